@@ -1,0 +1,54 @@
+# Helpers that keep adding a library, a test or a benchmark to a few lines.
+
+# One precompiled header of the heavy Qt and Open CASCADE headers, built once
+# and reused by every target: on two cores this dominates build time.
+add_library(velto_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+target_link_libraries(velto_pch PUBLIC Qt6::Core velto_occt)
+target_compile_options(velto_pch PRIVATE ${VELTO_WARNING_FLAGS})
+target_precompile_headers(velto_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+
+function(velto_use_common target)
+  target_compile_options(${target} PRIVATE ${VELTO_WARNING_FLAGS})
+  target_precompile_headers(${target} REUSE_FROM velto_pch)
+  set_target_properties(${target} PROPERTIES AUTOMOC ON)
+endfunction()
+
+# velto_add_library(<folder> SOURCES ... [DEPS ...])
+# Builds the library target velto_<folder>; its headers are included as
+# "<folder>/Header.h" from the source root.
+function(velto_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(velto_${name} STATIC ${ARG_SOURCES})
+  target_include_directories(velto_${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(velto_${name} PUBLIC ${ARG_DEPS})
+  velto_use_common(velto_${name})
+endfunction()
+
+# velto_add_test(<name> SOURCES ... [DEPS ...] [GUI])
+# A GoogleTest executable registered with CTest, with the shared test main.
+function(velto_add_test name)
+  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  if(ARG_GUI)
+    target_link_libraries(${name} PRIVATE velto_test_main_gui)
+  else()
+    target_link_libraries(${name} PRIVATE velto_test_main)
+  endif()
+  target_link_libraries(${name} PRIVATE velto_testsupport ${ARG_DEPS})
+  velto_use_common(${name})
+  # Tests run from the source root so that ../shared/testdata resolves as it
+  # does for a developer.
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# velto_add_benchmark(<name> SOURCES ... [DEPS ...])
+function(velto_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE benchmark::benchmark velto_testsupport ${ARG_DEPS})
+  velto_use_common(${name})
+endfunction()

@@ -1,0 +1,278 @@
+#include "core/PartIndex.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <GProp_GProps.hxx>
+#include <Geom_Curve.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Cone.hxx>
+#include <gp_Cylinder.hxx>
+#include <gp_Sphere.hxx>
+#include <gp_Torus.hxx>
+
+#include <algorithm>
+#include <limits>
+
+namespace velto {
+
+namespace {
+
+constexpr double kCoincidentPoints = 1e-7;
+
+void sortUnique(std::vector<int>& values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+void setAxis(FaceRecord& record, SurfaceKind kind, const gp_Ax3& frame)
+{
+    record.surfaceKind = kind;
+    record.axisOrigin = frame.Location();
+    record.axisDirection = frame.Direction();
+    record.hasAxis = true;
+}
+
+void setRadius(FaceRecord& record, double radius)
+{
+    record.radius = radius;
+    record.hasRadius = true;
+}
+
+} // namespace
+
+FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
+{
+    FaceRecord record;
+    record.index = number;
+    record.face = face;
+    // A broken face of a real file must not take the whole index down: its
+    // record keeps the defaults for whatever could not be evaluated.
+    try {
+        const BRepAdaptor_Surface surface(face, Standard_True);
+        switch (surface.GetType()) {
+        case GeomAbs_Plane:
+            setAxis(record, SurfaceKind::Plane, surface.Plane().Position());
+            break;
+        case GeomAbs_Cylinder:
+            setAxis(record, SurfaceKind::Cylinder, surface.Cylinder().Position());
+            setRadius(record, surface.Cylinder().Radius());
+            break;
+        case GeomAbs_Cone:
+            setAxis(record, SurfaceKind::Cone, surface.Cone().Position());
+            setRadius(record, surface.Cone().RefRadius());
+            break;
+        case GeomAbs_Sphere:
+            setAxis(record, SurfaceKind::Sphere, surface.Sphere().Position());
+            setRadius(record, surface.Sphere().Radius());
+            break;
+        case GeomAbs_Torus:
+            setAxis(record, SurfaceKind::Torus, surface.Torus().Position());
+            setRadius(record, surface.Torus().MajorRadius());
+            break;
+        default:
+            record.surfaceKind = SurfaceKind::Other;
+            break;
+        }
+    } catch (const Standard_Failure&) {
+    }
+    try {
+        GProp_GProps props;
+        BRepGProp::SurfaceProperties(face, props, Standard_False, Standard_False);
+        record.area = props.Mass();
+        record.centroid = props.CentreOfMass();
+    } catch (const Standard_Failure&) {
+    }
+    return record;
+}
+
+EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
+{
+    EdgeRecord record;
+    record.index = number;
+    record.edge = edge;
+    try {
+        Standard_Real first = 0.0;
+        Standard_Real last = 0.0;
+        if (BRep_Tool::Curve(edge, first, last).IsNull())
+            return record;
+        const BRepAdaptor_Curve curve(edge);
+        switch (curve.GetType()) {
+        case GeomAbs_Line:
+            record.curveKind = CurveKind::Line;
+            break;
+        case GeomAbs_Circle: {
+            const gp_Circ circle = curve.Circle();
+            record.curveKind = CurveKind::Circle;
+            record.circleCenter = circle.Location();
+            record.circleRadius = circle.Radius();
+            record.circleAxis = circle.Axis();
+            record.isCircle = true;
+            break;
+        }
+        case GeomAbs_Ellipse:
+            record.curveKind = CurveKind::Ellipse;
+            break;
+        default:
+            record.curveKind = CurveKind::Other;
+            break;
+        }
+        GProp_GProps props;
+        BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
+        record.length = props.Mass();
+        record.firstPoint = curve.Value(curve.FirstParameter());
+        record.lastPoint = curve.Value(curve.LastParameter());
+        record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPoints;
+    } catch (const Standard_Failure&) {
+    }
+    return record;
+}
+
+gp_Dir faceNormal(const FaceRecord& face)
+{
+    gp_Dir normal = face.axisDirection;
+    try {
+        const BRepAdaptor_Surface surface(face.face, Standard_True);
+        const double u = 0.5 * (surface.FirstUParameter() + surface.LastUParameter());
+        const double v = 0.5 * (surface.FirstVParameter() + surface.LastVParameter());
+        gp_Pnt point;
+        gp_Vec du;
+        gp_Vec dv;
+        surface.D1(u, v, point, du, dv);
+        const gp_Vec cross = du.Crossed(dv);
+        if (cross.Magnitude() > std::numeric_limits<double>::min())
+            normal = gp_Dir(cross);
+    } catch (const Standard_Failure&) {
+    }
+    if (face.face.Orientation() == TopAbs_REVERSED)
+        normal.Reverse();
+    return normal;
+}
+
+QString curveKindName(CurveKind kind)
+{
+    switch (kind) {
+    case CurveKind::Line:
+        return QStringLiteral("line");
+    case CurveKind::Circle:
+        return QStringLiteral("circle");
+    case CurveKind::Ellipse:
+        return QStringLiteral("ellipse");
+    default:
+        return QStringLiteral("curve");
+    }
+}
+
+QString surfaceKindName(SurfaceKind kind)
+{
+    switch (kind) {
+    case SurfaceKind::Plane:
+        return QStringLiteral("plane");
+    case SurfaceKind::Cylinder:
+        return QStringLiteral("cylinder");
+    case SurfaceKind::Cone:
+        return QStringLiteral("cone");
+    case SurfaceKind::Sphere:
+        return QStringLiteral("sphere");
+    case SurfaceKind::Torus:
+        return QStringLiteral("torus");
+    default:
+        return QStringLiteral("freeform");
+    }
+}
+
+void ModelIndex::addPart(
+    const QString& id, const QString& name, const TopoDS_Shape& shape, const FaceColourFunction& faceColour)
+{
+    PartIndex part;
+    part.id = id;
+    part.name = name;
+    part.shape = shape;
+
+    if (!shape.IsNull()) {
+        try {
+            Bnd_Box box;
+            BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+            if (!box.IsVoid()) {
+                part.boundsMin = box.CornerMin();
+                part.boundsMax = box.CornerMax();
+                part.hasBounds = true;
+            }
+        } catch (const Standard_Failure&) {
+        }
+    }
+
+    TopTools_IndexedMapOfShape faceMap;
+    TopTools_IndexedMapOfShape edgeMap;
+    TopTools_IndexedMapOfShape vertexMap;
+    if (!shape.IsNull()) {
+        TopExp::MapShapes(shape, TopAbs_FACE, faceMap);
+        TopExp::MapShapes(shape, TopAbs_EDGE, edgeMap);
+        TopExp::MapShapes(shape, TopAbs_VERTEX, vertexMap);
+    }
+
+    part.faces.reserve(static_cast<std::size_t>(faceMap.Extent()));
+    for (int n = 1; n <= faceMap.Extent(); ++n) {
+        const TopoDS_Face& face = TopoDS::Face(faceMap(n));
+        FaceRecord record = makeFaceRecord(face, n);
+        if (faceColour)
+            record.colour = faceColour(face);
+        part.faces.push_back(std::move(record));
+    }
+    part.edges.reserve(static_cast<std::size_t>(edgeMap.Extent()));
+    for (int n = 1; n <= edgeMap.Extent(); ++n)
+        part.edges.push_back(makeEdgeRecord(TopoDS::Edge(edgeMap(n)), n));
+    part.vertices.reserve(static_cast<std::size_t>(vertexMap.Extent()));
+    for (int n = 1; n <= vertexMap.Extent(); ++n) {
+        const TopoDS_Vertex& vertex = TopoDS::Vertex(vertexMap(n));
+        part.vertices.push_back(VertexRecord { n, vertex, BRep_Tool::Pnt(vertex) });
+    }
+
+    if (!shape.IsNull()) {
+        TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+        TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+        for (EdgeRecord& edgeRecord : part.edges) {
+            const TopTools_ListOfShape* faces = edgeFaces.Seek(edgeRecord.edge);
+            if (!faces)
+                continue;
+            for (const TopoDS_Shape& face : *faces) {
+                const int faceNumber = faceMap.FindIndex(face);
+                if (faceNumber == 0)
+                    continue;
+                edgeRecord.adjacentFaces.push_back(faceNumber);
+                part.faces[static_cast<std::size_t>(faceNumber - 1)].adjacentEdges.push_back(edgeRecord.index);
+            }
+        }
+        for (EdgeRecord& edgeRecord : part.edges)
+            sortUnique(edgeRecord.adjacentFaces);
+        for (FaceRecord& faceRecord : part.faces)
+            sortUnique(faceRecord.adjacentEdges);
+    }
+
+    parts.push_back(std::move(part));
+}
+
+void ModelIndex::clear()
+{
+    parts.clear();
+    units = QStringLiteral("mm");
+    sourceLengthUnit = QStringLiteral("mm");
+}
+
+void ModelIndex::setUnits(const QString& unit)
+{
+    const QString trimmed = unit.trimmed();
+    if (!trimmed.isEmpty())
+        sourceLengthUnit = trimmed;
+}
+
+} // namespace velto

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/RgbColor.h"
+
+#include <QString>
+
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+enum class SurfaceKind : int { Plane = 0, Cylinder = 1, Cone = 2, Sphere = 3, Torus = 4, Other = 5 };
+enum class CurveKind : int { Line = 0, Circle = 1, Ellipse = 2, Other = 3 };
+
+struct FaceRecord {
+    int index = 0; // from 1
+    TopoDS_Face face;
+    SurfaceKind surfaceKind = SurfaceKind::Other;
+    double area = 0.0;
+    gp_Pnt centroid;
+    gp_Pnt axisOrigin;
+    // Plane: the normal as the surface defines it, not flipped for a reversed
+    // face (faceNormal() gives the outward one).
+    gp_Dir axisDirection { 0.0, 0.0, 1.0 };
+    double radius = 0.0; // cylinder, sphere; cone reference radius; torus major radius
+    bool hasAxis = false;
+    bool hasRadius = false;
+    std::optional<RgbColor> colour;
+    std::vector<int> adjacentEdges; // ascending, unique
+};
+
+struct EdgeRecord {
+    int index = 0; // from 1
+    TopoDS_Edge edge;
+    CurveKind curveKind = CurveKind::Other;
+    double length = 0.0;
+    gp_Pnt firstPoint; // at the curve's first parameter, not swapped for a reversed edge
+    gp_Pnt lastPoint;
+    bool closed = false;
+    gp_Pnt circleCenter;
+    double circleRadius = 0.0;
+    gp_Ax1 circleAxis { gp_Pnt(), gp_Dir(0.0, 0.0, 1.0) };
+    bool isCircle = false;
+    std::vector<int> adjacentFaces; // ascending, unique
+};
+
+struct VertexRecord {
+    int index = 0; // from 1
+    TopoDS_Vertex vertex;
+    gp_Pnt point;
+};
+
+// One part's numbered faces, edges and vertices. Numbers follow the order in
+// which TopExp::MapShapes first meets each sub-shape, so one file always
+// gives the same ids.
+struct PartIndex {
+    QString id;
+    QString name;
+    TopoDS_Shape shape;
+    std::vector<FaceRecord> faces; // face n is element n-1
+    std::vector<EdgeRecord> edges; // edge n is element n-1
+    std::vector<VertexRecord> vertices; // vertex n is element n-1
+    gp_Pnt boundsMin;
+    gp_Pnt boundsMax;
+    bool hasBounds = false;
+};
+
+using FaceColourFunction = std::function<std::optional<RgbColor>(const TopoDS_Face&)>;
+
+// The loaded model's parts.
+struct ModelIndex {
+    std::vector<PartIndex> parts;
+    QString units = QStringLiteral("mm"); // unit of every length here; always "mm"
+    QString sourceLengthUnit = QStringLiteral("mm"); // what the STEP file declared
+
+    void addPart(
+        const QString& id, const QString& name, const TopoDS_Shape& shape, const FaceColourFunction& faceColour = {});
+    void clear();
+    // Blank texts are ignored; `units` never changes.
+    void setUnits(const QString& unit);
+};
+
+FaceRecord makeFaceRecord(const TopoDS_Face& face, int number);
+EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number);
+
+// Outward normal at the middle of the face's parameter range.
+gp_Dir faceNormal(const FaceRecord& face);
+
+QString curveKindName(CurveKind kind);
+QString surfaceKindName(SurfaceKind kind);
+
+} // namespace velto

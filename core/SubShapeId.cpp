@@ -1,0 +1,163 @@
+#include "core/SubShapeId.h"
+
+#include "core/PartIndex.h"
+
+#include <QCoreApplication>
+
+namespace velto {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("velto::SubShapeId", text);
+}
+
+// A decimal integer with an optional sign and nothing else; QString::toInt
+// would also accept surrounding blanks.
+bool parseDecimal(const QString& text, qlonglong& value)
+{
+    if (text.isEmpty())
+        return false;
+    int start = (text.front() == QLatin1Char('+') || text.front() == QLatin1Char('-')) ? 1 : 0;
+    if (start == text.size())
+        return false;
+    for (int i = start; i < text.size(); ++i) {
+        if (!text.at(i).isDigit() || text.at(i).unicode() > 127)
+            return false;
+    }
+    bool ok = false;
+    value = text.toLongLong(&ok, 10);
+    return ok;
+}
+
+template <typename Records>
+int findSame(
+    const Records& records, const TopoDS_Shape& shape, TopoDS_Shape (*get)(const typename Records::value_type&))
+{
+    for (const auto& record : records) {
+        if (get(record).IsSame(shape))
+            return record.index;
+    }
+    return 0;
+}
+
+} // namespace
+
+QChar subShapeLetter(SubShapeKind kind)
+{
+    switch (kind) {
+    case SubShapeKind::Face:
+        return QLatin1Char('F');
+    case SubShapeKind::Edge:
+        return QLatin1Char('E');
+    case SubShapeKind::Vertex:
+        break;
+    }
+    return QLatin1Char('V');
+}
+
+QString scopedSubShapeId(const PartIndex& part, QChar letter, int number)
+{
+    return part.id + QLatin1Char('/') + letter + QString::number(number);
+}
+
+QString scopedSubShapeId(const PartIndex& part, SubShapeKind kind, int number)
+{
+    return scopedSubShapeId(part, subShapeLetter(kind), number);
+}
+
+const PartIndex* findPart(const ModelIndex& model, const QString& id)
+{
+    for (const PartIndex& part : model.parts) {
+        if (part.id == id)
+            return &part;
+    }
+    return nullptr;
+}
+
+PartIndex* findPart(ModelIndex& model, const QString& id)
+{
+    return const_cast<PartIndex*>(findPart(static_cast<const ModelIndex&>(model), id));
+}
+
+QString subShapeId(const ModelIndex& model, const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return {};
+    for (const PartIndex& part : model.parts) {
+        if (part.shape.IsSame(shape))
+            return part.id;
+        if (int n = findSame(part.faces, shape, [](const FaceRecord& r) -> TopoDS_Shape { return r.face; }))
+            return scopedSubShapeId(part, SubShapeKind::Face, n);
+        if (int n = findSame(part.edges, shape, [](const EdgeRecord& r) -> TopoDS_Shape { return r.edge; }))
+            return scopedSubShapeId(part, SubShapeKind::Edge, n);
+        if (int n = findSame(part.vertices, shape, [](const VertexRecord& r) -> TopoDS_Shape { return r.vertex; }))
+            return scopedSubShapeId(part, SubShapeKind::Vertex, n);
+    }
+    return {};
+}
+
+bool resolveSubShapeRef(const ModelIndex& model, const QString& text, SubShapeRef& out, QString& error)
+{
+    const int slash = text.lastIndexOf(QLatin1Char('/'));
+    const QString partText = slash < 0 ? QString() : text.left(slash).trimmed();
+    const QString idText = (slash < 0 ? text : text.mid(slash + 1)).trimmed();
+
+    const PartIndex* part = nullptr;
+    if (partText.isEmpty()) {
+        if (model.parts.empty()) {
+            error = tr("No model is loaded");
+            return false;
+        }
+        if (model.parts.size() > 1) {
+            error = tr("Several parts are loaded; use <part>/%1").arg(idText);
+            return false;
+        }
+        part = &model.parts.front();
+    } else {
+        part = findPart(model, partText);
+        if (!part) {
+            error = tr("Unknown part \"%1\"").arg(partText);
+            return false;
+        }
+    }
+
+    const QString invalid = tr("Invalid id \"%1\" (expected F<n>, E<n> or V<n>)");
+    if (idText.size() < 2) {
+        error = invalid.arg(idText);
+        return false;
+    }
+    SubShapeKind kind;
+    std::size_t count = 0;
+    switch (idText.front().toUpper().unicode()) {
+    case 'F':
+        kind = SubShapeKind::Face;
+        count = part->faces.size();
+        break;
+    case 'E':
+        kind = SubShapeKind::Edge;
+        count = part->edges.size();
+        break;
+    case 'V':
+        kind = SubShapeKind::Vertex;
+        count = part->vertices.size();
+        break;
+    default:
+        error = invalid.arg(idText);
+        return false;
+    }
+
+    qlonglong number = 0;
+    if (!parseDecimal(idText.mid(1), number) || number < 1 || number > static_cast<qlonglong>(count)) {
+        error = tr("\"%1\" is out of range (the part has %2)").arg(idText, QString::number(count));
+        return false;
+    }
+
+    out.part = part;
+    out.kind = kind;
+    out.index = static_cast<int>(number);
+    return true;
+}
+
+} // namespace velto

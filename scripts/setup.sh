@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package that building and testing Velto needs.
+# Idempotent: when everything is installed it only checks and returns.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ ccache lld pkg-config
+  qt6-base-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev
+  libgl-dev libglu1-mesa-dev libtbb-dev
+  libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev
+  libocct-ocaf-dev libocct-visualization-dev libocct-data-exchange-dev
+  libdxflib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  python3-ezdxf poppler-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+sudo=()
+if [ "$(id -u)" -ne 0 ]; then
+  sudo=(sudo)
+fi
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,122 @@
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
+
+#include "tests/support/ShapeFixtures.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+struct Outcome {
+    bool ok = false;
+    SubShapeRef ref;
+    QString error = QStringLiteral("<untouched>");
+};
+
+Outcome resolve(const ModelIndex& model, const QString& text)
+{
+    Outcome outcome;
+    outcome.ok = resolveSubShapeRef(model, text, outcome.ref, outcome.error);
+    return outcome;
+}
+
+ModelIndex singlePart(const QString& id = QStringLiteral("0:1:1:2"))
+{
+    ModelIndex model;
+    model.addPart(id, QStringLiteral("Block"), test::makeBoxWithHoles());
+    return model;
+}
+
+TEST(ResolveSubShapeRef, SinglePartAcceptsCaseAndBlanks)
+{
+    const ModelIndex model = singlePart();
+    for (const char* text : { "F3", "f3", "  F3\t", "0:1:1:2/F3", " 0:1:1:2 / f3 " }) {
+        const Outcome o = resolve(model, QString::fromLatin1(text));
+        ASSERT_TRUE(o.ok) << text << ": " << o.error.toStdString();
+        EXPECT_EQ(o.ref.part, &model.parts[0]) << text;
+        EXPECT_EQ(o.ref.kind, SubShapeKind::Face) << text;
+        EXPECT_EQ(o.ref.index, 3) << text;
+        EXPECT_EQ(o.error, "<untouched>") << text;
+    }
+    const Outcome edge = resolve(model, "e12");
+    EXPECT_TRUE(edge.ok);
+    EXPECT_EQ(edge.ref.kind, SubShapeKind::Edge);
+    EXPECT_EQ(edge.ref.index, 12);
+    const Outcome vertex = resolve(model, "V1");
+    EXPECT_TRUE(vertex.ok);
+    EXPECT_EQ(vertex.ref.kind, SubShapeKind::Vertex);
+}
+
+TEST(ResolveSubShapeRef, ErrorTexts)
+{
+    const ModelIndex one = singlePart();
+    const QString faces = QString::number(one.parts[0].faces.size());
+    const QString edges = QString::number(one.parts[0].edges.size());
+    ModelIndex two = singlePart();
+    two.addPart(QStringLiteral("0:1:1:3"), QStringLiteral("Other"), test::makeBox());
+    const ModelIndex none;
+
+    struct Row {
+        const ModelIndex* model;
+        QString text;
+        QString error;
+    };
+    const Row rows[] = {
+        { &none, "F1", "No model is loaded" },
+        { &two, "F1", "Several parts are loaded; use <part>/F1" },
+        { &two, " e4 ", "Several parts are loaded; use <part>/e4" },
+        { &one, "0:1:1:9/F1", "Unknown part \"0:1:1:9\"" },
+        { &one, "0:1:1:2 /", "Invalid id \"\" (expected F<n>, E<n> or V<n>)" },
+        { &one, "F", "Invalid id \"F\" (expected F<n>, E<n> or V<n>)" },
+        { &one, "X3", "Invalid id \"X3\" (expected F<n>, E<n> or V<n>)" },
+        { &one, "F0", "\"F0\" is out of range (the part has " + faces + ")" },
+        { &one, "F-1", "\"F-1\" is out of range (the part has " + faces + ")" },
+        { &one, "Fx", "\"Fx\" is out of range (the part has " + faces + ")" },
+        { &one, "F 3", "\"F 3\" is out of range (the part has " + faces + ")" },
+        { &one, "F99", "\"F99\" is out of range (the part has " + faces + ")" },
+        { &one, "E99999999999", "\"E99999999999\" is out of range (the part has " + edges + ")" },
+        // Part names are outside input: markers in them stay as they are.
+        { &one, "%2/F1", "Unknown part \"%2\"" },
+    };
+    for (const Row& row : rows) {
+        SubShapeRef ref;
+        ref.index = -7;
+        QString error;
+        EXPECT_FALSE(resolveSubShapeRef(*row.model, row.text, ref, error)) << row.text.toStdString();
+        EXPECT_EQ(error, row.error) << row.text.toStdString();
+        EXPECT_EQ(ref.index, -7) << "the result is untouched on failure";
+    }
+}
+
+TEST(ResolveSubShapeRef, PartTextIsEverythingBeforeTheLastSlash)
+{
+    ModelIndex model;
+    model.addPart(QStringLiteral("asm/bracket"), QStringLiteral("Bracket"), test::makeLBracket());
+    model.addPart(QStringLiteral("asm/shaft"), QStringLiteral("Shaft"), test::makeSteppedShaft());
+    const Outcome o = resolve(model, "asm/shaft/E2");
+    ASSERT_TRUE(o.ok) << o.error.toStdString();
+    EXPECT_EQ(o.ref.part, &model.parts[1]);
+    EXPECT_EQ(o.ref.index, 2);
+    // Exact, case-sensitive part ids.
+    EXPECT_FALSE(resolve(model, "ASM/shaft/E2").ok);
+}
+
+TEST(ResolveSubShapeRef, ResolvedIdRoundTripsThroughSubShapeId)
+{
+    ModelIndex model = singlePart();
+    model.addPart(QStringLiteral("0:1:1:3"), QStringLiteral("Other"), test::makeSteppedShaft());
+    for (const PartIndex& part : model.parts) {
+        for (const EdgeRecord& edge : part.edges) {
+            const QString id = subShapeId(model, edge.edge);
+            const Outcome o = resolve(model, id);
+            ASSERT_TRUE(o.ok) << id.toStdString();
+            EXPECT_EQ(o.ref.part, &part);
+            EXPECT_EQ(o.ref.kind, SubShapeKind::Edge);
+            EXPECT_EQ(o.ref.index, edge.index);
+        }
+    }
+}
+
+} // namespace
+} // namespace velto

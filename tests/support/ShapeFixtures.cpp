@@ -1,0 +1,169 @@
+#include "tests/support/ShapeFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Static.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Reader.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include <QFile>
+
+#include <cmath>
+#include <string>
+
+namespace velto::test {
+
+namespace {
+
+TopoDS_Shape cylinderAlongZ(double x, double y, double z, double radius, double height)
+{
+    return BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, z), gp_Dir(0, 0, 1)), radius, height).Shape();
+}
+
+// Edges of the block that lie wholly in the plane z = zValue (top edges) or
+// are parallel to Z (vertical edges).
+bool edgeOnPlaneZ(const TopoDS_Edge& edge, double zValue)
+{
+    TopoDS_Vertex a;
+    TopoDS_Vertex b;
+    TopExp::Vertices(edge, a, b);
+    const gp_Pnt pa = BRep_Tool::Pnt(a);
+    const gp_Pnt pb = BRep_Tool::Pnt(b);
+    return std::abs(pa.Z() - zValue) < 1e-9 && std::abs(pb.Z() - zValue) < 1e-9;
+}
+
+bool edgeAlongZ(const TopoDS_Edge& edge)
+{
+    TopoDS_Vertex a;
+    TopoDS_Vertex b;
+    TopExp::Vertices(edge, a, b);
+    const gp_Pnt pa = BRep_Tool::Pnt(a);
+    const gp_Pnt pb = BRep_Tool::Pnt(b);
+    return std::abs(pa.X() - pb.X()) < 1e-9 && std::abs(pa.Y() - pb.Y()) < 1e-9;
+}
+
+class StaticOverride {
+public:
+    StaticOverride(const char* name, const char* value)
+        : m_name(name)
+    {
+        const char* previous = Interface_Static::CVal(name);
+        m_previous = previous ? previous : "";
+        Interface_Static::SetCVal(name, value);
+    }
+    ~StaticOverride() { Interface_Static::SetCVal(m_name, m_previous.c_str()); }
+    StaticOverride(const StaticOverride&) = delete;
+    StaticOverride& operator=(const StaticOverride&) = delete;
+
+private:
+    const char* m_name;
+    std::string m_previous;
+};
+
+} // namespace
+
+TopoDS_Shape makeBox(double dx, double dy, double dz)
+{
+    return BRepPrimAPI_MakeBox(dx, dy, dz).Shape();
+}
+
+TopoDS_Shape makeBoxWithHoles()
+{
+    const TopoDS_Shape block = makeBox(100.0, 60.0, 20.0);
+    const TopoDS_Shape through = cylinderAlongZ(25.0, 30.0, -1.0, 5.0, 22.0);
+    const TopoDS_Shape blind = cylinderAlongZ(75.0, 30.0, 10.0, 4.0, 11.0);
+    const TopoDS_Shape once = BRepAlgoAPI_Cut(block, through).Shape();
+    return BRepAlgoAPI_Cut(once, blind).Shape();
+}
+
+TopoDS_Shape makeCylinder(double radius, double height)
+{
+    return cylinderAlongZ(0.0, 0.0, 0.0, radius, height);
+}
+
+TopoDS_Shape makeSteppedShaft()
+{
+    const TopoDS_Shape a = cylinderAlongZ(0.0, 0.0, 0.0, 20.0, 30.0);
+    const TopoDS_Shape b = cylinderAlongZ(0.0, 0.0, 30.0, 15.0, 40.0);
+    const TopoDS_Shape c = cylinderAlongZ(0.0, 0.0, 70.0, 10.0, 20.0);
+    BRepAlgoAPI_Fuse ab(a, b);
+    BRepAlgoAPI_Fuse abc(ab.Shape(), c);
+    abc.SimplifyResult();
+    return abc.Shape();
+}
+
+TopoDS_Shape makeChamferedBlock()
+{
+    const TopoDS_Shape block = makeBox(50.0, 40.0, 30.0);
+    BRepFilletAPI_MakeChamfer chamfer(block);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(block, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(i));
+        if (edgeOnPlaneZ(edge, 30.0))
+            chamfer.Add(2.0, 2.0, edge, TopoDS::Face(edgeFaces.FindFromIndex(i).First()));
+    }
+    return chamfer.Shape();
+}
+
+TopoDS_Shape makeFilletedBlock()
+{
+    const TopoDS_Shape block = makeBox(50.0, 40.0, 30.0);
+    BRepFilletAPI_MakeFillet fillet(block);
+    for (TopExp_Explorer it(block, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        if (edgeAlongZ(edge))
+            fillet.Add(3.0, edge);
+    }
+    return fillet.Shape();
+}
+
+TopoDS_Shape makeLBracket()
+{
+    BRepBuilderAPI_MakePolygon outline;
+    outline.Add(gp_Pnt(0, 0, 0));
+    outline.Add(gp_Pnt(60, 0, 0));
+    outline.Add(gp_Pnt(60, 0, 8));
+    outline.Add(gp_Pnt(8, 0, 8));
+    outline.Add(gp_Pnt(8, 0, 50));
+    outline.Add(gp_Pnt(0, 0, 50));
+    outline.Close();
+    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(outline.Wire(), Standard_True).Face();
+    return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 40, 0)).Shape();
+}
+
+bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit)
+{
+    STEPControl_Controller::Init();
+    const StaticOverride schema("write.step.schema", "AP214IS");
+    const StaticOverride lengthUnit("write.step.unit", unit);
+    STEPControl_Writer writer;
+    if (writer.Transfer(shape, STEPControl_AsIs) != IFSelect_RetDone)
+        return false;
+    return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+}
+
+TopoDS_Shape readStepShape(const QString& path)
+{
+    STEPControl_Reader reader;
+    if (reader.ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone)
+        return {};
+    reader.TransferRoots();
+    return reader.OneShape();
+}
+
+} // namespace velto::test

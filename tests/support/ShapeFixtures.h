@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+#include <TopoDS_Shape.hxx>
+
+namespace velto::test {
+
+// Small parts with known answers, in millimetres. Each comment gives the
+// numbers tests rely on.
+
+// Corner at the origin, extents dx, dy, dz.
+TopoDS_Shape makeBox(double dx = 10.0, double dy = 20.0, double dz = 30.0);
+
+// 100 x 60 x 20 block; a through hole of diameter 10 along Z at (25, 30) and a
+// blind hole of diameter 8, 10 deep from the top face (z = 20), at (75, 30).
+TopoDS_Shape makeBoxWithHoles();
+
+// Axis +Z through the origin, base on z = 0.
+TopoDS_Shape makeCylinder(double radius = 10.0, double height = 30.0);
+
+// Along +Z from z = 0: diameter 40 for 30, diameter 30 for 40, diameter 20 for
+// 20 (total length 90).
+TopoDS_Shape makeSteppedShaft();
+
+// 50 x 40 x 30 block with a 2 mm equal chamfer on the four top edges.
+TopoDS_Shape makeChamferedBlock();
+
+// 50 x 40 x 30 block with radius 3 fillets on the four vertical edges.
+TopoDS_Shape makeFilletedBlock();
+
+// L profile in the XZ plane extruded 40 along +Y: a 60 x 8 foot on z = 0 and
+// an 8 x 50 upright at x = 0 (legs 60 and 50, thickness 8).
+TopoDS_Shape makeLBracket();
+
+// Writes the shape to an AP214 STEP file in the given length unit ("MM",
+// "INCH", "M", ...). Returns false when the writer fails.
+bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit = "MM");
+
+// Reads a STEP file into one shape with Open CASCADE's plain reader (no
+// document, names or colours); a null shape on failure.
+TopoDS_Shape readStepShape(const QString& path);
+
+} // namespace velto::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace velto::test {
+
+// Before the application object exists: headless platform unless the caller
+// chose one (test discovery runs binaries without CTest's environment).
+void prepareProcessEnvironment();
+
+// After the application object exists: organisation and application names as
+// the real application sets them.
+void prepareApplication();
+
+// Gives every test its own empty temporary folder and settings store.
+void installTestListener();
+
+// The current test's temporary folder; removed after the test.
+QString tempDir();
+// A path inside tempDir().
+QString tempPath(const QString& fileName);
+
+// The project's source root (tests run from it).
+QString sourceDir();
+
+} // namespace velto::test

@@ -1,0 +1,16 @@
+// Test main for tests that need only Qt Core.
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    velto::test::prepareProcessEnvironment();
+    QCoreApplication app(argc, argv);
+    velto::test::prepareApplication();
+    ::testing::InitGoogleTest(&argc, argv);
+    velto::test::installTestListener();
+    return RUN_ALL_TESTS();
+}

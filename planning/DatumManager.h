@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/DatumRecords.h"
+#include "planning/HoleDatumOverride.h"
+
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+// The coordinate systems and datums that dimensions are measured in and from,
+// the assembly-part relations of a project, the per-hole datum regimes and
+// the active coordinate system. Every record that enters is validated; stored
+// frames are always orthonormal and right-handed, every parent id names a
+// stored frame and parents never form a cycle. Ids compare exactly; only the
+// emptiness checks trim. A failed operation changes nothing and writes its
+// message to `error` when one is given; the messages are not translated.
+// `locked` is never consulted here: protecting records is the callers' job.
+class DatumManager {
+public:
+    bool addCoordinateSystem(CoordinateSystemRecord record, QString* error = nullptr);
+    // Replaces every field of the stored frame with the same id; the active
+    // id is left alone.
+    bool updateCoordinateSystem(CoordinateSystemRecord record, QString* error = nullptr);
+    // Also removes the datums that belong to or stand on the frame and the
+    // relations that name it; its children become roots. When it was active,
+    // the first remaining frame becomes active.
+    bool removeCoordinateSystem(const QString& id);
+    std::optional<CoordinateSystemRecord> findCoordinateSystem(const QString& id) const;
+    const std::vector<CoordinateSystemRecord>& coordinateSystems() const { return m_coordinateSystems; }
+
+    // Empty, or the id of a stored frame. The first frame added while none is
+    // active becomes active.
+    const QString& activeCoordinateSystemId() const { return m_activeId; }
+    std::optional<CoordinateSystemRecord> activeCoordinateSystem() const;
+    bool setActiveCoordinateSystem(const QString& id);
+
+    bool addDatum(DatumRecord datum, QString* error = nullptr);
+    bool updateDatum(DatumRecord datum, QString* error = nullptr);
+    bool removeDatum(const QString& id);
+    std::optional<DatumRecord> findDatum(const QString& id) const;
+    const std::vector<DatumRecord>& datums() const { return m_datums; }
+
+    const std::vector<AssemblyPartRelation>& assemblyPartRelations() const { return m_relations; }
+
+    // "datum-assembly-x" for axis 1, "-y" for 2, "-z" for any other value,
+    // when that datum exists; else empty.
+    QString assemblyDatumId(int axis) const;
+
+    const std::vector<HoleDatumOverride>& holeDatumOverrides() const { return m_holeOverrides; }
+    void setHoleDatumOverrides(std::vector<HoleDatumOverride> overrides);
+    // Updates the first override of the hole, or appends one.
+    void setHoleDatumOverride(const QString& holeId, HoleDatumRegime regime, const QString& source);
+    bool removeHoleDatumOverride(const QString& holeId);
+    // Common when no override names the hole.
+    HoleDatumRegime holeDatumRegime(const QString& holeId) const;
+
+    // Replaces the content with what a project stored, re-validating every
+    // record on the way in and silently dropping those that fail. An empty
+    // frame list changes nothing, so a project without frames keeps the ones
+    // made for the freshly loaded model.
+    void load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
+        std::vector<AssemblyPartRelation> relations, const QString& activeId);
+    void clear();
+
+private:
+    int coordinateSystemIndex(const QString& id) const;
+    int datumIndex(const QString& id) const;
+    bool parentChainReaches(const QString& startId, const QString& targetId) const;
+
+    std::vector<CoordinateSystemRecord> m_coordinateSystems;
+    std::vector<DatumRecord> m_datums;
+    std::vector<AssemblyPartRelation> m_relations;
+    std::vector<HoleDatumOverride> m_holeOverrides;
+    QString m_activeId;
+};
+
+} // namespace velto

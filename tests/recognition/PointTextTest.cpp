@@ -1,0 +1,32 @@
+#include "recognition/PointText.h"
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+TEST(PointText, FixedNotationWithThreeOrTwoDecimals)
+{
+    const struct {
+        double x, y, z;
+        const char* three;
+        const char* two;
+    } cases[] = {
+        { 0, 0, 0, "(0.000, 0.000, 0.000)", "(0.00, 0.00, 0.00)" },
+        { 0, 0, 1, "(0.000, 0.000, 1.000)", "(0.00, 0.00, 1.00)" },
+        { 100, 50, 5, "(100.000, 50.000, 5.000)", "(100.00, 50.00, 5.00)" },
+        { -0.7071067811865476, 0.7071067811865476, -1, "(-0.707, 0.707, -1.000)", "(-0.71, 0.71, -1.00)" },
+        { 1234567.891, -0.0004, 0.0049, "(1234567.891, -0.000, 0.005)", "(1234567.89, -0.00, 0.00)" },
+        { 1e-9, 12.3456, 99.995001, "(0.000, 12.346, 99.995)", "(0.00, 12.35, 100.00)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.three);
+        EXPECT_EQ(formatPoint3(c.x, c.y, c.z), c.three);
+        EXPECT_EQ(formatPoint2(c.x, c.y, c.z), c.two);
+        EXPECT_EQ(formatPoint3(gp_XYZ(c.x, c.y, c.z)), c.three);
+        EXPECT_EQ(formatPoint2(gp_XYZ(c.x, c.y, c.z)), c.two);
+    }
+}
+
+} // namespace
+} // namespace velto

@@ -1,0 +1,68 @@
+#include "console/CommandInterpreter.h"
+
+#include "console/CommandHost.h"
+#include "core/PartIndex.h"
+
+#include <QCoreApplication>
+
+#include <exception>
+
+CommandInterpreter::CommandInterpreter(velto::ModelIndex* modelIndex, velto::FeatureCache* featureCache,
+    velto::DimensionService* dimensionService, velto::DatumManager* datumManager, velto::CommandHost* host)
+    : modelIndex(modelIndex)
+    , featureCache(featureCache)
+    , dimensionService(dimensionService)
+    , datumManager(datumManager)
+    , host(host)
+{
+}
+
+QString CommandInterpreter::tr(const char* sourceText)
+{
+    return QCoreApplication::translate("CommandInterpreter", sourceText);
+}
+
+QString CommandInterpreter::execute(const QString& line)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return {};
+    const QString command = words.front().toLower();
+
+    // Callers (the tool server above all) rely on a reply for every line; a
+    // handler that throws must not take the application down with it.
+    try {
+        if (command == QLatin1String("help"))
+            return helpText();
+        if (command == QLatin1String("undo")) {
+            return host && host->undoDimensionEdit() ? tr("Dimension edit undone") : tr("Nothing to undo");
+        }
+        if (command == QLatin1String("redo")) {
+            return host && host->redoDimensionEdit() ? tr("Dimension edit redone") : tr("Nothing to redo");
+        }
+
+        if (!modelIndex || modelIndex->parts.empty())
+            return tr("No model loaded");
+
+        if (command == QLatin1String("list"))
+            return listParts();
+
+        return tr("Unknown command \"%1\" \u2014 type help").arg(command);
+    } catch (const std::exception& e) {
+        return tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        return tr("Command failed");
+    }
+}
+
+QString CommandInterpreter::listParts() const
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(modelIndex->parts.size()));
+    for (const velto::PartIndex& part : modelIndex->parts) {
+        lines << tr("%1  \"%2\" \u2014 %3 faces, %4 edges, %5 vertices")
+                     .arg(part.id, part.name, QString::number(part.faces.size()), QString::number(part.edges.size()),
+                         QString::number(part.vertices.size()));
+    }
+    return lines.join(QLatin1Char('\n'));
+}

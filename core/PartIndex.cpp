@@ -6,6 +6,7 @@
 #include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
@@ -126,9 +127,10 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
             record.curveKind = CurveKind::Other;
             break;
         }
-        GProp_GProps props;
-        BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
-        record.length = props.Mass();
+        // The mass-property integration uses a fixed number of Gauss points and
+        // is visibly off on ellipses and splines; the adaptive arc length is
+        // exact to the tolerance.
+        record.length = GCPnts_AbscissaPoint::Length(curve, curve.FirstParameter(), curve.LastParameter(), 1e-9);
         record.firstPoint = curve.Value(curve.FirstParameter());
         record.lastPoint = curve.Value(curve.LastParameter());
         record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPoints;

@@ -5,12 +5,15 @@
 #include "tests/support/TestData.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 
 #include <QFileInfo>
 
@@ -120,6 +123,24 @@ TEST(PartIndex, CylinderRecordsAxisRadiusAndASeamNumberedOnce)
         }
     }
     EXPECT_EQ(circles, 2);
+}
+
+TEST(PartIndex, CurvedEdgeLengthsAreExact)
+{
+    // Ellipse with radii 10 and 5: circumference from the complete elliptic
+    // integral, 48.44224110273838.
+    const gp_Elips ellipse(gp_Ax2(gp_Pnt(), gp_Dir(0, 0, 1)), 10.0, 5.0);
+    EdgeRecord record = makeEdgeRecord(BRepBuilderAPI_MakeEdge(ellipse).Edge(), 1);
+    EXPECT_EQ(record.curveKind, CurveKind::Ellipse);
+    EXPECT_NEAR(record.length, 48.44224110273838, 1e-7);
+    EXPECT_TRUE(record.closed);
+
+    // Half of a circle of radius 10 as an arc.
+    record = makeEdgeRecord(
+        BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(), gp_Dir(0, 0, 1)), 10.0), 0.0, M_PI).Edge(), 2);
+    EXPECT_NEAR(record.length, 10.0 * M_PI, 1e-9);
+    EXPECT_FALSE(record.closed);
+    EXPECT_NEAR(record.lastPoint.Distance(gp_Pnt(-10, 0, 0)), 0.0, 1e-12);
 }
 
 TEST(PartIndex, SharedVertexIsNumberedOnceAcrossOrientations)

@@ -2,9 +2,14 @@
 
 #include "core/DimensionStylePresets.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 namespace velto {
 
@@ -15,8 +20,8 @@ constexpr double kRadianPerDegree = 0.017453292519943295; // pi / 180
 constexpr int kMaxPrecision = 8;
 constexpr double kZeroDeviation = 1e-12;
 
-const QChar kPlusMinus(0x00B1);
-const QChar kDiameterSign(0x00D8);
+constexpr char16_t kPlusMinus = u'\u00B1';
+constexpr char16_t kDiameterSign = u'\u00D8';
 
 int valuePower(DimensionValueClass valueClass)
 {
@@ -73,37 +78,320 @@ double convertValue(const DimensionRecord& record, double modelValue, DimensionU
     return modelValue * conversionFactor(valueClass, unit);
 }
 
-QString formatConverted(double value, DimensionUnit unit, int precision, const DimensionStyle& style)
+// A label is built in one stack buffer and copied into a QString once: the
+// overlay formats every visible dimension on every repaint.
+class TextBuffer {
+public:
+    void append(QStringView text) { m_chars.append(reinterpret_cast<const char16_t*>(text.utf16()), text.size()); }
+    void append(char16_t c) { m_chars.append(c); }
+    void appendAscii(const char* text, qsizetype size)
+    {
+        const qsizetype start = m_chars.size();
+        m_chars.resize(start + size);
+        for (qsizetype i = 0; i < size; ++i)
+            m_chars[start + i] = static_cast<char16_t>(static_cast<unsigned char>(text[i]));
+    }
+    void append(const TextBuffer& other) { m_chars.append(other.m_chars.constData(), other.m_chars.size()); }
+    bool isEmpty() const { return m_chars.isEmpty(); }
+    QString toString() const
+    {
+        if (m_chars.isEmpty())
+            return {};
+        return QString(reinterpret_cast<const QChar*>(m_chars.constData()), m_chars.size());
+    }
+
+private:
+    QVarLengthArray<char16_t, 128> m_chars;
+};
+
+// Room for the fixed notation of the largest double (309 digits) with sign,
+// point, the most decimals and one more for rounding halves.
+constexpr int kNumberCapacity = 330;
+
+// True when |value| lies exactly halfway between two numbers with
+// `precision` decimals, that is when |value| * 2 * 10^precision is an odd
+// integer. With |value| = m * 2^e for an odd integer m that product is
+// m * 5^precision * 2^(e + precision + 1), odd exactly when the power is 0.
+bool isExactTie(double value, int precision)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    int exponent = -1074; // subnormal
+    if (biasedExponent != 0) {
+        mantissa |= std::uint64_t(1) << 52;
+        exponent = biasedExponent - 1075;
+    }
+    if (mantissa == 0)
+        return false;
+    exponent += std::countr_zero(mantissa);
+    return exponent == -(precision + 1);
+}
+
+// Fixed notation of a finite value with the zero rules, into `out`; returns
+// the length. Correctly rounded from the binary value, exact halves away from
+// zero (0.125 at two decimals is 0.13), as the platform's own fixed notation.
+int writeDecimal(char* out, double value, int precision, bool leadingZero, bool trailingZeros)
+{
+    precision = std::clamp(precision, 0, kMaxPrecision);
+    int size = 0;
+    if (isExactTie(value, precision)) {
+        // The value has exactly one decimal more, a 5: print it exactly, drop
+        // the 5 and carry one into the digits that stay.
+        const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, precision + 1);
+        size = static_cast<int>(result.ptr - out) - 1;
+        if (out[size - 1] == '.')
+            --size;
+        int i = size - 1;
+        for (; i >= 0 && out[i] != '-'; --i) {
+            if (out[i] == '.')
+                continue;
+            if (out[i] != '9') {
+                ++out[i];
+                break;
+            }
+            out[i] = '0';
+        }
+        if (i < 0 || out[i] == '-') {
+            const int first = i + 1; // after the sign
+            std::memmove(out + first + 1, out + first, static_cast<std::size_t>(size - first));
+            out[first] = '1';
+            ++size;
+        }
+    } else {
+        const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, precision);
+        size = static_cast<int>(result.ptr - out);
+    }
+
+    // -0.04 at one decimal would read "-0.0": a negative zero means nothing
+    // on a drawing.
+    if (size > 1 && out[0] == '-' && std::all_of(out + 1, out + size, [](char c) { return c == '0' || c == '.'; })) {
+        std::memmove(out, out + 1, static_cast<std::size_t>(size - 1));
+        --size;
+    }
+    if (!trailingZeros && precision > 0) {
+        while (out[size - 1] == '0')
+            --size;
+        if (out[size - 1] == '.')
+            --size;
+    }
+    if (!leadingZero && std::abs(value) < 1.0) {
+        if (size >= 2 && out[0] == '0' && out[1] == '.') {
+            std::memmove(out, out + 1, static_cast<std::size_t>(size - 1));
+            --size;
+        } else if (size >= 3 && out[0] == '-' && out[1] == '0' && out[2] == '.') {
+            std::memmove(out + 1, out + 2, static_cast<std::size_t>(size - 2));
+            --size;
+        }
+    }
+    return size;
+}
+
+void appendDecimal(TextBuffer& text, double value, int precision, bool leadingZero, bool trailingZeros)
+{
+    if (!std::isfinite(value)) {
+        text.append(QString::number(value));
+        return;
+    }
+    char digits[kNumberCapacity];
+    text.appendAscii(digits, writeDecimal(digits, value, precision, leadingZero, trailingZeros));
+}
+
+void appendWholeNumber(TextBuffer& text, double whole)
+{
+    char digits[kNumberCapacity];
+    const auto result = std::to_chars(digits, digits + kNumberCapacity, whole, std::chars_format::fixed, 0);
+    text.appendAscii(digits, result.ptr - digits);
+}
+
+void appendInteger(TextBuffer& text, int value)
+{
+    char digits[16];
+    const auto result = std::to_chars(digits, digits + sizeof digits, value);
+    text.appendAscii(digits, result.ptr - digits);
+}
+
+void appendFractionalInch(TextBuffer& text, double inches, int precision)
+{
+    if (!std::isfinite(inches)) {
+        text.append(QString::number(inches));
+        return;
+    }
+    precision = std::clamp(precision, 0, kMaxPrecision);
+    const int denominator = 1 << precision;
+    const double magnitude = std::abs(inches);
+    double whole = std::floor(magnitude);
+    const int numerator = static_cast<int>(std::floor((magnitude - whole) * denominator + 0.5));
+    const bool negative = inches < 0.0;
+    if (numerator == 0 || numerator == denominator) {
+        if (numerator == denominator)
+            whole += 1.0;
+        // A tiny negative value rounds to 0 and prints without a sign.
+        if (negative && whole != 0.0)
+            text.append(u'-');
+        appendWholeNumber(text, whole);
+        return;
+    }
+    const int divisor = greatestCommonDivisor(numerator, denominator);
+    if (negative)
+        text.append(u'-');
+    if (whole != 0.0) {
+        appendWholeNumber(text, whole);
+        text.append(u' ');
+    }
+    appendInteger(text, numerator / divisor);
+    text.append(u'/');
+    appendInteger(text, denominator / divisor);
+}
+
+void appendConverted(TextBuffer& text, double value, DimensionUnit unit, int precision, const DimensionStyle& style)
 {
     if (unit == DimensionUnit::InchFractional)
-        return formatFractionalInch(value, precision);
-    return formatDecimal(value, precision, style.leadingZero, style.trailingZeros);
+        appendFractionalInch(text, value, precision);
+    else
+        appendDecimal(text, value, precision, style.leadingZero, style.trailingZeros);
 }
 
-// A "-" followed by nothing but zeros and a point: the sign of a value that
-// rounded to zero. "-inf" and "-nan" keep theirs.
-bool isNegativeZeroText(const QString& text)
+void appendUnit(TextBuffer& text, DimensionUnit unit, int power)
 {
-    if (text.size() < 2 || text.front() != u'-')
-        return false;
-    bool sawZero = false;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c == u'0')
-            sawZero = true;
-        else if (c != u'.')
-            return false;
-    }
-    return sawZero;
+    text.append(u' ');
+    text.append(unitAbbreviation(unit));
+    if (power == 2)
+        text.appendAscii("^2", 2);
+    else if (power == 3)
+        text.appendAscii("^3", 2);
 }
 
-bool printsAsZero(const QString& text)
+void appendSignedDeviation(
+    TextBuffer& text, double deviation, double factor, int tolerancePrecision, const DimensionStyle& style)
 {
-    for (const QChar c : text) {
-        if (c != u'0' && c != u'.')
-            return false;
+    const double magnitude = std::abs(deviation * factor);
+    if (magnitude < kZeroDeviation) {
+        text.append(u'0');
+        return;
     }
-    return true;
+    const char16_t sign = deviation < 0.0 ? u'-' : u'+';
+    if (!std::isfinite(magnitude)) {
+        text.append(sign);
+        text.append(QString::number(magnitude));
+        return;
+    }
+    char digits[kNumberCapacity];
+    const int size = writeDecimal(digits, magnitude, tolerancePrecision, style.leadingZero, style.trailingZeros);
+    // A deviation too small for the precision would otherwise read "+0.000"
+    // or "-0"; it is shown as the zero deviation it rounds to.
+    if (std::all_of(digits, digits + size, [](char c) { return c == '0' || c == '.'; })) {
+        text.append(u'0');
+        return;
+    }
+    text.append(sign);
+    text.appendAscii(digits, size);
+}
+
+// The value piece and the two deviation pieces of a record's label.
+struct LabelPieces {
+    TextBuffer value;
+    TextBuffer upper;
+    TextBuffer lower;
+};
+
+void composeLabel(const DimensionRecord& record, LabelPieces& pieces)
+{
+    const DimensionStyle& style = record.style;
+    TextBuffer& text = pieces.value;
+    if (style.referenceParentheses)
+        text.append(u'(');
+    text.append(style.prefix);
+    if (style.quantity >= 2) {
+        appendInteger(text, style.quantity);
+        text.append(u'-');
+    }
+    text.append(style.valueSymbol);
+
+    if (!style.valueOverride.isEmpty()) {
+        text.append(style.valueOverride);
+        return;
+    }
+
+    const DimensionValueClass valueClass = dimensionKindValueClass(record.type);
+    const bool angle = valueClass == DimensionValueClass::Angle;
+    const DimensionUnit unit = angle ? style.angleUnit : style.lengthUnit;
+    const int power = valuePower(valueClass);
+    const double factor = conversionFactor(valueClass, unit);
+    const auto appendValue = [&](double modelValue) {
+        appendConverted(text, convertValue(record, modelValue, unit), unit, style.precision, style);
+        if (style.showUnitSuffix)
+            appendUnit(text, unit, power);
+    };
+    const int tolerancePrecision = std::max(style.precision, 3);
+
+    switch (style.toleranceType) {
+    case ToleranceType::Limits:
+        // The limits replace the value, tolerance class included.
+        appendValue(record.modelValue + style.upperTolerance);
+        text.appendAscii(" / ", 3);
+        appendValue(record.modelValue - style.lowerTolerance);
+        break;
+    case ToleranceType::Basic:
+    case ToleranceType::Reference:
+        text.append(style.toleranceType == ToleranceType::Basic ? u'[' : u'(');
+        appendValue(record.modelValue);
+        text.append(style.toleranceClass);
+        text.append(style.toleranceType == ToleranceType::Basic ? u']' : u')');
+        break;
+    default:
+        appendValue(record.modelValue);
+        text.append(style.toleranceClass);
+        if (style.toleranceType == ToleranceType::Symmetrical) {
+            text.append(kPlusMinus);
+            appendDecimal(text, std::abs(factor * style.upperTolerance), tolerancePrecision, style.leadingZero,
+                style.trailingZeros);
+        } else if (style.toleranceType == ToleranceType::Deviation) {
+            appendSignedDeviation(pieces.upper, style.upperTolerance, factor, tolerancePrecision, style);
+            appendSignedDeviation(pieces.lower, -style.lowerTolerance, factor, tolerancePrecision, style);
+        }
+        break;
+    }
+
+    if (style.dualDimensions && !angle) {
+        text.appendAscii(" [", 2);
+        appendConverted(
+            text, convertValue(record, record.modelValue, style.dualUnit), style.dualUnit, style.dualPrecision, style);
+        appendUnit(text, style.dualUnit, power);
+        text.append(u']');
+    }
+}
+
+// The joined label: above, value, deviations and trailing text, and the below
+// text when asked.
+QString composeJoinedLabel(const DimensionRecord& record, bool withBelow)
+{
+    const DimensionStyle& style = record.style;
+    LabelPieces pieces;
+    TextBuffer text;
+    if (!style.aboveText.isEmpty()) {
+        text.append(style.aboveText);
+        text.append(u'\n');
+        composeLabel(record, pieces);
+        text.append(pieces.value);
+    } else {
+        composeLabel(record, pieces);
+        std::swap(text, pieces.value);
+    }
+    if (!pieces.upper.isEmpty() || !pieces.lower.isEmpty()) {
+        text.append(u' ');
+        text.append(pieces.upper);
+        text.append(u'/');
+        text.append(pieces.lower);
+    }
+    text.append(style.suffix);
+    if (style.referenceParentheses)
+        text.append(u')');
+    if (withBelow && !style.belowText.isEmpty()) {
+        text.append(u'\n');
+        text.append(style.belowText);
+    }
+    return text.toString();
 }
 
 // ISO 286-1 standard tolerances IT5..IT11 in micrometres, per size range.
@@ -153,54 +441,17 @@ int parseGrade(QStringView digits)
 
 QString formatDecimal(double value, int precision, bool leadingZero, bool trailingZeros)
 {
-    precision = std::clamp(precision, 0, kMaxPrecision);
-    QString text = QString::number(value, 'f', precision);
-    // -0.04 at one decimal would read "-0.0": a negative zero means nothing
-    // on a drawing.
-    if (isNegativeZeroText(text))
-        text.remove(0, 1);
-    if (!trailingZeros && text.contains(u'.')) {
-        qsizetype end = text.size();
-        while (end > 0 && text.at(end - 1) == u'0')
-            --end;
-        if (end > 0 && text.at(end - 1) == u'.')
-            --end;
-        text.truncate(end);
-    }
-    if (!leadingZero && std::abs(value) < 1.0) {
-        if (text.startsWith(QLatin1String("0.")))
-            text.remove(0, 1);
-        else if (text.startsWith(QLatin1String("-0.")))
-            text.remove(1, 1);
-    }
-    return text;
+    if (!std::isfinite(value))
+        return QString::number(value);
+    char digits[kNumberCapacity];
+    return QString::fromLatin1(digits, writeDecimal(digits, value, precision, leadingZero, trailingZeros));
 }
 
 QString formatFractionalInch(double inches, int precision)
 {
-    if (!std::isfinite(inches))
-        return QString::number(inches);
-    precision = std::clamp(precision, 0, kMaxPrecision);
-    const int denominator = 1 << precision;
-    const double magnitude = std::abs(inches);
-    double whole = std::floor(magnitude);
-    const int numerator = static_cast<int>(std::floor((magnitude - whole) * denominator + 0.5));
-    const bool negative = inches < 0.0;
-    if (numerator == 0 || numerator == denominator) {
-        if (numerator == denominator)
-            whole += 1.0;
-        // A tiny negative value rounds to 0 and prints without a sign.
-        const QString number = QString::number(whole, 'f', 0);
-        return negative && whole != 0.0 ? QLatin1Char('-') + number : number;
-    }
-    const int divisor = greatestCommonDivisor(numerator, denominator);
-    QString text;
-    if (negative)
-        text += u'-';
-    if (whole != 0.0)
-        text += QString::number(whole, 'f', 0) + u' ';
-    text += QString::number(numerator / divisor) + u'/' + QString::number(denominator / divisor);
-    return text;
+    TextBuffer text;
+    appendFractionalInch(text, inches, precision);
+    return text.toString();
 }
 
 int greatestCommonDivisor(int a, int b)
@@ -227,25 +478,17 @@ QString appendUnitSuffix(const QString& text, DimensionUnit unit, bool show, int
 {
     if (!show)
         return text;
-    const QString abbreviation = unitAbbreviation(unit);
-    if (power == 2)
-        return text + u' ' + abbreviation + QLatin1String("^2");
-    if (power == 3)
-        return text + u' ' + abbreviation + QLatin1String("^3");
-    return text + u' ' + abbreviation;
+    TextBuffer out;
+    out.append(text);
+    appendUnit(out, unit, power);
+    return out.toString();
 }
 
 QString formatSignedDeviation(double deviation, double factor, int tolerancePrecision, const DimensionStyle& style)
 {
-    const double magnitude = std::abs(deviation * factor);
-    if (magnitude < kZeroDeviation)
-        return QStringLiteral("0");
-    const QString digits = formatDecimal(magnitude, tolerancePrecision, style.leadingZero, style.trailingZeros);
-    // A deviation too small for the precision would otherwise read "+0.000"
-    // or "-0"; it is shown as the zero deviation it rounds to.
-    if (printsAsZero(digits))
-        return QStringLiteral("0");
-    return (deviation < 0.0 ? QLatin1Char('-') : QLatin1Char('+')) + digits;
+    TextBuffer text;
+    appendSignedDeviation(text, deviation, factor, tolerancePrecision, style);
+    return text.toString();
 }
 
 double dimensionValueInUnit(const DimensionRecord& record, DimensionUnit unit)
@@ -255,7 +498,9 @@ double dimensionValueInUnit(const DimensionRecord& record, DimensionUnit unit)
 
 QString formatValueInUnit(const DimensionRecord& record, DimensionUnit unit, int precision)
 {
-    return formatConverted(dimensionValueInUnit(record, unit), unit, precision, record.style);
+    TextBuffer text;
+    appendConverted(text, dimensionValueInUnit(record, unit), unit, precision, record.style);
+    return text.toString();
 }
 
 QString formatPrimaryValue(const DimensionRecord& record)
@@ -268,78 +513,15 @@ QString formatPrimaryValue(const DimensionRecord& record)
 DimensionTextParts makeDimensionTextParts(const DimensionRecord& record)
 {
     const DimensionStyle& style = record.style;
+    LabelPieces pieces;
+    composeLabel(record, pieces);
     DimensionTextParts parts;
     parts.above = style.aboveText;
+    parts.value = pieces.value.toString();
+    parts.upper = pieces.upper.toString();
+    parts.lower = pieces.lower.toString();
+    parts.trailing = style.referenceParentheses ? style.suffix + u')' : style.suffix;
     parts.below = style.belowText;
-
-    QString value;
-    if (!style.valueOverride.isEmpty()) {
-        value = style.valueOverride;
-    } else {
-        const DimensionValueClass valueClass = dimensionKindValueClass(record.type);
-        const bool angle = valueClass == DimensionValueClass::Angle;
-        const DimensionUnit unit = angle ? style.angleUnit : style.lengthUnit;
-        const int power = valuePower(valueClass);
-        const double factor = conversionFactor(valueClass, unit);
-        const auto valueText = [&](double modelValue) {
-            return appendUnitSuffix(
-                formatConverted(convertValue(record, modelValue, unit), unit, style.precision, style), unit,
-                style.showUnitSuffix, power);
-        };
-
-        value = valueText(record.modelValue);
-        if (!style.toleranceClass.isEmpty())
-            value += style.toleranceClass;
-        const int tolerancePrecision = std::max(style.precision, 3);
-        switch (style.toleranceType) {
-        case ToleranceType::Symmetrical:
-            value += kPlusMinus
-                + formatDecimal(std::abs(factor * style.upperTolerance), tolerancePrecision, style.leadingZero,
-                    style.trailingZeros);
-            break;
-        case ToleranceType::Deviation:
-            parts.upper = formatSignedDeviation(style.upperTolerance, factor, tolerancePrecision, style);
-            parts.lower = formatSignedDeviation(-style.lowerTolerance, factor, tolerancePrecision, style);
-            break;
-        case ToleranceType::Limits:
-            // The limits replace the value, tolerance class included.
-            value = valueText(record.modelValue + style.upperTolerance) + QLatin1String(" / ")
-                + valueText(record.modelValue - style.lowerTolerance);
-            break;
-        case ToleranceType::Basic:
-            value = u'[' + value + u']';
-            break;
-        case ToleranceType::Reference:
-            value = u'(' + value + u')';
-            break;
-        case ToleranceType::None:
-            break;
-        }
-
-        if (style.dualDimensions && !angle) {
-            const QString dual = formatConverted(
-                convertValue(record, record.modelValue, style.dualUnit), style.dualUnit, style.dualPrecision, style);
-            value += QLatin1String(" [") + appendUnitSuffix(dual, style.dualUnit, true, power) + u']';
-        }
-    }
-
-    const bool plain
-        = !style.referenceParentheses && style.prefix.isEmpty() && style.quantity < 2 && style.valueSymbol.isEmpty();
-    if (plain) {
-        parts.value = value;
-    } else {
-        if (style.referenceParentheses)
-            parts.value += u'(';
-        parts.value += style.prefix;
-        if (style.quantity >= 2)
-            parts.value += QString::number(style.quantity) + u'-';
-        parts.value += style.valueSymbol + value;
-    }
-
-    if (style.referenceParentheses)
-        parts.trailing = style.suffix + u')';
-    else
-        parts.trailing = style.suffix;
     return parts;
 }
 
@@ -348,27 +530,30 @@ QString joinDimensionTextParts(const DimensionTextParts& parts)
     const bool tolerances = !parts.upper.isEmpty() || !parts.lower.isEmpty();
     if (!tolerances && parts.trailing.isEmpty() && parts.above.isEmpty())
         return parts.value;
-    QString text;
-    if (!parts.above.isEmpty())
-        text += parts.above + u'\n';
-    text += parts.value;
-    if (tolerances)
-        text += u' ' + parts.upper + u'/' + parts.lower;
-    text += parts.trailing;
-    return text;
+    TextBuffer text;
+    if (!parts.above.isEmpty()) {
+        text.append(parts.above);
+        text.append(u'\n');
+    }
+    text.append(parts.value);
+    if (tolerances) {
+        text.append(u' ');
+        text.append(parts.upper);
+        text.append(u'/');
+        text.append(parts.lower);
+    }
+    text.append(parts.trailing);
+    return text.toString();
 }
 
 QString formatDimensionMainText(const DimensionRecord& record)
 {
-    return joinDimensionTextParts(makeDimensionTextParts(record));
+    return composeJoinedLabel(record, false);
 }
 
 QString formatDimensionValue(const DimensionRecord& record)
 {
-    QString text = formatDimensionMainText(record);
-    if (!record.style.belowText.isEmpty())
-        text += u'\n' + record.style.belowText;
-    return text;
+    return composeJoinedLabel(record, true);
 }
 
 void applyDefaultValueSymbol(DimensionRecord& record)

@@ -45,7 +45,8 @@ QString formatValueInUnit(const DimensionRecord& record, DimensionUnit unit, int
 // group use the absolute value.
 double dimensionValueInUnit(const DimensionRecord& record, DimensionUnit unit);
 
-// Correctly rounded fixed notation with 0..8 decimals (clamped). Without
+// Fixed notation with 0..8 decimals (clamped), correctly rounded from the
+// binary value with exact halves away from zero (0.125 gives "0.13"). Without
 // trailing zeros the zeros and a bare point after the last significant digit
 // go; without the leading zero 0.5 prints as ".5". A value that rounds to
 // zero never carries a minus sign.

@@ -6,8 +6,11 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <iomanip>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace velto {
@@ -44,6 +47,14 @@ TEST(FormatDecimal, PrecisionsAndZeroRules)
         { 12.5, 3, true, true, "12.500" },
         { 12.5, 0, true, false, "13" }, // exact halves round away from zero
         { 0.125, 2, true, false, "0.13" },
+        { 0.375, 2, true, false, "0.38" },
+        { 9.5, 0, true, false, "10" },
+        { -99.5, 0, true, false, "-100" },
+        { 0.5, 0, false, false, "1" },
+        { -0.5, 0, true, false, "-1" },
+        { -0.125, 2, true, false, "-0.13" },
+        { 1.0625, 3, true, false, "1.063" },
+        { 2.675, 2, true, false, "2.67" }, // the double lies below the half
         { -2.5, 0, true, false, "-3" },
         { 3.14159265, 0, true, false, "3" },
         { 3.14159265, 1, true, false, "3.1" },
@@ -85,6 +96,38 @@ TEST(FormatDecimal, PrecisionsAndZeroRules)
         EXPECT_EQ(str(formatDecimal(row.value, row.precision, row.leadingZero, row.trailingZeros)), row.text)
             << row.value << " p" << row.precision << " lead " << row.leadingZero << " trail " << row.trailingZeros;
     }
+}
+
+// Rounding must agree digit for digit with the platform's fixed notation
+// (exact halves away from zero), which the rest of the application and the
+// exports use for numbers outside dimension labels.
+TEST(FormatDecimal, RoundsLikeThePlatformFixedNotation)
+{
+    std::mt19937_64 random(2024);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::uniform_int_distribution<int> precisionOf(0, 8);
+    std::uniform_int_distribution<std::int64_t> oddOf(0, std::int64_t(1) << 40);
+    const double scales[] = { 1e-6, 1e-3, 0.1, 1, 25.4, 1000, 1e6, 1e12 };
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const int precision = precisionOf(random);
+        double value = 0;
+        if (i % 2 == 0) {
+            value = unit(random) * scales[i / 2 % std::size(scales)];
+        } else {
+            // An exact half at this precision: an odd multiple of 2^-(p+1).
+            value = std::ldexp(static_cast<double>(2 * (oddOf(random) >> (i % 30)) + 1), -(precision + 1));
+        }
+        if (i % 3 == 0)
+            value = -value;
+        const QString platform = QString::number(value, 'f', precision);
+        if (platform.startsWith(u'-') && platform.count(u'0') + platform.count(u'.') == platform.size() - 1)
+            continue; // negative zeros are deliberately different
+        ASSERT_EQ(str(formatDecimal(value, precision, true, true)), str(platform))
+            << std::setprecision(17) << value << " p" << precision;
+        ++checked;
+    }
+    EXPECT_GT(checked, 190000);
 }
 
 TEST(FormatDecimal, DefaultsKeepTheLeadingZeroAndDropTrailingZeros)
@@ -259,6 +302,11 @@ void runTextCases(const std::vector<TextCase>& cases)
         if (c.edit)
             c.edit(record.style);
         EXPECT_EQ(str(formatDimensionValue(record)), str(c.text)) << c.what;
+        // The pieces the overlay lays out itself must join to the same text.
+        const DimensionTextParts parts = makeDimensionTextParts(record);
+        const QString joined = joinDimensionTextParts(parts);
+        EXPECT_EQ(str(formatDimensionMainText(record)), str(joined)) << c.what;
+        EXPECT_EQ(str(parts.below.isEmpty() ? joined : joined + u'\n' + parts.below), str(c.text)) << c.what;
     }
 }
 

@@ -49,6 +49,7 @@ endfunction()
 function(velto_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE benchmark::benchmark velto_testsupport ${ARG_DEPS})
+  # The test support library exists only in builds with tests.
+  target_link_libraries(${name} PRIVATE benchmark::benchmark $<TARGET_NAME_IF_EXISTS:velto_testsupport> ${ARG_DEPS})
   velto_use_common(${name})
 endfunction()

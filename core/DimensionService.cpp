@@ -1,0 +1,450 @@
+#include "core/DimensionService.h"
+
+#include "core/DimensionStylePresets.h"
+
+#include <QCoreApplication>
+#include <QUuid>
+
+#include <cmath>
+#include <utility>
+
+namespace velto {
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("velto::DimensionService", text);
+}
+
+// Members of a progressive group keep absolute distances from the group's
+// origin, whoever built them.
+void makeProgressiveAbsolute(DimensionRecord& record)
+{
+    if (record.groupType == DimensionGroupType::Progressive)
+        record.modelValue = std::abs(record.modelValue);
+}
+
+void makeProgressiveAbsolute(std::vector<DimensionRecord>& records)
+{
+    for (DimensionRecord& record : records)
+        makeProgressiveAbsolute(record);
+}
+
+void giveStyle(DimensionRecord& record, const DimensionStyle& style)
+{
+    record.style = style;
+    record.styleName = style.name;
+    record.precision = style.precision;
+}
+
+// Two values of a progressive group closer than this sit at one position.
+constexpr double progressiveValueTolerance = 1e-7;
+
+} // namespace
+
+void DimensionService::pushBounded(History& history, Snapshot snapshot)
+{
+    history.push_back(std::move(snapshot));
+    while (history.size() > maxUndoSteps)
+        history.pop_front();
+}
+
+void DimensionService::pushUndoSnapshot()
+{
+    pushBounded(m_undo, Snapshot { m_records, m_currentStyle });
+    m_redo.clear();
+}
+
+bool DimensionService::undo()
+{
+    if (m_undo.empty())
+        return false;
+    pushBounded(m_redo, Snapshot { m_records, m_currentStyle });
+    Snapshot& top = m_undo.back();
+    m_records = std::move(top.records);
+    m_currentStyle = std::move(top.style);
+    m_undo.pop_back();
+    return true;
+}
+
+bool DimensionService::redo()
+{
+    if (m_redo.empty())
+        return false;
+    pushBounded(m_undo, Snapshot { m_records, m_currentStyle });
+    Snapshot& top = m_redo.back();
+    m_records = std::move(top.records);
+    m_currentStyle = std::move(top.style);
+    m_redo.pop_back();
+    return true;
+}
+
+void DimensionService::stampNewRecord(DimensionRecord& record) const
+{
+    makeProgressiveAbsolute(record);
+    record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    giveStyle(record, m_currentStyle);
+    // The record now carries the current style, whatever it came with, so it
+    // must follow later global style changes.
+    record.styleOverride = false;
+}
+
+MeasurementResult DimensionService::commitMeasurement(DimensionRecord record)
+{
+    stampNewRecord(record);
+    pushUndoSnapshot();
+    m_records.append(record);
+    return MeasurementResult::success(std::move(record));
+}
+
+MeasurementResult DimensionService::commitDimension(DimensionRecord record)
+{
+    return commitMeasurement(std::move(record));
+}
+
+MeasurementResult DimensionService::commitIfOk(MeasurementResult result)
+{
+    if (!result.ok)
+        return result;
+    return commitMeasurement(std::move(result.record));
+}
+
+bool DimensionService::commitDimensionBatch(std::vector<DimensionRecord> records, QStringList& ids, QString& error)
+{
+    ids.clear();
+    if (records.empty()) {
+        error = tr("Dimension batch is empty");
+        return false;
+    }
+    for (const DimensionRecord& record : records) {
+        if (record.references.empty() || !std::isfinite(record.modelValue)) {
+            error = tr("Dimension batch contains an invalid record");
+            return false;
+        }
+    }
+    pushUndoSnapshot();
+    for (DimensionRecord& record : records) {
+        stampNewRecord(record);
+        ids.append(record.id);
+        m_records.append(std::move(record));
+    }
+    return true;
+}
+
+bool DimensionService::beginTransaction()
+{
+    if (m_transaction)
+        return false;
+    m_transaction = Transaction { Snapshot { m_records, m_currentStyle }, m_undo, m_redo };
+    return true;
+}
+
+bool DimensionService::commitTransaction()
+{
+    if (!m_transaction)
+        return false;
+    Transaction transaction = std::move(*m_transaction);
+    m_transaction.reset();
+    m_undo = std::move(transaction.undo);
+    m_redo.clear();
+    pushBounded(m_undo, std::move(transaction.start));
+    return true;
+}
+
+bool DimensionService::rollbackTransaction()
+{
+    if (!m_transaction)
+        return false;
+    Transaction transaction = std::move(*m_transaction);
+    m_transaction.reset();
+    m_records = std::move(transaction.start.records);
+    m_currentStyle = std::move(transaction.start.style);
+    m_undo = std::move(transaction.undo);
+    m_redo = std::move(transaction.redo);
+    return true;
+}
+
+bool DimensionService::updateDimension(const DimensionRecord& record)
+{
+    const std::ptrdiff_t i = m_records.indexOf(record.id);
+    if (i < 0)
+        return false;
+    DimensionRecord stored = record;
+    makeProgressiveAbsolute(stored);
+    pushUndoSnapshot();
+    m_records.replace(static_cast<std::size_t>(i), std::move(stored));
+    return true;
+}
+
+bool DimensionService::removeDimensions(const QStringList& ids)
+{
+    QStringList groups;
+    bool anyListed = false;
+    for (const DimensionRecord& record : m_records) {
+        if (!ids.contains(record.id))
+            continue;
+        anyListed = true;
+        if (record.groupType == DimensionGroupType::Progressive && !groups.contains(record.groupId))
+            groups.append(record.groupId);
+    }
+    if (!anyListed)
+        return false;
+
+    pushUndoSnapshot();
+    m_records.removeIf([&ids](const DimensionRecord& record) { return ids.contains(record.id); });
+
+    for (const QString& group : groups) {
+        std::vector<std::size_t> members;
+        for (std::size_t i = 0; i < m_records.size(); ++i) {
+            const DimensionRecord& record = m_records[i];
+            if (record.groupType == DimensionGroupType::Progressive && record.groupId == group)
+                members.push_back(i);
+        }
+        std::stable_sort(members.begin(), members.end(),
+            [this](std::size_t a, std::size_t b) { return m_records[a].groupOrder < m_records[b].groupOrder; });
+        for (std::size_t position = 0; position < members.size(); ++position) {
+            const DimensionRecord& member = m_records[members[position]];
+            if (member.groupOrder == static_cast<int>(position))
+                continue;
+            DimensionRecord renumbered = member;
+            renumbered.groupOrder = static_cast<int>(position);
+            m_records.replace(members[position], std::move(renumbered));
+        }
+    }
+    return true;
+}
+
+bool DimensionService::removeDimension(const QString& id)
+{
+    return removeDimensions(QStringList { id });
+}
+
+bool DimensionService::normalizeProgressiveGroup(const QString& groupId)
+{
+    std::vector<std::size_t> members;
+    for (std::size_t i = 0; i < m_records.size(); ++i) {
+        const DimensionRecord& record = m_records[i];
+        if (record.groupType == DimensionGroupType::Progressive && record.groupId == groupId)
+            members.push_back(i);
+    }
+    if (members.empty())
+        return false;
+
+    // Values within the tolerance count as one position and keep their
+    // numbering order. That "equal" is not transitive, so the library sorts
+    // (which need a strict weak order) are not safe here; a stable insertion
+    // sort is, and groups are small.
+    const auto before = [this](std::size_t a, std::size_t b) {
+        const double va = std::abs(m_records[a].modelValue);
+        const double vb = std::abs(m_records[b].modelValue);
+        if (std::abs(va - vb) > progressiveValueTolerance)
+            return va < vb;
+        return m_records[a].groupOrder < m_records[b].groupOrder;
+    };
+    for (std::size_t i = 1; i < members.size(); ++i) {
+        for (std::size_t j = i; j > 0 && before(members[j], members[j - 1]); --j)
+            std::swap(members[j], members[j - 1]);
+    }
+
+    bool changed = false;
+    for (std::size_t position = 0; position < members.size(); ++position)
+        changed = changed || m_records[members[position]].groupOrder != static_cast<int>(position);
+    if (!changed)
+        return true;
+
+    pushUndoSnapshot();
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        const DimensionRecord& member = m_records[members[position]];
+        if (member.groupOrder == static_cast<int>(position))
+            continue;
+        DimensionRecord renumbered = member;
+        renumbered.groupOrder = static_cast<int>(position);
+        m_records.replace(members[position], std::move(renumbered));
+    }
+    return true;
+}
+
+// The shared frame of the single-record edits: `edit` changes a copy of the
+// record and returns false when that would change nothing.
+template <typename Edit> bool DimensionService::editRecord(const QString& id, Edit edit)
+{
+    const std::ptrdiff_t i = m_records.indexOf(id);
+    if (i < 0)
+        return false;
+    DimensionRecord copy = m_records[static_cast<std::size_t>(i)];
+    if (!edit(copy))
+        return false;
+    makeProgressiveAbsolute(copy);
+    pushUndoSnapshot();
+    m_records.replace(static_cast<std::size_t>(i), std::move(copy));
+    return true;
+}
+
+bool DimensionService::convertRadiusDiameter(const QString& id, DimensionKind target)
+{
+    if (target != DimensionKind::Radius && target != DimensionKind::Diameter)
+        return false;
+    return editRecord(id, [target](DimensionRecord& record) {
+        if (record.type != DimensionKind::Radius && record.type != DimensionKind::Diameter)
+            return false;
+        if (record.type == target)
+            return false;
+        record.modelValue = target == DimensionKind::Diameter ? record.modelValue * 2.0 : record.modelValue / 2.0;
+        record.type = target;
+        return true;
+    });
+}
+
+bool DimensionService::toggleArrowMode(const QString& id)
+{
+    return editRecord(id, [](DimensionRecord& record) {
+        record.arrowMode = record.arrowMode == DimensionArrowMode::External ? DimensionArrowMode::Internal
+                                                                            : DimensionArrowMode::External;
+        return true;
+    });
+}
+
+bool DimensionService::resetTextPlacement(const QString& id)
+{
+    return editRecord(id, [](DimensionRecord& record) {
+        record.placement.hasTextPosition = false;
+        record.placement.hasFlyout = false;
+        record.placement.flyout = 0.0;
+        return true;
+    });
+}
+
+bool DimensionService::setDimensionVisible(const QString& id, bool visible)
+{
+    return editRecord(id, [visible](DimensionRecord& record) {
+        if (record.visible == visible)
+            return false;
+        record.visible = visible;
+        return true;
+    });
+}
+
+bool DimensionService::setDimensionPrecision(const QString& id, int precision)
+{
+    const DimensionRecord* found = findDimension(id);
+    if (!found || precision < 0 || precision > 8 || found->precision == precision)
+        return false;
+    DimensionRecord copy = *found;
+    copy.precision = precision;
+    copy.style.precision = precision;
+    copy.style.name = QStringLiteral("Custom");
+    copy.styleName = QStringLiteral("Custom");
+    copy.styleOverride = true;
+    return updateDimension(copy);
+}
+
+bool DimensionService::applyPresetToDimension(const QString& id, const QString& presetName)
+{
+    const QString name = presetName.trimmed();
+    if (!dimensionStylePresetNames().contains(name, Qt::CaseInsensitive))
+        return false;
+    const DimensionStyle preset = dimensionStylePreset(name);
+    // Compared with the preset's own spelling, so that applying "inspection"
+    // to a record already styled "Inspection" is no change.
+    return editRecord(id, [&preset](DimensionRecord& record) {
+        if (record.styleName == preset.name)
+            return false;
+        record.style = preset;
+        record.styleName = preset.name;
+        record.precision = preset.precision;
+        record.styleOverride = true;
+        return true;
+    });
+}
+
+bool DimensionService::setCurrentStyle(const DimensionStyle& style, bool applyToExisting)
+{
+    pushUndoSnapshot();
+    m_currentStyle = style;
+    if (applyToExisting) {
+        for (std::size_t i = 0; i < m_records.size(); ++i) {
+            if (m_records[i].styleOverride)
+                continue;
+            DimensionRecord restyled = m_records[i];
+            giveStyle(restyled, style);
+            m_records.replace(i, std::move(restyled));
+        }
+    }
+    return true;
+}
+
+bool DimensionService::assignCoordinateSystem(
+    const QString& id, const QString& coordinateSystemId, const QString& ownerPartId)
+{
+    const std::ptrdiff_t i = m_records.indexOf(id);
+    if (i < 0)
+        return false;
+    DimensionRecord copy = m_records[static_cast<std::size_t>(i)];
+    copy.coordinateSystemId = coordinateSystemId;
+    copy.ownerPartId = ownerPartId;
+    m_records.replace(static_cast<std::size_t>(i), std::move(copy));
+    return true;
+}
+
+bool DimensionService::replaceAllDimensions(std::vector<DimensionRecord> records)
+{
+    makeProgressiveAbsolute(records);
+    pushUndoSnapshot();
+    m_records = DimensionList(std::move(records));
+    return true;
+}
+
+void DimensionService::clearDimensions()
+{
+    if (m_records.empty())
+        return;
+    pushUndoSnapshot();
+    m_records.clear();
+}
+
+void DimensionService::loadDimensions(std::vector<DimensionRecord> records, const DimensionStyle& style)
+{
+    makeProgressiveAbsolute(records);
+    m_records = DimensionList(std::move(records));
+    m_currentStyle = style;
+    m_undo.clear();
+    m_redo.clear();
+    m_transaction.reset();
+}
+
+void DimensionService::clear()
+{
+    m_records.clear();
+    m_undo.clear();
+    m_redo.clear();
+    m_transaction.reset();
+}
+
+MeasurementResult DimensionService::addLeader(
+    const gp_Pnt& anchor, const QString& id, const gp_Pnt& textPoint, const QString& text)
+{
+    DimensionRecord record;
+    record.type = DimensionKind::Leader;
+    record.references = { GeometryReference::fromPoint(anchor, id) };
+    record.measurementPoints = { anchor };
+    record.modelValue = 0.0;
+    record.placement.textPosition = textPoint;
+    record.placement.hasTextPosition = true;
+    record.placement.placementPinned = true;
+
+    stampNewRecord(record);
+    // Writing the text here rather than in a later update keeps the note and
+    // its text one undo step: undoing never leaves a note that shows "0".
+    if (!text.isEmpty()) {
+        record.style.valueOverride = text;
+        record.style.name = QStringLiteral("Custom");
+        record.styleName = QStringLiteral("Custom");
+        record.styleOverride = true;
+    }
+    pushUndoSnapshot();
+    m_records.append(record);
+    return MeasurementResult::success(std::move(record));
+}
+
+} // namespace velto

@@ -4,49 +4,29 @@
 
 namespace velto {
 
-namespace {
-
-const std::vector<std::shared_ptr<const DimensionRecord>>& emptyItems()
-{
-    static const std::vector<std::shared_ptr<const DimensionRecord>> none;
-    return none;
-}
-
-} // namespace
-
 DimensionList::DimensionList(std::vector<DimensionRecord> records)
 {
-    if (records.empty())
-        return;
-    m_items = std::make_shared<Items>();
-    m_items->reserve(records.size());
     for (DimensionRecord& record : records)
-        m_items->push_back(std::make_shared<const DimensionRecord>(std::move(record)));
-}
-
-DimensionList::const_iterator DimensionList::begin() const
-{
-    return const_iterator(m_items ? m_items->cbegin() : emptyItems().cbegin());
-}
-
-DimensionList::const_iterator DimensionList::end() const
-{
-    return const_iterator(m_items ? m_items->cend() : emptyItems().cend());
+        appendItem(std::make_shared<const DimensionRecord>(std::move(record)));
 }
 
 const DimensionRecord* DimensionList::find(const QString& id) const
 {
     const std::ptrdiff_t i = indexOf(id);
-    return i < 0 ? nullptr : (*m_items)[static_cast<std::size_t>(i)].get();
+    return i < 0 ? nullptr : &(*this)[static_cast<std::size_t>(i)];
 }
 
 std::ptrdiff_t DimensionList::indexOf(const QString& id) const
 {
-    if (!m_items)
+    if (!m_chunks)
         return -1;
-    for (std::size_t i = 0; i < m_items->size(); ++i) {
-        if ((*m_items)[i]->id == id)
-            return static_cast<std::ptrdiff_t>(i);
+    std::ptrdiff_t i = 0;
+    for (const std::shared_ptr<Chunk>& chunk : *m_chunks) {
+        for (const Item& item : *chunk) {
+            if (item->id == id)
+                return i;
+            ++i;
+        }
     }
     return -1;
 }
@@ -54,44 +34,89 @@ std::ptrdiff_t DimensionList::indexOf(const QString& id) const
 std::vector<DimensionRecord> DimensionList::toVector() const
 {
     std::vector<DimensionRecord> out;
-    out.reserve(size());
+    out.reserve(m_size);
     for (const DimensionRecord& record : *this)
         out.push_back(record);
     return out;
 }
 
-DimensionList::Items& DimensionList::mutableItems()
+DimensionList::Chunks& DimensionList::mutableChunks()
 {
-    if (!m_items)
-        m_items = std::make_shared<Items>();
-    else if (m_items.use_count() > 1)
-        m_items = std::make_shared<Items>(*m_items);
-    return *m_items;
+    if (!m_chunks)
+        m_chunks = std::make_shared<Chunks>();
+    else if (m_chunks.use_count() > 1)
+        m_chunks = std::make_shared<Chunks>(*m_chunks);
+    return *m_chunks;
+}
+
+DimensionList::Chunk& DimensionList::mutableChunk(std::size_t chunk)
+{
+    std::shared_ptr<Chunk>& slot = mutableChunks()[chunk];
+    if (slot.use_count() > 1)
+        slot = std::make_shared<Chunk>(*slot);
+    return *slot;
+}
+
+void DimensionList::appendItem(Item item)
+{
+    if (m_size % chunkSize == 0) {
+        auto chunk = std::make_shared<Chunk>();
+        chunk->reserve(chunkSize);
+        chunk->push_back(std::move(item));
+        mutableChunks().push_back(std::move(chunk));
+    } else {
+        mutableChunk(m_size / chunkSize).push_back(std::move(item));
+    }
+    ++m_size;
 }
 
 void DimensionList::append(DimensionRecord record)
 {
-    mutableItems().push_back(std::make_shared<const DimensionRecord>(std::move(record)));
+    appendItem(std::make_shared<const DimensionRecord>(std::move(record)));
 }
 
 void DimensionList::replace(std::size_t i, DimensionRecord record)
 {
-    mutableItems()[i] = std::make_shared<const DimensionRecord>(std::move(record));
+    mutableChunk(i / chunkSize)[i % chunkSize] = std::make_shared<const DimensionRecord>(std::move(record));
 }
 
 std::size_t DimensionList::removeIf(const std::function<bool(const DimensionRecord&)>& predicate)
 {
-    if (!m_items)
+    std::size_t first = 0;
+    while (first < m_size && !predicate((*this)[first]))
+        ++first;
+    if (first == m_size)
         return 0;
-    const auto matches = [&predicate](const Item& item) { return predicate(*item); };
-    if (std::none_of(m_items->begin(), m_items->end(), matches))
-        return 0;
-    return static_cast<std::size_t>(std::erase_if(mutableItems(), matches));
+
+    // Chunks wholly before the first removal stay shared; the rest are
+    // rebuilt so that every chunk but the last is full again.
+    std::vector<Item> tail;
+    for (std::size_t i = first; i < m_size; ++i) {
+        const Item& item = (*m_chunks)[i / chunkSize]->at(i % chunkSize);
+        if (!predicate(*item))
+            tail.push_back(item);
+    }
+    const std::size_t removed = m_size - first - tail.size();
+    const std::size_t keptChunks = first / chunkSize;
+    Chunks& chunks = mutableChunks();
+    std::vector<Item> head;
+    if (first % chunkSize != 0) {
+        const Chunk& partial = *chunks[keptChunks];
+        head.assign(partial.begin(), partial.begin() + static_cast<std::ptrdiff_t>(first % chunkSize));
+    }
+    chunks.resize(keptChunks);
+    m_size = keptChunks * chunkSize;
+    for (Item& item : head)
+        appendItem(std::move(item));
+    for (Item& item : tail)
+        appendItem(std::move(item));
+    return removed;
 }
 
 void DimensionList::clear()
 {
-    m_items.reset();
+    m_chunks.reset();
+    m_size = 0;
 }
 
 } // namespace velto

@@ -1,8 +1,11 @@
 #include "core/DimensionList.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 
 namespace velto {
 namespace {
@@ -76,6 +79,49 @@ TEST(DimensionList, ReadsLikeAVectorOfRecords)
     mine[0].rationale = "changed";
     EXPECT_EQ(list.front().rationale, "a");
     EXPECT_EQ(list.back().id, "b");
+}
+
+// Appends, replacements and removals across chunk boundaries, checked against
+// a plain vector after every step; every earlier copy must still read as it
+// did when it was taken.
+TEST(DimensionList, MatchesAPlainVectorAcrossChunksAndKeepsEveryCopy)
+{
+    std::mt19937 random(7);
+    DimensionList list;
+    QStringList model;
+    std::vector<std::pair<DimensionList, QStringList>> copies;
+    int next = 0;
+    std::size_t largest = 0;
+    for (int step = 0; step < 1000; ++step) {
+        const int op = static_cast<int>(random() % 10);
+        if (op < 7 || model.isEmpty()) {
+            const QString label = QString::number(next++);
+            list.append(labelled(label));
+            model.append(label);
+        } else if (op < 9) {
+            const auto i = static_cast<std::size_t>(random() % static_cast<unsigned>(model.size()));
+            const QString label = QString::number(next++);
+            list.replace(i, labelled(label));
+            model[static_cast<qsizetype>(i)] = label;
+        } else {
+            // A few records anywhere, often in different chunks.
+            QSet<QString> drop;
+            for (unsigned k = 1 + random() % 4; k > 0; --k)
+                drop.insert(model[static_cast<qsizetype>(random() % static_cast<unsigned>(model.size()))]);
+            const std::size_t removed
+                = list.removeIf([&drop](const DimensionRecord& r) { return drop.contains(r.rationale); });
+            EXPECT_EQ(removed, static_cast<std::size_t>(drop.size()));
+            model.removeIf([&drop](const QString& label) { return drop.contains(label); });
+        }
+        ASSERT_EQ(labels(list), model) << "step " << step;
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(model.size()));
+        largest = std::max(largest, list.size());
+        if (step % 40 == 0)
+            copies.emplace_back(list, model);
+    }
+    EXPECT_GT(largest, 3 * DimensionList::chunkSize);
+    for (const auto& [copy, expected] : copies)
+        EXPECT_EQ(labels(copy), expected);
 }
 
 } // namespace

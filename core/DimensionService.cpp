@@ -3,6 +3,7 @@
 #include "core/DimensionStylePresets.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QUuid>
 
 #include <cmath>
@@ -177,8 +178,9 @@ bool DimensionService::updateDimension(const DimensionRecord& record)
     return true;
 }
 
-bool DimensionService::removeDimensions(const QStringList& ids)
+bool DimensionService::removeDimensions(const QStringList& idList)
 {
+    const QSet<QString> ids(idList.begin(), idList.end());
     QStringList groups;
     bool anyListed = false;
     for (const DimensionRecord& record : m_records) {

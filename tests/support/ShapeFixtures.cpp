@@ -1,5 +1,7 @@
 #include "tests/support/ShapeFixtures.h"
 
+#include "core/StepReader.h"
+
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -9,15 +11,18 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
+#include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRep_Builder.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
-#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
 
 #include <QFile>
@@ -146,6 +151,29 @@ TopoDS_Shape makeLBracket()
     return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 40, 0)).Shape();
 }
 
+TopoDS_Shape makeGroovedTube(int grooves)
+{
+    const double bore = 8.0;
+    const double outside = 20.0;
+    const double groove = outside - 1.5;
+    // The half profile in the XZ plane, revolved about Z.
+    BRepBuilderAPI_MakePolygon profile;
+    profile.Add(gp_Pnt(bore, 0, 0));
+    profile.Add(gp_Pnt(outside, 0, 0));
+    double z = 0.0;
+    for (int i = 0; i < grooves; ++i, z += 3.0) {
+        profile.Add(gp_Pnt(outside, 0, z + 1.0));
+        profile.Add(gp_Pnt(groove, 0, z + 1.5));
+        profile.Add(gp_Pnt(groove, 0, z + 2.5));
+        profile.Add(gp_Pnt(outside, 0, z + 3.0));
+    }
+    profile.Add(gp_Pnt(outside, 0, z + 1.0));
+    profile.Add(gp_Pnt(bore, 0, z + 1.0));
+    profile.Close();
+    const TopoDS_Face section = BRepBuilderAPI_MakeFace(profile.Wire(), Standard_True).Face();
+    return BRepPrimAPI_MakeRevol(section, gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1))).Shape();
+}
+
 bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit)
 {
     STEPControl_Controller::Init();
@@ -159,11 +187,17 @@ bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit)
 
 TopoDS_Shape readStepShape(const QString& path)
 {
-    STEPControl_Reader reader;
-    if (reader.ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone)
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    if (result.document.IsNull())
         return {};
-    reader.TransferRoots();
-    return reader.OneShape();
+    if (result.freeShapes.Length() == 1)
+        return XCAFDoc_ShapeTool::GetShape(result.freeShapes.First());
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (TDF_LabelSequence::Iterator it(result.freeShapes); it.More(); it.Next())
+        builder.Add(all, XCAFDoc_ShapeTool::GetShape(it.Value()));
+    return all;
 }
 
 } // namespace velto::test

@@ -33,12 +33,20 @@ TopoDS_Shape makeFilletedBlock();
 // an 8 x 50 upright at x = 0 (legs 60 and 50, thickness 8).
 TopoDS_Shape makeLBracket();
 
+// A tube along +Z from z = 0: bore diameter 16, outside diameter 40, with
+// `grooves` grooves 1.5 deep on a 3 mm pitch. Each pitch runs 1 at full
+// diameter, tapers down over 0.5, runs 1 at diameter 37 and tapers up over
+// 0.5; a last 1 at full diameter ends the tube (length 3 x grooves + 1). Every
+// face is a plane, cylinder or cone bounded by two circles: 4 x grooves + 4
+// faces, so a large part stays quick to build, write and read.
+TopoDS_Shape makeGroovedTube(int grooves);
+
 // Writes the shape to an AP214 STEP file in the given length unit ("MM",
 // "INCH", "M", ...). Returns false when the writer fails.
 bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit = "MM");
 
-// Reads a STEP file into one shape with Open CASCADE's plain reader (no
-// document, names or colours); a null shape on failure.
+// Reads a STEP file with the application's reader into one shape: the single
+// top-level shape, or a compound of all of them; a null shape on failure.
 TopoDS_Shape readStepShape(const QString& path);
 
 } // namespace velto::test

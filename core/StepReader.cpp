@@ -1,0 +1,219 @@
+#include "core/StepReader.h"
+
+#include "core/OcctMessageRouting.h"
+
+#include <QFile>
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressScope.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_SequenceOfAsciiString.hxx>
+#include <TopExp_Explorer.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <exception>
+#include <fstream>
+#include <utility>
+
+namespace velto {
+
+namespace {
+
+// Connects the library's transfer loop to the caller's cancel flag and
+// progress callback.
+class ImportProgressIndicator : public Message_ProgressIndicator {
+public:
+    ImportProgressIndicator(std::shared_ptr<std::atomic_bool> cancel, std::function<void(double)> progress)
+        : m_cancel(std::move(cancel))
+        , m_progress(std::move(progress))
+    {
+    }
+
+    Standard_Boolean UserBreak() override { return m_cancel && m_cancel->load(std::memory_order_acquire); }
+
+    // The library calls this on every step of the transfer, thousands of times
+    // for a large part; the caller typically posts each value to another
+    // thread. Only advances of at least half a percent, and the end, are
+    // passed on. Calls are serialised by the base class's lock.
+    void Show(const Message_ProgressScope&, const Standard_Boolean isForce) override
+    {
+        if (!m_progress)
+            return;
+        const double position = GetPosition();
+        const bool first = m_reported < 0.0;
+        // Summed steps may end a hair below 1.
+        const bool reachedEnd = position >= kEnd && m_reported < kEnd;
+        if (!(first || reachedEnd || isForce || position >= m_reported + kReportStep))
+            return;
+        m_reported = position;
+        m_progress(position);
+    }
+
+    // Drops the callback and the flag even if the library were to keep a
+    // reference to the indicator after the transfer.
+    void release()
+    {
+        m_progress = nullptr;
+        m_cancel.reset();
+    }
+
+    DEFINE_STANDARD_RTTI_INLINE(ImportProgressIndicator, Message_ProgressIndicator)
+
+private:
+    static constexpr double kReportStep = 0.005;
+    static constexpr double kEnd = 1.0 - 1e-9;
+
+    std::shared_ptr<std::atomic_bool> m_cancel;
+    std::function<void(double)> m_progress;
+    double m_reported = -1.0;
+};
+
+bool isSet(const std::shared_ptr<std::atomic_bool>& flag)
+{
+    return flag && flag->load(std::memory_order_acquire);
+}
+
+// A shape holding no vertex at all (an empty compound, say) has nothing to
+// show.
+bool hasGeometry(const TDF_LabelSequence& labels)
+{
+    for (TDF_LabelSequence::Iterator it(labels); it.More(); it.Next()) {
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value());
+        if (!shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More())
+            return true;
+    }
+    return false;
+}
+
+void readInto(StepImportResult& result, const QString& path, const std::shared_ptr<std::atomic_bool>& cancel,
+    std::function<void(double)>& progress)
+{
+    std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
+    if (!stream.is_open()) {
+        result.error = QStringLiteral("Cannot open the selected file.");
+        return;
+    }
+
+    if (isSet(cancel)) {
+        result.cancelled = true;
+        return;
+    }
+
+    result.document = new TDocStd_Document("BinXCAF");
+    XCAFDoc_DocumentTool::Set(result.document->Main());
+
+    STEPCAFControl_Reader reader;
+    reader.SetColorMode(Standard_True);
+    reader.SetNameMode(Standard_True);
+    reader.SetLayerMode(Standard_True);
+    if (reader.ChangeReader().ReadStream(path.toUtf8().constData(), stream) != IFSelect_RetDone) {
+        result.document.Nullify();
+        result.error = QStringLiteral("The file is not a valid or supported STEP file.");
+        return;
+    }
+    stream.close();
+
+    TColStd_SequenceOfAsciiString lengthNames;
+    TColStd_SequenceOfAsciiString angleNames;
+    TColStd_SequenceOfAsciiString solidAngleNames;
+    reader.ChangeReader().FileUnits(lengthNames, angleNames, solidAngleNames);
+    if (!lengthNames.IsEmpty())
+        result.lengthUnit = stepLengthUnit(lengthNames.First().ToCString());
+
+    if (isSet(cancel)) {
+        result.document.Nullify();
+        result.cancelled = true;
+        return;
+    }
+
+    bool transferred = false;
+    {
+        Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, std::move(progress));
+        transferred = reader.Transfer(result.document, indicator->Start());
+        indicator->release();
+    }
+
+    if (transferred) {
+        XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
+        if (isSet(cancel)) {
+            result.document.Nullify();
+            result.freeShapes.Clear();
+            result.cancelled = true;
+        } else if (!hasGeometry(result.freeShapes)) {
+            result.document.Nullify();
+            result.freeShapes.Clear();
+            result.error = QStringLiteral("The STEP file contains no displayable shapes.");
+        }
+        return;
+    }
+
+    result.document.Nullify();
+    if (isSet(cancel)) {
+        result.cancelled = true;
+    } else if (reader.NbRootsForTransfer() == 0) {
+        // A well-formed file with nothing to transfer: the library reports it
+        // as a failed transfer, but it is an empty model.
+        result.error = QStringLiteral("The STEP file contains no displayable shapes.");
+    } else {
+        result.error = QStringLiteral("OpenCascade could not transfer the STEP model.");
+    }
+}
+
+} // namespace
+
+StepImportResult readStepFile(
+    const QString& path, const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)> progress)
+{
+    // Transfer statistics and parser complaints would otherwise land on
+    // standard output.
+    routeOcctMessagesToStandardError();
+
+    StepImportResult result;
+    try {
+        readInto(result, path, cancel, progress);
+    } catch (const Standard_Failure& failure) {
+        result.document.Nullify();
+        result.freeShapes.Clear();
+        const char* message = failure.GetMessageString();
+        result.error = message && *message ? QString::fromUtf8(message)
+                                           : QStringLiteral("OpenCascade failed while reading the STEP file.");
+    } catch (const std::exception& exception) {
+        result.document.Nullify();
+        result.freeShapes.Clear();
+        result.error = QString::fromUtf8(exception.what());
+    }
+    // On the paths where the indicator never took it, the callback still
+    // goes before the caller sees the result.
+    progress = nullptr;
+    return result;
+}
+
+QString stepLengthUnit(QByteArrayView unitName)
+{
+    const QString name = QString::fromLatin1(unitName).toLower();
+    if (name.contains(QLatin1String("inch")))
+        return QStringLiteral("in");
+    if (name.contains(QLatin1String("centi")))
+        return QStringLiteral("cm");
+    if (name.contains(QLatin1String("metre")) || name.contains(QLatin1String("meter"))) {
+        if (name.contains(QLatin1String("milli")))
+            return QStringLiteral("mm");
+        // Other scaled metres have no short text here; calling a micrometre or
+        // kilometre file "m" would misstate it by a factor of a thousand or
+        // more, so they read as the default like any unit not named.
+        static const char* const otherPrefixes[]
+            = { "kilo", "hecto", "deca", "deka", "deci", "micro", "nano", "pico", "mega", "giga" };
+        for (const char* prefix : otherPrefixes) {
+            if (name.contains(QLatin1String(prefix)))
+                return QStringLiteral("mm");
+        }
+        return QStringLiteral("m");
+    }
+    return QStringLiteral("mm");
+}
+
+} // namespace velto

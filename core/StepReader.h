@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <TDF_LabelSequence.hxx>
+#include <TDocStd_Document.hxx>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace velto {
+
+// The outcome of reading one STEP file. Exactly one of three holds:
+// success (document set, at least one free shape, error empty, not cancelled),
+// failure (no document, error set) or cancellation (no document, error empty,
+// cancelled set). Geometry is always in millimetres.
+struct StepImportResult {
+    Handle(TDocStd_Document) document;
+    TDF_LabelSequence freeShapes; // top-level shapes, in the shape tool's order
+    QString error; // plain text, not translated
+    QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
+    bool cancelled = false;
+};
+
+// Reads a STEP file into a new XCAF document with names, colours and layers.
+// Runs on a worker thread and touches no GUI object. `cancel` (may be null) is
+// read before and after parsing and polled throughout the transfer; setting it
+// never leaves a partial document. `progress` (may be empty) is called on the
+// reading thread with the transfer's position from 0 to 1, a few hundred
+// times at most per file.
+StepImportResult readStepFile(
+    const QString& path, const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)> progress);
+
+// The short unit text of a STEP length unit name ("MILLIMETRE", "inch", ...):
+// "in", "cm", "m" or "mm"; names it does not know, and scaled metres other
+// than milli- and centimetres, read as "mm".
+QString stepLengthUnit(QByteArrayView unitName);
+
+} // namespace velto

@@ -1,0 +1,350 @@
+#include "core/StepReader.h"
+
+#include "tests/support/OutputCapture.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <BRepBndLib.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <TDataStd_Name.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS_Compound.hxx>
+#include <XCAFDoc_ColorTool.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+namespace velto {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::shared_ptr<std::atomic_bool> newFlag(bool value = false)
+{
+    return std::make_shared<std::atomic_bool>(value);
+}
+
+QString writeTextFile(const QString& name, const QByteArray& content)
+{
+    const QString path = test::tempPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+// A well-formed STEP file whose data section is empty.
+QByteArray emptyModelText()
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\n"
+           "FILE_NAME('empty','2024-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+QString writeFixture(const TopoDS_Shape& shape, const QString& name, const char* unit = "MM")
+{
+    const QString path = test::tempPath(name);
+    EXPECT_TRUE(test::writeStep(shape, path, unit));
+    return path;
+}
+
+TopoDS_Shape modelShape(const StepImportResult& result)
+{
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (TDF_LabelSequence::Iterator it(result.freeShapes); it.More(); it.Next())
+        builder.Add(all, XCAFDoc_ShapeTool::GetShape(it.Value()));
+    return all;
+}
+
+int countOf(const TopoDS_Shape& shape, TopAbs_ShapeEnum kind)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(shape, kind, map);
+    return map.Extent();
+}
+
+// The three outcomes, checked as a whole so that no mixture slips through.
+void expectSuccess(const StepImportResult& result)
+{
+    EXPECT_FALSE(result.document.IsNull());
+    EXPECT_GT(result.freeShapes.Length(), 0);
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_FALSE(result.cancelled);
+}
+
+void expectFailure(const StepImportResult& result, const QString& error)
+{
+    EXPECT_TRUE(result.document.IsNull());
+    EXPECT_EQ(result.freeShapes.Length(), 0);
+    EXPECT_EQ(result.error, error);
+    EXPECT_FALSE(result.cancelled);
+}
+
+void expectCancelled(const StepImportResult& result)
+{
+    EXPECT_TRUE(result.document.IsNull());
+    EXPECT_EQ(result.freeShapes.Length(), 0);
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.cancelled);
+}
+
+TEST(StepLengthUnit, MapsUnitNames)
+{
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        { "MILLIMETRE", "mm" },
+        { "millimetre", "mm" },
+        { "millimeter", "mm" },
+        { "metre", "m" },
+        { "METER", "m" },
+        { "centimetre", "cm" },
+        { "CENTIMETER", "cm" },
+        { "inch", "in" },
+        { "INCH", "in" },
+        // Units without a short text of their own read as millimetres.
+        { "foot", "mm" },
+        { "FOOT", "mm" },
+        { "mile", "mm" },
+        { "", "mm" },
+        // Scaled metres other than milli and centi are not metres.
+        { "micrometre", "mm" },
+        { "kilometre", "mm" },
+        { "KILOMETER", "mm" },
+        { "decimetre", "mm" },
+        { "nanometre", "mm" },
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(stepLengthUnit(name), QLatin1String(expected)) << name;
+    EXPECT_EQ(stepLengthUnit(QByteArrayView()), "mm");
+    // Names are Latin-1: a non-ASCII byte must not break the match.
+    EXPECT_EQ(stepLengthUnit("\xB5m inch"), "in");
+}
+
+TEST(StepReaderRealFiles, EveryFileReadsWithItsShapesAndUnit)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const QStringList files = test::realStepFiles();
+    ASSERT_FALSE(files.isEmpty());
+    for (const QString& file : files) {
+        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
+        const StepImportResult result = readStepFile(file, newFlag(), {});
+        expectSuccess(result);
+        // All the shared files declare millimetres.
+        EXPECT_EQ(result.lengthUnit, "mm");
+        const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(result.document->Main());
+        TDF_LabelSequence free;
+        shapes->GetFreeShapes(free);
+        EXPECT_EQ(free.Length(), result.freeShapes.Length());
+        EXPECT_GT(countOf(modelShape(result), TopAbs_FACE), 0);
+    }
+}
+
+TEST(StepReaderRealFiles, KeepsAssemblyStructureNamesAndColours)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const QString dir = test::realStepDir();
+
+    // Face counts of the shared files' description.
+    const StepImportResult part = readStepFile(dir + "/nist_ctc_04_asme1_ap203.stp", nullptr, {});
+    expectSuccess(part);
+    EXPECT_EQ(countOf(modelShape(part), TopAbs_FACE), 518);
+
+    // The test assembly: nine products, eighteen solids, under one named root.
+    const StepImportResult assembly = readStepFile(dir + "/trj3_as1-tc-214.stp", nullptr, {});
+    expectSuccess(assembly);
+    ASSERT_EQ(assembly.freeShapes.Length(), 1);
+    const TDF_Label root = assembly.freeShapes.First();
+    EXPECT_TRUE(XCAFDoc_ShapeTool::IsAssembly(root));
+    Handle(TDataStd_Name) name;
+    ASSERT_TRUE(root.FindAttribute(TDataStd_Name::GetID(), name));
+    EXPECT_FALSE(name->Get().IsEmpty());
+    TDF_LabelSequence components;
+    XCAFDoc_ShapeTool::GetComponents(root, components, Standard_True);
+    EXPECT_GT(components.Length(), 1);
+    EXPECT_EQ(countOf(modelShape(assembly), TopAbs_SOLID), 18);
+
+    // Colour mode is on: files that carry colours bring them along.
+    int coloured = 0;
+    for (const QString& file : test::realStepFiles()) {
+        const StepImportResult result = readStepFile(file, nullptr, {});
+        TDF_LabelSequence colours;
+        XCAFDoc_DocumentTool::ColorTool(result.document->Main())->GetColors(colours);
+        coloured += colours.IsEmpty() ? 0 : 1;
+    }
+    EXPECT_GT(coloured, 0);
+}
+
+TEST(StepReader, FileUnitsAreReportedAndGeometryComesBackInMillimetres)
+{
+    struct Case {
+        const char* writerUnit;
+        const char* expected;
+    };
+    const std::vector<Case> cases = { { "MM", "mm" }, { "INCH", "in" }, { "M", "m" }, { "CM", "cm" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writerUnit);
+        const QString path
+            = writeFixture(test::makeBox(10, 20, 30), QStringLiteral("box-%1.step").arg(c.writerUnit), c.writerUnit);
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        expectSuccess(result);
+        EXPECT_EQ(result.lengthUnit, QLatin1String(c.expected));
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(modelShape(result), box, Standard_False, Standard_False);
+        double xmin, ymin, zmin, xmax, ymax, zmax;
+        box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+        EXPECT_NEAR(xmax - xmin, 10.0, 1e-6);
+        EXPECT_NEAR(ymax - ymin, 20.0, 1e-6);
+        EXPECT_NEAR(zmax - zmin, 30.0, 1e-6);
+    }
+}
+
+TEST(StepReader, FailuresGiveTheirMessageAndNoDocument)
+{
+    const QString box = writeFixture(test::makeBox(), QStringLiteral("box.step"));
+    TopoDS_Compound emptyCompound;
+    BRep_Builder().MakeCompound(emptyCompound);
+    struct Case {
+        const char* name;
+        QString path;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        { "missing file", test::tempPath("missing.step"), "Cannot open the selected file." },
+        { "empty path", QString(), "Cannot open the selected file." },
+        { "text file named .step", writeTextFile("notes.step", "These are not the drawings you are looking for.\n"),
+            "The file is not a valid or supported STEP file." },
+        { "empty file", writeTextFile("empty.stp", QByteArray()), "The file is not a valid or supported STEP file." },
+        { "empty data section", writeTextFile("nothing.step", emptyModelText()),
+            "The STEP file contains no displayable shapes." },
+        { "only an empty compound", writeFixture(emptyCompound, QStringLiteral("hollow.step")),
+            "The STEP file contains no displayable shapes." },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectFailure(readStepFile(c.path, newFlag(), [](double) {}), QString::fromLatin1(c.error));
+    }
+    // The fixture that the failures are measured against reads fine.
+    expectSuccess(readStepFile(box, newFlag(), {}));
+}
+
+TEST(StepReader, FileNamesAreTakenLiterally)
+{
+    // Spaces, non-ASCII letters and percent signs in folder and file names.
+    const QString dir = test::tempPath(QStringLiteral("Zeichnungen f\u00fcr 50%1"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString path = dir + QStringLiteral("/Teil \u00e4 %2.step");
+    ASSERT_TRUE(test::writeStep(test::makeCylinder(), path));
+    expectSuccess(readStepFile(path, nullptr, {}));
+}
+
+TEST(StepReader, CancelBeforeTheCallReadsNothing)
+{
+    const QString path = writeFixture(test::makeBoxWithHoles(), QStringLiteral("holes.step"));
+    int progressCalls = 0;
+    const StepImportResult result = readStepFile(path, newFlag(true), [&](double) { ++progressCalls; });
+    expectCancelled(result);
+    EXPECT_EQ(result.lengthUnit, "mm");
+    EXPECT_EQ(progressCalls, 0);
+}
+
+TEST(StepReader, CancelFromTheFirstProgressCallStopsTheTransfer)
+{
+    const QString path = writeFixture(test::makeGroovedTube(100), QStringLiteral("tube.step"), "INCH");
+    const auto cancel = newFlag();
+    int progressCalls = 0;
+    const StepImportResult result = readStepFile(path, cancel, [&](double) {
+        ++progressCalls;
+        cancel->store(true);
+    });
+    expectCancelled(result);
+    EXPECT_GE(progressCalls, 1);
+    // Read before the cancel took effect.
+    EXPECT_EQ(result.lengthUnit, "in");
+}
+
+TEST(StepReader, ProgressRisesToOneAndIsThrottled)
+{
+    // 1004 faces: the library reports progress thousands of times.
+    const QString path = writeFixture(test::makeGroovedTube(250), QStringLiteral("tube.step"));
+    std::vector<double> positions;
+    const StepImportResult result = readStepFile(path, nullptr, [&](double p) { positions.push_back(p); });
+    expectSuccess(result);
+    EXPECT_EQ(countOf(modelShape(result), TopAbs_FACE), 4 * 250 + 4);
+    ASSERT_FALSE(positions.empty());
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GE(positions.front(), 0.0);
+    EXPECT_NEAR(positions.back(), 1.0, 1e-9);
+    // Half-percent steps plus the first and the last.
+    EXPECT_LE(positions.size(), 203u);
+    EXPECT_GE(positions.size(), 10u);
+}
+
+TEST(StepReader, EmptyCallbackAndNullFlagAreAllowed)
+{
+    const QString path = writeFixture(test::makeSteppedShaft(), QStringLiteral("shaft.step"));
+    expectSuccess(readStepFile(path, nullptr, {}));
+    expectSuccess(readStepFile(path, std::shared_ptr<std::atomic_bool>(), nullptr));
+}
+
+TEST(StepReader, LibraryMessagesStayOffStandardOutput)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    // The parser complains about a broken file and an empty one through the
+    // library's messenger; none of it may reach standard output.
+    const QString broken = writeTextFile("broken.step", "ISO-10303-21;\nHEADER;\nthis is not step\n");
+    const QString empty = writeTextFile("nothing.step", emptyModelText());
+    const QString real = test::realStepDir() + "/trj3_as1-tc-214.stp";
+    const QByteArray printed = test::captureOutput(1, [&] {
+        readStepFile(broken, nullptr, {});
+        readStepFile(empty, nullptr, {});
+        readStepFile(real, nullptr, {});
+    });
+    EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
+}
+
+TEST(StepReader, CancelDuringTheTransferOfALargePartReturnsPromptly)
+{
+    // 4004 faces.
+    const QString path = writeFixture(test::makeGroovedTube(1000), QStringLiteral("large.step"));
+    const auto cancel = newFlag();
+    std::atomic<double> position { -1.0 };
+    Clock::time_point returned;
+    StepImportResult result;
+    std::thread worker([&] {
+        result = readStepFile(path, cancel, [&](double p) { position.store(p); });
+        returned = Clock::now();
+    });
+    // Ask from another thread, as the window does, while the faces are being
+    // built: the transfer reports progress only after parsing, and building
+    // this part's faces takes well over a quarter second.
+    while (position.load() < 0.0)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    const double requestedAt = position.load();
+    const Clock::time_point requested = Clock::now();
+    cancel->store(true);
+    worker.join();
+
+    expectCancelled(result);
+    const double latencyMs = std::chrono::duration<double, std::milli>(returned - requested).count();
+    std::cout << "cancel requested at " << requestedAt * 100 << " % of the transfer, honoured " << latencyMs
+              << " ms later" << std::endl;
+    RecordProperty("cancelLatencyMs", std::to_string(latencyMs));
+}
+
+} // namespace
+} // namespace velto

@@ -13,21 +13,31 @@ function(velto_use_common target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# velto_add_library(<folder> SOURCES ... [DEPS ...])
+# Without SOURCES, every .cpp file of the calling folder: adding a file then
+# needs no CMake change (and parallel work no merge of source lists).
+macro(velto_default_sources var)
+  if(NOT ${var})
+    file(GLOB ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
+endmacro()
+
+# velto_add_library(<folder> [SOURCES ...] [DEPS ...])
 # Builds the library target velto_<folder>; its headers are included as
 # "<folder>/Header.h" from the source root.
 function(velto_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  velto_default_sources(ARG_SOURCES)
   add_library(velto_${name} STATIC ${ARG_SOURCES})
   target_include_directories(velto_${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(velto_${name} PUBLIC ${ARG_DEPS})
   velto_use_common(velto_${name})
 endfunction()
 
-# velto_add_test(<name> SOURCES ... [DEPS ...] [GUI])
+# velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI])
 # A GoogleTest executable registered with CTest, with the shared test main.
 function(velto_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  velto_default_sources(ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE velto_test_main_gui)

@@ -1,5 +1,8 @@
 #include "console/CommandInterpreter.h"
+#include "core/DimensionService.h"
 #include "core/PartIndex.h"
+#include "planning/DatumManager.h"
+#include "tests/support/HeadlessCommandHost.h"
 
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -31,6 +34,121 @@ TEST(InterpreterHelp, MatchesTheReviewedTextLineForLine)
             EXPECT_EQ(actual[i], expected[i]) << "line " << i + 1;
     }
     EXPECT_FALSE(CommandInterpreter::helpText().endsWith(QLatin1Char('\n')));
+}
+
+// A loaded box with the real service behind a headless host.
+struct Console {
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::HeadlessCommandHost host{&service, &model};
+    CommandInterpreter interpreter{&model, nullptr, &service, &datums, &host};
+
+    Console()
+    {
+        model.addPart(QStringLiteral("0:1:1:1"), QStringLiteral("Box"), velto::test::makeBox(10, 20, 30));
+        host.rebuildDrawingViews();
+    }
+};
+
+TEST(InterpreterUndoRedo, GoThroughTheHostAndTheService)
+{
+    Console c;
+    const velto::PartIndex& part = c.model.parts.front();
+    ASSERT_TRUE(c.service.addStraightEdgeLength(part.edges[0].edge, "0:1:1:1/E1", gp_Dir(0, -1, 0)).ok);
+    ASSERT_EQ(c.service.records().size(), 1u);
+
+    EXPECT_EQ(c.interpreter.execute("UNDO"), "Dimension edit undone");
+    EXPECT_EQ(c.service.records().size(), 0u);
+    EXPECT_EQ(c.host.changeNotifications, 1);
+    EXPECT_EQ(c.interpreter.execute("undo"), "Nothing to undo");
+    EXPECT_EQ(c.host.changeNotifications, 1) << "a failed undo refreshes nothing";
+    EXPECT_EQ(c.interpreter.execute(" Redo "), "Dimension edit redone");
+    EXPECT_EQ(c.service.records().size(), 1u);
+    EXPECT_EQ(c.interpreter.execute("redo"), "Nothing to redo");
+    EXPECT_EQ(c.host.changeNotifications, 2);
+}
+
+TEST(InterpreterDispatch, LaterCommandsAreNotAnsweredWithPlaceholders)
+{
+    Console c;
+    EXPECT_EQ(c.interpreter.execute("list extra words"), QStringLiteral("0:1:1:1  \"Box\" \u2014 6 faces, 12 edges, 8 vertices"));
+    EXPECT_EQ(c.interpreter.execute("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
+    EXPECT_EQ(c.interpreter.execute(""), "");
+    EXPECT_EQ(c.interpreter.execute(" \t \n"), "");
+}
+
+TEST(HeadlessHost, StyleOverrideAndConvertFollowTheEditContract)
+{
+    Console c;
+    const velto::PartIndex& part = c.model.parts.front();
+    const QString id = c.service.addStraightEdgeLength(part.edges[0].edge, "0:1:1:1/E1", gp_Dir(0, -1, 0)).record.id;
+    velto::DimensionStyle style;
+    style.precision = 3;
+    EXPECT_FALSE(c.host.setDimensionStyleOverride(QStringLiteral("nope"), style));
+    EXPECT_EQ(c.host.changeNotifications, 0);
+    ASSERT_TRUE(c.host.setDimensionStyleOverride(id, style));
+    const velto::DimensionRecord* record = c.service.findDimension(id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->styleName, "Custom");
+    EXPECT_EQ(record->style.name, "Custom");
+    EXPECT_EQ(record->precision, 3);
+    EXPECT_TRUE(record->styleOverride);
+    EXPECT_EQ(c.host.changeNotifications, 1);
+    // A length is neither a radius nor a diameter; kind 5 is no target.
+    EXPECT_FALSE(c.host.convertDimension(id, 3));
+    EXPECT_FALSE(c.host.convertDimension(id, 5));
+    EXPECT_EQ(c.host.changeNotifications, 1);
+}
+
+TEST(HeadlessHost, ReattachMeasuresAgainWithTheNewReference)
+{
+    Console c;
+    const velto::PartIndex& part = c.model.parts.front();
+    // Find a 10 mm and a 30 mm edge of the 10 x 20 x 30 box.
+    int ten = 0;
+    int thirty = 0;
+    for (const velto::EdgeRecord& edge : part.edges) {
+        if (std::abs(edge.length - 10.0) < 1e-9 && ten == 0)
+            ten = edge.index;
+        if (std::abs(edge.length - 30.0) < 1e-9 && thirty == 0)
+            thirty = edge.index;
+    }
+    ASSERT_TRUE(ten && thirty);
+    const velto::MeasurementResult made = c.service.addStraightEdgeLength(
+        part.edges[static_cast<std::size_t>(ten - 1)].edge, QStringLiteral("0:1:1:1/E%1").arg(ten), gp_Dir(0, -1, 0));
+    ASSERT_TRUE(made.ok);
+    EXPECT_NEAR(made.record.modelValue, 10.0, 1e-9);
+
+    QString error;
+    ASSERT_TRUE(c.host.reattachReference(made.record.id, 0, QStringLiteral("e%1").arg(thirty), error))
+        << error.toStdString();
+    const velto::DimensionRecord* record = c.service.findDimension(made.record.id);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(record->modelValue, 30.0, 1e-9);
+    EXPECT_EQ(record->references.at(0).id, QStringLiteral("0:1:1:1/E%1").arg(thirty));
+
+    struct Row {
+        QString id;
+        int index;
+        QString target;
+        QString error;
+    };
+    const Row rows[] = {
+        {made.record.id, 1, "E1", "Unknown dimension or reference index"},
+        {"unknown", 0, "E1", "Unknown dimension or reference index"},
+        {made.record.id, 0, "V1", "Reference must be reattached to the same geometry type"},
+        {made.record.id, 0, "F1", "Reference must be reattached to the same geometry type"},
+        {made.record.id, 0, "E99", "\"E99\" is out of range (the part has 12)"},
+    };
+    for (const Row& row : rows) {
+        QString rowError;
+        EXPECT_FALSE(c.host.reattachReference(row.id, row.index, row.target, rowError)) << row.target.toStdString();
+        EXPECT_EQ(rowError, row.error);
+    }
+    // One undo brings the old reference back.
+    EXPECT_TRUE(c.host.undoDimensionEdit());
+    EXPECT_NEAR(c.service.findDimension(made.record.id)->modelValue, 10.0, 1e-9);
 }
 
 } // namespace

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "console/CommandHost.h"
+#include "drawing/DrawingViewSet.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <TopoDS_Shape.hxx>
+#include <gp_Dir.hxx>
+
+#include <functional>
+
+namespace velto {
+
+class DimensionService;
+struct ModelIndex;
+
+// A viewer without a view: answers every host operation as the real viewer
+// does when it runs headless, over a real dimension service and an in-memory
+// drawing-view set. Camera operations only move a remembered direction; what
+// the interpreter asked for is kept in public fields for tests to read.
+class HeadlessCommandHost : public CommandHost {
+public:
+    HeadlessCommandHost(DimensionService* service, ModelIndex* model);
+
+    // The drawing-view set from the model's union bounding box and shapes, as
+    // the viewer builds it after loading a model.
+    void rebuildDrawingViews();
+
+    // Observable state.
+    std::function<void()> dimensionsChanged;
+    int changeNotifications = 0;
+    int refreshCount = 0;
+    int redrawCount = 0;
+    bool viewerReady = true;
+    gp_Dir currentDirection;
+    QString currentViewName;
+    TopoDS_Shape highlighted;
+    bool highlightShaded = false;
+    bool centerlinesVisible = false;
+    double unitsPerPixel = 1.0;
+    bool focus = true;
+
+    gp_Dir viewDirection() const override;
+    bool isViewerReady() const override;
+    void redraw() override;
+    void updatePixelScale() override;
+    void fitView() override;
+    bool refreshDimensionPresentations(QString* error = nullptr) override;
+    void notifyDimensionsChanged() override;
+    bool showMeasurementResult(MeasurementResult& result) override;
+    void highlightShape(const TopoDS_Shape& shape, bool shaded) override;
+    void clearHighlight() override;
+    int setHoleCenterlinesVisible(bool visible) override;
+    double worldUnitsPerPixel() const override;
+    DrawingViewSet& drawingViews() override;
+    QString viewNameForDirection(const gp_Dir& direction, const QString& label) override;
+    QStringList roughnessFaceIds() const override;
+    bool setStandardView(const QString& name) override;
+    void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
+    void setViewFocus(bool focus) override;
+    bool viewFocus() const override;
+    bool undoDimensionEdit() override;
+    bool redoDimensionEdit() override;
+    bool deleteDimensions(const QStringList& ids) override;
+    bool setGlobalDimensionStyle(const DimensionStyle& style) override;
+    bool setDimensionVisible(const QString& id, bool visible) override;
+    bool setDimensionPrecision(const QString& id, int precision) override;
+    bool setDimensionStylePreset(const QString& id, const QString& preset) override;
+    bool setDimensionStyleOverride(const QString& id, const DimensionStyle& style) override;
+    bool convertDimension(const QString& id, int targetKind) override;
+    bool resetDimensionPlacement(const QString& id) override;
+    bool flipDimensionArrows(const QString& id) override;
+    bool reattachReference(const QString& dimensionId, int referenceIndex, const QString& targetId,
+                           QString& error) override;
+    bool exportDrawing(const QString& path, bool dxf, QString& error) override;
+
+private:
+    // One service operation; on success the presentations are refreshed and
+    // the change listener runs.
+    bool edit(const std::function<bool(DimensionService&)>& operation);
+
+    DimensionService* m_service;
+    ModelIndex* m_model;
+    DrawingViewSet m_views;
+};
+
+} // namespace velto

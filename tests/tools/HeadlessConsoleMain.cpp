@@ -1,0 +1,58 @@
+// velto-headless: the console language without a window, for tests and for
+// trying commands by hand.
+//
+//   velto-headless [model.step] < commands.txt
+//
+// Each input line is run through the command interpreter; each reply is
+// printed followed by a line holding only "%%".
+#include "console/CommandInterpreter.h"
+#include "core/DimensionService.h"
+#include "core/DocumentParts.h"
+#include "core/PartIndex.h"
+#include "core/StepReader.h"
+#include "planning/DatumManager.h"
+#include "tests/support/HeadlessCommandHost.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velto"));
+
+    velto::ModelIndex model;
+    // Keeps the document (and so the shapes' names and colours) alive for the
+    // whole session, as the viewer does.
+    velto::StepImportResult imported;
+    const QStringList args = app.arguments();
+    if (args.size() > 1) {
+        imported = velto::readStepFile(args.at(1), nullptr, {});
+        if (imported.document.IsNull()) {
+            std::cerr << "velto-headless: " << imported.error.toStdString() << std::endl;
+            return 2;
+        }
+        velto::addDocumentParts(model, imported.document, imported.freeShapes);
+        model.setUnits(imported.lengthUnit);
+    }
+
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::HeadlessCommandHost host(&service, &model);
+    CommandInterpreter interpreter(&model, nullptr, &service, &datums, &host);
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString reply = interpreter.execute(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        const QByteArray bytes = reply.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fputs("\n%%\n", stdout);
+        std::fflush(stdout);
+    }
+    return 0;
+}

@@ -57,8 +57,8 @@ MeasurementResult remeasure(const DimensionRecord& record, const gp_Dir& view)
     case DimensionKind::EdgeLength:
         return scratch.addStraightEdgeLength(edge(0), id(0), view);
     case DimensionKind::PointDistance:
-        if (record.distanceAxis != DistanceAxis::Aligned || refs.at(0).type != ReferenceKind::Edge ||
-            refs.at(1).type != ReferenceKind::Edge)
+        if (record.distanceAxis != DistanceAxis::Aligned || refs.at(0).type != ReferenceKind::Edge
+            || refs.at(1).type != ReferenceKind::Edge)
             return scratch.addPointOffset(point(0), id(0), point(1), id(1), view, record.distanceAxis);
         return measureParallelEdgeDistance(edge(0), id(0), edge(1), id(1));
     case DimensionKind::Radius:
@@ -112,9 +112,8 @@ MeasurementResult remeasure(const DimensionRecord& record, const gp_Dir& view)
 } // namespace
 
 std::optional<DimensionRecord> reattachDimensionReference(const DimensionService& service, const ModelIndex& model,
-                                                          const QString& dimensionId, int referenceIndex,
-                                                          const QString& targetId, const gp_Dir& viewDirection,
-                                                          QString& error)
+    const QString& dimensionId, int referenceIndex, const QString& targetId, const gp_Dir& viewDirection,
+    QString& error)
 {
     const DimensionRecord* stored = service.findDimension(dimensionId);
     if (!stored || referenceIndex < 0 || referenceIndex >= static_cast<int>(stored->references.size())) {
@@ -159,8 +158,8 @@ std::optional<DimensionRecord> reattachDimensionReference(const DimensionService
         return std::nullopt;
     }
 
-    const bool allResolved = std::all_of(copy.references.begin(), copy.references.end(),
-                                         [](const GeometryReference& r) { return r.resolved; });
+    const bool allResolved = std::all_of(
+        copy.references.begin(), copy.references.end(), [](const GeometryReference& r) { return r.resolved; });
     if (!allResolved) {
         copy.state = DimensionState::Dangling;
         return copy;

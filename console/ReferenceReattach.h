@@ -19,8 +19,7 @@ struct ModelIndex;
 // message in `error`. Nothing is stored here: the caller updates the service
 // so that the change is one undo step with its own refresh.
 std::optional<DimensionRecord> reattachDimensionReference(const DimensionService& service, const ModelIndex& model,
-                                                          const QString& dimensionId, int referenceIndex,
-                                                          const QString& targetId, const gp_Dir& viewDirection,
-                                                          QString& error);
+    const QString& dimensionId, int referenceIndex, const QString& targetId, const gp_Dir& viewDirection,
+    QString& error);
 
 } // namespace velto

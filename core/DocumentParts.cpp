@@ -1,9 +1,10 @@
 #include "core/DocumentParts.h"
 
 #include <Quantity_Color.hxx>
+#include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_Name.hxx>
-#include <TCollection_AsciiString.hxx>
+#include <TopLoc_Location.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_ColorType.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
@@ -13,7 +14,13 @@ namespace velto {
 
 namespace {
 
-void collect(const Handle(XCAFDoc_ShapeTool)& shapes, const TDF_Label& label, std::vector<DocumentLeafPart>& out)
+// `parentLocation` places the definition that holds `label`; `parentPath` is
+// the instance chain above it. Components of a nested assembly are stored
+// once under its definition but placed once per instance of it, so both the
+// placement and the id must carry the chain, or the parts of a repeated
+// sub-assembly would all sit on the first one and share its ids.
+void collect(const TDF_Label& label, const TopLoc_Location& parentLocation, const QString& parentPath, int depth,
+    std::vector<DocumentLeafPart>& out)
 {
     TDF_Label referred = label;
     if (XCAFDoc_ShapeTool::IsReference(label)) {
@@ -21,18 +28,23 @@ void collect(const Handle(XCAFDoc_ShapeTool)& shapes, const TDF_Label& label, st
         if (XCAFDoc_ShapeTool::GetReferredShape(label, target))
             referred = target;
     }
+    const QString entry = labelEntry(label);
+    const QString path = depth <= 1 ? entry : parentPath + QLatin1Char('/') + entry;
     TDF_LabelSequence components;
     if (XCAFDoc_ShapeTool::GetComponents(referred, components, Standard_False) && components.Length() > 0) {
+        const TopLoc_Location location = parentLocation * XCAFDoc_ShapeTool::GetLocation(label);
         for (const TDF_Label& component : components)
-            collect(shapes, component, out);
+            collect(component, location, path, depth + 1, out);
         return;
     }
     DocumentLeafPart leaf;
-    leaf.entry = labelEntry(label);
+    leaf.entry = path;
     leaf.name = labelDisplayName(label);
     leaf.label = label;
     leaf.referred = referred;
     leaf.shape = XCAFDoc_ShapeTool::GetShape(label);
+    if (!leaf.shape.IsNull() && !parentLocation.IsIdentity())
+        leaf.shape.Move(parentLocation);
     out.push_back(std::move(leaf));
 }
 
@@ -43,10 +55,10 @@ std::optional<RgbColor> toRgb(const Quantity_Color& colour)
     Standard_Real g = 0.0;
     Standard_Real b = 0.0;
     colour.Values(r, g, b, Quantity_TOC_sRGB);
-    return RgbColor{r, g, b};
+    return RgbColor { r, g, b };
 }
 
-bool labelColour(const Handle(XCAFDoc_ColorTool)& colours, const TDF_Label& label, Quantity_Color& colour)
+bool labelColour(const Handle(XCAFDoc_ColorTool) & colours, const TDF_Label& label, Quantity_Color& colour)
 {
     return colours->GetColor(label, XCAFDoc_ColorSurf, colour) || colours->GetColor(label, XCAFDoc_ColorGen, colour);
 }
@@ -73,19 +85,18 @@ QString labelDisplayName(const TDF_Label& label)
     return name;
 }
 
-std::vector<DocumentLeafPart> collectLeafParts(const Handle(TDocStd_Document)& document,
-                                               const TDF_LabelSequence& freeShapes)
+std::vector<DocumentLeafPart> collectLeafParts(
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
 {
     std::vector<DocumentLeafPart> leaves;
     if (document.IsNull())
         return leaves;
-    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
     for (const TDF_Label& label : freeShapes)
-        collect(shapes, label, leaves);
+        collect(label, TopLoc_Location(), QString(), 0, leaves);
     return leaves;
 }
 
-FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document)& document, const DocumentLeafPart& leaf)
+FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf)
 {
     if (document.IsNull())
         return {};
@@ -106,8 +117,7 @@ FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document)& docume
     };
 }
 
-void addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document)& document,
-                      const TDF_LabelSequence& freeShapes)
+void addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
 {
     for (const DocumentLeafPart& leaf : collectLeafParts(document, freeShapes)) {
         if (!leaf.shape.IsNull())

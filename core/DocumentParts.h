@@ -16,16 +16,19 @@ namespace velto {
 // One leaf of a document's assembly structure: a label whose (referred)
 // shape has no components. Two instances of one part are two leaves.
 struct DocumentLeafPart {
-    QString entry;        // the label's entry, such as "0:1:1:2": the part id
-    QString name;         // the label's name, or "Shape <entry>" when it has none
-    TDF_Label label;      // the instance (or the free shape itself)
-    TDF_Label referred;   // the definition the instance refers to
-    TopoDS_Shape shape;   // with the instance's location; may be null
+    // The part id: the label's entry, such as "0:1:1:2"; below a nested
+    // sub-assembly the entries of the instance chain joined by "/", since the
+    // same component label then stands for one part per instance.
+    QString entry;
+    QString name; // the label's name, or "Shape <entry>" when it has none
+    TDF_Label label; // the instance (or the free shape itself)
+    TDF_Label referred; // the definition the instance refers to
+    TopoDS_Shape shape; // placed in the model through every instance above it; may be null
 };
 
 // The leaves under the free-shape labels, depth first in document order.
-std::vector<DocumentLeafPart> collectLeafParts(const Handle(TDocStd_Document)& document,
-                                               const TDF_LabelSequence& freeShapes);
+std::vector<DocumentLeafPart> collectLeafParts(
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes);
 
 // The display name of a label: its name attribute, or "Shape <entry>" when the
 // trimmed name is empty.
@@ -35,10 +38,10 @@ QString labelEntry(const TDF_Label& label);
 // Face colours as the document gives them: the face's own colour, then its
 // sub-shape label's under the definition, then the instance's, then the
 // definition's; surface colour before generic colour at each step.
-FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document)& document, const DocumentLeafPart& leaf);
+FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf);
 
 // Adds every leaf with a shape to the index, with its entry as part id.
-void addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document)& document,
-                      const TDF_LabelSequence& freeShapes);
+void addDocumentParts(
+    ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes);
 
 } // namespace velto

@@ -26,8 +26,14 @@ QString realFile(const char* name)
 TEST(HeadlessConsole, WithoutAModel)
 {
     const QStringList lines = {
-        QString(), QStringLiteral("   \t  "), QStringLiteral("view front"), QStringLiteral("REDO"),
-        QStringLiteral("Undo"), QStringLiteral("list"), QStringLiteral("frobnicate"), QStringLiteral("help"),
+        QString(),
+        QStringLiteral("   \t  "),
+        QStringLiteral("view front"),
+        QStringLiteral("REDO"),
+        QStringLiteral("Undo"),
+        QStringLiteral("list"),
+        QStringLiteral("frobnicate"),
+        QStringLiteral("help"),
     };
     const velto::test::HeadlessRun run = runHeadless(QString(), lines);
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
@@ -47,12 +53,13 @@ TEST(HeadlessConsole, UnknownWordsAreNamedLowerCased)
 {
     const QString step = velto::test::tempPath("box.step");
     ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(10, 20, 30), step));
-    const velto::test::HeadlessRun run =
-        runHeadless(step, {QStringLiteral("frobnicate x"), QStringLiteral("FROBNICATE"), QStringLiteral("LIST")});
+    const velto::test::HeadlessRun run
+        = runHeadless(step, { QStringLiteral("frobnicate x"), QStringLiteral("FROBNICATE"), QStringLiteral("LIST") });
     ASSERT_EQ(run.replies.size(), 3) << run.standardError.toStdString();
     EXPECT_EQ(run.replies[0], QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
     EXPECT_EQ(run.replies[1], QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
-    EXPECT_TRUE(run.replies[2].endsWith(QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices"))) << run.replies[2].toStdString();
+    EXPECT_TRUE(run.replies[2].endsWith(QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices")))
+        << run.replies[2].toStdString();
     EXPECT_FALSE(run.replies[2].contains(QLatin1Char('\n')));
 }
 
@@ -66,16 +73,15 @@ TEST(HeadlessConsole, ListOfTheAssemblyFollowsThePartIndex)
     velto::addDocumentParts(model, imported.document, imported.freeShapes);
     ASSERT_EQ(model.parts.size(), 18u);
 
-    const velto::test::HeadlessRun run = runHeadless(file, {QStringLiteral("list")});
+    const velto::test::HeadlessRun run = runHeadless(file, { QStringLiteral("list") });
     ASSERT_EQ(run.replies.size(), 1) << run.standardError.toStdString();
     const QStringList lines = run.replies[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 18);
     for (std::size_t i = 0; i < model.parts.size(); ++i) {
         const velto::PartIndex& part = model.parts[i];
-        const QString expected = part.id + QStringLiteral("  \"") + part.name + QStringLiteral("\" \u2014 ") +
-                                 QString::number(part.faces.size()) + QStringLiteral(" faces, ") +
-                                 QString::number(part.edges.size()) + QStringLiteral(" edges, ") +
-                                 QString::number(part.vertices.size()) + QStringLiteral(" vertices");
+        const QString expected = part.id + QStringLiteral("  \"") + part.name + QStringLiteral("\" \u2014 ")
+            + QString::number(part.faces.size()) + QStringLiteral(" faces, ") + QString::number(part.edges.size())
+            + QStringLiteral(" edges, ") + QString::number(part.vertices.size()) + QStringLiteral(" vertices");
         EXPECT_EQ(lines[static_cast<int>(i)], expected);
     }
     // Instances of one product are distinct parts with distinct label entries.
@@ -89,9 +95,9 @@ TEST(HeadlessConsole, ListOfTheAssemblyFollowsThePartIndex)
 TEST(HeadlessConsole, PartNamesAppearExactlyAsNamed)
 {
     const QString step = velto::test::tempPath("named.step");
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(step, {{QStringLiteral("%2"), velto::test::makeBox()},
-                                                        {QStringLiteral("50%1"), velto::test::makeCylinder()}}));
-    const velto::test::HeadlessRun run = runHeadless(step, {QStringLiteral("list")});
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(step,
+        { { QStringLiteral("%2"), velto::test::makeBox() }, { QStringLiteral("50%1"), velto::test::makeCylinder() } }));
+    const velto::test::HeadlessRun run = runHeadless(step, { QStringLiteral("list") });
     ASSERT_EQ(run.replies.size(), 1) << run.standardError.toStdString();
     const QStringList lines = run.replies[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
@@ -106,7 +112,7 @@ TEST(HeadlessConsole, UnreadableModelIsRefused)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("this is plain text\n");
     file.close();
-    const velto::test::HeadlessRun run = runHeadless(path, {QStringLiteral("list")});
+    const velto::test::HeadlessRun run = runHeadless(path, { QStringLiteral("list") });
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_TRUE(run.replies.isEmpty());
     EXPECT_FALSE(run.standardError.isEmpty());

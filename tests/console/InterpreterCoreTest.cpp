@@ -41,8 +41,8 @@ struct Console {
     velto::ModelIndex model;
     velto::DimensionService service;
     velto::DatumManager datums;
-    velto::HeadlessCommandHost host{&service, &model};
-    CommandInterpreter interpreter{&model, nullptr, &service, &datums, &host};
+    velto::HeadlessCommandHost host { &service, &model };
+    CommandInterpreter interpreter { &model, nullptr, &service, &datums, &host };
 
     Console()
     {
@@ -72,8 +72,10 @@ TEST(InterpreterUndoRedo, GoThroughTheHostAndTheService)
 TEST(InterpreterDispatch, LaterCommandsAreNotAnsweredWithPlaceholders)
 {
     Console c;
-    EXPECT_EQ(c.interpreter.execute("list extra words"), QStringLiteral("0:1:1:1  \"Box\" \u2014 6 faces, 12 edges, 8 vertices"));
-    EXPECT_EQ(c.interpreter.execute("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
+    EXPECT_EQ(c.interpreter.execute("list extra words"),
+        QStringLiteral("0:1:1:1  \"Box\" \u2014 6 faces, 12 edges, 8 vertices"));
+    EXPECT_EQ(
+        c.interpreter.execute("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
     EXPECT_EQ(c.interpreter.execute(""), "");
     EXPECT_EQ(c.interpreter.execute(" \t \n"), "");
 }
@@ -135,11 +137,11 @@ TEST(HeadlessHost, ReattachMeasuresAgainWithTheNewReference)
         QString error;
     };
     const Row rows[] = {
-        {made.record.id, 1, "E1", "Unknown dimension or reference index"},
-        {"unknown", 0, "E1", "Unknown dimension or reference index"},
-        {made.record.id, 0, "V1", "Reference must be reattached to the same geometry type"},
-        {made.record.id, 0, "F1", "Reference must be reattached to the same geometry type"},
-        {made.record.id, 0, "E99", "\"E99\" is out of range (the part has 12)"},
+        { made.record.id, 1, "E1", "Unknown dimension or reference index" },
+        { "unknown", 0, "E1", "Unknown dimension or reference index" },
+        { made.record.id, 0, "V1", "Reference must be reattached to the same geometry type" },
+        { made.record.id, 0, "F1", "Reference must be reattached to the same geometry type" },
+        { made.record.id, 0, "E99", "\"E99\" is out of range (the part has 12)" },
     };
     for (const Row& row : rows) {
         QString rowError;

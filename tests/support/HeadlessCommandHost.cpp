@@ -45,9 +45,9 @@ void HeadlessCommandHost::rebuildDrawingViews()
             continue;
         }
         lo.SetCoord(std::min(lo.X(), part.boundsMin.X()), std::min(lo.Y(), part.boundsMin.Y()),
-                    std::min(lo.Z(), part.boundsMin.Z()));
+            std::min(lo.Z(), part.boundsMin.Z()));
         hi.SetCoord(std::max(hi.X(), part.boundsMax.X()), std::max(hi.Y(), part.boundsMax.Y()),
-                    std::max(hi.Z(), part.boundsMax.Z()));
+            std::max(hi.Z(), part.boundsMax.Z()));
     }
     if (!haveBox)
         return;
@@ -82,9 +82,13 @@ void HeadlessCommandHost::redraw()
     ++redrawCount;
 }
 
-void HeadlessCommandHost::updatePixelScale() {}
+void HeadlessCommandHost::updatePixelScale()
+{
+}
 
-void HeadlessCommandHost::fitView() {}
+void HeadlessCommandHost::fitView()
+{
+}
 
 bool HeadlessCommandHost::refreshDimensionPresentations(QString*)
 {
@@ -154,9 +158,14 @@ bool HeadlessCommandHost::setStandardView(const QString& name)
         gp_Dir direction;
     };
     const Named named[] = {
-        {"front", gp_Dir(0, -1, 0)},  {"back", gp_Dir(0, 1, 0)},   {"top", gp_Dir(0, 0, 1)},
-        {"bottom", gp_Dir(0, 0, -1)}, {"right", gp_Dir(1, 0, 0)},  {"left", gp_Dir(-1, 0, 0)},
-        {"axo", kAxonometric},        {"iso", kAxonometric},
+        { "front", gp_Dir(0, -1, 0) },
+        { "back", gp_Dir(0, 1, 0) },
+        { "top", gp_Dir(0, 0, 1) },
+        { "bottom", gp_Dir(0, 0, -1) },
+        { "right", gp_Dir(1, 0, 0) },
+        { "left", gp_Dir(-1, 0, 0) },
+        { "axo", kAxonometric },
+        { "iso", kAxonometric },
     };
     for (const Named& entry : named) {
         if (view == QLatin1String(entry.name)) {
@@ -246,7 +255,8 @@ bool HeadlessCommandHost::setDimensionStyleOverride(const QString& id, const Dim
 
 bool HeadlessCommandHost::convertDimension(const QString& id, int targetKind)
 {
-    if (targetKind != static_cast<int>(DimensionKind::Radius) && targetKind != static_cast<int>(DimensionKind::Diameter))
+    if (targetKind != static_cast<int>(DimensionKind::Radius)
+        && targetKind != static_cast<int>(DimensionKind::Diameter))
         return false;
     return edit(
         [&](DimensionService& s) { return s.convertRadiusDiameter(id, static_cast<DimensionKind>(targetKind)); });
@@ -262,8 +272,8 @@ bool HeadlessCommandHost::flipDimensionArrows(const QString& id)
     return edit([&](DimensionService& s) { return s.toggleArrowMode(id); });
 }
 
-bool HeadlessCommandHost::reattachReference(const QString& dimensionId, int referenceIndex, const QString& targetId,
-                                            QString& error)
+bool HeadlessCommandHost::reattachReference(
+    const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error)
 {
     if (!m_service || !m_model) {
         error = QStringLiteral("Unknown dimension or reference index");

@@ -72,8 +72,8 @@ public:
     bool convertDimension(const QString& id, int targetKind) override;
     bool resetDimensionPlacement(const QString& id) override;
     bool flipDimensionArrows(const QString& id) override;
-    bool reattachReference(const QString& dimensionId, int referenceIndex, const QString& targetId,
-                           QString& error) override;
+    bool reattachReference(
+        const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
     bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
 private:

@@ -20,7 +20,7 @@ bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QStrin
     for (const auto& [name, shape] : parts) {
         const TDF_Label label = shapes->AddShape(shape, Standard_False);
         const std::u16string text = name.toStdU16String();
-        TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<const Standard_ExtString>(text.c_str())));
+        TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<Standard_ExtString>(text.c_str())));
     }
     STEPCAFControl_Writer writer;
     writer.SetNameMode(Standard_True);

@@ -1,0 +1,95 @@
+#include "core/DocumentParts.h"
+#include "core/StepReader.h"
+#include "core/SubShapeId.h"
+
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+
+#include <QSet>
+
+#include <gtest/gtest.h>
+
+namespace velto {
+namespace {
+
+Bnd_Box boxOf(const TopoDS_Shape& shape)
+{
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+    return box;
+}
+
+bool sameBox(const Bnd_Box& a, const Bnd_Box& b)
+{
+    return a.CornerMin().Distance(b.CornerMin()) < 1e-6 && a.CornerMax().Distance(b.CornerMax()) < 1e-6;
+}
+
+TEST(DocumentParts, EveryInstanceOfARepeatedSubAssemblyIsItsOwnPlacedPart)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    // Two L-bracket sub-assemblies, each with three bolt-and-nut
+    // sub-assemblies: the same component labels stand for several parts.
+    const QString file = test::realStepDir() + QStringLiteral("/trj3_as1-tc-214.stp");
+    const StepImportResult imported = readStepFile(file, nullptr, {});
+    ASSERT_FALSE(imported.document.IsNull()) << imported.error.toStdString();
+    ModelIndex model;
+    addDocumentParts(model, imported.document, imported.freeShapes);
+    ASSERT_EQ(model.parts.size(), 18u);
+
+    QSet<QString> ids;
+    for (const PartIndex& part : model.parts)
+        ids.insert(part.id);
+    EXPECT_EQ(ids.size(), 18);
+
+    // Each solid of the model as the plain reader places it has exactly one
+    // part at the same place.
+    const TopoDS_Shape whole = test::readStepShape(file);
+    std::vector<Bnd_Box> solids;
+    for (TopExp_Explorer it(whole, TopAbs_SOLID); it.More(); it.Next())
+        solids.push_back(boxOf(it.Current()));
+    ASSERT_EQ(solids.size(), 18u);
+    std::vector<bool> matched(solids.size(), false);
+    for (const PartIndex& part : model.parts) {
+        const Bnd_Box box = boxOf(part.shape);
+        bool found = false;
+        for (std::size_t i = 0; i < solids.size() && !found; ++i) {
+            if (!matched[i] && sameBox(box, solids[i])) {
+                matched[i] = true;
+                found = true;
+            }
+        }
+        EXPECT_TRUE(found) << part.id.toStdString() << " " << part.name.toStdString();
+    }
+    // Every nested id still resolves: the part text is all before the last "/".
+    for (const PartIndex& part : model.parts) {
+        SubShapeRef ref;
+        QString error;
+        EXPECT_TRUE(resolveSubShapeRef(model, part.id + QStringLiteral("/F1"), ref, error)) << error.toStdString();
+        EXPECT_EQ(ref.part, &part);
+    }
+}
+
+TEST(DocumentParts, NamesAndEntriesOfSimpleParts)
+{
+    const QString path = test::tempPath("named.step");
+    ASSERT_TRUE(test::writeNamedPartsStep(path,
+        { { QStringLiteral("Bracket"), test::makeLBracket() }, { QStringLiteral("   "), test::makeCylinder() } }));
+    const StepImportResult imported = readStepFile(path, nullptr, {});
+    ASSERT_FALSE(imported.document.IsNull()) << imported.error.toStdString();
+    const std::vector<DocumentLeafPart> leaves = collectLeafParts(imported.document, imported.freeShapes);
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(leaves[0].name, "Bracket");
+    // A blank name reads as "Shape <entry>".
+    EXPECT_EQ(leaves[1].name, QStringLiteral("Shape ") + leaves[1].entry);
+    EXPECT_TRUE(leaves[0].entry.startsWith(QStringLiteral("0:1:1:")));
+    EXPECT_NE(leaves[0].entry, leaves[1].entry);
+}
+
+} // namespace
+} // namespace velto

@@ -1,6 +1,7 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,8 @@ QString CommandInterpreter::execute(const QString& line)
 
         if (command == QLatin1String("list"))
             return listParts();
+        if (command == QLatin1String("measure"))
+            return formatMeasurement(runMeasureCommand(words));
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const std::exception& e) {

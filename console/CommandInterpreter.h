@@ -3,12 +3,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
+class TopoDS_Shape;
+
 namespace velto {
 class CommandHost;
 class DatumManager;
 class DimensionService;
 class FeatureCache;
+struct CoordinateSystemRecord;
+struct MeasurementResult;
 struct ModelIndex;
+struct SubShapeRef;
+enum class SubShapeKind : int;
 } // namespace velto
 
 // Turns one line of the console command language into one reply text. It is
@@ -29,8 +37,30 @@ public:
 
     static QString helpText();
 
+    // Measuring. measure() takes a whole "measure ..." line and answers with a
+    // success flag, for callers that need more than a reply text (the viewer's
+    // measure operation, the batch). chooseSmartMeasurement() picks the
+    // measurement that suits two picked shapes. formatMeasurement() is the
+    // reply line: "<kind>: <value> [dimension <id>]", or the error alone.
+    velto::MeasurementResult measure(const QString& line);
+    velto::MeasurementResult chooseSmartMeasurement(
+        const TopoDS_Shape& shapeA, const QString& idA, const TopoDS_Shape& shapeB, const QString& idB);
+    static QString formatMeasurement(const velto::MeasurementResult& result);
+
 private:
     QString listParts() const;
+
+    // The "measure" command.
+    velto::MeasurementResult runMeasureCommand(QStringList words);
+    // Any kind when `expected` is empty.
+    bool resolveElement(const QString& text, std::optional<velto::SubShapeKind> expected, velto::SubShapeRef& ref,
+        QString& error) const;
+    static QString elementId(const velto::SubShapeRef& ref);
+    static TopoDS_Shape subShapeOf(const velto::SubShapeRef& ref);
+    // The world axis (1 X, 2 Y, 3 Z) that the frame's axis (1 x, 2 y, 3 z) runs
+    // along in either sense, within 0.001 rad.
+    static bool alignedAxisIndex(const velto::CoordinateSystemRecord& system, int axis, int& worldAxis);
+    bool applyDistanceView(velto::MeasurementResult& result, const QString& viewName, QString& error);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

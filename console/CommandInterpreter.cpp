@@ -35,6 +35,8 @@ QString CommandInterpreter::execute(const QString& line)
     try {
         if (command == QLatin1String("help"))
             return helpText();
+        if (command == QLatin1String("dimensions") || command == QLatin1String("dimension"))
+            return runDimensionCommand(words);
         if (command == QLatin1String("undo")) {
             return host && host->undoDimensionEdit() ? tr("Dimension edit undone") : tr("Nothing to undo");
         }

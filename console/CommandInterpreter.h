@@ -13,9 +13,11 @@ class DatumManager;
 class DimensionService;
 class FeatureCache;
 struct CoordinateSystemRecord;
+struct DimensionRecord;
 struct MeasurementResult;
 struct ModelIndex;
 struct SubShapeRef;
+enum class DimensionUnit : int;
 enum class SubShapeKind : int;
 } // namespace velto
 
@@ -47,6 +49,12 @@ public:
         const TopoDS_Shape& shapeA, const QString& idA, const TopoDS_Shape& shapeB, const QString& idB);
     static QString formatMeasurement(const velto::MeasurementResult& result);
 
+    // Case-free "on"/"true" and "off"/"false"; false for anything else.
+    static bool parseBool(const QString& text, bool& value);
+    // Case-free "mm", "cm", "m", "in"/"inch", "in-frac"/"fractional-inch",
+    // "deg", "rad"; false for anything else.
+    static bool parseUnitArgument(const QString& text, velto::DimensionUnit& unit);
+
 private:
     QString listParts() const;
 
@@ -61,6 +69,23 @@ private:
     // along in either sense, within 0.001 rad.
     static bool alignedAxisIndex(const velto::CoordinateSystemRecord& system, int axis, int& worldAxis);
     bool applyDistanceView(velto::MeasurementResult& result, const QString& viewName, QString& error);
+
+    // The "dimension"/"dimensions" family.
+    struct DimensionSelection {
+        const velto::DimensionRecord* record = nullptr; // valid until the next change
+        QString id; // the full id
+        QString error; // the reply when nothing was selected
+    };
+    QString runDimensionCommand(const QStringList& words);
+    QString listDimensions() const;
+    DimensionSelection resolveDimensionSelector(const QString& selector) const;
+    QString runDimensionVerb(const QStringList& words, const DimensionSelection& selection);
+    QString setDimensionField(const QStringList& words, const DimensionSelection& selection);
+    QString moveDimensionText(const QStringList& words, const DimensionSelection& selection);
+    QString reattachDimension(const QStringList& words, const DimensionSelection& selection);
+    QString pinDimension(const QStringList& words);
+    QString deleteDimensionList(const QStringList& words);
+    QString setGlobalDimensionStyle(const QStringList& words);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

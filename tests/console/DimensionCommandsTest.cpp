@@ -1,0 +1,579 @@
+#include "console/CommandInterpreter.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/DimensionStylePresets.h"
+#include "core/DimensionValueText.h"
+#include "core/PartIndex.h"
+
+#include "tests/console/DimensionRecordText.h"
+#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+// Readable failure messages for replies.
+void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+using velto::DimensionRecord;
+using velto::test::recordText;
+using velto::test::serviceState;
+
+const QString kPart = QStringLiteral("0:1:1:1:1");
+
+// Ids chosen so that "3f" is a prefix of two of them.
+const QString kLength = QStringLiteral("3f2a0000-0000-4000-8000-000000000001");
+const QString kRadius = QStringLiteral("3f9c0000-0000-4000-8000-000000000002");
+const QString kOffset = QStringLiteral("a7b10000-0000-4000-8000-000000000003");
+const QString kOffsetXy = QStringLiteral("c0de0000-0000-4000-8000-000000000004");
+
+// A 100 x 60 x 20 block with two holes, read back from a STEP file, with four
+// measured dimensions: a 100 mm edge length, the radius of the through hole
+// and two point distances. They are given fixed ids and intent keys so that
+// every selector rule has something to find.
+class DimensionCommands : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString path = velto::test::tempPath(QStringLiteral("block.step"));
+        ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+        const TopoDS_Shape shape = velto::test::readStepShape(path);
+        ASSERT_FALSE(shape.IsNull());
+        model.addPart(kPart, QStringLiteral("Block"), shape);
+        const velto::PartIndex& part = model.parts.front();
+
+        const velto::EdgeRecord* line = nullptr;
+        const velto::EdgeRecord* hole = nullptr;
+        for (const velto::EdgeRecord& edge : part.edges) {
+            if (!line && edge.curveKind == velto::CurveKind::Line && std::abs(edge.length - 100.0) < 1e-6)
+                line = &edge;
+            else if (line && !otherLine && edge.curveKind == velto::CurveKind::Line
+                && std::abs(edge.length - 100.0) < 1e-6)
+                otherLine = edge.index;
+            if (!hole && edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-6)
+                hole = &edge;
+        }
+        ASSERT_TRUE(line && hole && otherLine);
+        const velto::VertexRecord& v1 = part.vertices.front();
+        const velto::VertexRecord* v2 = nullptr;
+        for (const velto::VertexRecord& v : part.vertices) {
+            if (std::abs(v.point.X() - v1.point.X()) > 50.0 && std::abs(v.point.Y() - v1.point.Y()) > 50.0) {
+                v2 = &v;
+                break;
+            }
+        }
+        ASSERT_TRUE(v2);
+
+        const gp_Dir view(0, 0, 1);
+        const auto ref = [](const char* letter, int index) {
+            return QStringLiteral("%1/%2%3").arg(kPart, QLatin1String(letter), QString::number(index));
+        };
+        const velto::MeasurementResult results[] = {
+            service.addStraightEdgeLength(line->edge, ref("E", line->index), view),
+            service.addRadius(hole->edge, ref("E", hole->index)),
+            service.addPointOffset(
+                v1.point, ref("V", v1.index), v2->point, ref("V", v2->index), view, velto::DistanceAxis::X),
+            service.addPointOffset(
+                v1.point, ref("V", v1.index), v2->point, ref("V", v2->index), view, velto::DistanceAxis::Aligned),
+        };
+        const QString ids[] = { kLength, kRadius, kOffset, kOffsetXy };
+        const char* keys[]
+            = { "hole-group-A/position/E12/x", "hole-group-A/position/E12/y", "overall/length/x", "overall/length/xy" };
+        std::vector<DimensionRecord> records;
+        for (int i = 0; i < 4; ++i) {
+            ASSERT_TRUE(results[i].success) << results[i].error.toStdString();
+            DimensionRecord record = results[i].record;
+            record.id = ids[i];
+            record.intentKey = QString::fromLatin1(keys[i]);
+            records.push_back(record);
+        }
+        service.loadDimensions(records, service.currentStyle());
+    }
+
+    QString run(const QString& line) { return interpreter.execute(line); }
+    const DimensionRecord* find(const QString& id) const { return service.findDimension(id); }
+
+    int otherLine = 0; // a second 100 mm edge, for re-attaching
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::HeadlessCommandHost host { &service, &model };
+    CommandInterpreter interpreter { &model, nullptr, &service, nullptr, &host };
+};
+
+using Check = std::function<void(const DimensionRecord& before, const DimensionRecord* after)>;
+
+// One edit line and what it must do to one record. "{sel}" in the line is
+// replaced by the selector; a setup line runs first, outside the check.
+struct EditCase {
+    QString line;
+    QString target;
+    QString selector;
+    QString reply;
+    Check check;
+    QString setup = {};
+    bool styleOverride = true; // the edit makes the record's style its own
+};
+
+QString updated(const QString& id)
+{
+    return QStringLiteral("Dimension %1 updated").arg(id.left(8));
+}
+
+std::vector<EditCase> editCases()
+{
+    using velto::DimensionUnit;
+    using velto::ToleranceType;
+    const auto style = [](std::function<void(const velto::DimensionStyle&)> expect) -> Check {
+        return [expect](const DimensionRecord&, const DimensionRecord* after) {
+            ASSERT_TRUE(after);
+            EXPECT_EQ(after->styleName, "Custom");
+            EXPECT_EQ(after->style.name, "Custom");
+            expect(after->style);
+        };
+    };
+    return {
+        { "dimension hide {sel}", kLength, "3F2A", updated(kLength),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_FALSE(a->visible); }, {}, false },
+        { "dimension SHOW {sel}", kLength, kLength, updated(kLength),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_TRUE(a->visible); },
+            "dimension hide " + kLength, false },
+        { "dimension delete {sel}", kOffset, "overall/length/x", updated(kOffset),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_EQ(a, nullptr); }, {}, false },
+        { "dimension set {sel} precision 3", kRadius, "3f9", updated(kRadius),
+            [](const DimensionRecord&, const DimensionRecord* a) {
+                EXPECT_EQ(a->precision, 3);
+                EXPECT_EQ(a->style.precision, 3);
+            } },
+        { "dimension set {sel} style asme-inch-decimal", kLength, "hole-group-a/position/e12/X", updated(kLength),
+            [](const DimensionRecord&, const DimensionRecord* a) {
+                EXPECT_EQ(a->styleName, "ASME-inch-decimal");
+                EXPECT_EQ(a->style.lengthUnit, DimensionUnit::InchDecimal);
+            } },
+        { "dimension set {sel} unit DEG", kLength, "3f2a", updated(kLength),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.lengthUnit, DimensionUnit::Degree); }) },
+        { "dimension set {sel} unit in-frac", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.lengthUnit, DimensionUnit::InchFractional); }) },
+        { "dimension set {sel} unit inch", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.lengthUnit, DimensionUnit::InchDecimal); }) },
+        { "dimension set {sel} angle-unit RAD", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.angleUnit, DimensionUnit::Radian); }) },
+        { "dimension set {sel} dual in 3", kOffset, "a7", updated(kOffset), style([](const velto::DimensionStyle& s) {
+             EXPECT_TRUE(s.dualDimensions);
+             EXPECT_EQ(s.dualUnit, DimensionUnit::InchDecimal);
+             EXPECT_EQ(s.dualPrecision, 3);
+         }) },
+        // Without a precision word the earlier dual precision stays.
+        { "dimension set {sel} dual cm", kOffset, "a7", updated(kOffset), style([](const velto::DimensionStyle& s) {
+             EXPECT_TRUE(s.dualDimensions);
+             EXPECT_EQ(s.dualUnit, DimensionUnit::Centimetre);
+             EXPECT_EQ(s.dualPrecision, 5);
+         }),
+            "dimension set a7 dual in 5" },
+        // "off" only switches dual display off.
+        { "dimension set {sel} dual OFF", kOffset, "a7", updated(kOffset), style([](const velto::DimensionStyle& s) {
+             EXPECT_FALSE(s.dualDimensions);
+             EXPECT_EQ(s.dualUnit, DimensionUnit::Metre);
+             EXPECT_EQ(s.dualPrecision, 4);
+         }),
+            "dimension set a7 dual m 4" },
+        { "dimension set {sel} leading-zero off", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_FALSE(s.leadingZero); }) },
+        { "dimension set {sel} trailing-zero TRUE", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.trailingZeros); }) },
+        { "dimension set {sel} unit-suffix on", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.showUnitSuffix); }) },
+        { "dimension set {sel} prefix 2 x", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.prefix, "2 x"); }) },
+        { "dimension set {sel} suffix TYP  (4)", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.suffix, "TYP (4)"); }) },
+        { "dimension set {sel} above 50%1 %2", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.aboveText, "50%1 %2"); }) },
+        { "dimension set {sel} below Ref", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.belowText, "Ref"); }) },
+        { "dimension set {sel} tolerance NONE", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.toleranceType, ToleranceType::None); }),
+            "dimension set a7 tolerance sym 0.2" },
+        { "dimension set {sel} tolerance basic", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.toleranceType, ToleranceType::Basic); }) },
+        { "dimension set {sel} tolerance ref", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.toleranceType, ToleranceType::Reference); }) },
+        { "dimension set {sel} tolerance sym 0.1", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) {
+                EXPECT_EQ(s.toleranceType, ToleranceType::Symmetrical);
+                EXPECT_EQ(s.upperTolerance, 0.1);
+            }) },
+        { "dimension set {sel} tolerance dev 0.1 0.05", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) {
+                EXPECT_EQ(s.toleranceType, ToleranceType::Deviation);
+                EXPECT_EQ(s.upperTolerance, 0.1);
+                EXPECT_EQ(s.lowerTolerance, 0.05);
+            }) },
+        { "dimension set {sel} tolerance LIMITS 0.2 -0.1", kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) {
+                EXPECT_EQ(s.toleranceType, ToleranceType::Limits);
+                EXPECT_EQ(s.upperTolerance, 0.2);
+                EXPECT_EQ(s.lowerTolerance, -0.1);
+            }) },
+        { "dimension set {sel} qty 4", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.quantity, 4); }) },
+        { "dimension set {sel} symbol SR", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.valueSymbol, "SR"); }) },
+        { "dimension set {sel} symbol Off", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.valueSymbol.isEmpty()); }),
+            "dimension set 3f9c symbol SR" },
+        { "dimension set {sel} tolclass H7", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.toleranceClass, "H7"); }) },
+        { "dimension set {sel} tolclass off", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.toleranceClass.isEmpty()); }),
+            "dimension set 3f9c tolclass g6" },
+        { "dimension set {sel} parens on", kRadius, "3f9c", updated(kRadius),
+            style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.referenceParentheses); }) },
+        { "dimension convert {sel} Diameter", kRadius, "3f9c", updated(kRadius),
+            [](const DimensionRecord& b, const DimensionRecord* a) {
+                EXPECT_EQ(a->type, velto::DimensionKind::Diameter);
+                EXPECT_DOUBLE_EQ(a->modelValue, 2.0 * b.modelValue);
+            },
+            {}, false },
+        { "dimension reset {sel} PLACEMENT", kLength, "3f2a", updated(kLength),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_FALSE(a->placement.hasTextPosition); },
+            "dimension move 3f2a 1 2 3", false },
+        { "dimension flip {sel} arrows", kLength, "3f2a", updated(kLength),
+            [](const DimensionRecord& b, const DimensionRecord* a) { EXPECT_NE(a->arrowMode, b.arrowMode); }, {},
+            false },
+        { "dimension move {sel} 10 20.5 -1e2", kLength, "3f2a", updated(kLength),
+            [](const DimensionRecord&, const DimensionRecord* a) {
+                EXPECT_TRUE(a->placement.hasTextPosition);
+                EXPECT_TRUE(a->placement.textPosition.IsEqual(gp_Pnt(10, 20.5, -100), 0.0));
+            },
+            {}, false },
+        { "dimension pin {sel}", kLength, kLength,
+            QStringLiteral("Pinned dimension 3f2a0000 (auto-arrange and "
+                           "plans will leave it in place)"),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_TRUE(a->placement.placementPinned); }, {},
+            false },
+        { "dimension UNPIN {sel}", kLength, kLength, QStringLiteral("Unpinned dimension 3f2a0000"),
+            [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_FALSE(a->placement.placementPinned); },
+            "dimension pin " + kLength, false },
+    };
+}
+
+TEST_F(DimensionCommands, EveryVerbChangesItsRecordInOneUndoStep)
+{
+    for (const EditCase& c : editCases()) {
+        const QString line = QString(c.line).replace(QStringLiteral("{sel}"), c.selector);
+        SCOPED_TRACE(line.toStdString());
+        if (!c.setup.isEmpty()) {
+            const std::size_t setupDepth = service.undoDepth();
+            run(c.setup);
+            ASSERT_EQ(service.undoDepth(), setupDepth + 1) << c.setup.toStdString();
+        }
+
+        const QStringList before = serviceState(service);
+        const DimensionRecord target = *find(c.target);
+        const std::size_t depth = service.undoDepth();
+
+        EXPECT_EQ(run(line), c.reply);
+        c.check(target, find(c.target));
+        if (const DimensionRecord* after = find(c.target)) {
+            EXPECT_EQ(after->styleOverride, c.styleOverride || target.styleOverride);
+        }
+        // Only the target changed.
+        for (const DimensionRecord& record : service.records()) {
+            if (record.id != c.target) {
+                EXPECT_TRUE(before.contains(recordText(record))) << record.id.toStdString();
+            }
+        }
+        EXPECT_EQ(service.undoDepth(), depth + 1);
+
+        EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+        EXPECT_EQ(serviceState(service), before);
+        if (!c.setup.isEmpty())
+            run(QStringLiteral("undo"));
+    }
+}
+
+TEST_F(DimensionCommands, ReattachPointsTheReferenceAtTheNewEdge)
+{
+    const QStringList before = serviceState(service);
+    const QString target = QStringLiteral("E%1").arg(otherLine);
+    EXPECT_EQ(run(QStringLiteral("dimension reattach 3f2a 1 %1").arg(target)), updated(kLength));
+    EXPECT_EQ(find(kLength)->references.front().id, kPart + "/" + target);
+    EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+    EXPECT_EQ(serviceState(service), before);
+}
+
+TEST_F(DimensionCommands, SeveralIdsAreDeletedInOneStepAndCountedOnce)
+{
+    const QStringList before = serviceState(service);
+    struct Case {
+        QString line;
+        QString reply;
+        QStringList gone;
+    };
+    const Case cases[] = {
+        { "dimension delete 3f2a A7B1", "Deleted 2 dimensions", { kLength, kOffset } },
+        // The same dimension named twice, by prefix and by full id, goes once
+        // and counts once.
+        { "dimension delete 3f2a " + kLength, "Deleted 1 dimensions", { kLength } },
+        { "dimension delete c0de c0de", "Deleted 1 dimensions", { kOffsetXy } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        EXPECT_EQ(run(c.line), c.reply);
+        EXPECT_EQ(service.records().size(), 4 - c.gone.size());
+        for (const QString& id : c.gone)
+            EXPECT_EQ(find(id), nullptr);
+        EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+        EXPECT_EQ(serviceState(service), before);
+    }
+}
+
+TEST_F(DimensionCommands, GlobalStyleRestylesRecordsWithoutTheirOwnStyle)
+{
+    ASSERT_EQ(run(QStringLiteral("dimension set 3f2a precision 3")), updated(kLength));
+    const QStringList before = serviceState(service);
+    EXPECT_EQ(run(QStringLiteral("dimension style-global inspection")), "Global dimension style updated");
+    EXPECT_EQ(service.currentStyle().name, "Inspection");
+    EXPECT_EQ(find(kRadius)->styleName, "Inspection");
+    EXPECT_EQ(find(kLength)->styleName, "Custom");
+    EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+    EXPECT_EQ(serviceState(service), before);
+}
+
+TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
+{
+    const std::pair<QString, QString> cases[] = {
+        // Forms.
+        { "dimension", "Usage: dimension show|hide|delete|set|convert|reset <id> ..." },
+        { "dimension list", "Usage: dimension show|hide|delete|set|convert|reset <id> ..." },
+        { "dimension style-global", "Usage: dimension show|hide|delete|set|convert|reset <id> ..." },
+        { "dimensions", "Usage: dimensions list" },
+        { "dimensions list all", "Usage: dimensions list" },
+        { "dimension pin", "Usage: dimension pin <id>" },
+        { "dimension UNPIN a b", "Usage: dimension unpin <id>" },
+        { "dimension frobnicate a7b1", "Invalid dimension command - type help" },
+        { "dimension move a7b1 1 2", "Invalid dimension command - type help" },
+        { "dimension hide a7b1 now", "Invalid dimension command - type help" },
+        { "dimension reset a7b1 arrows", "Invalid dimension command - type help" },
+        { "dimension set a7b1 precision", "Invalid dimension command - type help" },
+        // The selector is resolved before the verb is looked at.
+        { "dimension style-global a7b1 x", "Invalid dimension command - type help" },
+        { "dimension style-global zz x", "Unknown or ambiguous dimension id \"zz\"" },
+        { "dimension delete 3f", "Unknown or ambiguous dimension id \"3f\"" },
+        // Selectors.
+        { "dimension hide nosuch", "Unknown or ambiguous dimension id \"nosuch\"" },
+        { "dimension frobnicate abc", "Unknown or ambiguous dimension id \"abc\"" },
+        { "dimension hide 3f", "Unknown or ambiguous dimension id \"3f\"" },
+        { "dimension hide hole-group-a/position/e12/*",
+            "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific" },
+        { "dimension hide hole-group-A", "Selector \"hole-group-A\" matches 2 dimensions; be more specific" },
+        // Numbers and option words.
+        { "dimension set 3f2a precision 9", "Dimension was not changed" },
+        { "dimension set 3f2a precision -1", "Dimension was not changed" },
+        { "dimension set 3f2a precision x", "Dimension was not changed" },
+        { "dimension set 3f2a precision 2.5", "Dimension was not changed" },
+        { "dimension set 3f2a precision 1", "Dimension was not changed" }, // unchanged value
+        { "dimension set 3f2a style ISO", "Dimension was not changed" },
+        { "dimension set 3f2a unit furlong", "Dimension was not changed" },
+        { "dimension set 3f2a angle-unit mm", "Dimension was not changed" },
+        { "dimension set 3f2a dual parsec 2", "Dimension was not changed" },
+        { "dimension set 3f2a dual in x", "Dimension was not changed" },
+        { "dimension set 3f2a dual in 9", "Dimension was not changed" },
+        { "dimension set 3f2a leading-zero maybe", "Dimension was not changed" },
+        { "dimension set 3f2a parens 1", "Dimension was not changed" },
+        { "dimension set 3f2a colour red", "Dimension was not changed" },
+        { "dimension set 3f2a tolerance sym", "Invalid tolerance arguments" },
+        { "dimension set 3f2a tolerance sym abc", "Invalid tolerance arguments" },
+        { "dimension set 3f2a tolerance sym nan", "Invalid tolerance arguments" },
+        { "dimension set 3f2a tolerance dev 0.1", "Invalid tolerance arguments" },
+        { "dimension set 3f2a tolerance limits 0.1 low", "Invalid tolerance arguments" },
+        { "dimension set 3f2a tolerance wide 1", "Invalid tolerance arguments" },
+        { "dimension set 3f2a qty 0", "Quantity must be a positive integer" },
+        { "dimension set 3f2a qty two", "Quantity must be a positive integer" },
+        { "dimension convert 3f9c chord", "Use radius or diameter" },
+        { "dimension convert 3f2a diameter", "Dimension was not changed" }, // not a radius
+        { "dimension convert 3f9c radius", "Dimension was not changed" }, // already one
+        { "dimension show 3f2a", "Dimension was not changed" }, // already visible
+        { "dimension move 3f2a 1 2 z", "Dimension was not changed" },
+        { "dimension move 3f2a 1 inf 2", "Dimension was not changed" },
+        { "dimension reattach 3f2a 0 E3", "Dimension was not changed" },
+        { "dimension reattach 3f2a one E3", "Dimension was not changed" },
+        { "dimension reattach 3f2a 3 E3", "Unknown dimension or reference index" },
+        { "dimension reattach 3f2a 1 V3", "Reference must be reattached to the same geometry type" },
+        { "dimension pin 3f2a", "Unknown dimension \"3f2a\"" },
+        { "dimension delete 3f a7b1", "Ambiguous dimension id 3f" },
+        { "dimension delete a7b1 zz", "Unknown dimension id zz" },
+        { "dimension style-global ISO", "Unknown style preset" },
+    };
+    const QStringList before = serviceState(service);
+    const std::size_t depth = service.undoDepth();
+    const int notifications = host.changeNotifications;
+    for (const auto& [line, reply] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(run(line), reply);
+        EXPECT_EQ(serviceState(service), before);
+        EXPECT_EQ(service.undoDepth(), depth);
+        EXPECT_EQ(host.changeNotifications, notifications);
+    }
+}
+
+TEST_F(DimensionCommands, SelectorsFindIdsByExactIdPrefixAndIntentKey)
+{
+    const std::pair<QString, QString> cases[] = {
+        { kRadius, kRadius },
+        { "3f2", kLength },
+        { "3F9C0000-0000", kRadius },
+        { "hole-group-A/position/E12/y", kRadius },
+        { "HOLE-GROUP-A/*/e12/y", kRadius },
+        // An exact key wins over a longer key that starts with it.
+        { "overall/length/x", kOffset },
+        { "overall/*y", kOffsetXy },
+        { "*/xy", kOffsetXy },
+    };
+    for (const auto& [selector, id] : cases) {
+        SCOPED_TRACE(selector.toStdString());
+        const QStringList before = serviceState(service);
+        EXPECT_EQ(run("dimension hide " + selector), updated(id));
+        EXPECT_FALSE(find(id)->visible);
+        run(QStringLiteral("undo"));
+        ASSERT_EQ(serviceState(service), before);
+    }
+}
+
+TEST_F(DimensionCommands, SelectorTextNeverActsAsARegularExpression)
+{
+    // Each would match one key if its characters were pattern operators.
+    for (const char* selector : { "overall/length/(x|y)", "overall.length.x", "overall/length/x?", "overall/length/[x]",
+             "overall/length/x$", "^overall/*/x", "hole-group-A/position/E1\\d/*" }) {
+        SCOPED_TRACE(selector);
+        EXPECT_EQ(run(QStringLiteral("dimension hide %1").arg(QLatin1String(selector))),
+            QStringLiteral("Unknown or ambiguous dimension id \"%1\"").arg(QLatin1String(selector)));
+    }
+    // "*" in an id selector never matches ids.
+    EXPECT_EQ(run(QStringLiteral("dimension hide 3f2a*")), "Unknown or ambiguous dimension id \"3f2a*\"");
+}
+
+TEST_F(DimensionCommands, ExactIdWinsOverPrefixesOfOtherIdsAndKeys)
+{
+    std::vector<DimensionRecord> records = service.records();
+    records[0].id = QStringLiteral("abc");
+    records[1].id = QStringLiteral("abcdef");
+    records[2].intentKey = QStringLiteral("abc/size");
+    service.loadDimensions(records, service.currentStyle());
+    EXPECT_EQ(run(QStringLiteral("dimension hide abc")), "Dimension abc updated");
+    EXPECT_FALSE(find(QStringLiteral("abc"))->visible);
+    EXPECT_TRUE(find(QStringLiteral("abcdef"))->visible);
+    // Pinning and deleting several take the exact id in the same way.
+    EXPECT_EQ(run(QStringLiteral("dimension pin abc")),
+        "Pinned dimension abc (auto-arrange and plans will leave it in place)");
+    EXPECT_EQ(run(QStringLiteral("dimension delete abc abcd")), "Deleted 2 dimensions");
+}
+
+TEST_F(DimensionCommands, PinOnlyNotifiesAndMoveRefreshesFirst)
+{
+    const int refreshes = host.refreshCount;
+    const int notifications = host.changeNotifications;
+    ASSERT_TRUE(run("dimension pin " + kLength).startsWith(QStringLiteral("Pinned")));
+    EXPECT_EQ(host.refreshCount, refreshes);
+    EXPECT_EQ(host.changeNotifications, notifications + 1);
+    // Pinning a pinned dimension succeeds again.
+    ASSERT_TRUE(run("dimension pin " + kLength).startsWith(QStringLiteral("Pinned")));
+
+    std::vector<QString> order;
+    host.dimensionsChanged = [&] { order.push_back(QStringLiteral("notify@%1").arg(host.refreshCount)); };
+    ASSERT_EQ(run(QStringLiteral("dimension move 3f2a 1 2 3")), updated(kLength));
+    EXPECT_EQ(host.refreshCount, refreshes + 1);
+    ASSERT_EQ(order.size(), 1u);
+    EXPECT_EQ(order.front(), QStringLiteral("notify@%1").arg(refreshes + 1));
+}
+
+TEST_F(DimensionCommands, ListingShowsOneLinePerRecord)
+{
+    std::vector<DimensionRecord> records = service.records();
+    records[0].placement.viewId = QStringLiteral("front");
+    records[0].placement.textPosition = gp_Pnt(10, 20.5, 0);
+    records[0].placement.hasTextPosition = true;
+    records[0].placement.placementPinned = true;
+    records[1].visible = false;
+    records[1].placement.viewId = QStringLiteral("aux-1");
+    records[1].placement.hasTextPosition = false;
+    records[2].references.front().id = QStringLiteral("V12");
+    records[3].references.clear();
+    service.loadDimensions(records, service.currentStyle());
+
+    const QString expected = QStringList {
+        QStringLiteral("3f2a0000  edge_length  %1  0:1:1:1:1  visible  front @(10.00, 20.50, 0.00) pinned")
+            .arg(velto::formatDimensionValue(records[0])),
+        QStringLiteral("3f9c0000  radius  %1  0:1:1:1:1  hidden  aux-1").arg(velto::formatDimensionValue(records[1])),
+        QStringLiteral("a7b10000  point_distance  %1  V12  visible  (no view)")
+            .arg(velto::formatDimensionValue(records[2])),
+        QStringLiteral("c0de0000  point_distance  %1  -  visible  (no view)")
+            .arg(velto::formatDimensionValue(records[3])),
+    }.join(QLatin1Char('\n'));
+    EXPECT_EQ(run(QStringLiteral("dimensions list")), expected);
+    EXPECT_EQ(run(QStringLiteral("DIMENSIONS LIST")), expected);
+    EXPECT_TRUE(expected.contains(QStringLiteral("  100  "))) << expected.toStdString();
+}
+
+TEST(DimensionCommandEntry, ListingNeedsTheServiceButNoModel)
+{
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::HeadlessCommandHost host(&service, &model);
+    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
+    EXPECT_EQ(interpreter.execute(QStringLiteral("dimensions list")), "No dimensions");
+    EXPECT_EQ(interpreter.execute(QStringLiteral("dimension hide x")), "Unknown or ambiguous dimension id \"x\"");
+
+    CommandInterpreter withoutService(&model, nullptr, nullptr, nullptr, &host);
+    for (const char* line : { "dimensions list", "dimension hide x", "dimension", "Dimension pin x" })
+        EXPECT_EQ(withoutService.execute(QLatin1String(line)), "Viewer is not ready") << line;
+}
+
+TEST(DimensionArguments, FlagsAndUnitsParseWithoutRegardToCase)
+{
+    using velto::DimensionUnit;
+    const std::pair<const char*, DimensionUnit> units[] = {
+        { "mm", DimensionUnit::Millimetre },
+        { "CM", DimensionUnit::Centimetre },
+        { "m", DimensionUnit::Metre },
+        { "In", DimensionUnit::InchDecimal },
+        { "inch", DimensionUnit::InchDecimal },
+        { "in-frac", DimensionUnit::InchFractional },
+        { "Fractional-Inch", DimensionUnit::InchFractional },
+        { "deg", DimensionUnit::Degree },
+        { "RAD", DimensionUnit::Radian },
+    };
+    for (const auto& [text, expected] : units) {
+        DimensionUnit unit = DimensionUnit::Metre;
+        EXPECT_TRUE(CommandInterpreter::parseUnitArgument(QLatin1String(text), unit)) << text;
+        EXPECT_EQ(unit, expected) << text;
+    }
+    for (const char* text : { "", "mmm", "inches", "degree", "ft" }) {
+        DimensionUnit unit = DimensionUnit::Metre;
+        EXPECT_FALSE(CommandInterpreter::parseUnitArgument(QLatin1String(text), unit)) << text;
+        EXPECT_EQ(unit, DimensionUnit::Metre) << text;
+    }
+
+    const std::pair<const char*, bool> flags[]
+        = { { "on", true }, { "TRUE", true }, { "Off", false }, { "false", false } };
+    for (const auto& [text, expected] : flags) {
+        bool value = !expected;
+        EXPECT_TRUE(CommandInterpreter::parseBool(QLatin1String(text), value)) << text;
+        EXPECT_EQ(value, expected) << text;
+    }
+    for (const char* text : { "1", "yes", "", "onn" }) {
+        bool value = true;
+        EXPECT_FALSE(CommandInterpreter::parseBool(QLatin1String(text), value)) << text;
+    }
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "core/PartIndex.h"
 
 #include "tests/console/DimensionRecordText.h"
+#include "tests/console/QStringPrinter.h"
 #include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -15,12 +16,6 @@
 #include <cmath>
 #include <functional>
 #include <vector>
-
-// Readable failure messages for replies.
-void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

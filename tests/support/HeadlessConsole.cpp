@@ -36,4 +36,46 @@ HeadlessRun runHeadless(const QString& stepPath, const QStringList& lines)
     return run;
 }
 
+HeadlessSession::HeadlessSession(const QString& stepPath)
+{
+    QStringList arguments;
+    if (!stepPath.isEmpty())
+        arguments << stepPath;
+    m_process.start(QStringLiteral(VELTO_HEADLESS_PATH), arguments);
+    m_process.waitForStarted(30000);
+}
+
+HeadlessSession::~HeadlessSession()
+{
+    if (m_process.state() == QProcess::NotRunning)
+        return;
+    m_process.closeWriteChannel();
+    if (!m_process.waitForFinished(30000))
+        m_process.kill();
+}
+
+bool HeadlessSession::isRunning() const
+{
+    return m_process.state() == QProcess::Running;
+}
+
+QString HeadlessSession::send(const QString& line)
+{
+    m_process.write(line.toUtf8() + '\n');
+    // Each reply ends with a line holding only "%%"; an empty reply is that
+    // line alone.
+    const QByteArray separator("\n%%\n");
+    for (;;) {
+        const qsizetype at = m_pending.indexOf(separator);
+        if (at >= 0) {
+            const QString reply = QString::fromUtf8(m_pending.left(at));
+            m_pending.remove(0, at + separator.size());
+            return reply;
+        }
+        if (!m_process.waitForReadyRead(300000))
+            return QStringLiteral("<no reply> ") + QString::fromUtf8(m_process.readAllStandardError());
+        m_pending += m_process.readAllStandardOutput();
+    }
+}
+
 } // namespace velto::test

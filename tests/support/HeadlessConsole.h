@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -14,5 +15,22 @@ struct HeadlessRun {
 // Runs the velto-headless program on a model (empty: none) with the given
 // command lines and splits its output into replies.
 HeadlessRun runHeadless(const QString& stepPath, const QStringList& lines);
+
+// One velto-headless process kept running, for tests whose later lines
+// depend on earlier replies (such as the id of a new dimension).
+class HeadlessSession {
+public:
+    explicit HeadlessSession(const QString& stepPath);
+    ~HeadlessSession();
+
+    bool isRunning() const;
+    // Runs one line and waits for its reply; "<no reply>" with what the
+    // program wrote to standard error when it gave none in time.
+    QString send(const QString& line);
+
+private:
+    QProcess m_process;
+    QByteArray m_pending;
+};
 
 } // namespace velto::test

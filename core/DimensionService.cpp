@@ -59,25 +59,23 @@ void DimensionService::pushUndoSnapshot()
 
 bool DimensionService::undo()
 {
-    if (m_undo.empty())
-        return false;
-    pushBounded(m_redo, Snapshot { m_records, m_currentStyle });
-    Snapshot& top = m_undo.back();
-    m_records = std::move(top.records);
-    m_currentStyle = std::move(top.style);
-    m_undo.pop_back();
-    return true;
+    return stepHistory(m_undo, m_redo);
 }
 
 bool DimensionService::redo()
 {
-    if (m_redo.empty())
+    return stepHistory(m_redo, m_undo);
+}
+
+bool DimensionService::stepHistory(History& from, History& to)
+{
+    if (from.empty())
         return false;
-    pushBounded(m_undo, Snapshot { m_records, m_currentStyle });
-    Snapshot& top = m_redo.back();
+    pushBounded(to, Snapshot { m_records, m_currentStyle });
+    Snapshot& top = from.back();
     m_records = std::move(top.records);
     m_currentStyle = std::move(top.style);
-    m_redo.pop_back();
+    from.pop_back();
     return true;
 }
 

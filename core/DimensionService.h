@@ -150,6 +150,9 @@ private:
     // Commits the result of a measurement when it succeeded.
     MeasurementResult commitIfOk(MeasurementResult result);
     static void pushBounded(History& history, Snapshot snapshot);
+    // Undo and redo: the current state goes onto `to`, the newest of `from`
+    // becomes current.
+    bool stepHistory(History& from, History& to);
     template <typename Edit> bool editRecord(const QString& id, Edit edit);
 
     DimensionList m_records;

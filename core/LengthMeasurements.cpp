@@ -57,17 +57,6 @@ bool parallel(const gp_Dir& a, const gp_Dir& b)
     return angle <= parallelTolerance || angle >= M_PI - parallelTolerance;
 }
 
-bool planarFace(const TopoDS_Face& face, gp_Pln& plane)
-{
-    if (face.IsNull())
-        return false;
-    const BRepAdaptor_Surface surface(face, Standard_True);
-    if (surface.GetType() != GeomAbs_Plane)
-        return false;
-    plane = surface.Plane();
-    return true;
-}
-
 gp_Pnt midCurvePoint(const TopoDS_Edge& edge)
 {
     const BRepAdaptor_Curve curve(edge);
@@ -237,7 +226,7 @@ MeasurementResult buildParallelFaceDistance(const TopoDS_Face& face1, const QStr
 {
     gp_Pln plane1;
     gp_Pln plane2;
-    if (!planarFace(face1, plane1) || !planarFace(face2, plane2))
+    if (!isPlanarFace(face1, plane1) || !isPlanarFace(face2, plane2))
         return MeasurementResult::failure(measurementText("Plane distance requires two planar faces"));
     const gp_Dir u = plane1.Axis().Direction();
     if (!parallel(u, plane2.Axis().Direction()))
@@ -260,6 +249,17 @@ MeasurementResult buildParallelFaceDistance(const TopoDS_Face& face1, const QStr
 }
 
 } // namespace
+
+bool isPlanarFace(const TopoDS_Face& face, gp_Pln& plane)
+{
+    if (face.IsNull())
+        return false;
+    const BRepAdaptor_Surface surface(face, Standard_True);
+    if (surface.GetType() != GeomAbs_Plane)
+        return false;
+    plane = surface.Plane();
+    return true;
+}
 
 bool isStraightEdge(const TopoDS_Edge& edge)
 {

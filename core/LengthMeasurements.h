@@ -6,7 +6,9 @@
 #include <QString>
 
 #include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
 #include <gp_Dir.hxx>
+#include <gp_Pln.hxx>
 #include <gp_Pnt.hxx>
 
 namespace velto {
@@ -15,6 +17,8 @@ namespace velto {
 // circle.
 bool isStraightEdge(const TopoDS_Edge& edge);
 bool isCircularEdge(const TopoDS_Edge& edge);
+// A non-null face on a plane, read with face restriction; `plane` gets it.
+bool isPlanarFace(const TopoDS_Face& face, gp_Pln& plane);
 
 // Building forms of the distance and length measurements: each returns the
 // record without storing it (empty id, default style); the dimension

@@ -28,17 +28,6 @@ double degrees(double radians)
     return radians * 180.0 / M_PI;
 }
 
-bool planarFace(const TopoDS_Face& face, gp_Pln& plane)
-{
-    if (face.IsNull())
-        return false;
-    const BRepAdaptor_Surface surface(face, Standard_True);
-    if (surface.GetType() != GeomAbs_Plane)
-        return false;
-    plane = surface.Plane();
-    return true;
-}
-
 enum class RadialKind { Radius, Diameter, DiameterLeader };
 
 MeasurementResult buildRadial(const TopoDS_Edge& edge, const QString& id, RadialKind kind)
@@ -85,7 +74,7 @@ MeasurementResult buildFaceAngle(
 {
     gp_Pln plane1;
     gp_Pln plane2;
-    if (!planarFace(face1, plane1) || !planarFace(face2, plane2))
+    if (!isPlanarFace(face1, plane1) || !isPlanarFace(face2, plane2))
         return MeasurementResult::failure(measurementText("Face angle currently requires two planar faces"));
     const double c
         = std::clamp(std::abs(gp_Vec(plane1.Axis().Direction()).Dot(gp_Vec(plane2.Axis().Direction()))), 0.0, 1.0);
@@ -103,7 +92,7 @@ MeasurementResult buildEdgeFaceAngle(
     const TopoDS_Edge& edge, const QString& edgeId, const TopoDS_Face& face, const QString& faceId)
 {
     gp_Pln plane;
-    if (!isStraightEdge(edge) || !planarFace(face, plane))
+    if (!isStraightEdge(edge) || !isPlanarFace(face, plane))
         return MeasurementResult::failure(measurementText("Edge-face angle requires a straight edge and planar face"));
     const BRepAdaptor_Curve curve(edge);
     const gp_Dir d = curve.Line().Direction();

@@ -7,6 +7,11 @@ target_link_libraries(velto_pch PUBLIC Qt6::Core velto_occt)
 target_compile_options(velto_pch PRIVATE ${VELTO_WARNING_FLAGS})
 target_precompile_headers(velto_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
 
+# The source root as a generated translation unit (see tests/support/BuildPaths.h).
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp
+  CONTENT "namespace velto::build { const char* sourceDir() { return \"${PROJECT_SOURCE_DIR}\"; } }\n")
+add_library(velto_source_dir STATIC ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp)
+
 function(velto_use_common target)
   target_compile_options(${target} PRIVATE ${VELTO_WARNING_FLAGS})
   target_precompile_headers(${target} REUSE_FROM velto_pch)

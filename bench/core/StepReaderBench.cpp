@@ -8,6 +8,7 @@
 #include "core/OcctMessageRouting.h"
 #include "core/StepReader.h"
 
+#include "tests/support/BuildPaths.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ using Clock = std::chrono::steady_clock;
 // The largest of the shared real files: 518 faces of every common surface kind.
 QString realFile()
 {
-    const QString path = QStringLiteral(VELTO_SOURCE_DIR "/../shared/testdata/step/nist_ctc_04_asme1_ap203.stp");
+    const QString path = QString::fromUtf8(velto::build::sourceDir())
+        + QStringLiteral("/../shared/testdata/step/nist_ctc_04_asme1_ap203.stp");
     return QFileInfo::exists(path) ? QFileInfo(path).absoluteFilePath() : QString();
 }
 

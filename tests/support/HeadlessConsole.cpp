@@ -1,5 +1,7 @@
 #include "tests/support/HeadlessConsole.h"
 
+#include "tests/support/BuildPaths.h"
+
 #include <QProcess>
 
 namespace velto::test {
@@ -10,7 +12,7 @@ HeadlessRun runHeadless(const QString& stepPath, const QStringList& lines)
     QStringList arguments;
     if (!stepPath.isEmpty())
         arguments << stepPath;
-    process.start(QStringLiteral(VELTO_HEADLESS_PATH), arguments);
+    process.start(QString::fromUtf8(velto::build::headlessProgram()), arguments);
     HeadlessRun run;
     if (!process.waitForStarted(30000)) {
         run.standardError = process.errorString();
@@ -41,7 +43,7 @@ HeadlessSession::HeadlessSession(const QString& stepPath)
     QStringList arguments;
     if (!stepPath.isEmpty())
         arguments << stepPath;
-    m_process.start(QStringLiteral(VELTO_HEADLESS_PATH), arguments);
+    m_process.start(QString::fromUtf8(velto::build::headlessProgram()), arguments);
     m_process.waitForStarted(30000);
 }
 

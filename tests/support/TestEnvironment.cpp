@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "tests/support/BuildPaths.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QSettings>
@@ -71,7 +73,7 @@ QString tempPath(const QString& fileName)
 
 QString sourceDir()
 {
-    return QStringLiteral(VELTO_SOURCE_DIR);
+    return QString::fromUtf8(velto::build::sourceDir());
 }
 
 } // namespace velto::test

@@ -199,7 +199,11 @@ MeasurementResult buildAxisDistance(const TopoDS_Shape& shape1, const QString& i
             measurementText("Axis distance requires circular edges or cylindrical faces"));
     if (!parallel(axis1.Direction(), axis2.Direction()))
         return MeasurementResult::failure(measurementText("Axis distance currently requires parallel axes"));
-    const double distance = gp_Lin(axis1).Distance(gp_Lin(axis2));
+    // The axes are parallel within the tolerance, so the distance is that of
+    // the second axis's origin from the first line. The line-to-line distance
+    // would treat axes a rounding error off parallel as skew and measure
+    // along their near-degenerate common normal.
+    const double distance = gp_Lin(axis1).Distance(axis2.Location());
     if (distance < pointTolerance)
         return MeasurementResult::failure(measurementText("Axes intersect or coincide"));
 

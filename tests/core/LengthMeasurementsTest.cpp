@@ -318,6 +318,8 @@ TEST(LengthMeasurements, AxisDistance)
     const TopoDS_Shape a = cylinder({ 0, 0, 0 }, { 0, 0, 1 }, 5, 20);
     const TopoDS_Shape parallelUp = cylinder({ 12, 0, 3 }, { 0, 0, 1 }, 2, 10);
     const TopoDS_Shape parallelDown = cylinder({ 0, 12, 40 }, { 0, 0, -1 }, 3, 10);
+    // Axes of placed parts often differ from parallel by rounding alone.
+    const TopoDS_Shape roundingTilt = cylinder({ 12, 0, 3 }, { 1e-15, 0, 1 }, 2, 10);
     const TopoDS_Shape coaxial = cylinder({ 0, 0, 50 }, { 0, 0, 1 }, 8, 5);
     const TopoDS_Shape across = cylinder({ 0, 30, 10 }, { 1, 0, 0 }, 2, 10);
     const TopoDS_Shape cone = BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(-7, 0, 0), gp_Dir(0, 0, 1)), 4, 2, 6).Shape();
@@ -339,6 +341,7 @@ TEST(LengthMeasurements, AxisDistance)
         { "cylinder faces", side(parallelUp), 12.0, {} },
         { "face and circular edge", upCircle, 12.0, {} },
         { "opposed parallel axes", side(parallelDown), 12.0, {} },
+        { "axes parallel up to rounding", side(roundingTilt), 12.0, {} },
         { "cone face", coneFace, 7.0, {} },
         { "coaxial cylinders", side(coaxial), {}, "Axes intersect or coincide" },
         { "crossing axes", side(across), {}, "Axis distance currently requires parallel axes" },

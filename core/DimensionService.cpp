@@ -203,16 +203,21 @@ bool DimensionService::removeDimensions(const QStringList& idList)
         }
         std::stable_sort(members.begin(), members.end(),
             [this](std::size_t a, std::size_t b) { return m_records[a].groupOrder < m_records[b].groupOrder; });
-        for (std::size_t position = 0; position < members.size(); ++position) {
-            const DimensionRecord& member = m_records[members[position]];
-            if (member.groupOrder == static_cast<int>(position))
-                continue;
-            DimensionRecord renumbered = member;
-            renumbered.groupOrder = static_cast<int>(position);
-            m_records.replace(members[position], std::move(renumbered));
-        }
+        renumberGroup(members);
     }
     return true;
+}
+
+void DimensionService::renumberGroup(const std::vector<std::size_t>& members)
+{
+    for (std::size_t position = 0; position < members.size(); ++position) {
+        const DimensionRecord& member = m_records[members[position]];
+        if (member.groupOrder == static_cast<int>(position))
+            continue;
+        DimensionRecord renumbered = member;
+        renumbered.groupOrder = static_cast<int>(position);
+        m_records.replace(members[position], std::move(renumbered));
+    }
 }
 
 bool DimensionService::removeDimension(const QString& id)
@@ -254,14 +259,7 @@ bool DimensionService::normalizeProgressiveGroup(const QString& groupId)
         return true;
 
     pushUndoSnapshot();
-    for (std::size_t position = 0; position < members.size(); ++position) {
-        const DimensionRecord& member = m_records[members[position]];
-        if (member.groupOrder == static_cast<int>(position))
-            continue;
-        DimensionRecord renumbered = member;
-        renumbered.groupOrder = static_cast<int>(position);
-        m_records.replace(members[position], std::move(renumbered));
-    }
+    renumberGroup(members);
     return true;
 }
 

@@ -153,6 +153,9 @@ private:
     // Undo and redo: the current state goes onto `to`, the newest of `from`
     // becomes current.
     bool stepHistory(History& from, History& to);
+    // Gives the records at these list positions the group numbers 0, 1, 2, ...
+    // in this order, copying only the records whose number changes.
+    void renumberGroup(const std::vector<std::size_t>& members);
     template <typename Edit> bool editRecord(const QString& id, Edit edit);
 
     DimensionList m_records;

@@ -90,7 +90,8 @@ bool applicationRead(const QString& path)
     return !result.document.IsNull();
 }
 
-void bareReader(benchmark::State& state)
+// One reading of the file per iteration, by the given reader.
+template <bool (*Read)(const QString&)> void readerBenchmark(benchmark::State& state)
 {
     const QString path = fileFor(static_cast<int>(state.range(0)));
     if (path.isEmpty()) {
@@ -99,24 +100,20 @@ void bareReader(benchmark::State& state)
     }
     state.SetLabel(nameOf(static_cast<int>(state.range(0))));
     for (auto _ : state) {
-        if (!bareReadAndTransfer(path))
-            state.SkipWithError("the bare reader failed");
+        if (!Read(path))
+            state.SkipWithError("the reader failed");
     }
+}
+
+void bareReader(benchmark::State& state)
+{
+    readerBenchmark<bareReadAndTransfer>(state);
 }
 BENCHMARK(bareReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
 void applicationReader(benchmark::State& state)
 {
-    const QString path = fileFor(static_cast<int>(state.range(0)));
-    if (path.isEmpty()) {
-        state.SkipWithError("the file is not available");
-        return;
-    }
-    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
-    for (auto _ : state) {
-        if (!applicationRead(path))
-            state.SkipWithError("the reader failed");
-    }
+    readerBenchmark<applicationRead>(state);
 }
 BENCHMARK(applicationReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

@@ -4,12 +4,10 @@
 // name the edge or face they mean rather than an index number.
 
 #include "core/PartIndex.h"
+#include "tests/support/ShapeFixtures.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_MakePolygon.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 
@@ -87,14 +85,8 @@ inline const FaceRecord& firstFaceOfKind(const PartIndex& part, SurfaceKind kind
 // edge, whose side faces meet at 135 degrees (45 between their planes).
 inline TopoDS_Shape makeCornerPlate()
 {
-    BRepBuilderAPI_MakePolygon outline;
-    outline.Add(gp_Pnt(0, 0, 0));
-    outline.Add(gp_Pnt(20, 0, 0));
-    outline.Add(gp_Pnt(30, 10, 0));
-    outline.Add(gp_Pnt(0, 10, 0));
-    outline.Close();
-    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(outline.Wire(), Standard_True).Face();
-    return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 0, 5)).Shape();
+    return test::makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(20, 0, 0), gp_Pnt(30, 10, 0), gp_Pnt(0, 10, 0) }, gp_Vec(0, 0, 5));
 }
 
 // An arc of the circle of radius r about `centre` in the XY plane (frame X

@@ -137,18 +137,21 @@ TopoDS_Shape makeFilletedBlock()
     return fillet.Shape();
 }
 
+TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion)
+{
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& point : outline)
+        polygon.Add(point);
+    polygon.Close();
+    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(polygon.Wire(), Standard_True).Face();
+    return BRepPrimAPI_MakePrism(profile, extrusion).Shape();
+}
+
 TopoDS_Shape makeLBracket()
 {
-    BRepBuilderAPI_MakePolygon outline;
-    outline.Add(gp_Pnt(0, 0, 0));
-    outline.Add(gp_Pnt(60, 0, 0));
-    outline.Add(gp_Pnt(60, 0, 8));
-    outline.Add(gp_Pnt(8, 0, 8));
-    outline.Add(gp_Pnt(8, 0, 50));
-    outline.Add(gp_Pnt(0, 0, 50));
-    outline.Close();
-    const TopoDS_Face profile = BRepBuilderAPI_MakeFace(outline.Wire(), Standard_True).Face();
-    return BRepPrimAPI_MakePrism(profile, gp_Vec(0, 40, 0)).Shape();
+    return makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(60, 0, 8), gp_Pnt(8, 0, 8), gp_Pnt(8, 0, 50), gp_Pnt(0, 0, 50) },
+        gp_Vec(0, 40, 0));
 }
 
 TopoDS_Shape makeGroovedTube(int grooves)

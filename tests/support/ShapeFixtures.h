@@ -3,6 +3,10 @@
 #include <QString>
 
 #include <TopoDS_Shape.hxx>
+#include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
+
+#include <vector>
 
 namespace velto::test {
 
@@ -40,6 +44,9 @@ TopoDS_Shape makeLBracket();
 // face is a plane, cylinder or cone bounded by two circles: 4 x grooves + 4
 // faces, so a large part stays quick to build, write and read.
 TopoDS_Shape makeGroovedTube(int grooves);
+
+// The closed polygon through the points, as a face, swept along `extrusion`.
+TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion);
 
 // Writes the shape to an AP214 STEP file in the given length unit ("MM",
 // "INCH", "M", ...). Returns false when the writer fails.

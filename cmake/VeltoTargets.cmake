@@ -18,11 +18,12 @@ function(velto_use_common target)
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
-# Without SOURCES, every .cpp file of the calling folder: adding a file then
-# needs no CMake change (and parallel work no merge of source lists).
+# Without SOURCES, every .cpp file of the calling folder and its sub-folders
+# (a big folder groups its files by concern): adding a file then needs no
+# CMake change (and parallel work no merge of source lists).
 macro(velto_default_sources var)
   if(NOT ${var})
-    file(GLOB ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE ${var} CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   endif()
 endmacro()
 

@@ -5,7 +5,8 @@ set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${VELTO_TEST_BUILD_DIR:-$root/build/test}"
-jobs="$(nproc)"
+# VELTO_JOBS caps parallel compiles and tests where the machine is shared.
+jobs="${VELTO_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
 

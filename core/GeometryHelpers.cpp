@@ -1,5 +1,7 @@
 #include "core/GeometryHelpers.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <BRepAdaptor_Curve.hxx>
 #include <ElCLib.hxx>
 #include <Standard_Failure.hxx>
@@ -15,7 +17,7 @@ namespace velto {
 
 namespace {
 
-constexpr double kSquaredLengthTolerance = 1e-14;
+constexpr double kSquaredLengthTolerance = kSquaredCoincidentPointTolerance;
 
 struct StraightEdge {
     gp_Lin line;
@@ -118,7 +120,7 @@ bool parallelEdgeDistance(const TopoDS_Edge& edge1, const TopoDS_Edge& edge2, gp
     StraightEdge b;
     if (!readStraightEdge(edge1, a) || !readStraightEdge(edge2, b))
         return false;
-    if (!a.line.Direction().IsParallel(b.line.Direction(), 1e-12))
+    if (!a.line.Direction().IsParallel(b.line.Direction(), kParallelAngleTolerance))
         return false;
 
     // Both edges' spans as parameters along the line of edge 1.

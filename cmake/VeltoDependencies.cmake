@@ -25,7 +25,6 @@ pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 
 if(VELTO_BUILD_TESTS)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
 endif()
 if(VELTO_BUILD_BENCHMARKS)
   find_package(benchmark REQUIRED)

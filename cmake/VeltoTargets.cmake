@@ -40,7 +40,13 @@ function(velto_add_library name)
 endfunction()
 
 # velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI])
-# A GoogleTest executable registered with CTest, with the shared test main.
+# A GoogleTest executable with the shared test main, registered with CTest as
+# one test that runs every case in one process: starting Qt, Open CASCADE and
+# the sanitizers costs about a second, paid once per program instead of once
+# per case, and real files are read once per program (RealStepFiles.h). Only
+# failing cases are printed; each case's time goes to
+# <build>/test-results/<name>.json. One case on its own:
+#   <build>/tests/<folder>/<name> --gtest_filter='Suite.Case'
 function(velto_add_test name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
   velto_default_sources(ARG_SOURCES)
@@ -54,11 +60,14 @@ function(velto_add_test name)
   velto_use_common(${name})
   # Tests run from the source root so that ../shared/testdata resolves as it
   # does for a developer.
-  gtest_discover_tests(${name}
-    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+  add_test(NAME ${name}
+    COMMAND ${name} --gtest_brief=1 --gtest_output=json:${CMAKE_BINARY_DIR}/test-results/${name}.json
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
+  # The test main stops a case that runs past its own limit and names it;
+  # the program as a whole may take as long as CI allows.
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    TIMEOUT 5400)
 endfunction()
 
 # velto_add_benchmark(<name> SOURCES ... [DEPS ...])

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Velto and its tests (with AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors) and runs the whole suite.
+# Ends with the build time, the test time and the ten slowest test cases.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -10,6 +11,7 @@ jobs="${VELTO_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
 
+started=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVELTO_SANITIZE=ON \
@@ -17,6 +19,7 @@ cmake -S "$root" -B "$build" -G Ninja \
   -DVELTO_BUILD_BENCHMARKS=ON >/dev/null
 
 cmake --build "$build" -j "$jobs"
+built=$(date +%s)
 
 # Third-party libraries keep process-lifetime allocations that LeakSanitizer
 # would report; leak checks are left off, every other check stays on.
@@ -24,5 +27,13 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-offscreen}"
 
-cd "$build"
-ctest --output-on-failure -j "$jobs" --timeout 600
+# Each test program writes its cases' times here; old files would mix in.
+rm -rf "$build/test-results"
+status=0
+(cd "$build" && ctest --output-on-failure -j "$jobs") || status=$?
+tested=$(date +%s)
+
+echo
+echo "Build: $((built - started)) s, tests: $((tested - built)) s"
+/usr/bin/python3 "$root/scripts/slowest_tests.py" "$build/test-results" 10 || true
+exit "$status"

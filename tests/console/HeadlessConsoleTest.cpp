@@ -1,11 +1,10 @@
 // The console language end to end: real STEP files through the real reader,
 // lines through the velto-headless program.
-#include "core/DocumentParts.h"
 #include "core/PartIndex.h"
-#include "core/StepReader.h"
 
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -17,11 +16,6 @@
 namespace {
 
 using velto::test::runHeadless;
-
-QString realFile(const char* name)
-{
-    return velto::test::realStepDir() + QLatin1Char('/') + QLatin1String(name);
-}
 
 TEST(HeadlessConsole, WithoutAModel)
 {
@@ -66,14 +60,12 @@ TEST(HeadlessConsole, UnknownWordsAreNamedLowerCased)
 TEST(HeadlessConsole, ListOfTheAssemblyFollowsThePartIndex)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const QString file = realFile("trj3_as1-tc-214.stp");
-    const velto::StepImportResult imported = velto::readStepFile(file, nullptr, {});
-    ASSERT_FALSE(imported.document.IsNull()) << imported.error.toStdString();
-    velto::ModelIndex model;
-    velto::addDocumentParts(model, imported.document, imported.freeShapes);
+    const velto::test::RealStepFile& file = velto::test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+    const velto::ModelIndex& model = file.model();
     ASSERT_EQ(model.parts.size(), 18u);
 
-    const velto::test::HeadlessRun run = runHeadless(file, { QStringLiteral("list") });
+    const velto::test::HeadlessRun run = runHeadless(file.path, { QStringLiteral("list") });
     ASSERT_EQ(run.replies.size(), 1) << run.standardError.toStdString();
     const QStringList lines = run.replies[0].split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 18);

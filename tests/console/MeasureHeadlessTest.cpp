@@ -17,6 +17,7 @@
 namespace {
 
 using velto::test::HeadlessRun;
+using velto::test::HeadlessSession;
 using velto::test::runHeadless;
 
 const QRegularExpression kMeasurementReply(
@@ -108,12 +109,12 @@ TEST(MeasureHeadless, SmartOnRandomPairsOfRealFilesAnswersAMeasurementOrARefusal
     ASSERT_FALSE(files.isEmpty());
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
-        const HeadlessRun listing = runHeadless(file, { QStringLiteral("list") });
-        ASSERT_EQ(listing.exitCode, 0) << listing.standardError.toStdString();
-        ASSERT_EQ(listing.replies.size(), 1);
-        std::vector<ListedPart> parts = listedParts(listing.replies[0]);
+        // One session per file: the pairs come from its own listing.
+        HeadlessSession session(file);
+        const QString listing = session.send(QStringLiteral("list"));
+        std::vector<ListedPart> parts = listedParts(listing);
         std::erase_if(parts, [](const ListedPart& p) { return p.faces + p.edges + p.vertices == 0; });
-        ASSERT_FALSE(parts.empty()) << listing.replies[0].toStdString();
+        ASSERT_FALSE(parts.empty()) << listing.toStdString() << session.standardError().toStdString();
 
         // Seeded, so that a failure names a pair that fails again.
         std::mt19937 random(20240607u + static_cast<unsigned>(files.indexOf(file)));
@@ -134,12 +135,13 @@ TEST(MeasureHeadless, SmartOnRandomPairsOfRealFilesAnswersAMeasurementOrARefusal
             lines << QStringLiteral("measure smart %1 %2").arg(a, pick());
         }
 
-        const HeadlessRun run = runHeadless(file, lines);
-        ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-        ASSERT_EQ(run.replies.size(), lines.size()) << run.standardError.toStdString();
+        QStringList replies;
+        for (const QString& line : lines)
+            replies << session.send(line);
+        ASSERT_EQ(session.finish(), 0) << session.standardError().toStdString();
         int measured = 0;
         for (qsizetype i = 0; i < lines.size(); ++i) {
-            const QString& reply = run.replies[i];
+            const QString& reply = replies[i];
             if (kMeasurementReply.match(reply).hasMatch())
                 ++measured;
             else

@@ -3,6 +3,7 @@
 #include "core/SubShapeId.h"
 
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -35,11 +36,10 @@ TEST(DocumentParts, EveryInstanceOfARepeatedSubAssemblyIsItsOwnPlacedPart)
     VELTO_REQUIRE_REAL_STEP_FILES();
     // Two L-bracket sub-assemblies, each with three bolt-and-nut
     // sub-assemblies: the same component labels stand for several parts.
-    const QString file = test::realStepDir() + QStringLiteral("/trj3_as1-tc-214.stp");
-    const StepImportResult imported = readStepFile(file, nullptr, {});
-    ASSERT_FALSE(imported.document.IsNull()) << imported.error.toStdString();
+    const test::RealStepFile& file = test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
     ModelIndex model;
-    addDocumentParts(model, imported.document, imported.freeShapes);
+    addDocumentParts(model, file.read.document, file.read.freeShapes);
     ASSERT_EQ(model.parts.size(), 18u);
 
     QSet<QString> ids;
@@ -49,9 +49,8 @@ TEST(DocumentParts, EveryInstanceOfARepeatedSubAssemblyIsItsOwnPlacedPart)
 
     // Each solid of the model as the plain reader places it has exactly one
     // part at the same place.
-    const TopoDS_Shape whole = test::readStepShape(file);
     std::vector<Bnd_Box> solids;
-    for (TopExp_Explorer it(whole, TopAbs_SOLID); it.More(); it.Next())
+    for (TopExp_Explorer it(file.shape, TopAbs_SOLID); it.More(); it.Next())
         solids.push_back(boxOf(it.Current()));
     ASSERT_EQ(solids.size(), 18u);
     std::vector<bool> matched(solids.size(), false);

@@ -1,6 +1,7 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
@@ -14,8 +15,6 @@
 #include <TopoDS_Compound.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
-
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -246,18 +245,18 @@ TEST(ModelIndex, ScopedSubShapeIdSpellsPartSlashLetterNumber)
 TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const QStringList files = test::realStepFiles();
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& file : files) {
-        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
-        const TopoDS_Shape shape = test::readStepShape(file);
-        ASSERT_FALSE(shape.IsNull());
+    const std::vector<const test::RealStepFile*> files = test::allRealStepFiles();
+    ASSERT_FALSE(files.empty());
+    for (const test::RealStepFile* file : files) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
+        const TopoDS_Shape& shape = file->shape;
         TopTools_IndexedMapOfShape faces, edges, vertices;
         TopExp::MapShapes(shape, TopAbs_FACE, faces);
         TopExp::MapShapes(shape, TopAbs_EDGE, edges);
         TopExp::MapShapes(shape, TopAbs_VERTEX, vertices);
 
-        const PartIndex first = indexOf(shape);
+        const PartIndex& first = file->wholePart();
         EXPECT_EQ(first.faces.size(), static_cast<std::size_t>(faces.Extent()));
         EXPECT_EQ(first.edges.size(), static_cast<std::size_t>(edges.Extent()));
         EXPECT_EQ(first.vertices.size(), static_cast<std::size_t>(vertices.Extent()));
@@ -266,7 +265,7 @@ TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
             EXPECT_TRUE(face.face.IsSame(faces(face.index)));
 
         // A second, independent read numbers everything the same way.
-        const PartIndex second = indexOf(test::readStepShape(file));
+        const PartIndex second = indexOf(test::readStepShape(file->path));
         ASSERT_EQ(second.faces.size(), first.faces.size());
         ASSERT_EQ(second.edges.size(), first.edges.size());
         for (std::size_t i = 0; i < first.faces.size(); ++i) {
@@ -286,15 +285,14 @@ TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
 TEST(PartIndexRealFiles, AreasAgreeWithMassPropertiesOfTheWholeShape)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    for (const QString& file : test::realStepFiles()) {
-        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
-        const TopoDS_Shape shape = test::readStepShape(file);
-        const PartIndex part = indexOf(shape);
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
         double sum = 0.0;
-        for (const FaceRecord& face : part.faces)
+        for (const FaceRecord& face : file->wholePart().faces)
             sum += face.area;
         GProp_GProps props;
-        BRepGProp::SurfaceProperties(shape, props, Standard_True);
+        BRepGProp::SurfaceProperties(file->shape, props, Standard_True);
         EXPECT_NEAR(sum, props.Mass(), 1e-6 * props.Mass());
     }
 }

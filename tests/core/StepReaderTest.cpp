@@ -1,6 +1,7 @@
 #include "core/StepReader.h"
 
 #include "tests/support/OutputCapture.h"
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -18,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -137,11 +137,13 @@ TEST(StepLengthUnit, MapsUnitNames)
 TEST(StepReaderRealFiles, EveryFileReadsWithItsShapesAndUnit)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const QStringList files = test::realStepFiles();
-    ASSERT_FALSE(files.isEmpty());
-    for (const QString& file : files) {
-        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
-        const StepImportResult result = readStepFile(file, newFlag(), {});
+    // The program's one read of each file; a live cancel flag is read on
+    // the fixtures below.
+    const std::vector<const test::RealStepFile*> files = test::allRealStepFiles();
+    ASSERT_FALSE(files.empty());
+    for (const test::RealStepFile* file : files) {
+        SCOPED_TRACE(file->name.toStdString());
+        const StepImportResult& result = file->read;
         expectSuccess(result);
         // All the shared files declare millimetres.
         EXPECT_EQ(result.lengthUnit, "mm");
@@ -156,15 +158,13 @@ TEST(StepReaderRealFiles, EveryFileReadsWithItsShapesAndUnit)
 TEST(StepReaderRealFiles, KeepsAssemblyStructureNamesAndColours)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const QString dir = test::realStepDir();
-
     // Face counts of the shared files' description.
-    const StepImportResult part = readStepFile(dir + "/nist_ctc_04_asme1_ap203.stp", nullptr, {});
+    const StepImportResult& part = test::realStepFile(QStringLiteral("nist_ctc_04_asme1_ap203.stp")).read;
     expectSuccess(part);
     EXPECT_EQ(countOf(modelShape(part), TopAbs_FACE), 518);
 
     // The test assembly: nine products, eighteen solids, under one named root.
-    const StepImportResult assembly = readStepFile(dir + "/trj3_as1-tc-214.stp", nullptr, {});
+    const StepImportResult& assembly = test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp")).read;
     expectSuccess(assembly);
     ASSERT_EQ(assembly.freeShapes.Length(), 1);
     const TDF_Label root = assembly.freeShapes.First();
@@ -179,10 +179,10 @@ TEST(StepReaderRealFiles, KeepsAssemblyStructureNamesAndColours)
 
     // Colour mode is on: files that carry colours bring them along.
     int coloured = 0;
-    for (const QString& file : test::realStepFiles()) {
-        const StepImportResult result = readStepFile(file, nullptr, {});
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        ASSERT_TRUE(file->ok()) << file->name.toStdString();
         TDF_LabelSequence colours;
-        XCAFDoc_DocumentTool::ColorTool(result.document->Main())->GetColors(colours);
+        XCAFDoc_DocumentTool::ColorTool(file->read.document->Main())->GetColors(colours);
         coloured += colours.IsEmpty() ? 0 : 1;
     }
     EXPECT_GT(coloured, 0);

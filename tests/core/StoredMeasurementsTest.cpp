@@ -5,6 +5,7 @@
 #include "core/RadiusAngleMeasurements.h"
 
 #include "tests/core/MeasurementShapes.h"
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
@@ -14,8 +15,6 @@
 #include <GProp_GProps.hxx>
 #include <TopExp_Explorer.hxx>
 #include <gp_Cylinder.hxx>
-
-#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -200,11 +199,11 @@ TEST(StoredMeasurements, RealFilesAgreeWithOpenCascade)
     // Some files carry the cylinders' end edges as B-splines, which are no
     // circles to measure; together the files hold hundreds of true circles.
     int circles = 0;
-    for (const QString& file : test::realStepFiles()) {
-        SCOPED_TRACE(QFileInfo(file).fileName().toStdString());
-        const TopoDS_Shape shape = test::readStepShape(file);
-        ASSERT_FALSE(shape.IsNull());
-        const PartIndex part = test::indexPart(shape);
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
+        const TopoDS_Shape& shape = file->shape;
+        const PartIndex& part = file->wholePart();
         DimensionService service;
 
         for (const FaceRecord& face : part.faces) {

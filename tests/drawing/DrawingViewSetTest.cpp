@@ -3,6 +3,7 @@
 #include "core/DimensionRecord.h"
 #include "core/PartIndex.h"
 
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
@@ -602,13 +603,10 @@ TEST(DrawingViewSet, RestoreAuxiliaryViewsRecreatesNamedViewsFacingTheDimension)
 TEST(DrawingViewSet, RealFilesGiveBoundedOutlinedViews)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    for (const QString& file : test::realStepFiles()) {
-        SCOPED_TRACE(file.toStdString());
-        const TopoDS_Shape shape = test::readStepShape(file);
-        ASSERT_FALSE(shape.IsNull());
-        ModelIndex model;
-        model.addPart("p", "part", shape);
-        DrawingViewSet set = buildDrawingViewSet(model.parts.front());
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
+        DrawingViewSet set = buildDrawingViewSet(file->wholePart());
         set.ensureViewForDirection(gp_Dir(1, 1, 0), QString());
         ASSERT_EQ(set.foldParentFor("aux-1", { "front", "top", "right" }), "top");
         ASSERT_TRUE(set.alignToParent("aux-1", "top"));

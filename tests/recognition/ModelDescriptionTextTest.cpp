@@ -1,5 +1,6 @@
 #include "recognition/ModelDescriptionText.h"
 
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
@@ -272,11 +273,10 @@ void expectBlockMatchesPart(const QString& block, const PartIndex& part)
 TEST(ModelDescriptionTextRealFiles, AngleBarGroupsItsElevenFaces)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const TopoDS_Shape shape
-        = test::readStepShape(test::realStepDir() + QStringLiteral("/Angle_Bar_L40x40x4_EN10056_S235JR.step"));
-    ASSERT_FALSE(shape.IsNull());
+    const test::RealStepFile& file = test::realStepFile(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
     ModelIndex model;
-    model.addPart("0:1:1:1", "L40x40x4", shape);
+    model.addPart("0:1:1:1", "L40x40x4", file.shape);
     const QString text = describeModelText(model);
     expectBlockMatchesPart(text, model.parts.front());
     EXPECT_TRUE(text.contains(QStringLiteral("\n  plane \u00D78: F"))) << text.toStdString();
@@ -286,11 +286,11 @@ TEST(ModelDescriptionTextRealFiles, AngleBarGroupsItsElevenFaces)
 TEST(ModelDescriptionTextRealFiles, AssemblySolidsAsPartsGiveOneBlockEach)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const TopoDS_Shape shape = test::readStepShape(test::realStepDir() + QStringLiteral("/trj3_as1-tc-214.stp"));
-    ASSERT_FALSE(shape.IsNull());
+    const test::RealStepFile& file = test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
     ModelIndex model;
     int number = 0;
-    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+    for (TopExp_Explorer it(file.shape, TopAbs_SOLID); it.More(); it.Next()) {
         ++number;
         model.addPart(QStringLiteral("0:1:1:%1").arg(number), QStringLiteral("solid %1").arg(number), it.Current());
     }

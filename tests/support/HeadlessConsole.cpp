@@ -56,6 +56,19 @@ HeadlessSession::~HeadlessSession()
         m_process.kill();
 }
 
+int HeadlessSession::finish()
+{
+    m_process.closeWriteChannel();
+    if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(300000))
+        return -1;
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+}
+
+QString HeadlessSession::standardError()
+{
+    return QString::fromUtf8(m_process.readAllStandardError());
+}
+
 bool HeadlessSession::isRunning() const
 {
     return m_process.state() == QProcess::Running;

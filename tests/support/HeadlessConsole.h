@@ -27,6 +27,10 @@ public:
     // Runs one line and waits for its reply; "<no reply>" with what the
     // program wrote to standard error when it gave none in time.
     QString send(const QString& line);
+    // Closes the program's input and waits for it to end: its exit code, or
+    // -1 when it crashed or did not end in time.
+    int finish();
+    QString standardError();
 
 private:
     QProcess m_process;

@@ -190,7 +190,11 @@ bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit)
 
 TopoDS_Shape readStepShape(const QString& path)
 {
-    const StepImportResult result = readStepFile(path, nullptr, {});
+    return freeShapesAsOne(readStepFile(path, nullptr, {}));
+}
+
+TopoDS_Shape freeShapesAsOne(const StepImportResult& result)
+{
     if (result.document.IsNull())
         return {};
     if (result.freeShapes.Length() == 1)

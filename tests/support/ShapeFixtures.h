@@ -8,6 +8,10 @@
 
 #include <vector>
 
+namespace velto {
+struct StepImportResult;
+}
+
 namespace velto::test {
 
 // Small parts with known answers, in millimetres. Each comment gives the
@@ -54,6 +58,11 @@ bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit 
 
 // Reads a STEP file with the application's reader into one shape: the single
 // top-level shape, or a compound of all of them; a null shape on failure.
+// Real files are read once per program through realStepFile()
+// (RealStepFiles.h); this reads again on every call.
 TopoDS_Shape readStepShape(const QString& path);
+
+// The reader's top-level shapes as one shape, as readStepShape gives it.
+TopoDS_Shape freeShapesAsOne(const StepImportResult& result);
 
 } // namespace velto::test

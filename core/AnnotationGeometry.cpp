@@ -21,12 +21,6 @@ namespace velto {
 
 namespace {
 
-bool isShort(const gp_Vec& v)
-{
-    // Also true for a vector holding NaN: it has no usable direction either.
-    return !(v.SquareMagnitude() > kSquaredCoincidentPointTolerance);
-}
-
 // The part of v perpendicular to the unit vector n.
 gp_Vec perpendicularPart(const gp_Vec& v, const gp_Vec& n)
 {
@@ -86,6 +80,21 @@ gp_Pnt fartherEnd(const StraightLine& edge, const gp_Vec& along)
 
 } // namespace
 
+bool isShortVector(const gp_Vec& v)
+{
+    return !(v.SquareMagnitude() > kSquaredCoincidentPointTolerance);
+}
+
+qsizetype textCharacterCount(QStringView text)
+{
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (!(text[i].isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()))
+            ++count;
+    }
+    return count;
+}
+
 double layoutScale(double scale)
 {
     return scale > 0.0 ? scale : 0.1;
@@ -93,9 +102,9 @@ double layoutScale(double scale)
 
 gp_Dir normalizedOrFallback(gp_Vec& v, const gp_Vec& fallback)
 {
-    if (isShort(v))
+    if (isShortVector(v))
         v = fallback;
-    if (isShort(v))
+    if (isShortVector(v))
         v = gp_Vec(1.0, 0.0, 0.0);
     v.Normalize();
     return gp_Dir(v);
@@ -106,7 +115,7 @@ gp_Dir inPlaneDirection(const gp_Dir& n, const gp_Dir& preferred)
     const gp_Vec normal(n);
     for (const gp_Vec& candidate : { gp_Vec(preferred), gp_Vec(0.0, 1.0, 0.0), gp_Vec(0.0, 0.0, 1.0) }) {
         const gp_Vec inPlane = perpendicularPart(candidate, normal);
-        if (!isShort(inPlane))
+        if (!isShortVector(inPlane))
             return gp_Dir(inPlane);
     }
     return gp_Dir(1.0, 0.0, 0.0);
@@ -259,17 +268,17 @@ gp_Pnt defaultLinearTextPosition(
     const DimensionRecord& record, const gp_Pnt& p1, const gp_Pnt& p2, const gp_Vec& direction, double offset)
 {
     gp_Vec u = direction;
-    if (isShort(u))
+    if (isShortVector(u))
         u = gp_Vec(p1, p2);
-    if (isShort(u))
+    if (isShortVector(u))
         u = gp_Vec(1.0, 0.0, 0.0);
     u.Normalize();
     const gp_Vec n(dimensionViewNormal(record));
     const gp_Vec c(canonicalDirection(gp_Dir(u)));
     gp_Vec side = n.Crossed(c);
-    if (isShort(side))
+    if (isShortVector(side))
         side = gp_Vec(0.0, 0.0, 1.0).Crossed(u);
-    if (isShort(side))
+    if (isShortVector(side))
         side = gp_Vec(0.0, 1.0, 0.0);
     side.Normalize();
     return gp_Pnt((p1.XYZ() + p2.XYZ()) * 0.5 + side.XYZ() * offset);
@@ -291,12 +300,12 @@ RoughnessSymbolLayout roughnessSymbolGeometry(const gp_Pnt& anchor, const gp_Pnt
 {
     const gp_Vec n(normal);
     gp_Vec x = perpendicularPart(gp_Vec(plane.XAxis().Direction()), n);
-    if (isShort(x))
+    if (isShortVector(x))
         x = perpendicularPart(gp_Vec(1.0, 0.0, 0.0), n);
-    if (isShort(x))
+    if (isShortVector(x))
         x = gp_Vec(1.0, 0.0, 0.0);
     gp_Vec v(symbolPoint, anchor);
-    if (isShort(v))
+    if (isShortVector(v))
         v = gp_Vec(plane.XAxis().Direction());
 
     RoughnessSymbolLayout layout;

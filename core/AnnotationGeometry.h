@@ -4,6 +4,7 @@
 #include "core/DimensionStyle.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <TopoDS_Edge.hxx>
 #include <gp_Circ.hxx>
@@ -26,9 +27,17 @@ namespace velto {
 // tan 15 degrees (2 - sqrt 3): arrowheads have a half angle of 15 degrees.
 inline constexpr double kArrowHalfAngleTangent = 0.2679491924311227;
 
+// True when v is no longer than the coincident-point tolerance (or holds NaN):
+// its direction would be rounding noise.
+bool isShortVector(const gp_Vec& v);
+
 // The model length of one pixel a layout works with: `scale`, or 0.1 when it
 // is not positive or not a number.
 double layoutScale(double scale);
+
+// Characters of `text` as a reader counts them (a surrogate pair is one): the
+// unit of the text-size estimates made without a font.
+qsizetype textCharacterCount(QStringView text);
 
 // A dimension shown as text only.
 struct TextLabelPlacement {

@@ -13,17 +13,6 @@ namespace velto {
 
 namespace {
 
-// Characters as a reader counts them: a surrogate pair is one.
-qsizetype characterCount(QStringView line)
-{
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        if (!(line[i].isLowSurrogate() && i > 0 && line[i - 1].isHighSurrogate()))
-            ++count;
-    }
-    return count;
-}
-
 double clampedAlignment(double value)
 {
     if (!(value > 0.0))
@@ -51,7 +40,7 @@ Bounds2d planarTextExtent(const gp_Pnt& anchor, const gp_Vec& xDirection, const 
     qsizetype longest = 0;
     for (QStringView line : QStringView(text).split(u'\n')) {
         ++lines;
-        longest = std::max(longest, characterCount(line));
+        longest = std::max(longest, textCharacterCount(line));
     }
     lines = std::max<qsizetype>(1, lines);
     longest = std::max<qsizetype>(1, longest);

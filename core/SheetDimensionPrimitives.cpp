@@ -5,9 +5,11 @@
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 #include "core/LeaderNoteLayout.h"
+#include "core/LengthMeasurements.h"
 #include "core/ProgressiveGroupLayout.h"
 
 #include <BRepAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
 
@@ -35,18 +37,10 @@ struct AngleRays {
     gp_Pnt second;
 };
 
-// The three points of an angle: the measured ones, or for an angle between
-// two edges (which stores none) the apex of the edges' lines and a point on
-// each, as the kernel presentation draws it.
-std::optional<AngleRays> angleRays(const DimensionRecord& record)
+// The rays of an angle between two straight edges: their lines' apex and a
+// point on each leg, as the kernel presentation draws it.
+std::optional<AngleRays> edgeAngleRays(const TopoDS_Shape& a, const TopoDS_Shape& b)
 {
-    const std::vector<gp_Pnt>& points = record.measurementPoints;
-    if (points.size() >= 3)
-        return AngleRays { points[0], points[1], points[2] };
-    if (record.type != DimensionKind::Angle || record.references.size() != 2)
-        return std::nullopt;
-    const TopoDS_Shape& a = record.references[0].shape;
-    const TopoDS_Shape& b = record.references[1].shape;
     if (a.IsNull() || b.IsNull() || a.ShapeType() != TopAbs_EDGE || b.ShapeType() != TopAbs_EDGE)
         return std::nullopt;
     AngleRays rays;
@@ -54,6 +48,60 @@ std::optional<AngleRays> angleRays(const DimensionRecord& record)
     if (!edgeAngleApex(TopoDS::Edge(a), TopoDS::Edge(b), rays.first, rays.vertex, rays.second, plane))
         return std::nullopt;
     return rays;
+}
+
+// The rays of the angle between a straight edge and a planar face: from where
+// the edge's line meets the plane, one along the edge to its farther end, one
+// along that leg's shadow on the plane. The angle between them is the one
+// measured (the arcsine of the line's slope to the plane).
+std::optional<AngleRays> edgeFaceAngleRays(const TopoDS_Shape& edgeShape, const TopoDS_Shape& faceShape)
+{
+    if (edgeShape.IsNull() || faceShape.IsNull() || edgeShape.ShapeType() != TopAbs_EDGE
+        || faceShape.ShapeType() != TopAbs_FACE)
+        return std::nullopt;
+    try {
+        const TopoDS_Edge edge = TopoDS::Edge(edgeShape);
+        gp_Pln plane;
+        if (!isStraightEdge(edge) || !isPlanarFace(TopoDS::Face(faceShape), plane))
+            return std::nullopt;
+        const BRepAdaptor_Curve curve(edge);
+        const gp_Pnt first = curve.Value(curve.FirstParameter());
+        const gp_Pnt last = curve.Value(curve.LastParameter());
+        AngleRays rays;
+        if (!intersectLinePlane(first, curve.Line().Direction(), plane, rays.vertex))
+            return std::nullopt; // parallel: an angle of zero has no rays
+        rays.first = rays.vertex.Distance(last) > rays.vertex.Distance(first) ? last : first;
+        const gp_Vec leg(rays.vertex, rays.first);
+        if (!isLonger(leg))
+            return std::nullopt;
+        const gp_Vec n(plane.Axis().Direction());
+        gp_Vec shadow = leg - n * n.Dot(leg);
+        if (!isLonger(shadow)) // the edge stands square on the plane
+            shadow = gp_Vec(inPlaneDirection(plane.Axis().Direction(), gp_Dir(1.0, 0.0, 0.0))) * leg.Magnitude();
+        rays.second = rays.vertex.Translated(shadow);
+        return rays;
+    } catch (const Standard_Failure&) {
+        return std::nullopt;
+    }
+}
+
+// The three points of an angle: the measured ones, or for an angle between
+// two edges or between an edge and a face (which store none) points derived
+// from the references.
+std::optional<AngleRays> angleRays(const DimensionRecord& record)
+{
+    const std::vector<gp_Pnt>& points = record.measurementPoints;
+    if (points.size() >= 3)
+        return AngleRays { points[0], points[1], points[2] };
+    if (record.references.size() != 2)
+        return std::nullopt;
+    const TopoDS_Shape& a = record.references[0].shape;
+    const TopoDS_Shape& b = record.references[1].shape;
+    if (record.type == DimensionKind::Angle)
+        return edgeAngleRays(a, b);
+    if (record.type == DimensionKind::EdgeFaceAngle)
+        return edgeFaceAngleRays(a, b);
+    return std::nullopt;
 }
 
 } // namespace

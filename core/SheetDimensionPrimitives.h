@@ -81,9 +81,10 @@ SheetDimensionPrimitives buildSheetProgressiveGroup(const std::vector<const Dime
 SheetDimensionPrimitives buildSheetLinearDimension(const DimensionRecord& record, const SheetDimensionOptions& options,
     const SheetTextFunction& textFunction, void* userValue);
 
-// The two rays from the vertex (the second of three measured points, or for
-// an angle between two edges the apex of their lines) and the text; a label
-// text alone when the rays are not known.
+// The two rays from the vertex (the second of three measured points; for an
+// angle between two edges the apex of their lines; for an edge and a face
+// where the edge's line meets the plane, with the second ray along the edge's
+// shadow on it) and the text; a label text alone when the rays are not known.
 SheetDimensionPrimitives buildSheetAngleDimension(const DimensionRecord& record, const SheetDimensionOptions& options,
     const SheetTextFunction& textFunction, void* userValue);
 

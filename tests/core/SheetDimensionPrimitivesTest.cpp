@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -221,6 +223,51 @@ TEST(SheetDimensionPrimitives, AngleRays)
     primitives = build(edges);
     EXPECT_TRUE(primitives.lines.empty());
     EXPECT_EQ(primitives.texts.size(), 1u);
+}
+
+// An edge rising at 45 degrees from (2, 0, 2) to (5, 0, 5) over a face on
+// z = 0: its line meets the plane at the origin; one ray runs to the edge's
+// far end, the other along its shadow, 45 degrees apart as measured.
+TEST(SheetDimensionPrimitives, EdgeFaceAngleRays)
+{
+    const TopoDS_Face floor
+        = BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), -20, 20, -20, 20).Face();
+    struct Case {
+        const char* name;
+        gp_Pnt edgeStart;
+        gp_Pnt edgeEnd;
+        std::optional<std::pair<gp_Pnt, gp_Pnt>> rayEnds; // absent: text only
+    };
+    const std::vector<Case> cases = {
+        { "rising edge", gp_Pnt(2, 0, 2), gp_Pnt(5, 0, 5), std::pair { gp_Pnt(5, 0, 5), gp_Pnt(5, 0, 0) } },
+        { "edge reversed", gp_Pnt(5, 0, 5), gp_Pnt(2, 0, 2), std::pair { gp_Pnt(5, 0, 5), gp_Pnt(5, 0, 0) } },
+        // Square on the plane: the shadow is a point; the second ray lies along +X.
+        { "upright edge", gp_Pnt(0, 0, 1), gp_Pnt(0, 0, 4), std::pair { gp_Pnt(0, 0, 4), gp_Pnt(4, 0, 0) } },
+        { "edge parallel to the face", gp_Pnt(0, 0, 3), gp_Pnt(5, 0, 3), std::nullopt },
+    };
+    for (const Case& c : cases) {
+        DimensionRecord record;
+        record.type = DimensionKind::EdgeFaceAngle;
+        record.references = { GeometryReference::fromShape(segment(c.edgeStart, c.edgeEnd), "p/E1"),
+            GeometryReference::fromShape(floor, "p/F1") };
+        const SheetDimensionPrimitives primitives = build(record);
+        ASSERT_EQ(primitives.texts.size(), 1u) << c.name;
+        if (!c.rayEnds) {
+            EXPECT_TRUE(primitives.lines.empty()) << c.name;
+            continue;
+        }
+        ASSERT_EQ(primitives.lines.size(), 2u) << c.name;
+        EXPECT_TRUE(samePoint(primitives.lines[0].start, gp_Pnt(0, 0, 0))) << c.name;
+        EXPECT_TRUE(samePoint(primitives.lines[0].end, c.rayEnds->first)) << c.name;
+        EXPECT_TRUE(samePoint(primitives.lines[1].start, gp_Pnt(0, 0, 0))) << c.name;
+        EXPECT_TRUE(samePoint(primitives.lines[1].end, c.rayEnds->second)) << c.name;
+    }
+
+    // A face angle has no edges to take rays from: text only.
+    DimensionRecord faces;
+    faces.type = DimensionKind::FaceAngle;
+    faces.references = { GeometryReference::fromShape(floor, "p/F1"), GeometryReference::fromShape(floor, "p/F2") };
+    EXPECT_TRUE(build(faces).lines.empty());
 }
 
 DimensionRecord radialRecord(const TopoDS_Shape& shape)

@@ -17,6 +17,8 @@
 #include "tests/support/GeometryAssertions.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <Standard_TypeMismatch.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Circ.hxx>
@@ -81,7 +83,7 @@ public:
     {
         const gp_Pnt a = pointNear(points);
         points.push_back(a);
-        switch (integer(0, 3)) {
+        switch (integer(0, 4)) {
         case 0: {
             const gp_Pnt b = point();
             if (a.Distance(b) < 1e-3)
@@ -94,6 +96,9 @@ public:
             const double last = chance(0.3) ? first + 2 * M_PI : first + uniform(0.1, 6);
             return GeometryReference::fromShape(BRepBuilderAPI_MakeEdge(circle, first, last).Edge(), "p/E2");
         }
+        case 2:
+            return GeometryReference::fromShape(
+                BRepBuilderAPI_MakeFace(gp_Pln(a, direction()), -50, 50, -50, 50).Face(), "p/F1");
         default:
             break;
         }
@@ -326,23 +331,36 @@ TEST(AnnotationBuildersProperty, RandomRecordsGiveFiniteGeometryOrDocumentedRefu
         EXPECT_TRUE(soundGeometry(buildPlanarTextLayout(record, makeTextLabelPlacement(record), view, metrics))) << at;
         ++built["text"];
 
-        expectBuiltOrDocumented(
-            kOcctMessages,
-            [&] {
-                const OcctDimensionGeometry geometry = makeOcctDimensionGeometry(record);
-                ASSERT_TRUE(isFinite(geometry.firstPoint) && isFinite(geometry.apex) && isFinite(geometry.secondPoint))
-                    << at;
-            },
-            built["occt"], at);
+        // A reference that must be an edge but is a face is refused with the
+        // kernel's type mismatch, as both headers say.
+        try {
+            expectBuiltOrDocumented(
+                kOcctMessages,
+                [&] {
+                    const OcctDimensionGeometry geometry = makeOcctDimensionGeometry(record);
+                    ASSERT_TRUE(
+                        isFinite(geometry.firstPoint) && isFinite(geometry.apex) && isFinite(geometry.secondPoint))
+                        << at;
+                },
+                built["occt"], at);
+        } catch (const Standard_TypeMismatch&) {
+            ++built["type mismatch"];
+        }
 
         SheetDimensionOptions options;
         options.arrowSize = random.uniform(0.0, 5.0);
         options.textHeight = random.uniform(0.5, 5.0);
         options.defaultOffset = random.uniform(-20.0, 20.0);
-        const SheetDimensionPrimitives primitives = buildSheetDimension(record, options, sheetText, nullptr);
-        EXPECT_TRUE(soundPrimitives(primitives)) << at;
-        if (!primitives.isEmpty())
-            ++built["sheet"];
+        try {
+            const SheetDimensionPrimitives primitives = buildSheetDimension(record, options, sheetText, nullptr);
+            EXPECT_TRUE(soundPrimitives(primitives)) << at;
+            if (!primitives.isEmpty())
+                ++built["sheet"];
+        } catch (const Standard_TypeMismatch&) {
+            const bool radial = record.type == DimensionKind::Radius || record.type == DimensionKind::Diameter
+                || record.type == DimensionKind::DiameterLeader;
+            EXPECT_TRUE(radial) << at << ": type mismatch from a form that reads no edge";
+        }
 
         const std::vector<DimensionRecord> group = random.progressiveGroup();
         std::vector<const DimensionRecord*> members;

@@ -74,6 +74,8 @@ TEST(ProgressiveGroupLayout, LanesAndTextOffsets)
         // Lanes follow positions, not list order; equal positions by index.
         { { 35, 0, 100, 30 }, { 1, 0, 0, 0 } },
         { { 30, 30, 0 }, { 0, 1, 0 } },
+        // A gap of exactly 20 is not close.
+        { { 0, 20, 39.5 }, { 0, 0, 1 } },
         { { -10, 5, 70 }, { 0, 1, 0 } },
     };
     for (const Case& c : cases) {

@@ -1,10 +1,12 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 
+#include "core/ProgressiveGroupLayout.h"
 #include "drawing/DrawingView.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <numbers>
 
 namespace velto {
@@ -180,6 +182,66 @@ DimensionLineWork buildLeaderLineWork(const QPointF& anchor, const QPointF& text
     }
     work.arrows = { { start, -v, ArrowStyle::InwardOpen } };
     work.textAngleDeg = 0.0;
+    return work;
+}
+
+DimensionLineWork buildProgressiveLineWork(const ProgressiveGroupLayout& group, const ProgressiveTick& tick,
+    const DrawingView& view, const DrawingViewPlacement& placement)
+{
+    const gp_Vec along(group.direction);
+    const gp_Pnt modelPoints[] = {
+        group.baselineOrigin.Translated(along * group.minPosition),
+        group.baselineOrigin.Translated(along * group.maxPosition),
+        group.origin,
+        group.baselineOrigin,
+        tick.featurePoint,
+        tick.projectedFeaturePoint,
+        tick.extensionEnd,
+        tick.baselinePoint,
+        tick.textAnchor,
+    };
+    QPointF sheet[std::size(modelPoints)];
+    for (std::size_t i = 0; i < std::size(modelPoints); ++i) {
+        if (!mapModelPointToSheet(modelPoints[i], view, placement, sheet[i]) || !finite(sheet[i])) {
+            return {};
+        }
+    }
+    const QPointF& baselineStart = sheet[0];
+    const QPointF& baselineEnd = sheet[1];
+    const QPointF& origin = sheet[2];
+    const QPointF& baselineOrigin = sheet[3];
+    const QPointF& feature = sheet[4];
+    const QPointF& foot = sheet[5];
+    const QPointF& baselinePoint = sheet[7];
+    // The tick end and the tick's own text point only have to map.
+
+    // Extensions that collapse to a point in this view are not drawn.
+    const auto apart
+        = [](const QPointF& a, const QPointF& b) { return std::abs(a.x() - b.x()) + std::abs(a.y() - b.y()) > 1e-6; };
+    DimensionLineWork work;
+    if (apart(origin, baselineOrigin)) {
+        work.extensionLines << origin << baselineOrigin;
+    }
+    if (apart(feature, foot)) {
+        work.extensionLines << feature << foot;
+    }
+    QPointF u = unit(baselinePoint - foot);
+    if (u.isNull()) {
+        u = viewDirection2D(gp_Vec(tick.extensionDirection), view);
+    }
+    if (u.isNull()) {
+        return {};
+    }
+    const QPointF tickEnd = baselinePoint + u * 2.0;
+    work.extensionLines << foot << tickEnd;
+
+    work.kind = LineWorkKind::Progressive;
+    work.lineStart = baselineStart;
+    work.lineEnd = baselineEnd;
+    work.circles = { { baselineOrigin, 1.2 } };
+    work.arrows = { { baselinePoint, viewDirection2D(gp_Vec(tick.arrowDirection), view), ArrowStyle::InwardOpen } };
+    work.textAnchor = tickEnd + u * (std::max(tick.lane, 0) * 14.0 + 4.0);
+    work.textAngleDeg = readableTextAngle(u);
     return work;
 }
 

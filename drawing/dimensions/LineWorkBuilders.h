@@ -16,6 +16,8 @@ namespace velto {
 
 struct DrawingView;
 struct DrawingViewPlacement;
+struct ProgressiveGroupLayout;
+struct ProgressiveTick;
 
 // Line work of dimensions on the sheet, in sheet mm with y downwards. Text
 // sizes here are estimates for a fixed 2.5 mm character height, whatever the
@@ -41,6 +43,15 @@ DimensionLineWork buildLinearLineWork(const QPointF& p0, const QPointF& p1, cons
 // text stays at `textPosition` and the knee comes to it.
 DimensionLineWork buildLeaderLineWork(const QPointF& anchor, const QPointF& textPosition, double offset,
     const QString& text, const QPointF& preferredDirection);
+
+// One member of a progressive group, mapped from the group's model layout
+// into a placed view: the baseline with the origin mark, the origin's and the
+// feature's extensions where they show in this view, the tick to 2 mm past
+// the baseline, the arrow on the baseline and the text past the tick, raised
+// 14 mm per stagger level. Empty when a point does not map or the tick is
+// seen end-on.
+DimensionLineWork buildProgressiveLineWork(const ProgressiveGroupLayout& group, const ProgressiveTick& tick,
+    const DrawingView& view, const DrawingViewPlacement& placement);
 
 // Estimated width of a one-line note text: 1.375 mm per UTF-16 unit, at
 // least 4.5 mm.

@@ -1,10 +1,15 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 
+#include "core/DimensionRecord.h"
+#include "core/ProgressiveGroupLayout.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/sheet/SheetLayout.h"
 
+#include <gp_Pln.hxx>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -365,6 +370,153 @@ TEST_F(ViewMappingTest, ModelDirectionsOnTheSheet)
     expectPoint(viewDirection2D(gp_Vec(3, 0, 0), front()), { 1, 0 }, "right, normalised");
     expectPoint(viewDirection2D(gp_Vec(0, -1, 0), front()), { 0, 0 }, "end-on");
     expectPoint(viewDirection2D(gp_Vec(1, 0, -1), front()), { std::sqrt(0.5), std::sqrt(0.5) }, "down right");
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// A group measured along X from the front-bottom-left corner (0, 25, 0) of
+// the box, its baseline 10 below the part, one member at x 60 in the second
+// stagger lane. In the placed front view a model point (x, y, z) lands on the
+// sheet at (0.5 x + 30, 50 - 0.5 z).
+class ProgressiveLineWorkTest : public ViewMappingTest {
+protected:
+    ProgressiveGroupLayout group;
+    ProgressiveTick tick;
+
+    void SetUp() override
+    {
+        ViewMappingTest::SetUp();
+        group.origin = gp_Pnt(0, 25, 0);
+        group.direction = gp_Dir(1, 0, 0);
+        group.normal = gp_Dir(0, -1, 0);
+        group.baselineOrigin = gp_Pnt(0, 25, -10);
+        group.minPosition = 0;
+        group.maxPosition = 60;
+        tick.position = 60;
+        tick.lane = 1;
+        tick.featurePoint = gp_Pnt(60, 30, 0); // behind the group plane: one point with its foot in this view
+        tick.projectedFeaturePoint = gp_Pnt(60, 25, 0);
+        tick.baselinePoint = gp_Pnt(60, 25, -10);
+        tick.extensionEnd = gp_Pnt(60, 25, -12);
+        tick.textAnchor = gp_Pnt(60, 25, -15);
+        tick.extensionDirection = gp_Dir(0, 0, -1);
+        tick.arrowDirection = gp_Dir(1, 0, 0);
+    }
+};
+
+TEST_F(ProgressiveLineWorkTest, MemberOnTheSheet)
+{
+    const DimensionLineWork work = buildProgressiveLineWork(group, tick, front(), placement);
+    ASSERT_EQ(work.kind, LineWorkKind::Progressive);
+    expectPoint(work.lineStart, { 30, 55 }, "baseline start");
+    expectPoint(work.lineEnd, { 60, 55 }, "baseline end");
+    ASSERT_EQ(work.circles.size(), 1);
+    expectPoint(work.circles[0].center, { 30, 55 }, "origin mark");
+    EXPECT_DOUBLE_EQ(work.circles[0].radius, 1.2);
+    // The origin's extension down to the baseline, then the tick from the
+    // foot to 2 mm past the baseline; the feature's own extension collapses.
+    expectPoints(work.extensionLines, { { 30, 50 }, { 30, 55 }, { 60, 50 }, { 60, 57 } }, "extensions");
+    ASSERT_EQ(work.arrows.size(), 1);
+    expectPoint(work.arrows[0].tip, { 60, 55 }, "arrow tip");
+    expectPoint(work.arrows[0].direction, { 1, 0 }, "arrow direction");
+    EXPECT_EQ(work.arrows[0].style, ArrowStyle::InwardOpen);
+    // 2 mm tick overshoot, then 4 mm plus 14 mm for the second lane.
+    expectPoint(work.textAnchor, { 60, 75 }, "text anchor");
+    EXPECT_DOUBLE_EQ(work.textAngleDeg, -90);
+
+    const QList<SheetSegment> segments = lineWorkSegments(work);
+    ASSERT_EQ(segments.size(), 3);
+    EXPECT_EQ(segments[0].kind, SheetSegmentKind::Extension);
+    EXPECT_EQ(segments[2].kind, SheetSegmentKind::DimensionLine);
+}
+
+TEST_F(ProgressiveLineWorkTest, ExtensionsThatShowAndLanesBelowZero)
+{
+    tick.featurePoint = gp_Pnt(60, 25, 4); // above the foot in this view
+    tick.lane = -3;
+    group.origin = gp_Pnt(0, 25, -10); // on the baseline: no origin extension
+    const DimensionLineWork work = buildProgressiveLineWork(group, tick, front(), placement);
+    ASSERT_EQ(work.kind, LineWorkKind::Progressive);
+    expectPoints(work.extensionLines, { { 60, 48 }, { 60, 50 }, { 60, 50 }, { 60, 57 } }, "extensions");
+    expectPoint(work.textAnchor, { 60, 61 }, "lane 0");
+}
+
+TEST_F(ProgressiveLineWorkTest, FootOnTheBaselineTakesTheTickDirection)
+{
+    tick.projectedFeaturePoint = tick.baselinePoint;
+    const DimensionLineWork work = buildProgressiveLineWork(group, tick, front(), placement);
+    ASSERT_EQ(work.kind, LineWorkKind::Progressive);
+    expectPoint(work.extensionLines.last(), { 60, 57 }, "tick end");
+    expectPoint(work.textAnchor, { 60, 75 }, "text anchor");
+}
+
+TEST_F(ProgressiveLineWorkTest, NothingToDrawGivesNoLineWork)
+{
+    // Seen from above the foot lies on the baseline point and the tick runs
+    // along the view direction.
+    const DrawingView& top = *views.findView("top");
+    tick.projectedFeaturePoint = gp_Pnt(60, 25, 0);
+    EXPECT_EQ(buildProgressiveLineWork(group, tick, top, placement).kind, LineWorkKind::None);
+
+    placement.sheetBoundsMm = QRectF(30, 40, 50, 0);
+    EXPECT_EQ(buildProgressiveLineWork(group, tick, front(), placement).kind, LineWorkKind::None);
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// A real group layout of three features on the top edge of the box front,
+// measured along X from the front-bottom-left corner, with the baseline
+// through z = -10 (sheet y 55 in the placed front view).
+TEST_F(ViewMappingTest, EveryMemberOfALaidOutGroupSitsOnItsBaseline)
+{
+    std::vector<DimensionRecord> records;
+    for (double x : { 10.0, 12.0, 60.0 }) {
+        DimensionRecord record;
+        record.id = QStringLiteral("D%1").arg(records.size() + 1);
+        record.groupId = QStringLiteral("G");
+        record.groupType = DimensionGroupType::Progressive;
+        record.measurementPoints = { gp_Pnt(0, 25, 0), gp_Pnt(x, 25, 20) };
+        record.placement.direction = gp_Dir(1, 0, 0);
+        record.placement.plane = gp_Pln(gp_Pnt(0, 25, 0), gp_Dir(0, 1, 0));
+        records.push_back(record);
+    }
+    records.front().placement.textPosition = gp_Pnt(5, 25, -10);
+    records.front().placement.hasTextPosition = true;
+    std::vector<const DimensionRecord*> members;
+    for (const DimensionRecord& record : records) {
+        members.push_back(&record);
+    }
+    const ProgressiveGroupLayout group = layoutProgressiveGroup(members, 0.5);
+    ASSERT_EQ(group.ticks.size(), 3u);
+
+    int staggered = 0;
+    for (const ProgressiveTick& tick : group.ticks) {
+        SCOPED_TRACE(tick.position);
+        const DimensionLineWork work = buildProgressiveLineWork(group, tick, front(), placement);
+        ASSERT_EQ(work.kind, LineWorkKind::Progressive);
+        EXPECT_NEAR(work.lineStart.y(), 55, kEps);
+        EXPECT_NEAR(work.lineEnd.y(), 55, kEps);
+        // The origin's extension, then the tick from the top edge (sheet y 40)
+        // to 2 mm past the baseline.
+        const double x = 0.5 * tick.position + 30;
+        expectPoints(work.extensionLines, { { 30, 50 }, { 30, 55 }, { x, 40 }, { x, 57 } }, "extensions");
+        ASSERT_EQ(work.arrows.size(), 1);
+        expectPoint(work.arrows[0].tip, { x, 55 }, "arrow on the baseline");
+        EXPECT_GE(x, work.lineStart.x());
+        EXPECT_LE(x, work.lineEnd.x());
+        expectPoint(work.textAnchor, { x, 61 + 14.0 * std::max(tick.lane, 0) }, "text past the tick");
+        EXPECT_DOUBLE_EQ(work.textAngleDeg, -90);
+        staggered += tick.lane > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(staggered, 1) << "the features 2 apart share no lane";
 }
 
 } // namespace

@@ -1,28 +1,23 @@
 #include "recognition/holes/HoleRecognition.h"
 
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <map>
-#include <mutex>
 #include <tuple>
 
 namespace velto {
 namespace {
 
-// Each real file is read once for the whole program.
+// The shared read of a real file; the test fails when it cannot be read.
 const TopoDS_Shape& realShape(const QString& name)
 {
-    static std::mutex mutex;
-    static std::map<QString, TopoDS_Shape> shapes;
-    const std::lock_guard<std::mutex> lock(mutex);
-    auto it = shapes.find(name);
-    if (it == shapes.end())
-        it = shapes.emplace(name, test::readStepShape(test::realStepDir() + QLatin1Char('/') + name)).first;
-    return it->second;
+    const test::RealStepFile& file = test::realStepFile(name);
+    EXPECT_TRUE(file.ok()) << file.read.error.toStdString();
+    return file.shape;
 }
 
 // One line of a hole table: holes alike in kind, size, ends and thread.

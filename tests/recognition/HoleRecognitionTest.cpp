@@ -221,6 +221,43 @@ TEST(HoleRecognition, CountersunkHoleFromToolsOfOppositeAxisSense)
     EXPECT_NEAR(hole.segments[0].endRadius, 3.3, kEps);
 }
 
+TEST(HoleRecognition, TaperedAndMultiStepHoles)
+{
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(40, 40, 10).Shape();
+
+    // A cone from radius 4 at z = -1 to radius 2 at z = 11 leaves radius
+    // 4 - 2/12 at the bottom face and 4 - 22/12 at the top: a tapered hole
+    // of the smaller diameter, entered at its wide end.
+    const RecognizedHoles tapered = recognizeHoles(
+        cutAll(block, { BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(20, 20, -1), gp::DZ()), 4, 2, 12).Shape() }));
+    ASSERT_EQ(tapered.holes.size(), 1u);
+    EXPECT_EQ(tapered.holes[0].kind, HoleKind::Tapered);
+    EXPECT_TRUE(tapered.holes[0].through);
+    EXPECT_NEAR(tapered.holes[0].diameter, 2 * (4 - 22.0 / 12), kEps);
+    EXPECT_FALSE(tapered.holes[0].threadSuggestion.has_value());
+    expectPoint(tapered.holes[0].entryPoint, 20, 20, 0);
+    expectDirection(tapered.holes[0].direction, 0, 0, 1);
+
+    // Diameters 16 and 12, 3 deep each, above an 8 through: multi-step with
+    // the first step as its counterbore.
+    const RecognizedHoles stepped = recognizeHoles(cutAll(block,
+        { cylinder(gp_Pnt(20, 20, 7), gp::DZ(), 16, 4), cylinder(gp_Pnt(20, 20, 4), gp::DZ(), 12, 7),
+            cylinder(gp_Pnt(20, 20, -1), gp::DZ(), 8, 12) }));
+    ASSERT_EQ(stepped.holes.size(), 1u);
+    const HoleRecord& hole = stepped.holes[0];
+    EXPECT_EQ(hole.kind, HoleKind::MultiStep);
+    EXPECT_TRUE(hole.through);
+    EXPECT_NEAR(hole.diameter, 8.0, kEps);
+    EXPECT_NEAR(hole.counterboreDiameter, 16.0, kEps);
+    EXPECT_NEAR(hole.counterboreDepth, 3.0, kEps);
+    EXPECT_EQ(hole.countersinkDiameter, 0.0);
+    EXPECT_NEAR(hole.depth, 10.0, kEps);
+    expectPoint(hole.entryPoint, 20, 20, 10);
+    ASSERT_EQ(hole.segments.size(), 3u);
+    EXPECT_NEAR(hole.segments[1].startRadius, 6.0, kEps);
+    EXPECT_EQ(hole.faces.size(), 3u);
+}
+
 TEST(HoleRecognition, BoreSplitIntoHalvesIsOneHole)
 {
     // Two half-cylinder cuts make one bore of two faces; one alone is a

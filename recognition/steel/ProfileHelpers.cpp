@@ -1,0 +1,131 @@
+#include "recognition/steel/ProfileHelpers.h"
+
+#include "core/SubShapeId.h"
+
+#include <cmath>
+#include <limits>
+
+namespace velto {
+
+namespace {
+
+constexpr double kAxisSnap = 0.001;
+
+bool nearlyParallel(const gp_Dir& a, const gp_Dir& b, double tolerance)
+{
+    const double angle = a.Angle(b);
+    return angle <= tolerance || angle >= M_PI - tolerance;
+}
+
+// A positive decimal number written without sign, blanks or leading zeros,
+// so that spelling it again gives the same text.
+bool canonicalNumber(const QString& text, int& number)
+{
+    if (text.isEmpty() || text.size() > 9 || text.front() == QLatin1Char('0'))
+        return false;
+    for (const QChar c : text) {
+        if (c.unicode() < '0' || c.unicode() > '9')
+            return false;
+    }
+    number = text.toInt();
+    return true;
+}
+
+} // namespace
+
+std::int32_t globalAxisIndex(gp_Dir& direction)
+{
+    const gp_Dir axes[3] = { gp_Dir(1.0, 0.0, 0.0), gp_Dir(0.0, 1.0, 0.0), gp_Dir(0.0, 0.0, 1.0) };
+    for (int i = 0; i < 3; ++i) {
+        if (nearlyParallel(direction, axes[i], kAxisSnap)) {
+            direction = axes[i];
+            return i + 1;
+        }
+    }
+    return 0;
+}
+
+bool isPerpendicular(const gp_Dir& a, const gp_Dir& b, double tolerance)
+{
+    return std::abs(M_PI / 2.0 - a.Angle(b)) <= tolerance;
+}
+
+bool faceAxialExtent(const PartIndex& part, const FaceRecord& face, double& minimum, double& maximum)
+{
+    minimum = std::numeric_limits<double>::max();
+    maximum = -std::numeric_limits<double>::max();
+    const gp_XYZ origin = face.axisOrigin.XYZ();
+    const gp_XYZ axis = face.axisDirection.XYZ();
+    auto fold = [&](const gp_Pnt& p) {
+        const double s = (p.XYZ() - origin).Dot(axis);
+        minimum = std::min(minimum, s);
+        maximum = std::max(maximum, s);
+    };
+    for (const int e : face.adjacentEdges) {
+        if (e < 1 || e > static_cast<int>(part.edges.size()))
+            continue;
+        const EdgeRecord& edge = part.edges[e - 1];
+        if (edge.isCircle) {
+            fold(edge.circleCenter);
+        } else {
+            fold(edge.firstPoint);
+            fold(edge.lastPoint);
+        }
+    }
+    return maximum >= minimum;
+}
+
+void faceExtentAlong(
+    const PartIndex& part, const FaceRecord& face, const gp_Dir& direction, double& minimum, double& maximum)
+{
+    minimum = std::numeric_limits<double>::max();
+    maximum = -std::numeric_limits<double>::max();
+    for (const int e : face.adjacentEdges) {
+        if (e < 1 || e > static_cast<int>(part.edges.size()))
+            continue;
+        const EdgeRecord& edge = part.edges[e - 1];
+        for (const gp_Pnt& p : { edge.firstPoint, edge.lastPoint }) {
+            const double s = p.XYZ().Dot(direction.XYZ());
+            minimum = std::min(minimum, s);
+            maximum = std::max(maximum, s);
+        }
+    }
+}
+
+const FaceRecord* faceByRef(const PartIndex& part, const QString& id)
+{
+    if (id.size() < 2)
+        return nullptr;
+    bool ok = false;
+    const qlonglong n = id.mid(1).toLongLong(&ok, 10);
+    if (!ok || n < 1 || n > static_cast<qlonglong>(part.faces.size()))
+        return nullptr;
+    return &part.faces[static_cast<std::size_t>(n - 1)];
+}
+
+QString partScopedId(const PartIndex& part, const QString& id)
+{
+    int number = 0;
+    if (id.size() >= 2 && canonicalNumber(id.mid(1), number))
+        return scopedSubShapeId(part, id.front(), number);
+    return part.id + QLatin1Char('/') + id;
+}
+
+QString formatProfileSize(double value)
+{
+    QString text = QString::number(value, 'f', 2);
+    while (text.contains(QLatin1Char('.')) && text.endsWith(QLatin1Char('0')))
+        text.chop(1);
+    if (text.endsWith(QLatin1Char('.')))
+        text.chop(1);
+    if (text == QLatin1String("-0"))
+        text = QStringLiteral("0");
+    return text;
+}
+
+QString faceIdText(int number)
+{
+    return QStringLiteral("F%1").arg(number);
+}
+
+} // namespace velto

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "core/PartIndex.h"
+
+#include <QString>
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <cstdint>
+
+// Small helpers shared by the bent-sheet, box-section and angle-steel
+// recognisers and dimensioners.
+
+namespace velto {
+
+// One planned linear dimension of the box-section and angle-steel planners.
+struct PlannedLinearDimension {
+    QString key;
+    QString firstRef; // "<part>/F<n>"
+    gp_Pnt firstPoint { 0.0, 0.0, 0.0 };
+    QString secondRef;
+    gp_Pnt secondPoint { 0.0, 0.0, 0.0 };
+    gp_Dir direction { 1.0, 0.0, 0.0 }; // after globalAxisIndex
+    std::int32_t axisIndex = 0; // 0 free, 1 X, 2 Y, 3 Z
+    double value = 0.0;
+    gp_Dir sideDirection { 0.0, 0.0, 1.0 };
+    bool hasSideDirection = false;
+    gp_Dir viewDirection { 1.0, 0.0, 0.0 };
+};
+
+// Snaps a direction within 0.001 rad of a world axis (either sense) to that
+// axis with positive sense and returns 1, 2 or 3 for X, Y or Z; any other
+// direction stays as it is and gives 0.
+std::int32_t globalAxisIndex(gp_Dir& direction);
+
+// |pi/2 - angle(a, b)| <= tolerance (radians).
+bool isPerpendicular(const gp_Dir& a, const gp_Dir& b, double tolerance);
+
+// The range a face's edges cover along its own axis: circles by their centre,
+// other edges by their end points. False when the face has no edges.
+bool faceAxialExtent(const PartIndex& part, const FaceRecord& face, double& minimum, double& maximum);
+
+// Smallest and largest direction . point over both end points of every edge
+// of the face; a face without edges leaves minimum > maximum.
+void faceExtentAlong(
+    const PartIndex& part, const FaceRecord& face, const gp_Dir& direction, double& minimum, double& maximum);
+
+// The face named by an id whose text after the first character is its
+// decimal number ("F3", and also "X3"); null when that does not name a face.
+const FaceRecord* faceByRef(const PartIndex& part, const QString& id);
+
+// "<part id>/<id>".
+QString partScopedId(const PartIndex& part, const QString& id);
+
+// A profile size: two decimals without trailing zeros or point (100, 3.2, 2.25).
+QString formatProfileSize(double value);
+
+// "F<n>".
+QString faceIdText(int number);
+
+} // namespace velto

@@ -4,6 +4,8 @@
 #include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 
+#include <gp_Vec.hxx>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -121,4 +123,33 @@ TEST(DirectionHelpers, GlobalAxisSnapAndPerpendicularity)
     }
     EXPECT_TRUE(isPerpendicular(gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), 0.001));
     EXPECT_FALSE(isPerpendicular(gp_Dir(1, 0, 0), gp_Dir(std::sin(0.002), std::cos(0.002), 0), 0.001));
+}
+
+// A foot bent up through 90 degrees that stops where the bend ends: the bend
+// has one straight side only.
+TEST(BentSheetDimensioning, BendWithOneFlangeReportsWhatItCannotMeasure)
+{
+    const double k = std::sqrt(0.5);
+    const PartIndex part = test::indexPart(test::makeProfilePrism(gp_Pnt(32, 0, 0),
+        {
+            { gp_Pnt(5, 0, 0), {} },
+            { gp_Pnt(0, 0, 5), gp_Pnt(5 - 5 * k, 0, 5 - 5 * k) },
+            { gp_Pnt(2, 0, 5), {} },
+            { gp_Pnt(5, 0, 2), gp_Pnt(5 - 3 * k, 0, 5 - 3 * k) },
+            { gp_Pnt(32, 0, 2), {} },
+            { gp_Pnt(32, 0, 0), {} },
+        },
+        gp_Vec(0, 20, 0)));
+    const BentSheetRecognition r = recognizeBentSheet(part, BentSheetCatalog {});
+    ASSERT_TRUE(r.recognized);
+    const BentSheetDimensionPlan plan = dimensionBentSheet(part, r, false);
+    ASSERT_EQ(plan.messages.size(), 2);
+    EXPECT_EQ(plan.messages[0], QStringLiteral("bend-1: expected 2 tangent inner faces, found 1"));
+    EXPECT_TRUE(plan.messages[1].startsWith(QStringLiteral("run F")));
+    EXPECT_TRUE(plan.messages[1].endsWith(QStringLiteral(": no adjacent inner face to measure to")));
+    EXPECT_TRUE(plan.dimensions.empty());
+    // The one flange is still free: its thickness and the bend note are planned.
+    ASSERT_EQ(plan.thicknessDimensions.size(), 1u);
+    EXPECT_NEAR(plan.thicknessDimensions[0].value, 2.0, 1e-6);
+    EXPECT_EQ(plan.radiusNotes.size(), 1u);
 }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "recognition/RecognitionCatalogs.h"
+
+namespace velto {
+
+// The recognition catalogues as the settings store keeps them, under
+// "recognition/". Stored entries that are not usable (not numbers, not
+// finite, not greater than 0) and malformed JSON are dropped without a
+// message; the functions never fail.
+BentSheetCatalog loadBentSheetCatalog();
+void saveBentSheetCatalog(const BentSheetCatalog& catalog);
+
+BoxSectionCatalog loadBoxSectionCatalog();
+void saveBoxSectionCatalog(const BoxSectionCatalog& catalog);
+
+} // namespace velto

@@ -1,0 +1,217 @@
+#include "app/TsTranslator.h"
+#include "tests/app/ScopedEnv.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using velto::test::ScopedEnv;
+using velto::test::tempPath;
+
+namespace {
+
+QString writeFile(const QString& name, const QByteArray& content)
+{
+    const QString path = tempPath(name);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    return path;
+}
+
+std::string lookup(const TsTranslator& translator, const char* context, const char* source, int n = -1)
+{
+    return translator.translate(context, source, nullptr, n).toStdString();
+}
+
+const QByteArray kHeader
+    = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n<TS version=\"2.1\" language=\"ja\">\n";
+
+struct Lookup {
+    const char* context;
+    const char* source;
+    int n;
+    std::string expected;
+};
+
+struct FileCase {
+    const char* name;
+    QByteArray body;
+    bool loads;
+    std::vector<Lookup> lookups;
+};
+
+TEST(TsTranslator, ReadsMessagesAsTheFileFormatGivesThem)
+{
+    const FileCase cases[] = {
+        { "plain messages in two contexts",
+            kHeader
+                + "<context><name>A</name><message><source>Open</source><translation>開く</translation></message>"
+                  "</context><context><name>B</name><message><source>Open</source><translation>オープン"
+                  "</translation></message></context></TS>",
+            true,
+            { { "A", "Open", -1, "開く" }, { "B", "Open", -1, "オープン" }, { "C", "Open", -1, "" },
+                { "A", "open", -1, "" } } },
+        { "unfinished is not used, obsolete and vanished are",
+            kHeader
+                + "<context><name>A</name>"
+                  "<message><source>One</source><translation type=\"unfinished\">一</translation></message>"
+                  "<message><source>Two</source><translation type=\"obsolete\">二</translation></message>"
+                  "<message><source>Three</source><translation type=\"vanished\">三</translation></message>"
+                  "</context></TS>",
+            true, { { "A", "One", -1, "" }, { "A", "Two", -1, "二" }, { "A", "Three", -1, "三" } } },
+        { "plural forms are joined, %n filled only with a count",
+            kHeader
+                + "<context><name>A</name><message numerus=\"yes\"><source>%n parts</source>"
+                  "<translation><numerusform>%n 個の部品</numerusform><numerusform>(%n)</numerusform>"
+                  "</translation></message></context></TS>",
+            true,
+            { { "A", "%n parts", 3, "3 個の部品(3)" }, { "A", "%n parts", -1, "%n 個の部品(%n)" },
+                { "A", "%n parts", 0, "0 個の部品(0)" } } },
+        { "same key twice: the later translation wins, comments are not part of the key",
+            kHeader
+                + "<context><name>A</name>"
+                  "<message><source>Fine</source><comment>quality</comment><translation>細かい</translation></message>"
+                  "<message><source>Fine</source><comment>penalty</comment><translation>罰金</translation></message>"
+                  "</context></TS>",
+            true, { { "A", "Fine", -1, "罰金" } } },
+        { "a message without context, source or translation is skipped",
+            kHeader
+                + "<message><source>Loose</source><translation>外</translation></message>"
+                  "<context><message><source>Nameless</source><translation>無名</translation></message></context>"
+                  "<context><name>A</name>"
+                  "<message><translation>元なし</translation></message>"
+                  "<message><source>Empty</source><translation></translation></message>"
+                  "<message><source>Kept</source><translation>残る</translation></message>"
+                  "</context></TS>",
+            true,
+            { { "A", "Kept", -1, "残る" }, { "A", "Empty", -1, "" }, { "", "Nameless", -1, "" },
+                { "A", "", -1, "" } } },
+        { "markup inside source and translation is kept as text",
+            kHeader
+                + "<context><name>A</name><message><source>a <b>b</b> &amp; c</source>"
+                  "<translation>あ<b>い</b>&amp;う</translation></message></context></TS>",
+            true, { { "A", "a b & c", -1, "あい&う" } } },
+        { "only unfinished translations: read but nothing stored",
+            kHeader
+                + "<context><name>A</name><message><source>One</source><translation type=\"unfinished\">一"
+                  "</translation></message></context></TS>",
+            false, { { "A", "One", -1, "" } } },
+        { "an XML error drops everything read before it",
+            kHeader
+                + "<context><name>A</name><message><source>One</source><translation>一</translation></message>"
+                  "<message><source>Two</source><translation>二</translation></message></context",
+            false, { { "A", "One", -1, "" } } },
+        { "an element inside a context name is an XML error",
+            kHeader
+                + "<context><name>A<b>x</b></name><message><source>One</source><translation>一</translation>"
+                  "</message></context></TS>",
+            false, { { "A", "One", -1, "" } } },
+        { "empty file", QByteArray(), false, {} },
+        { "binary bytes", QByteArray("\x00\x01\xff\xfe<TS>\x00", 9), false, {} },
+    };
+    for (const FileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = writeFile("case.ts", c.body);
+        TsTranslator translator;
+        EXPECT_EQ(translator.loadTsFile(path), c.loads);
+        for (const Lookup& l : c.lookups) {
+            SCOPED_TRACE(std::string(l.context) + "/" + l.source);
+            EXPECT_EQ(lookup(translator, l.context, l.source, l.n), l.expected);
+        }
+    }
+}
+
+TEST(TsTranslator, FailedReadsKeepOrClearMessagesAsTheyShould)
+{
+    const QString good = writeFile("good.ts",
+        kHeader
+            + "<context><name>A</name><message><source>One</source>"
+              "<translation>一</translation></message></context></TS>");
+    TsTranslator translator;
+    ASSERT_TRUE(translator.loadTsFile(good));
+
+    // Files that cannot be opened leave the current messages alone.
+    EXPECT_FALSE(translator.loadTsFile(tempPath("missing.ts")));
+    QDir().mkpath(tempPath("folder.ts"));
+    EXPECT_FALSE(translator.loadTsFile(tempPath("folder.ts")));
+    EXPECT_EQ(lookup(translator, "A", "One"), "一");
+
+    // A file that opens but is malformed leaves the translator empty.
+    const QString broken = writeFile("broken.ts", kHeader + "<context><name>B</name>");
+    EXPECT_FALSE(translator.loadTsFile(broken));
+    EXPECT_EQ(lookup(translator, "A", "One"), "");
+    EXPECT_TRUE(translator.isEmpty());
+
+    // Missing context or source pointers are no lookups at all.
+    ASSERT_TRUE(translator.loadTsFile(good));
+    EXPECT_TRUE(translator.translate(nullptr, "One").isEmpty());
+    EXPECT_TRUE(translator.translate("A", nullptr).isEmpty());
+}
+
+TEST(TsTranslator, DeepNestingIsReadWithoutRecursion)
+{
+    QByteArray body = kHeader + "<context><name>A</name><message><source>Deep</source><translation>";
+    for (int i = 0; i < 100000; ++i)
+        body += "<x>";
+    body += "深";
+    for (int i = 0; i < 100000; ++i)
+        body += "</x>";
+    body += "</translation></message></context></TS>";
+    TsTranslator translator;
+    EXPECT_TRUE(translator.loadTsFile(writeFile("deep.ts", body)));
+    EXPECT_EQ(lookup(translator, "A", "Deep"), "深");
+}
+
+TEST(TsTranslator, SearchesBesideTheExecutableOnlyAndSkipsBrokenCandidates)
+{
+    const QString exeDir = tempPath("bin");
+    const QStringList candidates = tsTranslationCandidates(exeDir);
+    ASSERT_EQ(candidates.size(), 2);
+    EXPECT_EQ(candidates.at(0), QDir(exeDir).absoluteFilePath("translations/velto_ja.ts"));
+    EXPECT_EQ(candidates.at(1), QDir::cleanPath(tempPath("translations/velto_ja.ts")));
+    for (const QString& path : candidates)
+        EXPECT_FALSE(path.startsWith(QDir::currentPath() + "/translations")) << path.toStdString();
+
+    // A malformed first candidate does not stop the search.
+    writeFile("bin/translations/velto_ja.ts", kHeader + "<context>");
+    writeFile("translations/velto_ja.ts",
+        kHeader
+            + "<context><name>A</name><message><source>One</source>"
+              "<translation>一</translation></message></context></TS>");
+    TsTranslator translator;
+    EXPECT_TRUE(loadFirstTsFile(translator, candidates));
+    EXPECT_EQ(lookup(translator, "A", "One"), "一");
+
+    TsTranslator none;
+    EXPECT_FALSE(loadFirstTsFile(none, { tempPath("bin/translations/velto_ja.ts"), tempPath("nowhere.ts") }));
+}
+
+TEST(TsTranslator, InstallsTheShippedFileOnlyForAJapaneseInterface)
+{
+    {
+        ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("en"));
+        TsTranslator translator;
+        EXPECT_FALSE(installTsTranslation(*QCoreApplication::instance(), translator));
+        EXPECT_EQ(QCoreApplication::translate("MainWindow", "DIMENSION").toStdString(), "DIMENSION");
+    }
+    ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja_JP"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    EXPECT_EQ(QCoreApplication::translate("MainWindow", "DIMENSION").toStdString(), "寸法");
+    EXPECT_EQ(QCoreApplication::translate("MainWindow", "Auto\nDimension").toStdString(), "自動\n寸法");
+    EXPECT_EQ(QCoreApplication::translate("TitleBarWidget", "No file loaded").toStdString(), "ファイル未読込");
+    // Texts the file does not hold stay in English.
+    EXPECT_EQ(QCoreApplication::translate("MainWindow", "No such text").toStdString(), "No such text");
+    QCoreApplication::removeTranslator(&translator);
+}
+
+} // namespace

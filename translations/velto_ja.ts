@@ -1,0 +1,579 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP" sourcelanguage="en">
+<context>
+    <name>AssemblyTreePanel</name>
+    <message>
+        <source>Assembly</source>
+        <translation>アセンブリ</translation>
+    </message>
+    <message>
+        <source>Display states</source>
+        <translation>表示状態</translation>
+    </message>
+</context>
+<context>
+    <name>LeftSidebarWidget</name>
+    <message>
+        <source>Assembly</source>
+        <translation>アセンブリ</translation>
+    </message>
+    <message>
+        <source>Annotations</source>
+        <translation>注記一覧</translation>
+    </message>
+    <message>
+        <source>Assistant</source>
+        <translation>アシスタント</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow</name>
+    <message>
+        <source>DIMENSION</source>
+        <translation>寸法</translation>
+    </message>
+    <message>
+        <source>EDIT</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>VIEW</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>MEASURE</source>
+        <translation>計測</translation>
+    </message>
+    <message>
+        <source>RECOGNIZE</source>
+        <translation>認識</translation>
+    </message>
+    <message>
+        <source>2D DRAWING</source>
+        <translation>2D図面</translation>
+    </message>
+    <message>
+        <source>Create</source>
+        <translation>作成</translation>
+    </message>
+    <message>
+        <source>Linear</source>
+        <translation>直線</translation>
+    </message>
+    <message>
+        <source>Circular</source>
+        <translation>円形</translation>
+    </message>
+    <message>
+        <source>Angular</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Assembly</source>
+        <translation>アセンブリ</translation>
+    </message>
+    <message>
+        <source>Annotate</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Output</source>
+        <translation>出力</translation>
+    </message>
+    <message>
+        <source>Modify</source>
+        <translation>変更</translation>
+    </message>
+    <message>
+        <source>Reset</source>
+        <translation>リセット</translation>
+    </message>
+    <message>
+        <source>Annotations</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Model</source>
+        <translation>モデル</translation>
+    </message>
+    <message>
+        <source>Quality</source>
+        <translation>品質</translation>
+    </message>
+    <message>
+        <source>Query</source>
+        <translation>照会</translation>
+    </message>
+    <message>
+        <source>Properties</source>
+        <translation>特性</translation>
+    </message>
+    <message>
+        <source>Shape Steel</source>
+        <translation>形鋼</translation>
+    </message>
+    <message>
+        <source>Holes</source>
+        <translation>穴</translation>
+    </message>
+    <message>
+        <source>Bent Sheet</source>
+        <translation>板金</translation>
+    </message>
+    <message>
+        <source>Draw</source>
+        <translation>作図</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation>編集</translation>
+    </message>
+    <message>
+        <source>Line Style</source>
+        <translation>線種</translation>
+    </message>
+    <message>
+        <source>Frame</source>
+        <translation>図枠</translation>
+    </message>
+    <message>
+        <source>Views</source>
+        <translation>ビュー</translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation>エクスポート</translation>
+    </message>
+    <message>
+        <source>Title Block</source>
+        <translation>表題欄</translation>
+    </message>
+    <message>
+        <source>Auto
+Dimension</source>
+        <translation>自動
+寸法</translation>
+    </message>
+    <message>
+        <source>Smart
+Measure</source>
+        <translation>スマート
+計測</translation>
+    </message>
+    <message>
+        <source>Dim
+Holes</source>
+        <translation>穴
+寸法</translation>
+    </message>
+    <message>
+        <source>Chamfer
+Fillet</source>
+        <translation>面取り
+フィレット</translation>
+    </message>
+    <message>
+        <source>Profile
+Dims</source>
+        <translation>外形
+寸法</translation>
+    </message>
+    <message>
+        <source>Progressive</source>
+        <translation>累進寸法</translation>
+    </message>
+    <message>
+        <source>Auto
+Arrange</source>
+        <translation>自動
+配置</translation>
+    </message>
+    <message>
+        <source>Distance</source>
+        <translation>距離</translation>
+    </message>
+    <message>
+        <source>Center
+Dist</source>
+        <translation>中心
+距離</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>Diameter</source>
+        <translation>直径</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>角度</translation>
+    </message>
+    <message>
+        <source>Placement</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Surface
+Roughness</source>
+        <translation>表面
+粗さ</translation>
+    </message>
+    <message>
+        <source>Export
+JSON</source>
+        <translation>JSON
+出力</translation>
+    </message>
+    <message>
+        <source>Export
+CSV</source>
+        <translation>CSV
+出力</translation>
+    </message>
+    <message>
+        <source>Edit
+Position</source>
+        <translation>位置
+編集</translation>
+    </message>
+    <message>
+        <source>Edit
+Value</source>
+        <translation>値
+編集</translation>
+    </message>
+    <message>
+        <source>Reset
+Positions</source>
+        <translation>位置
+リセット</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Show
+Dims</source>
+        <translation>寸法
+表示</translation>
+    </message>
+    <message>
+        <source>Hole
+Dims</source>
+        <translation>穴
+寸法</translation>
+    </message>
+    <message>
+        <source>Centerlines</source>
+        <translation>中心線</translation>
+    </message>
+    <message>
+        <source>Check
+Errors</source>
+        <translation>エラー
+チェック</translation>
+    </message>
+    <message>
+        <source>Show
+Edges</source>
+        <translation>エッジ
+表示</translation>
+    </message>
+    <message>
+        <source>Components</source>
+        <translation>部品</translation>
+    </message>
+    <message>
+        <source>Show
+All</source>
+        <translation>すべて
+表示</translation>
+    </message>
+    <message>
+        <source>Hide
+All</source>
+        <translation>すべて
+非表示</translation>
+    </message>
+    <message>
+        <source>Coarse</source>
+        <translation>粗い</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>標準</translation>
+    </message>
+    <message>
+        <source>Fine</source>
+        <translation>細かい</translation>
+    </message>
+    <message>
+        <source>Very
+Fine</source>
+        <translation>非常に
+細かい</translation>
+    </message>
+    <message>
+        <source>Edge
+Length</source>
+        <translation>エッジ
+長さ</translation>
+    </message>
+    <message>
+        <source>Coordinate</source>
+        <translation>座標</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>面積</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>体積</translation>
+    </message>
+    <message>
+        <source>Box
+Sections</source>
+        <translation>角形
+鋼管</translation>
+    </message>
+    <message>
+        <source>Recognize</source>
+        <translation>認識</translation>
+    </message>
+    <message>
+        <source>Hole
+Rules</source>
+        <translation>穴
+ルール</translation>
+    </message>
+    <message>
+        <source>Sheet
+Thickness</source>
+        <translation>板厚</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>トリム</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>線種</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Edit
+Text</source>
+        <translation>文字
+編集</translation>
+    </message>
+    <message>
+        <source>Use
+Frame</source>
+        <translation>図枠
+使用</translation>
+    </message>
+    <message>
+        <source>Move
+View</source>
+        <translation>ビュー
+移動</translation>
+    </message>
+    <message>
+        <source>Reset
+Layout</source>
+        <translation>配置
+リセット</translation>
+    </message>
+    <message>
+        <source>Export
+PDF</source>
+        <translation>PDF
+出力</translation>
+    </message>
+    <message>
+        <source>Export
+DXF</source>
+        <translation>DXF
+出力</translation>
+    </message>
+    <message>
+        <source>Edit
+Values</source>
+        <translation>値
+編集</translation>
+    </message>
+    <message>
+        <source>Overall</source>
+        <translation>全体</translation>
+    </message>
+    <message>
+        <source>Open
+Folder</source>
+        <translation>フォルダー
+を開く</translation>
+    </message>
+    <message>
+        <source>Reload
+Frames</source>
+        <translation>図枠
+再読込</translation>
+    </message>
+    <message>
+        <source>Unlock
+Frame</source>
+        <translation>図枠
+ロック解除</translation>
+    </message>
+    <message>
+        <source>Reset
+Frame</source>
+        <translation>図枠
+リセット</translation>
+    </message>
+    <message>
+        <source>Block
+Size</source>
+        <translation>表題欄
+サイズ</translation>
+    </message>
+    <message>
+        <source>Choose
+Template</source>
+        <translation>テンプレート
+選択</translation>
+    </message>
+    <message>
+        <source>Edit
+Template</source>
+        <translation>テンプレート
+編集</translation>
+    </message>
+    <message>
+        <source>Add
+Field</source>
+        <translation>項目
+追加</translation>
+    </message>
+    <message>
+        <source>Delete
+Field</source>
+        <translation>項目
+削除</translation>
+    </message>
+    <message>
+        <source>Save
+Template</source>
+        <translation>テンプレート
+保存</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBarWidget</name>
+    <message>
+        <source>Open</source>
+        <translation>開く</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Undo</source>
+        <translation>元に戻す</translation>
+    </message>
+    <message>
+        <source>Redo</source>
+        <translation>やり直し</translation>
+    </message>
+    <message>
+        <source>Help</source>
+        <translation>ヘルプ</translation>
+    </message>
+    <message>
+        <source>Assistant</source>
+        <translation>アシスタント</translation>
+    </message>
+    <message>
+        <source>No file loaded</source>
+        <translation>ファイル未読込</translation>
+    </message>
+</context>
+<context>
+    <name>TweaksPanel</name>
+    <message>
+        <source>Appearance</source>
+        <translation>外観</translation>
+    </message>
+    <message>
+        <source>Toolbar density</source>
+        <translation>ツールバーの密度</translation>
+    </message>
+    <message>
+        <source>Comfortable</source>
+        <translation>ゆったり</translation>
+    </message>
+    <message>
+        <source>Compact</source>
+        <translation>コンパクト</translation>
+    </message>
+    <message>
+        <source>Accent</source>
+        <translation>アクセントカラー</translation>
+    </message>
+</context>
+<context>
+    <name>ViewToolbarWidget</name>
+    <message>
+        <source>Top</source>
+        <translation>上面</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>正面</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下面</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右側面</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左側面</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>背面</translation>
+    </message>
+    <message>
+        <source>Axo</source>
+        <translation>等角</translation>
+    </message>
+</context>
+</TS>

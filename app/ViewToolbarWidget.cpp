@@ -22,8 +22,11 @@ ViewToolbarWidget::ViewToolbarWidget(QWidget* parent)
     layout->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     const bool japanese = velto::theme::isJapaneseUi();
+    // No side padding: the toolkit already keeps a margin inside the fixed
+    // 56 px, and with the wide fallback font of a Linux desktop (none of the
+    // style sheet's families installed) "Bottom" would otherwise be elided.
     const QString buttonStyle = QStringLiteral("QToolButton { border: none; background: transparent; color: #677386;"
-                                               " font-size: %1; letter-spacing: 0.3px; padding: 6px 4px 5px 4px; }")
+                                               " font-size: %1; letter-spacing: 0.3px; padding: 6px 0px 5px 0px; }")
                                     .arg(japanese ? QStringLiteral("11px") : QStringLiteral("9.5px"));
 
     struct ViewButton {

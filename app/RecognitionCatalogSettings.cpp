@@ -119,4 +119,10 @@ void saveBoxSectionCatalog(const BoxSectionCatalog& catalog)
     settings.setValue(kSectionToleranceKey, writtenTolerance(catalog.tolerance, kDefaultSectionTolerance));
 }
 
+void installRecognitionCatalogs()
+{
+    setBentSheetCatalog(loadBentSheetCatalog());
+    setBoxSectionCatalog(loadBoxSectionCatalog());
+}
+
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "recognition/RecognitionCatalogs.h"
+#include "recognition/steel/BentSheet.h"
+#include "recognition/steel/BoxSection.h"
 
 namespace velto {
 
@@ -13,5 +14,9 @@ void saveBentSheetCatalog(const BentSheetCatalog& catalog);
 
 BoxSectionCatalog loadBoxSectionCatalog();
 void saveBoxSectionCatalog(const BoxSectionCatalog& catalog);
+
+// Hands both stored catalogues to recognition, which uses them from its next
+// run on: at start-up and after a catalogue dialog was accepted.
+void installRecognitionCatalogs();
 
 } // namespace velto

@@ -140,3 +140,28 @@ TEST(RecognitionCatalogSettings, BoxSectionsRoundTripWithTrimmedNamesOnlyWhenNot
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecognitionCatalogSettings, InstallingHandsTheStoredCataloguesToRecognition)
+{
+    store("recognition/bentSheetThicknessesJson", QString("[2.0, -1, 3.2]"));
+    store("recognition/bentSheetTolerance", 0.15);
+    store("recognition/boxSectionsJson", QString(R"([{"width": 50, "height": 100, "thickness": 4, "name": "RHS"}])"));
+    installRecognitionCatalogs();
+    EXPECT_EQ(bentSheetCatalog().thicknesses, (std::vector<double> { 2.0, 3.2 }));
+    EXPECT_DOUBLE_EQ(bentSheetCatalog().tolerance, 0.15);
+    ASSERT_EQ(boxSectionCatalog().sections.size(), 1u);
+    EXPECT_EQ(boxSectionCatalog().sections[0].name.toStdString(), "RHS");
+    EXPECT_DOUBLE_EQ(boxSectionCatalog().tolerance, 0.5);
+
+    // Nothing stored: both catalogues become empty again, so no later test
+    // sees these entries.
+    QSettings().clear();
+    installRecognitionCatalogs();
+    EXPECT_TRUE(bentSheetCatalog().thicknesses.empty());
+    EXPECT_DOUBLE_EQ(bentSheetCatalog().tolerance, 0.3);
+    EXPECT_TRUE(boxSectionCatalog().sections.empty());
+}
+
+} // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QPointF>
 #include <QRectF>
@@ -7,8 +8,26 @@
 
 namespace velto {
 
+// What a hidden-line projection produces; every drawing caller passes the
+// defaults.
+struct ProjectionSettings {
+    bool hiddenLines = true;
+    bool smoothEdges = false;
+    bool outlines = true;
+    bool centerlines = true;
+    // Curve-parameter step for edges other than lines, circles and ellipses;
+    // values below 0.05 act as 0.05.
+    double sampleStep = 0.35;
+};
+
 enum class SegmentVisibility : int { Visible = 0, Hidden = 1 };
 enum class ProjectedSegmentRole : int { Sharp = 0, Smooth = 1, Outline = 2, Centerline = 3 };
+
+// "sharp", "smooth", "outline" or "centerline"; any other value "sharp".
+QString segmentRoleName(ProjectedSegmentRole role);
+
+// {"x", "y"}
+QJsonObject point2dToJson(const QPointF& point);
 
 // One straight piece of a view's hidden-line projection, in the view plane:
 // model millimetres, u to the right, v downwards like the sheet.
@@ -18,6 +37,8 @@ struct ProjectedSegment {
     SegmentVisibility visibility = SegmentVisibility::Visible;
     ProjectedSegmentRole role = ProjectedSegmentRole::Sharp;
     QString sourcePartId;
+
+    QJsonObject toJson() const;
 };
 
 // The hidden-line projection of one view: of one part, or "all" parts joined.
@@ -26,6 +47,8 @@ struct ProjectedView {
     QString sourcePartId;
     QRectF bounds; // of the segments' end points, centre lines excluded; null without any
     QList<ProjectedSegment> segments;
+
+    QJsonObject toJson() const;
 };
 
 } // namespace velto

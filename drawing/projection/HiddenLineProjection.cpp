@@ -1,0 +1,282 @@
+#include "drawing/projection/HiddenLineProjection.h"
+
+#include "core/PartIndex.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/projection/ViewCenterlines.h"
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Copy.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <Bnd_Box.hxx>
+#include <HLRAlgo_Projector.hxx>
+#include <HLRBRep_HLRToShape.hxx>
+#include <HLRBRep_PolyAlgo.hxx>
+#include <HLRBRep_PolyHLRToShape.hxx>
+#include <Standard_Failure.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+namespace {
+
+constexpr double kMinSegmentLength = 1e-7;
+
+HLRAlgo_Projector projectorFor(const DrawingView& view)
+{
+    return HLRAlgo_Projector(gp_Ax2(view.frame.Location(), view.frame.Direction(), view.frame.XDirection()));
+}
+
+QRectF segmentBounds(const QList<ProjectedSegment>& segments)
+{
+    if (segments.isEmpty())
+        return {};
+    double minU = segments.front().start.x();
+    double maxU = minU;
+    double minV = segments.front().start.y();
+    double maxV = minV;
+    for (const ProjectedSegment& segment : segments) {
+        for (const QPointF& p : { segment.start, segment.end }) {
+            minU = std::min(minU, p.x());
+            maxU = std::max(maxU, p.x());
+            minV = std::min(minV, p.y());
+            maxV = std::max(maxV, p.y());
+        }
+    }
+    return QRectF(QPointF(minU, minV), QPointF(maxU, maxV));
+}
+
+struct CompoundRequest {
+    HLRBRep_TypeOfResultingEdge type;
+    bool visible;
+    ProjectedSegmentRole role;
+};
+
+// The fixed order of the line work: visible sharp, outline, smooth; then the
+// hidden ones in the same order.
+QList<CompoundRequest> requestedCompounds(const ProjectionSettings& settings)
+{
+    QList<CompoundRequest> requests;
+    requests.append({ HLRBRep_Sharp, true, ProjectedSegmentRole::Sharp });
+    if (settings.outlines)
+        requests.append({ HLRBRep_OutLine, true, ProjectedSegmentRole::Outline });
+    if (settings.smoothEdges)
+        requests.append({ HLRBRep_Rg1Line, true, ProjectedSegmentRole::Smooth });
+    if (settings.hiddenLines) {
+        requests.append({ HLRBRep_Sharp, false, ProjectedSegmentRole::Sharp });
+        if (settings.outlines)
+            requests.append({ HLRBRep_OutLine, false, ProjectedSegmentRole::Outline });
+        if (settings.smoothEdges)
+            requests.append({ HLRBRep_Rg1Line, false, ProjectedSegmentRole::Smooth });
+    }
+    return requests;
+}
+
+void projectExact(
+    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, ProjectedView& target)
+{
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    algo->Add(part.shape, 0);
+    algo->Projector(projectorFor(view));
+    algo->Update();
+    algo->Hide();
+    for (const CompoundRequest& request : requestedCompounds(settings)) {
+        const TopoDS_Shape compound = hlrCompound(algo, request.type, request.visible, true);
+        collectProjectedEdges(compound, request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden,
+            request.role, part, settings, view, target);
+    }
+}
+
+// The polygonal result lies in the projector's plane: x along the view's X,
+// y along its Y, measured from the view's origin.
+void collectPolygonalEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
+    const PartIndex& part, ProjectedView& target)
+{
+    if (compound.IsNull())
+        return;
+    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
+        try {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+            const double first = curve.FirstParameter();
+            const double last = curve.LastParameter();
+            if (!std::isfinite(first) || !std::isfinite(last) || first >= last)
+                continue;
+            const gp_Pnt a = curve.Value(first);
+            const gp_Pnt b = curve.Value(last);
+            ProjectedSegment segment;
+            segment.start = QPointF(a.X(), -a.Y());
+            segment.end = QPointF(b.X(), -b.Y());
+            if (std::hypot(segment.end.x() - segment.start.x(), segment.end.y() - segment.start.y())
+                <= kMinSegmentLength)
+                continue;
+            segment.visibility = visibility;
+            segment.role = role;
+            segment.sourcePartId = part.id;
+            target.segments.append(segment);
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+    }
+}
+
+// Meshes a copy: the part's shape may be shared with other readers.
+void projectPolygonal(
+    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, ProjectedView& target)
+{
+    const TopoDS_Shape shape = BRepBuilderAPI_Copy(part.shape, true, false).Shape();
+    Bnd_Box box;
+    BRepBndLib::Add(shape, box);
+    const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
+    BRepMesh_IncrementalMesh mesh(shape, std::max(diagonal * 0.002, 1e-3), false, 0.35, false);
+    Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
+    algo->Load(shape);
+    algo->Projector(projectorFor(view));
+    algo->Update();
+    HLRBRep_PolyHLRToShape toShape;
+    toShape.Update(algo);
+    for (const CompoundRequest& request : requestedCompounds(settings)) {
+        TopoDS_Shape compound;
+        switch (request.type) {
+        case HLRBRep_OutLine:
+            compound = request.visible ? toShape.OutLineVCompound() : toShape.OutLineHCompound();
+            break;
+        case HLRBRep_Rg1Line:
+            compound = request.visible ? toShape.Rg1LineVCompound() : toShape.Rg1LineHCompound();
+            break;
+        default:
+            compound = request.visible ? toShape.VCompound() : toShape.HCompound();
+            break;
+        }
+        collectPolygonalEdges(compound, request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden,
+            request.role, part, target);
+    }
+}
+
+} // namespace
+
+int projectedPieceCount(GeomAbs_CurveType curveType, double range, double sampleStep)
+{
+    const double span = std::abs(range);
+    if (span <= 1e-9 || curveType == GeomAbs_Line)
+        return 1;
+    if (curveType == GeomAbs_Circle || curveType == GeomAbs_Ellipse)
+        return std::max(8, int(std::ceil(span / 0.35)));
+    const double step = std::max(sampleStep, 0.05);
+    return std::clamp(int(std::ceil(span / step)), 4, 96);
+}
+
+TopoDS_Shape hlrCompound(const Handle(HLRBRep_Algo) & algo, HLRBRep_TypeOfResultingEdge type, bool visible, bool in3d)
+{
+    HLRBRep_HLRToShape toShape(algo);
+    return toShape.CompoundOfEdges(type, visible, in3d);
+}
+
+void sampleProjectedEdges(const TopoDS_Edge& edge, SegmentVisibility visibility, ProjectedSegmentRole role,
+    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
+{
+    try {
+        const BRepAdaptor_Curve curve(edge);
+        const double first = curve.FirstParameter();
+        const double last = curve.LastParameter();
+        if (!std::isfinite(first) || !std::isfinite(last) || first >= last)
+            return;
+        const double range = last - first;
+        const int pieces = projectedPieceCount(curve.GetType(), range, settings.sampleStep);
+        QPointF previous = projectToView(curve.Value(first), view);
+        for (int i = 1; i <= pieces; ++i) {
+            const QPointF next = projectToView(curve.Value(first + range * double(i) / double(pieces)), view);
+            if (std::hypot(next.x() - previous.x(), next.y() - previous.y()) > kMinSegmentLength) {
+                ProjectedSegment segment;
+                segment.start = previous;
+                segment.end = next;
+                segment.visibility = visibility;
+                segment.role = role;
+                segment.sourcePartId = part.id;
+                target.segments.append(segment);
+            }
+            previous = next;
+        }
+    } catch (const Standard_Failure&) {
+        // What the edge gave before the failure stays.
+    }
+}
+
+void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
+    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
+{
+    if (compound.IsNull())
+        return;
+    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next())
+        sampleProjectedEdges(TopoDS::Edge(it.Current()), visibility, role, part, settings, view, target);
+}
+
+ProjectedView projectViewHiddenLines(
+    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack)
+{
+    if (fellBack != nullptr)
+        *fellBack = false;
+    ProjectedView result;
+    result.viewId = view.id;
+    result.sourcePartId = part.id;
+    if (part.shape.IsNull())
+        return result;
+    try {
+        projectExact(part, view, settings, result);
+    } catch (const Standard_Failure&) {
+        result.segments.clear();
+        try {
+            projectPolygonal(part, view, settings, result);
+            if (fellBack != nullptr)
+                *fellBack = true;
+        } catch (const Standard_Failure&) {
+            result.segments.clear();
+        }
+    }
+    result.bounds = segmentBounds(result.segments);
+    result.segments.append(addCenterlines(part, view, settings));
+    return result;
+}
+
+QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingViewSet& viewSet,
+    const QStringList& viewIds, const ProjectionSettings& settings, const ProjectionControl& control)
+{
+    QList<ProjectedView> views;
+    const int total = int(viewIds.size());
+    int done = 0;
+    for (const QString& id : viewIds) {
+        if (control.cancelled())
+            break;
+        const DrawingView* view = viewSet.findView(id);
+        if (view != nullptr) {
+            ProjectedView joined;
+            joined.viewId = id;
+            joined.sourcePartId = QStringLiteral("all");
+            bool viewFellBack = false;
+            for (const PartIndex& part : model.parts) {
+                if (control.cancelled())
+                    return views;
+                bool fellBack = false;
+                const ProjectedView projected = projectViewHiddenLines(part, *view, settings, &fellBack);
+                viewFellBack = viewFellBack || fellBack;
+                if (projected.segments.isEmpty())
+                    continue;
+                joined.bounds = joined.segments.isEmpty() ? projected.bounds : joined.bounds.united(projected.bounds);
+                joined.segments.append(projected.segments);
+            }
+            if (viewFellBack && control.fellBackViewIds != nullptr)
+                control.fellBackViewIds->append(id);
+            if (!joined.segments.isEmpty())
+                views.append(joined);
+        }
+        ++done;
+        if (control.progress)
+            control.progress(done, total);
+    }
+    return views;
+}
+
+} // namespace velto

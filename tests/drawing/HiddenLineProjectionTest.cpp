@@ -1,0 +1,386 @@
+#include "drawing/projection/HiddenLineProjection.h"
+
+#include "core/PartIndex.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/projection/ViewCenterlines.h"
+
+#include "tests/support/ShapeFixtures.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <QJsonDocument>
+#include <gp_Ax2.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Trsf.hxx>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <numbers>
+
+namespace velto {
+namespace {
+
+constexpr double kEps = 1e-6;
+
+// Principal views about the cube from (-10, -10, -10) to (10, 10, 10), so
+// every view's origin is the model origin.
+const DrawingViewSet& originViews()
+{
+    static const DrawingViewSet views(gp_Pnt(-10, -10, -10), gp_Pnt(10, 10, 10));
+    return views;
+}
+
+const DrawingView& view(const char* id)
+{
+    const DrawingView* found = originViews().findView(QString::fromLatin1(id));
+    EXPECT_NE(found, nullptr) << id;
+    return *found;
+}
+
+PartIndex partOf(const TopoDS_Shape& shape, const char* id = "p")
+{
+    ModelIndex model;
+    model.addPart(QString::fromLatin1(id), QStringLiteral("part"), shape);
+    return model.parts.front();
+}
+
+int countIf(const ProjectedView& projected, SegmentVisibility visibility, ProjectedSegmentRole role)
+{
+    int n = 0;
+    for (const ProjectedSegment& s : projected.segments)
+        n += (s.visibility == visibility && s.role == role) ? 1 : 0;
+    return n;
+}
+
+QList<ProjectedSegment> centrelinesOf(const ProjectedView& projected)
+{
+    QList<ProjectedSegment> out;
+    for (const ProjectedSegment& s : projected.segments)
+        if (s.role == ProjectedSegmentRole::Centerline)
+            out.append(s);
+    return out;
+}
+
+void expectPoint(const QPointF& actual, double u, double v, const char* what)
+{
+    EXPECT_NEAR(actual.x(), u, kEps) << what;
+    EXPECT_NEAR(actual.y(), v, kEps) << what;
+}
+
+// The segment's end points in either order.
+void expectSegment(const ProjectedSegment& s, QPointF a, QPointF b, const char* what)
+{
+    const bool forward = std::hypot(s.start.x() - a.x(), s.start.y() - a.y()) < kEps;
+    if (!forward)
+        std::swap(a, b);
+    expectPoint(s.start, a.x(), a.y(), what);
+    expectPoint(s.end, b.x(), b.y(), what);
+}
+
+TEST(ProjectedPieceCount, FollowsTheCurveTypeAndStep)
+{
+    struct Case {
+        GeomAbs_CurveType type;
+        double range;
+        double step;
+        int pieces;
+    };
+    const double pi = std::numbers::pi;
+    const Case cases[] = {
+        { GeomAbs_Line, 250.0, 0.35, 1 },
+        { GeomAbs_Circle, 2 * pi, 0.35, 18 },
+        { GeomAbs_Circle, pi / 2, 0.35, 8 }, // ceil(4.49) = 5, raised to 8
+        { GeomAbs_Ellipse, pi, 0.35, 9 },
+        { GeomAbs_BSplineCurve, 10.0, 0.35, 29 },
+        { GeomAbs_BSplineCurve, 100.0, 0.35, 96 },
+        { GeomAbs_BSplineCurve, 0.5, 0.35, 4 },
+        { GeomAbs_BSplineCurve, 1.0, 0.01, 20 }, // a step below 0.05 acts as 0.05
+        { GeomAbs_Circle, 1e-10, 0.35, 1 },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(projectedPieceCount(c.type, c.range, c.step), c.pieces) << int(c.type) << " range " << c.range;
+}
+
+TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
+{
+    const PartIndex part = partOf(test::makeBox(1, 1, 1), "p7");
+    const ProjectionSettings settings;
+
+    // Front: u = x, v = -z.
+    ProjectedView straight;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Pnt(1, 3, 2), gp_Pnt(6, 3, 5)).Edge(), SegmentVisibility::Hidden,
+        ProjectedSegmentRole::Outline, part, settings, view("front"), straight);
+    ASSERT_EQ(straight.segments.size(), 1);
+    expectSegment(straight.segments[0], QPointF(1, -2), QPointF(6, -5), "straight edge");
+    EXPECT_EQ(straight.segments[0].visibility, SegmentVisibility::Hidden);
+    EXPECT_EQ(straight.segments[0].role, ProjectedSegmentRole::Outline);
+    EXPECT_EQ(straight.segments[0].sourcePartId, QStringLiteral("p7"));
+
+    // A full circle of radius 4 seen face-on from the top: 18 chords, each
+    // end on the circle, joined end to end.
+    ProjectedView circle;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 0, 1)), 4)).Edge(),
+        SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("top"), circle);
+    ASSERT_EQ(circle.segments.size(), 18);
+    for (qsizetype i = 0; i < circle.segments.size(); ++i) {
+        const ProjectedSegment& s = circle.segments[i];
+        // Top: u = x, v = -y; centre at (2, -1).
+        EXPECT_NEAR(std::hypot(s.start.x() - 2, s.start.y() + 1), 4, kEps);
+        EXPECT_NEAR(std::hypot(s.end.x() - 2, s.end.y() + 1), 4, kEps);
+        EXPECT_NEAR(std::hypot(s.end.x() - s.start.x(), s.end.y() - s.start.y()),
+            2 * 4 * std::sin(std::numbers::pi / 18), kEps);
+        if (i > 0)
+            expectPoint(s.start, circle.segments[i - 1].end.x(), circle.segments[i - 1].end.y(), "chain");
+    }
+
+    // Seen end-on, an edge projects to a point and gives nothing.
+    ProjectedView endOn;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Pnt(3, 3, 0), gp_Pnt(3, 3, 9)).Edge(), SegmentVisibility::Visible,
+        ProjectedSegmentRole::Sharp, part, settings, view("top"), endOn);
+    EXPECT_TRUE(endOn.segments.isEmpty());
+}
+
+TEST(ProjectViewHiddenLines, BoxGivesItsSilhouetteAndHonoursTheSettings)
+{
+    // Box 10 x 20 x 30 from the origin, in views about the origin: the front
+    // view sees x in [0, 10] and z in [0, 30], so v runs over [-30, 0].
+    const PartIndex part = partOf(test::makeBox(10, 20, 30), "box");
+    ProjectionSettings settings;
+    const ProjectedView front = projectViewHiddenLines(part, view("front"), settings);
+    EXPECT_EQ(front.viewId, QStringLiteral("front"));
+    EXPECT_EQ(front.sourcePartId, QStringLiteral("box"));
+    EXPECT_NEAR(front.bounds.left(), 0, kEps);
+    EXPECT_NEAR(front.bounds.right(), 10, kEps);
+    EXPECT_NEAR(front.bounds.top(), -30, kEps);
+    EXPECT_NEAR(front.bounds.bottom(), 0, kEps);
+    // Four visible sides, each a straight edge in one piece, all on the frame.
+    EXPECT_EQ(countIf(front, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
+    for (const ProjectedSegment& s : front.segments) {
+        EXPECT_NE(s.role, ProjectedSegmentRole::Smooth);
+        EXPECT_NE(s.role, ProjectedSegmentRole::Centerline);
+        for (const QPointF& p : { s.start, s.end }) {
+            const bool onFrame = std::abs(p.x()) < kEps || std::abs(p.x() - 10) < kEps || std::abs(p.y()) < kEps
+                || std::abs(p.y() + 30) < kEps;
+            EXPECT_TRUE(onFrame) << p.x() << ", " << p.y();
+        }
+    }
+
+    // A through hole along Y shows in the top view as two hidden lines.
+    const TopoDS_Shape drilled = BRepAlgoAPI_Cut(
+        test::makeBox(10, 20, 30), BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(5, -1, 15), gp_Dir(0, 1, 0)), 2, 22).Shape())
+                                     .Shape();
+    const PartIndex drilledPart = partOf(drilled);
+    const ProjectedView top = projectViewHiddenLines(drilledPart, view("top"), settings);
+    EXPECT_GT(top.segments.size(), 4);
+    bool leftSide = false;
+    bool rightSide = false;
+    for (const ProjectedSegment& s : top.segments) {
+        if (s.visibility != SegmentVisibility::Hidden || std::abs(s.start.x() - s.end.x()) > kEps)
+            continue;
+        leftSide = leftSide || std::abs(s.start.x() - 3) < kEps;
+        rightSide = rightSide || std::abs(s.start.x() - 7) < kEps;
+    }
+    EXPECT_TRUE(leftSide && rightSide);
+
+    settings.hiddenLines = false;
+    settings.centerlines = false;
+    const ProjectedView noHidden = projectViewHiddenLines(drilledPart, view("top"), settings);
+    ASSERT_FALSE(noHidden.segments.isEmpty());
+    for (const ProjectedSegment& s : noHidden.segments) {
+        EXPECT_EQ(s.visibility, SegmentVisibility::Visible);
+        EXPECT_NE(s.role, ProjectedSegmentRole::Centerline);
+    }
+
+    const PartIndex empty = partOf(TopoDS_Shape());
+    const ProjectedView nothing = projectViewHiddenLines(empty, view("front"), ProjectionSettings());
+    EXPECT_TRUE(nothing.segments.isEmpty());
+    EXPECT_TRUE(nothing.bounds.isNull());
+}
+
+// A block 40 x 40 x 20 from the origin with a hole of radius 5 along Z
+// through (20, 20); with a counterbore of radius 8 from z = 15 up when asked.
+TopoDS_Shape blockWithHole(bool counterbore)
+{
+    TopoDS_Shape shape = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(40, 40, 20).Shape(),
+        BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, 0), gp_Dir(0, 0, 1)), 5, 20).Shape())
+                             .Shape();
+    if (counterbore)
+        shape = BRepAlgoAPI_Cut(
+            shape, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 20, 15), gp_Dir(0, 0, 1)), 8, 5).Shape())
+                    .Shape();
+    return shape;
+}
+
+TEST(Centerlines, CrossFaceOnAxisLineSideOnNothingAtFortyFive)
+{
+    struct Case {
+        bool counterbore;
+        double crossHalf; // 1.3 times the largest radius
+    };
+    for (const Case c : { Case { false, 6.5 }, Case { true, 10.4 } }) {
+        SCOPED_TRACE(c.counterbore ? "counterbored" : "plain hole");
+        const PartIndex part = partOf(blockWithHole(c.counterbore), "h");
+        const QList<CenterlineAxis> axes = collectCircleAxes(part);
+        ASSERT_EQ(axes.size(), 1); // coaxial circles form one group
+        EXPECT_EQ(axes[0].centres.size(), c.counterbore ? 4 : 2);
+
+        // Views about the block's centre (20, 20, 10).
+        DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+        const ProjectionSettings settings;
+
+        const QList<ProjectedSegment> top
+            = centrelinesOf(projectViewHiddenLines(part, *views.findView("top"), settings));
+        ASSERT_EQ(top.size(), 2);
+        expectSegment(top[0], QPointF(-c.crossHalf, 0), QPointF(c.crossHalf, 0), "horizontal arm");
+        expectSegment(top[1], QPointF(0, -c.crossHalf), QPointF(0, c.crossHalf), "vertical arm");
+        for (const ProjectedSegment& s : top) {
+            EXPECT_EQ(s.visibility, SegmentVisibility::Visible);
+            EXPECT_EQ(s.sourcePartId, QStringLiteral("h"));
+        }
+
+        // Front: the circles at z = 0 and 20 sit at v = 10 and -10; the line
+        // runs 3 (15 % of 20) beyond each.
+        const ProjectedView frontView = projectViewHiddenLines(part, *views.findView("front"), settings);
+        const QList<ProjectedSegment> front = centrelinesOf(frontView);
+        ASSERT_EQ(front.size(), 1);
+        expectSegment(front[0], QPointF(0, 13), QPointF(0, -13), "axis line");
+        EXPECT_NEAR(frontView.bounds.top(), -10, kEps); // centre lines stay out of the bounds
+        EXPECT_NEAR(frontView.bounds.bottom(), 10, kEps);
+
+        const DrawingView* oblique = views.addAuxiliaryView("aux-1", gp_Dir(0, -1, 1), "oblique");
+        EXPECT_TRUE(centrelinesOf(projectViewHiddenLines(part, *oblique, settings)).isEmpty());
+
+        ProjectionSettings off;
+        off.centerlines = false;
+        EXPECT_TRUE(addCenterlines(part, *views.findView("top"), off).isEmpty());
+    }
+}
+
+TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
+{
+    CenterlineAxis axis;
+    axis.direction = gp_Dir(0, 0, 1);
+    axis.origin = gp_Pnt(2, 0, 4);
+    axis.radius = 4;
+    axis.centres = { axis.origin };
+    // Seen from the right (u = y, v = -z), the circle is a line; the radius
+    // vector Z x X = Y lies in the view plane, so r = 4 and e = 6.
+    const double r = axis.projectedRadius(axis.origin, view("right"));
+    EXPECT_NEAR(r, 4, kEps);
+    QList<ProjectedSegment> segments;
+    addAxisCenterline(segments, axis, view("right"), r, "q");
+    ASSERT_EQ(segments.size(), 1);
+    expectSegment(segments[0], QPointF(0, -10), QPointF(0, 2), "single circle");
+
+    // Seen along the axis there is no direction to draw.
+    segments.clear();
+    addAxisCenterline(segments, axis, view("top"), r, "q");
+    EXPECT_TRUE(segments.isEmpty());
+
+    // A circle cut into two half arcs is no full circle.
+    const PartIndex cylinder = partOf(test::makeCylinder(5, 10));
+    EXPECT_EQ(collectCircleAxes(cylinder).size(), 1);
+    ModelIndex arcs;
+    arcs.addPart("a", "arcs", BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(), gp_Dir(0, 0, 1)), 5), 0, 3).Edge());
+    EXPECT_TRUE(collectCircleAxes(arcs.parts.front()).isEmpty());
+}
+
+TEST(ProjectDrawingViews, JoinsPartsWithoutHidingAndReportsProgress)
+{
+    // Two boxes, the second straight behind the first as seen from the front.
+    ModelIndex model;
+    model.addPart("a", "front box", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+    model.addPart("b", "back box", BRepPrimAPI_MakeBox(gp_Pnt(-5, 20, 0), 20, 10, 20).Shape());
+    const DrawingViewSet views(gp_Pnt(-5, 0, 0), gp_Pnt(15, 30, 20));
+    const ProjectionSettings settings;
+
+    QList<std::pair<int, int>> progress;
+    QStringList fellBack;
+    ProjectionControl control;
+    control.progress = [&](int done, int total) { progress.append({ done, total }); };
+    control.fellBackViewIds = &fellBack;
+    const QList<ProjectedView> projected
+        = projectDrawingViews(model, views, { "front", "no-such-view", "Top" }, settings, control);
+    ASSERT_EQ(projected.size(), 1); // ids match exactly
+    const ProjectedView& front = projected[0];
+    EXPECT_EQ(front.viewId, QStringLiteral("front"));
+    EXPECT_EQ(front.sourcePartId, QStringLiteral("all"));
+    EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 3 }, { 2, 3 }, { 3, 3 } }));
+    EXPECT_TRUE(fellBack.isEmpty());
+
+    // The back box keeps all four of its visible sides although the front
+    // box stands before it; its segments follow the front box's.
+    const ProjectedView alone = projectViewHiddenLines(model.parts[1], *views.findView("front"), settings);
+    int aCount = 0;
+    int bCount = 0;
+    for (const ProjectedSegment& s : front.segments) {
+        if (s.sourcePartId == "a") {
+            EXPECT_EQ(bCount, 0) << "parts stay in model order";
+        }
+        (s.sourcePartId == "a" ? aCount : bCount)++;
+    }
+    EXPECT_GT(aCount, 0);
+    EXPECT_EQ(bCount, alone.segments.size());
+    EXPECT_EQ(countIf(alone, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
+    // Union of both: x over [-5, 15], z over [0, 20] so v over [-20, 0],
+    // measured from the set's centre (5, 15, 10).
+    EXPECT_NEAR(front.bounds.left(), -10, kEps);
+    EXPECT_NEAR(front.bounds.right(), 10, kEps);
+    EXPECT_NEAR(front.bounds.top(), -10, kEps);
+    EXPECT_NEAR(front.bounds.bottom(), 10, kEps);
+
+    std::atomic<bool> cancel { true };
+    ProjectionControl cancelled;
+    cancelled.cancel = &cancel;
+    EXPECT_TRUE(projectDrawingViews(model, views, { "front", "top" }, settings, cancelled).isEmpty());
+
+    // A model without shapes leaves every view out.
+    ModelIndex hollow;
+    hollow.addPart("x", "nothing", TopoDS_Shape());
+    EXPECT_TRUE(projectDrawingViews(hollow, views, { "front" }, settings).isEmpty());
+}
+
+TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)
+{
+    ProjectedSegment hidden;
+    hidden.start = QPointF(0, 0);
+    hidden.end = QPointF(3, 4);
+    hidden.visibility = SegmentVisibility::Hidden;
+    hidden.role = ProjectedSegmentRole::Outline;
+    hidden.sourcePartId = "p";
+    EXPECT_EQ(QJsonDocument(hidden.toJson()).toJson(QJsonDocument::Compact),
+        R"({"end":{"x":3,"y":4},"length":5,"role":"outline","sourcePartId":"p","start":{"x":0,"y":0},"visibility":"hidden"})");
+
+    ProjectedSegment odd = hidden;
+    odd.visibility = static_cast<SegmentVisibility>(7);
+    odd.role = static_cast<ProjectedSegmentRole>(9);
+    const QJsonObject oddJson = odd.toJson();
+    EXPECT_EQ(oddJson.value("visibility").toString(), QStringLiteral("visible"));
+    EXPECT_EQ(oddJson.value("role").toString(), QStringLiteral("sharp"));
+
+    ProjectedSegment centre;
+    centre.start = QPointF(1, 1);
+    centre.end = QPointF(1, 1.5);
+    centre.role = ProjectedSegmentRole::Centerline;
+    centre.sourcePartId = "p";
+    ProjectedView projected;
+    projected.viewId = "front";
+    projected.sourcePartId = "all";
+    projected.bounds = QRectF(0, 0, 3, 4);
+    projected.segments = { hidden, centre };
+    const QByteArray text = QJsonDocument(projected.toJson()).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(text.startsWith(
+        R"({"bounds":{"height":4,"width":3,"x":0,"y":0},"centerlineSegmentCount":1,"hiddenSegmentCount":1,)"
+        R"("outlineSegmentCount":1,"segmentCount":2,"segments":[{)"))
+        << text.toStdString();
+    EXPECT_TRUE(text.endsWith(R"(],"sourcePartId":"all","viewId":"front","visibleSegmentCount":1})"))
+        << text.toStdString();
+}
+
+} // namespace
+} // namespace velto

@@ -1,20 +1,37 @@
 # Helpers that keep adding a library, a test or a benchmark to a few lines.
 
 # One precompiled header of the heavy Qt and Open CASCADE headers, built once
-# and reused by every target: on two cores this dominates build time.
+# and reused by every library target: on two cores this dominates build time.
 add_library(velto_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 target_link_libraries(velto_pch PUBLIC Qt6::Core velto_occt)
 target_compile_options(velto_pch PRIVATE ${VELTO_WARNING_FLAGS})
 target_precompile_headers(velto_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h)
+
+# Test code has its own with GoogleTest added, whose headers otherwise cost
+# each test source about a third of its compile time.
+if(VELTO_BUILD_TESTS)
+  add_library(velto_test_pch STATIC ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
+  target_link_libraries(velto_test_pch PUBLIC Qt6::Core velto_occt GTest::gtest)
+  target_compile_options(velto_test_pch PRIVATE ${VELTO_WARNING_FLAGS})
+  target_precompile_headers(velto_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h <gtest/gtest.h>)
+endif()
 
 # The source root as a generated translation unit (see tests/support/BuildPaths.h).
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp
   CONTENT "namespace velto::build { const char* sourceDir() { return \"${PROJECT_SOURCE_DIR}\"; } }\n")
 add_library(velto_source_dir STATIC ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp)
 
+# velto_use_common(<target> [TEST]): warnings, precompiled header and moc.
+# TEST marks code built with GoogleTest (test programs and their support),
+# which takes the precompiled header with GoogleTest.
 function(velto_use_common target)
+  cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${VELTO_WARNING_FLAGS})
-  target_precompile_headers(${target} REUSE_FROM velto_pch)
+  if(ARG_TEST)
+    target_precompile_headers(${target} REUSE_FROM velto_test_pch)
+  else()
+    target_precompile_headers(${target} REUSE_FROM velto_pch)
+  endif()
   set_target_properties(${target} PROPERTIES AUTOMOC ON)
 endfunction()
 
@@ -57,7 +74,7 @@ function(velto_add_test name)
     target_link_libraries(${name} PRIVATE velto_test_main)
   endif()
   target_link_libraries(${name} PRIVATE velto_testsupport ${ARG_DEPS})
-  velto_use_common(${name})
+  velto_use_common(${name} TEST)
   # Tests run from the source root so that ../shared/testdata resolves as it
   # does for a developer.
   add_test(NAME ${name}

@@ -32,6 +32,9 @@ if(VELTO_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer
                       -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # No -O1 here: the suite's time goes to Open CASCADE and the sanitizer
+  # runtime, not our code, so -O1 ran the tests no faster while compiling
+  # test sources about 1.7 times slower.
 endif()
 
 # Keep debug information small: it is what the linker and ccache move around.

@@ -1,0 +1,437 @@
+#include "drawing/arrangement/DimensionLaneSearch.h"
+
+#include "core/DimensionRecord.h"
+#include "core/DimensionStyle.h"
+#include "drawing/DrawingView.h"
+#include "drawing/PlanarTextMetrics.h"
+#include "drawing/arrangement/DimensionLaneFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace velto {
+
+namespace {
+
+void sortShifts(std::vector<double>& shifts)
+{
+    std::sort(shifts.begin(), shifts.end(), [](double a, double b) {
+        const double ma = std::abs(a);
+        const double mb = std::abs(b);
+        if (ma != mb)
+            return ma < mb;
+        return a < b;
+    });
+}
+
+bool isHorizontalSide(DimensionSide side)
+{
+    return side == DimensionSide::Top || side == DimensionSide::Bottom;
+}
+
+void viewAlongRange(const DrawingView& view, DimensionSide side, double& low, double& high)
+{
+    low = isHorizontalSide(side) ? view.uMin : view.vMin;
+    high = isHorizontalSide(side) ? view.uMax : view.vMax;
+}
+
+bool extentsOverlap(double aMin, double aMax, double bMin, double bMax)
+{
+    return aMin < bMax - 1e-6 && aMax > bMin + 1e-6;
+}
+
+int sideCrossingsOf(const DimensionLaneSlot& slot, const QString& viewId, const std::vector<PlacedDimension>& placed)
+{
+    ViewSidePlacement side;
+    if (!slot.record || !slot.view || !viewSidePlacement(*slot.record, *slot.view, side))
+        return 0;
+    return countSideCrossings(side, viewId, placed);
+}
+
+// Closed-box clipping of a segment: whether any part of it lies in the box.
+bool segmentPassesThroughBox(const QLineF& s, const Bounds2d& box)
+{
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double start[2] = { s.x1(), s.y1() };
+    const double delta[2] = { s.x2() - s.x1(), s.y2() - s.y1() };
+    const double low[2] = { box.minX, box.minY };
+    const double high[2] = { box.maxX, box.maxY };
+    for (int axis = 0; axis < 2; ++axis) {
+        if (delta[axis] == 0.0) {
+            if (start[axis] < low[axis] || start[axis] > high[axis])
+                return false;
+            continue;
+        }
+        double a = (low[axis] - start[axis]) / delta[axis];
+        double b = (high[axis] - start[axis]) / delta[axis];
+        if (a > b)
+            std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}
+
+bool isLabelGeometry(const DrawingDimensionGeometry& geometry)
+{
+    return geometry.kind == DrawingDimensionKind::Leader || geometry.kind == DrawingDimensionKind::Text;
+}
+
+bool textsClearOfView(const DrawingDimensionGeometry& geometry, const DrawingView& view, DimensionSide side,
+    const PlanarTextMetrics& metrics)
+{
+    const double clearance = std::max(1e-6, metrics.unitsPerPixel) * std::max(0.0, metrics.paddingPixels);
+    for (const DrawingDimensionText& text : geometry.texts) {
+        if (!text.box.valid)
+            continue;
+        switch (side) {
+        case DimensionSide::Top:
+            if (!(text.box.minY >= view.vMax + clearance))
+                return false;
+            break;
+        case DimensionSide::Bottom:
+            if (!(text.box.maxY <= view.vMin - clearance))
+                return false;
+            break;
+        case DimensionSide::Right:
+            if (!(text.box.minX >= view.uMax + clearance))
+                return false;
+            break;
+        case DimensionSide::Left:
+            if (!(text.box.maxX <= view.uMin - clearance))
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::vector<double> linearTextShiftCandidates(const DimensionLaneSlot& slot, const DimensionStyle& style)
+{
+    if (!slot.record || !slot.view)
+        return {};
+    const double a = halfTextWidthEstimate(*slot.record, style);
+    const double b = style.arrowSizeMm;
+    const double c = (slot.spanMax - slot.spanMin) / 2.0;
+    const double limit = std::max(style.lineSpacing / 2.0, b) + a + 1e-9;
+    std::vector<double> raw;
+    for (double candidate : { a - c, c - a, a - c + b, c - a - b }) {
+        if (std::isfinite(candidate) && std::abs(candidate) <= limit)
+            raw.push_back(candidate);
+    }
+    sortShifts(raw);
+    std::vector<double> shifts;
+    double runStart = 0.0;
+    for (double shift : raw) {
+        if (!shifts.empty() && std::abs(shift - runStart) <= 1e-6)
+            continue;
+        shifts.push_back(shift);
+        runStart = shift;
+    }
+    return shifts;
+}
+
+bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, int& lane, DrawingDimensionGeometry& geometry, int& fallbackLane,
+    DrawingDimensionGeometry& fallbackGeometry, double& fallbackScore)
+{
+    lane = -1;
+    fallbackLane = -1;
+    fallbackScore = 0.0;
+    const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
+    for (int b = 0; b <= kLastDimensionLane; ++b) {
+        DrawingDimensionGeometry built;
+        if (tryDimensionLane(slot, b, 0.0, style, metrics, placed, built)) {
+            lane = b;
+            geometry = std::move(built);
+            return true;
+        }
+        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
+        if (!occupied) {
+            for (double shift : shifts) {
+                if (std::abs(shift) < 1e-9)
+                    continue;
+                DimensionLaneSlot copy = slot;
+                DrawingDimensionGeometry shifted;
+                if (!tryDimensionLane(copy, b, shift, style, metrics, placed, shifted))
+                    continue;
+                ViewSidePlacement side;
+                if (viewSidePlacement(*copy.record, *copy.view, side) && side.side != copy.side)
+                    continue;
+                slot = copy;
+                lane = b;
+                geometry = std::move(shifted);
+                return true;
+            }
+        }
+        // Score the lane as it stands without a shift.
+        slot.lane = b;
+        applyDimensionLaneSlot(slot, laneOffset(b, placed, slot, style), 0.0);
+        DrawingDimensionGeometry standing;
+        if (!buildLaneSlotGeometry(slot, metrics, standing))
+            continue;
+        const int crossings = sideCrossingsOf(slot, standing.viewId, placed);
+        const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
+        const double score = crossings * 1000.0 + overlap + b * 0.001;
+        if (fallbackLane < 0 || score < fallbackScore - 1e-9) {
+            fallbackLane = b;
+            fallbackGeometry = std::move(standing);
+            fallbackScore = score;
+        }
+    }
+    return false;
+}
+
+bool placeLinearDimension(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane)
+{
+    if (!slot.record || !slot.view || slot.noDirection)
+        return false;
+    int ownFallback = -1;
+    DrawingDimensionGeometry ownFallbackGeometry;
+    double ownScore = 0.0;
+    if (searchLinearLane(slot, style, metrics, placed, lane, geometry, ownFallback, ownFallbackGeometry, ownScore))
+        return true;
+
+    DimensionLaneSlot opposite;
+    makeDimensionLaneSlot(*slot.record, *slot.view, style, oppositeDimensionSide(slot.side), opposite);
+    int oppositeFallback = -1;
+    DrawingDimensionGeometry oppositeFallbackGeometry;
+    double oppositeScore = 0.0;
+    if (!opposite.noDirection) {
+        int oppositeLane = -1;
+        DrawingDimensionGeometry oppositeGeometry;
+        if (searchLinearLane(opposite, style, metrics, placed, oppositeLane, oppositeGeometry, oppositeFallback,
+                oppositeFallbackGeometry, oppositeScore)) {
+            slot = opposite;
+            lane = oppositeLane;
+            geometry = std::move(oppositeGeometry);
+            return true;
+        }
+    }
+
+    if (oppositeFallback >= 0 && (ownFallback < 0 || oppositeScore < ownScore - 1e-9)) {
+        slot = opposite;
+        lane = oppositeFallback;
+        geometry = std::move(oppositeFallbackGeometry);
+    } else if (ownFallback >= 0) {
+        lane = ownFallback;
+        geometry = std::move(ownFallbackGeometry);
+    } else {
+        return false;
+    }
+    slot.lane = lane;
+    applyDimensionLaneSlot(slot, laneOffset(lane, placed, slot, style), 0.0);
+    return false;
+}
+
+std::vector<double> labelShiftCandidates(
+    const DimensionLaneSlot& slot, const DimensionStyle& style, const std::vector<PlacedDimension>& placed)
+{
+    if (!slot.record || !slot.view)
+        return { 0.0 };
+    const DrawingView& view = *slot.view;
+    const double c = std::max(1.0, style.lineSpacing);
+    std::vector<double> raw = { 0.0, c, -c, 2 * c, -2 * c, 3 * c, -3 * c, 4 * c, -4 * c };
+    double l = 0.0;
+    double m = 0.0;
+    viewAlongRange(view, slot.side, l, m);
+    const double o = std::max(c, style.firstLineOffset);
+    const double a = (slot.spanMin + slot.spanMax) / 2.0;
+    for (double candidate : { (l - o) - a, l - a, m - a, (m + o) - a })
+        raw.push_back(candidate);
+    const double v = std::max(c / 2.0, style.firstLineOffset / 2.0);
+    for (const PlacedDimension& other : placed) {
+        const Bounds2d& bounds = other.geometry.bounds;
+        if (other.geometry.viewId != view.id || !bounds.valid)
+            continue;
+        const bool horizontal = isHorizontalSide(slot.side);
+        raw.push_back((horizontal ? bounds.minX : bounds.minY) - v - a);
+        raw.push_back((horizontal ? bounds.maxX : bounds.maxY) + v - a);
+    }
+    const double limit = std::max(4.0 * c, 2.0 * style.firstLineOffset + (m - l));
+    std::vector<double> shifts;
+    for (double candidate : raw) {
+        if (!std::isfinite(candidate) || !(std::abs(candidate) <= limit))
+            continue;
+        const bool duplicate = std::any_of(
+            shifts.begin(), shifts.end(), [&](double kept) { return std::abs(kept - candidate) <= 1e-6; });
+        if (!duplicate)
+            shifts.push_back(candidate);
+    }
+    sortShifts(shifts);
+    return shifts;
+}
+
+bool segmentsCross(const QLineF& a, const QLineF& b)
+{
+    const double ax = a.x2() - a.x1();
+    const double ay = a.y2() - a.y1();
+    const double bx = b.x2() - b.x1();
+    const double by = b.y2() - b.y1();
+    const double cross = ax * by - ay * bx;
+    if (!(std::abs(cross) >= 1e-12))
+        return false;
+    const double wx = b.x1() - a.x1();
+    const double wy = b.y1() - a.y1();
+    const double s = (wx * by - wy * bx) / cross;
+    const double t = (wx * ay - wy * ax) / cross;
+    return s > 1e-6 && s < 0.999999 && t > 1e-6 && t < 0.999999;
+}
+
+double pointSegmentDistance(const QPointF& point, const QLineF& segment)
+{
+    const double dx = segment.x2() - segment.x1();
+    const double dy = segment.y2() - segment.y1();
+    const double squared = dx * dx + dy * dy;
+    if (squared < 1e-18)
+        return std::hypot(point.x() - segment.x1(), point.y() - segment.y1());
+    const double t
+        = std::clamp(((point.x() - segment.x1()) * dx + (point.y() - segment.y1()) * dy) / squared, 0.0, 1.0);
+    return std::hypot(point.x() - (segment.x1() + t * dx), point.y() - (segment.y1() + t * dy));
+}
+
+LayoutConflictCounts countLayoutConflicts(const DrawingDimensionGeometry& geometry,
+    const std::vector<PlacedDimension>& placed, const PlanarTextMetrics& metrics)
+{
+    LayoutConflictCounts counts;
+    const double proximity = std::max(0.5, 4.0 * metrics.tolerance);
+    for (const DrawingDimensionSegment& candidate : geometry.segments) {
+        const QLineF s(candidate.start, candidate.end);
+        for (const PlacedDimension& other : placed) {
+            if (other.geometry.viewId != geometry.viewId)
+                continue;
+            for (const DrawingDimensionSegment& existing : other.geometry.segments) {
+                const QLineF r(existing.start, existing.end);
+                const bool crossing = segmentsCross(s, r);
+                const QString& role = existing.role;
+                if (role == kSegmentRoleDimension || role == kSegmentRoleProgressiveBaseline) {
+                    if (crossing) {
+                        ++counts.dimensionLineConflicts;
+                    } else {
+                        const double distance
+                            = std::min({ pointSegmentDistance(s.p1(), r), pointSegmentDistance(s.p2(), r),
+                                pointSegmentDistance(r.p1(), s), pointSegmentDistance(r.p2(), s) });
+                        if (distance <= proximity)
+                            ++counts.dimensionLineConflicts;
+                    }
+                } else if (crossing) {
+                    if (role.contains(QLatin1String("extension")) || role == kSegmentRoleAuxiliary
+                        || role == kSegmentRoleProgressiveOrigin || role == kSegmentRoleProgressiveFeature)
+                        ++counts.extensionCrossings;
+                    else
+                        ++counts.otherCrossings;
+                }
+            }
+            for (const DrawingDimensionText& text : other.geometry.texts) {
+                if (text.box.valid && segmentPassesThroughBox(s, text.box))
+                    ++counts.textCrossings;
+            }
+        }
+    }
+    if (isLabelGeometry(geometry)) {
+        const double margin = std::max(8.0 * metrics.tolerance, 18.0 * metrics.unitsPerPixel);
+        for (const DrawingDimensionText& text : geometry.texts) {
+            if (!text.box.valid)
+                continue;
+            for (const PlacedDimension& other : placed) {
+                if (other.geometry.viewId != geometry.viewId || !isLabelGeometry(other.geometry))
+                    continue;
+                for (const DrawingDimensionText& otherText : other.geometry.texts) {
+                    if (otherText.box.valid && text.box.overlaps(otherText.box, margin))
+                        ++counts.labelCrowding;
+                }
+            }
+        }
+    }
+    return counts;
+}
+
+bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane)
+{
+    if (!slot.record || !slot.view)
+        return false;
+    DimensionRecord& record = *slot.record;
+    const DrawingView& view = *slot.view;
+    const DimensionPlacement before = record.placement;
+    std::vector<DimensionSide> sides = { slot.side };
+    for (DimensionSide side :
+        { DimensionSide::Top, DimensionSide::Bottom, DimensionSide::Right, DimensionSide::Left }) {
+        if (side != slot.side)
+            sides.push_back(side);
+    }
+    const double w = style.lineSpacing;
+
+    struct Best {
+        DimensionLaneSlot slot;
+        int lane = 0;
+        double shift = 0.0;
+        double score = 0.0;
+        DrawingDimensionGeometry geometry;
+    };
+    std::optional<Best> best;
+    for (DimensionSide side : sides) {
+        DimensionLaneSlot sideSlot;
+        makeDimensionLaneSlot(record, view, style, side, sideSlot);
+        if (!sideSlot.noDirection)
+            continue;
+        const std::vector<double> shifts = labelShiftCandidates(sideSlot, style, placed);
+        for (int d = 0; d <= kLastDimensionLane; ++d) {
+            bool conflictFree = false;
+            for (double shift : shifts) {
+                DimensionLaneSlot copy = sideSlot;
+                DrawingDimensionGeometry candidate;
+                if (!tryDimensionLane(copy, d, shift, style, metrics, placed, candidate))
+                    continue;
+                if (!textsClearOfView(candidate, view, side, metrics))
+                    continue;
+                const LayoutConflictCounts counts = countLayoutConflicts(candidate, placed, metrics);
+                const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
+                int overlap = 0;
+                for (const PlacedDimension& other : placed) {
+                    if (other.side == side && other.laneBased
+                        && extentsOverlap(copy.extentMin, copy.extentMax, other.extentMin, other.extentMax))
+                        overlap = 1;
+                    for (const ViewSidePlacement& otherSide : other.sidePlacements) {
+                        if (otherSide.side == side
+                            && extentsOverlap(copy.extentMin, copy.extentMax, otherSide.spanMin, otherSide.spanMax))
+                            overlap = 1;
+                    }
+                }
+                const gp_Pnt text = record.placement.textPosition;
+                const double leader = text.Distance(leaderAttachPoint(record, text));
+                const double score = 1000000.0 * w * counts.textCrossings + 200000.0 * w * counts.labelCrowding
+                    + 100000.0 * w * (overlap + laneCrossings) + 10000.0 * w * counts.dimensionLineConflicts
+                    + 1000.0 * w * counts.extensionCrossings + 500.0 * w * counts.otherCrossings + leader
+                    + 0.01 * std::abs(shift) + 0.001 * d;
+                if (!best || score < best->score - 1e-6)
+                    best = Best { copy, d, shift, score, std::move(candidate) };
+                if (counts.textCrossings == 0 && counts.labelCrowding == 0 && counts.dimensionLineConflicts == 0
+                    && counts.extensionCrossings == 0 && counts.otherCrossings == 0 && overlap == 0
+                    && laneCrossings == 0)
+                    conflictFree = true;
+            }
+            if (conflictFree)
+                break;
+        }
+    }
+    if (!best) {
+        record.placement = before;
+        return false;
+    }
+    slot = best->slot;
+    lane = best->lane;
+    slot.lane = lane;
+    applyDimensionLaneSlot(slot, laneOffset(lane, placed, slot, style), best->shift);
+    geometry = std::move(best->geometry);
+    return true;
+}
+
+} // namespace velto

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "drawing/arrangement/DimensionSides.h"
+
+#include <QLineF>
+#include <QPointF>
+#include <vector>
+
+namespace velto {
+
+struct DimensionStyle;
+struct PlanarTextMetrics;
+
+// What a candidate label's segments and texts run into.
+struct LayoutConflictCounts {
+    int textCrossings = 0;
+    int labelCrowding = 0;
+    int dimensionLineConflicts = 0;
+    int extensionCrossings = 0;
+    int otherCrossings = 0;
+};
+
+inline constexpr int kLastDimensionLane = 128;
+
+// Along-shifts that slide a text wider than its span past one end of the
+// dimension line, smallest first, the negative of two equal magnitudes first.
+std::vector<double> linearTextShiftCandidates(const DimensionLaneSlot& slot, const DimensionStyle& style);
+
+// The first lane of the slot's side where it fits (shifting its text when
+// that helps); false after the last lane, with the least bad lane as fallback
+// (lane -1 when none was scored).
+bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, int& lane, DrawingDimensionGeometry& geometry, int& fallbackLane,
+    DrawingDimensionGeometry& fallbackGeometry, double& fallbackScore);
+
+// Own side, then the opposite side, then the better fallback, which is
+// written into the record; false when no lane fitted.
+bool placeLinearDimension(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane);
+
+// Along-shifts a label may take on its side, sorted as the text shifts.
+std::vector<double> labelShiftCandidates(
+    const DimensionLaneSlot& slot, const DimensionStyle& style, const std::vector<PlacedDimension>& placed);
+
+LayoutConflictCounts countLayoutConflicts(const DrawingDimensionGeometry& geometry,
+    const std::vector<PlacedDimension>& placed, const PlanarTextMetrics& metrics);
+
+// The cheapest place for a dimension without direction over all four sides;
+// false, with nothing written, when no candidate keeps its text off the view.
+bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane);
+
+// A proper crossing: parallel segments never cross, and touching at an end
+// does not count.
+bool segmentsCross(const QLineF& a, const QLineF& b);
+double pointSegmentDistance(const QPointF& point, const QLineF& segment);
+
+} // namespace velto

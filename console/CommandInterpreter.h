@@ -55,6 +55,12 @@ public:
     // "deg", "rad"; false for anything else.
     static bool parseUnitArgument(const QString& text, velto::DimensionUnit& unit);
 
+    // Lays the dimensions out around the drawing views (only those of view
+    // `filter` when it is not empty) with the spacing dimensionArrangeSpacing
+    // makes of `requestedSpacing` pixels, and stores them as one undo step.
+    // Returns how many were placed; 0 stores nothing. Callers refresh.
+    int autoArrangeDimensions(const QString& filter, double requestedSpacing);
+
 private:
     QString listParts() const;
 
@@ -83,6 +89,10 @@ private:
     QString setDimensionField(const QStringList& words, const DimensionSelection& selection);
     QString moveDimensionText(const QStringList& words, const DimensionSelection& selection);
     QString reattachDimension(const QStringList& words, const DimensionSelection& selection);
+    QString placeDimension(const QStringList& words, const DimensionSelection& selection);
+    QString nudgeDimension(const QStringList& words, const DimensionSelection& selection);
+    QString storePlacedDimension(const velto::DimensionRecord& placed, const QString& id);
+    QString runAutoArrangeCommand(const QStringList& words);
     QString pinDimension(const QStringList& words);
     QString deleteDimensionList(const QStringList& words);
     QString setGlobalDimensionStyle(const QStringList& words);

@@ -45,6 +45,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return deleteDimensionList(words);
     if (sub == QLatin1String("style-global") && count == 3)
         return setGlobalDimensionStyle(words);
+    if (sub == QLatin1String("auto-arrange"))
+        return runAutoArrangeCommand(words);
     if (count < 3)
         return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
 

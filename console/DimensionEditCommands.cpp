@@ -126,6 +126,10 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
         return moveDimensionText(words, selection);
     } else if (verb == QLatin1String("reattach") && count == 5) {
         return reattachDimension(words, selection);
+    } else if (verb == QLatin1String("place") && (count == 5 || count == 6)) {
+        return placeDimension(words, selection);
+    } else if (verb == QLatin1String("nudge") && count == 4) {
+        return nudgeDimension(words, selection);
     } else {
         return invalidCommandReply();
     }

@@ -1,0 +1,185 @@
+// Arranging and placing dimensions around the drawing views, end to end
+// through the velto-headless program on a real STEP file.
+#include "core/PartIndex.h"
+
+#include "tests/console/QStringPrinter.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
+{
+    for (const velto::VertexRecord& v : part.vertices) {
+        if (v.point.Distance(point) < 1e-6)
+            return QStringLiteral("V%1").arg(v.index);
+    }
+    ADD_FAILURE() << "no vertex at the point";
+    return QStringLiteral("V0");
+}
+
+// The 100 x 60 x 20 holed block with three distances shown in the top view,
+// one in the front view and one in no view.
+class DimensionArrangeHeadless : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        step = velto::test::tempPath(QStringLiteral("arrange-block.step"));
+        ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
+        velto::ModelIndex model;
+        model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
+        const velto::PartIndex& part = model.parts.front();
+        const QString o = vertexAt(part, gp_Pnt(0, 0, 0));
+        const QString x = vertexAt(part, gp_Pnt(100, 0, 0));
+        const QString y = vertexAt(part, gp_Pnt(0, 60, 0));
+        const QString xy = vertexAt(part, gp_Pnt(100, 60, 0));
+        const QString z = vertexAt(part, gp_Pnt(0, 0, 20));
+        const QString far = vertexAt(part, gp_Pnt(100, 60, 20));
+        measures = {
+            QStringLiteral("measure distance %1 %2 x top").arg(o, x),
+            QStringLiteral("measure distance %1 %2 y top").arg(o, y),
+            QStringLiteral("measure distance %1 %2 y top").arg(x, xy),
+            QStringLiteral("measure distance %1 %2 z front").arg(o, z),
+            QStringLiteral("measure distance %1 %2").arg(o, far),
+        };
+    }
+
+    // A new session with the five dimensions; their ids in measure order.
+    std::unique_ptr<velto::test::HeadlessSession> start(QStringList& ids)
+    {
+        auto session = std::make_unique<velto::test::HeadlessSession>(step);
+        static const QRegularExpression newId(QStringLiteral("\\[dimension ([0-9a-f-]{36})\\]$"));
+        for (const QString& line : measures) {
+            const QRegularExpressionMatch m = newId.match(session->send(line));
+            EXPECT_TRUE(m.hasMatch()) << line.toStdString();
+            ids << m.captured(1);
+        }
+        return session;
+    }
+
+    // The listing line of one dimension.
+    static QString line(velto::test::HeadlessSession& session, const QString& id)
+    {
+        for (const QString& l : session.send(QStringLiteral("dimensions list")).split(QLatin1Char('\n'))) {
+            if (l.startsWith(id.left(8)))
+                return l;
+        }
+        return {};
+    }
+
+    QString step;
+    QStringList measures;
+};
+
+TEST_F(DimensionArrangeHeadless, ArrangesPerViewAndRefusesBadSpacing)
+{
+    QStringList ids;
+    auto session = start(ids);
+    for (const char* bad : { "dimension auto-arrange all 0", "dimension auto-arrange all -5",
+             "dimension auto-arrange all x", "dimension auto-arrange all nan" })
+        EXPECT_EQ(session->send(QString::fromUtf8(bad)), "Spacing must be a positive number of pixels") << bad;
+    EXPECT_EQ(session->send("dimension auto-arrange aux-9"), "No matching dimensions to arrange");
+
+    const QRegularExpression arranged(QStringLiteral("^Auto-arranged (\\d) dimensions \\(spacing \\d+\\.\\d\\)$"));
+    QRegularExpressionMatch m = arranged.match(session->send("dimension auto-arrange front"));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1), "1");
+    EXPECT_TRUE(line(*session, ids[0]).endsWith("  top")) << "other views untouched";
+    EXPECT_TRUE(line(*session, ids[3]).contains("  front @"));
+
+    m = arranged.match(session->send("dimension auto-arrange ALL 40"));
+    ASSERT_TRUE(m.hasMatch());
+    EXPECT_EQ(m.captured(1), "4");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(line(*session, ids[i]).contains("  top @")) << i;
+    EXPECT_TRUE(line(*session, ids[4]).endsWith("(no view)"));
+
+    // One undo step takes the whole arrangement back.
+    const QString arrangedList = session->send("dimensions list");
+    session->send("dimension auto-arrange");
+    EXPECT_EQ(session->send("undo"), "Dimension edit undone");
+    EXPECT_EQ(session->send("dimensions list"), arrangedList);
+}
+
+TEST_F(DimensionArrangeHeadless, PinnedDimensionsNeverMoveAndRunsRepeat)
+{
+    QStringList ids;
+    auto session = start(ids);
+    session->send("dimension move " + ids[1] + " -30 20 0");
+    session->send("dimension pin " + ids[1]);
+    const QString pinned = line(*session, ids[1]);
+    session->send("dimension auto-arrange");
+    EXPECT_EQ(line(*session, ids[1]), pinned);
+    session->send("dimension auto-arrange all 60");
+    EXPECT_EQ(line(*session, ids[1]), pinned);
+
+    // Another session with the same model and commands lists the same
+    // placements (ids aside).
+    auto withoutIds = [](QString listing) {
+        static const QRegularExpression id(QStringLiteral("(^|\\n)[0-9a-f]{8}"));
+        return listing.replace(id, QStringLiteral("\\1"));
+    };
+    QStringList otherIds;
+    auto other = start(otherIds);
+    other->send("dimension move " + otherIds[1] + " -30 20 0");
+    other->send("dimension pin " + otherIds[1]);
+    other->send("dimension auto-arrange");
+    other->send("dimension auto-arrange all 60");
+    EXPECT_EQ(withoutIds(other->send("dimensions list")), withoutIds(session->send("dimensions list")));
+}
+
+TEST_F(DimensionArrangeHeadless, PlaceAndNudgeOnEverySide)
+{
+    QStringList ids;
+    auto session = start(ids);
+    const QString id = ids[0];
+    const QString updated = QStringLiteral("Dimension %1 updated").arg(id.left(8));
+    // The top view of the block spans u 0..100 and v 0..60 about its centre
+    // (50, 30, 10): placed 20 beyond each side, the text sits there.
+    const std::pair<const char*, const char*> sides[] = {
+        { "top", "(50.00, 80.00, " },
+        { "BOTTOM", "(50.00, -20.00, " },
+        { "right", "(120.00, " },
+        { "left", "(-20.00, " },
+    };
+    for (const auto& [side, where] : sides) {
+        EXPECT_EQ(session->send(QStringLiteral("dimension place %1 %2 20").arg(id, side)), updated) << side;
+        const QString listed = line(*session, id);
+        EXPECT_TRUE(listed.contains(QStringLiteral("top @%1").arg(where))) << side << ": " << listed.toStdString();
+        EXPECT_TRUE(listed.endsWith(" pinned")) << side;
+        EXPECT_EQ(session->send("undo"), "Dimension edit undone");
+    }
+
+    EXPECT_EQ(session->send("dimension place " + id + " top 20 5"), updated);
+    EXPECT_TRUE(line(*session, id).contains("top @(55.00, 80.00, ")) << line(*session, id).toStdString();
+    EXPECT_EQ(session->send("dimension nudge " + id + " 7.5"), updated);
+    EXPECT_TRUE(line(*session, id).contains("top @(55.00, 87.50, ")) << line(*session, id).toStdString();
+    // A nudge past the largest number is refused, not stored as infinity.
+    EXPECT_EQ(session->send("dimension place " + id + " top 1e308"), updated);
+    EXPECT_EQ(session->send("dimension nudge " + id + " 1e308"), "offset and shift must be finite numbers");
+    EXPECT_EQ(session->send("undo"), "Dimension edit undone");
+
+    const std::pair<QString, QString> refusals[] = {
+        { "dimension place " + id + " middle 20", "side must be top, bottom, left or right" },
+        { "dimension place " + id + " top abc", "Offset and shift must be numbers" },
+        { "dimension place " + id + " top 1e999", "Offset and shift must be numbers" },
+        { "dimension place " + id + " top 5 nan", "Offset and shift must be numbers" },
+        { "dimension nudge " + id + " x", "Nudge delta must be a number" },
+        { "dimension nudge " + ids[4] + " 5", "Cannot determine current placement; auto-arrange it first" },
+        { "dimension place " + ids[4] + " top 5", "dimension is not assigned to a view; auto-arrange it first" },
+        { "dimension place " + id + " top", "Invalid dimension command - type help" },
+    };
+    const QString before = session->send("dimensions list");
+    for (const auto& [command, reply] : refusals)
+        EXPECT_EQ(session->send(command), reply) << command.toStdString();
+    EXPECT_EQ(session->send("dimensions list"), before);
+}
+
+} // namespace

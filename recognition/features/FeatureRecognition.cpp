@@ -1,6 +1,10 @@
 #include "recognition/features/FeatureRecognition.h"
 
 #include "core/PartIndex.h"
+#include "recognition/adjacency/FaceAdjacency.h"
+#include "recognition/features/BlendFeatures.h"
+#include "recognition/features/HoleGroups.h"
+#include "recognition/features/PocketFeatures.h"
 #include "recognition/features/RecognitionHelpers.h"
 #include "recognition/features/ShaftFeatures.h"
 #include "recognition/holes/HoleRecognition.h"
@@ -174,6 +178,21 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
         keyways = findKeyways(part, graph.axis, segments, holeFaces);
     }
 
+    const FaceAdjacency adjacency = buildFaceAdjacency(part);
+    std::set<std::int32_t> pocketExclusions = holeFaces;
+    for (const std::set<std::int32_t>* claimed : { &boxFaces, &sheetFaces, &angleFaces })
+        pocketExclusions.insert(claimed->begin(), claimed->end());
+    for (const KeywayCandidate& keyway : keyways)
+        pocketExclusions.insert(keyway.faces.begin(), keyway.faces.end());
+    const std::vector<PocketCandidate> pockets = findPockets(part, adjacency, pocketExclusions);
+
+    std::set<std::int32_t> blendExclusions = pocketExclusions;
+    for (const ShaftSegment& segment : segments)
+        blendExclusions.insert(segment.faces.begin(), segment.faces.end());
+    for (const PocketCandidate& pocket : pockets)
+        blendExclusions.insert(pocket.faces.begin(), pocket.faces.end());
+    const BlendCandidates blends = findBlends(part, adjacency, blendExclusions);
+
     if (box.catalogMatch) {
         Feature f = makeFeature(QStringLiteral("box-section"), FeatureKind::BoxSection);
         f.faces = box.outerFaces + box.innerFaces;
@@ -228,6 +247,9 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
         }
     }
 
+    for (Feature& f : holeGroupFeatures(part, holes))
+        graph.features.push_back(std::move(f));
+
     for (std::size_t i = 0; i < keyways.size(); ++i) {
         const KeywayCandidate& keyway = keyways[i];
         Feature f = makeFeature(QStringLiteral("keyway-%1").arg(i + 1), FeatureKind::Keyway);
@@ -240,6 +262,21 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
         graph.relations.push_back(FeatureRelation { QStringLiteral("keyway-%1").arg(i + 1),
             QStringLiteral("step-%1").arg(keyway.segmentIndex + 1), QStringLiteral("on") });
     }
+
+    for (std::size_t i = 0; i < pockets.size(); ++i) {
+        const PocketCandidate& pocket = pockets[i];
+        Feature f = makeFeature(QStringLiteral("pocket-%1").arg(i + 1), FeatureKind::Pocket);
+        f.faces = faceIds(pocket.faces);
+        f.params.insert(QStringLiteral("depth"), roundForJson(pocket.depth));
+        f.params.insert(QStringLiteral("length"), roundForJson(pocket.length));
+        f.params.insert(QStringLiteral("width"), roundForJson(pocket.width));
+        f.params.insert(QStringLiteral("floorFace"), QStringLiteral("F%1").arg(pocket.floorFace));
+        writeAxisJson(f.params, pocket.direction);
+        graph.features.push_back(std::move(f));
+    }
+
+    for (Feature& f : blendFeatures(blends))
+        graph.features.push_back(std::move(f));
 
     if (part.hasBounds) {
         Feature f = makeFeature(QStringLiteral("overall"), FeatureKind::Overall);

@@ -1,5 +1,7 @@
 #include "recognition/steel/ProfileHelpers.h"
 
+#include "recognition/features/RecognitionHelpers.h"
+
 #include "core/SubShapeId.h"
 
 #include <cmath>
@@ -52,27 +54,7 @@ bool isPerpendicular(const gp_Dir& a, const gp_Dir& b, double tolerance)
 
 bool faceAxialExtent(const PartIndex& part, const FaceRecord& face, double& minimum, double& maximum)
 {
-    minimum = std::numeric_limits<double>::max();
-    maximum = -std::numeric_limits<double>::max();
-    const gp_XYZ origin = face.axisOrigin.XYZ();
-    const gp_XYZ axis = face.axisDirection.XYZ();
-    auto fold = [&](const gp_Pnt& p) {
-        const double s = (p.XYZ() - origin).Dot(axis);
-        minimum = std::min(minimum, s);
-        maximum = std::max(maximum, s);
-    };
-    for (const int e : face.adjacentEdges) {
-        if (e < 1 || e > static_cast<int>(part.edges.size()))
-            continue;
-        const EdgeRecord& edge = part.edges[e - 1];
-        if (edge.isCircle) {
-            fold(edge.circleCenter);
-        } else {
-            fold(edge.firstPoint);
-            fold(edge.lastPoint);
-        }
-    }
-    return maximum >= minimum;
+    return axialRange(part, face, gp_Ax1(face.axisOrigin, face.axisDirection), minimum, maximum);
 }
 
 void faceExtentAlong(

@@ -1,5 +1,7 @@
 #include "core/DimensionArrangement.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <QHash>
 
 #include <gp_Vec.hxx>
@@ -43,7 +45,7 @@ gp_Vec directionOf(const DimensionRecord& record, const DimensionViewFrame& view
         return up;
     // Radial texts go up and to the side, clear of the circle's own axis.
     const gp_Vec side = up.Crossed(gp_Vec(view.viewDirection));
-    if (side.Magnitude() <= 1e-7)
+    if (side.Magnitude() <= kCoincidentPointTolerance)
         return up;
     return (up + side.Normalized()).Normalized();
 }

@@ -1,5 +1,7 @@
 #include "core/SnapCandidates.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Tool.hxx>
@@ -19,7 +21,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kCoincidentSquared = 1e-14;
 constexpr int kNearestSamples = 64;
 
 void addEdgeCandidates(std::vector<SnapCandidate>& candidates, const TopoDS_Shape& shape, const gp_Pnt& pickPoint)
@@ -107,7 +108,7 @@ void addSnapCandidate(
     std::vector<SnapCandidate>& candidates, SnapKind kind, const gp_Pnt& point, const TopoDS_Shape& shape)
 {
     for (const SnapCandidate& candidate : candidates) {
-        if (candidate.point.SquareDistance(point) < kCoincidentSquared)
+        if (candidate.point.SquareDistance(point) < kSquaredCoincidentPointTolerance)
             return;
     }
     candidates.push_back({ kind, point, shape });

@@ -1,11 +1,12 @@
 #include "core/roughness/SurfaceRoughness.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <QCoreApplication>
 #include <QUuid>
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace velto {
 
@@ -140,7 +141,7 @@ bool validateSurfaceRoughness(const SurfaceRoughnessRecord& record, QString& err
         if (attachment.fallbackSegment) {
             const SurfaceRoughnessSegment& segment = *attachment.fallbackSegment;
             if (!finitePoint(segment.start) || !finitePoint(segment.end)
-                || !(segment.start.Distance(segment.end) > std::numeric_limits<double>::min()))
+                || !(segment.start.Distance(segment.end) > kTiny))
                 return fail("Surface roughness leader attachment segment is invalid");
         }
         break;

@@ -107,7 +107,10 @@ QString CommandInterpreter::formatMeasurement(const MeasurementResult& result)
     const QString line = tr("%1: %2 [dimension %3]")
                              .arg(velto::dimensionKindDisplayName(result.record.type),
                                  velto::formatDimensionValue(result.record), result.record.id);
-    return result.warning.isEmpty() ? line : line + QLatin1Char('\n') + result.warning;
+    // A volume or area carries the note that its part's shape is broken.
+    const bool partValue = result.record.type == velto::DimensionKind::PartVolume
+        || result.record.type == velto::DimensionKind::FaceArea;
+    return partValue && !result.warning.isEmpty() ? line + QLatin1Char('\n') + result.warning : line;
 }
 
 MeasurementResult CommandInterpreter::measure(const QString& line)

@@ -162,9 +162,9 @@ QStringList addDocumentParts(
     }
     QStringList warnings;
     if (tooDeep > 0) {
-        warnings << QStringLiteral("%1 assembly branches nested more than %2 levels deep were left out")
-                        .arg(tooDeep)
-                        .arg(kMaxAssemblyDepth);
+        warnings << QStringLiteral("Assembly branches nested more than %1 levels deep were left out: %2")
+                        .arg(kMaxAssemblyDepth)
+                        .arg(tooDeep);
     }
     return warnings;
 }

@@ -3,6 +3,7 @@
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -94,12 +95,11 @@ TEST(ShapeCheck, SoundShapesPass)
 TEST(ShapeCheck, NoPartOfTheRealFilesIsFlagged)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    for (const QString& path : test::realStepFiles()) {
-        SCOPED_TRACE(path.toStdString());
-        const StepImportResult imported = readStepFile(path, nullptr, {});
-        ASSERT_FALSE(imported.document.IsNull()) << imported.error.toStdString();
-        for (const DocumentLeafPart& leaf : collectLeafParts(imported.document, imported.freeShapes))
-            EXPECT_TRUE(isShapeValid(leaf.shape)) << leaf.entry.toStdString();
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
+        for (const PartIndex& part : file->model().parts)
+            EXPECT_TRUE(isShapeValid(part.shape)) << part.id.toStdString();
     }
 }
 

@@ -1,10 +1,14 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "core/DisplayText.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
 
 #include <QCoreApplication>
+
+#include <Standard_Failure.hxx>
+#include <Standard_Type.hxx>
 
 #include <exception>
 
@@ -53,6 +57,13 @@ QString CommandInterpreter::execute(const QString& line)
             return formatMeasurement(runMeasureCommand(words));
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
+    } catch (const Standard_Failure& failure) {
+        // Open CASCADE's exceptions are not std::exception; their message is
+        // the only clue to what went wrong.
+        const char* message = failure.GetMessageString();
+        const QString text
+            = message && *message ? QString::fromUtf8(message) : QString::fromLatin1(failure.DynamicType()->Name());
+        return tr("Command failed: %1").arg(text);
     } catch (const std::exception& e) {
         return tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
@@ -66,8 +77,8 @@ QString CommandInterpreter::listParts() const
     lines.reserve(static_cast<qsizetype>(modelIndex->parts.size()));
     for (const velto::PartIndex& part : modelIndex->parts) {
         lines << tr("%1  \"%2\" \u2014 %3 faces, %4 edges, %5 vertices")
-                     .arg(part.id, part.name, QString::number(part.faces.size()), QString::number(part.edges.size()),
-                         QString::number(part.vertices.size()));
+                     .arg(part.id, velto::escapeControlCharacters(part.name), QString::number(part.faces.size()),
+                         QString::number(part.edges.size()), QString::number(part.vertices.size()));
     }
     return lines.join(QLatin1Char('\n'));
 }

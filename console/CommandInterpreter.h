@@ -75,6 +75,9 @@ private:
     // along in either sense, within 0.001 rad.
     static bool alignedAxisIndex(const velto::CoordinateSystemRecord& system, int axis, int& worldAxis);
     bool applyDistanceView(velto::MeasurementResult& result, const QString& viewName, QString& error);
+    // A volume or area measured on a part whose shape fails the kernel's
+    // check carries a warning saying so.
+    void noteInvalidShape(velto::MeasurementResult& result, const QString& partId);
 
     // The "dimension"/"dimensions" family.
     struct DimensionSelection {

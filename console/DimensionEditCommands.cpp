@@ -119,6 +119,10 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
             = option == QLatin1String("diameter") ? velto::DimensionKind::Diameter : velto::DimensionKind::Radius;
         changed = host->convertDimension(id, static_cast<int>(target));
     } else if (verb == QLatin1String("reset") && count == 4 && option == QLatin1String("placement")) {
+        const velto::DimensionPlacement& placement = selection.record->placement;
+        // Nothing to forget: no undo step that would undo nothing.
+        if (!placement.hasTextPosition && !placement.hasFlyout && placement.flyout == 0.0)
+            return notChangedReply();
         changed = host->resetDimensionPlacement(id);
     } else if (verb == QLatin1String("flip") && count == 4 && option == QLatin1String("arrows")) {
         changed = host->flipDimensionArrows(id);
@@ -244,7 +248,8 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
         edited = false;
     }
 
-    if (!edited)
+    // A value the record already has is no change, and so no undo step.
+    if (!edited || style == selection.record->style)
         return notChangedReply();
     return host->setDimensionStyleOverride(id, style) ? updatedReply(id) : notChangedReply();
 }
@@ -256,8 +261,12 @@ QString CommandInterpreter::moveDimensionText(const QStringList& words, const Di
     double z = 0.0;
     if (!readReal(words[3], x) || !readReal(words[4], y) || !readReal(words[5], z))
         return notChangedReply();
+    const gp_Pnt position(x, y, z);
+    const velto::DimensionPlacement& placement = selection.record->placement;
+    if (placement.hasTextPosition && placement.textPosition.Distance(position) == 0.0)
+        return notChangedReply();
     velto::DimensionRecord moved = *selection.record;
-    moved.placement.textPosition = gp_Pnt(x, y, z);
+    moved.placement.textPosition = position;
     moved.placement.hasTextPosition = true;
     if (!dimensionService->updateDimension(moved))
         return notChangedReply();
@@ -338,6 +347,17 @@ QString CommandInterpreter::setGlobalDimensionStyle(const QStringList& words)
     const QString& name = words[2];
     if (!velto::dimensionStylePresetNames().contains(name, Qt::CaseInsensitive))
         return tr("Unknown style preset");
-    return host->setGlobalDimensionStyle(velto::dimensionStylePreset(name)) ? tr("Global dimension style updated")
-                                                                            : tr("Style was not changed");
+    const velto::DimensionStyle preset = velto::dimensionStylePreset(name);
+    // The preset already in force, and on every record that follows the
+    // global style: setting it again would only add an empty undo step.
+    bool inForce = dimensionService->currentStyle() == preset;
+    for (const velto::DimensionRecord& record : dimensionService->records()) {
+        if (!inForce)
+            break;
+        if (!record.styleOverride)
+            inForce = record.style == preset && record.styleName == preset.name && record.precision == preset.precision;
+    }
+    if (inForce)
+        return tr("Style was not changed");
+    return host->setGlobalDimensionStyle(preset) ? tr("Global dimension style updated") : tr("Style was not changed");
 }

@@ -3,13 +3,17 @@
 #include "core/DatumRecords.h"
 #include "core/DimensionService.h"
 #include "core/DimensionValueText.h"
+#include "core/DisplayText.h"
 #include "core/LengthMeasurements.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
+#include "core/ShapeCheck.h"
 #include "core/SubShapeId.h"
 #include "drawing/DimensionPlane.h"
 #include "drawing/DrawingViewSet.h"
 #include "planning/DatumManager.h"
+
+#include <QSet>
 
 #include <TopoDS_Shape.hxx>
 #include <gp_Ax3.hxx>
@@ -100,9 +104,13 @@ QString CommandInterpreter::formatMeasurement(const MeasurementResult& result)
         return result.error;
     // The id and the value text may carry anything a STEP name carried, so
     // every placeholder is filled in one pass.
-    return tr("%1: %2 [dimension %3]")
-        .arg(velto::dimensionKindDisplayName(result.record.type), velto::formatDimensionValue(result.record),
-            result.record.id);
+    const QString line = tr("%1: %2 [dimension %3]")
+                             .arg(velto::dimensionKindDisplayName(result.record.type),
+                                 velto::formatDimensionValue(result.record), result.record.id);
+    // A volume or area carries the note that its part's shape is broken.
+    const bool partValue = result.record.type == velto::DimensionKind::PartVolume
+        || result.record.type == velto::DimensionKind::FaceArea;
+    return partValue && !result.warning.isEmpty() ? line + QLatin1Char('\n') + result.warning : line;
 }
 
 MeasurementResult CommandInterpreter::measure(const QString& line)
@@ -190,6 +198,15 @@ bool CommandInterpreter::applyDistanceView(MeasurementResult& result, const QStr
     }
     record.placement.viewId = view->id;
     return true;
+}
+
+void CommandInterpreter::noteInvalidShape(MeasurementResult& result, const QString& partId)
+{
+    velto::PartIndex* part = velto::findPart(*modelIndex, partId);
+    if (!result.ok || !part || velto::isPartShapeValid(*part))
+        return;
+    result.warning = tr("Warning: the shape of part \"%1\" is invalid; this value may be wrong")
+                         .arg(velto::escapeControlCharacters(part->name));
 }
 
 MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
@@ -348,12 +365,20 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
     } else if (type == QLatin1String("wire") && count >= 3) {
         std::vector<TopoDS_Edge> edges;
         QStringList ids;
+        QSet<QString> named;
         for (qsizetype i = 2; i < count; ++i) {
             SubShapeRef ref;
             if (!resolveElement(words[i], edge, ref, error))
                 return MeasurementResult::failure(error);
+            // A wire runs through each edge once; a repeat would count its
+            // length again.
+            const QString id = elementId(ref);
+            if (named.contains(id))
+                return MeasurementResult::failure(
+                    tr("Edge \"%1\" is named twice; a wire names each edge once").arg(words[i]));
+            named.insert(id);
             edges.push_back(edgeOf(ref));
-            ids << elementId(ref);
+            ids << id;
         }
         result = dimensionService->measureWireLength(edges, ids);
     } else if (type == QLatin1String("coordinate") && (count == 4 || count == 7)) {
@@ -390,11 +415,13 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
         if (!resolve({ { &a, face } }))
             return MeasurementResult::failure(error);
         result = dimensionService->measureFaceArea(faceOf(a), elementId(a));
+        noteInvalidShape(result, a.part->id);
     } else if (type == QLatin1String("volume") && count == 3) {
         const velto::PartIndex* part = velto::findPart(*modelIndex, words[2]);
         if (!part)
             return MeasurementResult::failure(tr("Unknown part \"%1\"").arg(words[2]));
         result = dimensionService->measurePartVolume(part->shape, part->id);
+        noteInvalidShape(result, part->id);
     } else if (type == QLatin1String("center") && count == 4) {
         if (!resolve({ { &a, anyKind }, { &b, anyKind } }))
             return MeasurementResult::failure(error);

@@ -57,6 +57,11 @@ MeasurementResult remeasure(const DimensionRecord& record, const gp_Dir& view)
     case DimensionKind::EdgeLength:
         return scratch.addStraightEdgeLength(edge(0), id(0), view);
     case DimensionKind::PointDistance:
+        // Measured along an oblique frame axis: `distanceAxis` then names the
+        // frame's axis, not a world axis, and the direction is the measure.
+        if (record.projectedAlongDirection && record.placement.hasDirection)
+            return scratch.measureDirectionalDistance(
+                point(0), id(0), point(1), id(1), view, record.distanceAxis, record.placement.direction);
         if (record.distanceAxis != DistanceAxis::Aligned || refs.at(0).type != ReferenceKind::Edge
             || refs.at(1).type != ReferenceKind::Edge)
             return scratch.addPointOffset(point(0), id(0), point(1), id(1), view, record.distanceAxis);
@@ -88,6 +93,9 @@ MeasurementResult remeasure(const DimensionRecord& record, const gp_Dir& view)
     }
     case DimensionKind::Coordinate: {
         const gp_Pnt origin = record.measurementPoints.empty() ? gp_Pnt() : record.measurementPoints.front();
+        if (record.projectedAlongDirection && record.placement.hasDirection)
+            return scratch.measureCoordinateInView(
+                point(0), id(0), record.distanceAxis, origin, record.placement.direction, view);
         return scratch.measureCoordinate(point(0), id(0), record.distanceAxis, origin, view);
     }
     case DimensionKind::FaceArea:
@@ -180,22 +188,43 @@ std::optional<DimensionRecord> reattachDimensionReference(const DimensionService
         return std::nullopt;
     }
 
-    DimensionRecord result = std::move(measured.record);
-    result.id = stored->id;
-    result.precision = stored->precision;
-    result.styleName = stored->styleName;
-    result.style = stored->style;
-    result.styleOverride = stored->styleOverride;
-    result.visible = stored->visible;
-    result.arrowMode = stored->arrowMode;
-    if (stored->placement.hasTextPosition) {
-        result.placement.textPosition = stored->placement.textPosition;
-        result.placement.hasTextPosition = true;
+    // Only what the measurement derives from the references changes; the
+    // record's identity, style, grouping, intent, ownership, view, pin and
+    // manual placement are the user's and stay.
+    const DimensionRecord& fresh = measured.record;
+    DimensionRecord result = std::move(copy);
+    result.type = fresh.type;
+    result.measurementPoints = fresh.measurementPoints;
+    result.hasCornerExtension = fresh.hasCornerExtension;
+    result.apex = fresh.apex;
+    result.leg0 = fresh.leg0;
+    result.leg1 = fresh.leg1;
+    result.modelValue = fresh.modelValue;
+    result.modelUnit = fresh.modelUnit;
+    result.distanceAxis = fresh.distanceAxis;
+    result.projectedAlongDirection = fresh.projectedAlongDirection;
+    for (std::size_t i = 0; i < result.references.size() && i < fresh.references.size(); ++i) {
+        GeometryReference reference = fresh.references[i];
+        // A reference left alone keeps the signature that finds it again
+        // after the model changes.
+        if (static_cast<int>(i) != referenceIndex && reference.id == stored->references[i].id)
+            reference.signature = stored->references[i].signature;
+        result.references[i] = std::move(reference);
     }
-    if (stored->placement.hasFlyout) {
-        result.placement.flyout = stored->placement.flyout;
-        result.placement.hasFlyout = true;
+    DimensionPlacement& placement = result.placement;
+    placement.plane = fresh.placement.plane;
+    placement.hasPlane = fresh.placement.hasPlane;
+    placement.direction = fresh.placement.direction;
+    placement.hasDirection = fresh.placement.hasDirection;
+    if (!stored->placement.hasTextPosition) {
+        placement.textPosition = fresh.placement.textPosition;
+        placement.hasTextPosition = fresh.placement.hasTextPosition;
     }
+    if (!stored->placement.hasFlyout) {
+        placement.flyout = fresh.placement.flyout;
+        placement.hasFlyout = fresh.placement.hasFlyout;
+    }
+    placement.hasSideEndPoints = false;
     result.state = DimensionState::Valid;
     return result;
 }

@@ -15,7 +15,8 @@ struct ModelIndex;
 
 // Points one reference of a stored dimension at another sub-shape of the same
 // kind and measures the dimension again. Returns the record to store in place
-// of the old one (same id, same style and text placement), or nothing with a
+// of the old one (every field kept that the measurement does not derive from
+// the references), or nothing with a
 // message in `error`. Nothing is stored here: the caller updates the service
 // so that the change is one undo step with its own refresh.
 std::optional<DimensionRecord> reattachDimensionReference(const DimensionService& service, const ModelIndex& model,

@@ -53,6 +53,9 @@ struct DimensionStyle {
     double dxfExtensionLineOffset = 1.0;
     double dxfExtensionLineExtension = 1.5;
     double dxfDimensionLineGap = 0.5;
+
+    // Field by field: an edit that leaves every field as it was is no change.
+    bool operator==(const DimensionStyle&) const = default;
 };
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #include "core/DocumentParts.h"
 
+#include <QRegularExpression>
+
 #include <Quantity_Color.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <TDF_Tool.hxx>
@@ -20,8 +22,14 @@ namespace {
 // placement and the id must carry the chain, or the parts of a repeated
 // sub-assembly would all sit on the first one and share its ids.
 void collect(const TDF_Label& label, const TopLoc_Location& parentLocation, const QString& parentPath, int depth,
-    std::vector<DocumentLeafPart>& out)
+    std::vector<DocumentLeafPart>& out, int& tooDeep)
 {
+    // The walk recurses once per assembly level; a hostile document could
+    // nest deep enough to overflow the stack.
+    if (depth > kMaxAssemblyDepth) {
+        ++tooDeep;
+        return;
+    }
     TDF_Label referred = label;
     if (XCAFDoc_ShapeTool::IsReference(label)) {
         TDF_Label target;
@@ -34,18 +42,40 @@ void collect(const TDF_Label& label, const TopLoc_Location& parentLocation, cons
     if (XCAFDoc_ShapeTool::GetComponents(referred, components, Standard_False) && components.Length() > 0) {
         const TopLoc_Location location = parentLocation * XCAFDoc_ShapeTool::GetLocation(label);
         for (const TDF_Label& component : components)
-            collect(component, location, path, depth + 1, out);
+            collect(component, location, path, depth + 1, out, tooDeep);
         return;
     }
     DocumentLeafPart leaf;
     leaf.entry = path;
-    leaf.name = labelDisplayName(label);
+    leaf.name = instanceDisplayName(label, referred);
     leaf.label = label;
     leaf.referred = referred;
     leaf.shape = XCAFDoc_ShapeTool::GetShape(label);
     if (!leaf.shape.IsNull() && !parentLocation.IsIdentity())
         leaf.shape.Move(parentLocation);
     out.push_back(std::move(leaf));
+}
+
+// The kernel names an instance without a name of its own after the label it
+// refers to: "=>[0:1:1:2]".
+bool isReferenceText(const QString& name)
+{
+    static const QRegularExpression kernelText(QStringLiteral("^=>\\[[0-9:]*\\]$"));
+    return kernelText.match(name.trimmed()).hasMatch();
+}
+
+QString ownName(const TDF_Label& label)
+{
+    Handle(TDataStd_Name) nameAttribute;
+    if (!label.FindAttribute(TDataStd_Name::GetID(), nameAttribute))
+        return {};
+    const TCollection_ExtendedString& text = nameAttribute->Get();
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text.ToExtString()), text.Length());
+}
+
+bool isBlankName(const QString& name)
+{
+    return name.trimmed().isEmpty() || isReferenceText(name);
 }
 
 std::optional<RgbColor> toRgb(const Quantity_Color& colour)
@@ -74,25 +104,30 @@ QString labelEntry(const TDF_Label& label)
 
 QString labelDisplayName(const TDF_Label& label)
 {
-    Handle(TDataStd_Name) nameAttribute;
-    QString name;
-    if (label.FindAttribute(TDataStd_Name::GetID(), nameAttribute)) {
-        const TCollection_ExtendedString& text = nameAttribute->Get();
-        name = QString::fromUtf16(reinterpret_cast<const char16_t*>(text.ToExtString()), text.Length());
-    }
-    if (name.trimmed().isEmpty())
-        name = QStringLiteral("Shape %1").arg(labelEntry(label));
-    return name;
+    const QString name = ownName(label);
+    return isBlankName(name) ? QStringLiteral("Shape %1").arg(labelEntry(label)) : name;
+}
+
+QString instanceDisplayName(const TDF_Label& instance, const TDF_Label& referred)
+{
+    const QString name = ownName(instance);
+    if (!isBlankName(name) || instance == referred)
+        return labelDisplayName(instance);
+    const QString productName = ownName(referred);
+    return isBlankName(productName) ? labelDisplayName(instance) : productName;
 }
 
 std::vector<DocumentLeafPart> collectLeafParts(
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int* skippedTooDeep)
 {
     std::vector<DocumentLeafPart> leaves;
-    if (document.IsNull())
-        return leaves;
-    for (const TDF_Label& label : freeShapes)
-        collect(label, TopLoc_Location(), QString(), 0, leaves);
+    int tooDeep = 0;
+    if (!document.IsNull()) {
+        for (const TDF_Label& label : freeShapes)
+            collect(label, TopLoc_Location(), QString(), 0, leaves, tooDeep);
+    }
+    if (skippedTooDeep)
+        *skippedTooDeep = tooDeep;
     return leaves;
 }
 
@@ -117,12 +152,21 @@ FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & docum
     };
 }
 
-void addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
+QStringList addDocumentParts(
+    ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
 {
-    for (const DocumentLeafPart& leaf : collectLeafParts(document, freeShapes)) {
+    int tooDeep = 0;
+    for (const DocumentLeafPart& leaf : collectLeafParts(document, freeShapes, &tooDeep)) {
         if (!leaf.shape.IsNull())
             model.addPart(leaf.entry, leaf.name, leaf.shape, makeFaceColourFunction(document, leaf));
     }
+    QStringList warnings;
+    if (tooDeep > 0) {
+        warnings << QStringLiteral("Assembly branches nested more than %1 levels deep were left out: %2")
+                        .arg(kMaxAssemblyDepth)
+                        .arg(tooDeep);
+    }
+    return warnings;
 }
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "core/PartIndex.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <TDF_Label.hxx>
 #include <TDF_LabelSequence.hxx>
@@ -20,19 +21,28 @@ struct DocumentLeafPart {
     // sub-assembly the entries of the instance chain joined by "/", since the
     // same component label then stands for one part per instance.
     QString entry;
-    QString name; // the label's name, or "Shape <entry>" when it has none
+    QString name; // the instance's name, else its product's, else "Shape <entry>"
     TDF_Label label; // the instance (or the free shape itself)
     TDF_Label referred; // the definition the instance refers to
     TopoDS_Shape shape; // placed in the model through every instance above it; may be null
 };
 
+// Deeper assembly levels are not walked: no real product structure comes
+// near, and the walk recurses once per level.
+constexpr int kMaxAssemblyDepth = 64;
+
 // The leaves under the free-shape labels, depth first in document order.
+// Branches below kMaxAssemblyDepth levels are left out and counted in
+// `skippedTooDeep` (may be null).
 std::vector<DocumentLeafPart> collectLeafParts(
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes);
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int* skippedTooDeep = nullptr);
 
 // The display name of a label: its name attribute, or "Shape <entry>" when the
-// trimmed name is empty.
+// trimmed name is empty or only the kernel's "=>[<entry>]" text.
 QString labelDisplayName(const TDF_Label& label);
+// The name of an instance: its own, or, when it has none, the name of the
+// product it refers to, or else "Shape <entry>" of the instance.
+QString instanceDisplayName(const TDF_Label& instance, const TDF_Label& referred);
 QString labelEntry(const TDF_Label& label);
 
 // Face colours as the document gives them: the face's own colour, then its
@@ -41,7 +51,8 @@ QString labelEntry(const TDF_Label& label);
 FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf);
 
 // Adds every leaf with a shape to the index, with its entry as part id.
-void addDocumentParts(
+// Returns warnings for the user about what could not be added.
+QStringList addDocumentParts(
     ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes);
 
 } // namespace velto

@@ -72,6 +72,9 @@ struct PartIndex {
     gp_Pnt boundsMin;
     gp_Pnt boundsMax;
     bool hasBounds = false;
+    // Set by isPartShapeValid (core/ShapeCheck.h).
+    bool shapeChecked = false;
+    bool shapeInvalid = false;
 };
 
 using FaceColourFunction = std::function<std::optional<RgbColor>(const TopoDS_Face&)>;

@@ -1,6 +1,6 @@
 #include "core/StepReader.h"
 
-#include "core/OcctMessageRouting.h"
+#include "core/StepStructureCheck.h"
 
 #include <QFile>
 
@@ -113,6 +113,20 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
+    // The kernel would recurse on these files until the stack overflows; one
+    // pass over the text costs a few percent of the read.
+    const StepStructureScan scan = scanStepStructure(stream);
+    if (!scan.error.isEmpty()) {
+        result.error = scan.error;
+        return;
+    }
+    stream.clear();
+    stream.seekg(0);
+    if (!stream) {
+        result.error = QStringLiteral("Cannot open the selected file.");
+        return;
+    }
+
     result.document = new TDocStd_Document("BinXCAF");
     XCAFDoc_DocumentTool::Set(result.document->Main());
 
@@ -176,10 +190,6 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
 StepImportResult readStepFile(
     const QString& path, const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)> progress)
 {
-    // Transfer statistics and parser complaints would otherwise land on
-    // standard output.
-    routeOcctMessagesToStandardError();
-
     StepImportResult result;
     try {
         readInto(result, path, cancel, progress);

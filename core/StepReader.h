@@ -29,7 +29,8 @@ struct StepImportResult {
 // read before and after parsing and polled throughout the transfer; setting it
 // never leaves a partial document. `progress` (may be empty) is called on the
 // reading thread with the transfer's position from 0 to 1, a few hundred
-// times at most per file.
+// times at most per file. The library reports through its messenger, which
+// the program routes once at start-up (routeOcctMessagesToStandardError).
 StepImportResult readStepFile(
     const QString& path, const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)> progress);
 

@@ -58,10 +58,17 @@ std::optional<gp_Ax1> resolveAxis(const ModelIndex& model, const GeometryReferen
     return std::nullopt;
 }
 
-bool hasWorldAxis(const DimensionRecord& record)
+// The direction an axis-projected distance or coordinate was measured along:
+// the stored direction when the record was measured along it (an oblique
+// frame axis, whose number is not a world axis), else the world axis.
+std::optional<gp_Dir> measuredAxis(const DimensionRecord& record)
 {
-    return record.distanceAxis == DistanceAxis::X || record.distanceAxis == DistanceAxis::Y
-        || record.distanceAxis == DistanceAxis::Z;
+    if (record.projectedAlongDirection && record.placement.hasDirection)
+        return record.placement.direction;
+    if (record.distanceAxis == DistanceAxis::X || record.distanceAxis == DistanceAxis::Y
+        || record.distanceAxis == DistanceAxis::Z)
+        return axisDirection(record.distanceAxis);
+    return std::nullopt;
 }
 
 // The plane through both points in which the axis lies, so that the offset
@@ -191,17 +198,19 @@ bool resolveDimensionPlane(const DimensionRecord& record, const ModelIndex& mode
         case DimensionKind::ArcLength:
         case DimensionKind::DiameterLeader:
             return circlePlane(record, model, plane);
-        case DimensionKind::PointDistance:
-            if (!hasWorldAxis(record) || record.references.size() != 2 || !record.references[0].hasPoint
+        case DimensionKind::PointDistance: {
+            const std::optional<gp_Dir> axis = measuredAxis(record);
+            if (!axis || record.references.size() != 2 || !record.references[0].hasPoint
                 || !record.references[1].hasPoint)
                 return false;
-            return planeContainingAxis(
-                record.references[0].point, record.references[1].point, axisDirection(record.distanceAxis), plane);
-        case DimensionKind::Coordinate:
-            if (!hasWorldAxis(record) || record.measurementPoints.size() != 2)
+            return planeContainingAxis(record.references[0].point, record.references[1].point, *axis, plane);
+        }
+        case DimensionKind::Coordinate: {
+            const std::optional<gp_Dir> axis = measuredAxis(record);
+            if (!axis || record.measurementPoints.size() != 2)
                 return false;
-            return planeContainingAxis(
-                record.measurementPoints[0], record.measurementPoints[1], axisDirection(record.distanceAxis), plane);
+            return planeContainingAxis(record.measurementPoints[0], record.measurementPoints[1], *axis, plane);
+        }
         case DimensionKind::CenterDistance:
             return centerDistancePlane(record, model, plane);
         case DimensionKind::AxisDistance:

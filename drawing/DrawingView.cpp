@@ -3,7 +3,8 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <Precision.hxx>
 #include <Standard_Failure.hxx>
-#include <TopExp_Explorer.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Vec.hxx>
 
@@ -56,9 +57,14 @@ void DrawingView::buildOutline(const TopoDS_Shape& shape)
     hasOutline = false;
     if (shape.IsNull())
         return;
-    for (TopExp_Explorer explorer(shape, TopAbs_EDGE); explorer.More(); explorer.Next()) {
+    // An explorer meets an edge once per face that bounds it (twice in a
+    // closed solid, and a seam twice in its one face); the map holds each
+    // edge once, whatever its orientation.
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    for (int n = 1; n <= edges.Extent(); ++n) {
         try {
-            const BRepAdaptor_Curve curve(TopoDS::Edge(explorer.Current()));
+            const BRepAdaptor_Curve curve(TopoDS::Edge(edges(n)));
             const double first = curve.FirstParameter();
             const double last = curve.LastParameter();
             // The kernel marks an unbounded end by a huge finite value, not by

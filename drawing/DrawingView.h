@@ -40,7 +40,8 @@ struct DrawingView {
     // when hasBounds is false. A box that is flat on all three axes adds
     // nothing.
     void updateBounds(const gp_Pnt& min, const gp_Pnt& max);
-    // Replaces the outline by the shape's edges, lines as one segment and
+    // Replaces the outline by the shape's edges, each once however many faces
+    // share it, lines as one segment and
     // every other curve as 16. An edge the geometry kernel cannot evaluate is
     // left out.
     void buildOutline(const TopoDS_Shape& shape);

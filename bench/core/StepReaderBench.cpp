@@ -5,8 +5,11 @@
 // the transfer, a progress callback and the unit query; together they must
 // cost less than 5 % over the bare read and transfer.
 
+#include "core/DocumentParts.h"
 #include "core/OcctMessageRouting.h"
+#include "core/ShapeCheck.h"
 #include "core/StepReader.h"
+#include "core/StepStructureCheck.h"
 
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ShapeFixtures.h"
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <thread>
 #include <vector>
 
@@ -173,6 +177,92 @@ void readerOverhead(benchmark::State& state)
 }
 BENCHMARK(readerOverhead)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(24);
 BENCHMARK(readerOverhead)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(12);
+
+// The structure pass that refuses self-referencing and deeply nested files,
+// against the bare read and transfer it precedes. "scan_pct" is the median of
+// the per-iteration ratios of thread CPU time.
+void structureScanShare(benchmark::State& state)
+{
+    const QString path = fileFor(static_cast<int>(state.range(0)));
+    if (path.isEmpty()) {
+        state.SkipWithError("the file is not available");
+        return;
+    }
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+    double scanSum = 0.0;
+    double readSum = 0.0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
+        const velto::StepStructureScan scan = velto::scanStepStructure(stream);
+        const double scanSeconds = threadSeconds() - start;
+        start = threadSeconds();
+        const bool read = bareReadAndTransfer(path);
+        const double readSeconds = threadSeconds() - start;
+        if (!scan.error.isEmpty() || !read) {
+            state.SkipWithError("the file was refused");
+            return;
+        }
+        scanSum += scanSeconds;
+        readSum += readSeconds;
+        ratios.push_back(scanSeconds / readSeconds);
+        state.counters["entities"] = static_cast<double>(scan.entities);
+        state.counters["deepest_list"] = scan.deepestList;
+        state.counters["longest_chain"] = scan.longestChain;
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+    state.counters["scan_ms"] = benchmark::Counter(scanSum * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["read_ms"] = benchmark::Counter(readSum * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["scan_pct"] = median * 100.0;
+}
+BENCHMARK(structureScanShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// The kernel's shape check over every part of the file, against the bare
+// read and transfer. "check_pct" is the median of the per-iteration ratios:
+// about 36 % on the real part, which is why the check runs at the first
+// volume or area measurement rather than while a file opens.
+void shapeCheckShare(benchmark::State& state)
+{
+    const QString path = fileFor(static_cast<int>(state.range(0)));
+    const velto::StepImportResult imported
+        = path.isEmpty() ? velto::StepImportResult() : velto::readStepFile(path, nullptr, {});
+    if (imported.document.IsNull()) {
+        state.SkipWithError("the file is not available");
+        return;
+    }
+    state.SetLabel(nameOf(static_cast<int>(state.range(0))));
+    const std::vector<velto::DocumentLeafPart> leaves = velto::collectLeafParts(imported.document, imported.freeShapes);
+    double checkSum = 0.0;
+    double readSum = 0.0;
+    std::vector<double> ratios;
+    for (auto _ : state) {
+        double start = threadSeconds();
+        int invalid = 0;
+        for (const velto::DocumentLeafPart& leaf : leaves)
+            invalid += velto::isShapeValid(leaf.shape) ? 0 : 1;
+        const double checkSeconds = threadSeconds() - start;
+        start = threadSeconds();
+        const bool read = bareReadAndTransfer(path);
+        const double readSeconds = threadSeconds() - start;
+        if (invalid > 0 || !read) {
+            state.SkipWithError("a part of the file was found invalid");
+            return;
+        }
+        checkSum += checkSeconds;
+        readSum += readSeconds;
+        ratios.push_back(checkSeconds / readSeconds);
+    }
+    std::sort(ratios.begin(), ratios.end());
+    const std::size_t n = ratios.size();
+    const double median = n % 2 ? ratios[n / 2] : 0.5 * (ratios[n / 2 - 1] + ratios[n / 2]);
+    state.counters["check_ms"] = benchmark::Counter(checkSum * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["read_ms"] = benchmark::Counter(readSum * 1e3, benchmark::Counter::kAvgIterations);
+    state.counters["check_pct"] = median * 100.0;
+}
+BENCHMARK(shapeCheckShare)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(6);
 
 // Time from a cancel request, made from another thread a set delay after the
 // transfer started, until readStepFile returns. "stopped_ms" is when the

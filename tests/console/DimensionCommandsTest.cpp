@@ -2,7 +2,6 @@
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
-#include "core/DimensionValueText.h"
 #include "core/PartIndex.h"
 
 #include "tests/console/DimensionRecordText.h"
@@ -85,7 +84,7 @@ protected:
             = { "hole-group-A/position/E12/x", "hole-group-A/position/E12/y", "overall/length/x", "overall/length/xy" };
         std::vector<DimensionRecord> records;
         for (int i = 0; i < 4; ++i) {
-            ASSERT_TRUE(results[i].success) << results[i].error.toStdString();
+            ASSERT_TRUE(results[i].ok) << results[i].error.toStdString();
             DimensionRecord record = results[i].record;
             record.id = ids[i];
             record.intentKey = QString::fromLatin1(keys[i]);
@@ -408,6 +407,14 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension delete 3f a7b1", "Ambiguous dimension id 3f" },
         { "dimension delete a7b1 zz", "Unknown dimension id zz" },
         { "dimension style-global ISO", "Unknown style preset" },
+        // Values the record already has: no change, no undo step.
+        { "dimension set 3f2a unit mm", "Dimension was not changed" },
+        { "dimension set 3f2a tolerance none", "Dimension was not changed" },
+        { "dimension set 3f2a dual off", "Dimension was not changed" },
+        { "dimension set 3f2a trailing-zero off", "Dimension was not changed" },
+        { "dimension set 3f2a qty 1", "Dimension was not changed" },
+        { "dimension reset 3f2a placement", "Dimension was not changed" },
+        { "dimension style-global iso-mm", "Style was not changed" },
     };
     const QStringList before = serviceState(service);
     const std::size_t depth = service.undoDepth();
@@ -419,6 +426,102 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         EXPECT_EQ(service.undoDepth(), depth);
         EXPECT_EQ(host.changeNotifications, notifications);
     }
+}
+
+TEST_F(DimensionCommands, RepeatingAnEditChangesNothingTheSecondTime)
+{
+    const std::pair<QString, QString> cases[] = {
+        { "dimension move 3f2a 1 2 3", "Dimension was not changed" },
+        { "dimension move 3f2a 1.0 2 3e0", "Dimension was not changed" },
+        { "dimension set a7b1 trailing-zero ON", "Dimension was not changed" },
+        { "dimension set a7b1 unit inch", "Dimension was not changed" },
+        { "dimension set a7b1 tolerance sym 0.1", "Dimension was not changed" },
+        { "dimension set a7b1 dual cm 2", "Dimension was not changed" },
+        { "dimension style-global INSPECTION", "Style was not changed" },
+    };
+    for (const char* setup : { "dimension move 3f2a 1 2 3", "dimension set a7b1 trailing-zero on",
+             "dimension set a7b1 unit inch", "dimension set a7b1 tolerance sym 0.1", "dimension set a7b1 dual cm 2" })
+        ASSERT_TRUE(run(QString::fromLatin1(setup)).endsWith(QStringLiteral(" updated"))) << setup;
+    ASSERT_EQ(run(QStringLiteral("dimension style-global inspection")), "Global dimension style updated");
+
+    const QStringList before = serviceState(service);
+    const std::size_t depth = service.undoDepth();
+    for (const auto& [line, reply] : cases) {
+        SCOPED_TRACE(line.toStdString());
+        EXPECT_EQ(run(line), reply);
+        EXPECT_EQ(serviceState(service), before);
+        EXPECT_EQ(service.undoDepth(), depth);
+    }
+    // The next undo takes back the last real change, not an empty step.
+    EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+    EXPECT_EQ(service.currentStyle().name, "ISO-mm");
+}
+
+TEST_F(DimensionCommands, ReattachKeepsEveryFieldTheNewReferenceDoesNotChange)
+{
+    std::vector<DimensionRecord> records = service.records();
+    DimensionRecord& offset = records[2];
+    ASSERT_EQ(offset.id, kOffset);
+    offset.groupId = QStringLiteral("chain-1");
+    offset.groupType = velto::DimensionGroupType::Chain;
+    offset.groupOrder = 2;
+    offset.featureId = QStringLiteral("pocket-3");
+    offset.ownerPartId = QStringLiteral("0:1:1:1:1");
+    offset.coordinateSystemId = QStringLiteral("cs-1");
+    offset.datumId = QStringLiteral("A");
+    offset.rationale = QStringLiteral("locates the pocket");
+    offset.source = QStringLiteral("plan");
+    offset.visible = false;
+    offset.precision = 3;
+    offset.placement.viewId = QStringLiteral("front");
+    offset.placement.placementPinned = true;
+    offset.placement.hasManualPlacement = true;
+    offset.placement.manualSide = QStringLiteral("top");
+    offset.placement.manualOffset = 12.5;
+    offset.placement.manualShift = -4.0;
+    offset.placement.textPosition = gp_Pnt(1, 2, 3);
+    offset.placement.hasTextPosition = true;
+    offset.references[0].signature.insert(QStringLiteral("kind"), QStringLiteral("vertex"));
+    service.loadDimensions(records, service.currentStyle());
+
+    // The second point moved to the far corner of the top face: the X offset
+    // stays 100, everything the user gave the record stays as it was.
+    const velto::PartIndex& part = model.parts.front();
+    const gp_Pnt first = offset.references[0].point;
+    int corner = 0;
+    for (const velto::VertexRecord& v : part.vertices) {
+        if (std::abs(v.point.X() - first.X()) > 50.0 && std::abs(v.point.Y() - first.Y()) < 1e-6
+            && std::abs(v.point.Z() - first.Z()) > 10.0)
+            corner = v.index;
+    }
+    ASSERT_NE(corner, 0);
+    ASSERT_EQ(run(QStringLiteral("dimension reattach a7b1 2 V%1").arg(corner)), updated(kOffset));
+
+    const DimensionRecord* after = find(kOffset);
+    ASSERT_NE(after, nullptr);
+    EXPECT_EQ(after->references[1].id, QStringLiteral("%1/V%2").arg(kPart).arg(corner));
+    EXPECT_NEAR(after->modelValue, 100.0, 1e-9);
+    EXPECT_EQ(after->distanceAxis, velto::DistanceAxis::X);
+    EXPECT_EQ(after->intentKey, "overall/length/x");
+    EXPECT_EQ(after->groupId, "chain-1");
+    EXPECT_EQ(after->groupType, velto::DimensionGroupType::Chain);
+    EXPECT_EQ(after->groupOrder, 2);
+    EXPECT_EQ(after->featureId, "pocket-3");
+    EXPECT_EQ(after->ownerPartId, "0:1:1:1:1");
+    EXPECT_EQ(after->coordinateSystemId, "cs-1");
+    EXPECT_EQ(after->datumId, "A");
+    EXPECT_EQ(after->rationale, "locates the pocket");
+    EXPECT_EQ(after->source, "plan");
+    EXPECT_FALSE(after->visible);
+    EXPECT_EQ(after->precision, 3);
+    EXPECT_EQ(after->placement.viewId, "front");
+    EXPECT_TRUE(after->placement.placementPinned);
+    EXPECT_TRUE(after->placement.hasManualPlacement);
+    EXPECT_EQ(after->placement.manualSide, "top");
+    EXPECT_EQ(after->placement.manualOffset, 12.5);
+    EXPECT_EQ(after->placement.manualShift, -4.0);
+    EXPECT_TRUE(after->placement.textPosition.IsEqual(gp_Pnt(1, 2, 3), 0.0));
+    EXPECT_EQ(after->references[0].signature.value(QStringLiteral("kind")).toString(), "vertex");
 }
 
 TEST_F(DimensionCommands, SelectorsFindIdsByExactIdPrefixAndIntentKey)
@@ -505,14 +608,15 @@ TEST_F(DimensionCommands, ListingShowsOneLinePerRecord)
     records[3].references.clear();
     service.loadDimensions(records, service.currentStyle());
 
+    // The values by hand: the 100 mm edge, the radius of the 10 mm hole, the X
+    // offset from (0, 0, 0) to (100, 60, 20) and their straight distance,
+    // sqrt(100^2 + 60^2 + 20^2) = 118.32, at one decimal without trailing
+    // zeros.
     const QString expected = QStringList {
-        QStringLiteral("3f2a0000  edge_length  %1  0:1:1:1:1  visible  front @(10.00, 20.50, 0.00) pinned")
-            .arg(velto::formatDimensionValue(records[0])),
-        QStringLiteral("3f9c0000  radius  %1  0:1:1:1:1  hidden  aux-1").arg(velto::formatDimensionValue(records[1])),
-        QStringLiteral("a7b10000  point_distance  %1  V12  visible  (no view)")
-            .arg(velto::formatDimensionValue(records[2])),
-        QStringLiteral("c0de0000  point_distance  %1  -  visible  (no view)")
-            .arg(velto::formatDimensionValue(records[3])),
+        QStringLiteral("3f2a0000  edge_length  100  0:1:1:1:1  visible  front @(10.00, 20.50, 0.00) pinned"),
+        QStringLiteral("3f9c0000  radius  5  0:1:1:1:1  hidden  aux-1"),
+        QStringLiteral("a7b10000  point_distance  100  V12  visible  (no view)"),
+        QStringLiteral("c0de0000  point_distance  118.3  -  visible  (no view)"),
     }.join(QLatin1Char('\n'));
     EXPECT_EQ(run(QStringLiteral("dimensions list")), expected);
     EXPECT_EQ(run(QStringLiteral("DIMENSIONS LIST")), expected);

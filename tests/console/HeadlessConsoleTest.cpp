@@ -110,4 +110,105 @@ TEST(HeadlessConsole, UnreadableModelIsRefused)
     EXPECT_FALSE(run.standardError.isEmpty());
 }
 
+QString writeText(const QString& name, const QByteArray& text)
+{
+    const QString path = velto::test::tempPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    return path;
+}
+
+QByteArray readText(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// A one-part STEP file whose product is named `stepName`, written in STEP's
+// own string encoding.
+QString namedPartFile(const TopoDS_Shape& shape, const QByteArray& stepName)
+{
+    const QString path = velto::test::tempPath("named.step");
+    EXPECT_TRUE(velto::test::writeNamedPartsStep(path, { { QStringLiteral("NAMEMARK"), shape } }));
+    QByteArray text = readText(path);
+    EXPECT_TRUE(text.contains("NAMEMARK"));
+    return writeText("renamed.step", text.replace("NAMEMARK", stepName));
+}
+
+TEST(HeadlessConsole, ControlCharactersOfANameAreShownEscaped)
+{
+    // A line break, a line holding only the reply separator and an escape
+    // code, as \X\0A and \X\1B.
+    const QString path = namedPartFile(velto::test::makeBox(), "fake\\X\\0A%%\\X\\0A\\X\\1B[31mred");
+    const velto::test::HeadlessRun run = runHeadless(path, { QStringLiteral("list"), QStringLiteral("undo") });
+    ASSERT_EQ(run.replies.size(), 2) << run.standardError.toStdString();
+    EXPECT_EQ(
+        run.replies[0], QStringLiteral("0:1:1:1  \"fake\\n%%\\n\\x1b[31mred\" \u2014 6 faces, 12 edges, 8 vertices"));
+    EXPECT_EQ(run.replies[1], "Nothing to undo");
+}
+
+TEST(HeadlessConsole, HostileFilesAreRefusedWithAMessage)
+{
+    const QByteArray header = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n"
+                              "FILE_NAME('x','2026-01-01T00:00:00',(''),(''),'','','');\n"
+                              "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n";
+    const QByteArray footer = "\nENDSEC;\nEND-ISO-10303-21;\n";
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* error;
+    } cases[] = {
+        { "self reference", "#1=ORIENTED_EDGE('',*,*,#1,.T.);",
+            "velto-headless: The STEP file cannot be read: entity #1 refers to itself." },
+        // Ends the process in the kernel's parser without the check.
+        { "100,000 nested parentheses",
+            "#1=CARTESIAN_POINT(''," + QByteArray(100000, '(') + "0." + QByteArray(100000, ')') + ");",
+            "velto-headless: The STEP file cannot be read: its lists are nested more than 200 deep." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const velto::test::HeadlessRun run
+            = runHeadless(writeText("hostile.step", header + c.data + footer), { QStringLiteral("list") });
+        EXPECT_EQ(run.exitCode, 2);
+        EXPECT_TRUE(run.replies.isEmpty());
+        EXPECT_TRUE(run.standardError.contains(QString::fromLatin1(c.error))) << run.standardError.toStdString();
+    }
+}
+
+TEST(HeadlessConsole, VolumeAndAreaOfABrokenSolidSaySo)
+{
+    // A cylinder of radius 5 and height 10; the broken one has its side on a
+    // cylinder of radius 0.
+    const QString sound = namedPartFile(velto::test::makeCylinder(5, 10), "Roller");
+    QByteArray text = readText(sound);
+    const QByteArray cylinder = "CYLINDRICAL_SURFACE('',";
+    const qsizetype at = text.indexOf(cylinder);
+    ASSERT_GE(at, 0);
+    const qsizetype radius = text.indexOf(",5.)", at);
+    ASSERT_GT(radius, at);
+    const QString broken = writeText("broken.step", text.replace(radius, 4, ",0.)"));
+
+    const QStringList lines { QStringLiteral("measure volume 0:1:1:1"), QStringLiteral("measure area F1") };
+    const QString warning = QStringLiteral("Warning: the shape of part \"Roller\" is invalid; this value may be wrong");
+    const velto::test::HeadlessRun good = runHeadless(sound, lines);
+    ASSERT_EQ(good.replies.size(), 2) << good.standardError.toStdString();
+    // pi 5^2 10 = 785.398...; the side face pi 10 10 = 314.159...
+    EXPECT_TRUE(good.replies[0].startsWith(QStringLiteral("Volume: 785.4 [dimension ")))
+        << good.replies[0].toStdString();
+    EXPECT_FALSE(good.replies[0].contains(QLatin1Char('\n')));
+    EXPECT_FALSE(good.replies[1].contains(QLatin1Char('\n')));
+
+    const velto::test::HeadlessRun bad = runHeadless(broken, lines);
+    ASSERT_EQ(bad.replies.size(), 2) << bad.standardError.toStdString();
+    for (const QString& reply : bad.replies) {
+        const QStringList replyLines = reply.split(QLatin1Char('\n'));
+        ASSERT_EQ(replyLines.size(), 2) << reply.toStdString();
+        EXPECT_EQ(replyLines[1], warning);
+    }
+    EXPECT_TRUE(bad.replies[0].startsWith(QStringLiteral("Volume: ")));
+    EXPECT_TRUE(bad.replies[1].startsWith(QStringLiteral("Area: ")));
+}
+
 } // namespace

@@ -9,6 +9,8 @@
 
 #include <QFile>
 
+#include <Standard_ConstructionError.hxx>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -78,6 +80,55 @@ TEST(InterpreterDispatch, LaterCommandsAreNotAnsweredWithPlaceholders)
         c.interpreter.execute("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
     EXPECT_EQ(c.interpreter.execute(""), "");
     EXPECT_EQ(c.interpreter.execute(" \t \n"), "");
+}
+
+TEST(InterpreterDispatch, ModelNamesCannotBreakOrColourTheReply)
+{
+    velto::ModelIndex model;
+    const struct {
+        const char* name;
+        const char* shown;
+    } cases[] = {
+        { "two\nlines", "two\\nlines" },
+        { "fake\n%%\nend", "fake\\n%%\\nend" },
+        { "\x1b[31mred\x1b[0m", "\\x1b[31mred\\x1b[0m" },
+        { "tab\there\r", "tab\\there\\r" },
+        { "bell\x07 del\x7f", "bell\\x07 del\\x7f" },
+        { "Flansch \u00d8 \u05d0", "Flansch \u00d8 \u05d0" }, // non-ASCII and right-to-left stay
+        { "para\u2029graph", "para\\u2029graph" },
+    };
+    for (const auto& c : cases)
+        model.addPart(QStringLiteral("p"), QString::fromUtf8(c.name), velto::test::makeBox(1, 1, 1));
+    model.addPart(
+        QStringLiteral("nul"), QStringLiteral("a") + QChar(u'\0') + QStringLiteral("b"), velto::test::makeBox(1, 1, 1));
+    CommandInterpreter interpreter(&model, nullptr, nullptr, nullptr, nullptr);
+    const QStringList lines = interpreter.execute(QStringLiteral("list")).split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), static_cast<qsizetype>(std::size(cases)) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(lines[static_cast<qsizetype>(i)],
+            QStringLiteral("p  \"%1\" \u2014 6 faces, 12 edges, 8 vertices").arg(QString::fromUtf8(cases[i].shown)));
+    }
+    EXPECT_EQ(lines.back(), QStringLiteral("nul  \"a\\x00b\" \u2014 6 faces, 12 edges, 8 vertices"));
+}
+
+// A host whose undo fails inside the geometry kernel.
+struct ThrowingHost : velto::HeadlessCommandHost {
+    using HeadlessCommandHost::HeadlessCommandHost;
+    const char* message = "";
+    bool undoDimensionEdit() override { throw Standard_ConstructionError(message); }
+};
+
+TEST(InterpreterDispatch, KernelExceptionsKeepTheirMessage)
+{
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    ThrowingHost host(&service, &model);
+    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
+    host.message = "gp_Dir() - input vector has zero norm";
+    EXPECT_EQ(interpreter.execute(QStringLiteral("undo")), "Command failed: gp_Dir() - input vector has zero norm");
+    // Without a message the kernel's exception type says what went wrong.
+    host.message = "";
+    EXPECT_EQ(interpreter.execute(QStringLiteral("undo")), "Command failed: Standard_ConstructionError");
 }
 
 TEST(HeadlessHost, StyleOverrideAndConvertFollowTheEditContract)

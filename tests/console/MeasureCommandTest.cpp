@@ -261,7 +261,11 @@ TEST_F(MeasureOnBlock, BadLinesAnswerTheirRefusalAndStoreNothing)
         { "measure edge Q7", "Invalid id \"Q7\" (expected F<n>, E<n> or V<n>)" },
         { "measure edge Other/E1", "Unknown part \"Other\"" },
         { "measure wire " + edge + " " + edge + " " + face,
-            "\"" + face + "\" is not the expected element type for this command" },
+            "Edge \"" + edge + "\" is named twice; a wire names each edge once" },
+        { "measure wire " + edge + " " + face, "\"" + face + "\" is not the expected element type for this command" },
+        // The same edge by its short and its scoped id.
+        { "measure wire " + edge + " Block/" + edge.toLower(),
+            "Edge \"Block/" + edge.toLower() + "\" is named twice; a wire names each edge once" },
         { "measure distance " + origin + " " + edge,
             "\"" + edge + "\" is not the expected element type for this command" },
         { "measure center " + edge + " " + face, "Center distance requires two circular edge ids" },
@@ -498,6 +502,46 @@ TEST_F(MeasureOnBlock, CoordinateSystemsMeasureAlongTheirAxesAndTagTheRecord)
         if (!c.view.isEmpty()) {
             EXPECT_EQ(stored->placement.viewId, c.view);
         }
+    }
+}
+
+TEST_F(MeasureOnBlock, ObliqueFrameAxisStaysTheMeasuredDirectionWhereverItIsReadAgain)
+{
+    // x of this frame runs along (1, 1, 0): from the origin to the far top
+    // corner (100, 60, 20) the offset along it is 160 / sqrt(2) = 113.137...,
+    // along world X it would be 100.
+    velto::CoordinateSystemRecord oblique;
+    oblique.id = QStringLiteral("Oblique");
+    oblique.xDir = gp_Dir(1, 1, 0);
+    oblique.yDir = gp_Dir(-1, 1, 0);
+    oblique.zDir = gp_Dir(0, 0, 1);
+    ASSERT_TRUE(console.datums.addCoordinateSystem(oblique));
+    const QString corner = v(100, 60, 20);
+    const struct {
+        QString line;
+        int reference; // the one pointed at the same vertex again
+        double value;
+    } cases[] = {
+        { "measure distance " + v(0, 0, 0) + " " + corner + " x cs:Oblique", 2, 113.13708498984761 },
+        // (100, 60, 20) along y = (-1, 1, 0) / sqrt(2) from the origin.
+        { "measure coordinate " + corner + " y cs:Oblique", 1, -28.284271247461902 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        const std::optional<Reply> reply = parseReply(console.run(c.line));
+        ASSERT_TRUE(reply);
+        ASSERT_NEAR(console.service.findDimension(reply->id)->modelValue, c.value, 1e-9);
+
+        ASSERT_EQ(
+            console.run(QStringLiteral("dimension reattach %1 %2 %3").arg(reply->id).arg(c.reference).arg(corner)),
+            QStringLiteral("Dimension %1 updated").arg(reply->id.left(8)));
+        const DimensionRecord* stored = console.service.findDimension(reply->id);
+        EXPECT_NEAR(stored->modelValue, c.value, 1e-9);
+        // The measuring plane holds the frame's axis, not world X or Y.
+        gp_Ax3 plane;
+        ASSERT_TRUE(velto::resolveDimensionPlane(*stored, console.model, plane));
+        const gp_Dir measured = c.reference == 2 ? gp_Dir(1, 1, 0) : gp_Dir(-1, 1, 0);
+        EXPECT_NEAR(plane.Direction().Dot(measured), 0.0, 1e-9);
     }
 }
 

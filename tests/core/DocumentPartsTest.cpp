@@ -10,7 +10,11 @@
 
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopLoc_Location.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 #include <QSet>
 
@@ -88,6 +92,82 @@ TEST(DocumentParts, NamesAndEntriesOfSimpleParts)
     EXPECT_EQ(leaves[1].name, QStringLiteral("Shape ") + leaves[1].entry);
     EXPECT_TRUE(leaves[0].entry.startsWith(QStringLiteral("0:1:1:")));
     EXPECT_NE(leaves[0].entry, leaves[1].entry);
+}
+
+// An XCAF document in memory: assembly "top" holding `depth` nested
+// sub-assemblies, the innermost holding one instance of a box product named
+// "SOLID"; no instance has a name of its own. A second box instance sits
+// directly under "top".
+struct NestedDocument {
+    Handle(TDocStd_Document) document = new TDocStd_Document("BinXCAF");
+    TDF_LabelSequence freeShapes;
+
+    explicit NestedDocument(int depth)
+    {
+        XCAFDoc_DocumentTool::Set(document->Main());
+        const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+        const TDF_Label box = shapes->AddShape(test::makeBox(), Standard_False);
+        TDataStd_Name::Set(box, "SOLID");
+        TDF_Label inner = box;
+        for (int level = 0; level < depth; ++level) {
+            const TDF_Label assembly = shapes->NewShape();
+            shapes->AddComponent(assembly, inner, TopLoc_Location());
+            inner = assembly;
+        }
+        const TDF_Label top = shapes->NewShape();
+        TDataStd_Name::Set(top, "top");
+        shapes->AddComponent(top, inner, TopLoc_Location());
+        shapes->AddComponent(top, box, TopLoc_Location());
+        shapes->UpdateAssemblies();
+        shapes->GetFreeShapes(freeShapes);
+    }
+};
+
+TEST(DocumentParts, AnUnnamedInstanceShowsItsProductsName)
+{
+    const NestedDocument nested(0);
+    const std::vector<DocumentLeafPart> leaves = collectLeafParts(nested.document, nested.freeShapes);
+    ASSERT_EQ(leaves.size(), 2u);
+    for (const DocumentLeafPart& leaf : leaves) {
+        EXPECT_NE(leaf.label, leaf.referred);
+        EXPECT_EQ(leaf.name, "SOLID") << leaf.entry.toStdString();
+    }
+}
+
+TEST(DocumentParts, RealFilesNameTheirUnnamedInstancesAfterWhatTheyReferTo)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    // Each file's product holds its solid, named "SOLID" in the file, through
+    // an instance without a name of its own.
+    for (const char* name : { "ANC101.stp", "nist_ctc_01_asme1_ap242.stp", "nist_ctc_04_asme1_ap203.stp" }) {
+        SCOPED_TRACE(name);
+        const test::RealStepFile& file = test::realStepFile(QString::fromLatin1(name));
+        ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+        const std::vector<DocumentLeafPart> leaves = collectLeafParts(file.read.document, file.read.freeShapes);
+        ASSERT_FALSE(leaves.empty());
+        EXPECT_EQ(leaves.front().name, "SOLID");
+    }
+}
+
+TEST(DocumentParts, AssembliesNestedPastTheLimitAreLeftOutAndCounted)
+{
+    // The box inside kMaxAssemblyDepth sub-assemblies sits at depth
+    // kMaxAssemblyDepth + 1 below the free shape "top".
+    const NestedDocument tooDeep(kMaxAssemblyDepth);
+    int skipped = -1;
+    std::vector<DocumentLeafPart> leaves = collectLeafParts(tooDeep.document, tooDeep.freeShapes, &skipped);
+    ASSERT_EQ(leaves.size(), 1u); // the box directly under "top"
+    EXPECT_EQ(leaves.front().name, "SOLID");
+    EXPECT_EQ(skipped, 1);
+    ModelIndex model;
+    EXPECT_EQ(addDocumentParts(model, tooDeep.document, tooDeep.freeShapes),
+        QStringList { QStringLiteral("Assembly branches nested more than 64 levels deep were left out: 1") });
+    EXPECT_EQ(model.parts.size(), 1u);
+
+    const NestedDocument deepest(kMaxAssemblyDepth - 1);
+    leaves = collectLeafParts(deepest.document, deepest.freeShapes, &skipped);
+    EXPECT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(skipped, 0);
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 namespace velto {
 namespace {
 
@@ -38,6 +40,26 @@ TEST(OcctMessageRouting, LibraryMessagesGoToStandardErrorOnly)
     });
     EXPECT_TRUE(onStandardOutput.isEmpty()) << onStandardOutput.toStdString();
     EXPECT_TRUE(onStandardError.contains("routing check: part 50%1 failed")) << onStandardError.toStdString();
+}
+
+TEST(OcctMessageRouting, PlainTextWhenStandardErrorIsNoTerminal)
+{
+    routeOcctMessagesToStandardError();
+    const bool terminal = ::isatty(STDERR_FILENO) == 1;
+    int printers = 0;
+    for (Message_SequenceOfPrinters::Iterator it(Message::DefaultMessenger()->Printers()); it.More(); it.Next()) {
+        const Handle(Message_PrinterOStream) printer = Handle(Message_PrinterOStream)::DownCast(it.Value());
+        if (printer.IsNull())
+            continue;
+        ++printers;
+        EXPECT_EQ(printer->ToColorize() == Standard_True, terminal);
+    }
+    EXPECT_GT(printers, 0);
+    if (!terminal) {
+        const QByteArray printed = test::captureOutput(2, [] { Message::SendFail("routing check: no colour"); });
+        EXPECT_TRUE(printed.contains("routing check: no colour")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains('\x1b')) << printed.toStdString();
+    }
 }
 
 } // namespace

@@ -22,9 +22,8 @@ TEST(RadiusMeasurements, FullCircleOfRadiusTen)
 {
     const PartIndex cyl = test::indexPart(test::makeCylinder(10, 30));
     const EdgeRecord& top = test::circleAt(cyl, gp_Pnt(0, 0, 30), 10);
-    const gp_Circ circle = BRepAdaptor_Curve(top.edge).Circle();
-    const gp_Vec diagonal = (gp_Vec(circle.XAxis().Direction()) + gp_Vec(circle.YAxis().Direction())).Normalized();
-    const gp_Pnt expectedText = gp_Pnt(0, 0, 30).Translated(diagonal * 15.0);
+    // 1.5 radii out from the centre at 45 degrees: 15 / sqrt(2) along X and Y.
+    const gp_Pnt expectedText(10.606601717798213, 10.606601717798213, 30);
 
     struct Case {
         const char* name;
@@ -63,17 +62,17 @@ TEST(RadiusMeasurements, TextDirectionOfArcs)
 {
     const gp_Pnt c(3, 4, 0);
     const double r = 8.0;
-    const auto at = [&](double degrees) {
-        const double a = degrees * M_PI / 180.0;
-        return gp_Pnt(c.X() + 1.5 * r * std::cos(a), c.Y() + 1.5 * r * std::sin(a), 0.0);
-    };
+    // The text sits 1.5 radii (12) from the centre (3, 4): 12 / sqrt(2) =
+    // 8.485281374238571 along X and Y at 45 and 225 degrees.
+    const gp_Pnt at45(11.485281374238571, 12.485281374238571, 0);
+    const gp_Pnt at225(-5.485281374238571, -4.485281374238571, 0);
     // Radius and diameter point at the middle of the arc; the leader always
     // sits at 45 degrees of the circle's frame.
     const TopoDS_Edge quarter = test::makeArc(c, r, 0, M_PI / 2);
     const TopoDS_Edge lowerLeft = test::makeArc(c, r, M_PI, 3 * M_PI / 2);
-    EXPECT_LT(measureRadius(quarter, "E1").record.placement.textPosition.Distance(at(45)), 1e-9);
-    EXPECT_LT(measureDiameter(lowerLeft, "E1").record.placement.textPosition.Distance(at(225)), 1e-9);
-    EXPECT_LT(measureDiameterLeader(lowerLeft, "E1").record.placement.textPosition.Distance(at(45)), 1e-9);
+    EXPECT_LT(measureRadius(quarter, "E1").record.placement.textPosition.Distance(at45), 1e-9);
+    EXPECT_LT(measureDiameter(lowerLeft, "E1").record.placement.textPosition.Distance(at225), 1e-9);
+    EXPECT_LT(measureDiameterLeader(lowerLeft, "E1").record.placement.textPosition.Distance(at45), 1e-9);
     EXPECT_NEAR(measureDiameter(lowerLeft, "E1").record.modelValue, 16.0, 1e-12);
 }
 

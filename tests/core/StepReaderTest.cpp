@@ -322,28 +322,35 @@ TEST(StepReader, CancelDuringTheTransferOfALargePartReturnsPromptly)
     const QString path = writeFixture(test::makeGroovedTube(1000), QStringLiteral("large.step"));
     const auto cancel = newFlag();
     std::atomic<double> position { -1.0 };
+    std::atomic<bool> finished { false };
     Clock::time_point returned;
     StepImportResult result;
     std::thread worker([&] {
         result = readStepFile(path, cancel, [&](double p) { position.store(p); });
         returned = Clock::now();
+        finished.store(true);
     });
     // Ask from another thread, as the window does, while the faces are being
     // built: the transfer reports progress only after parsing, and building
-    // this part's faces takes well over a quarter second.
-    while (position.load() < 0.0)
-        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    // this part's faces takes well over a quarter second. Parsing takes a few
+    // seconds under the sanitizers on a loaded machine; two minutes means
+    // the reader hangs.
+    const Clock::time_point started = Clock::now();
+    while (position.load() < 0.0 && !finished.load() && Clock::now() - started < std::chrono::minutes(2))
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const double requestedAt = position.load();
     const Clock::time_point requested = Clock::now();
     cancel->store(true);
     worker.join();
 
+    ASSERT_GE(position.load(), 0.0) << "the transfer never reported progress";
     expectCancelled(result);
+    // The transfer polls the flag on every step: the reader returns within a
+    // small part of the transfer, which itself takes seconds here. Five
+    // seconds is generous for a loaded sanitizer build; the benchmark
+    // (cancelLatency) measures the real figure.
     const double latencyMs = std::chrono::duration<double, std::milli>(returned - requested).count();
-    std::cout << "cancel requested at " << requestedAt * 100 << " % of the transfer, honoured " << latencyMs
-              << " ms later" << std::endl;
-    RecordProperty("cancelLatencyMs", std::to_string(latencyMs));
+    EXPECT_LT(latencyMs, 5000.0);
 }
 
 } // namespace

@@ -486,6 +486,29 @@ TEST(DrawingView, OutlineHasOneSegmentPerLineAndSixteenPerCurve)
     EXPECT_TRUE(top.outline.empty());
 }
 
+TEST(DrawingView, EdgesSharedByTwoFacesAreDrawnOnce)
+{
+    const DrawingViewSet set = boxSet();
+    const struct {
+        const char* name;
+        TopoDS_Shape shape;
+        std::size_t segments;
+    } cases[] = {
+        { "box", test::makeBox(100, 50, 20), 12u },
+        // Two circles of 16 pieces and the seam line, which the side face
+        // holds twice.
+        { "cylinder", test::makeCylinder(10, 30), 33u },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* id : { "front", "top", "right" }) {
+            DrawingView view = *set.findView(id);
+            view.buildOutline(c.shape);
+            EXPECT_EQ(view.outline.size(), c.segments) << id;
+        }
+    }
+}
+
 TEST(DrawingViewSet, ModelShapeGivesEveryViewAnOutlineInsideItsBounds)
 {
     ModelIndex model;

@@ -1,5 +1,7 @@
 #include "tests/support/TestEnvironment.h"
 
+#include "core/OcctMessageRouting.h"
+
 #include "tests/support/BuildPaths.h"
 
 #include <QCoreApplication>
@@ -109,6 +111,9 @@ void prepareApplication()
 {
     QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
+    // As the programs do at start-up: the library's messages go to standard
+    // error.
+    routeOcctMessagesToStandardError();
 }
 
 void installTestListener()

@@ -8,6 +8,7 @@
 #include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/DocumentParts.h"
+#include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "planning/DatumManager.h"
@@ -25,6 +26,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
+    // Standard output carries the replies: the library's messages go to
+    // standard error, set up once before any reading starts.
+    velto::routeOcctMessagesToStandardError();
 
     velto::ModelIndex model;
     // Keeps the document (and so the shapes' names and colours) alive for the
@@ -37,7 +41,9 @@ int main(int argc, char** argv)
             std::cerr << "velto-headless: " << imported.error.toStdString() << std::endl;
             return 2;
         }
-        velto::addDocumentParts(model, imported.document, imported.freeShapes);
+        const QStringList warnings = velto::addDocumentParts(model, imported.document, imported.freeShapes);
+        for (const QString& warning : warnings)
+            std::cerr << "velto-headless: warning: " << warning.toStdString() << std::endl;
         model.setUnits(imported.lengthUnit);
     }
 

@@ -18,6 +18,11 @@ struct ProjectionSettings {
     // Curve-parameter step for edges other than lines, circles and ellipses;
     // values below 0.05 act as 0.05.
     double sampleStep = 0.35;
+    // Time one view may spend on exact removal before the parts it has not
+    // finished are drawn from a mesh instead: exact removal can run for
+    // minutes on a threaded part. Zero or less draws every view from a mesh;
+    // infinity waits for exact removal on the caller's thread.
+    double exactTimeBudgetSeconds = 5.0;
 };
 
 enum class SegmentVisibility : int { Visible = 0, Hidden = 1 };

@@ -17,9 +17,15 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace velto {
 namespace {
@@ -92,9 +98,9 @@ void projectExact(
 }
 
 // The polygonal result lies in the projector's plane: x along the view's X,
-// y along its Y, measured from the view's origin.
+// y along its Y.
 void collectPolygonalEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
-    const PartIndex& part, ProjectedView& target)
+    const PartIndex& part, const gp_Pnt2d& origin, ProjectedView& target)
 {
     if (compound.IsNull())
         return;
@@ -108,8 +114,8 @@ void collectPolygonalEdges(const TopoDS_Shape& compound, SegmentVisibility visib
             const gp_Pnt a = curve.Value(first);
             const gp_Pnt b = curve.Value(last);
             ProjectedSegment segment;
-            segment.start = QPointF(a.X(), -a.Y());
-            segment.end = QPointF(b.X(), -b.Y());
+            segment.start = QPointF(a.X() - origin.X(), -(a.Y() - origin.Y()));
+            segment.end = QPointF(b.X() - origin.X(), -(b.Y() - origin.Y()));
             if (std::hypot(segment.end.x() - segment.start.x(), segment.end.y() - segment.start.y())
                 <= kMinSegmentLength)
                 continue;
@@ -136,6 +142,10 @@ void projectPolygonal(
     algo->Load(shape);
     algo->Projector(projectorFor(view));
     algo->Update();
+    // The polygonal result is not measured from the view's origin: take the
+    // origin's own image as the zero.
+    gp_Pnt2d origin;
+    projectorFor(view).Project(view.frame.Location(), origin);
     HLRBRep_PolyHLRToShape toShape;
     toShape.Update(algo);
     for (const CompoundRequest& request : requestedCompounds(settings)) {
@@ -152,7 +162,7 @@ void projectPolygonal(
             break;
         }
         collectPolygonalEdges(compound, request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden,
-            request.role, part, target);
+            request.role, part, origin, target);
     }
 }
 
@@ -214,30 +224,130 @@ void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visib
         sampleProjectedEdges(TopoDS::Edge(it.Current()), visibility, role, part, settings, view, target);
 }
 
-ProjectedView projectViewHiddenLines(
-    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack)
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+Clock::time_point deadlineAfter(double seconds)
 {
-    if (fellBack != nullptr)
-        *fellBack = false;
-    ProjectedView result;
+    if (!(seconds > 0.0))
+        return Clock::now();
+    if (std::isinf(seconds) || seconds > 1e9)
+        return Clock::time_point::max();
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+enum class ExactOutcome { Done, Failed, OutOfTime, Cancelled };
+
+struct ExactRun {
+    std::mutex mutex;
+    std::condition_variable finishedChanged;
+    bool finished = false;
+    bool failed = false;
+    QList<ProjectedSegment> segments;
+};
+
+// Exact removal cannot be interrupted, so a run that overruns its deadline
+// is left to finish on its own thread with its own copies of the part and
+// the view, and its result is dropped.
+ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings,
+    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& target)
+{
+    const bool watched = cancel != nullptr;
+    if (deadline == Clock::time_point::max() && !watched) {
+        try {
+            projectExact(part, view, settings, target);
+            return ExactOutcome::Done;
+        } catch (const Standard_Failure&) {
+            return ExactOutcome::Failed;
+        }
+    }
+    if (Clock::now() >= deadline)
+        return ExactOutcome::OutOfTime;
+
+    auto run = std::make_shared<ExactRun>();
+    PartIndex alone;
+    alone.id = part.id;
+    alone.shape = part.shape;
+    std::thread([run, alone, view, settings] {
+        ProjectedView result;
+        bool failed = false;
+        try {
+            projectExact(alone, view, settings, result);
+        } catch (const Standard_Failure&) {
+            failed = true;
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        const std::lock_guard<std::mutex> lock(run->mutex);
+        run->segments = std::move(result.segments);
+        run->failed = failed;
+        run->finished = true;
+        run->finishedChanged.notify_all();
+    }).detach();
+
+    std::unique_lock<std::mutex> lock(run->mutex);
+    while (!run->finished) {
+        if (watched && cancel->load())
+            return ExactOutcome::Cancelled;
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return ExactOutcome::OutOfTime;
+        // Wake now and then to see the cancel flag.
+        const Clock::time_point poll = now + std::chrono::milliseconds(50);
+        run->finishedChanged.wait_until(lock, deadline < poll ? deadline : poll);
+    }
+    if (run->failed)
+        return ExactOutcome::Failed;
+    target.segments.append(run->segments);
+    return ExactOutcome::Done;
+}
+
+// False when cancelled; the result is then incomplete and must be dropped.
+bool projectPart(const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings,
+    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& result, bool& fellBack)
+{
+    fellBack = false;
     result.viewId = view.id;
     result.sourcePartId = part.id;
+    result.bounds = QRectF();
+    result.segments.clear();
     if (part.shape.IsNull())
-        return result;
-    try {
-        projectExact(part, view, settings, result);
-    } catch (const Standard_Failure&) {
+        return true;
+    const ExactOutcome outcome = projectExactBefore(part, view, settings, deadline, cancel, result);
+    if (outcome == ExactOutcome::Cancelled)
+        return false;
+    if (outcome != ExactOutcome::Done) {
         result.segments.clear();
+        fellBack = true;
         try {
             projectPolygonal(part, view, settings, result);
-            if (fellBack != nullptr)
-                *fellBack = true;
         } catch (const Standard_Failure&) {
             result.segments.clear();
         }
     }
     result.bounds = segmentBounds(result.segments);
     result.segments.append(addCenterlines(part, view, settings));
+    return true;
+}
+
+} // namespace
+
+QString projectionFallbackWarning(const QString& viewId)
+{
+    return QStringLiteral("View %1: hidden lines were computed from a mesh because exact removal failed or took too "
+                          "long; curves are drawn as polygons.")
+        .arg(viewId);
+}
+
+ProjectedView projectViewHiddenLines(
+    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack)
+{
+    ProjectedView result;
+    bool usedMesh = false;
+    projectPart(part, view, settings, deadlineAfter(settings.exactTimeBudgetSeconds), nullptr, result, usedMesh);
+    if (fellBack != nullptr)
+        *fellBack = usedMesh;
     return result;
 }
 
@@ -256,19 +366,25 @@ QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingV
             joined.viewId = id;
             joined.sourcePartId = QStringLiteral("all");
             bool viewFellBack = false;
+            const Clock::time_point deadline = deadlineAfter(settings.exactTimeBudgetSeconds);
             for (const PartIndex& part : model.parts) {
-                if (control.cancelled())
-                    return views;
+                ProjectedView projected;
                 bool fellBack = false;
-                const ProjectedView projected = projectViewHiddenLines(part, *view, settings, &fellBack);
+                if (control.cancelled()
+                    || !projectPart(part, *view, settings, deadline, control.cancel, projected, fellBack))
+                    return views;
                 viewFellBack = viewFellBack || fellBack;
                 if (projected.segments.isEmpty())
                     continue;
                 joined.bounds = joined.segments.isEmpty() ? projected.bounds : joined.bounds.united(projected.bounds);
                 joined.segments.append(projected.segments);
             }
-            if (viewFellBack && control.fellBackViewIds != nullptr)
-                control.fellBackViewIds->append(id);
+            if (viewFellBack) {
+                if (control.fellBackViewIds != nullptr)
+                    control.fellBackViewIds->append(id);
+                if (control.warnings != nullptr)
+                    control.warnings->append(projectionFallbackWarning(id));
+            }
             if (!joined.segments.isEmpty())
                 views.append(joined);
         }

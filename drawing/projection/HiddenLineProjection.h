@@ -30,20 +30,29 @@ struct ProjectionControl {
     // Views that gave up on exact removal and were drawn from a mesh.
     QStringList* fellBackViewIds = nullptr;
 
+    // One warning per view in `fellBackViewIds`, for the drawing report.
+    QStringList* warnings = nullptr;
+
     bool cancelled() const { return cancel != nullptr && cancel->load(); }
 };
 
 // One view per requested id known to the set, each the parts' projections
-// joined (parts never hide one another); views without a segment are left out.
+// joined (parts never hide one another); views without a segment are left
+// out. The time budget holds per view: once it is spent, the view's remaining
+// parts are drawn from a mesh.
 QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingViewSet& viewSet,
     const QStringList& viewIds, const ProjectionSettings& settings, const ProjectionControl& control = {});
 
 // The part alone in the view: visible, then hidden edges, then its centre
-// lines. When exact removal fails the polygonal algorithm on a mesh stands
-// in; when both fail only the centre lines remain. `fellBack` (when given)
-// tells whether the mesh was used.
+// lines. When exact removal fails or overruns the settings' time budget, the
+// polygonal algorithm on a mesh stands in; when both fail only the centre
+// lines remain. `fellBack` (when given) tells whether the mesh was used.
 ProjectedView projectViewHiddenLines(
     const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack = nullptr);
+
+// "View <id>: hidden lines were computed from a mesh because exact removal
+// failed or took too long; curves are drawn as polygons."
+QString projectionFallbackWarning(const QString& viewId);
 
 // Appends the segments of every edge of the compound.
 void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,

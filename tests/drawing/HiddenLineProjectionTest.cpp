@@ -20,6 +20,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace velto {
@@ -343,6 +344,87 @@ TEST(ProjectDrawingViews, JoinsPartsWithoutHidingAndReportsProgress)
     ModelIndex hollow;
     hollow.addPart("x", "nothing", TopoDS_Shape());
     EXPECT_TRUE(projectDrawingViews(hollow, views, { "front" }, settings).isEmpty());
+}
+
+TEST(ProjectionFallback, MeshStandsInWhenTheBudgetIsSpent)
+{
+    // Box 10 x 20 x 30 off the views' origin: its straight edges are exact on any
+    // mesh, so the polygonal view must have the exact view's frame, in the
+    // same (u, v) orientation.
+    const PartIndex part = partOf(BRepPrimAPI_MakeBox(gp_Pnt(-2, 3, 4), 10, 20, 30).Shape(), "box");
+    ProjectionSettings meshOnly;
+    meshOnly.exactTimeBudgetSeconds = 0.0;
+    for (const char* id : { "front", "top", "right" }) {
+        SCOPED_TRACE(id);
+        bool exactFellBack = true;
+        const ProjectedView exact = projectViewHiddenLines(part, view(id), ProjectionSettings(), &exactFellBack);
+        EXPECT_FALSE(exactFellBack);
+        bool fellBack = false;
+        const ProjectedView mesh = projectViewHiddenLines(part, view(id), meshOnly, &fellBack);
+        EXPECT_TRUE(fellBack);
+        EXPECT_GE(countIf(mesh, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
+        EXPECT_NEAR(mesh.bounds.left(), exact.bounds.left(), kEps);
+        EXPECT_NEAR(mesh.bounds.right(), exact.bounds.right(), kEps);
+        EXPECT_NEAR(mesh.bounds.top(), exact.bounds.top(), kEps);
+        EXPECT_NEAR(mesh.bounds.bottom(), exact.bounds.bottom(), kEps);
+    }
+
+    // A mesh view still gets its centre lines, and the hole's hidden sides
+    // within the mesh's chord error of x = 15 and x = 25.
+    const PartIndex holed = partOf(blockWithHole(false), "h");
+    DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+    const ProjectedView front = projectViewHiddenLines(holed, *views.findView("front"), meshOnly);
+    EXPECT_EQ(centrelinesOf(front).size(), 1);
+    int hiddenNearSides = 0;
+    for (const ProjectedSegment& s : front.segments)
+        if (s.visibility == SegmentVisibility::Hidden && std::abs(std::abs(s.start.x()) - 5) < 0.1)
+            ++hiddenNearSides;
+    EXPECT_GE(hiddenNearSides, 2);
+}
+
+TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)
+{
+    ModelIndex model;
+    model.addPart("a", "box", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
+    const DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 10));
+
+    ProjectionSettings meshOnly;
+    meshOnly.exactTimeBudgetSeconds = 0.0;
+    QStringList fellBack;
+    QStringList warnings;
+    ProjectionControl control;
+    control.fellBackViewIds = &fellBack;
+    control.warnings = &warnings;
+    EXPECT_EQ(projectDrawingViews(model, views, { "front", "top" }, meshOnly, control).size(), 2);
+    EXPECT_EQ(fellBack, (QStringList { "front", "top" }));
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_EQ(warnings[1], projectionFallbackWarning("top"));
+    EXPECT_TRUE(warnings[1].startsWith("View top: ")) << warnings[1].toStdString();
+
+    // Exact removal on a watched worker gives what the caller's thread gives.
+    std::atomic<bool> cancel { false };
+    ProjectionSettings unbounded;
+    unbounded.exactTimeBudgetSeconds = std::numeric_limits<double>::infinity();
+    ProjectionControl watched;
+    watched.cancel = &cancel;
+    watched.fellBackViewIds = &fellBack;
+    fellBack.clear();
+    const QList<ProjectedView> onWorker = projectDrawingViews(model, views, { "front" }, unbounded, watched);
+    const QList<ProjectedView> onCaller = projectDrawingViews(model, views, { "front" }, unbounded);
+    ASSERT_EQ(onWorker.size(), 1);
+    ASSERT_EQ(onCaller.size(), 1);
+    EXPECT_EQ(onWorker[0].toJson(), onCaller[0].toJson());
+    EXPECT_TRUE(fellBack.isEmpty());
+
+    // Cancelling after the first view keeps that view and stops.
+    watched.progress = [&](int done, int) {
+        if (done == 1)
+            cancel = true;
+    };
+    const QList<ProjectedView> partial
+        = projectDrawingViews(model, views, { "front", "top", "right" }, unbounded, watched);
+    ASSERT_EQ(partial.size(), 1);
+    EXPECT_EQ(partial[0].viewId, QStringLiteral("front"));
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -6,7 +6,6 @@
 // cost less than 5 % over the bare read and transfer.
 
 #include "core/DocumentParts.h"
-#include "core/OcctMessageRouting.h"
 #include "core/ShapeCheck.h"
 #include "core/StepReader.h"
 #include "core/StepStructureCheck.h"
@@ -14,7 +13,6 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ShapeFixtures.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -311,16 +309,3 @@ void cancelLatency(benchmark::State& state)
 BENCHMARK(cancelLatency)->Arg(50)->Arg(200)->Arg(600)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    // Keeps the fixture writer's statistics out of the results table.
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 // back. One iteration each: exact removal runs for minutes on some parts.
 
 #include "core/DocumentParts.h"
-#include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "drawing/DrawingViewSet.h"
@@ -13,7 +12,6 @@
 
 #include "tests/support/BuildPaths.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <BRepBndLib.hxx>
@@ -108,15 +106,3 @@ BENCHMARK(projectFile)
     ->UseRealTime();
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -7,7 +7,6 @@
 // index; "holes_x_read" and "adjacency_x_read" are the medians of the
 // per-iteration ratios of thread CPU time.
 
-#include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "recognition/adjacency/FaceAdjacency.h"
@@ -16,7 +15,6 @@
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ShapeFixtures.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -173,15 +171,3 @@ BENCHMARK(recognitionAgainstRead)->Arg(0)->Unit(benchmark::kMillisecond)->Iterat
 BENCHMARK(recognitionAgainstRead)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

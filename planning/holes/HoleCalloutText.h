@@ -1,0 +1,34 @@
+#pragma once
+
+#include "planning/holes/HoleCalloutSettings.h"
+#include "recognition/holes/HoleRecord.h"
+
+#include <QString>
+
+// The texts of a hole callout after its count and diameter: counterbore,
+// countersink and depth, in the words the user chose.
+
+namespace velto {
+
+// Two decimals without trailing zeros: 5 -> "5", 6.6 -> "6.6", 0.001 -> "0".
+QString formatCalloutNumber(double x);
+
+// A word set between numbers. An ASCII word gets a space on each side
+// (" cbore "); a word holding other characters (such as Japanese) is used as
+// it is; a word with its own leading or trailing blanks is used exactly as
+// stored; a blank word gives nothing.
+QString calloutPrefix(const QString& word);
+
+// " H7" from "H7" or " H7 "; nothing from a blank text.
+QString spacedSuffix(const QString& text);
+
+// What follows the main diameter: the counterbore (" cbore Ø11 depth 6.5"),
+// the countersink (" csk Ø12 x 90°") and, for a blind hole, its depth
+// (" depth 20"), in that order. Never the count or the main diameter.
+QString formatHoleCallout(
+    const HoleRecord& hole, const QString& holeDepthSymbol, const CounterboreSettings& counterbore);
+
+// Decimals needed to show x exactly, 0 to 6; 3 when no such count exists.
+int decimalPlaces(double x);
+
+} // namespace velto

@@ -1,6 +1,7 @@
 #include "core/roughness/SurfaceRoughness.h"
 
 #include "core/GeometryTolerances.h"
+#include "core/RecordUuid.h"
 
 #include <QCoreApplication>
 #include <QUuid>
@@ -25,28 +26,6 @@ bool finitePoint(const gp_Pnt& point)
 bool positiveFinite(const std::optional<double>& value)
 {
     return value && std::isfinite(*value) && *value > 0.0;
-}
-
-// QUuid also reads ids without hyphens or with other brackets; the record id
-// is only the 8-4-4-4-12 form, optionally in braces.
-std::optional<QUuid> parseRecordUuid(const QString& text)
-{
-    QStringView body(text);
-    if (body.size() == 38 && body.front() == u'{' && body.back() == u'}')
-        body = body.mid(1, 36);
-    if (body.size() != 36)
-        return std::nullopt;
-    for (qsizetype i = 0; i < body.size(); ++i) {
-        const char16_t c = body[i].unicode();
-        const bool hyphenPlace = i == 8 || i == 13 || i == 18 || i == 23;
-        const bool hex = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-        if (hyphenPlace ? c != u'-' : !hex)
-            return std::nullopt;
-    }
-    const QUuid uuid(body);
-    if (uuid.isNull())
-        return std::nullopt;
-    return uuid;
 }
 
 } // namespace

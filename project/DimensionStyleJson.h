@@ -1,0 +1,32 @@
+#pragma once
+
+#include "core/DimensionStyle.h"
+
+#include <QJsonObject>
+#include <QString>
+
+namespace velto {
+
+// "mm", "cm", "m", "inch_decimal", "inch_fractional", "degree", "radian"; any
+// other code is "mm".
+QString unitName(DimensionUnit unit);
+// Exactly one of the unit texts (case matters); `out` is written only on
+// success.
+bool parseUnit(const QString& text, DimensionUnit& out);
+// "none", "symmetrical", "deviation", "limits", "basic", "reference"; any
+// other code is "none".
+QString toleranceTypeName(ToleranceType type);
+bool parseToleranceType(const QString& text, ToleranceType& out);
+
+// All 43 keys. A value the reader would refuse (a precision out of 0..8, a
+// size of 0 or less, a non-finite number, an empty name) is written as the
+// value a default style holds, so that a saved project always reads back.
+QJsonObject dimensionStyleToJson(const DimensionStyle& style);
+
+// Fills `style` in place; keys that are missing keep or derive their values
+// as the format says. False with "Dimension style is missing", "... contains
+// an invalid enum value" or "... precision is out of range", or false with
+// `error` untouched when a size or number is out of its range.
+bool dimensionStyleFromJson(const QJsonObject& object, DimensionStyle& style, QString& error);
+
+} // namespace velto

@@ -1,0 +1,22 @@
+#include "project/JsonValues.h"
+
+#include <QJsonValue>
+
+#include <cmath>
+#include <limits>
+
+namespace velto {
+
+std::optional<int> jsonInteger(const QJsonObject& object, QLatin1String key)
+{
+    const QJsonValue value = object.value(key);
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::floor(number) != number || number < std::numeric_limits<int>::min()
+        || number > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(number);
+}
+
+} // namespace velto

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/DatumRecords.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionStyle.h"
+#include "core/roughness/SurfaceRoughness.h"
+#include "planning/HoleDatumOverride.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QPointF>
+#include <QSizeF>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+// The content of one project file between its reader and writer and the main
+// window. The reader appends to the vectors of a freshly constructed value.
+struct ProjectData {
+    int schemaVersion = 1; // as read; the writer always writes 9
+    QString projectPath; // absolute path of the file read
+    QString sourceFileName;
+    QString sourcePath; // relative to the project's folder, or absolute
+    QString sourceSha256;
+    QString lengthUnit = QStringLiteral("mm");
+    DimensionStyle globalStyle;
+    std::vector<DimensionRecord> dimensions;
+    std::vector<SurfaceRoughnessRecord> surfaceRoughness;
+    std::vector<CoordinateSystemRecord> coordinateSystems;
+    std::vector<DatumRecord> datums;
+    std::vector<AssemblyPartRelation> assemblyPartRelations;
+    std::vector<HoleDatumOverride> holeDatumOverrides;
+    QString activeCoordinateSystemId;
+    QByteArray thumbnailPng; // a whole PNG file
+    int paperOverride = -1; // 0 "A0" to 4 "A4"; -1: the sheet fit chooses
+    QHash<QString, QPointF> viewOffsets; // sheet millimetres by view id
+    std::optional<QSizeF> titleBlockSizeMm;
+    std::optional<double> titleBlockGapMm;
+};
+
+} // namespace velto

@@ -1,0 +1,148 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace velto {
+
+class DxfGroupWriter;
+
+struct DxfVector {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A line type: dashes positive, gaps negative, in drawing units.
+struct DxfLinetype {
+    QString name;
+    QString description;
+    std::vector<double> pattern;
+};
+
+struct DxfLayer {
+    QString name;
+    int colorIndex = 7;
+    int lineweight = 25; // hundredths of a millimetre (DXF group 370)
+    QString linetype = QStringLiteral("CONTINUOUS");
+};
+
+struct DxfTextStyle {
+    QString name = QStringLiteral("Standard");
+    QString font = QStringLiteral("txt");
+    double fixedHeight = 0.0; // 0: the height varies per text
+};
+
+// The sizes of the dimension style "Standard". The file's dimensions are
+// plain entities; the style only tells a CAD user the sizes.
+struct DxfDimensionStyle {
+    double textHeight = 2.5;
+    double arrowSize = 2.5;
+    double extensionLineOffset = 0.625;
+    double extensionLineExtension = 1.25;
+    double dimensionLineGap = 0.625;
+    int decimals = 2;
+    int colorIndex = 2; // dimension line, extension lines and text
+};
+
+// The "*Active" viewport: an A4 landscape window on the drawing's origin.
+struct DxfActiveViewport {
+    double centerX = 0.651828;
+    double centerY = -0.16;
+    double viewHeight = 210.0;
+    double aspectRatio = 297.0 / 210.0;
+};
+
+// Everything the tables and header of one file say, fixed before the first
+// entity is written.
+struct DxfDocumentSpec {
+    std::vector<std::pair<QString, int>> headerInts; // extra header variables, group 70
+    std::vector<DxfLinetype> linetypes; // BYBLOCK, BYLAYER and CONTINUOUS are always written
+    std::vector<DxfLayer> layers; // layer "0" is always written first
+    DxfTextStyle textStyle;
+    std::optional<DxfDimensionStyle> dimensionStyle;
+    std::optional<DxfActiveViewport> activeViewport;
+};
+
+// MTEXT attachment points (group 71).
+enum class DxfAttachment : int {
+    TopLeft = 1,
+    TopCenter = 2,
+    TopRight = 3,
+    MiddleLeft = 4,
+    MiddleCenter = 5,
+    MiddleRight = 6,
+    BottomLeft = 7,
+    BottomCenter = 8,
+    BottomRight = 9,
+};
+
+struct DxfMText {
+    DxfVector position;
+    double height = 2.5;
+    QString text; // plain text; escaped on writing
+    DxfAttachment attachment = DxfAttachment::TopLeft;
+    double rotationDeg = 0.0;
+    QString style = QStringLiteral("Standard");
+    std::optional<int> lineweight; // by layer when unset
+    double lineSpacingFactor = 1.0;
+};
+
+// A DXF R2000 (AC1015) ASCII file built in memory: header, tables, model
+// and paper space blocks, entities in model space and a root dictionary.
+// Group output, handles and number formats are dxflib's writer's; the file
+// only reaches the disk through the caller (see writeFileAtomically).
+// Entities with a non-finite coordinate or size are left out.
+class DxfOutput {
+public:
+    explicit DxfOutput(const DxfDocumentSpec& spec);
+    ~DxfOutput();
+    DxfOutput(const DxfOutput&) = delete;
+    DxfOutput& operator=(const DxfOutput&) = delete;
+
+    void line(const DxfVector& start, const DxfVector& end, const QString& layer,
+        std::optional<int> lineweight = std::nullopt);
+    // A circle in the plane through `centre` with the given normal; circles
+    // off the XY plane are written in their own object coordinate system.
+    void circle(const DxfVector& centre, double radius, const QString& layer, const DxfVector& normal = { 0, 0, 1 },
+        std::optional<int> lineweight = std::nullopt);
+    // An arc from `start` to `end` counter-clockwise about `normal` (both
+    // points on the circle), in its own object coordinate system.
+    void arc(const DxfVector& centre, double radius, const DxfVector& start, const DxfVector& end, const QString& layer,
+        const DxfVector& normal = { 0, 0, 1 }, std::optional<int> lineweight = std::nullopt);
+    void mtext(const DxfMText& text, const QString& layer);
+
+    int entityCount() const { return m_entityCount; }
+    // The complete file; the output takes no further entities.
+    QByteArray finish();
+
+private:
+    void beginEntity(const char* type, const QString& layer, std::optional<int> lineweight);
+
+    DxfDocumentSpec m_spec;
+    std::string m_body;
+    std::unique_ptr<DxfGroupWriter> m_writer;
+    unsigned long m_modelSpaceRecord = 0;
+    int m_entityCount = 0;
+    bool m_finished = false;
+};
+
+// The arbitrary-axis rule of DXF: the x axis of the object coordinate system
+// whose z axis is `normal` (unit length expected).
+DxfVector dxfOcsXAxis(const DxfVector& normal);
+
+// Writes `content` to `path` through a temporary file created in the target
+// folder, which replaces the target only when complete: a failure leaves an
+// existing file as it was. Messages: "Export folder does not exist: %1",
+// the file's own error when it cannot be opened, `writeFailedMessage` when
+// the data cannot be written, "Could not move DXF file to: %1"-like
+// `replaceFailedMessage` when the target cannot be replaced.
+bool writeFileAtomically(const QString& path, const QByteArray& content, const QString& writeFailedMessage,
+    const QString& replaceFailedMessage, QString* error);
+
+} // namespace velto

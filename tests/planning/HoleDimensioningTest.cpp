@@ -309,6 +309,38 @@ TEST(HoleDimensioning, ColourClassesGiveWordsAndTolerances)
     }
 }
 
+TEST(HoleDimensioning, UserWordsInTheInterfaceLanguage)
+{
+    // A blind counterbored hole from the top of a 40 x 40 x 30 block:
+    // counterbore 11 x 6.5, pilot 6.6 down to 20 with a flat bottom.
+    TopoDS_Shape block = test::makeBox(40, 40, 30);
+    block = test::drilled(block, gp_Pnt(20, 20, 10), kUp, 6.6, 30);
+    block = test::drilled(block, gp_Pnt(20, 20, 23.5), kUp, 11, 10);
+    const PartIndex part = test::indexOnePart(block);
+    const std::vector<HoleRecord> holes = recognizeHoles(block).holes;
+    ASSERT_EQ(holes.size(), 1u);
+    ASSERT_EQ(holes[0].kind, HoleKind::Counterbored);
+    ASSERT_FALSE(holes[0].through);
+
+    const std::pair<QByteArray, const char*> cases[] = {
+        { " JA_jp ", "ザグリØ11深さ6.5深さ20" },
+        { "jp", " cbore Ø11 depth 6.5 depth 20" },
+    };
+    for (const auto& [language, expected] : cases) {
+        SCOPED_TRACE(language.toStdString());
+        ScopedLanguage ui(language);
+        HoleDimensioningSettings settings;
+        settings.colorRules = loadHoleColorRules();
+        settings.holeDepthSymbol = loadHoleDepthSymbol();
+        settings.counterbore = loadCounterboreSettings();
+        const HoleDimensioningPlan plan = dimensionHolesWithSettings(part, holes, settings);
+        ASSERT_EQ(plan.callouts.size(), 1u);
+        EXPECT_EQ(plan.callouts[0].suffix.toStdString(), std::string(expected));
+        EXPECT_EQ(dimensionHoles(part, holes, HolePositionStyle::PointDistance).callouts[0].suffix,
+            QStringLiteral(" cbore Ø11 depth 6.5 depth 20"));
+    }
+}
+
 TEST(HoleDimensioning, TiedColoursLeaveTheHoleUnclassified)
 {
     TopoDS_Shape plate = test::makeBox(100, 40, 10);

@@ -1,5 +1,6 @@
 #include "recognition/ModelDescriptionText.h"
 
+#include "core/DisplayText.h"
 #include "recognition/PointText.h"
 
 #include <QStringList>
@@ -69,7 +70,7 @@ QString edgeSummaryLine(const EdgeRecord& edge, const QString& unit)
 QString partSummaryText(const PartIndex& part, const QString& unit)
 {
     QString header = QStringLiteral("Part %1 \"%2\" \u2014 %3 faces, %4 edges, %5 vertices")
-                         .arg(part.id, part.name, QString::number(part.faces.size()),
+                         .arg(part.id, escapeControlCharacters(part.name), QString::number(part.faces.size()),
                              QString::number(part.edges.size()), QString::number(part.vertices.size()));
     if (part.hasBounds) {
         const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();

@@ -322,5 +322,15 @@ TEST(ModelDescriptionTextRealFiles, AssemblySolidsAsPartsGiveOneBlockEach)
     EXPECT_EQ(describeModelText(model, "0:1:1:7"), blocks[6]);
 }
 
+// A name cannot break the description into lines of its own making.
+TEST(ModelDescriptionText, ControlCharactersOfANameAreEscaped)
+{
+    ModelIndex model;
+    model.addPart("p", QStringLiteral("a\n%%\n\x1b[31mb"), test::makeBox(1, 2, 3));
+    const QString header = describeModelText(model).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(header.startsWith(QStringLiteral("Part p \"a\\n%%\\n\\x1b[31mb\" \u2014 6 faces")))
+        << header.toStdString();
+}
+
 } // namespace
 } // namespace velto

@@ -53,8 +53,16 @@ QString CommandInterpreter::execute(const QString& line)
 
         if (command == QLatin1String("list"))
             return listParts();
+        if (command == QLatin1String("describe"))
+            return runDescribeCommand(words);
+        if (command == QLatin1String("query"))
+            return runQuery(words);
         if (command == QLatin1String("measure"))
             return formatMeasurement(runMeasureCommand(words));
+        if (command == QLatin1String("show"))
+            return runShow(words);
+        if (command == QLatin1String("view"))
+            return runView(words);
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const Standard_Failure& failure) {

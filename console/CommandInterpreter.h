@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 class TopoDS_Shape;
 
@@ -61,8 +62,20 @@ public:
     // Returns how many were placed; 0 stores nothing. Callers refresh.
     int autoArrangeDimensions(const QString& filter, double requestedSpacing);
 
+    // The letter followed by each index, joined by single blanks, in list
+    // order ("E1 E2 E5"); empty for an empty list.
+    static QString joinIds(QChar letter, const std::vector<int>& indices);
+
 private:
     QString listParts() const;
+
+    // "describe [json|features] [part]".
+    QString runDescribeCommand(const QStringList& words);
+    // Inspection: "query <id>", "show <id>|off", "view ...".
+    QString runQuery(const QStringList& words) const;
+    QString runShow(const QStringList& words);
+    QString runView(const QStringList& words);
+    QString viewFace(const QStringList& words);
 
     // The "measure" command.
     velto::MeasurementResult runMeasureCommand(QStringList words);

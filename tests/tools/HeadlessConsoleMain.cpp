@@ -12,6 +12,7 @@
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "planning/DatumManager.h"
+#include "recognition/cache/FeatureCache.h"
 #include "tests/support/HeadlessCommandHost.h"
 
 #include <QCoreApplication>
@@ -50,7 +51,11 @@ int main(int argc, char** argv)
     velto::DimensionService service;
     velto::DatumManager datums;
     velto::HeadlessCommandHost host(&service, &model);
-    CommandInterpreter interpreter(&model, nullptr, &service, &datums, &host);
+    // Filled part by part on first use: the same answers as the viewer's
+    // cache, which is rebuilt on loading, without recognising every part of
+    // a model for sessions that never ask.
+    velto::FeatureCache features;
+    CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,8 +1,16 @@
-// Time of one view's hidden-line projection on each shared real file: exact
-// removal without a budget, the polygonal algorithm alone, and the default
-// budget with its fallback. Counters give the slowest view, the summed
-// visible and hidden segments of the four views, and how many views fell
-// back. One iteration each: exact removal runs for minutes on some parts.
+// Time of hidden-line projection on each shared real file and on a threaded
+// screw made here (a helical sweep, where exact removal runs longest).
+//
+// projectFile: the four views front, top, right and an oblique one in three
+// modes (exact removal without a budget, the polygonal algorithm alone, and
+// the default budget with its fallback); counters give the slowest view, the
+// summed visible and hidden segments and how many views fell back.
+// projectView: one view with the default budget, the figures a user sees:
+// time, visible and hidden segments, whether it fell back, and whether it
+// stayed within the budget plus a one-second margin (the overrun worker is
+// abandoned, so only the mesh fallback adds to the budget; the benchmark
+// waits for it outside the measured time).
+// One iteration each: exact removal runs for minutes on some parts.
 
 #include "core/DocumentParts.h"
 #include "core/PartIndex.h"
@@ -11,6 +19,7 @@
 #include "drawing/projection/HiddenLineProjection.h"
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ThreadedScrewFixture.h"
 
 #include <QFileInfo>
 
@@ -22,55 +31,126 @@
 #include <algorithm>
 #include <chrono>
 #include <limits>
+#include <map>
+#include <memory>
+#include <string>
 
 namespace {
 
-const char* const kFiles[] = {
+const char* const kScrew = "threaded screw (helical sweep)";
+
+const char* const kSources[] = {
     "ANC101.stp",
     "Angle_Bar_L40x40x4_EN10056_S235JR.step",
     "azv_clamp.step",
     "nist_ctc_01_asme1_ap242.stp",
     "nist_ctc_04_asme1_ap203.stp",
     "trj3_as1-tc-214.stp",
+    kScrew,
 };
+constexpr int kSourceCount = int(sizeof(kSources) / sizeof(kSources[0]));
 
 const char* const kModes[] = { "exact", "polygonal", "budget" };
+const char* const kViews[] = { "front", "top", "right", "aux-1" };
 
-void projectFile(benchmark::State& state)
-{
-    const char* name = kFiles[state.range(0)];
-    const int mode = int(state.range(1));
-    const QString path = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step/")
-        + QString::fromLatin1(name);
-    if (!QFileInfo::exists(path)) {
-        state.SkipWithError("the file is not available");
-        return;
-    }
-    const velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    if (read.document.IsNull()) {
-        state.SkipWithError("the reader failed");
-        return;
-    }
+// A model and its views, built once per source for all runs.
+struct Scene {
     velto::ModelIndex model;
-    velto::addDocumentParts(model, read.document, read.freeShapes);
+    std::unique_ptr<velto::DrawingViewSet> views;
+    std::string error;
+};
+
+const Scene& scene(int source)
+{
+    static std::map<int, Scene> scenes;
+    auto found = scenes.find(source);
+    if (found != scenes.end())
+        return found->second;
+    Scene& made = scenes[source];
+    const std::string name = kSources[source];
+    if (name == kScrew) {
+        // Sixteen turns: exact removal of one view takes longer than the budget.
+        const TopoDS_Shape screw = velto::test::makeThreadedScrew(2.5, 1.0, 16);
+        if (screw.IsNull()) {
+            made.error = "the helical sweep failed";
+            return made;
+        }
+        made.model.addPart(QStringLiteral("screw"), QStringLiteral("screw"), screw);
+    } else {
+        const QString path = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step/")
+            + QString::fromStdString(name);
+        if (!QFileInfo::exists(path)) {
+            made.error = "the file is not available";
+            return made;
+        }
+        const velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+        if (read.document.IsNull()) {
+            made.error = "the reader failed";
+            return made;
+        }
+        velto::addDocumentParts(made.model, read.document, read.freeShapes);
+    }
     Bnd_Box box;
-    for (const velto::PartIndex& part : model.parts)
+    for (const velto::PartIndex& part : made.model.parts)
         if (!part.shape.IsNull())
             BRepBndLib::Add(part.shape, box);
     if (box.IsVoid()) {
-        state.SkipWithError("the model is empty");
+        made.error = "the model is empty";
+        return made;
+    }
+    made.views = std::make_unique<velto::DrawingViewSet>(box.CornerMin(), box.CornerMax());
+    made.views->addAuxiliaryView(QStringLiteral("aux-1"), gp_Dir(1, -1, 1), QStringLiteral("oblique"));
+    return made;
+}
+
+struct ViewFigures {
+    double seconds = 0.0;
+    int visible = 0;
+    int hidden = 0;
+    bool fellBack = false;
+};
+
+// An abandoned exact run would slow the next measurement down, and must not
+// outlive the program: wait for it outside the measured time.
+void waitForAbandonedRuns(benchmark::State& state)
+{
+    state.PauseTiming();
+    velto::waitForExactProjections(3600.0);
+    state.ResumeTiming();
+}
+
+ViewFigures projectOne(const Scene& s, const QString& id, const velto::ProjectionSettings& settings)
+{
+    ViewFigures figures;
+    QStringList fell;
+    velto::ProjectionControl control;
+    control.fellBackViewIds = &fell;
+    const auto start = std::chrono::steady_clock::now();
+    const QList<velto::ProjectedView> projected
+        = velto::projectDrawingViews(s.model, *s.views, { id }, settings, control);
+    figures.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    figures.fellBack = !fell.isEmpty();
+    for (const velto::ProjectedView& view : projected)
+        for (const velto::ProjectedSegment& segment : view.segments)
+            (segment.visibility == velto::SegmentVisibility::Hidden ? figures.hidden : figures.visible)++;
+    return figures;
+}
+
+void projectFile(benchmark::State& state)
+{
+    const int source = int(state.range(0));
+    const int mode = int(state.range(1));
+    const Scene& s = scene(source);
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
         return;
     }
-    velto::DrawingViewSet views(box.CornerMin(), box.CornerMax());
-    views.addAuxiliaryView(QStringLiteral("aux-1"), gp_Dir(1, -1, 1), QStringLiteral("oblique"));
-    const QStringList ids { "front", "top", "right", "aux-1" };
-
     velto::ProjectionSettings settings;
     if (mode == 0)
         settings.exactTimeBudgetSeconds = std::numeric_limits<double>::infinity();
     else if (mode == 1)
         settings.exactTimeBudgetSeconds = 0.0;
-    state.SetLabel(std::string(name) + " " + kModes[mode]);
+    state.SetLabel(std::string(kSources[source]) + " " + kModes[mode]);
 
     double slowest = 0.0;
     int visible = 0;
@@ -79,19 +159,13 @@ void projectFile(benchmark::State& state)
     for (auto _ : state) {
         visible = hidden = fellBack = 0;
         slowest = 0.0;
-        for (const QString& id : ids) {
-            QStringList fell;
-            velto::ProjectionControl control;
-            control.fellBackViewIds = &fell;
-            const auto start = std::chrono::steady_clock::now();
-            const QList<velto::ProjectedView> projected
-                = velto::projectDrawingViews(model, views, { id }, settings, control);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            slowest = std::max(slowest, seconds);
-            fellBack += int(fell.size());
-            for (const velto::ProjectedView& view : projected)
-                for (const velto::ProjectedSegment& segment : view.segments)
-                    (segment.visibility == velto::SegmentVisibility::Hidden ? hidden : visible)++;
+        for (const char* id : kViews) {
+            const ViewFigures figures = projectOne(s, QString::fromLatin1(id), settings);
+            waitForAbandonedRuns(state);
+            slowest = std::max(slowest, figures.seconds);
+            visible += figures.visible;
+            hidden += figures.hidden;
+            fellBack += figures.fellBack ? 1 : 0;
         }
     }
     state.counters["slowest_view_ms"] = slowest * 1e3;
@@ -100,7 +174,35 @@ void projectFile(benchmark::State& state)
     state.counters["fell_back"] = fellBack;
 }
 BENCHMARK(projectFile)
-    ->ArgsProduct({ { 0, 1, 2, 3, 4, 5 }, { 0, 1, 2 } })
+    ->ArgsProduct({ benchmark::CreateDenseRange(0, kSourceCount - 1, 1), { 0, 1, 2 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+void projectView(benchmark::State& state)
+{
+    const int source = int(state.range(0));
+    const char* id = kViews[state.range(1)];
+    const Scene& s = scene(source);
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    const velto::ProjectionSettings settings;
+    state.SetLabel(std::string(kSources[source]) + " " + id);
+    ViewFigures figures;
+    for (auto _ : state) {
+        figures = projectOne(s, QString::fromLatin1(id), settings);
+        waitForAbandonedRuns(state);
+    }
+    state.counters["view_ms"] = figures.seconds * 1e3;
+    state.counters["visible"] = figures.visible;
+    state.counters["hidden"] = figures.hidden;
+    state.counters["fell_back"] = figures.fellBack ? 1 : 0;
+    state.counters["within_budget"] = figures.seconds <= settings.exactTimeBudgetSeconds + 1.0 ? 1 : 0;
+}
+BENCHMARK(projectView)
+    ->ArgsProduct({ benchmark::CreateDenseRange(0, kSourceCount - 1, 1), { 0, 1, 2, 3 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

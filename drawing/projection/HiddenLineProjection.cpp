@@ -239,6 +239,35 @@ Clock::time_point deadlineAfter(double seconds)
 
 enum class ExactOutcome { Done, Failed, OutOfTime, Cancelled };
 
+// Exact runs still going on worker threads, abandoned or not. They use the
+// geometry kernel, so the program must not tear it down under them.
+struct RunningWorkers {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int count = 0;
+};
+
+RunningWorkers& runningWorkers()
+{
+    static RunningWorkers* workers = new RunningWorkers; // never destroyed: workers may outlive main
+    return *workers;
+}
+
+void workerStarted()
+{
+    RunningWorkers& workers = runningWorkers();
+    const std::lock_guard<std::mutex> lock(workers.mutex);
+    ++workers.count;
+}
+
+void workerFinished()
+{
+    RunningWorkers& workers = runningWorkers();
+    const std::lock_guard<std::mutex> lock(workers.mutex);
+    --workers.count;
+    workers.changed.notify_all();
+}
+
 struct ExactRun {
     std::mutex mutex;
     std::condition_variable finishedChanged;
@@ -269,6 +298,7 @@ ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, 
     PartIndex alone;
     alone.id = part.id;
     alone.shape = part.shape;
+    workerStarted();
     std::thread([run, alone, view, settings] {
         ProjectedView result;
         bool failed = false;
@@ -284,6 +314,7 @@ ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, 
         run->failed = failed;
         run->finished = true;
         run->finishedChanged.notify_all();
+        workerFinished();
     }).detach();
 
     std::unique_lock<std::mutex> lock(run->mutex);
@@ -393,6 +424,23 @@ QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingV
             control.progress(done, total);
     }
     return views;
+}
+
+int runningExactProjections()
+{
+    RunningWorkers& workers = runningWorkers();
+    const std::lock_guard<std::mutex> lock(workers.mutex);
+    return workers.count;
+}
+
+bool waitForExactProjections(double seconds)
+{
+    RunningWorkers& workers = runningWorkers();
+    std::unique_lock<std::mutex> lock(workers.mutex);
+    const auto limit = std::chrono::steady_clock::now()
+        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6)));
+    return workers.changed.wait_until(lock, limit, [&workers] { return workers.count == 0; });
 }
 
 } // namespace velto

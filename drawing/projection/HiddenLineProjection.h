@@ -54,6 +54,13 @@ ProjectedView projectViewHiddenLines(
 // failed or took too long; curves are drawn as polygons."
 QString projectionFallbackWarning(const QString& viewId);
 
+// Exact removals still running on worker threads, including those whose view
+// already fell back. A program should wait for them before it exits, since
+// they use the geometry kernel.
+int runningExactProjections();
+// Waits until none runs, at most `seconds`; false when some still run.
+bool waitForExactProjections(double seconds);
+
 // Appends the segments of every edge of the compound.
 void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
     const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target);

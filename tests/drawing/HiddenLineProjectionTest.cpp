@@ -5,6 +5,7 @@
 #include "drawing/projection/ViewCenterlines.h"
 
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/ThreadedScrewFixture.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -425,6 +426,48 @@ TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)
         = projectDrawingViews(model, views, { "front", "top", "right" }, unbounded, watched);
     ASSERT_EQ(partial.size(), 1);
     EXPECT_EQ(partial[0].viewId, QStringLiteral("front"));
+}
+
+TEST(ProjectionFallback, ThreadedScrewFallsBackInEveryViewOnceTheBudgetIsSpent)
+{
+    // Exact removal of a helical sweep takes far longer than 50 ms in any
+    // view, so every view overruns on its worker and is drawn from a mesh.
+    ModelIndex model;
+    model.addPart("screw", "screw", test::makeThreadedScrew(2.5, 1.0, 2));
+    ASSERT_FALSE(model.parts.front().shape.IsNull());
+    DrawingViewSet views(gp_Pnt(-3.1, -3.1, -0.5), gp_Pnt(3.1, 3.1, 2.5));
+    views.addAuxiliaryView("aux-1", gp_Dir(1, -1, 1), "oblique");
+    ProjectionSettings settings;
+    settings.exactTimeBudgetSeconds = 0.05;
+    QStringList fellBack;
+    QStringList warnings;
+    ProjectionControl control;
+    control.fellBackViewIds = &fellBack;
+    control.warnings = &warnings;
+
+    const QStringList ids { "front", "top", "right", "aux-1" };
+    const QList<ProjectedView> projected = projectDrawingViews(model, views, ids, settings, control);
+    ASSERT_EQ(projected.size(), 4);
+    EXPECT_EQ(fellBack, ids);
+    ASSERT_EQ(warnings.size(), 4);
+    EXPECT_EQ(warnings[3], projectionFallbackWarning("aux-1"));
+    for (const ProjectedView& view : projected) {
+        SCOPED_TRACE(view.viewId.toStdString());
+        int visible = 0;
+        int hidden = 0;
+        for (const ProjectedSegment& s : view.segments)
+            (s.visibility == SegmentVisibility::Visible ? visible : hidden)++;
+        EXPECT_GT(visible, 0);
+        EXPECT_GT(hidden, 0);
+        // The thread's crest radius is 2.4 + 0.6: across the axis nothing of
+        // a principal view lies beyond it.
+        if (view.viewId != "aux-1") {
+            EXPECT_LE(std::max(std::abs(view.bounds.left()), std::abs(view.bounds.right())), 3.0 + 1e-3);
+        }
+    }
+    // The abandoned exact runs finish on their own; none may outlive the test.
+    EXPECT_TRUE(waitForExactProjections(600.0));
+    EXPECT_EQ(runningExactProjections(), 0);
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -62,6 +62,15 @@ struct ProjectedDimension {
     // unless its placement is pinned.
     bool isAdjustableLeader() const;
 
+    // Rebuilds the linear line work from p0 and p1 along `direction` with the
+    // dimension line at the signed distance `offset` along the unit `normal`,
+    // then takes the text point and sheet bounds from it.
+    void placeLinearAtOffset(
+        const QPointF& p0, const QPointF& p1, const QPointF& direction, const QPointF& normal, double offset);
+    // The same at the present dimension line's offset, with the text on the
+    // given side (0 automatic, 1 beyond the start, 2 beyond the end).
+    void rebuildLinearLineWork(const QPointF& p0, const QPointF& p1, const QPointF& direction, int textSide);
+
     // "sourceDimensionId", "viewId", "type", "text", "modelValue", "modelUnit",
     // "status", "omittedReason" (only when set), "witnessPointsMm",
     // "textPointMm", "sheetBoundsMm", "lineWork", "preferredLeaderDirectionMm"

@@ -1,0 +1,212 @@
+#include "drawing/dimensions/DimensionProjection.h"
+
+#include "core/AnnotationGeometry.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionStyle.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/dimensions/DimensionProjectionRules.h"
+#include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
+#include "drawing/layout/SheetGeometry.h"
+#include "drawing/sheet/SheetLayout.h"
+
+#include <QSet>
+
+namespace velto {
+namespace {
+
+void appendOnce(QStringList& list, const QString& code)
+{
+    if (!list.contains(code)) {
+        list.append(code);
+    }
+}
+
+void omit(DimensionLayoutResult& result, ProjectedDimension& projected, ProjectedDimensionStatus status,
+    const QString& reason)
+{
+    projected.status = status;
+    projected.omittedReason = reason;
+    result.omittedCount += 1;
+    appendOnce(result.warnings, reason);
+    result.dimensions.append(projected);
+}
+
+// The model points of a record: the arranged ends of a distance between two
+// edges, else its measured points, else the points of its references.
+std::vector<gp_Pnt> recordPoints(const DimensionRecord& record, const ModelIndex& model, const QString& kind)
+{
+    if (record.placement.hasSideEndPoints && isEdgePairDistance(record)) {
+        return { record.placement.sideStartPoint, record.placement.sideEndPoint };
+    }
+    if (!record.measurementPoints.empty()) {
+        return record.measurementPoints;
+    }
+    std::vector<gp_Pnt> points;
+    for (const GeometryReference& reference : record.references) {
+        referenceAnchorPoints(reference, model, kind, points);
+    }
+    return points;
+}
+
+bool overlapsWithArea(const QRectF& a, const QRectF& b)
+{
+    const double w = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
+    const double h = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top());
+    return w > 0.0 && h > 0.0;
+}
+
+} // namespace
+
+DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& records, const SheetLayout& layout,
+    const DrawingViewSet& viewSet, const ModelIndex& model)
+{
+    DimensionProjection projection;
+    DimensionLayoutResult& result = projection.result;
+    QSet<QString> keys;
+    for (const DimensionRecord& record : records) {
+        ProjectedDimension projected = makeProjectedDimension(record);
+        if (!record.visible) {
+            omit(result, projected, ProjectedDimensionStatus::Hidden, QStringLiteral("hiddenDimension"));
+            continue;
+        }
+        if (record.state != DimensionState::Valid) {
+            omit(result, projected, ProjectedDimensionStatus::Dangling, QStringLiteral("danglingReference"));
+            continue;
+        }
+        if (record.placement.viewId.isEmpty()) {
+            omit(result, projected, ProjectedDimensionStatus::UnassignedView, QStringLiteral("unassignedView"));
+            continue;
+        }
+        const DrawingViewPlacement* placement = layout.findPlacement(record.placement.viewId);
+        const DrawingView* view = viewSet.findView(record.placement.viewId);
+        if (placement == nullptr || view == nullptr) {
+            omit(result, projected, ProjectedDimensionStatus::ViewNotFound, QStringLiteral("viewNotFound"));
+            continue;
+        }
+        if (projected.hasPreferredLeaderDirection) {
+            projected.preferredLeaderDirection = viewDirection2D(gp_Vec(record.placement.direction), *view);
+        }
+
+        for (const gp_Pnt& point : recordPoints(record, model, projected.type)) {
+            QPointF sheetPoint;
+            if (mapModelPointToSheet(point, *view, *placement, sheetPoint)) {
+                projected.witnessPoints.append(sheetPoint);
+            }
+        }
+        if (projected.witnessPoints.isEmpty()) {
+            omit(result, projected, ProjectedDimensionStatus::MissingGeometry, QStringLiteral("missingGeometry"));
+            continue;
+        }
+
+        QPointF textPoint;
+        if (record.placement.hasTextPosition
+            && mapModelPointToSheet(record.placement.textPosition, *view, *placement, textPoint)) {
+            projected.textPoint = textPoint;
+        } else {
+            QPointF sum;
+            for (const QPointF& point : projected.witnessPoints) {
+                sum += point;
+            }
+            projected.textPoint = sum / double(projected.witnessPoints.size());
+        }
+
+        const QString key = dimensionDuplicateKey(projected, record, *view);
+        if (keys.contains(key)) {
+            omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
+            continue;
+        }
+        keys.insert(key);
+
+        projected.lineWork = initialDimensionLineWork(projected, record, *view, *placement);
+        projected.sheetBounds = pointsBounds(projected.witnessPoints, projected.textPoint);
+        projected.status = ProjectedDimensionStatus::Projected;
+        result.projectedCount += 1;
+        result.dimensions.append(projected);
+        projection.entries.push_back({ int(result.dimensions.size()) - 1, &record, view, placement });
+    }
+    return projection;
+}
+
+void finishDimensionLayout(DimensionLayoutResult& result, const DimensionSolverStats& solver, const SheetLayout& layout,
+    const DimensionStyle& style, int recordCount)
+{
+    result.solver = solver;
+    const std::pair<int, const char*> counters[] = {
+        { solver.textOverlapsRemaining, "dimensionTextOverlap" },
+        { solver.lineTextCollisions, "dimensionLineTextCollision" },
+        { solver.leaderCrossings, nullptr },
+        { solver.leaderBaselineCrossings, "dimensionLeaderBaselineCrossing" },
+        { solver.leaderTextInsidePart, "dimensionLeaderTextInsidePart" },
+        { solver.leaderTextClearanceViolations, "dimensionLeaderTextClearance" },
+        { solver.linearTextInsidePart, "dimensionLinearTextInsidePart" },
+        { solver.dimensionLineThroughInk, "dimensionLineThroughInk" },
+        { solver.offSheetRemaining, "dimensionOffSheet" },
+        { solver.excessiveFlyouts, "dimensionExcessiveFlyout" },
+        { solver.denseViews, "dimensionDenseView" },
+        { solver.chainViolations, "dimensionChainBreak" },
+        { solver.containmentViolations, "dimensionContainmentOrder" },
+    };
+    for (const auto& [count, code] : counters) {
+        if (count > 0 && code != nullptr) {
+            appendOnce(result.warnings, QString::fromLatin1(code));
+        }
+    }
+
+    const double textHeight = style.textHeightMm > 0.0 ? style.textHeightMm : 3.5;
+    result.crossViewCollisions = findCrossViewCollisions(result, layout, textHeight);
+    if (!result.crossViewCollisions.isEmpty()) {
+        appendOnce(result.warnings, QStringLiteral("crossViewDimensionOverlap"));
+    }
+    if (result.omittedCount + result.projectedCount != recordCount || result.dimensions.size() != recordCount) {
+        appendOnce(result.warnings, QStringLiteral("dimensionAccountingMismatch"));
+    }
+}
+
+DimensionLayoutResult projectDrawingDimensions(const std::vector<DimensionRecord>& records, const SheetLayout& layout,
+    const DrawingViewSet& viewSet, const ModelIndex& model, const DimensionStyle& style,
+    const QList<ProjectedView>& /*projectedViews*/, const DimensionLayoutStages& stages)
+{
+    DimensionProjection projection = projectDimensionRecords(records, layout, viewSet, model);
+    if (stages.placeProgressive) {
+        stages.placeProgressive(projection.result, projection.entries);
+    }
+    const DimensionSolverStats solver = stages.solve ? stages.solve(projection.result) : DimensionSolverStats {};
+    finishDimensionLayout(projection.result, solver, layout, style, int(records.size()));
+    return projection.result;
+}
+
+QStringList findCrossViewCollisions(const DimensionLayoutResult& result, const SheetLayout& layout, double textHeight)
+{
+    QList<int> projected;
+    QList<QRectF> boxes;
+    for (int i = 0; i < result.dimensions.size(); ++i) {
+        if (result.dimensions[i].isProjected()) {
+            projected.append(i);
+            boxes.append(projectedTextBox(result.dimensions[i], textHeight));
+        }
+    }
+    QStringList collisions;
+    for (int a = 0; a < projected.size(); ++a) {
+        const ProjectedDimension& first = result.dimensions[projected[a]];
+        for (int b = a + 1; b < projected.size(); ++b) {
+            const ProjectedDimension& second = result.dimensions[projected[b]];
+            if (second.viewId != first.viewId && textBoxesOverlap(boxes[a], boxes[b])) {
+                collisions.append(first.sourceDimensionId + QLatin1Char('|') + second.sourceDimensionId);
+            }
+        }
+        const QRectF box = boxes[a].normalized().adjusted(0.3, 0.3, -0.3, -0.3);
+        for (const DrawingViewPlacement& placement : layout.views) {
+            if (placement.id == first.viewId) {
+                continue;
+            }
+            const QRectF area = placement.sheetBoundsMm.normalized().adjusted(0.3, 0.3, -0.3, -0.3);
+            if (overlapsWithArea(box, area)) {
+                collisions.append(first.sourceDimensionId + QStringLiteral("|view:") + placement.id);
+            }
+        }
+    }
+    return collisions;
+}
+
+} // namespace velto

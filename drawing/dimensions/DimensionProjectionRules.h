@@ -1,0 +1,58 @@
+#pragma once
+
+#include "drawing/dimensions/DimensionLineWork.h"
+#include "drawing/dimensions/ProjectedDimension.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <gp_Pnt.hxx>
+
+#include <vector>
+
+namespace velto {
+
+struct DimensionRecord;
+struct DrawingView;
+struct DrawingViewPlacement;
+struct GeometryReference;
+struct ModelIndex;
+
+// The pieces of projecting one dimension record onto a placed view.
+
+// A projected dimension carrying the record's ids, kind, texts, value, unit
+// and flags, not yet classified (status MissingGeometry). The text pieces and
+// the sizing text are filled only for a toleranced text.
+ProjectedDimension makeProjectedDimension(const DimensionRecord& record);
+
+// The text that sizes a toleranced text's box: the value and trailing pieces
+// and one "0" per character the stacked tolerance block is estimated to take.
+QString toleranceSizingText(const QString& valueText, const QString& trailingText, const QString& upperText,
+    const QString& lowerText, double toleranceTextHeight, double textHeight);
+
+// Appends the model points that stand for one reference of a record of the
+// given kind id: its own point; else the resolved face's centroid, vertex's
+// point, circular edge's centre (radial kinds and centre distances), both
+// edge ends (length kinds) or the edge's chord midpoint. False when nothing
+// was appended.
+bool referenceAnchorPoints(
+    const GeometryReference& reference, const ModelIndex& model, const QString& kind, std::vector<gp_Pnt>& points);
+
+// The record's placement direction as a unit sheet direction of the view;
+// (0, 0) without a direction or when it is seen end-on.
+QPointF placementDirectionInView(const DimensionRecord& record, const DrawingView& view);
+
+// Two dimensions with the same key say the same thing in the same place:
+// view | class | value in hundredths | both witness points in half millimetres,
+// in either order | the full text (radial and note classes) or the line's
+// orientation letter.
+QString dimensionDuplicateKey(
+    const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
+
+// The first line work of a projected dimension: a leader for radial kinds and
+// notes (starting on the circle for radial kinds), a leader for a single
+// point, a linear dimension for two or more points; none without points.
+DimensionLineWork initialDimensionLineWork(const ProjectedDimension& projected, const DimensionRecord& record,
+    const DrawingView& view, const DrawingViewPlacement& placement);
+
+} // namespace velto

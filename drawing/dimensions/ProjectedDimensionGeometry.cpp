@@ -1,0 +1,85 @@
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
+
+#include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimension.h"
+#include "drawing/layout/SheetGeometry.h"
+
+#include <cmath>
+#include <utility>
+
+namespace velto {
+namespace {
+
+double dot(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+LinearTextSide textSideOf(int mode)
+{
+    switch (mode) {
+    case 1:
+        return LinearTextSide::BeyondStart;
+    case 2:
+        return LinearTextSide::BeyondEnd;
+    default:
+        return LinearTextSide::Automatic;
+    }
+}
+
+} // namespace
+
+void ProjectedDimension::placeLinearAtOffset(
+    const QPointF& p0, const QPointF& p1, const QPointF& direction, const QPointF& normal, double offset)
+{
+    const QPointF m = (p0 + p1) / 2.0;
+    const QPointF textPosition = m + normal * (offset - dot(m, normal));
+    lineWork = buildLinearLineWork(p0, p1, textPosition, direction, layoutText(), LinearTextSide::Automatic);
+    textPoint = lineWork.textAnchor;
+    sheetBounds = projectedDimensionBounds(*this);
+}
+
+void ProjectedDimension::rebuildLinearLineWork(
+    const QPointF& p0, const QPointF& p1, const QPointF& direction, int textSide)
+{
+    const QPointF n(-direction.y(), direction.x());
+    const QPointF m = (p0 + p1) / 2.0;
+    const double f = dot(lineWork.lineStart - m, n);
+    lineWork = buildLinearLineWork(p0, p1, m + n * f, direction, layoutText(), textSideOf(textSide));
+    textPoint = lineWork.textAnchor;
+    sheetBounds = projectedDimensionBounds(*this);
+}
+
+QRectF projectedDimensionBounds(const ProjectedDimension& projected)
+{
+    QList<QPointF> points = projected.witnessPoints;
+    const DimensionLineWork& work = projected.lineWork;
+    const bool drawn = work.kind != LineWorkKind::None;
+    if (drawn) {
+        points.append(work.lineStart);
+        points.append(work.lineEnd);
+        points.append(work.textAnchor);
+        points.append(work.extensionLines);
+        for (const DimensionArrow& arrow : work.arrows) {
+            points.append(arrow.tip);
+        }
+        for (const DimensionCircle& circle : work.circles) {
+            points.append(circle.center + QPointF(circle.radius, circle.radius));
+            points.append(circle.center - QPointF(circle.radius, circle.radius));
+        }
+    }
+    return pointsBounds(points, drawn ? work.textAnchor : projected.textPoint);
+}
+
+QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight)
+{
+    QSizeF size = estimateTextBox(projected.layoutText(), textHeight);
+    const bool drawn = projected.lineWork.kind != LineWorkKind::None;
+    if (drawn && std::abs(projected.lineWork.textAngleDeg) > 45.0) {
+        size.transpose();
+    }
+    const QPointF centre = drawn ? projected.lineWork.textAnchor : projected.textPoint;
+    return QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+}
+
+} // namespace velto

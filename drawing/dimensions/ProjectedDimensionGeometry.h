@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QRectF>
+
+namespace velto {
+
+struct ProjectedDimension;
+
+// The sheet rectangle a projected dimension covers: its witness points and,
+// with line work, the line ends, text anchor, extension points, arrow tips and
+// circles; the text anchor (the text point without line work) always counts.
+// At least 1 mm wide and high.
+QRectF projectedDimensionBounds(const ProjectedDimension& projected);
+
+// The estimated box of the dimension's layout text at the text height,
+// centred on the line work's text anchor (the text point without line work),
+// turned upright when the text runs steeper than 45 degrees.
+QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight);
+
+} // namespace velto

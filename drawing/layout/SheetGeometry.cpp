@@ -1,0 +1,118 @@
+#include "drawing/layout/SheetGeometry.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace velto {
+namespace {
+
+double cross(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+bool insideInclusive(const QPointF& p, const QRectF& r)
+{
+    return p.x() >= r.left() && p.x() <= r.right() && p.y() >= r.top() && p.y() <= r.bottom();
+}
+
+} // namespace
+
+QSizeF estimateTextBox(const QString& text, double textHeight)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    qsizetype longest = 1;
+    for (const QString& line : lines) {
+        longest = std::max(longest, line.size());
+    }
+    const double count = double(std::max<qsizetype>(lines.size(), 1));
+    const double width = std::max(double(longest) * textHeight * 0.62, 1.8 * textHeight) + 2.0;
+    return QSizeF(width, count * textHeight * 1.2 + 2.0);
+}
+
+double estimateTextWidth(const QString& text, double textHeight)
+{
+    return estimateTextBox(text, textHeight).width();
+}
+
+double rectGap(const QRectF& a, const QRectF& b)
+{
+    const QRectF p = a.normalized();
+    const QRectF q = b.normalized();
+    const double dx = std::max({ p.left() - q.right(), q.left() - p.right(), 0.0 });
+    const double dy = std::max({ p.top() - q.bottom(), q.top() - p.bottom(), 0.0 });
+    return std::hypot(dx, dy);
+}
+
+bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2)
+{
+    const QPointF r = p2 - p1;
+    const QPointF s = q2 - q1;
+    const double d = cross(r, s);
+    if (std::abs(d) < 1e-9) {
+        return false;
+    }
+    const QPointF w = q1 - p1;
+    const double t = cross(w, s) / d;
+    const double u = cross(w, r) / d;
+    constexpr double lo = 1e-6;
+    constexpr double hi = 0.999999;
+    return t > lo && t < hi && u > lo && u < hi;
+}
+
+bool segmentTouchesRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
+{
+    const QRectF r = rect.normalized().adjusted(-0.2, -0.2, 0.2, 0.2);
+    if (insideInclusive(p1, r) || insideInclusive(p2, r)) {
+        return true;
+    }
+    return segmentsCross(p1, p2, r.topLeft(), r.topRight()) || segmentsCross(p1, p2, r.topRight(), r.bottomRight())
+        || segmentsCross(p1, p2, r.bottomRight(), r.bottomLeft()) || segmentsCross(p1, p2, r.bottomLeft(), r.topLeft());
+}
+
+QPointF normalizedOrZero(const QPointF& v)
+{
+    const double length = std::hypot(v.x(), v.y());
+    return length > 1e-9 ? v / length : QPointF();
+}
+
+bool textBoxesOverlap(const QRectF& a, const QRectF& b)
+{
+    const QRectF p = a.normalized().adjusted(0.3, 0.3, -0.3, -0.3);
+    const QRectF q = b.normalized().adjusted(0.3, 0.3, -0.3, -0.3);
+    const double w = std::min(p.right(), q.right()) - std::max(p.left(), q.left());
+    const double h = std::min(p.bottom(), q.bottom()) - std::max(p.top(), q.top());
+    return w > 0.0 && h > 0.0 && p.width() > 0.0 && p.height() > 0.0 && q.width() > 0.0 && q.height() > 0.0;
+}
+
+double rectExtentAlong(const QRectF& rect, const QPointF& direction)
+{
+    const QPointF corners[] = { rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight() };
+    double best = -std::numeric_limits<double>::infinity();
+    for (const QPointF& c : corners) {
+        best = std::max(best, c.x() * direction.x() + c.y() * direction.y());
+    }
+    return best;
+}
+
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF ab = b - a;
+    const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
+    if (lengthSquared <= 1e-12) {
+        return std::hypot(p.x() - a.x(), p.y() - a.y());
+    }
+    const double t = std::clamp(((p.x() - a.x()) * ab.x() + (p.y() - a.y()) * ab.y()) / lengthSquared, 0.0, 1.0);
+    const QPointF closest = a + ab * t;
+    return std::hypot(p.x() - closest.x(), p.y() - closest.y());
+}
+
+bool isZeroVector(const QPointF& v)
+{
+    return v.x() == 0.0 && v.y() == 0.0;
+}
+
+} // namespace velto

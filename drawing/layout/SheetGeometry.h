@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+
+namespace velto {
+
+// Small pieces of sheet geometry shared by the dimension layout, all in sheet
+// mm with y downwards. Rectangles are normalised before use.
+
+// Estimated box of a text at character height h: lines split at line feeds
+// (empty ones kept); width max(longest line x h x 0.62, 1.8 h) + 2, height
+// lines x h x 1.2 + 2, counting at least one line of one character.
+QSizeF estimateTextBox(const QString& text, double textHeight);
+double estimateTextWidth(const QString& text, double textHeight);
+
+// The distance between two rectangles; 0 when they touch or overlap.
+double rectGap(const QRectF& a, const QRectF& b);
+
+// A proper crossing: both segment parameters strictly inside (1e-6, 0.999999);
+// parallel segments (|cross| < 1e-9), touching ends and collinear overlaps do
+// not cross.
+bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2);
+
+// Either end inside the rectangle grown by 0.2 (edges included), or a crossing
+// of one of its edges.
+bool segmentTouchesRect(const QPointF& p1, const QPointF& p2, const QRectF& rect);
+
+// v / |v|, or (0, 0) when |v| <= 1e-9.
+QPointF normalizedOrZero(const QPointF& v);
+
+// Whether two text boxes overlap with positive area once each is shrunk by
+// 0.3 on every side: boxes that only touch, or overlap by a hair, do not.
+bool textBoxesOverlap(const QRectF& a, const QRectF& b);
+
+// The largest projection of the rectangle's corners on the direction (not
+// normalised).
+double rectExtentAlong(const QRectF& rect, const QPointF& direction);
+
+// The distance from p to the segment a-b; to a when the segment has no length.
+double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b);
+
+// Both components exactly zero.
+bool isZeroVector(const QPointF& v);
+
+} // namespace velto

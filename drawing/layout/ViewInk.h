@@ -1,0 +1,27 @@
+#pragma once
+
+#include "drawing/dimensions/DimensionLineWork.h"
+
+#include <QHash>
+#include <QList>
+#include <QRectF>
+#include <QString>
+
+namespace velto {
+
+struct ProjectedView;
+struct SheetLayout;
+
+// The visible model lines of one placed view on the sheet, which dimension
+// texts and leaders should keep off.
+struct ViewInk {
+    QList<SheetSegment> segments; // visible, non-centre-line segments; kind ModelLine
+    QRectF bounds; // of their end points, at least 1 mm wide and high
+    bool hasBounds = false; // set for every entry made
+};
+
+// Per placed view id, the ink of the first projected view of that id. Views
+// without a visible segment that maps onto the sheet get no entry.
+QHash<QString, ViewInk> buildViewInk(const SheetLayout& layout, const QList<ProjectedView>& projectedViews);
+
+} // namespace velto

@@ -1,0 +1,267 @@
+#include "drawing/fit/SheetFit.h"
+#include "core/DimensionRecord.h"
+#include "drawing/DrawingOptions.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/ProjectedView.h"
+#include "drawing/fit/ViewArrangement.h"
+#include "drawing/fit/ViewMargins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace velto {
+namespace {
+
+constexpr double kEps = 1e-9;
+
+void expectRect(const QRectF& actual, const QRectF& expected)
+{
+    EXPECT_NEAR(actual.x(), expected.x(), kEps);
+    EXPECT_NEAR(actual.y(), expected.y(), kEps);
+    EXPECT_NEAR(actual.width(), expected.width(), kEps);
+    EXPECT_NEAR(actual.height(), expected.height(), kEps);
+}
+
+DimensionRecord onView(const QString& view)
+{
+    DimensionRecord record;
+    record.id = "d";
+    record.placement.viewId = view;
+    return record;
+}
+
+const gp_Pnt kMin(0, 0, 0);
+const gp_Pnt kMax(100, 50, 20);
+
+TEST(PlanDrawingLayout, BoxWithoutDimensionsGoesOnA4PortraitAtHalfSize)
+{
+    // At 1:1 the block (12 mm around every view, 18 mm gaps) is 216 wide
+    // against 180 in portrait and 136 high against 130 in landscape. At 1:2:
+    // 141 x 101 centred in (20, 10, 180, 217) from (39.5, 68).
+    const DrawingLayout layout = planDrawingLayout(kMin, kMax, "mm", {}, DrawingOptions());
+    ASSERT_TRUE(layout.success);
+    const SheetLayout& sheet = layout.sheetLayout;
+    EXPECT_EQ(sheet.sheetRects.sheet.paperSize, PaperSize::A4);
+    EXPECT_EQ(sheet.sheetRects.sheet.orientation, SheetOrientation::Portrait);
+    EXPECT_EQ(sheet.scale.numerator, 1);
+    EXPECT_EQ(sheet.scale.denominator, 2);
+    EXPECT_EQ(sheet.fitStatus, DrawingFitStatus::Fit);
+    EXPECT_EQ(sheet.id, "jis-mechanical");
+    EXPECT_EQ(sheet.validation.warnings, QStringList { "unverifiedStandardSource" });
+    ASSERT_EQ(sheet.views.size(), 3);
+    EXPECT_EQ(sheet.views[0].id, "front");
+    expectRect(sheet.views[0].sheetBoundsMm, QRectF(51.5, 147, 50, 10));
+    expectRect(sheet.views[0].modelBounds, QRectF(-50, -10, 100, 20));
+    EXPECT_TRUE(sheet.views[0].projectedBounds.isNull());
+    expectRect(sheet.views[1].sheetBoundsMm, QRectF(51.5, 80, 50, 25));
+    expectRect(sheet.views[2].sheetBoundsMm, QRectF(143.5, 147, 25, 10));
+    EXPECT_TRUE(layout.toJson().value("success").toBool());
+
+    // A paper override tries only that paper: A3 portrait fits at 1:1.
+    DrawingOptions a3;
+    a3.paperOverride = PaperSize::A3;
+    a3.orientationOverride = SheetOrientation::Portrait;
+    const DrawingLayout onA3 = planDrawingLayout(kMin, kMax, "mm", {}, a3);
+    ASSERT_TRUE(onA3.success);
+    EXPECT_EQ(onA3.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A3);
+    EXPECT_EQ(onA3.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Portrait);
+    EXPECT_EQ(onA3.sheetLayout.scale.denominator, 1);
+
+    // A manual offset moves only that view, after the fit.
+    DrawingOptions offset;
+    offset.viewOffsets.insert("top", QPointF(5, -3));
+    const DrawingLayout moved = planDrawingLayout(kMin, kMax, "mm", {}, offset);
+    expectRect(moved.sheetLayout.views[1].sheetBoundsMm, QRectF(56.5, 77, 50, 25));
+    expectRect(moved.sheetLayout.views[0].sheetBoundsMm, QRectF(51.5, 147, 50, 10));
+    EXPECT_EQ(moved.sheetLayout.scale.denominator, 2);
+}
+
+TEST(PlanDrawingLayout, FailuresCarryTheirCode)
+{
+    struct Case {
+        const char* name;
+        gp_Pnt max;
+        QStringList viewIds;
+        const char* code;
+    };
+    const Case cases[] = {
+        { "no front view", kMax, { "top" }, "manualRequired" },
+        { "flat box", gp_Pnt(100, 50, 0), { "front" }, "missingModelBounds" },
+        { "only auxiliary views", kMax, { "aux-1" }, "missingRequiredViews" },
+        { "too large for A0 at 1:100", gp_Pnt(200000, 100000, 50000), { "front", "top", "right" }, "manualRequired" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingOptions options;
+        options.viewIds = c.viewIds;
+        const DrawingLayout layout = planDrawingLayout(kMin, c.max, "in", { onView("") }, options);
+        EXPECT_FALSE(layout.success);
+        EXPECT_EQ(layout.sheetLayout.fitStatus, DrawingFitStatus::ManualRequired);
+        EXPECT_EQ(layout.sheetLayout.modelUnit, "in");
+        EXPECT_EQ(layout.sheetLayout.validation.warnings,
+            (QStringList { "unassignedView", "unverifiedStandardSource", c.code }));
+        EXPECT_EQ(layout.sheetLayout.validation.unassignedDimensions, 1);
+        EXPECT_FALSE(layout.sheetLayout.sheetRects.sheet.size.isValid());
+        EXPECT_TRUE(layout.sheetLayout.views.isEmpty());
+    }
+}
+
+TEST(SearchSheetFit, CrowdedEverywhereTakesTheLastPapersFirstFit)
+{
+    // A front view at 5:1 on A0 holds at most 2 x 600 / 14 = 85 dimensions.
+    std::vector<DimensionRecord> records(100, onView("front"));
+    DimensionRecord hidden = onView("top");
+    hidden.visible = false;
+    records.push_back(hidden);
+    const DrawingLayout layout
+        = searchSheetFit(estimateViewsFromBounds({ "front", "top", "right" }, kMin, kMax), "mm", records, {});
+    ASSERT_TRUE(layout.success);
+    EXPECT_EQ(layout.sheetLayout.fitStatus, DrawingFitStatus::Fit);
+    EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A0);
+    EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Landscape);
+    EXPECT_EQ(layout.sheetLayout.scale.numerator, 5);
+    EXPECT_EQ(
+        layout.sheetLayout.validation.warnings, (QStringList { "unverifiedStandardSource", "dimensionDenseView" }));
+    EXPECT_EQ(layout.sheetLayout.validation.totalDimensions, 101);
+    EXPECT_EQ(layout.sheetLayout.validation.hiddenDimensions, 1);
+    EXPECT_EQ(layout.sheetLayout.validation.assignedDimensions, 101);
+}
+
+TEST(CheckViewDensity, CapacityOfTheViewsPerimeter)
+{
+    SheetViewCandidate small;
+    small.id = "front";
+    small.sheetRect = QRectF(0, 0, 10, 10); // capacity max(8, 40 / 14) = 8
+    const std::vector<DimensionRecord> eight(8, onView("front"));
+    std::vector<DimensionRecord> nine = eight;
+    nine.push_back(onView("front"));
+    EXPECT_TRUE(checkViewDensity({ small }, eight, DimensionStyle()));
+    EXPECT_FALSE(checkViewDensity({ small }, nine, DimensionStyle()));
+    // Hidden and dangling records do not count.
+    nine.back().state = DimensionState::Dangling;
+    EXPECT_TRUE(checkViewDensity({ small }, nine, DimensionStyle()));
+}
+
+TEST(ReserveViewMargins, ReserveOverridesAndRecordsWithoutLanes)
+{
+    SheetViewCandidates candidates(2);
+    candidates[0].id = "front";
+    candidates[1].id = "top";
+    DrawingOptions options;
+    options.viewMargins.insert("front", QMarginsF(30, 1, 1, 1));
+
+    // No view set: the reserve on every side, raised by the override.
+    reserveViewMargins(candidates, { onView("front") }, DrawingScale { 1, 1 }, options);
+    EXPECT_EQ(candidates[0].margins, QMarginsF(30, 12, 12, 12));
+    EXPECT_EQ(candidates[1].margins, QMarginsF(12, 12, 12, 12));
+
+    // A record whose lane cannot be read reserves 12 mm around its own view;
+    // views without records keep 2 mm.
+    const DrawingViewSet views(kMin, kMax);
+    options.viewSet = &views;
+    reserveViewMargins(candidates, { onView("front") }, DrawingScale { 1, 1 }, options);
+    EXPECT_EQ(candidates[0].margins, QMarginsF(30, 12, 12, 12));
+    EXPECT_EQ(candidates[1].margins, QMarginsF(2, 2, 2, 2));
+}
+
+class FoldedViewTest : public ::testing::Test {
+protected:
+    // Front 100 x 20, top 100 x 50, right 50 x 20 and aux-1 30 x 30 without
+    // margins at 1:1; the block is 168 x 136 with its row. aux-1 looks along
+    // (1, 1, 0): perpendicular to top, leaning toward top's Y, so it folds
+    // off top towards the upper right of the sheet.
+    void SetUp() override
+    {
+        views.addAuxiliaryView("aux-1", gp_Dir(1, 1, 0), "slanted");
+        options.viewSet = &views;
+        const std::pair<const char*, QSizeF> sizes[]
+            = { { "front", { 100, 20 } }, { "top", { 100, 50 } }, { "right", { 50, 20 } }, { "aux-1", { 30, 30 } } };
+        for (const auto& [id, size] : sizes) {
+            SheetViewCandidate c;
+            c.id = id;
+            c.size = size;
+            candidates.append(c);
+        }
+    }
+
+    DrawingViewSet views { kMin, kMax };
+    DrawingOptions options;
+    SheetViewCandidates candidates;
+};
+
+TEST_F(FoldedViewTest, FoldsOffItsParentWhereThereIsRoom)
+{
+    ASSERT_TRUE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(0, 0, 1000, 1000)));
+    // Block from (416, 432): top (416, 432), front (416, 500), right (534, 500).
+    expectRect(candidates[1].sheetRect, QRectF(416, 432, 100, 50));
+    expectRect(candidates[0].sheetRect, QRectF(416, 500, 100, 20));
+    expectRect(candidates[2].sheetRect, QRectF(534, 500, 50, 20));
+    // Along d = (1, -1)/sqrt2 from top's centre (466, 457) by 15 sqrt2 + 18 +
+    // 75 / sqrt2.
+    const SheetViewCandidate& aux = candidates[3];
+    EXPECT_EQ(aux.foldParentId, "top");
+    const double a = 15 * std::sqrt(2.0) + 18 + 75 / std::sqrt(2.0);
+    EXPECT_NEAR(aux.slotRect.center().x(), 466 + a / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(aux.slotRect.center().y(), 457 - a / std::sqrt(2.0), 1e-6);
+    expectRect(aux.sheetRect, aux.slotRect);
+}
+
+TEST_F(FoldedViewTest, GoesDownwardThenToTheRowWhenThereIsNoRoom)
+{
+    // 50 mm above the block, where the view needs 55: it folds the other
+    // way, down and to the left of top, clear of front.
+    ASSERT_TRUE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(0, 382, 1000, 236)));
+    const SheetViewCandidate& below = candidates[3];
+    EXPECT_EQ(below.foldParentId, "top");
+    const double a = 15 * std::sqrt(2.0) + 18 + 75 / std::sqrt(2.0);
+    EXPECT_NEAR(below.slotRect.center().x(), 466 - a / std::sqrt(2.0), 1e-6);
+    EXPECT_NEAR(below.slotRect.center().y(), 457 + a / std::sqrt(2.0), 1e-6);
+
+    // The block exactly fills the usable rectangle: the view joins the row.
+    ASSERT_TRUE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(416, 432, 168, 136)));
+    const SheetViewCandidate& row = candidates[3];
+    EXPECT_TRUE(row.foldParentId.isEmpty());
+    expectRect(row.slotRect, QRectF(416, 538, 30, 30));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(candidates[i].slotRect.intersects(row.slotRect)) << i;
+
+    // One millimetre less and nothing fits.
+    EXPECT_FALSE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(416, 432, 167, 136)));
+}
+
+TEST(EstimateViews, FromTheBoxAndFromProjections)
+{
+    EXPECT_EQ(estimateViewSize("right", kMin, kMax), QSizeF(50, 20));
+    EXPECT_EQ(estimateViewSize("top", kMin, gp_Pnt(100, 0.5, 20)), QSizeF(100, 1));
+    const QSizeF iso = estimateViewSize("isometric", kMin, kMax);
+    EXPECT_NEAR(iso.width(), 150 * 0.707, kEps);
+    EXPECT_NEAR(iso.height(), 150 * 0.408 + 20 * 0.816, kEps);
+    EXPECT_FALSE(estimateViewSize("Front", kMin, kMax).isValid());
+
+    ProjectedView front;
+    front.viewId = "front";
+    front.bounds = QRectF(QPointF(50, 10), QPointF(-50, -10)); // not normalised
+    front.segments
+        = { { QPointF(-50, -10), QPointF(50, -10), SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, "p" },
+              { QPointF(-50, 10), QPointF(50, 10), SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp, "p" },
+              { QPointF(0, -10), QPointF(0, 10), SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, "p" } };
+    ProjectedView empty;
+    empty.viewId = "top";
+    empty.bounds = QRectF(0, 0, 10, 10);
+    ProjectedView flat = front;
+    flat.viewId = "right";
+    flat.bounds = QRectF(0, 0, 10, 0);
+    const SheetViewCandidates candidates
+        = estimateViewsFromProjections({ "right", "front", "top", "left" }, { empty, flat, front });
+    ASSERT_EQ(candidates.size(), 1);
+    EXPECT_EQ(candidates[0].id, "front");
+    EXPECT_EQ(candidates[0].size, QSizeF(100, 20));
+    EXPECT_EQ(candidates[0].projectedBounds, QRectF(-50, -10, 100, 20));
+    EXPECT_EQ(candidates[0].projectedSegmentCount, 3);
+    EXPECT_EQ(candidates[0].visibleSegmentCount, 2);
+    EXPECT_EQ(candidates[0].hiddenSegmentCount, 1);
+}
+
+} // namespace
+} // namespace velto

@@ -1,0 +1,345 @@
+#include "project/ProjectFile.h"
+
+#include "project/DatumRecordJson.h"
+#include "project/DimensionRecordJson.h"
+#include "project/DimensionStyleJson.h"
+#include "project/JsonValues.h"
+#include "project/SourceIdentity.h"
+#include "project/SurfaceRoughnessJson.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+#include <cmath>
+#include <functional>
+
+namespace velto {
+
+namespace {
+
+const QByteArray kPngSignature("\x89PNG\r\n\x1a\n", 8);
+
+bool isPng(const QByteArray& bytes)
+{
+    return bytes.startsWith(kPngSignature);
+}
+
+// Converts every record and reads it back with its own reader, so that the
+// file never holds a record its reader refuses.
+template <typename Record>
+bool recordsToJson(const std::vector<Record>& records, const char* kind,
+    const std::function<QJsonObject(const Record&)>& write,
+    const std::function<bool(const QJsonObject&, QString&)>& check, QJsonArray& out, QString& error)
+{
+    int position = 0;
+    for (const Record& record : records) {
+        ++position;
+        const QJsonObject object = write(record);
+        QString message;
+        if (!check(object, message)) {
+            error = QStringLiteral("%1 %2 cannot be saved: %3").arg(QLatin1String(kind)).arg(position).arg(message);
+            return false;
+        }
+        out.append(object);
+    }
+    return true;
+}
+
+template <typename Record, typename Reader> std::function<bool(const QJsonObject&, QString&)> checkWith(Reader reader)
+{
+    return [reader](const QJsonObject& object, QString& message) {
+        Record record;
+        return reader(object, record, &message);
+    };
+}
+
+QJsonObject drawingLayoutToJson(const ProjectData& content)
+{
+    QJsonObject layout;
+    if (content.paperOverride >= 0)
+        layout.insert(QStringLiteral("paperOverride"), content.paperOverride);
+    if (content.titleBlockSizeMm && content.titleBlockSizeMm->width() > 0.0 && content.titleBlockSizeMm->height() > 0.0
+        && std::isfinite(content.titleBlockSizeMm->width()) && std::isfinite(content.titleBlockSizeMm->height())) {
+        layout.insert(QStringLiteral("titleBlockWidthMm"), content.titleBlockSizeMm->width());
+        layout.insert(QStringLiteral("titleBlockHeightMm"), content.titleBlockSizeMm->height());
+    }
+    if (content.titleBlockGapMm && std::isfinite(*content.titleBlockGapMm) && *content.titleBlockGapMm >= 0.0)
+        layout.insert(QStringLiteral("titleBlockGapMm"), *content.titleBlockGapMm);
+    QJsonArray offsets;
+    for (auto it = content.viewOffsets.cbegin(); it != content.viewOffsets.cend(); ++it) {
+        if (it.key().isEmpty())
+            continue;
+        const double dx = std::isfinite(it.value().x()) ? it.value().x() : 0.0;
+        const double dy = std::isfinite(it.value().y()) ? it.value().y() : 0.0;
+        offsets.append(QJsonObject {
+            { QStringLiteral("view"), it.key() }, { QStringLiteral("dx"), dx }, { QStringLiteral("dy"), dy } });
+    }
+    if (!offsets.isEmpty())
+        layout.insert(QStringLiteral("viewOffsets"), offsets);
+    return layout;
+}
+
+void readDrawingLayout(const QJsonObject& layout, ProjectData& out)
+{
+    const std::optional<int> paper = jsonInteger(layout, QLatin1String("paperOverride"));
+    out.paperOverride = paper && *paper >= 0 && *paper <= 4 ? *paper : -1;
+    const QJsonValue width = layout.value(QLatin1String("titleBlockWidthMm"));
+    const QJsonValue height = layout.value(QLatin1String("titleBlockHeightMm"));
+    if (width.isDouble() && height.isDouble() && std::isfinite(width.toDouble()) && std::isfinite(height.toDouble())
+        && width.toDouble() > 0.0 && height.toDouble() > 0.0)
+        out.titleBlockSizeMm = QSizeF(width.toDouble(), height.toDouble());
+    const QJsonValue gap = layout.value(QLatin1String("titleBlockGapMm"));
+    if (gap.isDouble() && std::isfinite(gap.toDouble()) && gap.toDouble() >= 0.0)
+        out.titleBlockGapMm = gap.toDouble();
+    for (const QJsonValue& value : layout.value(QLatin1String("viewOffsets")).toArray()) {
+        const QJsonObject offset = value.toObject();
+        const QString view = offset.value(QLatin1String("view")).toString();
+        if (view.isEmpty())
+            continue;
+        out.viewOffsets.insert(view,
+            QPointF(offset.value(QLatin1String("dx")).toDouble(0.0), offset.value(QLatin1String("dy")).toDouble(0.0)));
+    }
+}
+
+// Reads one record array; a failure names the element's position.
+template <typename Record, typename Reader>
+bool readRecords(const QJsonObject& root, const char* key, const char* label, Reader reader, std::vector<Record>& out,
+    QString& error)
+{
+    const QJsonArray array = root.value(QLatin1String(key)).toArray();
+    int position = 0;
+    for (const QJsonValue& value : array) {
+        ++position;
+        Record record;
+        QString message;
+        if (!reader(value.toObject(), record, message)) {
+            error = QStringLiteral("%1 %2: %3").arg(QLatin1String(label)).arg(position).arg(message);
+            return false;
+        }
+        out.push_back(std::move(record));
+    }
+    return true;
+}
+
+template <typename Record, bool (*Reader)(const QJsonObject&, Record&, QString*)>
+bool byPointer(const QJsonObject& object, Record& record, QString& message)
+{
+    return Reader(object, record, &message);
+}
+
+} // namespace
+
+bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& source, const ProjectData& content,
+    const ModelIndex& model, QString& error)
+{
+    const QFileInfo target(projectPath);
+    const QFileInfo step(source.path);
+    QJsonObject sourceObject;
+    sourceObject.insert(QStringLiteral("fileName"), step.fileName());
+    sourceObject.insert(QStringLiteral("path"), QDir(target.absolutePath()).relativeFilePath(step.absoluteFilePath()));
+    sourceObject.insert(QStringLiteral("sha256"), source.sha256);
+    sourceObject.insert(QStringLiteral("lengthUnit"), content.lengthUnit);
+
+    QString message;
+    const QJsonObject globalStyle = dimensionStyleToJson(content.globalStyle);
+    DimensionStyle checkedStyle;
+    if (!dimensionStyleFromJson(globalStyle, checkedStyle, message)) {
+        error = QStringLiteral("The global style cannot be saved: %1")
+                    .arg(message.isEmpty() ? QStringLiteral("Dimension style contains invalid data") : message);
+        return false;
+    }
+
+    QJsonArray dimensions;
+    QJsonArray roughness;
+    QJsonArray coordinateSystems;
+    QJsonArray datums;
+    QJsonArray relations;
+    QJsonArray overrides;
+    const bool recordsOk
+        = recordsToJson<DimensionRecord>(
+              content.dimensions, "Dimension", [&](const DimensionRecord& r) { return dimensionToJson(r, model); },
+              [](const QJsonObject& o, QString& m) {
+                  DimensionRecord r;
+                  return dimensionFromJson(o, r, m);
+              },
+              dimensions, error)
+        && recordsToJson<SurfaceRoughnessRecord>(
+            content.surfaceRoughness, "Surface roughness",
+            [&](const SurfaceRoughnessRecord& r) { return surfaceRoughnessToJson(r, model); },
+            checkWith<SurfaceRoughnessRecord>(surfaceRoughnessFromJson), roughness, error)
+        && recordsToJson<CoordinateSystemRecord>(content.coordinateSystems, "Coordinate system", coordinateSystemToJson,
+            checkWith<CoordinateSystemRecord>(coordinateSystemFromJson), coordinateSystems, error)
+        && recordsToJson<DatumRecord>(
+            content.datums, "Datum", datumToJson, checkWith<DatumRecord>(datumFromJson), datums, error)
+        && recordsToJson<AssemblyPartRelation>(content.assemblyPartRelations, "Assembly-part relation",
+            assemblyPartRelationToJson, checkWith<AssemblyPartRelation>(assemblyPartRelationFromJson), relations, error)
+        && recordsToJson<HoleDatumOverride>(content.holeDatumOverrides, "Hole datum override", holeDatumOverrideToJson,
+            checkWith<HoleDatumOverride>(holeDatumOverrideFromJson), overrides, error);
+    if (!recordsOk)
+        return false;
+
+    QJsonObject root;
+    root.insert(QStringLiteral("format"), QStringLiteral("Velto"));
+    root.insert(QStringLiteral("schemaVersion"), kProjectSchemaVersion);
+    root.insert(QStringLiteral("applicationVersion"), QStringLiteral("0.1.0"));
+    root.insert(QStringLiteral("source"), sourceObject);
+    root.insert(QStringLiteral("globalStyle"), globalStyle);
+    root.insert(QStringLiteral("dimensions"), dimensions);
+    if (!roughness.isEmpty())
+        root.insert(QStringLiteral("surfaceRoughness"), roughness);
+    if (!coordinateSystems.isEmpty()) {
+        root.insert(QStringLiteral("coordinateSystems"), coordinateSystems);
+        if (!content.activeCoordinateSystemId.isEmpty())
+            root.insert(QStringLiteral("activeCoordinateSystemId"), content.activeCoordinateSystemId);
+    }
+    if (!datums.isEmpty())
+        root.insert(QStringLiteral("datums"), datums);
+    if (!relations.isEmpty())
+        root.insert(QStringLiteral("assemblyPartRelations"), relations);
+    if (!overrides.isEmpty())
+        root.insert(QStringLiteral("holeDatumOverrides"), overrides);
+
+    const QJsonObject layout = drawingLayoutToJson(content);
+    if (!layout.isEmpty())
+        root.insert(QStringLiteral("drawingLayout"), layout);
+    // A thumbnail the reader would refuse would make the whole project
+    // unreadable; it is only a picture, so it is left out instead.
+    if (isPng(content.thumbnailPng)) {
+        root.insert(QStringLiteral("thumbnail"),
+            QJsonObject { { QStringLiteral("fileName"), QStringLiteral("thumbnail.png") },
+                { QStringLiteral("mediaType"), QStringLiteral("image/png") },
+                { QStringLiteral("encoding"), QStringLiteral("base64") },
+                { QStringLiteral("data"), QString::fromLatin1(content.thumbnailPng.toBase64()) } });
+    }
+
+    QSaveFile file(projectPath);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
+    if (file.write(text) != text.size()) {
+        error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool writeProjectFile(const QString& projectPath, const QString& stepPath, const ProjectData& content,
+    const ModelIndex& model, QString& error)
+{
+    StepSourceIdentity source;
+    if (!captureStepSourceIdentity(stepPath, source, error))
+        return false;
+    return writeProjectFile(projectPath, source, content, model, error);
+}
+
+bool readProjectFile(const QString& path, ProjectData& out, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        error = QStringLiteral("Invalid .vlt JSON: %1").arg(parseError.errorString());
+        return false;
+    }
+    if (!document.isObject()) {
+        error = QStringLiteral("Invalid .vlt JSON: %1").arg(QStringLiteral("the root is not an object"));
+        return false;
+    }
+    const QJsonObject root = document.object();
+    if (root.value(QLatin1String("format")).toString() != QLatin1String("Velto")) {
+        error = QStringLiteral("This is not a Velto project file");
+        return false;
+    }
+    out.schemaVersion = jsonInteger(root, QLatin1String("schemaVersion")).value_or(-1);
+    if (out.schemaVersion < 1) {
+        error = QStringLiteral("Unsupported .vlt schema version");
+        return false;
+    }
+    if (out.schemaVersion > kProjectSchemaVersion) {
+        error = QStringLiteral("This .vlt file uses a newer schema version");
+        return false;
+    }
+    out.projectPath = QFileInfo(path).absoluteFilePath();
+
+    const QJsonObject source = root.value(QLatin1String("source")).toObject();
+    out.sourceFileName = source.value(QLatin1String("fileName")).toString();
+    out.sourcePath = source.value(QLatin1String("path")).toString();
+    out.sourceSha256 = source.value(QLatin1String("sha256")).toString();
+    out.lengthUnit = source.value(QLatin1String("lengthUnit")).toString();
+    const bool sourceValid = !out.sourcePath.isEmpty() && out.sourceSha256.size() == 64;
+    QString styleError;
+    if (!sourceValid
+        || !dimensionStyleFromJson(root.value(QLatin1String("globalStyle")).toObject(), out.globalStyle, styleError)) {
+        error = styleError.isEmpty() ? QStringLiteral("The .vlt source section is invalid") : styleError;
+        return false;
+    }
+
+    const QJsonObject thumbnail = root.value(QLatin1String("thumbnail")).toObject();
+    if (!thumbnail.isEmpty()) {
+        if (thumbnail.value(QLatin1String("fileName")).toString() != QLatin1String("thumbnail.png")
+            || thumbnail.value(QLatin1String("mediaType")).toString() != QLatin1String("image/png")
+            || thumbnail.value(QLatin1String("encoding")).toString() != QLatin1String("base64")) {
+            error = QStringLiteral("The .vlt thumbnail metadata is invalid");
+            return false;
+        }
+        const QByteArray::FromBase64Result decoded = QByteArray::fromBase64Encoding(
+            thumbnail.value(QLatin1String("data")).toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!decoded || !isPng(decoded.decoded)) {
+            error = QStringLiteral("The .vlt thumbnail PNG is invalid");
+            return false;
+        }
+        out.thumbnailPng = decoded.decoded;
+    }
+
+    const bool recordsOk = readRecords(root, "dimensions", "Dimension", dimensionFromJson, out.dimensions, error)
+        && readRecords(root, "surfaceRoughness", "Surface roughness",
+            byPointer<SurfaceRoughnessRecord, surfaceRoughnessFromJson>, out.surfaceRoughness, error)
+        && readRecords(root, "coordinateSystems", "Coordinate system",
+            byPointer<CoordinateSystemRecord, coordinateSystemFromJson>, out.coordinateSystems, error)
+        && readRecords(root, "datums", "Datum", byPointer<DatumRecord, datumFromJson>, out.datums, error)
+        && readRecords(root, "assemblyPartRelations", "Assembly-part relation",
+            byPointer<AssemblyPartRelation, assemblyPartRelationFromJson>, out.assemblyPartRelations, error)
+        && readRecords(root, "holeDatumOverrides", "Hole datum override",
+            byPointer<HoleDatumOverride, holeDatumOverrideFromJson>, out.holeDatumOverrides, error);
+    if (!recordsOk)
+        return false;
+    out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
+
+    const QJsonObject layout = root.value(QLatin1String("drawingLayout")).toObject();
+    if (!layout.isEmpty())
+        readDrawingLayout(layout, out);
+    return true;
+}
+
+QString defaultProjectPath(const QString& stepPath)
+{
+    const QFileInfo step(stepPath);
+    return step.path() + QLatin1Char('/') + step.completeBaseName() + QStringLiteral(".vlt");
+}
+
+QString resolveSourcePath(const ProjectData& project)
+{
+    QString path = project.sourcePath;
+    if (QDir::isRelativePath(path))
+        path = QFileInfo(project.projectPath).absolutePath() + QLatin1Char('/') + path;
+    path = QDir::cleanPath(path);
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? path : canonical;
+}
+
+} // namespace velto

@@ -1,0 +1,409 @@
+#include "project/ProjectFile.h"
+#include "core/PartIndex.h"
+#include "project/SourceIdentity.h"
+#include "tests/project/RecordEquality.h"
+#include "tests/project/RecordSamples.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+const QByteArray kPng = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray("IHDR-not-really", 15);
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A folder with a STEP file (its bytes do not matter here) and a project
+// folder beside it.
+struct Workspace {
+    QTemporaryDir dir;
+    QString step;
+    QString project;
+
+    Workspace()
+    {
+        QDir(dir.path()).mkpath(QStringLiteral("models"));
+        QDir(dir.path()).mkpath(QStringLiteral("projects"));
+        step = dir.filePath(QStringLiteral("models/bracket.rev2.step"));
+        project = dir.filePath(QStringLiteral("projects/bracket.vlt"));
+        writeBytes(step, QByteArray("abc"));
+    }
+};
+
+ProjectData fullContent()
+{
+    ProjectData content;
+    content.lengthUnit = QStringLiteral("in");
+    content.globalStyle = unusualStyle();
+    content.dimensions = sampleDimensions();
+    content.surfaceRoughness = sampleRoughness();
+    content.coordinateSystems = sampleCoordinateSystems();
+    content.datums = sampleDatums();
+    content.assemblyPartRelations = sampleRelations();
+    content.holeDatumOverrides = sampleOverrides();
+    content.activeCoordinateSystemId = QStringLiteral("cs-part-\u00e9");
+    content.thumbnailPng = kPng;
+    content.paperOverride = 3;
+    content.viewOffsets.insert(QStringLiteral("front"), QPointF(-12.5, 4.0));
+    content.viewOffsets.insert(QStringLiteral("\u5074\u9762"), QPointF(1e300, 0.0));
+    content.titleBlockSizeMm = QSizeF(180.0, 56.0);
+    content.titleBlockGapMm = 0.0;
+    return content;
+}
+
+// The valid file the reader table edits, as JSON.
+QJsonObject writtenRoot(const Workspace& w, const ProjectData& content)
+{
+    QString error;
+    EXPECT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+    return QJsonDocument::fromJson(readBytes(w.project)).object();
+}
+
+} // namespace
+
+TEST(ProjectFile, Sha256OfAFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("abc"));
+    ASSERT_TRUE(writeBytes(path, QByteArray("abc")));
+    QString error;
+    EXPECT_EQ(computeFileSha256(path, error),
+        QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_TRUE(computeFileSha256(dir.filePath(QStringLiteral("missing")), error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+    error.clear();
+    EXPECT_TRUE(computeFileSha256(dir.path(), error).isEmpty()); // a folder
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(ProjectFile, EverySectionReadsBackEqual)
+{
+    Workspace w;
+    const ProjectData content = fullContent();
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    EXPECT_EQ(read.schemaVersion, 9);
+    EXPECT_EQ(read.projectPath, QFileInfo(w.project).absoluteFilePath());
+    EXPECT_EQ(read.sourceFileName, QStringLiteral("bracket.rev2.step"));
+    EXPECT_EQ(read.sourcePath, QStringLiteral("../models/bracket.rev2.step"));
+    EXPECT_EQ(read.sourceSha256, QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(read.lengthUnit, QStringLiteral("in"));
+    EXPECT_EQ(read.globalStyle, content.globalStyle);
+    ASSERT_EQ(read.dimensions.size(), content.dimensions.size());
+    for (std::size_t i = 0; i < content.dimensions.size(); ++i)
+        EXPECT_TRUE(sameDimension(content.dimensions[i], read.dimensions[i])) << i;
+    ASSERT_EQ(read.surfaceRoughness.size(), content.surfaceRoughness.size());
+    for (std::size_t i = 0; i < content.surfaceRoughness.size(); ++i)
+        EXPECT_TRUE(sameRoughness(content.surfaceRoughness[i], read.surfaceRoughness[i])) << i;
+    ASSERT_EQ(read.coordinateSystems.size(), content.coordinateSystems.size());
+    for (std::size_t i = 0; i < content.coordinateSystems.size(); ++i)
+        EXPECT_TRUE(sameCoordinateSystem(content.coordinateSystems[i], read.coordinateSystems[i])) << i;
+    ASSERT_EQ(read.datums.size(), content.datums.size());
+    for (std::size_t i = 0; i < content.datums.size(); ++i)
+        EXPECT_TRUE(sameDatum(content.datums[i], read.datums[i])) << i;
+    ASSERT_EQ(read.assemblyPartRelations.size(), 1u);
+    EXPECT_TRUE(sameRelation(content.assemblyPartRelations[0], read.assemblyPartRelations[0]));
+    ASSERT_EQ(read.holeDatumOverrides.size(), 2u);
+    EXPECT_TRUE(sameOverride(content.holeDatumOverrides[1], read.holeDatumOverrides[1]));
+    EXPECT_EQ(read.activeCoordinateSystemId, content.activeCoordinateSystemId);
+    EXPECT_EQ(read.thumbnailPng, kPng);
+    EXPECT_EQ(read.paperOverride, 3);
+    EXPECT_EQ(read.viewOffsets, content.viewOffsets);
+    EXPECT_EQ(read.titleBlockSizeMm, content.titleBlockSizeMm);
+    EXPECT_EQ(read.titleBlockGapMm, content.titleBlockGapMm);
+
+    // Indented, keys in ascending order.
+    const QByteArray text = readBytes(w.project);
+    EXPECT_TRUE(text.startsWith("{\n    \"activeCoordinateSystemId\"")) << text.left(80).toStdString();
+}
+
+TEST(ProjectFile, EmptyProjectAndConditionalSections)
+{
+    Workspace w;
+    ProjectData content;
+    content.activeCoordinateSystemId = QStringLiteral("cs-1"); // no coordinate systems: not written
+    content.thumbnailPng = QByteArray("GIF89a"); // not a PNG: left out rather than unreadable
+    const QJsonObject root = writtenRoot(w, content);
+    EXPECT_EQ(root.value(QStringLiteral("dimensions")).toArray(), QJsonArray {});
+    for (const char* key :
+        { "activeCoordinateSystemId", "surfaceRoughness", "coordinateSystems", "datums", "assemblyPartRelations",
+            "holeDatumOverrides", "drawingSketch", "titleBlock", "drawingLayout", "thumbnail" })
+        EXPECT_FALSE(root.contains(QLatin1String(key))) << key;
+    EXPECT_EQ(root.value(QStringLiteral("format")).toString(), QStringLiteral("Velto"));
+    EXPECT_EQ(root.value(QStringLiteral("applicationVersion")).toString(), QStringLiteral("0.1.0"));
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    EXPECT_TRUE(read.thumbnailPng.isEmpty());
+    EXPECT_EQ(read.paperOverride, -1);
+    EXPECT_FALSE(read.titleBlockSizeMm.has_value());
+}
+
+TEST(ProjectFile, ReaderChecksInOrder)
+{
+    Workspace w;
+    ProjectData content;
+    for (int i = 0; i < 4; ++i)
+        content.dimensions.push_back(sampleDimensions()[static_cast<std::size_t>(i)]);
+    content.thumbnailPng = kPng;
+    const QJsonObject valid = writtenRoot(w, content);
+
+    const auto put = [](const char* key, QJsonValue value) {
+        return [key, value](QJsonObject& o) { o.insert(QLatin1String(key), value); };
+    };
+    const auto putIn = [](const char* object, const char* key, QJsonValue value) {
+        return [object, key, value](QJsonObject& o) {
+            QJsonObject inner = o.value(QLatin1String(object)).toObject();
+            inner.insert(QLatin1String(key), value);
+            o.insert(QLatin1String(object), inner);
+        };
+    };
+    const QString unsupported = QStringLiteral("Unsupported .vlt schema version");
+    const QString sourceInvalid = QStringLiteral("The .vlt source section is invalid");
+    const QString pngInvalid = QStringLiteral("The .vlt thumbnail PNG is invalid");
+    struct Case {
+        const char* name;
+        std::function<void(QJsonObject&)> change;
+        QString expected;
+    };
+    const Case cases[] = {
+        { "valid", [](QJsonObject&) {}, {} },
+        { "version 1", put("schemaVersion", 1), {} },
+        { "version 5", put("schemaVersion", 5), {} },
+        { "version 0", put("schemaVersion", 0), unsupported },
+        { "version -3", put("schemaVersion", -3), unsupported },
+        { "version 9.5", put("schemaVersion", 9.5), unsupported },
+        { "version text", put("schemaVersion", QStringLiteral("9")), unsupported },
+        { "version 2^31", put("schemaVersion", 2147483648.0), unsupported },
+        { "no version", [](QJsonObject& o) { o.remove(QStringLiteral("schemaVersion")); }, unsupported },
+        { "version 10", put("schemaVersion", 10), QStringLiteral("This .vlt file uses a newer schema version") },
+        { "format velto", put("format", QStringLiteral("velto")), QStringLiteral("This is not a Velto project file") },
+        { "no format", [](QJsonObject& o) { o.remove(QStringLiteral("format")); },
+            QStringLiteral("This is not a Velto project file") },
+        { "sha 63", putIn("source", "sha256", QString(63, QLatin1Char('a'))), sourceInvalid },
+        { "sha 65", putIn("source", "sha256", QString(65, QLatin1Char('a'))), sourceInvalid },
+        { "sha of 64 arbitrary", putIn("source", "sha256", QString(64, QLatin1Char('z'))), {} },
+        { "empty path", putIn("source", "path", QString()), sourceInvalid },
+        { "no source", [](QJsonObject& o) { o.remove(QStringLiteral("source")); }, sourceInvalid },
+        { "no style", [](QJsonObject& o) { o.remove(QStringLiteral("globalStyle")); },
+            QStringLiteral("Dimension style is missing") },
+        { "thumbnail {}", put("thumbnail", QJsonObject {}), {} },
+        { "thumbnail x", put("thumbnail", QStringLiteral("x")), {} },
+        { "encoding Base64", putIn("thumbnail", "encoding", QStringLiteral("Base64")),
+            QStringLiteral("The .vlt thumbnail metadata is invalid") },
+        { "data with a line break", putIn("thumbnail", "data", QStringLiteral("iVBORw0K\nGgo=")), pngInvalid },
+        { "data not a PNG", putIn("thumbnail", "data", QStringLiteral("R0lGODlh")), pngInvalid },
+        { "data bad padding", putIn("thumbnail", "data", QStringLiteral("iVBORw0KGgo=A")), pngInvalid },
+        { "third dimension broken",
+            [](QJsonObject& o) {
+                QJsonArray dims = o.value(QLatin1String("dimensions")).toArray();
+                QJsonObject third = dims[2].toObject();
+                third.insert(QStringLiteral("precision"), 9);
+                dims[2] = third;
+                o.insert(QStringLiteral("dimensions"), dims);
+            },
+            QStringLiteral("Dimension 3: Dimension contains invalid numeric data") },
+        { "dimension not an object",
+            [](QJsonObject& o) {
+                QJsonArray dims = o.value(QLatin1String("dimensions")).toArray();
+                dims[0] = 5;
+                o.insert(QStringLiteral("dimensions"), dims);
+            },
+            QStringLiteral("Dimension 1: Dimension contains an invalid id or enum value") },
+        { "dimensions not an array", put("dimensions", QJsonObject {}), {} },
+        { "datum broken", put("datums", QJsonArray { QJsonObject {}, 1 }),
+            QStringLiteral("Datum 1: Datum contains invalid data") },
+        { "override broken",
+            put("holeDatumOverrides", QJsonArray { QJsonObject { { QStringLiteral("holeId"), QStringLiteral("h") } } }),
+            QStringLiteral("Hole datum override 1: Hole datum override contains invalid data") },
+        { "relation broken", put("assemblyPartRelations", QJsonArray { QJsonObject {} }),
+            QStringLiteral("Assembly-part relation 1: Assembly-part relation contains invalid data") },
+        { "cs broken", put("coordinateSystems", QJsonArray { QJsonObject {} }),
+            QStringLiteral("Coordinate system 1: Coordinate system contains invalid data") },
+        { "roughness broken", put("surfaceRoughness", QJsonArray { QJsonObject {} }),
+            QStringLiteral("Surface roughness 1: Surface roughness contains an invalid id or enum value") },
+    };
+    for (const Case& c : cases) {
+        QJsonObject root = valid;
+        c.change(root);
+        ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+        ProjectData read;
+        QString error;
+        const bool ok = readProjectFile(w.project, read, error);
+        EXPECT_EQ(ok, c.expected.isEmpty()) << c.name << ": " << error.toStdString();
+        EXPECT_EQ(error, c.expected) << c.name;
+        if (QByteArray(c.name) == "third dimension broken") {
+            EXPECT_EQ(read.dimensions.size(), 2u);
+        }
+    }
+
+    const std::pair<QByteArray, QString> texts[] = {
+        { "[1, 2]", QStringLiteral("Invalid .vlt JSON: ") },
+        { "{\"format\": ", QStringLiteral("Invalid .vlt JSON: ") },
+        { "", QStringLiteral("Invalid .vlt JSON: ") },
+    };
+    for (const auto& [bytes, prefix] : texts) {
+        ASSERT_TRUE(writeBytes(w.project, bytes));
+        ProjectData read;
+        QString error;
+        EXPECT_FALSE(readProjectFile(w.project, read, error));
+        EXPECT_TRUE(error.startsWith(prefix)) << error.toStdString();
+        EXPECT_GT(error.size(), prefix.size()) << bytes.toStdString();
+    }
+    ProjectData read;
+    QString error;
+    EXPECT_FALSE(readProjectFile(w.dir.filePath(QStringLiteral("missing.vlt")), read, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(readProjectFile(w.dir.path(), read, error));
+}
+
+TEST(ProjectFile, DrawingLayoutReadRules)
+{
+    struct Case {
+        const char* name;
+        QJsonObject layout;
+        int paper;
+        std::optional<QSizeF> size;
+        std::optional<double> gap;
+    };
+    const Case cases[] = {
+        { "paper 4", { { QStringLiteral("paperOverride"), 4 } }, 4, {}, {} },
+        { "paper 5", { { QStringLiteral("paperOverride"), 5 } }, -1, {}, {} },
+        { "paper text", { { QStringLiteral("paperOverride"), QStringLiteral("3") } }, -1, {}, {} },
+        { "width alone", { { QStringLiteral("titleBlockWidthMm"), 180 } }, -1, {}, {} },
+        { "size", { { QStringLiteral("titleBlockWidthMm"), 180 }, { QStringLiteral("titleBlockHeightMm"), 50 } }, -1,
+            QSizeF(180, 50), {} },
+        { "zero height", { { QStringLiteral("titleBlockWidthMm"), 180 }, { QStringLiteral("titleBlockHeightMm"), 0 } },
+            -1, {}, {} },
+        { "gap 0", { { QStringLiteral("titleBlockGapMm"), 0 } }, -1, {}, 0.0 },
+        { "gap -1", { { QStringLiteral("titleBlockGapMm"), -1 } }, -1, {}, {} },
+    };
+    Workspace w;
+    const QJsonObject valid = writtenRoot(w, ProjectData {});
+    for (const Case& c : cases) {
+        QJsonObject root = valid;
+        root.insert(QStringLiteral("drawingLayout"), c.layout);
+        ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+        ProjectData read;
+        QString error;
+        ASSERT_TRUE(readProjectFile(w.project, read, error)) << c.name;
+        EXPECT_EQ(read.paperOverride, c.paper) << c.name;
+        EXPECT_EQ(read.titleBlockSizeMm, c.size) << c.name;
+        EXPECT_EQ(read.titleBlockGapMm, c.gap) << c.name;
+    }
+    QJsonObject root = valid;
+    root.insert(QStringLiteral("drawingLayout"),
+        QJsonObject { { QStringLiteral("viewOffsets"),
+            QJsonArray { QJsonObject { { QStringLiteral("view"), QStringLiteral("front") }, { QStringLiteral("dx"), 1 },
+                             { QStringLiteral("dy"), 2 } },
+                QJsonObject { { QStringLiteral("dx"), 9 } },
+                QJsonObject { { QStringLiteral("view"), QStringLiteral("top") } },
+                QJsonObject { { QStringLiteral("view"), QStringLiteral("front") }, { QStringLiteral("dx"), 3 } } } } });
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error));
+    EXPECT_EQ(read.viewOffsets.size(), 2);
+    EXPECT_EQ(read.viewOffsets.value(QStringLiteral("front")), QPointF(3, 0));
+    EXPECT_EQ(read.viewOffsets.value(QStringLiteral("top")), QPointF(0, 0));
+}
+
+// A save that cannot succeed leaves the previous project as it was.
+TEST(ProjectFile, FailedSavesKeepThePreviousFile)
+{
+    Workspace w;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, fullContent(), ModelIndex {}, error)) << error.toStdString();
+    const QByteArray before = readBytes(w.project);
+
+    // A record its own reader would refuse is not written.
+    ProjectData broken = fullContent();
+    broken.dimensions[4].type = static_cast<DimensionKind>(42);
+    EXPECT_FALSE(writeProjectFile(w.project, w.step, broken, ModelIndex {}, error));
+    EXPECT_EQ(error, QStringLiteral("Dimension 5 cannot be saved: Dimension contains an invalid id or enum value"));
+    broken = fullContent();
+    broken.coordinateSystems[1].origin.SetX(std::numeric_limits<double>::quiet_NaN());
+    EXPECT_FALSE(writeProjectFile(w.project, w.step, broken, ModelIndex {}, error));
+    EXPECT_EQ(error, QStringLiteral("Coordinate system 2 cannot be saved: Coordinate system contains invalid data"));
+    broken = fullContent();
+    broken.surfaceRoughness[0].raValue.reset();
+    EXPECT_FALSE(writeProjectFile(w.project, w.step, broken, ModelIndex {}, error));
+    EXPECT_EQ(error, QStringLiteral("Surface roughness 1 cannot be saved: Ra must be a positive finite value"));
+    EXPECT_EQ(readBytes(w.project), before);
+
+    // The STEP file is gone: hashing it fails and nothing is touched.
+    ASSERT_TRUE(QFile::remove(w.step));
+    error.clear();
+    EXPECT_FALSE(writeProjectFile(w.project, w.step, ProjectData {}, ModelIndex {}, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(readBytes(w.project), before);
+
+    // A target in a folder that does not exist.
+    EXPECT_FALSE(writeProjectFile(w.dir.filePath(QStringLiteral("nowhere/p.vlt")),
+        StepSourceIdentity { w.step, QString(64, QLatin1Char('0')) }, ProjectData {}, ModelIndex {}, error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The digest taken when the model was loaded keeps saving possible after the
+// STEP file went missing, and keeps naming the loaded bytes after it changed.
+TEST(ProjectFile, SavesWithTheIdentityTakenAtLoad)
+{
+    Workspace w;
+    StepSourceIdentity source;
+    QString error;
+    ASSERT_TRUE(captureStepSourceIdentity(w.step, source, error)) << error.toStdString();
+    ASSERT_TRUE(writeBytes(w.step, QByteArray("changed on disk")));
+    ASSERT_TRUE(writeProjectFile(w.project, source, ProjectData {}, ModelIndex {}, error)) << error.toStdString();
+    ASSERT_TRUE(QFile::remove(w.step));
+    ASSERT_TRUE(writeProjectFile(w.project, source, ProjectData {}, ModelIndex {}, error)) << error.toStdString();
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error));
+    EXPECT_EQ(read.sourceSha256, QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
+    EXPECT_EQ(read.sourcePath, QStringLiteral("../models/bracket.rev2.step"));
+}
+
+TEST(ProjectFile, ProjectAndSourcePaths)
+{
+    EXPECT_EQ(defaultProjectPath(QStringLiteral("/p/q/bracket.rev2.step")), QStringLiteral("/p/q/bracket.rev2.vlt"));
+    EXPECT_EQ(defaultProjectPath(QStringLiteral("a/b.tar.step")), QStringLiteral("a/b.tar.vlt"));
+    EXPECT_EQ(defaultProjectPath(QStringLiteral("/m/plain")), QStringLiteral("/m/plain.vlt"));
+
+    ProjectData project;
+    project.projectPath = QStringLiteral("/p/q/x.vlt");
+    project.sourcePath = QStringLiteral("../m/x.step");
+    // Shown and opened as the file it names, not with its ".." steps.
+    EXPECT_EQ(resolveSourcePath(project), QStringLiteral("/p/m/x.step"));
+    project.sourcePath = QStringLiteral("/m//n/../x.step");
+    EXPECT_EQ(resolveSourcePath(project), QStringLiteral("/m/x.step"));
+
+    // An existing file is named through its links, as it is opened.
+    Workspace w;
+    const QString link = w.dir.filePath(QStringLiteral("projects/linked"));
+    ASSERT_TRUE(QFile::link(w.dir.filePath(QStringLiteral("models")), link));
+    project.projectPath = w.dir.filePath(QStringLiteral("projects/p.vlt"));
+    project.sourcePath = QStringLiteral("linked/./bracket.rev2.step");
+    EXPECT_EQ(resolveSourcePath(project), QFileInfo(w.step).canonicalFilePath());
+}

@@ -1,0 +1,242 @@
+#include "core/DocumentParts.h"
+#include "core/PartIndex.h"
+#include "core/StepReader.h"
+#include "core/SubShapeId.h"
+#include "project/GeometrySignature.h"
+#include "project/Reassociation.h"
+#include "project/SourceIdentity.h"
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RealStepFiles.h"
+#include "tests/support/TestData.h"
+
+#include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace velto;
+using namespace velto::test;
+
+namespace {
+
+const StepSourceIdentity kOtherFile { {}, QString(64, QLatin1Char('f')) };
+
+// A sample of each part's faces, edges and vertices as one-reference records
+// whose value follows the geometry: face areas, edge lengths and leaders on
+// vertices.
+ProjectData sampleProject(const ModelIndex& model)
+{
+    ProjectData project;
+    project.sourceSha256 = QString(64, QLatin1Char('0'));
+    const auto add = [&](DimensionKind kind, const QString& id, ReferenceKind referenceKind) {
+        DimensionRecord record;
+        record.id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+        record.type = kind;
+        GeometryReference reference;
+        reference.id = id;
+        reference.type = referenceKind;
+        reference.signature = geometrySignature(model, id);
+        record.references = { reference };
+        project.dimensions.push_back(record);
+    };
+    for (const PartIndex& part : model.parts) {
+        for (std::size_t n = 1; n <= part.faces.size(); n += 5)
+            add(DimensionKind::FaceArea, scopedSubShapeId(part, QLatin1Char('F'), static_cast<int>(n)),
+                ReferenceKind::Face);
+        for (std::size_t n = 1; n <= part.edges.size(); n += 9) {
+            // A degenerate edge (at a cone's apex) has no length to measure.
+            if (part.edges[n - 1].length > 1e-7)
+                add(DimensionKind::ArcLength, scopedSubShapeId(part, QLatin1Char('E'), static_cast<int>(n)),
+                    ReferenceKind::Edge);
+        }
+        for (std::size_t n = 1; n <= part.vertices.size(); n += 9)
+            add(DimensionKind::Leader, scopedSubShapeId(part, QLatin1Char('V'), static_cast<int>(n)),
+                ReferenceKind::Vertex);
+    }
+    return project;
+}
+
+ModelIndex transformed(const ModelIndex& model, const std::function<TopoDS_Shape(const TopoDS_Shape&)>& change)
+{
+    ModelIndex out;
+    for (const PartIndex& part : model.parts)
+        out.addPart(part.id, part.name, change(part.shape));
+    return out;
+}
+
+bool near(const gp_Pnt& a, const gp_Pnt& b)
+{
+    return a.Distance(b) < 1e-9;
+}
+
+// Whether another vertex, edge or face of the model has the same position
+// and size as the one `id` names: two halves of a circle share centre,
+// radius and length, a bolt head's vertex may lie on the bracket's. Nothing
+// tells such twins apart, so a reference to one must be left dangling.
+bool hasTwin(const ModelIndex& model, const QString& id)
+{
+    SubShapeRef ref;
+    QString error;
+    if (!resolveSubShapeRef(model, id, ref, error))
+        return false;
+    const auto n = static_cast<std::size_t>(ref.index - 1);
+    int same = 0;
+    for (const PartIndex& part : model.parts) {
+        if (ref.kind == SubShapeKind::Vertex) {
+            for (const VertexRecord& v : part.vertices)
+                same += near(v.point, ref.part->vertices[n].point) ? 1 : 0;
+        } else if (ref.kind == SubShapeKind::Edge) {
+            const EdgeRecord& e = ref.part->edges[n];
+            for (const EdgeRecord& o : part.edges) {
+                if (o.curveKind != e.curveKind || std::abs(o.length - e.length) > 1e-9 * e.length)
+                    continue;
+                if (e.isCircle)
+                    same += near(o.circleCenter, e.circleCenter) && std::abs(o.circleRadius - e.circleRadius) < 1e-9
+                        && o.circleAxis.Direction().IsParallel(e.circleAxis.Direction(), 1e-9);
+                else
+                    same += (near(o.firstPoint, e.firstPoint) && near(o.lastPoint, e.lastPoint))
+                        || (near(o.firstPoint, e.lastPoint) && near(o.lastPoint, e.firstPoint));
+            }
+        } else {
+            const FaceRecord& f = ref.part->faces[n];
+            for (const FaceRecord& o : part.faces)
+                same += o.surfaceKind == f.surfaceKind && std::abs(o.area - f.area) <= 1e-9 * f.area
+                    && near(o.centroid, f.centroid);
+        }
+    }
+    return same > 1;
+}
+
+// Every record that came back valid names geometry that matches what it
+// named before, and carries the value of that geometry.
+void expectNoWrongBinding(const ProjectData& project, const ReassociationResult& result, const ModelIndex& after)
+{
+    ASSERT_EQ(result.dimensions.size(), project.dimensions.size());
+    for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
+        const DimensionRecord& record = result.dimensions[i];
+        const GeometryReference& before = project.dimensions[i].references[0];
+        if (record.state != DimensionState::Valid) {
+            EXPECT_EQ(record.references[0].id, before.id);
+            EXPECT_EQ(record.references[0].signature, before.signature);
+            continue;
+        }
+        const QJsonObject now = geometrySignature(after, record.references[0].id);
+        EXPECT_LE(signatureDistance(before.signature, now), kSignatureAcceptLimit)
+            << before.id.toStdString() << " -> " << record.references[0].id.toStdString();
+        const char* key = record.type == DimensionKind::FaceArea ? "area" : "length";
+        if (record.type != DimensionKind::Leader) {
+            const double expected = before.signature.value(QLatin1String(key)).toDouble();
+            EXPECT_NEAR(record.modelValue, expected, 1e-6 * std::max(1.0, expected)) << before.id.toStdString();
+        }
+    }
+}
+
+} // namespace
+
+// The assembly written again by Open CASCADE, part by part: new part ids, so
+// every reference is looked up by signature, and found unless the model holds
+// an identical twin of what it names.
+TEST(ReassociationRealFiles, AssemblyRewrittenByAnotherExporter)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const RealStepFile& file = realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+    const ModelIndex& before = file.model();
+    ASSERT_GT(before.parts.size(), 1u);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("as1-rewritten.step"));
+    std::vector<std::pair<QString, TopoDS_Shape>> parts;
+    for (const PartIndex& part : before.parts)
+        parts.emplace_back(part.name, part.shape);
+    ASSERT_TRUE(writeNamedPartsStep(path, parts));
+    const StepImportResult read = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    ModelIndex after;
+    addDocumentParts(after, read.document, read.freeShapes);
+    ASSERT_EQ(after.parts.size(), before.parts.size());
+
+    const ProjectData project = sampleProject(before);
+    ReassociationResult result;
+    QString error;
+    ASSERT_TRUE(reassociateAnnotations(project, path, after, result, error)) << error.toStdString();
+    int twins = 0;
+    for (const DimensionRecord& record : project.dimensions)
+        twins += hasTwin(before, record.references[0].id) ? 1 : 0;
+    EXPECT_EQ(result.exactCount, 0);
+    EXPECT_EQ(result.danglingCount, twins);
+    EXPECT_EQ(result.recoveredCount, static_cast<int>(project.dimensions.size()) - twins);
+    EXPECT_LT(twins, static_cast<int>(project.dimensions.size()) / 4);
+    expectNoWrongBinding(project, result, after);
+}
+
+// Every surface and curve turned into B-splines: faces and edges that were
+// analytic no longer match their kind and are left dangling; vertices and
+// what was a B-spline already are found, twins aside.
+TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const RealStepFile& file = realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok());
+    const ModelIndex& before = file.model();
+    const ModelIndex after = transformed(
+        before, [](const TopoDS_Shape& shape) { return BRepBuilderAPI_NurbsConvert(shape, Standard_True).Shape(); });
+    const ProjectData project = sampleProject(before);
+    int expectedRecovered = 0;
+    for (const DimensionRecord& record : project.dimensions) {
+        const QJsonObject& signature = record.references[0].signature;
+        if (hasTwin(before, record.references[0].id))
+            continue;
+        if (record.type == DimensionKind::Leader
+            || signature.value(QLatin1String("surfaceKind")).toString() == QLatin1String("freeform")
+            || signature.value(QLatin1String("curveKind")).toString() == QLatin1String("curve"))
+            ++expectedRecovered;
+    }
+    ReassociationResult result;
+    reassociateAnnotations(project, kOtherFile, after, result);
+    EXPECT_EQ(result.exactCount, 0);
+    EXPECT_EQ(result.recoveredCount, expectedRecovered);
+    EXPECT_EQ(result.danglingCount, static_cast<int>(project.dimensions.size()) - expectedRecovered);
+    EXPECT_GT(result.danglingCount, 0);
+    expectNoWrongBinding(project, result, after);
+}
+
+// The whole assembly moved: nothing lies where it was, nothing is bound.
+TEST(ReassociationRealFiles, AssemblyMoved)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const RealStepFile& file = realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok());
+    const ModelIndex& before = file.model();
+    gp_Trsf move;
+    move.SetTranslation(gp_Vec(0.37, -1.91, 2.53));
+    const ModelIndex after = transformed(before,
+        [&](const TopoDS_Shape& shape) { return BRepBuilderAPI_Transform(shape, move, Standard_True).Shape(); });
+    const ProjectData project = sampleProject(before);
+    ReassociationResult result;
+    reassociateAnnotations(project, kOtherFile, after, result);
+    EXPECT_EQ(result.exactCount, 0);
+    EXPECT_EQ(result.recoveredCount, 0);
+    EXPECT_EQ(result.danglingCount, static_cast<int>(project.dimensions.size()));
+    expectNoWrongBinding(project, result, after);
+
+    // The same file again: exact, every id kept.
+    ReassociationResult same;
+    QString error;
+    ASSERT_TRUE(reassociateAnnotations(
+        [&] {
+            ProjectData p = project;
+            QString e;
+            p.sourceSha256 = computeFileSha256(file.path, e).toUpper();
+            return p;
+        }(),
+        file.path, before, same, error));
+    EXPECT_EQ(same.exactCount, static_cast<int>(project.dimensions.size()));
+    for (std::size_t i = 0; i < project.dimensions.size(); ++i)
+        EXPECT_EQ(same.dimensions[i].references[0].id, project.dimensions[i].references[0].id);
+}

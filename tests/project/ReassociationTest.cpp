@@ -1,0 +1,320 @@
+#include "project/Reassociation.h"
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
+#include "project/GeometrySignature.h"
+#include "project/SourceIdentity.h"
+#include "tests/support/ShapeFixtures.h"
+
+#include <QJsonArray>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+using namespace velto;
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+const QString kOldDigest = QString(64, QLatin1Char('a'));
+const QString kNewDigest = QString(64, QLatin1Char('b'));
+
+// 100 x 60 x 20 block with a through hole of diameter 10 at (holeX, 30) and
+// a blind hole of diameter 8, 10 deep from the top, at (75, 30).
+TopoDS_Shape blockWithHoles(double holeX)
+{
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(100.0, 60.0, 20.0).Shape();
+    block = BRepAlgoAPI_Cut(
+        block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(holeX, 30.0, -1.0), gp::DZ()), 5.0, 22.0).Shape())
+                .Shape();
+    return BRepAlgoAPI_Cut(
+        block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(75.0, 30.0, 10.0), gp::DZ()), 4.0, 11.0).Shape())
+        .Shape();
+}
+
+ModelIndex modelOf(
+    const TopoDS_Shape& shape, const QString& id = QStringLiteral("P"), const QString& name = QStringLiteral("Block"))
+{
+    ModelIndex model;
+    model.addPart(id, name, shape);
+    return model;
+}
+
+// A reference as a saved project holds it: the id and the signature of what
+// it named in the model it was made on.
+GeometryReference stored(const ModelIndex& model, const QString& id, ReferenceKind kind)
+{
+    GeometryReference reference;
+    reference.id = id;
+    reference.type = kind;
+    reference.signature = geometrySignature(model, id);
+    return reference;
+}
+
+int findFace(const PartIndex& part, const std::function<bool(const FaceRecord&)>& match)
+{
+    for (const FaceRecord& face : part.faces) {
+        if (match(face))
+            return face.index;
+    }
+    return 0;
+}
+
+int findCircle(const PartIndex& part, double radius, double z)
+{
+    for (const EdgeRecord& edge : part.edges) {
+        if (edge.isCircle && std::abs(edge.circleRadius - radius) < 1e-6 && std::abs(edge.circleCenter.Z() - z) < 1e-6)
+            return edge.index;
+    }
+    return 0;
+}
+
+DimensionRecord dimension(DimensionKind kind, std::vector<GeometryReference> references, double value)
+{
+    DimensionRecord record;
+    record.id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    record.type = kind;
+    record.references = std::move(references);
+    record.modelValue = value;
+    record.state = DimensionState::Invalid;
+    return record;
+}
+
+ProjectData projectOn(const ModelIndex& model, double holeX)
+{
+    const PartIndex& part = model.parts.front();
+    const int left = findFace(part,
+        [](const FaceRecord& f) { return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.X()) < 1e-9; });
+    const int right = findFace(part, [](const FaceRecord& f) {
+        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.X() - 100.0) < 1e-9;
+    });
+    const int top = findFace(part, [](const FaceRecord& f) {
+        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.Z() - 20.0) < 1e-9;
+    });
+    const int throughTop = findCircle(part, 5.0, 20.0);
+    const int blindTop = findCircle(part, 4.0, 20.0);
+    EXPECT_TRUE(left && right && top && throughTop && blindTop) << holeX;
+    const auto id = [&](QChar letter, int n) { return scopedSubShapeId(part, letter, n); };
+
+    ProjectData project;
+    project.sourceSha256 = kOldDigest;
+    project.dimensions.push_back(dimension(DimensionKind::ParallelFaceDistance,
+        { stored(model, id(QLatin1Char('F'), left), ReferenceKind::Face),
+            stored(model, id(QLatin1Char('F'), right), ReferenceKind::Face) },
+        100.0));
+    project.dimensions.push_back(dimension(
+        DimensionKind::Diameter, { stored(model, id(QLatin1Char('E'), throughTop), ReferenceKind::Edge) }, 10.0));
+    project.dimensions.push_back(dimension(
+        DimensionKind::Diameter, { stored(model, id(QLatin1Char('E'), blindTop), ReferenceKind::Edge) }, 8.0));
+    SurfaceRoughnessRecord roughness(stored(model, id(QLatin1Char('F'), top), ReferenceKind::Face), gp_Pnt(50, 10, 20));
+    roughness.raValue = 3.2;
+    project.surfaceRoughness.push_back(roughness);
+    return project;
+}
+
+} // namespace
+
+TEST(Reassociation, UnchangedFileIsExact)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    const ProjectData project = projectOn(model, 25.0);
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kOldDigest.toUpper() }, model, result);
+    EXPECT_EQ(result.exactCount, 4);
+    EXPECT_EQ(result.recoveredCount, 0);
+    EXPECT_EQ(result.danglingCount, 0);
+    ASSERT_EQ(result.dimensions.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(result.dimensions[i].state, DimensionState::Valid);
+        EXPECT_EQ(result.dimensions[i].references[0].id, project.dimensions[i].references[0].id);
+        EXPECT_FALSE(result.dimensions[i].references[0].shape.IsNull());
+    }
+    EXPECT_NEAR(result.dimensions[0].modelValue, 100.0, 1e-9);
+    EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Valid);
+}
+
+// The through hole moved 2 mm: the faces it does not touch are found by
+// signature with new ids, the hole's edge and the top face (whose centroid
+// moved) are left dangling rather than bound to other geometry.
+TEST(Reassociation, HoleMovedTwoMillimetres)
+{
+    const ModelIndex before = modelOf(blockWithHoles(25.0));
+    const ModelIndex after = modelOf(blockWithHoles(27.0));
+    const ProjectData project = projectOn(before, 25.0);
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, after, result);
+    EXPECT_EQ(result.exactCount, 0);
+    EXPECT_EQ(result.recoveredCount, 2);
+    EXPECT_EQ(result.danglingCount, 2);
+
+    const DimensionRecord& faces = result.dimensions[0];
+    EXPECT_EQ(faces.state, DimensionState::Valid);
+    EXPECT_NEAR(faces.modelValue, 100.0, 1e-9);
+    for (const GeometryReference& reference : faces.references) {
+        SubShapeRef ref;
+        QString error;
+        ASSERT_TRUE(resolveSubShapeRef(after, reference.id, ref, error));
+        const double x = after.parts[0].faces[static_cast<std::size_t>(ref.index - 1)].centroid.X();
+        EXPECT_TRUE(std::abs(x) < 1e-9 || std::abs(x - 100.0) < 1e-9) << reference.id.toStdString();
+    }
+
+    const DimensionRecord& moved = result.dimensions[1];
+    EXPECT_EQ(moved.state, DimensionState::Dangling);
+    EXPECT_FALSE(moved.references[0].resolved);
+    EXPECT_EQ(moved.references[0].id, project.dimensions[1].references[0].id);
+    EXPECT_EQ(moved.references[0].signature, project.dimensions[1].references[0].signature);
+
+    const DimensionRecord& blind = result.dimensions[2];
+    EXPECT_EQ(blind.state, DimensionState::Valid);
+    EXPECT_NEAR(blind.modelValue, 8.0, 1e-9);
+    EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Dangling);
+    EXPECT_FALSE(result.surfaceRoughness[0].faceReference.resolved);
+}
+
+// The same part built another way numbers its faces, edges and vertices
+// differently; every sub-shape is found again as the same geometry.
+TEST(Reassociation, RenumberedTopologyFindsTheSameGeometry)
+{
+    const ModelIndex before = modelOf(BRepPrimAPI_MakeBox(100.0, 60.0, 20.0).Shape());
+    const ModelIndex after = modelOf(test::makeExtrudedPolygon(
+        { gp_Pnt(100, 60, 0), gp_Pnt(0, 60, 0), gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0) }, gp_Vec(0, 0, 20)));
+    const PartIndex& a = before.parts[0];
+    ASSERT_EQ(a.faces.size(), after.parts[0].faces.size());
+
+    int renumbered = 0;
+    for (const auto& [letter, kind, count] : { std::tuple { QLatin1Char('F'), ReferenceKind::Face, a.faces.size() },
+             std::tuple { QLatin1Char('E'), ReferenceKind::Edge, a.edges.size() },
+             std::tuple { QLatin1Char('V'), ReferenceKind::Vertex, a.vertices.size() } }) {
+        for (std::size_t n = 1; n <= count; ++n) {
+            GeometryReference reference = stored(before, scopedSubShapeId(a, letter, static_cast<int>(n)), kind);
+            GeometryReference copy = reference;
+            bool moved = false;
+            ASSERT_TRUE(reassociateReference(copy, false, after, moved, true)) << reference.id.toStdString();
+            EXPECT_TRUE(moved);
+            // The geometry named now is the geometry named before.
+            EXPECT_LT(signatureDistance(reference.signature, geometrySignature(after, copy.id)), 1e-6)
+                << reference.id.toStdString() << " -> " << copy.id.toStdString();
+            if (copy.id != reference.id)
+                ++renumbered;
+        }
+    }
+    EXPECT_GT(renumbered, 0); // the fixture does renumber
+}
+
+TEST(Reassociation, AcceptanceLimitAndMargin)
+{
+    // Vertices of a long bar: a stored vertex signature placed so that the
+    // candidates score exactly as the rule needs.
+    const ModelIndex model = modelOf(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 1.0, 1.0, 1.0).Shape());
+    // Without bounds the tolerance is 1e-5: a point 3.99e-5 from a corner
+    // scores 3.99; the next corner is 1 away.
+    const auto vertexAt = [](double x) {
+        GeometryReference reference;
+        reference.id = QStringLiteral("gone");
+        reference.type = ReferenceKind::Vertex;
+        reference.signature = QJsonObject { { QStringLiteral("kind"), QStringLiteral("vertex") },
+            { QStringLiteral("partName"), QStringLiteral("Block") },
+            { QStringLiteral("point"), QJsonArray { x, 0.0, 0.0 } } };
+        return reference;
+    };
+    struct Case {
+        double x;
+        bool ok;
+    };
+    for (const Case c : { Case { 3.99e-5, true }, Case { 4.2e-5, false }, Case { 0.5, false } }) {
+        GeometryReference reference = vertexAt(c.x);
+        bool moved = false;
+        EXPECT_EQ(reassociateReference(reference, false, model, moved, true), c.ok) << c.x;
+        EXPECT_EQ(reference.resolved, c.ok) << c.x;
+        EXPECT_EQ(moved, c.ok) << c.x;
+    }
+
+    // Two parts holding the same cube at the same place: equal best scores,
+    // margin 0, dangling.
+    ModelIndex twins = model;
+    twins.addPart(QStringLiteral("Q"), QStringLiteral("Block"), model.parts[0].shape);
+    GeometryReference twin = vertexAt(0.0);
+    bool moved = false;
+    EXPECT_FALSE(reassociateReference(twin, false, twins, moved, true));
+
+    // A coordinate-system reference with a point is kept in either mode and
+    // does not count as moved.
+    GeometryReference frame;
+    frame.id = QStringLiteral("cs-part-P");
+    frame.hasPoint = true;
+    frame.point = gp_Pnt(1, 2, 3);
+    frame.resolved = false;
+    EXPECT_TRUE(reassociateReference(frame, false, model, moved, true));
+    EXPECT_TRUE(frame.resolved);
+    EXPECT_FALSE(moved);
+}
+
+TEST(Reassociation, UnresolvedReferencesAreNotTrustedById)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    // The id still names a face of the model, but the reference was saved
+    // unresolved with the signature of a face that no longer exists.
+    GeometryReference reference = stored(model, QStringLiteral("P/F1"), ReferenceKind::Face);
+    reference.signature.insert(QStringLiteral("area"), 12345.0);
+    reference.resolved = false;
+    bool moved = false;
+    EXPECT_FALSE(reassociateReference(reference, true, model, moved, true));
+    EXPECT_FALSE(reference.resolved);
+    EXPECT_TRUE(reference.shape.IsNull());
+}
+
+TEST(Reassociation, PartReferencesAndDanglingSiblings)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    ProjectData project;
+    project.sourceSha256 = kOldDigest;
+    // Part level: a volume in exact mode is re-attached by part id.
+    project.dimensions.push_back(
+        dimension(DimensionKind::PartVolume, { stored(model, QStringLiteral("P"), ReferenceKind::Part) }, 0.0));
+    // Three references of which the second names nothing: the record is
+    // dangling, the first and third still re-attach.
+    GeometryReference missing;
+    missing.id = QStringLiteral("P/V999");
+    missing.type = ReferenceKind::Vertex;
+    missing.hasPoint = true;
+    project.dimensions.push_back(dimension(DimensionKind::ThreePointAngle,
+        { stored(model, QStringLiteral("P/V1"), ReferenceKind::Vertex), missing,
+            stored(model, QStringLiteral("P/V2"), ReferenceKind::Vertex) },
+        90.0));
+    // A roughness record on a part goes through the signature search and is
+    // dangling when it lands on a part.
+    SurfaceRoughnessRecord onPart(stored(model, QStringLiteral("P"), ReferenceKind::Part), gp_Pnt());
+    project.surfaceRoughness.push_back(onPart);
+
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kOldDigest }, model, result);
+    EXPECT_EQ(result.dimensions[0].state, DimensionState::Valid);
+    const double volume = 100.0 * 60.0 * 20.0 - kPi * 25.0 * 20.0 - kPi * 16.0 * 10.0;
+    EXPECT_NEAR(result.dimensions[0].modelValue, volume, 1e-6);
+    const DimensionRecord& angle = result.dimensions[1];
+    EXPECT_EQ(angle.state, DimensionState::Dangling);
+    EXPECT_TRUE(angle.references[0].resolved);
+    EXPECT_FALSE(angle.references[1].resolved);
+    EXPECT_TRUE(angle.references[2].resolved);
+    EXPECT_FALSE(angle.references[2].shape.IsNull());
+    EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Dangling);
+    EXPECT_EQ(result.exactCount, 1);
+    EXPECT_EQ(result.recoveredCount, 0);
+    EXPECT_EQ(result.danglingCount, 2);
+}
+
+TEST(Reassociation, UnreadableStepFileLeavesTheResultUntouched)
+{
+    ReassociationResult result;
+    result.exactCount = 7;
+    QString error;
+    EXPECT_FALSE(
+        reassociateAnnotations(ProjectData {}, QStringLiteral("/nonexistent/x.step"), ModelIndex {}, result, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(result.exactCount, 7);
+}

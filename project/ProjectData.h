@@ -5,6 +5,8 @@
 #include "core/DimensionStyle.h"
 #include "core/roughness/SurfaceRoughness.h"
 #include "planning/HoleDatumOverride.h"
+#include "sheet/SketchEntity.h"
+#include "sheet/TitleBlockTemplate.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -36,6 +38,10 @@ struct ProjectData {
     std::vector<HoleDatumOverride> holeDatumOverrides;
     QString activeCoordinateSystemId;
     QByteArray thumbnailPng; // a whole PNG file
+    std::vector<SketchEntity> drawingSketch;
+    TitleBlockTemplate titleBlockTemplate;
+    QJsonObject titleBlockValues; // field id to value text
+    QString titleBlockTemplateId;
     int paperOverride = -1; // 0 "A0" to 4 "A4"; -1: the sheet fit chooses
     QHash<QString, QPointF> viewOffsets; // sheet millimetres by view id
     std::optional<QSizeF> titleBlockSizeMm;

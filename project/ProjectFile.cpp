@@ -6,6 +6,8 @@
 #include "project/JsonValues.h"
 #include "project/SourceIdentity.h"
 #include "project/SurfaceRoughnessJson.h"
+#include "sheet/SketchEntity.h"
+#include "sheet/TitleBlockTemplate.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,6 +205,18 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     if (!overrides.isEmpty())
         root.insert(QStringLiteral("holeDatumOverrides"), overrides);
 
+    const QJsonObject sketch = writeSketchEntities(content.drawingSketch);
+    if (!sketch.value(QLatin1String("entities")).toArray().isEmpty())
+        root.insert(QStringLiteral("drawingSketch"), sketch);
+    if (!content.titleBlockTemplate.fields.empty()) {
+        QJsonObject titleBlock;
+        if (!content.titleBlockTemplateId.isEmpty())
+            titleBlock.insert(QStringLiteral("templateId"), content.titleBlockTemplateId);
+        titleBlock.insert(QStringLiteral("templateSnapshot"), titleBlockTemplateToJson(content.titleBlockTemplate));
+        if (!content.titleBlockValues.isEmpty())
+            titleBlock.insert(QStringLiteral("values"), titleBlockValuesToJson(content.titleBlockValues));
+        root.insert(QStringLiteral("titleBlock"), titleBlock);
+    }
     const QJsonObject layout = drawingLayoutToJson(content);
     if (!layout.isEmpty())
         root.insert(QStringLiteral("drawingLayout"), layout);
@@ -320,9 +334,17 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
         return false;
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
+    out.drawingSketch = readSketchEntities(root.value(QLatin1String("drawingSketch")).toObject());
     const QJsonObject layout = root.value(QLatin1String("drawingLayout")).toObject();
     if (!layout.isEmpty())
         readDrawingLayout(layout, out);
+    const QJsonObject titleBlock = root.value(QLatin1String("titleBlock")).toObject();
+    if (!titleBlock.isEmpty()) {
+        out.titleBlockTemplateId = titleBlock.value(QLatin1String("templateId")).toString();
+        out.titleBlockTemplate
+            = titleBlockTemplateFromJson(titleBlock.value(QLatin1String("templateSnapshot")).toObject());
+        out.titleBlockValues = titleBlockValuesFromJson(titleBlock.value(QLatin1String("values")).toObject());
+    }
     return true;
 }
 

@@ -175,6 +175,9 @@ void reassociateAnnotations(
     result.assemblyPartRelations = project.assemblyPartRelations;
     result.holeDatumOverrides = project.holeDatumOverrides;
     result.activeCoordinateSystemId = project.activeCoordinateSystemId;
+    result.titleBlockTemplate = project.titleBlockTemplate;
+    result.titleBlockValues = project.titleBlockValues;
+    result.titleBlockTemplateId = project.titleBlockTemplateId;
 
     result.dimensions.reserve(project.dimensions.size());
     for (const DimensionRecord& stored : project.dimensions) {

@@ -23,6 +23,9 @@ struct ReassociationResult {
     std::vector<AssemblyPartRelation> assemblyPartRelations;
     std::vector<HoleDatumOverride> holeDatumOverrides;
     QString activeCoordinateSystemId;
+    TitleBlockTemplate titleBlockTemplate;
+    QJsonObject titleBlockValues;
+    QString titleBlockTemplateId;
     int exactCount = 0; // re-attached with no signature search
     int recoveredCount = 0; // at least one reference found by signature
     int danglingCount = 0;

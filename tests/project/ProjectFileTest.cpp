@@ -1,6 +1,8 @@
 #include "project/ProjectFile.h"
 #include "core/PartIndex.h"
 #include "project/SourceIdentity.h"
+#include "sheet/SketchEntity.h"
+#include "sheet/TitleBlockTemplate.h"
 #include "tests/project/RecordEquality.h"
 #include "tests/project/RecordSamples.h"
 
@@ -68,6 +70,31 @@ ProjectData fullContent()
     content.viewOffsets.insert(QStringLiteral("\u5074\u9762"), QPointF(1e300, 0.0));
     content.titleBlockSizeMm = QSizeF(180.0, 56.0);
     content.titleBlockGapMm = 0.0;
+
+    SketchEntity line;
+    line.id = QStringLiteral("6f1c1f7e-0a5e-4a43-9d8c-1b2f3a4b5c6d");
+    line.kind = static_cast<int>(SketchEntityKind::Line);
+    line.a = QPointF(10.0, 20.0);
+    line.b = QPointF(-1e300, 297.0);
+    line.lineStyle = static_cast<int>(SketchLineStyle::ThickDashed);
+    SketchEntity note;
+    note.id = QStringLiteral("note-\u00e4");
+    note.kind = static_cast<int>(SketchEntityKind::Note);
+    note.a = QPointF(1.0, 2.0);
+    note.b = QPointF(3.0, 4.0);
+    note.text = QStringLiteral("\u5bf8\u6cd5\n\u05e9\u05dc\u05d5\u05dd %%");
+    content.drawingSketch = { line, note };
+    content.titleBlockTemplate.id = QStringLiteral("company-a3");
+    content.titleBlockTemplate.name = QStringLiteral("Firma \u00d6");
+    TitleBlockField field;
+    field.id = QStringLiteral("drawn_by");
+    field.label = QStringLiteral("Gezeichnet");
+    field.width = 40.0;
+    field.height = 8.0;
+    content.titleBlockTemplate.fields = { field };
+    content.titleBlockValues = QJsonObject { { QStringLiteral("drawn_by"), QStringLiteral("\u5c71\u7530") },
+        { QStringLiteral("gone_field"), QStringLiteral("kept") } };
+    content.titleBlockTemplateId = QStringLiteral("company-a3");
     return content;
 }
 
@@ -134,6 +161,16 @@ TEST(ProjectFile, EverySectionReadsBackEqual)
     EXPECT_EQ(read.viewOffsets, content.viewOffsets);
     EXPECT_EQ(read.titleBlockSizeMm, content.titleBlockSizeMm);
     EXPECT_EQ(read.titleBlockGapMm, content.titleBlockGapMm);
+    ASSERT_EQ(read.drawingSketch.size(), 2u);
+    for (std::size_t i = 0; i < 2; ++i)
+        EXPECT_EQ(sketchEntityToJson(read.drawingSketch[i]), sketchEntityToJson(content.drawingSketch[i])) << i;
+    EXPECT_EQ(read.drawingSketch[1].text, content.drawingSketch[1].text);
+    EXPECT_EQ(read.drawingSketch[0].b, content.drawingSketch[0].b);
+    EXPECT_EQ(titleBlockTemplateToJson(read.titleBlockTemplate), titleBlockTemplateToJson(content.titleBlockTemplate));
+    ASSERT_EQ(read.titleBlockTemplate.fields.size(), 1u);
+    EXPECT_EQ(read.titleBlockTemplate.fields[0].label, QStringLiteral("Gezeichnet"));
+    EXPECT_EQ(read.titleBlockValues, content.titleBlockValues);
+    EXPECT_EQ(read.titleBlockTemplateId, content.titleBlockTemplateId);
 
     // Indented, keys in ascending order.
     const QByteArray text = readBytes(w.project);
@@ -146,6 +183,9 @@ TEST(ProjectFile, EmptyProjectAndConditionalSections)
     ProjectData content;
     content.activeCoordinateSystemId = QStringLiteral("cs-1"); // no coordinate systems: not written
     content.thumbnailPng = QByteArray("GIF89a"); // not a PNG: left out rather than unreadable
+    // A template without fields writes no title block, whatever else is set.
+    content.titleBlockValues = QJsonObject { { QStringLiteral("a"), QStringLiteral("b") } };
+    content.titleBlockTemplateId = QStringLiteral("t");
     const QJsonObject root = writtenRoot(w, content);
     EXPECT_EQ(root.value(QStringLiteral("dimensions")).toArray(), QJsonArray {});
     for (const char* key :

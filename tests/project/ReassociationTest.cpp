@@ -122,9 +122,15 @@ ProjectData projectOn(const ModelIndex& model, double holeX)
 TEST(Reassociation, UnchangedFileIsExact)
 {
     const ModelIndex model = modelOf(blockWithHoles(25.0));
-    const ProjectData project = projectOn(model, 25.0);
+    ProjectData project = projectOn(model, 25.0);
+    project.titleBlockTemplateId = QStringLiteral("company");
+    project.titleBlockValues = QJsonObject { { QStringLiteral("title"), QStringLiteral("Bracket") } };
+    project.activeCoordinateSystemId = QStringLiteral("cs-assembly");
     ReassociationResult result;
     reassociateAnnotations(project, StepSourceIdentity { {}, kOldDigest.toUpper() }, model, result);
+    EXPECT_EQ(result.titleBlockTemplateId, project.titleBlockTemplateId);
+    EXPECT_EQ(result.titleBlockValues, project.titleBlockValues);
+    EXPECT_EQ(result.activeCoordinateSystemId, project.activeCoordinateSystemId);
     EXPECT_EQ(result.exactCount, 4);
     EXPECT_EQ(result.recoveredCount, 0);
     EXPECT_EQ(result.danglingCount, 0);

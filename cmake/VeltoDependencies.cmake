@@ -20,6 +20,10 @@ target_link_libraries(velto_occt INTERFACE
   TKLCAF TKCAF TKXCAF
   TKXSBase TKSTEPBase TKSTEPAttr TKSTEP209 TKSTEP TKXDESTEP)
 
+# The 3D view's toolkits, only for the folders that present or render.
+add_library(velto_occt_visualization INTERFACE)
+target_link_libraries(velto_occt_visualization INTERFACE velto_occt TKService TKV3d TKOpenGl)
+
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
 

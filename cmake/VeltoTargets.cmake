@@ -56,7 +56,7 @@ function(velto_add_library name)
   velto_use_common(velto_${name})
 endfunction()
 
-# velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI])
+# velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI] [XVFB])
 # A GoogleTest executable with the shared test main, registered with CTest as
 # one test that runs every case in one process: starting Qt, Open CASCADE and
 # the sanitizers costs about a second, paid once per program instead of once
@@ -64,8 +64,11 @@ endfunction()
 # failing cases are printed; each case's time goes to
 # <build>/test-results/<name>.json. One case on its own:
 #   <build>/tests/<folder>/<name> --gtest_filter='Suite.Case'
+# XVFB runs the program on a virtual X server of its own: the 3D view's
+# OpenGL driver needs X (Mesa renders it in software). By hand:
+#   xvfb-run -a <build>/tests/<folder>/<name>
 function(velto_add_test name)
-  cmake_parse_arguments(ARG "GUI" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "" "SOURCES;DEPS" ${ARGN})
   velto_default_sources(ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
@@ -77,8 +80,14 @@ function(velto_add_test name)
   velto_use_common(${name} TEST)
   # Tests run from the source root so that ../shared/testdata resolves as it
   # does for a developer.
+  set(launcher)
+  if(ARG_XVFB)
+    find_program(VELTO_XVFB_RUN xvfb-run REQUIRED)
+    set(launcher ${VELTO_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+  endif()
   add_test(NAME ${name}
-    COMMAND ${name} --gtest_brief=1 --gtest_output=json:${CMAKE_BINARY_DIR}/test-results/${name}.json
+    COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1
+            --gtest_output=json:${CMAKE_BINARY_DIR}/test-results/${name}.json
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR})
   # The test main stops a case that runs past its own limit and names it;
   # the program as a whole may take as long as CI allows.

@@ -1,0 +1,683 @@
+#include "presentation/DimensionPresenter.h"
+
+#include "core/AnnotationGeometry.h"
+#include "presentation/DimensionBuilders.h"
+#include "presentation/PresentationMessages.h"
+#include "presentation/PresentationRules.h"
+
+#include <AIS_TextLabel.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+
+namespace {
+
+bool isTextOnlyKind(DimensionKind kind)
+{
+    switch (kind) {
+    case DimensionKind::FaceAngle:
+    case DimensionKind::EdgeFaceAngle:
+    case DimensionKind::ThreePointAngle:
+    case DimensionKind::ArcLength:
+    case DimensionKind::WireLength:
+    case DimensionKind::FaceArea:
+    case DimensionKind::PartVolume:
+    case DimensionKind::BoundingBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool isRadialLeader(const DimensionRecord& record)
+{
+    return (record.type == DimensionKind::Radius || record.type == DimensionKind::Diameter
+               || record.type == DimensionKind::DiameterLeader)
+        && record.references.size() == 1;
+}
+
+bool isLabel(const Handle(AIS_InteractiveObject) & object)
+{
+    return !Handle(AIS_TextLabel)::DownCast(object).IsNull();
+}
+
+void setUnits(const Handle(PrsDim_Dimension) & dimension, bool angular)
+{
+    if (angular) {
+        dimension->SetModelUnits("rad");
+        dimension->SetDisplayUnits("deg");
+    } else {
+        dimension->SetModelUnits("mm");
+        dimension->SetDisplayUnits("mm");
+    }
+}
+
+void recolour(const Handle(AIS_InteractiveObject) & object)
+{
+    if (!object.IsNull())
+        object->SetColor(Quantity_Color(kDimensionPreviewColor));
+}
+
+} // namespace
+
+DimensionPresenter::DimensionPresenter(const Handle(AIS_InteractiveContext) & context)
+    : context_(context)
+{
+}
+
+DimensionPresenter::~DimensionPresenter() = default;
+
+const DimensionPresenter::Entry* DimensionPresenter::findEntry(const QString& id) const
+{
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+    return found == entries_.end() ? nullptr : &*found;
+}
+
+void DimensionPresenter::displayObject(const Handle(AIS_InteractiveObject) & object, int mode, bool selectable)
+{
+    if (object.IsNull() || context_.IsNull())
+        return;
+    context_->Display(object, mode, selectable ? selectionMode() : -1, Standard_False);
+}
+
+bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
+{
+    if (record.id.isEmpty()) {
+        error = presentationMessage("Dimension has no id");
+        return false;
+    }
+    if (findEntry(record.id) != nullptr) {
+        error = presentationMessage("Dimension %1 is already displayed").arg(record.id);
+        return false;
+    }
+    if (record.groupType == DimensionGroupType::Progressive)
+        return displayProgressiveMember(record, error);
+    if (isTextOnlyKind(record.type))
+        return displayTextLabel(record);
+
+    Entry entry;
+    entry.id = record.id;
+    entry.precision = record.precision;
+    entry.visible = record.visible;
+    entry.arrowMode = record.arrowMode;
+    entry.style = record.style;
+
+    if (record.type == DimensionKind::Leader || isRadialLeader(record)) {
+        Handle(AIS_TextLabel) label;
+        bool built = false;
+        if (record.type == DimensionKind::Leader) {
+            built = buildLeaderNotePresentation(*this, record, entry.leaderLine, entry.leaderArrow, label, error);
+            entry.leaderRecord = record;
+        } else {
+            built = buildDiameterPresentation(
+                *this, record, entry.leaderLine, entry.leaderArrow, label, entry.leaderRecord, error);
+        }
+        if (!built)
+            return false;
+        entry.object = label;
+        entries_.push_back(std::move(entry));
+        displayLeader(entries_.back());
+        return true;
+    }
+
+    if (usesCustomLinearPresentation(record)) {
+        Handle(AIS_TextLabel) label;
+        if (!buildLinearDimensionPresentation(*this, record, label, entry.linearObjects, error))
+            return false;
+        entry.object = label;
+        entry.customLinear = true;
+        entry.linearRecord = record;
+        entries_.push_back(std::move(entry));
+        displayEntry(entries_.back());
+        return true;
+    }
+
+    Handle(PrsDim_Dimension) dimension;
+    bool angular = false;
+    if (!buildPrsDimDimension(*this, record, dimension, angular, error))
+        return false;
+    return styleAndDisplay(record, dimension, angular, record.modelValue, record.precision, record.visible,
+        record.arrowMode, record.style, error);
+}
+
+bool DimensionPresenter::displayTextLabel(const DimensionRecord& record)
+{
+    const TextLabelPlacement placement = makeTextLabelPlacement(record);
+    Handle(AIS_TextLabel) label = new AIS_TextLabel();
+    applyLabelFont(label, record.style);
+    label->SetText(labelText(placement.text));
+    label->SetPosition(placement.position);
+    orientLabel(label, placement.position, placement.normal, placement.xDirection);
+    label->SetColor(Quantity_Color(kDimensionColor));
+    label->SetHeight(dimensionLabelHeight(record.style, worldUnitsPerPixel_, drawingScale_));
+    label->SetZoomable(false);
+
+    Entry entry;
+    entry.id = record.id;
+    entry.object = label;
+    entry.precision = record.precision;
+    entry.visible = record.visible;
+    entry.arrowMode = record.arrowMode;
+    entry.style = record.style;
+    entries_.push_back(std::move(entry));
+    if (showsEntry(entries_.back()))
+        displayObject(label, 0, true);
+    return true;
+}
+
+bool DimensionPresenter::displayProgressiveMember(const DimensionRecord& record, QString& error)
+{
+    if (record.groupId.isEmpty() || record.type != DimensionKind::Coordinate || record.measurementPoints.size() != 2
+        || !record.placement.hasPlane || !record.placement.hasDirection) {
+        error = presentationMessage("Progressive dimension record is incomplete");
+        return false;
+    }
+    Entry entry;
+    entry.id = record.id;
+    entry.precision = record.precision;
+    entry.visible = record.visible;
+    entry.arrowMode = record.arrowMode;
+    entry.style = record.style;
+    entry.progressiveRecord = record;
+    entries_.push_back(std::move(entry));
+    if (refreshProgressiveGroup(record.groupId, error))
+        return true;
+    removeEntry(entries_.back());
+    entries_.pop_back();
+    QString ignored;
+    refreshProgressiveGroup(record.groupId, ignored);
+    return false;
+}
+
+bool DimensionPresenter::styleAndDisplay(const DimensionRecord& record, const Handle(PrsDim_Dimension) & dimension,
+    bool angular, double value, int precision, bool visible, DimensionArrowMode arrowMode, const DimensionStyle& style,
+    QString& error)
+{
+    setUnits(dimension, angular);
+    if (!dimension->IsValid()) {
+        error = presentationMessage("Cannot build a dimension from this geometry");
+        return false;
+    }
+    const double arrowLength
+        = worldUnitsPerPixel_ > 0.0 ? std::max(1.0, style.arrowSizePixels) * worldUnitsPerPixel_ : value * 0.16;
+    dimension->SetDimensionAspect(makeDimensionAspect(arrowLength, style, precision, arrowMode, false, drawingScale_));
+    if (!dimension->IsTextPositionCustom())
+        dimension->SetFlyout(angular ? std::max(0.001, 2.0 * arrowLength) : std::max(0.001, value * 0.15));
+
+    Entry entry;
+    entry.id = record.id;
+    entry.object = dimension;
+    entry.dimension = dimension;
+    entry.precision = precision;
+    entry.visible = visible;
+    entry.arrowMode = arrowMode;
+    entry.style = style;
+    entries_.push_back(std::move(entry));
+    if (visible_ && visible && !context_.IsNull())
+        displayObject(dimension, 0, true);
+    return true;
+}
+
+bool DimensionPresenter::update(const DimensionRecord& record, QString& error)
+{
+    const auto found
+        = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == record.id; });
+    if (found != entries_.end()) {
+        const QString groupId = found->isProgressiveMember() ? found->progressiveRecord.groupId : QString();
+        removeEntry(*found);
+        entries_.erase(found);
+        if (!groupId.isEmpty()) {
+            QString ignored;
+            refreshProgressiveGroup(groupId, ignored);
+        }
+        if (!context_.IsNull())
+            context_->UpdateCurrentViewer();
+    }
+    return display(record, error);
+}
+
+void DimensionPresenter::removeEntry(Entry& entry)
+{
+    if (!context_.IsNull()) {
+        const auto remove = [&](const Handle(AIS_InteractiveObject) & object) {
+            if (!object.IsNull())
+                context_->Remove(object, Standard_False);
+        };
+        remove(entry.object);
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+            remove(object);
+        remove(entry.leaderLine);
+        remove(entry.leaderArrow);
+        remove(entry.groupBaseline);
+        remove(entry.groupOrigin);
+        remove(entry.memberLines);
+        remove(entry.memberArrow);
+    }
+    entry.object.Nullify();
+    entry.linearObjects.clear();
+    entry.leaderLine.Nullify();
+    entry.leaderArrow.Nullify();
+    entry.groupBaseline.Nullify();
+    entry.groupOrigin.Nullify();
+    entry.memberLines.Nullify();
+    entry.memberArrow.Nullify();
+}
+
+void DimensionPresenter::displayEntry(Entry& entry)
+{
+    if (!showsEntry(entry))
+        return;
+    for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+        displayObject(object, isLabel(object) ? 0 : 1, false);
+    displayObject(entry.groupBaseline, 0, true);
+    displayObject(entry.groupOrigin, 0, true);
+    displayObject(entry.memberLines, 0, true);
+    displayObject(entry.memberArrow, 1, true);
+    displayObject(entry.object, 0, true);
+}
+
+void DimensionPresenter::displayLeader(Entry& entry)
+{
+    if (!showsEntry(entry))
+        return;
+    displayObject(entry.leaderLine, 0, false);
+    displayObject(entry.leaderArrow, 1, false);
+    displayObject(entry.object, 0, true);
+}
+
+void DimensionPresenter::removeAll()
+{
+    clearPreview();
+    for (Entry& entry : entries_)
+        removeEntry(entry);
+    entries_.clear();
+    if (!context_.IsNull())
+        context_->UpdateCurrentViewer();
+}
+
+void DimensionPresenter::clearPreview()
+{
+    if (!context_.IsNull()) {
+        bool removed = false;
+        const auto remove = [&](const Handle(AIS_InteractiveObject) & object) {
+            if (object.IsNull())
+                return;
+            context_->Remove(object, Standard_False);
+            removed = true;
+        };
+        remove(previewDimension_);
+        remove(previewLeaderLine_);
+        remove(previewArrow_);
+        remove(previewLabel_);
+        for (const Handle(AIS_InteractiveObject) & object : previewObjects_)
+            remove(object);
+        if (removed)
+            context_->UpdateCurrentViewer();
+    }
+    previewDimension_.Nullify();
+    previewLeaderLine_.Nullify();
+    previewArrow_.Nullify();
+    previewLabel_.Nullify();
+    previewObjects_.clear();
+}
+
+bool DimensionPresenter::addPreviewDimension(const DimensionRecord& record, QString& error)
+{
+    Handle(PrsDim_Dimension) dimension;
+    bool angular = false;
+    if (!buildPrsDimDimension(*this, record, dimension, angular, error))
+        return false;
+    // Several previews are all lengths to the kernel, angles included.
+    setUnits(dimension, false);
+    if (!dimension->IsValid())
+        return false;
+    const double arrowLength = worldUnitsPerPixel_ > 0.0
+        ? std::max(1.0, record.style.arrowSizePixels) * worldUnitsPerPixel_
+        : std::max(0.001, record.modelValue * 0.16);
+    dimension->SetDimensionAspect(
+        makeDimensionAspect(arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_));
+    if (!record.placement.hasTextPosition && !record.placement.hasFlyout)
+        dimension->SetFlyout(std::max(0.001, record.modelValue * 0.15));
+    context_->Display(dimension, 0, -1, Standard_False);
+    previewObjects_.push_back(dimension);
+    return true;
+}
+
+bool DimensionPresenter::showPreview(const DimensionRecord& record, QString& error)
+{
+    clearPreview();
+    const bool progressive = record.groupType == DimensionGroupType::Progressive;
+    if (record.type == DimensionKind::Leader || isRadialLeader(record)) {
+        Handle(AIS_InteractiveObject) line;
+        Handle(AIS_InteractiveObject) arrow;
+        Handle(AIS_TextLabel) label;
+        DimensionRecord adjusted;
+        const bool built = record.type == DimensionKind::Leader
+            ? buildLeaderNotePresentation(*this, record, line, arrow, label, error)
+            : buildDiameterPresentation(*this, record, line, arrow, label, adjusted, error);
+        if (!built)
+            return false;
+        recolour(line);
+        recolour(arrow);
+        recolour(label);
+        previewLeaderLine_ = line;
+        previewArrow_ = arrow;
+        previewLabel_ = label;
+        if (!context_.IsNull()) {
+            context_->Display(line, 0, -1, Standard_False);
+            context_->Display(arrow, 1, -1, Standard_False);
+            context_->Display(label, 0, -1, Standard_False);
+            context_->UpdateCurrentViewer();
+        }
+        return true;
+    }
+    if (!progressive && usesCustomLinearPresentation(record)) {
+        Handle(AIS_TextLabel) label;
+        std::vector<Handle(AIS_InteractiveObject)> objects;
+        if (!buildLinearDimensionPresentation(*this, record, label, objects, error))
+            return false;
+        objects.insert(objects.begin(), label);
+        for (const Handle(AIS_InteractiveObject) & object : objects) {
+            if (object.IsNull())
+                continue;
+            recolour(object);
+            previewObjects_.push_back(object);
+            if (!context_.IsNull())
+                context_->Display(object, 0, -1, Standard_False);
+        }
+        if (!context_.IsNull())
+            context_->UpdateCurrentViewer();
+        return true;
+    }
+    Handle(PrsDim_Dimension) dimension;
+    bool angular = false;
+    if (!buildPrsDimDimension(*this, record, dimension, angular, error))
+        return false;
+    setUnits(dimension, angular);
+    if (!dimension->IsValid()) {
+        error = presentationMessage("Cannot build a dimension preview from this geometry");
+        return false;
+    }
+    const double arrowLength = worldUnitsPerPixel_ > 0.0
+        ? std::max(1.0, record.style.arrowSizePixels) * worldUnitsPerPixel_
+        : std::max(0.001, record.modelValue * 0.16);
+    dimension->SetDimensionAspect(
+        makeDimensionAspect(arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_));
+    if (!record.placement.hasTextPosition && !record.placement.hasFlyout)
+        dimension->SetFlyout(angular ? std::max(0.001, 2.0 * arrowLength) : std::max(0.001, record.modelValue * 0.15));
+    previewDimension_ = dimension;
+    if (!context_.IsNull()) {
+        context_->Display(dimension, 0, -1, Standard_False);
+        context_->UpdateCurrentViewer();
+    }
+    return true;
+}
+
+bool DimensionPresenter::showPreviews(const std::vector<DimensionRecord>& records, QString& error)
+{
+    clearPreview();
+    if (context_.IsNull() || records.empty())
+        return false;
+    bool shown = false;
+    for (const DimensionRecord& record : records) {
+        QString failure;
+        if (record.groupType != DimensionGroupType::Progressive && usesCustomLinearPresentation(record)) {
+            Handle(AIS_TextLabel) label;
+            std::vector<Handle(AIS_InteractiveObject)> objects;
+            if (!buildLinearDimensionPresentation(*this, record, label, objects, failure)) {
+                error = failure;
+                continue;
+            }
+            objects.insert(objects.begin(), label);
+            for (const Handle(AIS_InteractiveObject) & object : objects) {
+                if (object.IsNull())
+                    continue;
+                recolour(object);
+                context_->Display(object, 0, -1, Standard_False);
+                previewObjects_.push_back(object);
+            }
+            shown = true;
+            continue;
+        }
+        if (!addPreviewDimension(record, failure)) {
+            if (!failure.isEmpty())
+                error = failure;
+            continue;
+        }
+        shown = true;
+    }
+    if (shown)
+        context_->UpdateCurrentViewer();
+    return shown;
+}
+
+QString DimensionPresenter::dimensionIdForObject(const Handle(AIS_InteractiveObject) & object) const
+{
+    if (object.IsNull())
+        return {};
+    for (const Entry& entry : entries_) {
+        const bool owns = entry.object == object || entry.leaderLine == object || entry.leaderArrow == object
+            || entry.groupBaseline == object || entry.groupOrigin == object || entry.memberLines == object
+            || entry.memberArrow == object
+            || std::find(entry.linearObjects.begin(), entry.linearObjects.end(), object) != entry.linearObjects.end();
+        if (owns)
+            return entry.id;
+    }
+    return {};
+}
+
+void DimensionPresenter::setWorldUnitsPerPixel(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return;
+    if (std::abs(value - worldUnitsPerPixel_) <= worldUnitsPerPixel_ * 1e-9)
+        return;
+    worldUnitsPerPixel_ = value;
+    restyleAll();
+}
+
+void DimensionPresenter::setDrawingScale(double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value))
+        value = 0.0;
+    if (std::abs(value - drawingScale_) <= 1e-9)
+        return;
+    drawingScale_ = value;
+    restyleAll();
+}
+
+void DimensionPresenter::addToSelection(const Handle(AIS_InteractiveObject) & object)
+{
+    // The context's SetSelected replaces the whole selection; several
+    // dimensions or a whole group are selected by adding each object.
+    if (!object.IsNull() && !context_->IsSelected(object))
+        context_->AddOrRemoveSelected(object, Standard_False);
+}
+
+void DimensionPresenter::setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst)
+{
+    if (context_.IsNull())
+        return;
+    if (clearFirst)
+        context_->ClearSelected(Standard_False);
+    for (const Entry& entry : entries_) {
+        if (std::find(ids.begin(), ids.end(), entry.id) != ids.end())
+            addToSelection(entry.object);
+    }
+    context_->UpdateCurrentViewer();
+}
+
+void DimensionPresenter::selectProgressiveGroup(const QString& groupId, bool clearFirst)
+{
+    if (context_.IsNull())
+        return;
+    if (clearFirst)
+        context_->ClearSelected(Standard_False);
+    for (const Entry& entry : entries_) {
+        if (!entry.isProgressiveMember() || entry.progressiveRecord.groupId != groupId)
+            continue;
+        for (const Handle(AIS_InteractiveObject) & object :
+            { entry.object, entry.groupBaseline, entry.groupOrigin, entry.memberLines, entry.memberArrow }) {
+            addToSelection(object);
+        }
+    }
+    context_->UpdateCurrentViewer();
+}
+
+void DimensionPresenter::setSelectionEnabled(bool enabled)
+{
+    selectable_ = enabled;
+    if (!visible_ || context_.IsNull())
+        return;
+    for (const Entry& entry : entries_) {
+        for (const Handle(AIS_InteractiveObject) & object :
+            { entry.object, entry.groupBaseline, entry.groupOrigin, entry.memberLines, entry.memberArrow }) {
+            if (!object.IsNull())
+                context_->SetSelectionModeActive(
+                    object, 0, enabled, AIS_SelectionModesConcurrency_Multiple, Standard_False);
+        }
+    }
+}
+
+void DimensionPresenter::setVisible(bool visible)
+{
+    visible_ = visible;
+    if (context_.IsNull())
+        return;
+    for (Entry& entry : entries_) {
+        if (!visible) {
+            for (const Handle(AIS_InteractiveObject) & object : { entry.object, entry.leaderLine, entry.leaderArrow,
+                     entry.groupBaseline, entry.groupOrigin, entry.memberLines, entry.memberArrow }) {
+                if (!object.IsNull())
+                    context_->Erase(object, Standard_False);
+            }
+            for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
+                if (!object.IsNull())
+                    context_->Erase(object, Standard_False);
+            }
+            continue;
+        }
+        if (!entry.visible)
+            continue;
+        displayObject(entry.object, 0, true);
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+            displayObject(object, isLabel(object) ? 0 : 1, false);
+        displayObject(entry.leaderLine, 0, false);
+        displayObject(entry.leaderArrow, 1, false);
+        displayObject(entry.groupBaseline, 0, true);
+        displayObject(entry.groupOrigin, 0, true);
+        displayObject(entry.memberLines, 0, true);
+        displayObject(entry.memberArrow, 1, true);
+    }
+    context_->UpdateCurrentViewer();
+}
+
+bool DimensionPresenter::setDimensionVisible(const QString& id, bool visible)
+{
+    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == id; });
+    if (found == entries_.end())
+        return false;
+    Entry& entry = *found;
+    entry.visible = visible;
+    if (entry.isProgressiveMember()) {
+        QString ignored;
+        const bool refreshed = refreshProgressiveGroup(entry.progressiveRecord.groupId, ignored);
+        if (!context_.IsNull())
+            context_->UpdateCurrentViewer();
+        return refreshed;
+    }
+    if (context_.IsNull())
+        return false;
+    if (visible && visible_) {
+        displayObject(entry.object, 0, true);
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+            displayObject(object, isLabel(object) ? 0 : 1, false);
+        displayObject(entry.leaderLine, 0, false);
+        displayObject(entry.leaderArrow, 1, false);
+    } else {
+        for (const Handle(AIS_InteractiveObject) & object : { entry.object, entry.leaderLine, entry.leaderArrow }) {
+            if (!object.IsNull())
+                context_->Erase(object, Standard_False);
+        }
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
+            if (!object.IsNull())
+                context_->Erase(object, Standard_False);
+        }
+    }
+    context_->UpdateCurrentViewer();
+    return true;
+}
+
+void DimensionPresenter::restyleEntry(Entry& entry)
+{
+    const auto remove = [&](const Handle(AIS_InteractiveObject) & object) {
+        if (!object.IsNull() && !context_.IsNull())
+            context_->Remove(object, Standard_False);
+    };
+    QString error;
+    if (entry.customLinear) {
+        Handle(AIS_TextLabel) label;
+        std::vector<Handle(AIS_InteractiveObject)> objects;
+        if (!buildLinearDimensionPresentation(*this, entry.linearRecord, label, objects, error))
+            return;
+        remove(entry.object);
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+            remove(object);
+        entry.object = label;
+        entry.linearObjects = std::move(objects);
+        displayEntry(entry);
+        return;
+    }
+    if (!entry.leaderLine.IsNull()) {
+        Handle(AIS_InteractiveObject) line;
+        Handle(AIS_InteractiveObject) arrow;
+        Handle(AIS_TextLabel) label;
+        if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error))
+            return;
+        remove(entry.leaderLine);
+        remove(entry.leaderArrow);
+        remove(entry.object);
+        entry.leaderLine = line;
+        entry.leaderArrow = arrow;
+        entry.object = label;
+        displayLeader(entry);
+        return;
+    }
+    if (!entry.dimension.IsNull())
+        entry.dimension->SetDimensionAspect(
+            makeDimensionAspect(std::max(1.0, entry.style.arrowSizePixels) * worldUnitsPerPixel_, entry.style,
+                entry.precision, entry.arrowMode, false, drawingScale_));
+    // Plain text labels keep the height they were made with.
+    if (visible_ && !context_.IsNull() && !entry.object.IsNull())
+        context_->Redisplay(entry.object, Standard_False);
+}
+
+void DimensionPresenter::restyleAll()
+{
+    std::vector<QString> groups;
+    for (const Entry& entry : entries_) {
+        if (entry.isProgressiveMember()
+            && std::find(groups.begin(), groups.end(), entry.progressiveRecord.groupId) == groups.end())
+            groups.push_back(entry.progressiveRecord.groupId);
+    }
+    for (const QString& group : groups) {
+        QString ignored;
+        refreshProgressiveGroup(group, ignored);
+    }
+    for (Entry& entry : entries_) {
+        if (!entry.isProgressiveMember())
+            restyleEntry(entry);
+    }
+    if (!previewDimension_.IsNull()) {
+        previewDimension_->SetDimensionAspect(makeDimensionAspect(
+            16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
+        if (!context_.IsNull())
+            context_->Redisplay(previewDimension_, Standard_False);
+    }
+    if (visible_ && !entries_.empty() && !context_.IsNull())
+        context_->UpdateCurrentViewer();
+}
+
+} // namespace velto

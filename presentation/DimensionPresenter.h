@@ -1,0 +1,139 @@
+#pragma once
+
+#include "core/DimensionRecord.h"
+
+#include <QString>
+
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_InteractiveObject.hxx>
+#include <PrsDim_Dimension.hxx>
+
+#include <vector>
+
+namespace velto {
+
+// Shows dimension records as presentations in the 3D view's interactive
+// context and keeps them: one entry per displayed record, a transient
+// preview, restyling when the view or drawing scale changes, visibility and
+// selection. Records are copied, never owned. GUI thread only.
+//
+// `display` and `update` never redraw (the caller redraws once after a batch);
+// every other operation that changes the view updates it at most once, at its
+// end. Without a context every operation keeps its state but shows nothing.
+class DimensionPresenter {
+public:
+    struct Entry {
+        QString id;
+        // The selectable presentation: the text label, the kernel dimension,
+        // the leader's or linear dimension's label, or a progressive member's
+        // label.
+        Handle(AIS_InteractiveObject) object;
+        Handle(PrsDim_Dimension) dimension; // kernel dimensions only; the same object
+        int precision = 1;
+        bool visible = true;
+        DimensionArrowMode arrowMode = DimensionArrowMode::Fit;
+        DimensionStyle style;
+        Handle(AIS_InteractiveObject) leaderLine;
+        Handle(AIS_InteractiveObject) leaderArrow;
+        DimensionRecord leaderRecord; // leader notes and radial leaders rebuild from it
+        bool customLinear = false;
+        // Line work, first arrowhead, second arrowhead, below-text label.
+        std::vector<Handle(AIS_InteractiveObject)> linearObjects;
+        DimensionRecord linearRecord;
+        Handle(AIS_InteractiveObject) groupBaseline; // held by one member of a group
+        Handle(AIS_InteractiveObject) groupOrigin;
+        Handle(AIS_InteractiveObject) memberLines;
+        Handle(AIS_InteractiveObject) memberArrow;
+        DimensionRecord progressiveRecord; // names the group of a progressive member
+
+        bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
+    };
+
+    explicit DimensionPresenter(const Handle(AIS_InteractiveContext) & context);
+    ~DimensionPresenter();
+    DimensionPresenter(const DimensionPresenter&) = delete;
+    DimensionPresenter& operator=(const DimensionPresenter&) = delete;
+
+    bool display(const DimensionRecord& record, QString& error);
+    // Replaces the entry of the record's id (if any), then displays the record;
+    // the old presentation is gone even when the new one fails.
+    bool update(const DimensionRecord& record, QString& error);
+    void removeAll();
+
+    void clearPreview();
+    bool showPreview(const DimensionRecord& record, QString& error);
+    // True when at least one record was shown; a failure is reported but the
+    // other records are still shown.
+    bool showPreviews(const std::vector<DimensionRecord>& records, QString& error);
+
+    // The id of the entry that made `object`; empty for preview and foreign
+    // objects.
+    QString dimensionIdForObject(const Handle(AIS_InteractiveObject) & object) const;
+
+    double worldUnitsPerPixel() const { return worldUnitsPerPixel_; }
+    // Ignores values that are not positive and finite, and changes within a
+    // billionth; otherwise restyles everything.
+    void setWorldUnitsPerPixel(double value);
+    double drawingScale() const { return drawingScale_; }
+    // Not positive means no drawing scale (0).
+    void setDrawingScale(double value);
+
+    void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst);
+    void selectProgressiveGroup(const QString& groupId, bool clearFirst);
+    void setSelectionEnabled(bool enabled);
+    bool isSelectionEnabled() const { return selectable_; }
+    void setVisible(bool visible);
+    bool isVisible() const { return visible_; }
+    // False when no entry has the id.
+    bool setDimensionVisible(const QString& id, bool visible);
+
+    // Rebuilds custom line work, leaders and progressive groups and restyles
+    // kernel dimensions for the current scales.
+    void restyleAll();
+    // Rebuilds every member of one progressive group together; true also for
+    // a group without members. Does not update the view.
+    bool refreshProgressiveGroup(const QString& groupId, QString& error);
+    // Units, aspect and flyout of a kernel dimension, then its entry and, when
+    // shown, its display.
+    bool styleAndDisplay(const DimensionRecord& record, const Handle(PrsDim_Dimension) & dimension, bool angular,
+        double value, int precision, bool visible, DimensionArrowMode arrowMode, const DimensionStyle& style,
+        QString& error);
+
+    const std::vector<Entry>& entries() const { return entries_; }
+    const Entry* findEntry(const QString& id) const;
+    const Handle(AIS_InteractiveContext) & context() const { return context_; }
+
+    const Handle(PrsDim_Dimension) & previewDimension() const { return previewDimension_; }
+    const Handle(AIS_InteractiveObject) & previewLeaderLine() const { return previewLeaderLine_; }
+    const Handle(AIS_InteractiveObject) & previewArrow() const { return previewArrow_; }
+    const Handle(AIS_InteractiveObject) & previewLabel() const { return previewLabel_; }
+    const std::vector<Handle(AIS_InteractiveObject)>& previewObjects() const { return previewObjects_; }
+
+private:
+    void removeEntry(Entry& entry);
+    void displayEntry(Entry& entry);
+    // Shows a leader entry's line, arrowhead and label as `display` does.
+    void displayLeader(Entry& entry);
+    void addToSelection(const Handle(AIS_InteractiveObject) & object);
+    void displayObject(const Handle(AIS_InteractiveObject) & object, int mode, bool selectable);
+    int selectionMode() const { return selectable_ ? 0 : -1; }
+    bool showsEntry(const Entry& entry) const { return visible_ && entry.visible && !context_.IsNull(); }
+    bool displayProgressiveMember(const DimensionRecord& record, QString& error);
+    bool displayTextLabel(const DimensionRecord& record);
+    bool addPreviewDimension(const DimensionRecord& record, QString& error);
+    void restyleEntry(Entry& entry);
+
+    Handle(AIS_InteractiveContext) context_;
+    std::vector<Entry> entries_;
+    Handle(PrsDim_Dimension) previewDimension_;
+    Handle(AIS_InteractiveObject) previewLeaderLine_;
+    Handle(AIS_InteractiveObject) previewArrow_;
+    Handle(AIS_InteractiveObject) previewLabel_;
+    std::vector<Handle(AIS_InteractiveObject)> previewObjects_;
+    double worldUnitsPerPixel_ = 0.0;
+    double drawingScale_ = 0.0;
+    bool visible_ = true;
+    bool selectable_ = true;
+};
+
+} // namespace velto

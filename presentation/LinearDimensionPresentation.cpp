@@ -1,0 +1,141 @@
+#include "core/AnnotationGeometry.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionValueText.h"
+#include "core/GeometryTolerances.h"
+#include "core/LinearDimensionLayout.h"
+#include "presentation/DimensionBuilders.h"
+#include "presentation/DimensionPresenter.h"
+#include "presentation/PresentationMessages.h"
+#include "presentation/PresentationRules.h"
+
+#include <AIS_Shape.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+
+namespace velto {
+
+namespace {
+
+// A segment shorter than the coincident-point tolerance draws nothing and
+// the kernel refuses it as an edge, so it is left out of the line work (a
+// dimension between coincident points still shows its arrows and value).
+void addSegment(BRep_Builder& builder, TopoDS_Compound& compound, const gp_Pnt& from, const gp_Pnt& to)
+{
+    if (from.SquareDistance(to) <= kSquaredCoincidentPointTolerance)
+        return;
+    builder.Add(compound, BRepBuilderAPI_MakeEdge(from, to).Edge());
+}
+
+Handle(AIS_TextLabel) makeLinearLabel(const DimensionRecord& record, const QString& text, const gp_Pnt& position,
+    const LinearDimensionLayout& layout, Graphic3d_VerticalTextAlignment vertical, double height)
+{
+    Handle(AIS_TextLabel) label = new AIS_TextLabel();
+    applyLabelFont(label, record.style);
+    label->SetText(labelText(text));
+    label->SetPosition(position);
+    orientLabel(label, position, layout.textNormal, layout.textDirection);
+    label->SetHJustification(Graphic3d_HTA_CENTER);
+    label->SetVJustification(vertical);
+    label->SetColor(Quantity_Color(kDimensionColor));
+    label->SetHeight(height);
+    label->SetZoomable(false);
+    return label;
+}
+
+} // namespace
+
+bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
+    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error)
+{
+    gp_Pnt p1;
+    gp_Pnt p2;
+    if (!dimensionEndPoints(record, p1, p2)) {
+        error = presentationMessage("Linear dimension has no measured endpoints");
+        return false;
+    }
+    const DimensionPlacement& placement = record.placement;
+    gp_Vec direction(1.0, 0.0, 0.0);
+    if (placement.hasDirection)
+        direction = gp_Vec(placement.direction);
+    else if (p1.Distance(p2) > std::numeric_limits<double>::min())
+        direction = gp_Vec(p1, p2).Normalized();
+
+    const double unitsPerPixel = presenter.worldUnitsPerPixel();
+    gp_Pnt textPoint;
+    if (placement.hasTextPosition) {
+        textPoint = placement.textPosition;
+    } else {
+        double offset = 0.0;
+        if (placement.hasFlyout)
+            offset = placement.flyout;
+        else if (unitsPerPixel > 0.0)
+            offset = 25.0 * unitsPerPixel;
+        else
+            offset = std::max(1.0, 0.2 * record.modelValue);
+        textPoint = defaultLinearTextPosition(record, p1, p2, direction, offset);
+    }
+
+    const double scale = presentationLayoutScale(record.style, unitsPerPixel, presenter.drawingScale());
+    LinearDimensionLayout layout;
+    try {
+        layout = layoutLinearDimension(
+            p1, p2, placement, direction, textPoint, dimensionViewNormal(record), record.style, scale);
+    } catch (const std::exception&) {
+        error = presentationMessage("Linear dimension geometry is degenerate");
+        return false;
+    } catch (const Standard_Failure&) {
+        error = presentationMessage("Linear dimension geometry is degenerate");
+        return false;
+    }
+
+    const double lineWidth = dimensionLineWidth(record.style);
+    Handle(AIS_Shape) lineWork;
+    Handle(AIS_Shape) arrow1;
+    Handle(AIS_Shape) arrow2;
+    try {
+        BRep_Builder builder;
+        TopoDS_Compound lines;
+        builder.MakeCompound(lines);
+        addSegment(builder, lines, layout.dimensionStart, layout.dimensionEnd);
+        if (layout.hasAuxiliary1)
+            addSegment(builder, lines, layout.auxiliaryStart1, layout.auxiliaryEnd1);
+        if (layout.hasAuxiliary2)
+            addSegment(builder, lines, layout.auxiliaryStart2, layout.auxiliaryEnd2);
+        addSegment(builder, lines, layout.extensionStart1, layout.extensionEnd1);
+        addSegment(builder, lines, layout.extensionStart2, layout.extensionEnd2);
+        if (record.hasCornerExtension) {
+            addSegment(builder, lines, record.apex, record.leg0);
+            addSegment(builder, lines, record.apex, record.leg1);
+        }
+        lineWork = new AIS_Shape(lines);
+        lineWork->SetColor(Quantity_Color(kDimensionColor));
+        lineWork->SetWidth(lineWidth);
+        arrow1 = makeArrowheadShape(layout.arrowBase1, layout.arrowDirection1, layout.textNormal, layout.arrowLength,
+            layout.arrowHalfWidth, lineWidth);
+        arrow2 = makeArrowheadShape(layout.arrowBase2, layout.arrowDirection2, layout.textNormal, layout.arrowLength,
+            layout.arrowHalfWidth, lineWidth);
+    } catch (const Standard_Failure&) {
+        error = presentationMessage("Cannot build the dimension line geometry");
+        return false;
+    }
+
+    const double height = dimensionLabelHeight(record.style, unitsPerPixel, presenter.drawingScale());
+    label = makeLinearLabel(
+        record, formatDimensionMainText(record), layout.textAbove, layout, Graphic3d_VTA_BOTTOM, height);
+    objects.clear();
+    objects.push_back(lineWork);
+    objects.push_back(arrow1);
+    objects.push_back(arrow2);
+    if (!record.style.belowText.isEmpty())
+        objects.push_back(
+            makeLinearLabel(record, record.style.belowText, layout.textBelow, layout, Graphic3d_VTA_TOP, height));
+    return true;
+}
+
+} // namespace velto

@@ -1,0 +1,176 @@
+#include "presentation/PresentationRules.h"
+
+#include "core/AnnotationGeometry.h"
+#include "core/DimensionRecord.h"
+
+#include <QHash>
+
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
+#include <Font_FontMgr.hxx>
+#include <Prs3d_ArrowAspect.hxx>
+#include <Prs3d_TextAspect.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+
+QByteArray dimensionFontFamily(const DimensionStyle& style)
+{
+    const QString family = style.fontFamily.trimmed();
+    return family.isEmpty() ? QByteArrayLiteral("Arial") : family.toUtf8();
+}
+
+QByteArray installedFontFamily(const QByteArray& family)
+{
+    // Presentations are built on the GUI thread only; the font manager's
+    // lookup walks every installed face, so answers are kept.
+    static QHash<QByteArray, QByteArray> known;
+    const auto found = known.constFind(family);
+    if (found != known.constEnd())
+        return found.value();
+    const auto has = [](const QByteArray& name) {
+        Font_FontAspect aspect = Font_FontAspect_Regular;
+        return !Font_FontMgr::GetInstance()
+                    ->FindFont(TCollection_AsciiString(name.constData()), Font_StrictLevel_Strict, aspect, false)
+                    .IsNull();
+    };
+    QByteArray result = family;
+    if (!has(family)) {
+        const QByteArray fallback = QByteArrayLiteral("DejaVu Sans");
+        if (has(fallback))
+            result = fallback;
+    }
+    known.insert(family, result);
+    return result;
+}
+
+double dimensionLineWidth(const DimensionStyle& style)
+{
+    const double weight = style.dimensionLineWeightMm > 0.0 ? style.dimensionLineWeightMm : 0.25;
+    return std::max(1.0, 4.0 * weight);
+}
+
+double dimensionLabelHeight(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale)
+{
+    double height = 0.0;
+    if (drawingScale > 0.0 && worldUnitsPerPixel > 0.0)
+        height = style.textHeightMm / drawingScale / worldUnitsPerPixel;
+    else
+        height = std::max(1.0, style.textHeightPixels);
+    // NaN from a broken style would otherwise pass max() unchanged.
+    return std::isfinite(height) ? std::max(1.0, height) : 1.0;
+}
+
+double presentationLayoutScale(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale)
+{
+    if (drawingScale > 0.0 && style.textHeightPixels > 1e-9 && style.textHeightMm > 1e-9)
+        return style.textHeightMm / (drawingScale * style.textHeightPixels);
+    return worldUnitsPerPixel;
+}
+
+void applyLabelFont(const Handle(AIS_TextLabel) & label, const DimensionStyle& style)
+{
+    label->SetFont(installedFontFamily(dimensionFontFamily(style)).constData());
+    label->SetFontAspect(Font_FontAspect_Regular);
+    label->SetDisplayType(Aspect_TODT_NORMAL);
+    label->SetZoomable(false);
+}
+
+TCollection_ExtendedString labelText(const QString& text)
+{
+    return TCollection_ExtendedString(text.toUtf8().constData(), Standard_True);
+}
+
+void orientLabel(
+    const Handle(AIS_TextLabel) & label, const gp_Pnt& position, const gp_Dir& normal, const gp_Dir& textDirection)
+{
+    label->SetOrientation3D(gp_Ax2(position, normal, inPlaneDirection(normal, textDirection)));
+    label->SetFlipping(true);
+}
+
+bool usesCustomLinearPresentation(const DimensionRecord& record)
+{
+    switch (record.type) {
+    case DimensionKind::EdgeLength:
+    case DimensionKind::PointDistance:
+    case DimensionKind::MinimumDistance:
+    case DimensionKind::Coordinate:
+    case DimensionKind::CenterDistance:
+    case DimensionKind::AxisDistance:
+    case DimensionKind::ParallelFaceDistance:
+        return record.groupType != DimensionGroupType::Progressive && record.placement.hasPlane;
+    default:
+        return false;
+    }
+}
+
+Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction, const gp_Dir& normal, double length,
+    double halfWidth, double lineWidth)
+{
+    const gp_Pnt tip = base.Translated(gp_Vec(direction) * length);
+    gp_Vec side = gp_Vec(direction).Crossed(gp_Vec(normal));
+    if (side.Magnitude() <= gp::Resolution())
+        side = gp_Vec(direction).Crossed(gp_Vec(0.0, 0.0, 1.0));
+    if (side.Magnitude() <= gp::Resolution())
+        side = gp_Vec(direction).Crossed(gp_Vec(1.0, 0.0, 0.0));
+    const gp_Vec offset = gp_Dir(side).XYZ() * halfWidth;
+
+    BRep_Builder builder;
+    TopoDS_Compound strokes;
+    builder.MakeCompound(strokes);
+    builder.Add(strokes, BRepBuilderAPI_MakeEdge(tip, base.Translated(offset)).Edge());
+    builder.Add(strokes, BRepBuilderAPI_MakeEdge(tip, base.Translated(-offset)).Edge());
+
+    Handle(AIS_Shape) arrow = new AIS_Shape(strokes);
+    arrow->SetColor(Quantity_Color(kDimensionColor));
+    arrow->SetWidth(lineWidth);
+    return arrow;
+}
+
+Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,
+    DimensionArrowMode arrowMode, bool preview, double drawingScale)
+{
+    Handle(Prs3d_DimensionAspect) aspect = new Prs3d_DimensionAspect();
+    aspect->MakeArrows3d(false);
+    aspect->MakeText3d(true);
+    aspect->MakeTextShaded(true);
+    aspect->TextAspect()->SetFont(installedFontFamily(dimensionFontFamily(style)).constData());
+    aspect->TextAspect()->Aspect()->SetTextFontAspect(Font_FontAspect_Regular);
+    aspect->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_NORMAL);
+
+    const double textHeight = drawingScale > 0.0
+        ? style.textHeightMm / drawingScale
+        : std::max(1.0, style.textHeightPixels) * arrowLength / std::max(1.0, style.arrowSizePixels);
+    aspect->TextAspect()->SetHeight(std::max(0.001, textHeight));
+
+    aspect->MakeUnitsDisplayed(false);
+    // A negative precision would make the format invalid.
+    const QByteArray format = QByteArray("%.").append(QByteArray::number(std::max(0, precision))).append('f');
+    aspect->SetValueStringFormat(TCollection_AsciiString(format.constData()));
+
+    switch (arrowMode) {
+    case DimensionArrowMode::Internal:
+        aspect->SetArrowOrientation(Prs3d_DAO_Internal);
+        break;
+    case DimensionArrowMode::External:
+        aspect->SetArrowOrientation(Prs3d_DAO_External);
+        break;
+    default:
+        aspect->SetArrowOrientation(Prs3d_DAO_Fit);
+        break;
+    }
+    aspect->SetTextHorizontalPosition(Prs3d_DTHP_Center);
+    aspect->SetTextVerticalPosition(Prs3d_DTVP_Above);
+    aspect->SetCommonColor(Quantity_Color(preview ? kDimensionPreviewColor : kDimensionColor));
+    aspect->ArrowAspect()->SetLength(arrowLength);
+    aspect->SetExtensionSize(
+        std::max(1.0, style.extensionSizePixels) * arrowLength / std::max(1.0, style.arrowSizePixels));
+    aspect->SetArrowTailSize(arrowLength);
+    return aspect;
+}
+
+} // namespace velto

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/DimensionEnums.h"
+#include "core/DimensionStyle.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <AIS_Shape.hxx>
+#include <AIS_TextLabel.hxx>
+#include <Prs3d_DimensionAspect.hxx>
+#include <Quantity_NameOfColor.hxx>
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+// What every dimension presentation of the 3D view shares: colours, line
+// widths, label sizes and fonts, the scale handed to the layouts, and the open
+// arrowhead. Sizes given in pixels stay screen sizes at any zoom because the
+// presenter rebuilds its line work whenever the view scale changes.
+
+namespace velto {
+
+struct DimensionRecord;
+
+inline constexpr Quantity_NameOfColor kDimensionColor = Quantity_NOC_YELLOW;
+inline constexpr Quantity_NameOfColor kDimensionPreviewColor = Quantity_NOC_CYAN;
+
+// The family a style names, trimmed; "Arial" when it names none.
+QByteArray dimensionFontFamily(const DimensionStyle& style);
+
+// `family` when the font manager has it, else "DejaVu Sans" when that is
+// installed (Debian's base font, so labels look alike on every machine that
+// lacks the named font), else `family` for the font manager's own fallback.
+QByteArray installedFontFamily(const QByteArray& family);
+
+// Pixel width of custom line work and arrowheads: four per millimetre of
+// dimensionLineWeightMm (0.25 when not positive), at least 1.
+double dimensionLineWidth(const DimensionStyle& style);
+
+// Screen height of a label in pixels: the style's millimetres at the drawing
+// scale when both scales are known, else its pixel height; at least 1.
+double dimensionLabelHeight(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale);
+
+// Model units per pixel given to the layouts: with a drawing scale, the one at
+// which the style's pixel text height prints at its millimetre height;
+// otherwise the view's.
+double presentationLayoutScale(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale);
+
+// Font (with installedFontFamily), regular aspect, plain display, not zoomable.
+void applyLabelFont(const Handle(AIS_TextLabel) & label, const DimensionStyle& style);
+
+// The text as UTF-8 read as multibyte, which is how the kernel takes Unicode.
+TCollection_ExtendedString labelText(const QString& text);
+
+// Lays the label in the plane of `normal` at `position`, reading along the
+// part of `textDirection` in that plane, and lets it flip to stay readable.
+void orientLabel(
+    const Handle(AIS_TextLabel) & label, const gp_Pnt& position, const gp_Dir& normal, const gp_Dir& textDirection);
+
+// A linear kind outside a progressive group with a placement plane: drawn as
+// custom line work rather than by the kernel's dimension.
+bool usesCustomLinearPresentation(const DimensionRecord& record);
+
+// An open arrowhead whose tip is base + length x direction and whose two
+// strokes end halfWidth to either side of the base, across the direction in
+// the plane of `normal` (or of Z, then X, when the direction is along it).
+// Throws Standard_Failure when the strokes cannot be built (zero length).
+Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction, const gp_Dir& normal, double length,
+    double halfWidth, double lineWidth);
+
+// The aspect of a kernel dimension with arrows `arrowLength` long: flat arrows,
+// 3D text sized from the style, no units, `precision` decimals, the arrow
+// orientation of `arrowMode`, yellow or (preview) cyan.
+Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,
+    DimensionArrowMode arrowMode, bool preview, double drawingScale);
+
+} // namespace velto

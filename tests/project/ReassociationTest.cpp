@@ -2,10 +2,12 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "project/GeometrySignature.h"
+#include "project/ProjectFile.h"
 #include "project/SourceIdentity.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <QJsonArray>
+#include <QTemporaryDir>
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -112,6 +114,7 @@ ProjectData projectOn(const ModelIndex& model, double holeX)
     project.dimensions.push_back(dimension(
         DimensionKind::Diameter, { stored(model, id(QLatin1Char('E'), blindTop), ReferenceKind::Edge) }, 8.0));
     SurfaceRoughnessRecord roughness(stored(model, id(QLatin1Char('F'), top), ReferenceKind::Face), gp_Pnt(50, 10, 20));
+    roughness.id = QStringLiteral("7c9e6679-7425-40de-944b-e07fc1f90ae7");
     roughness.raValue = 3.2;
     project.surfaceRoughness.push_back(roughness);
     return project;
@@ -323,4 +326,43 @@ TEST(Reassociation, UnreadableStepFileLeavesTheResultUntouched)
         reassociateAnnotations(ProjectData {}, QStringLiteral("/nonexistent/x.step"), ModelIndex {}, result, error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(result.exactCount, 7);
+}
+
+// A reference left dangling is saved unresolved with its last good
+// signature. Reopened on the same file (exact mode), its old id may name some
+// other edge of the new model: it must stay dangling, not be bound to that.
+TEST(Reassociation, DanglingReferenceStaysDanglingAfterSaveAndReopen)
+{
+    const ModelIndex before = modelOf(blockWithHoles(25.0));
+    const ModelIndex after = modelOf(blockWithHoles(27.0));
+    const ProjectData project = projectOn(before, 25.0);
+    ReassociationResult first;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, after, first);
+    ASSERT_EQ(first.dimensions[1].state, DimensionState::Dangling);
+    const GeometryReference lost = project.dimensions[1].references[0];
+    SubShapeRef ignored;
+    QString error;
+    ASSERT_TRUE(resolveSubShapeRef(after, lost.id, ignored, error)) << "the old id names an edge of the new model";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("block.vlt"));
+    ProjectData content;
+    content.dimensions = first.dimensions;
+    content.surfaceRoughness = first.surfaceRoughness;
+    const StepSourceIdentity source { dir.filePath(QStringLiteral("block.step")), kNewDigest };
+    ASSERT_TRUE(writeProjectFile(path, source, content, after, error)) << error.toStdString();
+    ProjectData reopened;
+    ASSERT_TRUE(readProjectFile(path, reopened, error)) << error.toStdString();
+
+    ReassociationResult second;
+    reassociateAnnotations(reopened, source, after, second);
+    EXPECT_EQ(second.exactCount, 2);
+    EXPECT_EQ(second.recoveredCount, 0);
+    EXPECT_EQ(second.danglingCount, 2);
+    const GeometryReference& kept = second.dimensions[1].references[0];
+    EXPECT_EQ(second.dimensions[1].state, DimensionState::Dangling);
+    EXPECT_FALSE(kept.resolved);
+    EXPECT_TRUE(kept.shape.IsNull());
+    EXPECT_EQ(kept.id, lost.id);
+    EXPECT_EQ(kept.signature, lost.signature);
 }

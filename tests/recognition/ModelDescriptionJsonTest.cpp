@@ -12,8 +12,10 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
 #include <QFile>
@@ -100,13 +102,20 @@ TEST(ModelDescriptionJson, FreeFormFacesAndPartsWithoutBounds)
     ModelIndex model;
     model.addPart(QStringLiteral("f"), QStringLiteral("skin"),
         BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face());
-    model.parts.front().hasBounds = false;
-    const QJsonObject part = partGeometryJson(model.parts.front());
-    EXPECT_EQ(part.keys(), (QStringList { "edges", "faces", "id", "name", "vertices" }));
-    const QJsonObject face = part.value(QStringLiteral("faces")).toArray().at(0).toObject();
+    const QJsonObject face
+        = partGeometryJson(model.parts.front()).value(QStringLiteral("faces")).toArray().at(0).toObject();
     EXPECT_EQ(face.keys(), (QStringList { "area", "centroid", "edges", "id", "kind" }));
     EXPECT_EQ(face.value(QStringLiteral("kind")).toString(), QStringLiteral("freeform"));
     EXPECT_EQ(compact(face.value(QStringLiteral("edges")).toArray()), QStringLiteral("[\"E1\",\"E2\",\"E3\",\"E4\"]"));
+
+    // An empty shape has no bounding box: no corners, no overall size.
+    TopoDS_Compound nothing;
+    BRep_Builder().MakeCompound(nothing);
+    model.addPart(QStringLiteral("e"), QStringLiteral("empty"), nothing);
+    const QJsonObject empty = partGeometryJson(model.parts.back());
+    EXPECT_EQ(empty.keys(), (QStringList { "edges", "faces", "id", "name", "vertices" }));
+    const QJsonObject features = parsed(describeFeaturesJson(model, "e"))["parts"].toArray().at(0).toObject();
+    EXPECT_EQ(features.keys(), (QStringList { "archetype", "features", "id", "name" }));
 }
 
 TEST(ModelDescriptionJson, FilterAndEmptyModel)

@@ -58,13 +58,21 @@ public:
 
     // Lays the dimensions out around the drawing views (only those of view
     // `filter` when it is not empty) with the spacing dimensionArrangeSpacing
-    // makes of `requestedSpacing` pixels, and stores them as one undo step.
-    // Returns how many were placed; 0 stores nothing. Callers refresh.
+    // makes of `requestedSpacing` pixels; when that places none, stacks the
+    // texts in the 3D view instead (only those of group `filter`). Stores the
+    // result as one undo step and returns how many were placed; 0 stores
+    // nothing. Callers refresh.
     int autoArrangeDimensions(const QString& filter, double requestedSpacing);
 
     // The letter followed by each index, joined by single blanks, in list
     // order ("E1 E2 E5"); empty for an empty list.
     static QString joinIds(QChar letter, const std::vector<int>& indices);
+
+    // The one progressive group whose id starts with `text`, ignoring case;
+    // false with the reply when none or several do.
+    bool findProgressiveGroup(const QString& text, QString& groupId, QString& error) const;
+    // "<part>/V<n>".
+    static QString vertexId(const velto::SubShapeRef& ref);
 
 private:
     QString listParts() const;
@@ -110,6 +118,18 @@ private:
     QString storePlacedDimension(const velto::DimensionRecord& placed, const QString& id);
     QString runAutoArrangeCommand(const QStringList& words);
     QString pinDimension(const QStringList& words);
+    // "dimension group ...".
+    QString runDimensionGroupCommand(const QStringList& words);
+    QString createDimensionGroup(const QStringList& words);
+    QString appendProgressiveTicks(const QStringList& words);
+    QString removeProgressiveTicks(const QStringList& words);
+    QString moveProgressiveOrigin(const QStringList& words);
+    QString reorderProgressiveGroup(const QStringList& words);
+    bool resolveGroupVertex(
+        const QString& text, const char* notVertexMessage, velto::SubShapeRef& ref, QString& error) const;
+    // Refreshes the presentations after a group edit; when that fails the
+    // edit is undone and the refresh error is the reply.
+    QString finishGroupEdit(const QString& reply);
     QString deleteDimensionList(const QStringList& words);
     QString setGlobalDimensionStyle(const QStringList& words);
 

@@ -47,6 +47,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return setGlobalDimensionStyle(words);
     if (sub == QLatin1String("auto-arrange"))
         return runAutoArrangeCommand(words);
+    if (sub == QLatin1String("group"))
+        return runDimensionGroupCommand(words);
     if (count < 3)
         return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
 

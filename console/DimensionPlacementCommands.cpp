@@ -1,6 +1,7 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "core/DimensionArrangement.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
@@ -78,6 +79,19 @@ int CommandInterpreter::autoArrangeDimensions(const QString& filter, double requ
         velto::DimensionStyle style = dimensionService->currentStyle();
         style.lineSpacing = spacing;
         placed = velto::arrangeDrawingDimensions(records, host->drawingViews(), style, filter);
+    }
+    if (placed == 0) {
+        // Nothing went around the drawing views (no views, or a filter naming
+        // a group rather than a view): stack the texts in the 3D view instead,
+        // starting again from the stored records.
+        records = dimensionService->records().toVector();
+        velto::DimensionViewFrame frame;
+        if (host) {
+            frame.viewDirection = host->viewDirection();
+            frame.worldPerPixel = host->worldUnitsPerPixel();
+        }
+        frame.up = gp_Dir(0.0, 1.0, 0.0);
+        placed = velto::arrangeDimensionsInView(records, frame, filter, spacing);
     }
     if (placed > 0 && !dimensionService->replaceAllDimensions(std::move(records)))
         return 0;

@@ -182,4 +182,49 @@ TEST_F(DimensionArrangeHeadless, PlaceAndNudgeOnEverySide)
     EXPECT_EQ(session->send("dimensions list"), before);
 }
 
+TEST_F(DimensionArrangeHeadless, GroupsOfEveryKindArrangeAndUndoWhole)
+{
+    velto::ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
+    const velto::PartIndex& part = model.parts.front();
+    const QString o = vertexAt(part, gp_Pnt(0, 0, 0));
+    const QString x = vertexAt(part, gp_Pnt(100, 0, 0));
+    const QString hole = vertexAt(part, gp_Pnt(30, 30, 0));
+    const QString blind = vertexAt(part, gp_Pnt(79, 30, 20));
+
+    velto::test::HeadlessSession session(step);
+    const QRegularExpression created(QStringLiteral("^Created 2 (\\w+) dimensions in group ([0-9a-f]{8})$"));
+    QString progressive;
+    for (const char* type : { "baseline", "chain", "ordinate", "progressive" }) {
+        const QRegularExpressionMatch m
+            = created.match(session.send(QStringLiteral("dimension group %1 x %2 %3 %4").arg(type, o, hole, x)));
+        ASSERT_TRUE(m.hasMatch()) << type;
+        EXPECT_EQ(m.captured(1), QLatin1String(type));
+        progressive = m.captured(2);
+    }
+    // Baseline and chain members are point distances, the others coordinates.
+    QStringList listed = session.send("dimensions list").split(QLatin1Char('\n'));
+    ASSERT_EQ(listed.size(), 8);
+    const char* expected[] = { "point_distance  30  ", "point_distance  100  ", "point_distance  30  ",
+        "point_distance  70  ", "coordinate  30  ", "coordinate  100  ", "coordinate  30  ", "coordinate  100  " };
+    for (int i = 0; i < 8; ++i)
+        EXPECT_TRUE(listed[i].contains(QLatin1String(expected[i]))) << listed[i].toStdString();
+
+    EXPECT_EQ(session.send("dimension group append " + progressive + " " + blind),
+        "Added 1 progressive dimensions to group " + progressive);
+    EXPECT_EQ(session.send("dimension group reorder " + progressive), "Reordered progressive group " + progressive);
+    EXPECT_TRUE(session.send("dimension auto-arrange").startsWith("Auto-arranged 9 dimensions (spacing "));
+    listed = session.send("dimensions list").split(QLatin1Char('\n'));
+    ASSERT_EQ(listed.size(), 9);
+    for (const QString& l : listed)
+        EXPECT_TRUE(l.contains(" @(")) << l.toStdString();
+
+    // Undo the arrangement, the append and then the whole progressive group.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(session.send("undo"), "Dimension edit undone");
+    EXPECT_EQ(session.send("dimensions list").count(QLatin1Char('\n')), 5);
+    EXPECT_EQ(
+        session.send("dimension group reorder " + progressive), "Progressive group " + progressive + " was not found");
+}
+
 } // namespace

@@ -90,10 +90,14 @@ void HeadlessCommandHost::fitView()
 {
 }
 
-bool HeadlessCommandHost::refreshDimensionPresentations(QString*)
+bool HeadlessCommandHost::refreshDimensionPresentations(QString* error)
 {
     ++refreshCount;
-    return true;
+    if (refreshError.isEmpty())
+        return true;
+    if (error)
+        *error = refreshError;
+    return false;
 }
 
 void HeadlessCommandHost::notifyDimensionsChanged()

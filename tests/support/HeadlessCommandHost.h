@@ -41,6 +41,8 @@ public:
     bool centerlinesVisible = false;
     double unitsPerPixel = 1.0;
     bool focus = true;
+    // When not empty, every presentation refresh fails with this text.
+    QString refreshError;
 
     gp_Dir viewDirection() const override;
     bool isViewerReady() const override;

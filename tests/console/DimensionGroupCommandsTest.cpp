@@ -330,6 +330,23 @@ TEST_F(DimensionGroupCommands, MovingTheOriginDropsATickOnIt)
     EXPECT_EQ(serviceState(service), before) << "one undo step for the move";
 }
 
+TEST_F(DimensionGroupCommands, AutoArrangingAGroupIdStacksOnlyThatGroupIn3d)
+{
+    const QString o = v(0, 0, 0);
+    const QString chain = create(QStringLiteral("dimension group chain x %1 %2 %3").arg(o, v(30, 30, 0), v(100, 0, 0)));
+    const QString other = create(QStringLiteral("dimension group ordinate y %1 %2").arg(o, v(0, 60, 0)));
+    const QStringList before = serviceState(service);
+
+    // A group id names no drawing view, so the texts are stacked in 3D.
+    EXPECT_EQ(run("dimension auto-arrange " + chain + " 30"), "Auto-arranged 2 dimensions (spacing 30.0)");
+    for (const DimensionRecord& record : members(chain))
+        EXPECT_TRUE(record.placement.hasTextPosition);
+    for (const DimensionRecord& record : members(other))
+        EXPECT_FALSE(record.placement.hasTextPosition);
+    EXPECT_EQ(run("undo"), "Dimension edit undone");
+    EXPECT_EQ(serviceState(service), before);
+}
+
 TEST_F(DimensionGroupCommands, AFailedRefreshTakesTheEditBack)
 {
     const QString o = v(0, 0, 0);

@@ -49,6 +49,30 @@ int sideCrossingsOf(const DimensionLaneSlot& slot, const QString& viewId, const 
     return countSideCrossings(side, viewId, placed);
 }
 
+// Whether the slot, as it stands on its lane with no shift, has the same
+// side crossings on every lane further out: its text already lies on its own
+// side (farther lanes only move it farther that way, so the side stays) and
+// outside every dimension line placed on that side, so the extension lines
+// cross the same inner dimension lines wherever it goes. A text shifted
+// along the side crosses those same lines or lands on another side, which
+// the search refuses, so no lane beyond can fit.
+bool crossingsFixedFromHere(
+    const DimensionLaneSlot& slot, const QString& viewId, const std::vector<PlacedDimension>& placed)
+{
+    ViewSidePlacement here;
+    if (!slot.record || !slot.view || !viewSidePlacement(*slot.record, *slot.view, here) || here.side != slot.side)
+        return false;
+    for (const PlacedDimension& other : placed) {
+        if (other.geometry.viewId != viewId)
+            continue;
+        for (const ViewSidePlacement& inner : other.sidePlacements) {
+            if (inner.side == here.side && !inner.pointOnly && !(here.offset > inner.offset + 1e-6))
+                return false;
+        }
+    }
+    return true;
+}
+
 // Closed-box clipping of a segment: whether any part of it lies in the box.
 bool segmentPassesThroughBox(const QLineF& s, const Bounds2d& box)
 {
@@ -110,6 +134,159 @@ bool textsClearOfView(const DrawingDimensionGeometry& geometry, const DrawingVie
     return true;
 }
 
+// What a candidate's segments are tested against, gathered once from the
+// placed dimensions of one view. The conflict counts only ever come from
+// pairs whose boxes lie within the proximity of each other, so pairs farther
+// apart are passed over without changing any count; the rest are tested
+// exactly as written.
+class PlacedLayoutIndex {
+public:
+    PlacedLayoutIndex(
+        const std::vector<PlacedDimension>& placed, const QString& viewId, const PlanarTextMetrics& metrics)
+        : m_viewId(viewId)
+        , m_metrics(metrics)
+        , m_proximity(std::max(0.5, 4.0 * metrics.tolerance))
+    {
+        for (const PlacedDimension& other : placed) {
+            if (other.geometry.viewId != viewId)
+                continue;
+            for (const DrawingDimensionSegment& existing : other.geometry.segments) {
+                Entry entry;
+                entry.line = QLineF(existing.start, existing.end);
+                entry.minX = std::min(entry.line.x1(), entry.line.x2());
+                entry.maxX = std::max(entry.line.x1(), entry.line.x2());
+                entry.minY = std::min(entry.line.y1(), entry.line.y2());
+                entry.maxY = std::max(entry.line.y1(), entry.line.y2());
+                entry.role = roleOf(existing.role);
+                const bool finite = std::isfinite(entry.minX) && std::isfinite(entry.maxX) && std::isfinite(entry.minY)
+                    && std::isfinite(entry.maxY);
+                (finite ? m_segments : m_unordered).push_back(entry);
+            }
+            for (const DrawingDimensionText& text : other.geometry.texts) {
+                if (text.box.valid)
+                    m_texts.push_back(text.box);
+            }
+            if (isLabelGeometry(other.geometry)) {
+                for (const DrawingDimensionText& text : other.geometry.texts) {
+                    if (text.box.valid)
+                        m_labelTexts.push_back(text.box);
+                }
+            }
+        }
+        std::sort(m_segments.begin(), m_segments.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
+        for (const Entry& entry : m_segments)
+            m_widest = std::max(m_widest, entry.maxX - entry.minX);
+    }
+
+    const QString& viewId() const { return m_viewId; }
+
+    LayoutConflictCounts count(const DrawingDimensionGeometry& geometry) const
+    {
+        LayoutConflictCounts counts;
+        if (geometry.viewId != m_viewId)
+            return counts;
+        // The reach within which a pair may count, with room for rounding.
+        const double reach = m_proximity + kSlack;
+        for (const DrawingDimensionSegment& candidate : geometry.segments) {
+            const QLineF s(candidate.start, candidate.end);
+            const double minX = std::min(s.x1(), s.x2());
+            const double maxX = std::max(s.x1(), s.x2());
+            const double minY = std::min(s.y1(), s.y2());
+            const double maxY = std::max(s.y1(), s.y2());
+            const bool finite
+                = std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
+            if (finite) {
+                const auto first = std::lower_bound(m_segments.begin(), m_segments.end(), minX - reach - m_widest,
+                    [](const Entry& entry, double x) { return entry.minX < x; });
+                for (auto it = first; it != m_segments.end() && !(it->minX > maxX + reach); ++it) {
+                    if (it->maxX < minX - reach || it->minY > maxY + reach || it->maxY < minY - reach)
+                        continue;
+                    countPair(s, *it, counts);
+                }
+            } else {
+                for (const Entry& entry : m_segments)
+                    countPair(s, entry, counts);
+            }
+            for (const Entry& entry : m_unordered)
+                countPair(s, entry, counts);
+            for (const Bounds2d& box : m_texts) {
+                if (finite
+                    && (box.minX > maxX + kSlack || box.maxX < minX - kSlack || box.minY > maxY + kSlack
+                        || box.maxY < minY - kSlack))
+                    continue;
+                if (segmentPassesThroughBox(s, box))
+                    ++counts.textCrossings;
+            }
+        }
+        if (isLabelGeometry(geometry)) {
+            const double margin = std::max(8.0 * m_metrics.tolerance, 18.0 * m_metrics.unitsPerPixel);
+            for (const DrawingDimensionText& text : geometry.texts) {
+                if (!text.box.valid)
+                    continue;
+                for (const Bounds2d& other : m_labelTexts) {
+                    if (text.box.overlaps(other, margin))
+                        ++counts.labelCrowding;
+                }
+            }
+        }
+        return counts;
+    }
+
+private:
+    enum class Role { DimensionLine, Extension, Other };
+    struct Entry {
+        QLineF line;
+        double minX = 0.0;
+        double maxX = 0.0;
+        double minY = 0.0;
+        double maxY = 0.0;
+        Role role = Role::Other;
+    };
+    // Far beyond the rounding of any drawing coordinate: passing over fewer
+    // pairs never changes a count, passing over more would.
+    static constexpr double kSlack = 1e-3;
+
+    static Role roleOf(const QString& role)
+    {
+        if (role == kSegmentRoleDimension || role == kSegmentRoleProgressiveBaseline)
+            return Role::DimensionLine;
+        if (role.contains(QLatin1String("extension")) || role == kSegmentRoleAuxiliary
+            || role == kSegmentRoleProgressiveOrigin || role == kSegmentRoleProgressiveFeature)
+            return Role::Extension;
+        return Role::Other;
+    }
+
+    void countPair(const QLineF& s, const Entry& entry, LayoutConflictCounts& counts) const
+    {
+        const QLineF& r = entry.line;
+        const bool crossing = segmentsCross(s, r);
+        if (entry.role == Role::DimensionLine) {
+            if (crossing) {
+                ++counts.dimensionLineConflicts;
+            } else {
+                const double distance = std::min({ pointSegmentDistance(s.p1(), r), pointSegmentDistance(s.p2(), r),
+                    pointSegmentDistance(r.p1(), s), pointSegmentDistance(r.p2(), s) });
+                if (distance <= m_proximity)
+                    ++counts.dimensionLineConflicts;
+            }
+        } else if (crossing) {
+            if (entry.role == Role::Extension)
+                ++counts.extensionCrossings;
+            else
+                ++counts.otherCrossings;
+        }
+    }
+
+    QString m_viewId;
+    PlanarTextMetrics m_metrics;
+    double m_proximity = 0.5;
+    std::vector<Entry> m_segments; // finite ones, by their smallest x
+    std::vector<Entry> m_unordered; // with a coordinate that is not a number
+    double m_widest = 0.0;
+    std::vector<Bounds2d> m_texts;
+    std::vector<Bounds2d> m_labelTexts;
+};
+
 } // namespace
 
 std::vector<double> linearTextShiftCandidates(const DimensionLaneSlot& slot, const DimensionStyle& style)
@@ -145,14 +322,36 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     fallbackLane = -1;
     fallbackScore = 0.0;
     const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
+    // Set once the crossings can no longer change on further lanes: no lane
+    // beyond can fit, and only the fallback score is still open.
+    bool crossingsSettled = false;
     for (int b = 0; b <= kLastDimensionLane; ++b) {
+        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
+        if (crossingsSettled) {
+            slot.lane = b;
+            applyDimensionLaneSlot(slot, laneOffset(b, placed, slot, style), 0.0);
+            DrawingDimensionGeometry standing;
+            if (!buildLaneSlotGeometry(slot, metrics, standing))
+                continue;
+            const int crossings = sideCrossingsOf(slot, standing.viewId, placed);
+            const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
+            const double score = crossings * 1000.0 + overlap + b * 0.001;
+            if (score < fallbackScore - 1e-9) {
+                fallbackLane = b;
+                fallbackGeometry = std::move(standing);
+                fallbackScore = score;
+            }
+            // Later lanes score higher than a free one with the same crossings.
+            if (overlap == 0)
+                break;
+            continue;
+        }
         DrawingDimensionGeometry built;
         if (tryDimensionLane(slot, b, 0.0, style, metrics, placed, built)) {
             lane = b;
             geometry = std::move(built);
             return true;
         }
-        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
         if (!occupied) {
             for (double shift : shifts) {
                 if (std::abs(shift) < 1e-9)
@@ -179,10 +378,16 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
         const int crossings = sideCrossingsOf(slot, standing.viewId, placed);
         const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
         const double score = crossings * 1000.0 + overlap + b * 0.001;
+        const bool settles = crossings > 0 && crossingsFixedFromHere(slot, standing.viewId, placed);
         if (fallbackLane < 0 || score < fallbackScore - 1e-9) {
             fallbackLane = b;
             fallbackGeometry = std::move(standing);
             fallbackScore = score;
+        }
+        if (settles) {
+            if (overlap == 0)
+                break;
+            crossingsSettled = true;
         }
     }
     return false;
@@ -300,57 +505,7 @@ double pointSegmentDistance(const QPointF& point, const QLineF& segment)
 LayoutConflictCounts countLayoutConflicts(const DrawingDimensionGeometry& geometry,
     const std::vector<PlacedDimension>& placed, const PlanarTextMetrics& metrics)
 {
-    LayoutConflictCounts counts;
-    const double proximity = std::max(0.5, 4.0 * metrics.tolerance);
-    for (const DrawingDimensionSegment& candidate : geometry.segments) {
-        const QLineF s(candidate.start, candidate.end);
-        for (const PlacedDimension& other : placed) {
-            if (other.geometry.viewId != geometry.viewId)
-                continue;
-            for (const DrawingDimensionSegment& existing : other.geometry.segments) {
-                const QLineF r(existing.start, existing.end);
-                const bool crossing = segmentsCross(s, r);
-                const QString& role = existing.role;
-                if (role == kSegmentRoleDimension || role == kSegmentRoleProgressiveBaseline) {
-                    if (crossing) {
-                        ++counts.dimensionLineConflicts;
-                    } else {
-                        const double distance
-                            = std::min({ pointSegmentDistance(s.p1(), r), pointSegmentDistance(s.p2(), r),
-                                pointSegmentDistance(r.p1(), s), pointSegmentDistance(r.p2(), s) });
-                        if (distance <= proximity)
-                            ++counts.dimensionLineConflicts;
-                    }
-                } else if (crossing) {
-                    if (role.contains(QLatin1String("extension")) || role == kSegmentRoleAuxiliary
-                        || role == kSegmentRoleProgressiveOrigin || role == kSegmentRoleProgressiveFeature)
-                        ++counts.extensionCrossings;
-                    else
-                        ++counts.otherCrossings;
-                }
-            }
-            for (const DrawingDimensionText& text : other.geometry.texts) {
-                if (text.box.valid && segmentPassesThroughBox(s, text.box))
-                    ++counts.textCrossings;
-            }
-        }
-    }
-    if (isLabelGeometry(geometry)) {
-        const double margin = std::max(8.0 * metrics.tolerance, 18.0 * metrics.unitsPerPixel);
-        for (const DrawingDimensionText& text : geometry.texts) {
-            if (!text.box.valid)
-                continue;
-            for (const PlacedDimension& other : placed) {
-                if (other.geometry.viewId != geometry.viewId || !isLabelGeometry(other.geometry))
-                    continue;
-                for (const DrawingDimensionText& otherText : other.geometry.texts) {
-                    if (otherText.box.valid && text.box.overlaps(otherText.box, margin))
-                        ++counts.labelCrowding;
-                }
-            }
-        }
-    }
-    return counts;
+    return PlacedLayoutIndex(placed, geometry.viewId, metrics).count(geometry);
 }
 
 bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
@@ -377,12 +532,25 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
         DrawingDimensionGeometry geometry;
     };
     std::optional<Best> best;
+    std::optional<PlacedLayoutIndex> index;
     for (DimensionSide side : sides) {
         DimensionLaneSlot sideSlot;
         makeDimensionLaneSlot(record, view, style, side, sideSlot);
         if (!sideSlot.noDirection)
             continue;
         const std::vector<double> shifts = labelShiftCandidates(sideSlot, style, placed);
+        // The extent a label holds does not move with its lane or shift.
+        int overlap = 0;
+        for (const PlacedDimension& other : placed) {
+            if (other.side == side && other.laneBased
+                && extentsOverlap(sideSlot.extentMin, sideSlot.extentMax, other.extentMin, other.extentMax))
+                overlap = 1;
+            for (const ViewSidePlacement& otherSide : other.sidePlacements) {
+                if (otherSide.side == side
+                    && extentsOverlap(sideSlot.extentMin, sideSlot.extentMax, otherSide.spanMin, otherSide.spanMax))
+                    overlap = 1;
+            }
+        }
         for (int d = 0; d <= kLastDimensionLane; ++d) {
             bool conflictFree = false;
             for (double shift : shifts) {
@@ -392,19 +560,10 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
                     continue;
                 if (!textsClearOfView(candidate, view, side, metrics))
                     continue;
-                const LayoutConflictCounts counts = countLayoutConflicts(candidate, placed, metrics);
+                if (!index || index->viewId() != candidate.viewId)
+                    index.emplace(placed, candidate.viewId, metrics);
+                const LayoutConflictCounts counts = index->count(candidate);
                 const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
-                int overlap = 0;
-                for (const PlacedDimension& other : placed) {
-                    if (other.side == side && other.laneBased
-                        && extentsOverlap(copy.extentMin, copy.extentMax, other.extentMin, other.extentMax))
-                        overlap = 1;
-                    for (const ViewSidePlacement& otherSide : other.sidePlacements) {
-                        if (otherSide.side == side
-                            && extentsOverlap(copy.extentMin, copy.extentMax, otherSide.spanMin, otherSide.spanMax))
-                            overlap = 1;
-                    }
-                }
                 const gp_Pnt text = record.placement.textPosition;
                 const double leader = text.Distance(leaderAttachPoint(record, text));
                 const double score = 1000000.0 * w * counts.textCrossings + 200000.0 * w * counts.labelCrowding

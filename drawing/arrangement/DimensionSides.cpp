@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace velto {
 
@@ -377,12 +379,21 @@ double laneOffset(
     int lane, const std::vector<PlacedDimension>& placed, const DimensionLaneSlot& slot, const DimensionStyle& style)
 {
     double offset = std::max(0.0, style.firstLineOffset);
+    if (lane < 1)
+        return offset;
+    // The widest gap placed on each lane up to this one, gathered in one pass
+    // so that the walk below stays linear in lanes plus placed dimensions.
+    // Taking maxima in another order gives the same numbers (std::max keeps
+    // its first argument against NaN either way).
+    std::vector<double> widest(std::size_t(lane) + 1, -std::numeric_limits<double>::infinity());
+    for (const PlacedDimension& other : placed) {
+        if (other.side == slot.side && other.lane >= 0 && other.lane <= lane)
+            widest[std::size_t(other.lane)] = std::max(widest[std::size_t(other.lane)], other.laneGap);
+    }
     for (int i = 1; i <= lane; ++i) {
         double gap = std::max(1.0, style.lineSpacing);
-        for (const PlacedDimension& other : placed) {
-            if (other.side == slot.side && (other.lane == i - 1 || other.lane == i))
-                gap = std::max(gap, other.laneGap);
-        }
+        gap = std::max(gap, widest[std::size_t(i - 1)]);
+        gap = std::max(gap, widest[std::size_t(i)]);
         if (slot.lane == i - 1 || slot.lane == i)
             gap = std::max(gap, slot.laneGap);
         offset += gap;

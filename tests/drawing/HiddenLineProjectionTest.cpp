@@ -430,7 +430,7 @@ TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)
 
 TEST(ProjectionFallback, ThreadedScrewFallsBackInEveryViewOnceTheBudgetIsSpent)
 {
-    // Exact removal of a helical sweep takes far longer than 50 ms in any
+    // Exact removal of a helical sweep takes far longer than 20 ms in any
     // view, so every view overruns on its worker and is drawn from a mesh.
     ModelIndex model;
     model.addPart("screw", "screw", test::makeThreadedScrew(2.5, 1.0, 2));
@@ -438,7 +438,7 @@ TEST(ProjectionFallback, ThreadedScrewFallsBackInEveryViewOnceTheBudgetIsSpent)
     DrawingViewSet views(gp_Pnt(-3.1, -3.1, -0.5), gp_Pnt(3.1, 3.1, 2.5));
     views.addAuxiliaryView("aux-1", gp_Dir(1, -1, 1), "oblique");
     ProjectionSettings settings;
-    settings.exactTimeBudgetSeconds = 0.05;
+    settings.exactTimeBudgetSeconds = 0.02;
     QStringList fellBack;
     QStringList warnings;
     ProjectionControl control;

@@ -3,6 +3,7 @@
 #include "drawing/DrawingOptions.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/ProjectedView.h"
+#include "drawing/arrangement/DimensionManualPlacement.h"
 #include "drawing/fit/ViewArrangement.h"
 #include "drawing/fit/ViewMargins.h"
 
@@ -163,6 +164,34 @@ TEST(ReserveViewMargins, ReserveOverridesAndRecordsWithoutLanes)
     reserveViewMargins(candidates, { onView("front") }, DrawingScale { 1, 1 }, options);
     EXPECT_EQ(candidates[0].margins, QMarginsF(30, 12, 12, 12));
     EXPECT_EQ(candidates[1].margins, QMarginsF(2, 2, 2, 2));
+}
+
+TEST(ReserveViewMargins, RoomBeyondTheSideAndTheTextPastTheViewsEnd)
+{
+    // 10 mm along x at the right end of the front view's top edge (u 40 to
+    // 50 of -50 to 50), placed 10 beyond the top side. Its text "10.0" counts
+    // 5 characters: half its length at 10 mm line spacing is 10 x 0.6 x 5 / 2
+    // = 15, so from its centre u = 45 it runs to 60, 10 past the view.
+    const DrawingViewSet views(kMin, kMax);
+    DimensionRecord record = onView("front");
+    record.type = DimensionKind::PointDistance;
+    record.measurementPoints = { gp_Pnt(90, 0, 20), gp_Pnt(100, 0, 20) };
+    record.modelValue = 10;
+    record.placement.direction = gp_Dir(1, 0, 0);
+    record.placement.hasDirection = true;
+    QString error;
+    ASSERT_TRUE(placeDimensionOnViewSide(record, views, DimensionStyle(), "top", 10, 0, error)) << error.toStdString();
+
+    DrawingOptions options;
+    options.viewSet = &views;
+    SheetViewCandidates candidates = estimateViewsFromBounds({ "front", "top" }, kMin, kMax);
+    reserveViewMargins(candidates, { record }, DrawingScale { 1, 1 }, options);
+    EXPECT_EQ(candidates[0].margins, QMarginsF(2, 15, 15, 2)); // top 10 + 5; right (60 - 50) + 5
+    EXPECT_EQ(candidates[1].margins, QMarginsF(2, 2, 2, 2));
+
+    // At 1:2 the sheet room halves, the 5 mm stays.
+    reserveViewMargins(candidates, { record }, DrawingScale { 1, 2 }, options);
+    EXPECT_EQ(candidates[0].margins, QMarginsF(2, 10, 10, 2));
 }
 
 class FoldedViewTest : public ::testing::Test {

@@ -386,6 +386,30 @@ TEST_F(DimensionProjectionTest, EveryKindGetsTheLineWorkOfItsClass)
     EXPECT_EQ(result.dimensions[0].lineWork.lineStart, QPointF(20, 30));
 }
 
+TEST_F(DimensionProjectionTest, TolerancedTextsCarryTheirPiecesAndSizingText)
+{
+    DimensionRecord plain = linear("plain", gp_Pnt(0, 0, 20), gp_Pnt(25, 0, 20));
+    DimensionRecord toleranced = linear("tol", gp_Pnt(0, 0, 0), gp_Pnt(25, 0, 0));
+    toleranced.style.toleranceType = ToleranceType::Deviation;
+    toleranced.style.upperTolerance = 0.1;
+    toleranced.style.lowerTolerance = 0.05;
+
+    const DimensionLayoutResult result = project({ plain, toleranced });
+    ASSERT_EQ(result.dimensions.size(), 2);
+    const ProjectedDimension& p = result.dimensions[0];
+    EXPECT_TRUE(p.valueText.isEmpty());
+    EXPECT_TRUE(p.sizingText.isEmpty());
+    EXPECT_EQ(p.layoutText(), p.text);
+
+    const ProjectedDimension& t = result.dimensions[1];
+    EXPECT_EQ(t.valueText, "25");
+    EXPECT_EQ(t.upperToleranceText, "+0.1");
+    EXPECT_EQ(t.lowerToleranceText, "-0.05");
+    // Five characters at 1.75 / 3.5: three zeros stand for the stacked block.
+    EXPECT_EQ(t.sizingText, "25000");
+    EXPECT_EQ(t.layoutText(), t.sizingText);
+}
+
 TEST(ToleranceSizingText, ZerosStandForTheStackedTolerances)
 {
     // M = 5 characters at P = 1.75 / 3.5 = 0.5: ceil(3.0) = 3 zeros.

@@ -428,10 +428,11 @@ TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)
     EXPECT_EQ(partial[0].viewId, QStringLiteral("front"));
 }
 
-TEST(ProjectionFallback, ThreadedScrewFallsBackInEveryViewOnceTheBudgetIsSpent)
+TEST(ProjectionFallback, ThreadedScrewFallsBackWhereExactRemovalOverrunsTheBudget)
 {
-    // Exact removal of a helical sweep takes far longer than 20 ms in any
-    // view, so every view overruns on its worker and is drawn from a mesh.
+    // Exact removal of a helical sweep seen from the side takes far longer
+    // than 20 ms, so those views overrun on their workers and are drawn from
+    // a mesh. Seen along its axis it may finish in time.
     ModelIndex model;
     model.addPart("screw", "screw", test::makeThreadedScrew(2.5, 1.0, 2));
     ASSERT_FALSE(model.parts.front().shape.IsNull());
@@ -448,9 +449,10 @@ TEST(ProjectionFallback, ThreadedScrewFallsBackInEveryViewOnceTheBudgetIsSpent)
     const QStringList ids { "front", "top", "right", "aux-1" };
     const QList<ProjectedView> projected = projectDrawingViews(model, views, ids, settings, control);
     ASSERT_EQ(projected.size(), 4);
-    EXPECT_EQ(fellBack, ids);
-    ASSERT_EQ(warnings.size(), 4);
-    EXPECT_EQ(warnings[3], projectionFallbackWarning("aux-1"));
+    for (const char* id : { "front", "right", "aux-1" })
+        EXPECT_TRUE(fellBack.contains(id)) << id;
+    ASSERT_EQ(warnings.size(), fellBack.size());
+    EXPECT_EQ(warnings.back(), projectionFallbackWarning("aux-1"));
     for (const ProjectedView& view : projected) {
         SCOPED_TRACE(view.viewId.toStdString());
         int visible = 0;

@@ -180,39 +180,52 @@ public:
 
     const QString& viewId() const { return m_viewId; }
 
+    // How much a candidate's conflicts may cost before it can no longer win:
+    // its score is `base` plus `weight` times the weighted counts, and it wins
+    // only below `limit`.
+    struct Budget {
+        double weight = 0.0;
+        double base = 0.0;
+        double limit = 0.0;
+    };
+
     LayoutConflictCounts count(const DrawingDimensionGeometry& geometry) const
     {
         LayoutConflictCounts counts;
+        countWithin(geometry, nullptr, counts);
+        return counts;
+    }
+
+    // Counts the conflicts; with a budget it may stop early, returning false,
+    // once some conflict is counted (so the candidate is not conflict free)
+    // and the score cannot come under the limit any more, counts only growing.
+    bool countWithin(const DrawingDimensionGeometry& geometry, const Budget* budget, LayoutConflictCounts& counts) const
+    {
+        counts = LayoutConflictCounts();
         if (geometry.viewId != m_viewId)
-            return counts;
-        // The reach within which a pair may count, with room for rounding.
-        const double reach = m_proximity + kSlack;
+            return true;
+        const auto beyondBudget = [&] {
+            if (!budget)
+                return false;
+            const int any = counts.textCrossings + counts.labelCrowding + counts.dimensionLineConflicts
+                + counts.extensionCrossings + counts.otherCrossings;
+            const double penalty = budget->weight
+                * (1000000.0 * counts.textCrossings + 200000.0 * counts.labelCrowding
+                    + 10000.0 * counts.dimensionLineConflicts + 1000.0 * counts.extensionCrossings
+                    + 500.0 * counts.otherCrossings);
+            // Far more room than the rounding of the full score's sum.
+            const double room = 1e-9 * std::max(1.0, std::abs(budget->limit)) + 1e-6;
+            return any > 0 && budget->base + penalty >= budget->limit + room;
+        };
+
+        // The heaviest conflicts first, so that a hopeless candidate stops soon.
         for (const DrawingDimensionSegment& candidate : geometry.segments) {
             const QLineF s(candidate.start, candidate.end);
-            const double minX = std::min(s.x1(), s.x2());
-            const double maxX = std::max(s.x1(), s.x2());
-            const double minY = std::min(s.y1(), s.y2());
-            const double maxY = std::max(s.y1(), s.y2());
-            const bool finite
-                = std::isfinite(minX) && std::isfinite(maxX) && std::isfinite(minY) && std::isfinite(maxY);
-            if (finite) {
-                const auto first = std::lower_bound(m_segments.begin(), m_segments.end(), minX - reach - m_widest,
-                    [](const Entry& entry, double x) { return entry.minX < x; });
-                for (auto it = first; it != m_segments.end() && !(it->minX > maxX + reach); ++it) {
-                    if (it->maxX < minX - reach || it->minY > maxY + reach || it->maxY < minY - reach)
-                        continue;
-                    countPair(s, *it, counts);
-                }
-            } else {
-                for (const Entry& entry : m_segments)
-                    countPair(s, entry, counts);
-            }
-            for (const Entry& entry : m_unordered)
-                countPair(s, entry, counts);
+            const Extent extent = extentOf(s);
             for (const Bounds2d& box : m_texts) {
-                if (finite
-                    && (box.minX > maxX + kSlack || box.maxX < minX - kSlack || box.minY > maxY + kSlack
-                        || box.maxY < minY - kSlack))
+                if (extent.finite
+                    && (box.minX > extent.maxX + kSlack || box.maxX < extent.minX - kSlack
+                        || box.minY > extent.maxY + kSlack || box.maxY < extent.minY - kSlack))
                     continue;
                 if (segmentPassesThroughBox(s, box))
                     ++counts.textCrossings;
@@ -229,7 +242,33 @@ public:
                 }
             }
         }
-        return counts;
+        if (beyondBudget())
+            return false;
+
+        // The reach within which a pair may count, with room for rounding.
+        const double reach = m_proximity + kSlack;
+        for (const DrawingDimensionSegment& candidate : geometry.segments) {
+            const QLineF s(candidate.start, candidate.end);
+            const Extent extent = extentOf(s);
+            if (extent.finite) {
+                const auto first = std::lower_bound(m_segments.begin(), m_segments.end(),
+                    extent.minX - reach - m_widest, [](const Entry& entry, double x) { return entry.minX < x; });
+                for (auto it = first; it != m_segments.end() && !(it->minX > extent.maxX + reach); ++it) {
+                    if (it->maxX < extent.minX - reach || it->minY > extent.maxY + reach
+                        || it->maxY < extent.minY - reach)
+                        continue;
+                    countPair(s, *it, counts);
+                }
+            } else {
+                for (const Entry& entry : m_segments)
+                    countPair(s, entry, counts);
+            }
+            for (const Entry& entry : m_unordered)
+                countPair(s, entry, counts);
+            if (beyondBudget())
+                return false;
+        }
+        return true;
     }
 
 private:
@@ -242,6 +281,25 @@ private:
         double maxY = 0.0;
         Role role = Role::Other;
     };
+    struct Extent {
+        double minX = 0.0;
+        double maxX = 0.0;
+        double minY = 0.0;
+        double maxY = 0.0;
+        bool finite = false;
+    };
+    static Extent extentOf(const QLineF& s)
+    {
+        Extent extent;
+        extent.minX = std::min(s.x1(), s.x2());
+        extent.maxX = std::max(s.x1(), s.x2());
+        extent.minY = std::min(s.y1(), s.y2());
+        extent.maxY = std::max(s.y1(), s.y2());
+        extent.finite = std::isfinite(extent.minX) && std::isfinite(extent.maxX) && std::isfinite(extent.minY)
+            && std::isfinite(extent.maxY);
+        return extent;
+    }
+
     // Far beyond the rounding of any drawing coordinate: passing over fewer
     // pairs never changes a count, passing over more would.
     static constexpr double kSlack = 1e-3;
@@ -562,10 +620,19 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
                     continue;
                 if (!index || index->viewId() != candidate.viewId)
                     index.emplace(placed, candidate.viewId, metrics);
-                const LayoutConflictCounts counts = index->count(candidate);
                 const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
                 const gp_Pnt text = record.placement.textPosition;
                 const double leader = text.Distance(leaderAttachPoint(record, text));
+                // A candidate whose conflicts already cost more than the best
+                // one is neither chosen nor conflict free: stop counting it.
+                PlacedLayoutIndex::Budget budget;
+                budget.weight = w;
+                budget.base = 100000.0 * w * (overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
+                if (best)
+                    budget.limit = best->score - 1e-6;
+                LayoutConflictCounts counts;
+                if (!index->countWithin(candidate, best && w > 0.0 ? &budget : nullptr, counts))
+                    continue;
                 const double score = 1000000.0 * w * counts.textCrossings + 200000.0 * w * counts.labelCrowding
                     + 100000.0 * w * (overlap + laneCrossings) + 10000.0 * w * counts.dimensionLineConflicts
                     + 1000.0 * w * counts.extensionCrossings + 500.0 * w * counts.otherCrossings + leader

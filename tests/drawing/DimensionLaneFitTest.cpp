@@ -306,11 +306,15 @@ TEST(DimensionLaneSearch, ConflictCountsByRole)
         { { -5, 12 }, { 5, 12 }, QString(kSegmentRoleProgressiveOrigin), QString() },
         { { -5, 14 }, { 5, 14 }, QString(kSegmentRoleArrow), QString() },
         { { 3, -5 }, { 3, 25 }, QString(kSegmentRoleExtension), QString() }, // parallel, never crossed
+        { { -5, 21.1 }, { 5, 21.1 }, QString(kSegmentRoleDimension), QString() }, // 1.1 past the end
+        { { -5, 21.3 }, { 5, 21.3 }, QString(kSegmentRoleDimension), QString() }, // 1.3 past: too far
+        { { std::nan(""), 0 }, { std::nan(""), 20 }, QString(kSegmentRoleDimension), QString() }, // nowhere
     };
     placed.geometry.texts.push_back({ box(-1, 1, 16, 17), QPointF(), QStringLiteral("a"), QString() });
     placed.geometry.texts.push_back({ box(0, 1, 24, 25), QPointF(), QStringLiteral("b"), QString() }); // crowds R5
     const LayoutConflictCounts counts = countLayoutConflicts(candidate, { placed }, metrics);
-    EXPECT_EQ(counts.dimensionLineConflicts, 2);
+    // Dimension lines count when crossed or within 4 x 0.3 = 1.2 of the leader.
+    EXPECT_EQ(counts.dimensionLineConflicts, 3);
     EXPECT_EQ(counts.extensionCrossings, 2);
     EXPECT_EQ(counts.otherCrossings, 1);
     EXPECT_EQ(counts.textCrossings, 1);
@@ -357,6 +361,36 @@ TEST(DimensionLaneSearch, LinearSearchSkipsHeldLanesAndFallsBackToTheOwnSide)
     DimensionRecord label = radiusAt(gp_Pnt(10, 10, 0));
     makeDimensionLaneSlot(label, view, style, std::nullopt, slot);
     EXPECT_FALSE(placeLinearDimension(slot, style, metrics, placed, geometry, lane));
+}
+
+TEST(DimensionLaneSearch, LinearSearchWalksPastCrossingsThatEndFartherOut)
+{
+    const DrawingView view = boxView();
+    const DimensionStyle style;
+    const PlanarTextMetrics metrics = makePlanarTextMetrics(style);
+    DimensionRecord record = linear(gp_Pnt(10, 40, 0), gp_Pnt(60, 40, 0));
+    DimensionLaneSlot slot;
+    makeDimensionLaneSlot(record, view, style, std::nullopt, slot);
+    ASSERT_EQ(slot.side, DimensionSide::Top);
+
+    // A dimension line 35 above the top over u 50..100, not holding a lane:
+    // on lanes 0 and 1 (offsets 15 and 25) its end at 50 cuts the line of
+    // this 10..60 dimension; on lane 2 the two lines are level and nothing
+    // crosses, so the own side's lane 2 wins over the free opposite side.
+    PlacedDimension outer = placedAt(DimensionSide::Top, 2, 50, 100, false);
+    ViewSidePlacement line;
+    line.side = DimensionSide::Top;
+    line.offset = 35;
+    line.end1 = line.spanMin = 50;
+    line.end2 = line.spanMax = 100;
+    outer.sidePlacements = { line };
+
+    DrawingDimensionGeometry geometry;
+    int lane = -1;
+    ASSERT_TRUE(placeLinearDimension(slot, style, metrics, { outer }, geometry, lane));
+    EXPECT_EQ(slot.side, DimensionSide::Top);
+    EXPECT_EQ(lane, 2);
+    EXPECT_DOUBLE_EQ(record.placement.textPosition.Y(), 85);
 }
 
 TEST(DimensionLaneSearch, LabelTakesTheShortestClearLeader)

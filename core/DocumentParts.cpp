@@ -141,7 +141,11 @@ FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & docum
     const TDF_Label referred = leaf.referred;
     return [shapes, colours, label, referred](const TopoDS_Face& face) -> std::optional<RgbColor> {
         Quantity_Color colour;
-        if (colours->GetColor(face, XCAFDoc_ColorSurf, colour) || colours->GetColor(face, XCAFDoc_ColorGen, colour))
+        // What GetColor(face, type) does for each type: search the face's
+        // label, then read the colour there. The search walks every
+        // assembly's components for a placed face, so it is done once.
+        TDF_Label own;
+        if (shapes->Search(face, own) && labelColour(colours, own, colour))
             return toRgb(colour);
         TDF_Label sub;
         if (shapes->FindSubShape(referred, face, sub) && labelColour(colours, sub, colour))

@@ -4,23 +4,28 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_Curve.hxx>
+#include <OSD_Parallel.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
 
 namespace velto {
@@ -49,6 +54,60 @@ void setRadius(FaceRecord& record, double radius)
     record.hasRadius = true;
 }
 
+// The optimal box of a shape, as BRepBndLib::AddOptimal gives it without
+// triangulation and tolerances. That box is the union of one box per face,
+// one per edge outside faces and one per vertex outside edges, each found on
+// its own; the faces, where nearly all the work lies, are boxed in parallel
+// and the union is taken in order, which gives the same numbers as the single
+// call (a union of boxes is exact). A failure on any face leaves the shape
+// without a box, as it would the single call.
+bool optimalBounds(const TopoDS_Shape& shape, gp_Pnt& min, gp_Pnt& max)
+{
+    std::vector<TopoDS_Shape> faces;
+    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
+        faces.push_back(it.Current());
+    std::vector<Bnd_Box> faceBoxes(faces.size());
+    std::atomic_bool failed { false };
+    OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
+        try {
+            const auto n = static_cast<std::size_t>(i);
+            BRepBndLib::AddOptimal(faces[n], faceBoxes[n], Standard_False, Standard_False);
+        } catch (const Standard_Failure&) {
+            failed.store(true);
+        }
+    });
+    if (failed.load())
+        return false;
+
+    Bnd_Box box;
+    for (const Bnd_Box& faceBox : faceBoxes)
+        box.Add(faceBox);
+
+    TopoDS_Compound rest;
+    BRep_Builder builder;
+    builder.MakeCompound(rest);
+    bool hasRest = false;
+    for (TopExp_Explorer it(shape, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) {
+        builder.Add(rest, it.Current());
+        hasRest = true;
+    }
+    for (TopExp_Explorer it(shape, TopAbs_VERTEX, TopAbs_EDGE); it.More(); it.Next()) {
+        builder.Add(rest, it.Current());
+        hasRest = true;
+    }
+    try {
+        if (hasRest)
+            BRepBndLib::AddOptimal(rest, box, Standard_False, Standard_False);
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    if (box.IsVoid())
+        return false;
+    min = box.CornerMin();
+    max = box.CornerMax();
+    return true;
+}
+
 } // namespace
 
 FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
@@ -59,7 +118,9 @@ FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
     // A broken face of a real file must not take the whole index down: its
     // record keeps the defaults for whatever could not be evaluated.
     try {
-        const BRepAdaptor_Surface surface(face, Standard_True);
+        // The kind and the frame do not depend on the face's bounds; leaving
+        // the adaptor unrestricted spares a pass over every edge's pcurve.
+        const BRepAdaptor_Surface surface(face, Standard_False);
         switch (surface.GetType()) {
         case GeomAbs_Plane:
             setAxis(record, SurfaceKind::Plane, surface.Plane().Position());
@@ -200,18 +261,8 @@ void ModelIndex::addPart(
     part.name = name;
     part.shape = shape;
 
-    if (!shape.IsNull()) {
-        try {
-            Bnd_Box box;
-            BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
-            if (!box.IsVoid()) {
-                part.boundsMin = box.CornerMin();
-                part.boundsMax = box.CornerMax();
-                part.hasBounds = true;
-            }
-        } catch (const Standard_Failure&) {
-        }
-    }
+    if (!shape.IsNull())
+        part.hasBounds = optimalBounds(shape, part.boundsMin, part.boundsMax);
 
     TopTools_IndexedMapOfShape faceMap;
     TopTools_IndexedMapOfShape edgeMap;

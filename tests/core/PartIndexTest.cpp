@@ -6,9 +6,12 @@
 #include "tests/support/TestData.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepGProp.hxx>
 #include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -26,6 +29,14 @@ PartIndex indexOf(const TopoDS_Shape& shape, const FaceColourFunction& colour = 
     ModelIndex model;
     model.addPart(QStringLiteral("0:1:1:1"), QStringLiteral("part"), shape, colour);
     return model.parts.front();
+}
+
+// Bit for bit.
+void expectSamePoint(const gp_Pnt& actual, const gp_Pnt& expected)
+{
+    EXPECT_EQ(actual.X(), expected.X());
+    EXPECT_EQ(actual.Y(), expected.Y());
+    EXPECT_EQ(actual.Z(), expected.Z());
 }
 
 TEST(PartIndex, BoxHasSixFacesTwelveEdgesEightVerticesWithAdjacency)
@@ -172,6 +183,32 @@ TEST(PartIndex, FaceColourFunctionIsStoredUnchanged)
     EXPECT_FALSE(indexOf(test::makeBox()).faces[0].colour.has_value());
 }
 
+// The box is that of Open CASCADE's own optimal box of the whole shape, to
+// the last bit, also for edges and vertices that belong to no face.
+TEST(PartIndex, BoundsAreTheKernelsOptimalBoxOfTheWholeShape)
+{
+    TopoDS_Compound mixed;
+    BRep_Builder builder;
+    builder.MakeCompound(mixed);
+    builder.Add(mixed, test::makeBoxWithHoles());
+    builder.Add(mixed, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 80), gp_Dir(1, 0, 0)), 15.0)).Edge());
+    builder.Add(mixed, BRepBuilderAPI_MakeVertex(gp_Pnt(-40, 5, 5)).Vertex());
+    const TopoDS_Shape cases[]
+        = { test::makeBoxWithHoles(), test::makeSteppedShaft(), test::makeFilletedBlock(), mixed };
+    for (const TopoDS_Shape& shape : cases) {
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+        const PartIndex part = indexOf(shape);
+        ASSERT_TRUE(part.hasBounds);
+        expectSamePoint(part.boundsMin, box.CornerMin());
+        expectSamePoint(part.boundsMax, box.CornerMax());
+    }
+    // The loose circle and point reach past the block: -40 in X, 80 + 15 in Z.
+    const PartIndex part = indexOf(mixed);
+    EXPECT_DOUBLE_EQ(part.boundsMin.X(), -40.0);
+    EXPECT_DOUBLE_EQ(part.boundsMax.Z(), 95.0);
+}
+
 TEST(PartIndex, EmptyShapeGivesAnEmptyPartWithoutBounds)
 {
     ModelIndex model;
@@ -260,7 +297,11 @@ TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
         EXPECT_EQ(first.faces.size(), static_cast<std::size_t>(faces.Extent()));
         EXPECT_EQ(first.edges.size(), static_cast<std::size_t>(edges.Extent()));
         EXPECT_EQ(first.vertices.size(), static_cast<std::size_t>(vertices.Extent()));
-        EXPECT_TRUE(first.hasBounds);
+        ASSERT_TRUE(first.hasBounds);
+        Bnd_Box box;
+        BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
+        expectSamePoint(first.boundsMin, box.CornerMin());
+        expectSamePoint(first.boundsMax, box.CornerMax());
         for (const FaceRecord& face : first.faces)
             EXPECT_TRUE(face.face.IsSame(faces(face.index)));
 

@@ -158,7 +158,7 @@ std::optional<DimensionRecord> reattachDimensionReference(const DimensionService
         case SubShapeKind::Face:
             ref.shape = part.faces[slot].face;
             if (ref.hasPoint)
-                ref.point = part.faces[slot].centroid;
+                ref.point = part.faces[slot].centroid();
             break;
         }
     } catch (const Standard_Failure& failure) {

@@ -1,31 +1,24 @@
 #include "core/PartIndex.h"
 
+#include "core/LazyPartValues.h"
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepGProp.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Bnd_Box.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
-#include <GProp_GProps.hxx>
 #include <Geom_Curve.hxx>
-#include <OSD_Parallel.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
-#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
 #include <gp_Torus.hxx>
 
 #include <algorithm>
-#include <atomic>
 #include <limits>
 
 namespace velto {
@@ -54,63 +47,12 @@ void setRadius(FaceRecord& record, double radius)
     record.hasRadius = true;
 }
 
-// The optimal box of a shape, as BRepBndLib::AddOptimal gives it without
-// triangulation and tolerances. That box is the union of one box per face,
-// one per edge outside faces and one per vertex outside edges, each found on
-// its own; the faces, where nearly all the work lies, are boxed in parallel
-// and the union is taken in order, which gives the same numbers as the single
-// call (a union of boxes is exact). A failure on any face leaves the shape
-// without a box, as it would the single call.
-bool optimalBounds(const TopoDS_Shape& shape, gp_Pnt& min, gp_Pnt& max)
-{
-    std::vector<TopoDS_Shape> faces;
-    for (TopExp_Explorer it(shape, TopAbs_FACE); it.More(); it.Next())
-        faces.push_back(it.Current());
-    std::vector<Bnd_Box> faceBoxes(faces.size());
-    std::atomic_bool failed { false };
-    OSD_Parallel::For(0, static_cast<int>(faces.size()), [&](int i) {
-        try {
-            const auto n = static_cast<std::size_t>(i);
-            BRepBndLib::AddOptimal(faces[n], faceBoxes[n], Standard_False, Standard_False);
-        } catch (const Standard_Failure&) {
-            failed.store(true);
-        }
-    });
-    if (failed.load())
-        return false;
-
-    Bnd_Box box;
-    for (const Bnd_Box& faceBox : faceBoxes)
-        box.Add(faceBox);
-
-    TopoDS_Compound rest;
-    BRep_Builder builder;
-    builder.MakeCompound(rest);
-    bool hasRest = false;
-    for (TopExp_Explorer it(shape, TopAbs_EDGE, TopAbs_FACE); it.More(); it.Next()) {
-        builder.Add(rest, it.Current());
-        hasRest = true;
-    }
-    for (TopExp_Explorer it(shape, TopAbs_VERTEX, TopAbs_EDGE); it.More(); it.Next()) {
-        builder.Add(rest, it.Current());
-        hasRest = true;
-    }
-    try {
-        if (hasRest)
-            BRepBndLib::AddOptimal(rest, box, Standard_False, Standard_False);
-    } catch (const Standard_Failure&) {
-        return false;
-    }
-    if (box.IsVoid())
-        return false;
-    min = box.CornerMin();
-    max = box.CornerMax();
-    return true;
-}
-
 } // namespace
 
-FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
+namespace {
+
+// Everything of the record but the surface properties.
+FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
 {
     FaceRecord record;
     record.index = number;
@@ -147,13 +89,16 @@ FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
         }
     } catch (const Standard_Failure&) {
     }
-    try {
-        GProp_GProps props;
-        BRepGProp::SurfaceProperties(face, props, Standard_False, Standard_False);
-        record.area = props.Mass();
-        record.centroid = props.CentreOfMass();
-    } catch (const Standard_Failure&) {
-    }
+    return record;
+}
+
+} // namespace
+
+FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
+{
+    FaceRecord record = faceRecordWithoutSurfaceTable(face, number);
+    record.surfaceTable = std::make_shared<const FaceSurfaceTable>(std::vector<TopoDS_Face> { face });
+    record.surfaceSlot = 1;
     return record;
 }
 
@@ -198,6 +143,31 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
     } catch (const Standard_Failure&) {
     }
     return record;
+}
+
+double FaceRecord::area() const
+{
+    return surfaceTable ? surfaceTable->properties(surfaceSlot).area : 0.0;
+}
+
+gp_Pnt FaceRecord::centroid() const
+{
+    return surfaceTable ? surfaceTable->properties(surfaceSlot).centroid : gp_Pnt();
+}
+
+bool PartIndex::hasBounds() const
+{
+    return boundsCache && boundsCache->bounds().valid;
+}
+
+gp_Pnt PartIndex::boundsMin() const
+{
+    return hasBounds() ? boundsCache->bounds().min : gp_Pnt();
+}
+
+gp_Pnt PartIndex::boundsMax() const
+{
+    return hasBounds() ? boundsCache->bounds().max : gp_Pnt();
 }
 
 gp_Dir faceNormal(const FaceRecord& face)
@@ -261,8 +231,7 @@ void ModelIndex::addPart(
     part.name = name;
     part.shape = shape;
 
-    if (!shape.IsNull())
-        part.hasBounds = optimalBounds(shape, part.boundsMin, part.boundsMax);
+    part.boundsCache = std::make_shared<const PartBoundsCache>(shape);
 
     TopTools_IndexedMapOfShape faceMap;
     TopTools_IndexedMapOfShape edgeMap;
@@ -273,10 +242,17 @@ void ModelIndex::addPart(
         TopExp::MapShapes(shape, TopAbs_VERTEX, vertexMap);
     }
 
-    part.faces.reserve(static_cast<std::size_t>(faceMap.Extent()));
+    std::vector<TopoDS_Face> faces;
+    faces.reserve(static_cast<std::size_t>(faceMap.Extent()));
+    for (int n = 1; n <= faceMap.Extent(); ++n)
+        faces.push_back(TopoDS::Face(faceMap(n)));
+    const auto surfaceTable = std::make_shared<const FaceSurfaceTable>(faces);
+    part.faces.reserve(faces.size());
     for (int n = 1; n <= faceMap.Extent(); ++n) {
-        const TopoDS_Face& face = TopoDS::Face(faceMap(n));
-        FaceRecord record = makeFaceRecord(face, n);
+        const TopoDS_Face& face = faces[static_cast<std::size_t>(n - 1)];
+        FaceRecord record = faceRecordWithoutSurfaceTable(face, n);
+        record.surfaceTable = surfaceTable;
+        record.surfaceSlot = n;
         if (faceColour)
             record.colour = faceColour(face);
         part.faces.push_back(std::move(record));

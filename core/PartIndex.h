@@ -13,10 +13,14 @@
 #include <gp_Pnt.hxx>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace velto {
+
+class FaceSurfaceTable;
+class PartBoundsCache;
 
 enum class SurfaceKind : int { Plane = 0, Cylinder = 1, Cone = 2, Sphere = 3, Torus = 4, Other = 5 };
 enum class CurveKind : int { Line = 0, Circle = 1, Ellipse = 2, Other = 3 };
@@ -25,8 +29,6 @@ struct FaceRecord {
     int index = 0; // from 1
     TopoDS_Face face;
     SurfaceKind surfaceKind = SurfaceKind::Other;
-    double area = 0.0;
-    gp_Pnt centroid;
     gp_Pnt axisOrigin;
     // Plane: the normal as the surface defines it, not flipped for a reversed
     // face (faceNormal() gives the outward one).
@@ -36,6 +38,15 @@ struct FaceRecord {
     bool hasRadius = false;
     std::optional<RgbColor> colour;
     std::vector<int> adjacentEdges; // ascending, unique
+
+    // Surface area (mm²) and centre of mass of the face as a surface. Worked
+    // out on the first request from any thread (core/LazyPartValues.h); 0
+    // and the origin for a record that makeFaceRecord did not make.
+    double area() const;
+    gp_Pnt centroid() const;
+
+    std::shared_ptr<const FaceSurfaceTable> surfaceTable; // shared by the faces of one part
+    int surfaceSlot = 0; // this face's number in surfaceTable
 };
 
 struct EdgeRecord {
@@ -69,9 +80,16 @@ struct PartIndex {
     std::vector<FaceRecord> faces; // face n is element n-1
     std::vector<EdgeRecord> edges; // edge n is element n-1
     std::vector<VertexRecord> vertices; // vertex n is element n-1
-    gp_Pnt boundsMin;
-    gp_Pnt boundsMax;
-    bool hasBounds = false;
+
+    // The shape's optimal box (BRepBndLib::AddOptimal without triangulation
+    // and tolerances), worked out on the first request from any thread.
+    // hasBounds is false for an empty shape; the corners are then the origin.
+    bool hasBounds() const;
+    gp_Pnt boundsMin() const;
+    gp_Pnt boundsMax() const;
+
+    std::shared_ptr<const PartBoundsCache> boundsCache;
+
     // Set by isPartShapeValid (core/ShapeCheck.h).
     bool shapeChecked = false;
     bool shapeInvalid = false;

@@ -117,7 +117,7 @@ bool edgeLengthPlane(const DimensionRecord& record, const ModelIndex& model, gp_
         const FaceRecord& face = part->faces[static_cast<std::size_t>(number - 1)];
         if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis)
             continue;
-        if (!largest || face.area > largest->area)
+        if (!largest || face.area() > largest->area())
             largest = &face;
     }
     if (!largest)

@@ -233,8 +233,8 @@ bool DrawingViewSet::alignToParent(const QString& viewId, const QString& parentI
 
 DrawingViewSet buildDrawingViewSet(const PartIndex& part)
 {
-    DrawingViewSet set = part.hasBounds ? DrawingViewSet(part.boundsMin, part.boundsMax)
-                                        : DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
+    DrawingViewSet set = part.hasBounds() ? DrawingViewSet(part.boundsMin(), part.boundsMax())
+                                          : DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
     set.setModelShape(part.shape);
     return set;
 }

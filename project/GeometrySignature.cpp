@@ -18,20 +18,20 @@ constexpr double kFar = 1000.0;
 // The part index values read here; one place to follow the index's form.
 double faceArea(const FaceRecord& face)
 {
-    return face.area;
+    return face.area();
 }
 
 gp_Pnt faceCentroid(const FaceRecord& face)
 {
-    return face.centroid;
+    return face.centroid();
 }
 
 void addPartKeys(const PartIndex& part, QJsonObject& signature)
 {
     signature.insert(QStringLiteral("partName"), part.name);
-    if (part.hasBounds) {
-        signature.insert(QStringLiteral("partBoundsMin"), pointToJson(part.boundsMin));
-        signature.insert(QStringLiteral("partBoundsMax"), pointToJson(part.boundsMax));
+    if (part.hasBounds()) {
+        signature.insert(QStringLiteral("partBoundsMin"), pointToJson(part.boundsMin()));
+        signature.insert(QStringLiteral("partBoundsMax"), pointToJson(part.boundsMax()));
     }
 }
 

@@ -53,7 +53,7 @@ QString faceSummaryLine(const FaceRecord& face, const QString& unit)
         text += QStringLiteral("axis %1, ").arg(formatPoint3(face.axisDirection.XYZ()));
     if (face.hasAxis && planar)
         text += QStringLiteral("normal %1, ").arg(formatPoint3(face.axisDirection.XYZ()));
-    text += QStringLiteral("area %1 %2\u00B2)").arg(length(face.area), unit);
+    text += QStringLiteral("area %1 %2\u00B2)").arg(length(face.area()), unit);
     return text;
 }
 
@@ -72,11 +72,11 @@ QString partSummaryText(const PartIndex& part, const QString& unit)
     QString header = QStringLiteral("Part %1 \"%2\" \u2014 %3 faces, %4 edges, %5 vertices")
                          .arg(part.id, escapeControlCharacters(part.name), QString::number(part.faces.size()),
                              QString::number(part.edges.size()), QString::number(part.vertices.size()));
-    if (part.hasBounds) {
-        const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+    if (part.hasBounds()) {
+        const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
         header += QStringLiteral("; bounding box %1 \u00D7 %2 \u00D7 %3 %4 (X\u00D7Y\u00D7Z), from %5 to %6")
                       .arg(length(extent.X()), length(extent.Y()), length(extent.Z()), unit,
-                          formatPoint2(part.boundsMin.XYZ()), formatPoint2(part.boundsMax.XYZ()));
+                          formatPoint2(part.boundsMin().XYZ()), formatPoint2(part.boundsMax().XYZ()));
     }
     header += QLatin1Char('.');
 

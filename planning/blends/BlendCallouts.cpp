@@ -90,7 +90,7 @@ gp_Pnt midParameterPoint(const FaceRecord& face)
         return surface.Value(0.5 * (surface.FirstUParameter() + surface.LastUParameter()),
             0.5 * (surface.FirstVParameter() + surface.LastVParameter()));
     } catch (const Standard_Failure&) {
-        return face.centroid;
+        return face.centroid();
     }
 }
 
@@ -171,7 +171,7 @@ BlendCalloutPlan dimensionBlends(const PartIndex& part, const FeatureGraph& grap
         const gp_Vec along(anchorEdge.firstPoint, anchorEdge.lastPoint);
         const gp_Vec across = gp_Vec(normal).Crossed(along);
         callout.planeNormal = across.Magnitude() > kCoincidentPointTolerance ? gp_Dir(across) : face.axisDirection;
-        callout.anchor = face.centroid;
+        callout.anchor = face.centroid();
         callout.direction = normal;
         callout.referenceId = blendReferenceId(part.id, QLatin1Char('E'), edge);
         if (std::abs(angle - kChamferNoteAngle) <= kChamferNoteAngleWindow && setback > 0.0) {

@@ -186,7 +186,7 @@ double chamferSetback(const PartIndex& part, const FaceRecord& chamfer, const Fa
     const double t = d.SquareModulus();
     if (t < 1e-7)
         return 0.0;
-    const gp_XYZ l0 = (nA.Dot(a.centroid.XYZ()) * nB.Crossed(d) + nB.Dot(b.centroid.XYZ()) * d.Crossed(nA)) / t;
+    const gp_XYZ l0 = (nA.Dot(a.centroid().XYZ()) * nB.Crossed(d) + nB.Dot(b.centroid().XYZ()) * d.Crossed(nA)) / t;
     const gp_XYZ line = d / std::sqrt(t);
     const gp_XYZ offset = shared->firstPoint.XYZ() - l0;
     return line.Crossed(offset).Modulus();

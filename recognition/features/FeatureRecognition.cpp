@@ -66,13 +66,13 @@ std::vector<CoaxialGroup> coaxialGroups(const PartIndex& part, const std::set<st
         bool joined = false;
         for (CoaxialGroup& group : groups) {
             if (areCoaxial(group.axis, axis)) {
-                group.area += face.area;
+                group.area += face.area();
                 joined = true;
                 break;
             }
         }
         if (!joined)
-            groups.push_back(CoaxialGroup { axis, face.area });
+            groups.push_back(CoaxialGroup { axis, face.area() });
     }
     return groups;
 }
@@ -89,7 +89,7 @@ const FaceRecord* plateFace(const PartIndex& part, double totalArea)
 {
     const FaceRecord* largest = nullptr;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && (largest == nullptr || face.area > largest->area))
+        if (face.surfaceKind == SurfaceKind::Plane && (largest == nullptr || face.area() > largest->area()))
             largest = &face;
     }
     if (largest == nullptr || totalArea <= 0.0)
@@ -97,7 +97,7 @@ const FaceRecord* plateFace(const PartIndex& part, double totalArea)
     double parallelArea = 0.0;
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind == SurfaceKind::Plane && isParallel(face.axisDirection, largest->axisDirection))
-            parallelArea += face.area;
+            parallelArea += face.area();
     }
     return parallelArea / totalArea >= kPlateAreaShare ? largest : nullptr;
 }
@@ -117,7 +117,7 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
 
     double totalArea = 0.0;
     for (const FaceRecord& face : part.faces)
-        totalArea += face.area;
+        totalArea += face.area();
 
     const BoxSectionRecognition box = recognizeBoxSection(part, boxSectionCatalog());
     std::set<std::int32_t> boxFaces;
@@ -278,9 +278,9 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
     for (Feature& f : blendFeatures(blends))
         graph.features.push_back(std::move(f));
 
-    if (part.hasBounds) {
+    if (part.hasBounds()) {
         Feature f = makeFeature(QStringLiteral("overall"), FeatureKind::Overall);
-        const gp_XYZ size = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+        const gp_XYZ size = part.boundsMax().XYZ() - part.boundsMin().XYZ();
         f.params.insert(QStringLiteral("x"), roundForJson(size.X()));
         f.params.insert(QStringLiteral("y"), roundForJson(size.Y()));
         f.params.insert(QStringLiteral("z"), roundForJson(size.Z()));

@@ -75,17 +75,17 @@ std::vector<PocketCandidate> findPockets(
             if (face.surfaceKind != SurfaceKind::Plane)
                 continue;
             const gp_XYZ n = orientedPlaneNormal(face).XYZ();
-            const double h = face.centroid.XYZ().Dot(n);
+            const double h = face.centroid().XYZ().Dot(n);
             const bool below
                 = std::any_of(points.begin(), points.end(), [&](const gp_XYZ& q) { return q.Dot(n) < h - 0.01; });
-            if (!below && (floor == nullptr || face.area > floor->area))
+            if (!below && (floor == nullptr || face.area() > floor->area()))
                 floor = &face;
         }
         if (floor == nullptr)
             continue;
         const gp_Dir normal = orientedPlaneNormal(*floor);
         const gp_XYZ n = normal.XYZ();
-        const double h = floor->centroid.XYZ().Dot(n);
+        const double h = floor->centroid().XYZ().Dot(n);
 
         // An open edge means the floor is no closed cavity bottom.
         const bool open = std::any_of(floor->adjacentEdges.begin(), floor->adjacentEdges.end(), [&](int e) {
@@ -114,8 +114,8 @@ std::vector<PocketCandidate> findPockets(
             const FaceRecord& wall = faceAt(part, f);
             if (f == floor->index || wall.surfaceKind != SurfaceKind::Plane)
                 continue;
-            const double d = wall.centroid.XYZ().Dot(n) - h;
-            const gp_XYZ w = floor->centroid.XYZ() + d * n - wall.centroid.XYZ();
+            const double d = wall.centroid().XYZ().Dot(n) - h;
+            const gp_XYZ w = floor->centroid().XYZ() + d * n - wall.centroid().XYZ();
             if (w.Modulus() <= 0.01)
                 continue;
             if (w.Dot(orientedPlaneNormal(wall).XYZ()) > 0.0)
@@ -140,8 +140,8 @@ std::vector<PocketCandidate> findPockets(
         pocket.depth = depth;
         pocket.length = std::max(alongU, alongV);
         pocket.width = std::min(alongU, alongV);
-        pocket.floorArea = floor->area;
-        pocket.floorCentroid = floor->centroid;
+        pocket.floorArea = floor->area();
+        pocket.floorCentroid = floor->centroid();
         pocket.faces = members;
         sortFaceList(pocket.faces);
         pockets.push_back(std::move(pocket));

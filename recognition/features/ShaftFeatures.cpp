@@ -65,8 +65,8 @@ std::vector<KeywayCandidate> findKeyways(const PartIndex& part, const gp_Ax1& ax
         const gp_Dir n = orientedPlaneNormal(face);
         if (std::abs(n.XYZ().Dot(along)) > 0.001)
             continue;
-        const double a = axialPosition(face.centroid, axis);
-        const gp_XYZ v = face.centroid.XYZ() - (axis.Location().XYZ() + a * along);
+        const double a = axialPosition(face.centroid(), axis);
+        const gp_XYZ v = face.centroid().XYZ() - (axis.Location().XYZ() + a * along);
         const double e = v.Dot(n.XYZ());
         if (e <= 0.0) // faces the axis, as a slot's inner wall does
             continue;

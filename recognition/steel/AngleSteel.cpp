@@ -104,9 +104,9 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
         auto group = std::find_if(groups.begin(), groups.end(),
             [&](const AxisGroup& g) { return parallel(g.direction, face.axisDirection); });
         if (group == groups.end())
-            groups.push_back({ face.axisDirection, face.area });
+            groups.push_back({ face.axisDirection, face.area() });
         else
-            group->area += face.area;
+            group->area += face.area();
     }
     gp_Dir axis;
     if (!groups.empty()) {
@@ -117,9 +117,9 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
         }
         axis = best->direction;
     } else {
-        if (!part.hasBounds)
+        if (!part.hasBounds())
             return result;
-        const gp_XYZ e = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+        const gp_XYZ e = part.boundsMax().XYZ() - part.boundsMin().XYZ();
         if (e.X() >= e.Y() && e.X() >= e.Z())
             axis = gp_Dir(1.0, 0.0, 0.0);
         else if (e.Y() >= e.Z())
@@ -146,7 +146,7 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
         const gp_Dir n = faceNormal(face);
         if (std::abs(n.Dot(axis)) > kLength)
             continue;
-        candidates.push_back({ face.index, n, face.area, face.centroid });
+        candidates.push_back({ face.index, n, face.area(), face.centroid() });
     }
     if (candidates.size() < 4)
         return result;
@@ -208,7 +208,7 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
     }
 
     result.recognized = true;
-    result.referencePoint = faceA.centroid;
+    result.referencePoint = faceA.centroid();
     result.axis = axis;
     result.length = length;
     result.legA = widthA;
@@ -243,8 +243,8 @@ AngleSteelDimensionPlan dimensionAngleSteel(const PartIndex& part, const AngleSt
     const gp_Dir nA = recognition.legANormal;
     const gp_Dir nB = recognition.legBNormal;
     const gp_Dir axis = recognition.axis;
-    const double o = nA.XYZ().Dot(fa->centroid.XYZ());
-    const double q = nB.XYZ().Dot(fb->centroid.XYZ());
+    const double o = nA.XYZ().Dot(fa->centroid().XYZ());
+    const double q = nB.XYZ().Dot(fb->centroid().XYZ());
     double u = std::numeric_limits<double>::max();
     double v = -std::numeric_limits<double>::max();
     for (const VertexRecord& vertex : part.vertices) {

@@ -31,7 +31,7 @@ const FaceRecord* faceNumbered(const PartIndex& part, int number)
 gp_Pnt projectOntoPlane(const gp_Pnt& p, const FaceRecord& face)
 {
     const gp_Vec n(faceNormal(face));
-    return p.Translated(n * -gp_Vec(face.centroid, p).Dot(n));
+    return p.Translated(n * -gp_Vec(face.centroid(), p).Dot(n));
 }
 
 QString faceRef(const PartIndex& part, int number)
@@ -149,7 +149,7 @@ BentSheetDimensionPlan dimensionBentSheet(
                 continue;
             }
             const gp_Pnt p1 = projectOntoPlane(run.tipPoint, *inner);
-            const double b = nJ.Dot(gp_Vec(p1, other->centroid)) / k;
+            const double b = nJ.Dot(gp_Vec(p1, other->centroid())) / k;
             const gp_Pnt p2 = p1.Translated(d * b);
             BentSheetDimensionEntry e = entry(QStringLiteral("flange-F%1").arg(run.innerFace), faceRef(part, J), p2,
                 faceRef(part, run.tipFace > 0 ? run.tipFace : run.innerFace), p1, run.direction, b);
@@ -164,7 +164,7 @@ BentSheetDimensionPlan dimensionBentSheet(
                 plan.messages << QStringLiteral("run F%1: bends around different axes, skipped").arg(run.innerFace);
                 continue;
             }
-            const gp_Pnt c = inner->centroid;
+            const gp_Pnt c = inner->centroid();
             double s[2] = { 0.0, 0.0 };
             int found = 0;
             for (; found < 2; ++found) {
@@ -176,7 +176,7 @@ BentSheetDimensionPlan dimensionBentSheet(
                 const double l = n.Dot(d);
                 if (std::abs(l) < kShallow)
                     break;
-                s[found] = n.Dot(gp_Vec(c, end->centroid)) / l;
+                s[found] = n.Dot(gp_Vec(c, end->centroid())) / l;
             }
             if (found < 2) {
                 plan.messages << QStringLiteral("run F%1: web ends unresolved, skipped").arg(run.innerFace);

@@ -62,7 +62,7 @@ std::vector<BentSheetTangentFace> matchRunFaces(const PartIndex& part, const gp_
         const gp_Dir n = faceNormal(face);
         if (std::abs(M_PI / 2.0 - n.Angle(a)) > kAngle)
             continue;
-        const gp_Vec toAxis(face.centroid, origin);
+        const gp_Vec toAxis(face.centroid(), origin);
         if (std::abs(toAxis.Dot(gp_Vec(n)) - side * radius) > kTangentDistance)
             continue;
         const gp_Pnt lineOrigin = origin.Translated(gp_Vec(n) * (-side * radius));
@@ -76,9 +76,9 @@ std::vector<BentSheetTangentFace> matchRunFaces(const PartIndex& part, const gp_
         auto same = std::find_if(result.begin(), result.end(),
             [&n](const BentSheetTangentFace& entry) { return entry.normal.Angle(n) <= kAngle; });
         if (same == result.end()) {
-            result.push_back({ n, face.index, face.area });
-        } else if (face.area > same->area) {
-            *same = { n, face.index, face.area };
+            result.push_back({ n, face.index, face.area() });
+        } else if (face.area() > same->area) {
+            *same = { n, face.index, face.area() };
         }
     }
     return result;
@@ -109,13 +109,13 @@ std::vector<BentSheetRun> buildBentSheetRuns(
                 if (M_PI - candidate.normal.Angle(p.normal) > kAngle)
                     return false;
                 const FaceRecord* qf = faceNumbered(part, candidate.face);
-                return std::abs(gp_Vec(qf->centroid, pf->centroid).Dot(gp_Vec(p.normal)) - t) <= kBehind;
+                return std::abs(gp_Vec(qf->centroid(), pf->centroid()).Dot(gp_Vec(p.normal)) - t) <= kBehind;
             });
             if (q == outer.end()) {
                 report(QStringLiteral("bend-%1: no outer face pairs the inner face F%2").arg(m + 1).arg(p.face));
                 continue;
             }
-            const double along = gp_Vec(origin, pf->centroid).Dot(gp_Vec(a));
+            const double along = gp_Vec(origin, pf->centroid()).Dot(gp_Vec(a));
             const gp_Pnt tangent = origin.Translated(gp_Vec(a) * along).Translated(gp_Vec(p.normal) * (-bend.radius));
             pairs.push_back({ static_cast<int>(m), p.face, q->face, -1, tangent });
         }
@@ -142,7 +142,7 @@ std::vector<BentSheetRun> buildBentSheetRuns(
         const gp_Dir a = recognition.bends[static_cast<std::size_t>(records.front().bend)].axis.Direction();
         const gp_Pnt T = records.front().tangentPoint;
         const gp_Dir n = faceNormal(*innerFace);
-        gp_Vec v = inPlane(gp_Vec(T, innerFace->centroid), a, n);
+        gp_Vec v = inPlane(gp_Vec(T, innerFace->centroid()), a, n);
         if (v.Magnitude() <= kDegenerate) {
             forEachEdgePoint(part, *innerFace, [&](const gp_Pnt& p) {
                 const gp_Vec w = inPlane(gp_Vec(T, p), a, n);
@@ -177,16 +177,16 @@ std::vector<BentSheetRun> buildBentSheetRuns(
                             continue;
                         if (faceNormal(*c).Angle(run.direction) > kAngle)
                             continue;
-                        if (std::abs(reach(c->centroid) - length) > kAtTip)
+                        if (std::abs(reach(c->centroid()) - length) > kAtTip)
                             continue;
-                        if (!tip || c->area > tip->area)
+                        if (!tip || c->area() > tip->area())
                             tip = c;
                     }
                 }
             }
             if (tip) {
                 run.tipFace = tip->index;
-                run.tipPoint = tip->centroid;
+                run.tipPoint = tip->centroid();
             } else {
                 gp_XYZ sum(0.0, 0.0, 0.0);
                 int count = 0;

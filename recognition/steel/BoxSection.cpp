@@ -73,8 +73,8 @@ BoxSectionWallPair pairBoxSectionWalls(
         if (number < 1 || number > static_cast<std::int32_t>(part.faces.size()))
             continue;
         const FaceRecord& face = part.faces[static_cast<std::size_t>(number - 1)];
-        const double offset = direction.XYZ().Dot(face.centroid.XYZ());
-        const double weight = face.area;
+        const double offset = direction.XYZ().Dot(face.centroid().XYZ());
+        const double weight = face.area();
         auto layer = std::find_if(
             layers.begin(), layers.end(), [&](const Layer& l) { return std::abs(l.offset - offset) <= tolerance; });
         if (layer == layers.end()) {
@@ -112,9 +112,9 @@ BoxSectionWallPair pairBoxSectionWalls(
 BoxSectionRecognition recognizeBoxSection(const PartIndex& part, const BoxSectionCatalog& catalog)
 {
     BoxSectionRecognition result;
-    if (part.faces.empty() || !part.hasBounds)
+    if (part.faces.empty() || !part.hasBounds())
         return result;
-    const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+    const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
     const double e = std::max({ extent.X(), extent.Y(), extent.Z() });
     if (!(e > 0.0))
         return result;
@@ -126,9 +126,9 @@ BoxSectionRecognition recognizeBoxSection(const PartIndex& part, const BoxSectio
         auto group = std::find_if(groups.begin(), groups.end(),
             [&](const DirectionGroup& g) { return parallel(g.direction, face.axisDirection); });
         if (group == groups.end()) {
-            groups.push_back({ face.axisDirection, face.area, { face.index } });
+            groups.push_back({ face.axisDirection, face.area(), { face.index } });
         } else {
-            group->area += face.area;
+            group->area += face.area();
             group->faces.push_back(face.index);
         }
     }
@@ -176,7 +176,7 @@ BoxSectionRecognition recognizeBoxSection(const PartIndex& part, const BoxSectio
         }
         result.length = hi - lo;
     }
-    result.centre = gp_Pnt((part.boundsMin.XYZ() + part.boundsMax.XYZ()) / 2.0);
+    result.centre = gp_Pnt((part.boundsMin().XYZ() + part.boundsMax().XYZ()) / 2.0);
     result.axis = axis;
     result.outerFaces = faceIds(a.outerFaces, b.outerFaces);
     result.innerFaces = faceIds(a.innerFaces, b.innerFaces);
@@ -268,7 +268,7 @@ BoxSectionDimensionPlan dimensionBoxSection(const PartIndex& part, const BoxSect
         const FaceRecord* inner = faceByRef(part, recognition.innerFaces[i]);
         if (!inner)
             continue;
-        const double distance = std::abs(nr.XYZ().Dot(inner->centroid.XYZ()) - (f + w / 2));
+        const double distance = std::abs(nr.XYZ().Dot(inner->centroid().XYZ()) - (f + w / 2));
         if (distance < best) {
             best = distance;
             innerWall = recognition.innerFaces[i];

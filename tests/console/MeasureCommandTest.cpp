@@ -108,7 +108,7 @@ QString circleEdge(const velto::PartIndex& part, const gp_Pnt& centre, double ra
 QString faceAt(const velto::PartIndex& part, const gp_Pnt& centroid)
 {
     for (const velto::FaceRecord& f : part.faces) {
-        if (near(f.centroid, centroid))
+        if (near(f.centroid(), centroid))
             return QStringLiteral("F%1").arg(f.index);
     }
     ADD_FAILURE() << "no face with centroid " << centroid.X() << ", " << centroid.Y() << ", " << centroid.Z();

@@ -65,12 +65,12 @@ TEST(PartIndex, BoxHasSixFacesTwelveEdgesEightVerticesWithAdjacency)
             const auto& faces = part.edges[static_cast<std::size_t>(e - 1)].adjacentFaces;
             EXPECT_NE(std::find(faces.begin(), faces.end(), face.index), faces.end());
         }
-        totalArea += face.area;
+        totalArea += face.area();
     }
     EXPECT_NEAR(totalArea, 2 * (10 * 20 + 20 * 30 + 10 * 30), 1e-9);
-    ASSERT_TRUE(part.hasBounds);
-    EXPECT_NEAR(part.boundsMin.Distance(gp_Pnt(0, 0, 0)), 0.0, 1e-6);
-    EXPECT_NEAR(part.boundsMax.Distance(gp_Pnt(10, 20, 30)), 0.0, 1e-6);
+    ASSERT_TRUE(part.hasBounds());
+    EXPECT_NEAR(part.boundsMin().Distance(gp_Pnt(0, 0, 0)), 0.0, 1e-6);
+    EXPECT_NEAR(part.boundsMax().Distance(gp_Pnt(10, 20, 30)), 0.0, 1e-6);
 }
 
 TEST(PartIndex, FaceNormalPointsOutOfTheSolid)
@@ -78,7 +78,7 @@ TEST(PartIndex, FaceNormalPointsOutOfTheSolid)
     const PartIndex part = indexOf(test::makeBox(10, 20, 30));
     const gp_Pnt centre(5, 10, 15);
     for (const FaceRecord& face : part.faces) {
-        const gp_Vec outward(centre, face.centroid);
+        const gp_Vec outward(centre, face.centroid());
         EXPECT_GT(gp_Vec(faceNormal(face)).Dot(outward), 0.0) << "F" << face.index;
     }
     // The hole of a drilled block: the outward normal of a hole wall points at
@@ -114,7 +114,7 @@ TEST(PartIndex, CylinderRecordsAxisRadiusAndASeamNumberedOnce)
     EXPECT_TRUE(lateral->hasRadius);
     EXPECT_DOUBLE_EQ(lateral->radius, 10.0);
     EXPECT_TRUE(lateral->axisDirection.IsParallel(gp_Dir(0, 0, 1), 1e-12));
-    EXPECT_NEAR(lateral->area, 2 * M_PI * 10 * 30, 1e-6);
+    EXPECT_NEAR(lateral->area(), 2 * M_PI * 10 * 30, 1e-6);
     // The lateral face uses its seam twice and touches both circles.
     EXPECT_EQ(lateral->adjacentEdges, (std::vector<int> { 1, 2, 3 }));
 
@@ -199,14 +199,14 @@ TEST(PartIndex, BoundsAreTheKernelsOptimalBoxOfTheWholeShape)
         Bnd_Box box;
         BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
         const PartIndex part = indexOf(shape);
-        ASSERT_TRUE(part.hasBounds);
-        expectSamePoint(part.boundsMin, box.CornerMin());
-        expectSamePoint(part.boundsMax, box.CornerMax());
+        ASSERT_TRUE(part.hasBounds());
+        expectSamePoint(part.boundsMin(), box.CornerMin());
+        expectSamePoint(part.boundsMax(), box.CornerMax());
     }
     // The loose circle and point reach past the block: -40 in X, 80 + 15 in Z.
     const PartIndex part = indexOf(mixed);
-    EXPECT_DOUBLE_EQ(part.boundsMin.X(), -40.0);
-    EXPECT_DOUBLE_EQ(part.boundsMax.Z(), 95.0);
+    EXPECT_DOUBLE_EQ(part.boundsMin().X(), -40.0);
+    EXPECT_DOUBLE_EQ(part.boundsMax().Z(), 95.0);
 }
 
 TEST(PartIndex, EmptyShapeGivesAnEmptyPartWithoutBounds)
@@ -218,7 +218,7 @@ TEST(PartIndex, EmptyShapeGivesAnEmptyPartWithoutBounds)
     model.addPart("b", "empty", empty);
     ASSERT_EQ(model.parts.size(), 2u);
     for (const PartIndex& part : model.parts) {
-        EXPECT_FALSE(part.hasBounds);
+        EXPECT_FALSE(part.hasBounds());
         EXPECT_TRUE(part.faces.empty() && part.edges.empty() && part.vertices.empty());
     }
 }
@@ -297,11 +297,11 @@ TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
         EXPECT_EQ(first.faces.size(), static_cast<std::size_t>(faces.Extent()));
         EXPECT_EQ(first.edges.size(), static_cast<std::size_t>(edges.Extent()));
         EXPECT_EQ(first.vertices.size(), static_cast<std::size_t>(vertices.Extent()));
-        ASSERT_TRUE(first.hasBounds);
+        ASSERT_TRUE(first.hasBounds());
         Bnd_Box box;
         BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);
-        expectSamePoint(first.boundsMin, box.CornerMin());
-        expectSamePoint(first.boundsMax, box.CornerMax());
+        expectSamePoint(first.boundsMin(), box.CornerMin());
+        expectSamePoint(first.boundsMax(), box.CornerMax());
         for (const FaceRecord& face : first.faces)
             EXPECT_TRUE(face.face.IsSame(faces(face.index)));
 
@@ -311,7 +311,7 @@ TEST(PartIndexRealFiles, CountsMatchTopologyMapsAndAreStable)
         ASSERT_EQ(second.edges.size(), first.edges.size());
         for (std::size_t i = 0; i < first.faces.size(); ++i) {
             EXPECT_EQ(second.faces[i].surfaceKind, first.faces[i].surfaceKind);
-            EXPECT_DOUBLE_EQ(second.faces[i].area, first.faces[i].area);
+            EXPECT_DOUBLE_EQ(second.faces[i].area(), first.faces[i].area());
             EXPECT_EQ(second.faces[i].adjacentEdges, first.faces[i].adjacentEdges);
         }
         for (std::size_t i = 0; i < first.edges.size(); ++i) {
@@ -331,7 +331,7 @@ TEST(PartIndexRealFiles, AreasAgreeWithMassPropertiesOfTheWholeShape)
         ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
         double sum = 0.0;
         for (const FaceRecord& face : file->wholePart().faces)
-            sum += face.area;
+            sum += face.area();
         GProp_GProps props;
         BRepGProp::SurfaceProperties(file->shape, props, Standard_True);
         EXPECT_NEAR(sum, props.Mass(), 1e-6 * props.Mass());

@@ -141,7 +141,7 @@ TEST(DimensionPlane, EdgeLengthLiesInItsLargestPlanarFace)
         { 2, gp_Dir(1, 0, 0), "right" },
         { 3, gp_Dir(1, 0, 0), "right" },
     };
-    const DrawingViewSet set(part.boundsMin, part.boundsMax);
+    const DrawingViewSet set(part.boundsMin(), part.boundsMax());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.axis);
         const EdgeRecord& edge
@@ -180,7 +180,7 @@ TEST(DimensionPlane, CircleKindsLieInTheCirclePlane)
     const ModelIndex model = singlePart(test::makeCylinder(10, 30));
     const PartIndex& part = model.parts.front();
     const int top = findEdge(part, circleAt(0, 0, 30));
-    const DrawingViewSet set(part.boundsMin, part.boundsMax);
+    const DrawingViewSet set(part.boundsMin(), part.boundsMax());
     for (DimensionKind kind :
         { DimensionKind::Radius, DimensionKind::Diameter, DimensionKind::ArcLength, DimensionKind::DiameterLeader }) {
         SCOPED_TRACE(dimensionKindId(kind).toStdString());
@@ -259,7 +259,7 @@ protected:
     // (75, 30) from z = 10 up; the hole cylinders start at z = -1 and z = 10.
     ModelIndex model = singlePart(test::makeBoxWithHoles());
     const PartIndex& part = model.parts.front();
-    DrawingViewSet set { part.boundsMin, part.boundsMax };
+    DrawingViewSet set { part.boundsMin(), part.boundsMax() };
 
     int holeWall(double x)
     {
@@ -270,7 +270,7 @@ protected:
     int topPlane()
     {
         return findFace(part, [](const FaceRecord& face) {
-            return face.surfaceKind == SurfaceKind::Plane && std::abs(face.centroid.Z() - 20) < 1e-6;
+            return face.surfaceKind == SurfaceKind::Plane && std::abs(face.centroid().Z() - 20) < 1e-6;
         });
     }
 };
@@ -389,7 +389,7 @@ TEST(AssignDimensionView, KeepsAnExistingViewAndCreatesNone)
     const ModelIndex model = singlePart(test::makeCylinder(10, 30));
     const PartIndex& part = model.parts.front();
     const int circle = findEdge(part, [](const EdgeRecord& e) { return e.isCircle; });
-    const DrawingViewSet set(part.boundsMin, part.boundsMax);
+    const DrawingViewSet set(part.boundsMin(), part.boundsMax());
 
     DimensionRecord assigned = makeRecord(DimensionKind::Radius, { ref(edgeId(circle)) });
     assigned.placement.viewId = "front";
@@ -414,7 +414,7 @@ TEST(AssignDimensionView, ObliquePlaneWaitsForAMatchingView)
     const ModelIndex model = singlePart(BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), axis), 10, 30).Shape());
     const PartIndex& part = model.parts.front();
     const int circle = findEdge(part, [](const EdgeRecord& e) { return e.isCircle; });
-    DrawingViewSet set(part.boundsMin, part.boundsMax);
+    DrawingViewSet set(part.boundsMin(), part.boundsMax());
 
     DimensionRecord record = makeRecord(DimensionKind::Diameter, { ref(edgeId(circle)) });
     EXPECT_FALSE(assignDimensionView(record, set, model));

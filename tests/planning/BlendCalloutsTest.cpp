@@ -199,7 +199,7 @@ TEST(BlendCallouts, FilletCountsAndRadii)
     // A side face, bounded by lines only, cannot carry a fillet note.
     int plane = 0;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && std::abs(face.centroid.Z() - 15.0) < 1e-6)
+        if (face.surfaceKind == SurfaceKind::Plane && std::abs(face.centroid().Z() - 15.0) < 1e-6)
             plane = face.index;
     }
     ASSERT_GT(plane, 0);
@@ -219,7 +219,7 @@ TEST(BlendCallouts, EqualRadiusMissesGoToTheLaterEdge)
     const PartIndex part = test::indexOnePart(tube);
     int ring = 0;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && face.centroid.Z() > 4.0)
+        if (face.surfaceKind == SurfaceKind::Plane && face.centroid().Z() > 4.0)
             ring = face.index;
     }
     ASSERT_GT(ring, 0);
@@ -286,7 +286,7 @@ TEST(BlendCallouts, ClosedEdgeTakesTheFacesOwnAxis)
     const PartIndex part = test::indexOnePart(test::makeCylinder(1.0, 4.0));
     int top = 0;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && face.centroid.Z() > 3.0)
+        if (face.surfaceKind == SurfaceKind::Plane && face.centroid().Z() > 3.0)
             top = face.index;
     }
     ASSERT_GT(top, 0);

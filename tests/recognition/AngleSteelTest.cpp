@@ -42,8 +42,8 @@ TEST(AngleSteelRecognition, EqualAngleWithRootFilletAndToes)
     const FaceRecord* b = faceByRef(part, r.legBFace);
     ASSERT_TRUE(a && b);
     EXPECT_NEAR(std::abs(r.legANormal.Dot(r.legBNormal)), 0.0, 1e-9);
-    EXPECT_NEAR(std::min(std::abs(a->centroid.X()), std::abs(a->centroid.Y())), 0.0, 1e-6);
-    EXPECT_NEAR(std::min(std::abs(b->centroid.X()), std::abs(b->centroid.Y())), 0.0, 1e-6);
+    EXPECT_NEAR(std::min(std::abs(a->centroid().X()), std::abs(a->centroid().Y())), 0.0, 1e-6);
+    EXPECT_NEAR(std::min(std::abs(b->centroid().X()), std::abs(b->centroid().Y())), 0.0, 1e-6);
 }
 
 TEST(AngleSteelRecognition, LegsAndThicknessRules)

@@ -139,7 +139,7 @@ TEST(BentSheetRuns, LBracketHasTwoFreeFlangesReachingTheirTips)
         ASSERT_TRUE(foot || upright);
         EXPECT_NEAR(run.length, foot ? 27.0 : 37.0, 1e-6);
         // Inner faces lie on the concave side: the foot's at z = 2, the upright's at x = 2.
-        const gp_Pnt inner = face(part, run.innerFace).centroid;
+        const gp_Pnt inner = face(part, run.innerFace).centroid();
         EXPECT_NEAR(foot ? inner.Z() : inner.X(), 2.0, 1e-6);
         const gp_Pnt tip = run.tipPoint;
         EXPECT_NEAR(foot ? tip.X() : tip.Z(), foot ? 32.0 : 42.0, 1e-6);
@@ -170,7 +170,7 @@ TEST(BentSheetRuns, UChannelWebJoinsBothBends)
             EXPECT_EQ(run.tipFace, -1);
             EXPECT_EQ(run.length, 0.0);
             EXPECT_EQ(run.tipPoint.Distance(gp_Pnt(0, 0, 0)), 0.0);
-            EXPECT_NEAR(face(part, run.innerFace).centroid.Z(), 2.0, 1e-6);
+            EXPECT_NEAR(face(part, run.innerFace).centroid().Z(), 2.0, 1e-6);
         } else {
             EXPECT_TRUE(run.freeEnd);
             EXPECT_NEAR(run.length, 25.0, 1e-6);
@@ -190,7 +190,7 @@ TEST(BentSheetRuns, TangentFacesAreFoundOnTheRequestedSideOnly)
     ASSERT_EQ(outer.size(), 2u);
     for (const BentSheetTangentFace& f : inner) {
         // Concave side: the normal points towards the axis.
-        EXPECT_GT(gp_Vec(face(part, f.face).centroid, gp_Pnt(5, 10, 5)).Dot(gp_Vec(f.normal)), 0.0);
+        EXPECT_GT(gp_Vec(face(part, f.face).centroid(), gp_Pnt(5, 10, 5)).Dot(gp_Vec(f.normal)), 0.0);
     }
     EXPECT_TRUE(matchRunFaces(part, axis, 3.0, -1).empty());
     EXPECT_TRUE(matchRunFaces(part, axis, 4.0, +1).empty());

@@ -53,9 +53,9 @@ TEST(BoxSectionRecognition, RectangularTubeSizesAndFaces)
         const FaceRecord* f = faceByRef(part, r.outerFaces[i]);
         ASSERT_NE(f, nullptr);
         if (expected[i][0] >= 0)
-            EXPECT_NEAR(f->centroid.X(), expected[i][0], 1e-6) << i;
+            EXPECT_NEAR(f->centroid().X(), expected[i][0], 1e-6) << i;
         else
-            EXPECT_NEAR(f->centroid.Y(), expected[i][1], 1e-6) << i;
+            EXPECT_NEAR(f->centroid().Y(), expected[i][1], 1e-6) << i;
     }
 }
 
@@ -159,7 +159,7 @@ TEST(BoxSectionDimensioning, TubePlanHoldsWidthHeightThicknessLength)
     }
     // The thickness runs from the first outer wall (x = 0) to the inner wall at x = 4.
     const PlannedLinearDimension& t = plan.dimensions[2];
-    EXPECT_NEAR(faceByRef(part, t.secondRef.section(QLatin1Char('/'), 1))->centroid.X(), 4.0, 1e-6);
+    EXPECT_NEAR(faceByRef(part, t.secondRef.section(QLatin1Char('/'), 1))->centroid().X(), 4.0, 1e-6);
     EXPECT_NEAR(t.firstPoint.X(), 0.0, 1e-6);
     EXPECT_NEAR(t.secondPoint.X(), 4.0, 1e-6);
 

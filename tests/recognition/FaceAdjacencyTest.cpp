@@ -136,11 +136,11 @@ TEST(FaceAdjacency, PocketFloorAndWallsFormOneConcaveGroup)
     ASSERT_EQ(part.faces.size(), 11u);
     const FaceAdjacency graph = buildFaceAdjacency(part);
 
-    const int floor = faceWhere(part, [](const FaceRecord& f) { return near(f.centroid.Z(), 12.0); });
-    const int top = faceWhere(part, [](const FaceRecord& f) { return near(f.centroid.Z(), 20.0); });
+    const int floor = faceWhere(part, [](const FaceRecord& f) { return near(f.centroid().Z(), 12.0); });
+    const int top = faceWhere(part, [](const FaceRecord& f) { return near(f.centroid().Z(), 20.0); });
     std::vector<int> walls;
     for (const FaceRecord& face : part.faces) {
-        if (near(face.centroid.Z(), 16.0))
+        if (near(face.centroid().Z(), 16.0))
             walls.push_back(face.index);
     }
     ASSERT_EQ(walls.size(), 4u);
@@ -221,7 +221,7 @@ TEST(FaceAdjacency, EdgesOfOneArcCombine)
         ASSERT_EQ(part.faces.size(), 4u);
         const FaceAdjacency graph = buildFaceAdjacency(part);
         const int flat = faceWhere(part, [](const FaceRecord& f) {
-            return f.surfaceKind == SurfaceKind::Plane && near(f.centroid.Y(), 0.0) && near(f.centroid.Z(), 5.0);
+            return f.surfaceKind == SurfaceKind::Plane && near(f.centroid().Y(), 0.0) && near(f.centroid().Z(), 5.0);
         });
         const int curved = faceWhere(part, [](const FaceRecord& f) { return f.surfaceKind == SurfaceKind::Other; });
         const FaceArc* arc = graph.findArc(flat, curved);

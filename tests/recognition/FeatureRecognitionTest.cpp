@@ -108,7 +108,7 @@ TEST(RecognitionHelpers, PlaneNormalPointsOutOfTheMaterial)
     for (const FaceRecord& face : part.faces) {
         const gp_Dir n = orientedPlaneNormal(face);
         // The outward normal points from the box centre to the face.
-        const gp_XYZ toFace = face.centroid.XYZ() - gp_XYZ(5, 10, 15);
+        const gp_XYZ toFace = face.centroid().XYZ() - gp_XYZ(5, 10, 15);
         EXPECT_GT(n.XYZ().Dot(toFace), 0.0) << face.index;
     }
 }
@@ -205,7 +205,7 @@ TEST(FeatureRecognition, KeywayOnItsStep)
     // The floor (y = 6), then both side walls and both ends.
     ASSERT_EQ(keyway->faces.size(), 5);
     const FaceRecord& floor = part.faces[static_cast<std::size_t>(faceNumberOfId(keyway->faces.front()) - 1)];
-    EXPECT_NEAR(floor.centroid.Y(), 6.0, 1e-9);
+    EXPECT_NEAR(floor.centroid().Y(), 6.0, 1e-9);
     ASSERT_EQ(graph.relations.size(), 1u);
     EXPECT_EQ(graph.relations[0].from, "keyway-1");
     EXPECT_EQ(graph.relations[0].to, "step-1");

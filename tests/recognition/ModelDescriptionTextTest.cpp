@@ -158,7 +158,7 @@ TEST(ModelDescriptionText, FreeFormPartAndPartWithoutBounds)
     // The boundary edges lie on the Bezier surface: free-form curves too.
     EXPECT_EQ(skin[2], QStringLiteral("  curve \u00D74: E1 (10.00 mm), E2 (10.00 mm), E3 (10.00 mm), E4 (10.00 mm)"));
 
-    ASSERT_FALSE(model.parts[1].hasBounds);
+    ASSERT_FALSE(model.parts[1].hasBounds());
     EXPECT_EQ(describeModelText(model, "e"), QStringLiteral("Part e \"empty\" \u2014 0 faces, 0 edges, 0 vertices."));
 }
 
@@ -232,8 +232,8 @@ void expectBlockMatchesPart(const QString& block, const PartIndex& part)
                                    QString::number(part.edges.size()), QString::number(part.vertices.size()));
     EXPECT_TRUE(lines[0].startsWith(counts)) << lines[0].toStdString();
     EXPECT_TRUE(lines[0].endsWith(QLatin1Char('.')));
-    if (part.hasBounds) {
-        const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+    if (part.hasBounds()) {
+        const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
         EXPECT_TRUE(
             lines[0].contains(QStringLiteral("; bounding box %1 \u00D7 %2 \u00D7 %3 mm (X\u00D7Y\u00D7Z), from ")
                                   .arg(QString::number(extent.X(), 'f', 2), QString::number(extent.Y(), 'f', 2),

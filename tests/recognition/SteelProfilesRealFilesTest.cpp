@@ -42,9 +42,9 @@ TEST(SteelProfilesRealFiles, ClampIsABentSheet)
     const test::RealStepFile& file = test::realStepFile(QStringLiteral("azv_clamp.step"));
     ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
     const PartIndex& part = file.wholePart();
-    ASSERT_TRUE(part.hasBounds);
-    std::vector<double> extents { part.boundsMax.X() - part.boundsMin.X(), part.boundsMax.Y() - part.boundsMin.Y(),
-        part.boundsMax.Z() - part.boundsMin.Z() };
+    ASSERT_TRUE(part.hasBounds());
+    std::vector<double> extents { part.boundsMax().X() - part.boundsMin().X(),
+        part.boundsMax().Y() - part.boundsMin().Y(), part.boundsMax().Z() - part.boundsMin().Z() };
     std::sort(extents.begin(), extents.end());
     EXPECT_NEAR(extents[0], 80.0, 0.5);
     EXPECT_NEAR(extents[1], 145.0, 0.5);
@@ -63,7 +63,7 @@ TEST(SteelProfilesRealFiles, ClampIsABentSheet)
     for (const BentSheetRun& run : runs) {
         const FaceRecord& inner = part.faces.at(static_cast<std::size_t>(run.innerFace - 1));
         const FaceRecord& outer = part.faces.at(static_cast<std::size_t>(run.outerFace - 1));
-        const double gap = std::abs(gp_Vec(inner.centroid, outer.centroid).Dot(gp_Vec(faceNormal(inner))));
+        const double gap = std::abs(gp_Vec(inner.centroid(), outer.centroid()).Dot(gp_Vec(faceNormal(inner))));
         EXPECT_NEAR(gap, r.thickness, 0.01);
     }
     catalogue.thicknesses = { std::round(r.thickness * 10.0) / 10.0 };

@@ -36,18 +36,18 @@ void HeadlessCommandHost::rebuildDrawingViews()
     gp_Pnt lo;
     gp_Pnt hi;
     for (const PartIndex& part : m_model->parts) {
-        if (!part.hasBounds)
+        if (!part.hasBounds())
             continue;
         if (!haveBox) {
-            lo = part.boundsMin;
-            hi = part.boundsMax;
+            lo = part.boundsMin();
+            hi = part.boundsMax();
             haveBox = true;
             continue;
         }
-        lo.SetCoord(std::min(lo.X(), part.boundsMin.X()), std::min(lo.Y(), part.boundsMin.Y()),
-            std::min(lo.Z(), part.boundsMin.Z()));
-        hi.SetCoord(std::max(hi.X(), part.boundsMax.X()), std::max(hi.Y(), part.boundsMax.Y()),
-            std::max(hi.Z(), part.boundsMax.Z()));
+        lo.SetCoord(std::min(lo.X(), part.boundsMin().X()), std::min(lo.Y(), part.boundsMin().Y()),
+            std::min(lo.Z(), part.boundsMin().Z()));
+        hi.SetCoord(std::max(hi.X(), part.boundsMax().X()), std::max(hi.Y(), part.boundsMax().Y()),
+            std::max(hi.Z(), part.boundsMax().Z()));
     }
     if (!haveBox)
         return;

@@ -68,15 +68,15 @@ QByteArray dumpPartIndex(const PartIndex& part)
     QByteArray out;
     out += Line("part").word(part.id.toUtf8()).word(part.name.toUtf8()).shape(part.shape).text();
     Line bounds("bounds");
-    bounds.integer(part.hasBounds ? 1 : 0).point(part.boundsMin).point(part.boundsMax);
+    bounds.integer(part.hasBounds() ? 1 : 0).point(part.boundsMin()).point(part.boundsMax());
     out += bounds.text();
     for (const FaceRecord& f : part.faces) {
         Line line("F");
         line.integer(f.index)
             .shape(f.face)
             .integer(static_cast<int>(f.surfaceKind))
-            .number(f.area)
-            .point(f.centroid)
+            .number(f.area())
+            .point(f.centroid())
             .point(f.axisOrigin)
             .direction(f.axisDirection)
             .number(f.radius)

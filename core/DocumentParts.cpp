@@ -12,6 +12,9 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <memory>
+#include <unordered_set>
+
 namespace velto {
 
 namespace {
@@ -131,21 +134,47 @@ std::vector<DocumentLeafPart> collectLeafParts(
     return leaves;
 }
 
-FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf)
+namespace {
+
+// The underlying shapes of every assembly component of the document.
+using ComponentShapes = std::unordered_set<const TopoDS_TShape*>;
+
+std::shared_ptr<const ComponentShapes> collectComponentShapes(const Handle(XCAFDoc_ShapeTool) & shapes)
 {
-    if (document.IsNull())
-        return {};
+    auto found = std::make_shared<ComponentShapes>();
+    TDF_LabelSequence shapeLabels;
+    shapes->GetShapes(shapeLabels);
+    for (const TDF_Label& shapeLabel : shapeLabels) {
+        if (!XCAFDoc_ShapeTool::IsAssembly(shapeLabel))
+            continue;
+        TDF_LabelSequence components;
+        XCAFDoc_ShapeTool::GetComponents(shapeLabel, components);
+        for (const TDF_Label& component : components)
+            found->insert(XCAFDoc_ShapeTool::GetShape(component).TShape().get());
+    }
+    return found;
+}
+
+FaceColourFunction faceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf,
+    std::shared_ptr<const ComponentShapes> componentShapes)
+{
     const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
     const Handle(XCAFDoc_ColorTool) colours = XCAFDoc_DocumentTool::ColorTool(document->Main());
     const TDF_Label label = leaf.label;
     const TDF_Label referred = leaf.referred;
-    return [shapes, colours, label, referred](const TopoDS_Face& face) -> std::optional<RgbColor> {
+    return [shapes, colours, label, referred, componentShapes](const TopoDS_Face& face) -> std::optional<RgbColor> {
         Quantity_Color colour;
         // What GetColor(face, type) does for each type: search the face's
-        // label, then read the colour there. The search walks every
-        // assembly's components for a placed face, so it is done once.
+        // label, then read the colour there; one search serves both types.
+        // For a placed face the search first compares it with every component
+        // of every assembly, building each one's shape: most of the time of
+        // indexing an assembly. A component can only be the face if it has
+        // the face's underlying shape, so that step is left out when no
+        // component has it, and the search finds what it would have found.
+        const bool mayBeComponent = componentShapes->count(face.TShape().get()) > 0;
         TDF_Label own;
-        if (shapes->Search(face, own) && labelColour(colours, own, colour))
+        if (shapes->Search(face, own, Standard_True, mayBeComponent, Standard_True)
+            && labelColour(colours, own, colour))
             return toRgb(colour);
         TDF_Label sub;
         if (shapes->FindSubShape(referred, face, sub) && labelColour(colours, sub, colour))
@@ -156,13 +185,27 @@ FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & docum
     };
 }
 
+} // namespace
+
+FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf)
+{
+    if (document.IsNull())
+        return {};
+    return faceColourFunction(
+        document, leaf, collectComponentShapes(XCAFDoc_DocumentTool::ShapeTool(document->Main())));
+}
+
 QStringList addDocumentParts(
     ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
 {
     int tooDeep = 0;
-    for (const DocumentLeafPart& leaf : collectLeafParts(document, freeShapes, &tooDeep)) {
+    const std::vector<DocumentLeafPart> leaves = collectLeafParts(document, freeShapes, &tooDeep);
+    const auto componentShapes = leaves.empty()
+        ? std::make_shared<const ComponentShapes>()
+        : collectComponentShapes(XCAFDoc_DocumentTool::ShapeTool(document->Main()));
+    for (const DocumentLeafPart& leaf : leaves) {
         if (!leaf.shape.IsNull())
-            model.addPart(leaf.entry, leaf.name, leaf.shape, makeFaceColourFunction(document, leaf));
+            model.addPart(leaf.entry, leaf.name, leaf.shape, faceColourFunction(document, leaf, componentShapes));
     }
     QStringList warnings;
     if (tooDeep > 0) {

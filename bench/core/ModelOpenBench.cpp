@@ -26,6 +26,8 @@
 #include <chrono>
 #include <vector>
 
+#include <time.h>
+
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -33,6 +35,15 @@ using Clock = std::chrono::steady_clock;
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU time of the whole process, every thread counted: on a machine shared
+// with other work it is not charged for the time others hold the processor.
+double processSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
 double median(std::vector<double> values)
@@ -82,30 +93,38 @@ bool applicationOpen(const QString& path, double& indexSeconds)
 
 // Both ways in turn within each iteration, in alternating order so that what
 // the first leaves behind (freed memory, warm caches) falls on both alike.
-// Wall-clock time, since the index may use more than the calling thread.
-// "ratio" is the median of the per-iteration ratios, which a burst of load
-// from other work in one iteration does not move; the times are medians too.
+// "ratio" is the median of the per-iteration ratios of wall-clock time, which
+// counts what work on more threads saves; "cpu_ratio" the same of process
+// CPU time, which load from other programs does not move. The times are
+// medians of wall-clock time.
 void openAgainstBareRead(benchmark::State& state, const QString& path)
 {
     std::vector<double> bare;
     std::vector<double> open;
     std::vector<double> index;
     std::vector<double> ratios;
+    std::vector<double> cpuRatios;
     bool bareFirst = true;
     for (auto _ : state) {
         double bareSeconds = 0.0;
         double openSeconds = 0.0;
         double indexSeconds = 0.0;
+        double bareCpu = 0.0;
+        double openCpu = 0.0;
         const auto timeBare = [&] {
+            const double cpu = processSeconds();
             const Clock::time_point start = Clock::now();
             const bool ok = bareReadAndTransfer(path);
             bareSeconds = secondsSince(start);
+            bareCpu = processSeconds() - cpu;
             return ok;
         };
         const auto timeOpen = [&] {
+            const double cpu = processSeconds();
             const Clock::time_point start = Clock::now();
             const bool ok = applicationOpen(path, indexSeconds);
             openSeconds = secondsSince(start);
+            openCpu = processSeconds() - cpu;
             return ok;
         };
         const bool ok = bareFirst ? (timeBare() && timeOpen()) : (timeOpen() && timeBare());
@@ -118,11 +137,13 @@ void openAgainstBareRead(benchmark::State& state, const QString& path)
         open.push_back(openSeconds);
         index.push_back(indexSeconds);
         ratios.push_back(openSeconds / bareSeconds);
+        cpuRatios.push_back(openCpu / bareCpu);
     }
     state.counters["bare_ms"] = median(bare) * 1e3;
     state.counters["open_ms"] = median(open) * 1e3;
     state.counters["index_ms"] = median(index) * 1e3;
     state.counters["ratio"] = median(ratios);
+    state.counters["cpu_ratio"] = median(cpuRatios);
 }
 
 QStringList realFiles()

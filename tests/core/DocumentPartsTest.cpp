@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace velto {
 namespace {
 
@@ -76,6 +79,43 @@ TEST(DocumentParts, EveryInstanceOfARepeatedSubAssemblyIsItsOwnPlacedPart)
         EXPECT_TRUE(resolveSubShapeRef(model, part.id + QStringLiteral("/F1"), ref, error)) << error.toStdString();
         EXPECT_EQ(ref.part, &part);
     }
+}
+
+// Every face of a part placed deep in the assembly gets the colour the file
+// gives its solid: COLOUR_RGB 0.78039215686 0.78039215686 0 on the plate,
+// 1 0.56862745098 0 on the rod, and the predefined green, red and blue on the
+// brackets, nuts and bolts.
+TEST(DocumentParts, FacesOfPlacedPartsCarryTheirSolidsColours)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const test::RealStepFile& file = test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+    const struct {
+        const char* namePrefix;
+        RgbColor colour;
+    } cases[] = {
+        { "plate", { 0.78039215686, 0.78039215686, 0.0 } },
+        { "rod", { 1.0, 0.56862745098, 0.0 } },
+        { "l-bracket", { 0.0, 1.0, 0.0 } },
+        { "nut", { 1.0, 0.0, 0.0 } },
+        { "bolt", { 0.0, 0.0, 1.0 } },
+    };
+    int faces = 0;
+    for (const PartIndex& part : file.model().parts) {
+        SCOPED_TRACE(part.id.toStdString() + " " + part.name.toStdString());
+        const auto expected = std::find_if(std::begin(cases), std::end(cases),
+            [&](const auto& c) { return part.name.startsWith(QLatin1String(c.namePrefix)); });
+        ASSERT_NE(expected, std::end(cases));
+        for (const FaceRecord& face : part.faces) {
+            ++faces;
+            ASSERT_TRUE(face.colour.has_value()) << "F" << face.index;
+            // Open CASCADE keeps colours in single precision.
+            EXPECT_NEAR(face.colour->red, expected->colour.red, 1e-6);
+            EXPECT_NEAR(face.colour->green, expected->colour.green, 1e-6);
+            EXPECT_NEAR(face.colour->blue, expected->colour.blue, 1e-6);
+        }
+    }
+    EXPECT_EQ(faces, 160);
 }
 
 TEST(DocumentParts, NamesAndEntriesOfSimpleParts)

@@ -4,13 +4,11 @@
 // on one core and on two (run under `taskset -c 0` and `taskset -c 0,1`).
 
 #include "core/DocumentParts.h"
-#include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 
 #include "tests/support/BuildPaths.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,6 +22,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <vector>
 
 #include <time.h>
@@ -166,15 +165,8 @@ int iterationsFor(const QString& path)
     return static_cast<int>(std::clamp<qint64>(fourSeconds / std::max<qint64>(bytes, 1), 8, 60));
 }
 
-} // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
+// Registered before the shared main runs: one benchmark per real file.
+const bool registered = [] {
     const QStringList files = realFiles();
     if (files.isEmpty())
         std::fprintf(stderr, "model_open_bench: no real STEP files beside the repository\n");
@@ -184,7 +176,7 @@ int main(int argc, char** argv)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(iterationsFor(path));
     }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+    return true;
+}();
+
+} // namespace

@@ -23,7 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -263,7 +265,7 @@ TEST(StepReader, CancelBeforeTheCallReadsNothing)
 
 TEST(StepReader, CancelFromTheFirstProgressCallStopsTheTransfer)
 {
-    const QString path = writeFixture(test::makeGroovedTube(100), QStringLiteral("tube.step"), "INCH");
+    const QString path = writeFixture(test::makeGroovedTube(10), QStringLiteral("tube.step"), "INCH");
     const auto cancel = newFlag();
     int progressCalls = 0;
     const StepImportResult result = readStepFile(path, cancel, [&](double) {
@@ -278,17 +280,20 @@ TEST(StepReader, CancelFromTheFirstProgressCallStopsTheTransfer)
 
 TEST(StepReader, ProgressRisesToOneAndIsThrottled)
 {
-    // 1004 faces: the library reports progress thousands of times.
-    const QString path = writeFixture(test::makeGroovedTube(250), QStringLiteral("tube.step"));
+    // 104 faces: the library reports progress over 700 times, most of them
+    // without moving; a complete transfer passes on 16 positions.
+    const QString path = writeFixture(test::makeGroovedTube(25), QStringLiteral("tube.step"));
     std::vector<double> positions;
     const StepImportResult result = readStepFile(path, nullptr, [&](double p) { positions.push_back(p); });
     expectSuccess(result);
-    EXPECT_EQ(countOf(modelShape(result), TopAbs_FACE), 4 * 250 + 4);
+    EXPECT_EQ(countOf(modelShape(result), TopAbs_FACE), 4 * 25 + 4);
     ASSERT_FALSE(positions.empty());
     EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
     EXPECT_GE(positions.front(), 0.0);
     EXPECT_NEAR(positions.back(), 1.0, 1e-9);
     // Half-percent steps plus the first and the last.
+    for (std::size_t i = 1; i + 1 < positions.size(); ++i)
+        EXPECT_GE(positions[i] - positions[i - 1], 0.005) << i;
     EXPECT_LE(positions.size(), 203u);
     EXPECT_GE(positions.size(), 10u);
 }
@@ -316,40 +321,62 @@ TEST(StepReader, LibraryMessagesStayOffStandardOutput)
     EXPECT_TRUE(printed.isEmpty()) << printed.toStdString();
 }
 
-TEST(StepReader, CancelDuringTheTransferOfALargePartReturnsPromptly)
+TEST(StepReader, CancelFromAnotherThreadStopsTheTransferPromptly)
 {
-    // 4004 faces.
-    const QString path = writeFixture(test::makeGroovedTube(1000), QStringLiteral("large.step"));
+    // The window sets the flag from its own thread while the reader works.
+    // The first progress call waits until the flag is set, so the cancel
+    // falls within the transfer however fast or loaded the machine is.
+    const QString path = writeFixture(test::makeGroovedTube(25), QStringLiteral("tube.step"));
     const auto cancel = newFlag();
-    std::atomic<double> position { -1.0 };
-    std::atomic<bool> finished { false };
-    Clock::time_point returned;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool reported = false;
+    bool finished = false;
+    bool requested = false;
+    int callsAfterCancel = 0;
+    Clock::time_point requestedAt;
+    Clock::time_point returnedAt;
     StepImportResult result;
     std::thread worker([&] {
-        result = readStepFile(path, cancel, [&](double p) { position.store(p); });
-        returned = Clock::now();
-        finished.store(true);
+        result = readStepFile(path, cancel, [&](double) {
+            std::unique_lock lock(mutex);
+            if (requested) {
+                ++callsAfterCancel;
+                return;
+            }
+            reported = true;
+            changed.notify_all();
+            // Bounded, so that a broken test cannot hang the suite.
+            changed.wait_for(lock, std::chrono::minutes(2), [&] { return requested; });
+        });
+        const std::lock_guard lock(mutex);
+        returnedAt = Clock::now();
+        finished = true;
+        changed.notify_all();
     });
-    // Ask from another thread, as the window does, while the faces are being
-    // built: the transfer reports progress only after parsing, and building
-    // this part's faces takes well over a quarter second. Parsing takes a few
-    // seconds under the sanitizers on a loaded machine; two minutes means
-    // the reader hangs.
-    const Clock::time_point started = Clock::now();
-    while (position.load() < 0.0 && !finished.load() && Clock::now() - started < std::chrono::minutes(2))
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
-    const Clock::time_point requested = Clock::now();
-    cancel->store(true);
+    bool reachedTransfer = false;
+    {
+        std::unique_lock lock(mutex);
+        // Parsing comes first and takes a few seconds at most under the
+        // sanitizers on a loaded machine; two minutes means the reader hangs.
+        reachedTransfer
+            = changed.wait_for(lock, std::chrono::minutes(2), [&] { return reported || finished; }) && reported;
+        requestedAt = Clock::now();
+        cancel->store(true);
+        requested = true;
+        changed.notify_all();
+    }
     worker.join();
 
-    ASSERT_GE(position.load(), 0.0) << "the transfer never reported progress";
+    ASSERT_TRUE(reachedTransfer) << "the transfer never reported progress";
     expectCancelled(result);
-    // The transfer polls the flag on every step: the reader returns within a
-    // small part of the transfer, which itself takes seconds here. Five
-    // seconds is generous for a loaded sanitizer build; the benchmark
-    // (cancelLatency) measures the real figure.
-    const double latencyMs = std::chrono::duration<double, std::milli>(returned - requested).count();
+    // A complete transfer of this part passes on 16 positions. Once the flag
+    // is seen, only the library closing its progress scopes moves the
+    // position: to the end, in two steps.
+    EXPECT_LE(callsAfterCancel, 2);
+    // Generous for a loaded sanitizer build; the benchmark (cancelLatency)
+    // measures the real figure.
+    const double latencyMs = std::chrono::duration<double, std::milli>(returnedAt - requestedAt).count();
     EXPECT_LT(latencyMs, 5000.0);
 }
 

@@ -28,10 +28,10 @@ QString queryFace(const SubShapeRef& ref, const QString& unit)
     const velto::FaceRecord& face = ref.part->faces[static_cast<std::size_t>(ref.index - 1)];
     QString reply = CommandInterpreter::tr("F%1 (%2): %3, area %4 %5\u00B2")
                         .arg(QString::number(face.index), velto::escapeControlCharacters(ref.part->name),
-                            velto::surfaceKindName(face.surfaceKind), twoDecimals(face.area), unit);
+                            velto::surfaceKindName(face.surfaceKind), twoDecimals(face.area()), unit);
     if (face.hasRadius)
         reply += CommandInterpreter::tr(", radius %1 %2").arg(twoDecimals(face.radius), unit);
-    reply += CommandInterpreter::tr(", centroid %1").arg(velto::formatPoint2(face.centroid.XYZ()));
+    reply += CommandInterpreter::tr(", centroid %1").arg(velto::formatPoint2(face.centroid().XYZ()));
     if (face.hasAxis) {
         reply += CommandInterpreter::tr(", axis %1 dir %2")
                      .arg(velto::formatPoint2(face.axisOrigin.XYZ()), velto::formatPoint3(face.axisDirection.XYZ()));

@@ -31,12 +31,12 @@ bool selected(const PartIndex& part, const QString& filter)
 QJsonObject faceJson(const FaceRecord& face)
 {
     QJsonObject json;
-    json.insert(QStringLiteral("area"), rounded(face.area));
+    json.insert(QStringLiteral("area"), rounded(face.area()));
     if (face.hasAxis) {
         json.insert(QStringLiteral("axisDir"), pointJsonArray(face.axisDirection.XYZ()));
         json.insert(QStringLiteral("axisOrigin"), pointJsonArray(face.axisOrigin.XYZ()));
     }
-    json.insert(QStringLiteral("centroid"), pointJsonArray(face.centroid.XYZ()));
+    json.insert(QStringLiteral("centroid"), pointJsonArray(face.centroid().XYZ()));
     json.insert(QStringLiteral("edges"), subShapeIdArray(QLatin1Char('E'), face.adjacentEdges));
     json.insert(QStringLiteral("id"), QStringLiteral("F%1").arg(face.index));
     json.insert(QStringLiteral("kind"), surfaceKindName(face.surfaceKind));
@@ -76,8 +76,8 @@ QJsonObject partFeaturesJson(const PartIndex& part, const FeatureGraph& graph, c
         writeAxisJson(axis, graph.axis.Direction());
         json.insert(QStringLiteral("mainAxis"), axis);
     }
-    if (part.hasBounds) {
-        const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+    if (part.hasBounds()) {
+        const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
         json.insert(QStringLiteral("overall"),
             QJsonObject { { QStringLiteral("x"), rounded(extent.X()) }, { QStringLiteral("y"), rounded(extent.Y()) },
                 { QStringLiteral("z"), rounded(extent.Z()) } });
@@ -140,9 +140,9 @@ QJsonObject partGeometryJson(const PartIndex& part)
     QJsonObject json;
     json.insert(QStringLiteral("id"), part.id);
     json.insert(QStringLiteral("name"), part.name);
-    if (part.hasBounds) {
-        json.insert(QStringLiteral("bboxMax"), pointJsonArray(part.boundsMax.XYZ()));
-        json.insert(QStringLiteral("bboxMin"), pointJsonArray(part.boundsMin.XYZ()));
+    if (part.hasBounds()) {
+        json.insert(QStringLiteral("bboxMax"), pointJsonArray(part.boundsMax().XYZ()));
+        json.insert(QStringLiteral("bboxMin"), pointJsonArray(part.boundsMin().XYZ()));
     }
     QJsonArray faces;
     for (const FaceRecord& face : part.faces)

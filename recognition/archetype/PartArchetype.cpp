@@ -56,7 +56,7 @@ const FaceRecord* largestPlanarFace(const PartIndex& part)
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind != SurfaceKind::Plane)
             continue;
-        if (!best || face.area > best->area)
+        if (!best || face.area() > best->area())
             best = &face;
     }
     return best;
@@ -97,7 +97,7 @@ QString archetypeName(ArchetypeKind kind)
 
 std::array<ExtentEntry, 3> sortedExtents(const PartIndex& part)
 {
-    const gp_XYZ extent = part.boundsMax.XYZ() - part.boundsMin.XYZ();
+    const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
     std::array<ExtentEntry, 3> entries { {
         { QLatin1Char('x'), extent.X(), gp::DX() },
         { QLatin1Char('y'), extent.Y(), gp::DY() },
@@ -116,7 +116,7 @@ const FaceRecord* largestPlanarFaceAlong(const PartIndex& part, const gp_Dir& di
             continue;
         if (!parallelEitherWay(face.axisDirection, direction))
             continue;
-        if (!best || face.area > best->area)
+        if (!best || face.area() > best->area())
             best = &face;
     }
     return best;
@@ -166,7 +166,7 @@ PartArchetype classifyAsShaft(const PartIndex& part)
 
     double totalArea = 0.0;
     for (const FaceRecord& face : part.faces)
-        totalArea += std::max(face.area, 0.0);
+        totalArea += std::max(face.area(), 0.0);
     if (totalArea <= kNegligible)
         return result;
 
@@ -184,10 +184,10 @@ PartArchetype classifyAsShaft(const PartIndex& part)
         });
         if (joined == groups.end()) {
             groups.push_back(
-                { face.axisOrigin, face.axisDirection, face.area, face.radius * face.area, faceId(part, face) });
+                { face.axisOrigin, face.axisDirection, face.area(), face.radius * face.area(), faceId(part, face) });
         } else {
-            joined->area += face.area;
-            joined->radiusTimesArea += face.radius * face.area;
+            joined->area += face.area();
+            joined->radiusTimesArea += face.radius * face.area();
         }
     }
     if (groups.empty())
@@ -233,7 +233,7 @@ PartArchetype classifyAsShaft(const PartIndex& part)
 PartArchetype classifyAsPlateOrBlock(const PartIndex& part)
 {
     PartArchetype result = startRecord(part);
-    if (!part.hasBounds)
+    if (!part.hasBounds())
         return result;
     const std::array<ExtentEntry, 3> extents = sortedExtents(part);
     const ExtentEntry& smallest = extents[0];

@@ -162,7 +162,7 @@ TEST(PartArchetype, SectionsCountOnlyWhenTheCatalogueHasThem)
     for (const gp_Dir& axis : { box.primaryAxis, box.secondaryAxis, box.normalAxis })
         EXPECT_NEAR(std::abs(axis.Z()), 1.0, 1e-9);
     // The largest planar faces are the two outer 100 x 600 walls.
-    EXPECT_NEAR(faceOfId(tube, box.dominantFaceId).area, 100.0 * 600.0, 1e-6);
+    EXPECT_NEAR(faceOfId(tube, box.dominantFaceId).area(), 100.0 * 600.0, 1e-6);
 
     const PartArchetype sheet = classifyPartArchetype(bent);
     EXPECT_EQ(sheet.kind, ArchetypeKind::BentSheet);
@@ -171,7 +171,7 @@ TEST(PartArchetype, SectionsCountOnlyWhenTheCatalogueHasThem)
     for (const gp_Dir& axis : { sheet.primaryAxis, sheet.secondaryAxis, sheet.normalAxis })
         EXPECT_NEAR(std::abs(axis.Y()), 1.0, 1e-9); // the bend runs across the 20 wide sheet
     // The upright's two walls, 37 x 20 past the bend, are the largest.
-    EXPECT_NEAR(faceOfId(bent, sheet.dominantFaceId).area, 37.0 * 20.0, 1e-6);
+    EXPECT_NEAR(faceOfId(bent, sheet.dominantFaceId).area(), 37.0 * 20.0, 1e-6);
 }
 
 TEST(PartArchetype, LargestPlanarFaceAlongADirection)

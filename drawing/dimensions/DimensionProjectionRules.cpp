@@ -110,7 +110,7 @@ bool referenceAnchorPoints(
         if (i >= ref.part->faces.size()) {
             return false;
         }
-        points.push_back(ref.part->faces[i].centroid);
+        points.push_back(ref.part->faces[i].centroid());
         return true;
     case SubShapeKind::Vertex:
         if (i >= ref.part->vertices.size()) {

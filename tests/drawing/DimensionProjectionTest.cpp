@@ -288,7 +288,7 @@ TEST_F(DimensionProjectionTest, ReferencePointsByKindAndReferenceType)
     points.clear();
     EXPECT_TRUE(referenceAnchorPoints(onFace, model, "point_distance", points));
     ASSERT_EQ(points.size(), 1u);
-    EXPECT_TRUE(points[0].IsEqual(part.faces.front().centroid, kEps));
+    EXPECT_TRUE(points[0].IsEqual(part.faces.front().centroid(), kEps));
 
     points.clear();
     EXPECT_TRUE(referenceAnchorPoints(atPoint, model, "radius", points));

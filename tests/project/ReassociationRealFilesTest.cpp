@@ -105,8 +105,8 @@ bool hasTwin(const ModelIndex& model, const QString& id)
         } else {
             const FaceRecord& f = ref.part->faces[n];
             for (const FaceRecord& o : part.faces)
-                same += o.surfaceKind == f.surfaceKind && std::abs(o.area - f.area) <= 1e-9 * f.area
-                    && near(o.centroid, f.centroid);
+                same += o.surfaceKind == f.surfaceKind && std::abs(o.area() - f.area()) <= 1e-9 * f.area()
+                    && near(o.centroid(), f.centroid());
         }
     }
     return same > 1;

@@ -91,12 +91,12 @@ ProjectData projectOn(const ModelIndex& model, double holeX)
 {
     const PartIndex& part = model.parts.front();
     const int left = findFace(part,
-        [](const FaceRecord& f) { return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.X()) < 1e-9; });
+        [](const FaceRecord& f) { return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid().X()) < 1e-9; });
     const int right = findFace(part, [](const FaceRecord& f) {
-        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.X() - 100.0) < 1e-9;
+        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid().X() - 100.0) < 1e-9;
     });
     const int top = findFace(part, [](const FaceRecord& f) {
-        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid.Z() - 20.0) < 1e-9;
+        return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid().Z() - 20.0) < 1e-9;
     });
     const int throughTop = findCircle(part, 5.0, 20.0);
     const int blindTop = findCircle(part, 4.0, 20.0);
@@ -168,7 +168,7 @@ TEST(Reassociation, HoleMovedTwoMillimetres)
         SubShapeRef ref;
         QString error;
         ASSERT_TRUE(resolveSubShapeRef(after, reference.id, ref, error));
-        const double x = after.parts[0].faces[static_cast<std::size_t>(ref.index - 1)].centroid.X();
+        const double x = after.parts[0].faces[static_cast<std::size_t>(ref.index - 1)].centroid().X();
         EXPECT_TRUE(std::abs(x) < 1e-9 || std::abs(x - 100.0) < 1e-9) << reference.id.toStdString();
     }
 

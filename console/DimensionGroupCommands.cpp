@@ -51,7 +51,7 @@ int groupAxisNumber(const QString& word)
 // the same directions in every view set, the host's included.
 velto::DrawingViewSet principalViews(const velto::PartIndex& part)
 {
-    return part.hasBounds ? velto::DrawingViewSet(part.boundsMin, part.boundsMax)
+    return part.hasBounds() ? velto::DrawingViewSet(part.boundsMin(), part.boundsMax())
                           : velto::DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
 }
 

@@ -83,7 +83,13 @@ function(velto_add_test name)
   set(launcher)
   if(ARG_XVFB)
     find_program(VELTO_XVFB_RUN xvfb-run REQUIRED)
-    set(launcher ${VELTO_XVFB_RUN} -a -s "-screen 0 1280x1024x24")
+    # xvfb-run -a lets two runs that start together pick the same display, and
+    # the loser then fails on the winner's authority; a display number of this
+    # build tree's own keeps parallel builds on one machine apart.
+    string(MD5 tree_hash "${CMAKE_BINARY_DIR}/${name}")
+    string(SUBSTRING "${tree_hash}" 0 4 tree_hash)
+    math(EXPR display "0x${tree_hash} % 20000 + 1000")
+    set(launcher ${VELTO_XVFB_RUN} -n ${display} -s "-screen 0 1280x1024x24")
   endif()
   add_test(NAME ${name}
     COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1

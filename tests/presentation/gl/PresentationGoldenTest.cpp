@@ -20,6 +20,7 @@
 #include <Bnd_Box.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <OpenGl_GraphicDriver.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS_Compound.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
@@ -42,6 +43,18 @@ protected:
     static void SetUpTestSuite()
     {
         ASSERT_NE(std::getenv("DISPLAY"), nullptr) << "run under xvfb-run";
+        // A view that cannot start says why instead of gtest's bare "unknown
+        // exception": X and GL set-up failures are otherwise hard to tell apart.
+        try {
+            startView();
+        } catch (const Standard_Failure& failure) {
+            FAIL() << "the off-screen view could not start on DISPLAY=" << std::getenv("DISPLAY") << ": "
+                   << failure.DynamicType()->Name() << ": " << failure.GetMessageString();
+        }
+    }
+
+    static void startView()
+    {
         Handle(Aspect_DisplayConnection) display = new Aspect_DisplayConnection();
         Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(display, true);
         viewer_ = new V3d_Viewer(driver);

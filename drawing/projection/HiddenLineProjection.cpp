@@ -25,6 +25,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace velto {
@@ -273,14 +274,53 @@ struct ExactRun {
     std::condition_variable finishedChanged;
     bool finished = false;
     bool failed = false;
+    Clock::time_point finishedAt;
     QList<ProjectedSegment> segments;
 };
+
+// The mesh projection made while exact removal is still running, so that a
+// view which falls back is ready by its deadline instead of starting the mesh
+// only then.
+struct StandbyProjection {
+    bool computed = false;
+    QList<ProjectedSegment> segments;
+};
+
+void projectStandby(
+    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, StandbyProjection& standby)
+{
+    ProjectedView mesh;
+    try {
+        projectPolygonal(part, view, settings, mesh);
+    } catch (const Standard_Failure&) {
+        mesh.segments.clear();
+    }
+    standby.segments = std::move(mesh.segments);
+    standby.computed = true;
+}
+
+// Waits for the run until `until`; nothing while it is still going then.
+std::optional<ExactOutcome> waitForRun(
+    ExactRun& run, std::unique_lock<std::mutex>& lock, Clock::time_point until, const std::atomic<bool>* cancel)
+{
+    while (!run.finished) {
+        if (cancel != nullptr && cancel->load())
+            return ExactOutcome::Cancelled;
+        const Clock::time_point now = Clock::now();
+        if (now >= until)
+            return std::nullopt;
+        // Wake now and then to see the cancel flag.
+        const Clock::time_point poll = now + std::chrono::milliseconds(50);
+        run.finishedChanged.wait_until(lock, until < poll ? until : poll);
+    }
+    return run.failed ? ExactOutcome::Failed : ExactOutcome::Done;
+}
 
 // Exact removal cannot be interrupted, so a run that overruns its deadline
 // is left to finish on its own thread with its own copies of the part and
 // the view, and its result is dropped.
 ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings,
-    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& target)
+    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& target, StandbyProjection& standby)
 {
     const bool watched = cancel != nullptr;
     if (deadline == Clock::time_point::max() && !watched) {
@@ -312,26 +352,33 @@ ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, 
         const std::lock_guard<std::mutex> lock(run->mutex);
         run->segments = std::move(result.segments);
         run->failed = failed;
+        run->finishedAt = Clock::now();
         run->finished = true;
         run->finishedChanged.notify_all();
         workerFinished();
     }).detach();
 
     std::unique_lock<std::mutex> lock(run->mutex);
-    while (!run->finished) {
-        if (watched && cancel->load())
-            return ExactOutcome::Cancelled;
-        const Clock::time_point now = Clock::now();
-        if (now >= deadline)
-            return ExactOutcome::OutOfTime;
-        // Wake now and then to see the cancel flag.
-        const Clock::time_point poll = now + std::chrono::milliseconds(50);
-        run->finishedChanged.wait_until(lock, deadline < poll ? deadline : poll);
+    // Half of what is left goes to exact removal alone; if it is still running
+    // then, the mesh projection is made meanwhile so that a fallback costs no
+    // time past the deadline.
+    const bool bounded = deadline != Clock::time_point::max();
+    const Clock::time_point headStart = bounded ? Clock::now() + (deadline - Clock::now()) / 2 : deadline;
+    std::optional<ExactOutcome> outcome = waitForRun(*run, lock, headStart, cancel);
+    if (!outcome && bounded) {
+        lock.unlock();
+        projectStandby(part, view, settings, standby);
+        lock.lock();
+        outcome = waitForRun(*run, lock, deadline, cancel);
+        // A run that ended while the mesh was made counts only if it ended in time.
+        if (outcome == ExactOutcome::Done && run->finishedAt > deadline)
+            outcome = ExactOutcome::OutOfTime;
     }
-    if (run->failed)
-        return ExactOutcome::Failed;
-    target.segments.append(run->segments);
-    return ExactOutcome::Done;
+    if (!outcome)
+        return ExactOutcome::OutOfTime;
+    if (*outcome == ExactOutcome::Done)
+        target.segments.append(run->segments);
+    return *outcome;
 }
 
 // False when cancelled; the result is then incomplete and must be dropped.
@@ -345,17 +392,16 @@ bool projectPart(const PartIndex& part, const DrawingView& view, const Projectio
     result.segments.clear();
     if (part.shape.IsNull())
         return true;
-    const ExactOutcome outcome = projectExactBefore(part, view, settings, deadline, cancel, result);
+    StandbyProjection standby;
+    const ExactOutcome outcome = projectExactBefore(part, view, settings, deadline, cancel, result, standby);
     if (outcome == ExactOutcome::Cancelled)
         return false;
     if (outcome != ExactOutcome::Done) {
         result.segments.clear();
         fellBack = true;
-        try {
-            projectPolygonal(part, view, settings, result);
-        } catch (const Standard_Failure&) {
-            result.segments.clear();
-        }
+        if (!standby.computed)
+            projectStandby(part, view, settings, standby);
+        result.segments = std::move(standby.segments);
     }
     result.bounds = segmentBounds(result.segments);
     result.segments.append(addCenterlines(part, view, settings));

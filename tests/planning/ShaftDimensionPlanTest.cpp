@@ -251,6 +251,20 @@ TEST(ShaftDimensionPlan, ChamferedStepIsMeasuredToTheShoulderBeyondIt)
     expectPoint(plan.lengths[0].secondPoint, gp_Pnt(15, 0, 30));
 }
 
+TEST(ShaftDimensionPlan, ShoulderBeyondTheNextStepIsNotTaken)
+{
+    // As above, but the chamfer runs into a Ø28 collar 0.5 long: the shoulder
+    // at 30.5 is within reach of the Ø30 step yet past the collar's start.
+    const PartIndex part = test::indexOnePart(revolvedShaft(
+        { { 0, 0 }, { 15, 0 }, { 15, 29 }, { 14, 30 }, { 14, 30.5 }, { 10, 30.5 }, { 10, 60 }, { 0, 60 } }));
+    const std::vector<ShaftStep> steps = findShaftSteps(part, recognizeFeatures(part));
+    ASSERT_EQ(steps.size(), 3u);
+    ASSERT_NEAR(steps[1].axialMin, 30, 1e-6);
+    EXPECT_NEAR(steps[0].upperBound, 29, 1e-6);
+    EXPECT_NEAR(steps[1].lowerBound, 30, 1e-6);
+    EXPECT_NEAR(steps[1].upperBound, 30.5, 1e-6);
+}
+
 TEST(ShaftDimensionPlan, AxisAlongXMeasuresAcrossInZ)
 {
     const PartIndex part = test::indexOnePart(stackedShaft({ { 20, 20 }, { 30, 30 } }, gp_Dir(1, 0, 0)));

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -132,6 +133,11 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
     const QPen hiddenPen = pen(kHiddenInk, report.hiddenLineWeightMm * e, Qt::DashLine);
     QPen centerPen = pen(kCenterInk, report.hiddenLineWeightMm * e, Qt::CustomDashLine);
     centerPen.setDashPattern({ 14, 3, 2, 3 });
+    // One call per pen: a page of tens of thousands of segments is written
+    // several times faster than with a pen change and a call per segment.
+    QList<QLineF> visibleLines;
+    QList<QLineF> hiddenLines;
+    QList<QLineF> centerLines;
     for (const ProjectedView& view : report.projectedViews) {
         const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId);
         if (!placement)
@@ -142,11 +148,19 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
             if (!mapViewPointToSheet(segment.start, *placement, start)
                 || !mapViewPointToSheet(segment.end, *placement, end))
                 continue;
-            painter.setPen(segment.role == ProjectedSegmentRole::Centerline ? centerPen
-                    : segment.visibility == SegmentVisibility::Hidden       ? hiddenPen
-                                                                            : visiblePen);
-            painter.drawLine(start * e, end * e);
+            QList<QLineF>& lines = segment.role == ProjectedSegmentRole::Centerline ? centerLines
+                : segment.visibility == SegmentVisibility::Hidden                   ? hiddenLines
+                                                                                    : visibleLines;
+            lines.append(QLineF(start * e, end * e));
         }
+    }
+    const std::pair<const QPen*, const QList<QLineF>*> batches[]
+        = { { &hiddenPen, &hiddenLines }, { &centerPen, &centerLines }, { &visiblePen, &visibleLines } };
+    for (const auto& [batchPen, lines] : batches) {
+        if (lines->isEmpty())
+            continue;
+        painter.setPen(*batchPen);
+        painter.drawLines(*lines);
     }
 
     const double arrowLength = 1.4 * positiveOr(report.arrowSizeMm, 1.75);

@@ -132,6 +132,8 @@ private:
     QString finishGroupEdit(const QString& reply);
     QString deleteDimensionList(const QStringList& words);
     QString setGlobalDimensionStyle(const QStringList& words);
+    // "dimension export json|csv|dxf <path>".
+    QString exportDimensions(const QStringList& words);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

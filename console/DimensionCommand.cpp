@@ -49,6 +49,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return runAutoArrangeCommand(words);
     if (sub == QLatin1String("group"))
         return runDimensionGroupCommand(words);
+    if (sub == QLatin1String("export"))
+        return exportDimensions(words);
     if (count < 3)
         return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
 

@@ -507,6 +507,14 @@ bool writeFileAtomically(const QString& path, const QByteArray& content, const Q
     const QString folder = target.absolutePath();
     if (!QFileInfo(folder).isDir())
         return fail(QStringLiteral("Export folder does not exist: %1").arg(QDir::toNativeSeparators(folder)));
+    // A file its owner marked read-only stays as it is, also for a user whose
+    // rights would let the rename replace it.
+    if (target.exists()) {
+        if (target.isDir())
+            return fail(QStringLiteral("Export target is a folder: %1").arg(QDir::toNativeSeparators(path)));
+        if (!(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
+            return fail(QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(path)));
+    }
     // The save file creates its temporary file in the target's folder under
     // an unpredictable name, exclusively, and renames it over the target only
     // on commit.

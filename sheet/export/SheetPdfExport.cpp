@@ -1,0 +1,454 @@
+#include "sheet/export/SheetPdfExport.h"
+
+#include "drawing/sheet/ViewPlacementMapping.h"
+#include "sheet/export/SheetExportCommon.h"
+
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QLineF>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+
+namespace velto {
+
+namespace {
+
+constexpr double kTiny = 1e-7;
+const double kTan15 = std::tan(15.0 * 3.14159265358979323846 / 180.0);
+
+const QColor kEdge(0, 0, 0);
+const QColor kVisibleInk(18, 21, 25);
+const QColor kHiddenInk(110, 116, 126);
+const QColor kCenterInk(150, 58, 58);
+const QColor kArrowInk(60, 66, 74);
+const QColor kLetterInk(40, 45, 52);
+const QColor kDimensionInk(28, 33, 40);
+const QColor kTitleInk(30, 34, 40);
+
+double positiveOr(double value, double fallback)
+{
+    return value > 0.0 ? value : fallback;
+}
+
+QPen pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen p(color, std::max(width, 1.0), style, Qt::SquareCap, Qt::MiterJoin);
+    return p;
+}
+
+int pixelSize(double mm, double e)
+{
+    return std::max(1, static_cast<int>(std::lround(mm * e)));
+}
+
+// Light, Normal or DemiBold by how much heavier the text is meant to be than
+// the reference line.
+QFont::Weight textWeight(double textLineWeight, double referenceLineWeight)
+{
+    if (!(textLineWeight > 0.0))
+        return QFont::Light;
+    const double ratio = textLineWeight / referenceLineWeight;
+    if (ratio <= 1.05)
+        return QFont::Light;
+    if (ratio <= 1.4)
+        return QFont::Normal;
+    return QFont::DemiBold;
+}
+
+QPen sketchEntityPen(double e, const SketchEntity& entity, double lineWeightMm)
+{
+    const SketchLinePen style = sketchLinePen(entity.lineStyle);
+    QPen p(QBrush(entity.color), std::max(std::max(style.widthFactor * lineWeightMm, 0.05) * e, 1.0), style.penStyle,
+        Qt::SquareCap, Qt::MiterJoin);
+    if (!style.dashPattern.isEmpty())
+        p.setDashPattern(style.dashPattern);
+    return p;
+}
+
+void drawOpenArrow(QPainter& painter, double e, const QPointF& tip, const QPointF& direction, double size)
+{
+    const double length = std::hypot(direction.x(), direction.y());
+    if (!(length >= 1e-9)) {
+        painter.drawLine(tip * e, tip * e);
+        painter.drawLine(tip * e, tip * e);
+        return;
+    }
+    const QPointF u = direction / length;
+    const QPointF n(-u.y(), u.x());
+    const QPointF base = tip - size * u;
+    const double w = size * kTan15;
+    painter.drawLine(tip * e, (base + w * n) * e);
+    painter.drawLine(tip * e, (base - w * n) * e);
+}
+
+void paintSheetEntities(
+    QPainter& painter, double e, const std::vector<SketchEntity>* entities, const DrawingReport& report)
+{
+    if (!entities)
+        return;
+    const double w = positiveOr(report.visibleLineWeightMm, 0.25);
+    for (const SketchEntity& entity : *entities) {
+        switch (static_cast<SketchEntityKind>(entity.kind)) {
+        case SketchEntityKind::Line:
+            painter.setPen(sketchEntityPen(e, entity, w));
+            painter.drawLine(entity.a * e, entity.b * e);
+            break;
+        case SketchEntityKind::Circle:
+            painter.setPen(sketchEntityPen(e, entity, w));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(entity.a * e, entity.radius * e, entity.radius * e);
+            break;
+        case SketchEntityKind::Text: {
+            QFont font = painter.font();
+            font.setPixelSize(pixelSize(entity.textProps.heightMm, e));
+            font.setWeight(textWeight(entity.textProps.lineWeightMm, w));
+            painter.setFont(font);
+            painter.setPen(entity.textProps.color);
+            painter.drawText(entity.a * e, entity.text);
+            break;
+        }
+        case SketchEntityKind::Note: {
+            painter.setPen(pen(entity.textProps.color, w * e));
+            painter.drawLine(entity.a * e, entity.b * e);
+            QFont font = painter.font();
+            font.setPixelSize(pixelSize(entity.textProps.heightMm, e));
+            painter.setFont(font);
+            painter.drawText(entity.b * e, entity.text);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+}
+
+void paintProjectedViews(QPainter& painter, double e, const DrawingReport& report)
+{
+    const QPen visiblePen = pen(kVisibleInk, report.visibleLineWeightMm * e);
+    const QPen hiddenPen = pen(kHiddenInk, report.hiddenLineWeightMm * e, Qt::DashLine);
+    QPen centerPen = pen(kCenterInk, report.hiddenLineWeightMm * e, Qt::CustomDashLine);
+    centerPen.setDashPattern({ 14, 3, 2, 3 });
+    // One call per pen: a page of tens of thousands of segments is written
+    // several times faster than with a pen change and a call per segment.
+    QList<QLineF> visibleLines;
+    QList<QLineF> hiddenLines;
+    QList<QLineF> centerLines;
+    for (const ProjectedView& view : report.projectedViews) {
+        const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId);
+        if (!placement)
+            continue;
+        for (const ProjectedSegment& segment : view.segments) {
+            QPointF start;
+            QPointF end;
+            if (!mapViewPointToSheet(segment.start, *placement, start)
+                || !mapViewPointToSheet(segment.end, *placement, end))
+                continue;
+            QList<QLineF>& lines = segment.role == ProjectedSegmentRole::Centerline ? centerLines
+                : segment.visibility == SegmentVisibility::Hidden                   ? hiddenLines
+                                                                                    : visibleLines;
+            lines.append(QLineF(start * e, end * e));
+        }
+    }
+    const std::pair<const QPen*, const QList<QLineF>*> batches[]
+        = { { &hiddenPen, &hiddenLines }, { &centerPen, &centerLines }, { &visiblePen, &visibleLines } };
+    for (const auto& [batchPen, lines] : batches) {
+        if (lines->isEmpty())
+            continue;
+        painter.setPen(*batchPen);
+        painter.drawLines(*lines);
+    }
+
+    const double arrowLength = 1.4 * positiveOr(report.arrowSizeMm, 1.75);
+    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views) {
+        if (placement.foldParentId.isEmpty())
+            continue;
+        const DrawingViewPlacement* parent = findViewPlacement(report, placement.foldParentId);
+        QPointF tail;
+        QPointF tip;
+        if (!parent || !viewDirectionArrow(*parent, placement, tail, tip))
+            continue;
+        painter.setPen(pen(kArrowInk, report.visibleLineWeightMm * e));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(tail * e, tip * e);
+        drawOpenArrow(painter, e, tip, tip - tail, arrowLength);
+        const QString letter = auxiliaryViewLetter(placement);
+        const double length = std::hypot(tail.x() - tip.x(), tail.y() - tip.y());
+        if (letter.isEmpty() || !(length > 0.0))
+            continue;
+        QFont font = painter.font();
+        font.setPixelSize(pixelSize(3.2, e));
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
+        painter.setPen(kLetterInk);
+        painter.drawText((tail + 3.0 * (tail - tip) / length) * e, letter);
+    }
+}
+
+void drawCenteredDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF metrics(painter.font());
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double w = 0.0;
+    for (const QString& line : lines)
+        w = std::max(w, metrics.horizontalAdvance(line));
+    const double h = metrics.height();
+    const QRectF rect(-w / 2.0 - 2.0, -h / 2.0 - 1.0, w + 4.0, h + 2.0);
+    painter.save();
+    painter.translate(anchor * e);
+    if (std::abs(angleDeg) > 0.01)
+        painter.rotate(angleDeg);
+    painter.setPen(kDimensionInk);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, text);
+    painter.restore();
+}
+
+void drawToleranceDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg,
+    const ProjectedDimension& dimension, double toleranceTextHeightMm)
+{
+    const QFont mainFont = painter.font();
+    QFont smallFont = mainFont;
+    smallFont.setPixelSize(pixelSize(positiveOr(toleranceTextHeightMm, 1.75), e));
+    const QFontMetricsF main(mainFont);
+    const QFontMetricsF small(smallFont);
+
+    const double valueW = main.horizontalAdvance(dimension.valueText);
+    const double trailingW = main.horizontalAdvance(dimension.trailingText);
+    const double tolW = std::max(
+        small.horizontalAdvance(dimension.upperToleranceText), small.horizontalAdvance(dimension.lowerToleranceText));
+    const double h = main.height();
+    const double gap = std::max(0.08 * h, 0.5);
+
+    painter.save();
+    painter.translate(anchor * e);
+    if (std::abs(angleDeg) > 0.01)
+        painter.rotate(angleDeg);
+    painter.setPen(kDimensionInk);
+    painter.setBrush(Qt::NoBrush);
+
+    const double x0 = -(gap + valueW + tolW + trailingW) / 2.0;
+    const double y0 = main.ascent() - h / 2.0;
+    painter.setFont(mainFont);
+    painter.drawText(QPointF(x0, y0), dimension.valueText);
+
+    const double xt = x0 + valueW + gap;
+    const double cs = small.capHeight() > 0.0 ? small.capHeight() : 0.7 * small.ascent();
+    const double cm = main.capHeight() > 0.0 ? main.capHeight() : 0.7 * main.ascent();
+    const double o = std::max(0.3 * cs, 1.0);
+    double r = y0 - cm / 2.0 + o / 2.0 + cs;
+    double t = r - cs - o;
+    if (r > y0) {
+        t -= r - y0;
+        r = y0;
+    }
+    painter.setFont(smallFont);
+    if (!dimension.upperToleranceText.isEmpty())
+        painter.drawText(QPointF(xt, t), dimension.upperToleranceText);
+    if (!dimension.lowerToleranceText.isEmpty())
+        painter.drawText(QPointF(xt, r), dimension.lowerToleranceText);
+
+    painter.setFont(mainFont);
+    if (!dimension.trailingText.isEmpty())
+        painter.drawText(QPointF(xt + tolW, y0), dimension.trailingText);
+    if (!dimension.belowText.isEmpty())
+        painter.drawText(QPointF(-main.horizontalAdvance(dimension.belowText) / 2.0, y0 + h), dimension.belowText);
+    painter.restore();
+    painter.setFont(mainFont);
+}
+
+void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& report)
+{
+    const double arrowSize = positiveOr(report.arrowSizeMm, 1.75);
+    QFont font = painter.font();
+    if (!report.fontFamily.isEmpty())
+        font.setFamily(report.fontFamily);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    font.setPixelSize(pixelSize(positiveOr(report.textHeightMm, 3.5), e));
+    font.setWeight(textWeight(report.textLineWeightMm, positiveOr(report.dimensionLineWeightMm, 0.25)));
+    painter.setFont(font);
+    const QPen dimensionPen = pen(kDimensionInk, report.dimensionLineWeightMm * e);
+
+    for (const ProjectedDimension& dimension : report.projectedDimensions.dimensions) {
+        if (!dimension.isProjected())
+            continue;
+        const DimensionLineWork& work = dimension.lineWork;
+        QPointF anchor;
+        double angle = 0.0;
+        if (work.kind != LineWorkKind::None) {
+            painter.setPen(dimensionPen);
+            painter.setBrush(Qt::NoBrush);
+            for (qsizetype i = 0; i + 1 < work.extensionLines.size(); i += 2)
+                painter.drawLine(work.extensionLines[i] * e, work.extensionLines[i + 1] * e);
+            painter.drawLine(work.lineStart * e, work.lineEnd * e);
+            for (const DimensionCircle& circle : work.circles) {
+                const double radius = std::max(circle.radius * e, 0.0);
+                painter.drawEllipse(circle.center * e, radius, radius);
+            }
+            for (const DimensionArrow& arrow : work.arrows)
+                drawOpenArrow(painter, e, arrow.tip, arrow.direction, arrowSize);
+            anchor = work.textAnchor;
+            angle = work.textAngleDeg;
+        } else {
+            if (dimension.textPoint == QPointF(0.0, 0.0))
+                continue;
+            anchor = dimension.textPoint;
+        }
+        if (dimension.upperToleranceText.isEmpty() && dimension.lowerToleranceText.isEmpty())
+            drawCenteredDimensionText(painter, e, anchor, angle, dimension.text);
+        else
+            drawToleranceDimensionText(painter, e, anchor, angle, dimension, report.toleranceTextHeightMm);
+    }
+}
+
+void paintStandardTitleBlock(QPainter& painter, double e, const SheetLayout& layout)
+{
+    const QRectF r = layout.sheetRects.titleBlockRect;
+    if (r.width() <= kTiny || r.height() <= kTiny)
+        return;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(pen(kTitleInk, 0.35 * e));
+    painter.drawRect(QRectF(r.topLeft() * e, r.size() * e));
+    painter.setPen(pen(kTitleInk, 0.25 * e));
+    const double row = r.height() / 4.0;
+    for (int i = 1; i <= 3; ++i)
+        painter.drawLine(QPointF(r.left(), r.top() + i * row) * e, QPointF(r.right(), r.top() + i * row) * e);
+    const double column = r.left() + 0.34 * r.width();
+    painter.drawLine(QPointF(column, r.top()) * e, QPointF(column, r.bottom()) * e);
+
+    QFont font = painter.font();
+    font.setPixelSize(pixelSize(2.4, e));
+    font.setWeight(QFont::Normal);
+    painter.setFont(font);
+    painter.setPen(kTitleInk);
+    QStringList labels;
+    QStringList values;
+    standardTitleBlockRows(layout, labels, values);
+    for (int i = 0; i < 4; ++i) {
+        const double top = r.top() + i * row;
+        const QRectF label(QPointF(r.left() + 1.5, top) * e, QPointF(column - 1.5, top + row) * e);
+        const QRectF value(QPointF(column + 1.5, top) * e, QPointF(r.right() - 1.5, top + row) * e);
+        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
+        painter.drawText(value, Qt::AlignLeft | Qt::AlignVCenter, values[i]);
+    }
+}
+
+void paintTemplateTitleBlock(QPainter& painter, double e, const SheetLayout& layout, const TitleBlockState& titleBlock)
+{
+    const QRectF r = layout.sheetRects.titleBlockRect;
+    if (r.isEmpty())
+        return;
+    for (const TitleBlockField& field : titleBlock.titleTemplate.fields) {
+        const QRectF f(r.left() + field.x, r.top() + field.y, field.width, field.height);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(pen(kTitleInk, 0.25 * e));
+        const QRectF box(f.topLeft() * e, f.size() * e);
+        painter.drawRect(box);
+        QString text = titleBlockValue(titleBlock.values, field.id);
+        if (text.isEmpty())
+            text = field.defaultValue;
+        QFont font = painter.font();
+        font.setPixelSize(pixelSize(field.fontSize * 1.333, e));
+        font.setWeight(QFont::Normal);
+        painter.setFont(font);
+        painter.setPen(kTitleInk);
+        const Qt::Alignment horizontal = field.align == TitleBlockFieldAlign::Left ? Qt::AlignLeft
+            : field.align == TitleBlockFieldAlign::Right                           ? Qt::AlignRight
+                                                                                   : Qt::AlignHCenter;
+        painter.drawText(box.adjusted(1.5 * e, 0.0, -1.5 * e, 0.0), horizontal | Qt::AlignVCenter, text);
+    }
+}
+
+} // namespace
+
+bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntity>* frameEntities,
+    const std::vector<SketchEntity>* sketchEntities, const TitleBlockState& titleBlock, const QString& path,
+    QString* error)
+{
+    const auto fail = [error](const QString& message) {
+        if (error)
+            *error = message;
+        return false;
+    };
+    if (!report.success)
+        return fail(QStringLiteral("No 2D drawing to export"));
+    const SheetLayout& layout = report.layout.sheetLayout;
+    const QSizeF paper = layout.sheetRects.sheet.size;
+    if (!(paper.width() > kTiny) || !(paper.height() > kTiny))
+        return fail(QStringLiteral("Invalid paper size"));
+
+    const QString cannotOpen = QStringLiteral("Could not open %1 for writing").arg(path);
+    const QFileInfo target(path);
+    if (!QFileInfo(target.absolutePath()).isDir() || target.isDir()
+        || (target.exists()
+            && !(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))))
+        return fail(cannotOpen);
+    // The page goes to a temporary file in the target's folder that replaces
+    // the target only once the PDF is complete.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(cannotOpen);
+
+    {
+        QPdfWriter writer(&file);
+        writer.setPageLayout(
+            QPageLayout(QPageSize(paper, QPageSize::Millimeter, QStringLiteral("sheet"), QPageSize::ExactMatch),
+                QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        writer.setResolution(600);
+        writer.setTitle(QStringLiteral("Velto 2D drawing"));
+        writer.setCreator(QStringLiteral("Velto"));
+
+        QPainter painter;
+        if (!painter.begin(&writer)) {
+            file.cancelWriting();
+            return fail(cannotOpen);
+        }
+        const double e = writer.resolution() / 25.4;
+        painter.setRenderHint(QPainter::Antialiasing, true);
+        painter.fillRect(QRectF(0.0, 0.0, paper.width() * e, paper.height() * e), Qt::white);
+
+        if (titleBlock.showBorder) {
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(pen(kEdge, 0.5 * e));
+            painter.drawRect(QRectF(0.0, 0.0, paper.width() * e, paper.height() * e));
+            const QRectF inner = layout.sheetRects.innerRect;
+            if (inner.width() > kTiny && inner.height() > kTiny) {
+                painter.setPen(pen(kEdge, 0.35 * e));
+                painter.drawRect(QRectF(inner.topLeft() * e, inner.size() * e));
+            }
+        }
+        paintSheetEntities(painter, e, frameEntities, report);
+        paintProjectedViews(painter, e, report);
+        paintSheetDimensions(painter, e, report);
+        if (titleBlock.templateActive && !titleBlock.titleTemplate.fields.empty())
+            paintTemplateTitleBlock(painter, e, layout, titleBlock);
+        else if (titleBlock.showTitleBlock)
+            paintStandardTitleBlock(painter, e, layout);
+        paintSheetEntities(painter, e, sketchEntities, report);
+        if (!painter.end()) {
+            file.cancelWriting();
+            return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));
+        }
+    }
+    // The PDF writer does not report a failed write: a short file here means
+    // the disk refused part of it, and committing would replace a good file.
+    if (!file.flush() || file.error() != QFileDevice::NoError || file.size() <= 0 || file.size() != file.pos()
+        || !file.commit()) {
+        file.cancelWriting();
+        return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));
+    }
+    return true;
+}
+
+bool exportDrawingPdf(const DrawingReport& report, const QString& path, QString* error)
+{
+    return exportDrawingPdf(report, nullptr, nullptr, TitleBlockState(), path, error);
+}
+
+} // namespace velto

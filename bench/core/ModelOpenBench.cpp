@@ -3,6 +3,9 @@
 // of the same file. The goal: at most 1.1 times the bare read on every file,
 // on one core and on two (run under `taskset -c 0` and `taskset -c 0,1`).
 
+#include "bench/support/BareStepRead.h"
+#include "bench/support/BenchClock.h"
+
 #include "core/DocumentParts.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
@@ -13,10 +16,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <STEPCAFControl_Reader.hxx>
-#include <TDocStd_Document.hxx>
-#include <XCAFDoc_DocumentTool.hxx>
-
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,8 +23,6 @@
 #include <chrono>
 #include <cstdio>
 #include <vector>
-
-#include <time.h>
 
 namespace {
 
@@ -38,37 +35,6 @@ double secondsSince(Clock::time_point start)
 
 // CPU time of the whole process, every thread counted: on a machine shared
 // with other work it is not charged for the time others hold the processor.
-double processSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    if (n == 0)
-        return 0.0;
-    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-// Open CASCADE's document reader with the modes the application's reader
-// sets, and nothing else.
-bool bareReadAndTransfer(const QString& path)
-{
-    Handle(TDocStd_Document) document = new TDocStd_Document("BinXCAF");
-    XCAFDoc_DocumentTool::Set(document->Main());
-    STEPCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone)
-        return false;
-    return reader.Transfer(document);
-}
-
 std::atomic<double> gLastProgress { 0.0 };
 
 // What velto-headless and the viewer do with a file: read it with progress
@@ -111,19 +77,19 @@ void openAgainstBareRead(benchmark::State& state, const QString& path)
         double bareCpu = 0.0;
         double openCpu = 0.0;
         const auto timeBare = [&] {
-            const double cpu = processSeconds();
+            const double cpu = velto::bench::processSeconds();
             const Clock::time_point start = Clock::now();
-            const bool ok = bareReadAndTransfer(path);
+            const bool ok = velto::bench::bareReadAndTransfer(path);
             bareSeconds = secondsSince(start);
-            bareCpu = processSeconds() - cpu;
+            bareCpu = velto::bench::processSeconds() - cpu;
             return ok;
         };
         const auto timeOpen = [&] {
-            const double cpu = processSeconds();
+            const double cpu = velto::bench::processSeconds();
             const Clock::time_point start = Clock::now();
             const bool ok = applicationOpen(path, indexSeconds);
             openSeconds = secondsSince(start);
-            openCpu = processSeconds() - cpu;
+            openCpu = velto::bench::processSeconds() - cpu;
             return ok;
         };
         const bool ok = bareFirst ? (timeBare() && timeOpen()) : (timeOpen() && timeBare());
@@ -138,11 +104,11 @@ void openAgainstBareRead(benchmark::State& state, const QString& path)
         ratios.push_back(openSeconds / bareSeconds);
         cpuRatios.push_back(openCpu / bareCpu);
     }
-    state.counters["bare_ms"] = median(bare) * 1e3;
-    state.counters["open_ms"] = median(open) * 1e3;
-    state.counters["index_ms"] = median(index) * 1e3;
-    state.counters["ratio"] = median(ratios);
-    state.counters["cpu_ratio"] = median(cpuRatios);
+    state.counters["bare_ms"] = velto::bench::median(bare) * 1e3;
+    state.counters["open_ms"] = velto::bench::median(open) * 1e3;
+    state.counters["index_ms"] = velto::bench::median(index) * 1e3;
+    state.counters["ratio"] = velto::bench::median(ratios);
+    state.counters["cpu_ratio"] = velto::bench::median(cpuRatios);
 }
 
 QStringList realFiles()

@@ -5,6 +5,8 @@
 // the transfer, a progress callback and the unit query; together they must
 // cost less than 5 % over the bare read and transfer.
 
+#include "bench/support/BareStepRead.h"
+
 #include "core/DocumentParts.h"
 #include "core/ShapeCheck.h"
 #include "core/StepReader.h"
@@ -66,20 +68,6 @@ const char* nameOf(int which)
     return which == 0 ? "real part, 518 faces" : "grooved tube, 4004 faces";
 }
 
-// What the application's reader does, minus everything it adds.
-bool bareReadAndTransfer(const QString& path)
-{
-    Handle(TDocStd_Document) document = new TDocStd_Document("BinXCAF");
-    XCAFDoc_DocumentTool::Set(document->Main());
-    STEPCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone)
-        return false;
-    return reader.Transfer(document);
-}
-
 // The application posts each progress value to the GUI thread; an atomic
 // store stands in for that.
 std::atomic<double> gLastProgress { 0.0 };
@@ -109,7 +97,7 @@ template <bool (*Read)(const QString&)> void readerBenchmark(benchmark::State& s
 
 void bareReader(benchmark::State& state)
 {
-    readerBenchmark<bareReadAndTransfer>(state);
+    readerBenchmark<velto::bench::bareReadAndTransfer>(state);
 }
 BENCHMARK(bareReader)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 
@@ -154,7 +142,7 @@ void readerOverhead(benchmark::State& state)
     for (auto _ : state) {
         double bareSeconds = 0.0;
         double ownSeconds = 0.0;
-        const auto bare = [&] { return timed([&] { return bareReadAndTransfer(path); }, bareSeconds); };
+        const auto bare = [&] { return timed([&] { return velto::bench::bareReadAndTransfer(path); }, bareSeconds); };
         const auto own = [&] { return timed([&] { return applicationRead(path); }, ownSeconds); };
         const bool ok = bareFirst ? (bare() && own()) : (own() && bare());
         if (!ok) {
@@ -196,7 +184,7 @@ void structureScanShare(benchmark::State& state)
         const velto::StepStructureScan scan = velto::scanStepStructure(stream);
         const double scanSeconds = threadSeconds() - start;
         start = threadSeconds();
-        const bool read = bareReadAndTransfer(path);
+        const bool read = velto::bench::bareReadAndTransfer(path);
         const double readSeconds = threadSeconds() - start;
         if (!scan.error.isEmpty() || !read) {
             state.SkipWithError("the file was refused");
@@ -243,7 +231,7 @@ void shapeCheckShare(benchmark::State& state)
             invalid += velto::isShapeValid(leaf.shape) ? 0 : 1;
         const double checkSeconds = threadSeconds() - start;
         start = threadSeconds();
-        const bool read = bareReadAndTransfer(path);
+        const bool read = velto::bench::bareReadAndTransfer(path);
         const double readSeconds = threadSeconds() - start;
         if (invalid > 0 || !read) {
             state.SkipWithError("a part of the file was found invalid");

@@ -6,10 +6,13 @@
 #include "tests/support/TestData.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
@@ -184,9 +187,13 @@ TEST(PartIndex, FaceColourFunctionIsStoredUnchanged)
 }
 
 // The box is that of Open CASCADE's own optimal box of the whole shape, to
-// the last bit, also for edges and vertices that belong to no face.
+// the last bit, also for edges and vertices that belong to no face, for
+// curved faces inside the planes' box (the filleted block), for a torus
+// standing proud of a plate's planes and for a torus with no plane at all.
 TEST(PartIndex, BoundsAreTheKernelsOptimalBoxOfTheWholeShape)
 {
+    const TopoDS_Shape torus = BRepPrimAPI_MakeTorus(gp_Ax2(gp_Pnt(20, 10, 10), gp_Dir(1, 1, 1)), 12.0, 3.0).Shape();
+    const TopoDS_Shape ringOnPlate = BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(40, 20, 10).Shape(), torus).Shape();
     TopoDS_Compound mixed;
     BRep_Builder builder;
     builder.MakeCompound(mixed);
@@ -194,7 +201,7 @@ TEST(PartIndex, BoundsAreTheKernelsOptimalBoxOfTheWholeShape)
     builder.Add(mixed, BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 80), gp_Dir(1, 0, 0)), 15.0)).Edge());
     builder.Add(mixed, BRepBuilderAPI_MakeVertex(gp_Pnt(-40, 5, 5)).Vertex());
     const TopoDS_Shape cases[]
-        = { test::makeBoxWithHoles(), test::makeSteppedShaft(), test::makeFilletedBlock(), mixed };
+        = { test::makeBoxWithHoles(), test::makeSteppedShaft(), test::makeFilletedBlock(), mixed, ringOnPlate, torus };
     for (const TopoDS_Shape& shape : cases) {
         Bnd_Box box;
         BRepBndLib::AddOptimal(shape, box, Standard_False, Standard_False);

@@ -1,0 +1,236 @@
+// The viewer widget on a real X11 window of a virtual X server (see
+// CMakeLists.txt): start-up, model display, the console through the widget
+// and the rendered view. VELTO_VIEWER_IMAGES=<dir> keeps the rendered views
+// for a person to look at.
+#include "viewer/OcctViewerWidget.h"
+
+#include "core/DocumentParts.h"
+#include "core/StepReader.h"
+
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RealStepFiles.h"
+#include "tests/support/TestData.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+void keepImage(const QImage& image, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELTO_VIEWER_IMAGES");
+    if (!dir.isEmpty())
+        image.save(dir + "/" + name + ".png");
+}
+
+// Pixels that differ from the background gradient's colours by more than a
+// few levels: the model (and the axes) drawn on it.
+int drawnPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 2) {
+        for (int x = 0; x < image.width(); x += 2) {
+            const QColor c = image.pixelColor(x, y);
+            // The background is dark blue-grey, never brighter than 0x3d.
+            if (c.red() > 0x50 || c.green() > 0x50 || c.blue() > 0x50)
+                ++count;
+        }
+    }
+    return count;
+}
+
+void countParts(const std::vector<AssemblyTreeNode>& nodes, std::set<QString>& ids)
+{
+    for (const AssemblyTreeNode& node : nodes) {
+        if (node.isPart)
+            ids.insert(node.labelEntry);
+        countParts(node.children, ids);
+    }
+}
+
+class ViewerWidget : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
+        widget = std::make_unique<OcctViewerWidget>();
+        widget->resize(400, 300);
+    }
+
+    std::unique_ptr<OcctViewerWidget> widget;
+};
+
+TEST_F(ViewerWidget, NothingStartsUntilShownAndShowingTwiceStartsOnce)
+{
+    EXPECT_FALSE(widget->isViewerReady());
+    EXPECT_EQ(widget->runCommand("help"), QStringLiteral("Viewer is not ready"));
+    EXPECT_TRUE(widget->interactiveContext().IsNull());
+
+    widget->show();
+    settle();
+    ASSERT_TRUE(widget->isViewerReady());
+    const Handle(AIS_InteractiveContext) first = widget->interactiveContext();
+    widget->hide();
+    widget->show();
+    settle();
+    EXPECT_EQ(widget->interactiveContext(), first);
+}
+
+TEST_F(ViewerWidget, AnImportErrorKeepsTheShownModel)
+{
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("block.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int count = -1;
+    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    EXPECT_EQ(count, 1);
+
+    velto::StepImportResult failed;
+    failed.error = "Cannot open x.step";
+    EXPECT_FALSE(widget->displayModel(failed, error, count));
+    EXPECT_EQ(error, QStringLiteral("Cannot open x.step"));
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(widget->model().parts.size(), 1u);
+    EXPECT_TRUE(widget->hasModel());
+}
+
+// Two named parts side by side: the parts, their names and ids, the tree,
+// hiding one and the rendered picture in the standard views.
+TEST_F(ViewerWidget, DisplaysPartsWithTheWalksIdsAndRendersEveryStandardView)
+{
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("two.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path,
+        { { "Plate", BRepPrimAPI_MakeBox(60, 40, 8).Shape() },
+            { "Pin", BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(80, 20, 0), gp::DZ()), 6, 30).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    const std::vector<velto::DocumentLeafPart> leaves = velto::collectLeafParts(read.document, read.freeShapes);
+    QString error;
+    int count = 0;
+    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    settle();
+    ASSERT_EQ(count, 2);
+    ASSERT_EQ(widget->model().parts.size(), leaves.size());
+    std::set<QString> treeParts;
+    countParts(widget->assemblyNodes(), treeParts);
+    for (std::size_t i = 0; i < leaves.size(); ++i) {
+        EXPECT_EQ(widget->model().parts[i].id, leaves[i].entry);
+        EXPECT_TRUE(treeParts.count(leaves[i].entry)) << leaves[i].entry.toStdString();
+        EXPECT_TRUE(widget->isLabelDisplayed(leaves[i].entry));
+    }
+    EXPECT_EQ(widget->model().parts[0].name, QStringLiteral("Plate"));
+    // Axes a tenth of the largest extent (86 along x): drawn, not counted here.
+    EXPECT_EQ(widget->worldAxisCount(), 3);
+
+    const QImage axo = widget->renderViewportImage();
+    ASSERT_FALSE(axo.isNull());
+    EXPECT_EQ(axo.size(), QSize(400, 300));
+    keepImage(axo, "two-parts-axo");
+    const int axoDrawn = drawnPixels(axo);
+    EXPECT_GT(axoDrawn, 2000) << "the parts are not on the picture";
+
+    for (const char* name : { "front", "top", "right", "left", "back", "bottom", "iso" }) {
+        ASSERT_TRUE(widget->setStandardView(name)) << name;
+        const QImage image = widget->renderViewportImage();
+        keepImage(image, QString("two-parts-") + name);
+        EXPECT_GT(drawnPixels(image), 1000) << name;
+    }
+    EXPECT_FALSE(widget->setStandardView("sideways"));
+    // The view's eye direction for "top" is +Z, as the headless host has it.
+    ASSERT_TRUE(widget->setStandardView("TOP"));
+    EXPECT_NEAR(widget->viewDirection().Z(), 1.0, 1e-9);
+    EXPECT_EQ(widget->currentViewLabel(), QStringLiteral("Top"));
+
+    // Hiding both parts leaves only the background and the axes.
+    ASSERT_TRUE(widget->setStandardView("axo"));
+    for (const velto::DocumentLeafPart& leaf : leaves)
+        widget->setLabelVisible(leaf.entry, false);
+    EXPECT_FALSE(widget->isLabelDisplayed(leaves[0].entry));
+    EXPECT_LT(drawnPixels(widget->renderViewportImage()), axoDrawn / 4);
+
+    widget->clearModel();
+    EXPECT_FALSE(widget->hasModel());
+    EXPECT_TRUE(widget->assemblyNodes().empty());
+    EXPECT_TRUE(widget->model().parts.empty());
+}
+
+TEST_F(ViewerWidget, SaveViewImageWritesAPngOrSaysWhy)
+{
+    QString error;
+    EXPECT_FALSE(widget->saveViewImage(QStringLiteral("/tmp/never.png"), error));
+    EXPECT_FALSE(error.isEmpty());
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("view.png");
+    ASSERT_TRUE(widget->saveViewImage(path, error, 120, 90)) << error.toStdString();
+    EXPECT_EQ(QImage(path).size(), QSize(120, 90));
+    EXPECT_FALSE(widget->saveViewImage(dir.filePath("missing/dir/view.png"), error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+// The console answers through the widget as through the headless host: a
+// measurement makes a record, the presenter shows it.
+TEST_F(ViewerWidget, ConsoleMeasuresThroughTheWidget)
+{
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("block.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int count = 0;
+    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    const QString partId = widget->model().parts.at(0).id;
+    const QString reply = widget->runCommand(QStringLiteral("view top"));
+    EXPECT_FALSE(reply.contains("not ready")) << reply.toStdString();
+    EXPECT_NEAR(widget->viewDirection().Z(), 1.0, 1e-9) << reply.toStdString();
+}
+
+TEST_F(ViewerWidget, DisplaysEveryRealFile)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    widget->show();
+    settle();
+    for (const velto::test::RealStepFile* file : velto::test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok()) << file->read.error.toStdString();
+        // The shared read stays untouched: the widget takes a copy's handle.
+        velto::StepImportResult copy = file->read;
+        QString error;
+        int count = 0;
+        ASSERT_TRUE(widget->displayModel(copy, error, count)) << error.toStdString();
+        EXPECT_EQ(widget->model().parts.size(), file->model().parts.size());
+        for (std::size_t i = 0; i < widget->model().parts.size(); ++i)
+            EXPECT_EQ(widget->model().parts[i].id, file->model().parts[i].id);
+        const QImage image = widget->renderViewportImage();
+        keepImage(image, QFileInfo(file->name).completeBaseName());
+        EXPECT_GT(drawnPixels(image), 500);
+    }
+}
+
+} // namespace

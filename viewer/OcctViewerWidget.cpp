@@ -17,10 +17,13 @@
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
+#include <TCollection_AsciiString.hxx>
 #include <TopoDS_Compound.hxx>
+#include <V3d_ImageDumpOptions.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XCAFPrs_AISObject.hxx>
 #include <Xw_Window.hxx>
@@ -71,20 +74,35 @@ const gp_Dir kAxonometric(1.0, -1.0, 1.0);
 struct NamedView {
     const char* name;
     V3d_TypeOfOrientation orientation;
-    const char* label;
 };
 
 // Eye directions as the headless host names them: front looks from -Y.
 const NamedView kNamedViews[] = {
-    { "front", V3d_Yneg, "Front" },
-    { "back", V3d_Ypos, "Back" },
-    { "top", V3d_Zpos, "Top" },
-    { "bottom", V3d_Zneg, "Bottom" },
-    { "right", V3d_Xpos, "Right" },
-    { "left", V3d_Xneg, "Left" },
-    { "axo", V3d_XposYnegZpos, "Axonometric" },
-    { "iso", V3d_XposYnegZpos, "Axonometric" },
+    { "front", V3d_Yneg },
+    { "back", V3d_Ypos },
+    { "top", V3d_Zpos },
+    { "bottom", V3d_Zneg },
+    { "left", V3d_Xneg },
+    { "right", V3d_Xpos },
+    { "axo", V3d_XposYnegZpos },
+    { "iso", V3d_XposYnegZpos },
 };
+
+QString orientationLabel(V3d_TypeOfOrientation orientation)
+{
+    switch (orientation) {
+    case V3d_Yneg:
+        return QWidget::tr("Front");
+    case V3d_Zpos:
+        return QWidget::tr("Top");
+    case V3d_Xpos:
+        return QWidget::tr("Right");
+    case V3d_XposYnegZpos:
+        return QWidget::tr("Axonometric");
+    default:
+        return QWidget::tr("Custom");
+    }
+}
 
 } // namespace
 
@@ -211,9 +229,21 @@ void OcctViewerWidget::showEvent(QShowEvent* event)
 
 QString OcctViewerWidget::runCommand(const QString& line)
 {
-    if (!interpreter || !isViewerReady())
-        return QStringLiteral("Viewer is not ready");
+    if (!interpreter)
+        return QWidget::tr("Viewer is not ready");
     return interpreter->execute(line);
+}
+
+velto::MeasurementResult OcctViewerWidget::measure(const QString& line)
+{
+    if (!interpreter)
+        return velto::MeasurementResult::failure(QWidget::tr("Viewer is not ready"));
+    return interpreter->measure(line);
+}
+
+bool OcctViewerWidget::updateDimension(const velto::DimensionRecord& record)
+{
+    return edit([&](velto::DimensionService& s) { return s.updateDimension(record); });
 }
 
 // ---- Model display --------------------------------------------------------
@@ -266,7 +296,6 @@ bool OcctViewerWidget::displayModel(velto::StepImportResult& result, QString& er
         context->UpdateCurrentViewer();
     if (!view.IsNull()) {
         view->SetProj(V3d_XposYnegZpos, Standard_False);
-        setViewLabel(QStringLiteral("Axonometric"));
         if (!window.IsNull() && width() > 0 && height() > 0) {
             window->DoResize();
             view->MustBeResized();
@@ -540,6 +569,9 @@ void OcctViewerWidget::updatePixelScale()
 
 void OcctViewerWidget::fitView()
 {
+    initializeViewer();
+    if (view.IsNull())
+        return;
     fitAll(0.22);
     updatePixelScale();
 }
@@ -597,23 +629,23 @@ bool OcctViewerWidget::showMeasurementResult(velto::MeasurementResult& result)
 
 void OcctViewerWidget::highlightShape(const TopoDS_Shape& shape, bool shaded)
 {
+    if (context.IsNull())
+        return;
     clearHighlight();
-    if (context.IsNull() || shape.IsNull())
+    if (shape.IsNull())
         return;
     Handle(AIS_Shape) object = new AIS_Shape(shape);
-    object->SetColor(Quantity_NOC_ORANGE);
-    object->SetWidth(3.0);
+    object->SetColor(static_cast<Quantity_NameOfColor>(356));
+    object->SetWidth(4.0);
     context->Display(object, shaded ? AIS_Shaded : AIS_WireFrame, -1, Standard_False);
     highlightObject = object;
-    context->UpdateCurrentViewer();
+    redraw();
 }
 
 void OcctViewerWidget::clearHighlight()
 {
-    if (!context.IsNull() && !highlightObject.IsNull()) {
+    if (!context.IsNull() && !highlightObject.IsNull())
         context->Remove(highlightObject, Standard_False);
-        context->UpdateCurrentViewer();
-    }
     highlightObject.Nullify();
 }
 
@@ -639,7 +671,48 @@ QStringList OcctViewerWidget::roughnessFaceIds() const
 
 void OcctViewerWidget::setViewLabel(const QString& label)
 {
+    if (label == viewLabel)
+        return;
     viewLabel = label;
+    if (viewLabelChangedCallback)
+        viewLabelChangedCallback(viewLabel);
+}
+
+void OcctViewerWidget::setViewOrientation(V3d_TypeOfOrientation orientation)
+{
+    initializeViewer();
+    if (!view.IsNull()) {
+        view->SetProj(orientation, Standard_False);
+        fitAll(0.22);
+        updatePixelScale();
+        applyViewFocusFilter();
+    }
+    setViewLabel(orientationLabel(orientation));
+}
+
+void OcctViewerWidget::setFrontView()
+{
+    setViewOrientation(V3d_Yneg);
+}
+
+void OcctViewerWidget::setBackView()
+{
+    setViewOrientation(V3d_Ypos);
+}
+
+void OcctViewerWidget::setBottomView()
+{
+    setViewOrientation(V3d_Zneg);
+}
+
+void OcctViewerWidget::setLeftView()
+{
+    setViewOrientation(V3d_Xneg);
+}
+
+void OcctViewerWidget::setAxonometricView()
+{
+    setViewOrientation(V3d_XposYnegZpos);
 }
 
 bool OcctViewerWidget::setStandardView(const QString& name)
@@ -648,13 +721,8 @@ bool OcctViewerWidget::setStandardView(const QString& name)
     for (const NamedView& named : kNamedViews) {
         if (wanted != QLatin1String(named.name))
             continue;
-        currentViewName = wanted;
-        setViewLabel(QString::fromLatin1(named.label));
-        if (!view.IsNull()) {
-            view->SetProj(named.orientation, Standard_False);
-            fitAll(0.22);
-            updatePixelScale();
-        }
+        setViewOrientation(named.orientation);
+        currentViewName.clear();
         return true;
     }
     return false;
@@ -663,7 +731,18 @@ bool OcctViewerWidget::setStandardView(const QString& name)
 void OcctViewerWidget::viewAlongDirection(const gp_Dir& direction, const QString& label)
 {
     currentViewName = drawingViewSet.ensureViewForDirection(direction, label)->id;
-    setViewLabel(label.isEmpty() ? QStringLiteral("Custom") : label);
+    initializeViewer();
+    if (!view.IsNull()) {
+        view->SetProj(direction.X(), direction.Y(), direction.Z());
+        fitAll(0.22);
+        updatePixelScale();
+    }
+    applyViewFocusFilter();
+}
+
+void OcctViewerWidget::lookAtFace(const gp_Dir& direction)
+{
+    initializeViewer();
     if (view.IsNull())
         return;
     view->SetProj(direction.X(), direction.Y(), direction.Z());
@@ -673,12 +752,40 @@ void OcctViewerWidget::viewAlongDirection(const gp_Dir& direction, const QString
 
 void OcctViewerWidget::setViewFocus(bool focus)
 {
+    if (focus == focusOnView)
+        return;
     focusOnView = focus;
+    applyViewFocusFilter();
 }
 
 bool OcctViewerWidget::viewFocus() const
 {
     return focusOnView;
+}
+
+QString OcctViewerWidget::focusedViewId() const
+{
+    if (!focusOnView || view.IsNull() || drawingViewSet.views.empty())
+        return {};
+    const velto::DrawingView* found = drawingViewSet.findViewByDirection(viewDirection(), 1.0);
+    return found ? found->id : QString();
+}
+
+bool OcctViewerWidget::hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const
+{
+    return focusOnView && !focusedId.isEmpty() && !record.placement.viewId.isEmpty()
+        && record.placement.viewId != focusedId;
+}
+
+void OcctViewerWidget::applyViewFocusFilter()
+{
+    if (!dimensionPresenter || !dimensionService)
+        return;
+    const QString focusedId = focusedViewId();
+    // Without the overlay every record is a presentation of the presenter.
+    for (const velto::DimensionRecord& record : dimensionService->records())
+        dimensionPresenter->setDimensionVisible(record.id, record.visible && !hiddenByFocus(record, focusedId));
+    redraw();
 }
 
 bool OcctViewerWidget::edit(const std::function<bool(velto::DimensionService&)>& operation)
@@ -717,7 +824,7 @@ bool OcctViewerWidget::setDimensionVisible(const QString& id, bool visible)
 
 bool OcctViewerWidget::setDimensionPrecision(const QString& id, int precision)
 {
-    return edit([&](velto::DimensionService& s) { return s.setDimensionPrecision(id, std::clamp(precision, 0, 8)); });
+    return edit([&](velto::DimensionService& s) { return s.setDimensionPrecision(id, precision); });
 }
 
 bool OcctViewerWidget::setDimensionStylePreset(const QString& id, const QString& preset)
@@ -791,52 +898,85 @@ bool OcctViewerWidget::exportDrawing(const QString&, bool, QString& error)
 
 // ---- Viewport image -------------------------------------------------------
 
-QImage OcctViewerWidget::renderViewportImage(int w, int h)
+QPoint OcctViewerWidget::projectToPixel(const gp_Pnt& point) const
 {
     if (view.IsNull())
-        return {};
-    if (w <= 0 || h <= 0) {
-        // The view's own pixels, which on a scaled display are device pixels.
-        const qreal ratio = devicePixelRatioF();
-        w = std::max(1, static_cast<int>(std::lround(width() * ratio)));
-        h = std::max(1, static_cast<int>(std::lround(height() * ratio)));
-    }
-    view->Redraw();
-    Image_AlienPixMap pixels;
-    if (!view->ToPixMap(pixels, w, h))
-        return {};
-    const Image_Format format = pixels.Format();
-    const bool bgr = format == Image_Format_BGR || format == Image_Format_BGR32 || format == Image_Format_BGRA;
-    const bool rgb = format == Image_Format_RGB || format == Image_Format_RGB32 || format == Image_Format_RGBA;
-    if (!bgr && !rgb)
-        return {};
-    const std::size_t step = pixels.SizePixelBytes();
-    QImage image(w, h, QImage::Format_RGB888);
-    for (int y = 0; y < h; ++y) {
-        // Row() already counts from the top whatever the storage order.
-        const Standard_Byte* source = pixels.Row(y);
-        uchar* out = image.scanLine(y);
-        for (int x = 0; x < w; ++x) {
-            const Standard_Byte* p = source + x * step;
-            out[3 * x] = bgr ? p[2] : p[0];
-            out[3 * x + 1] = p[1];
-            out[3 * x + 2] = bgr ? p[0] : p[2];
-        }
-    }
-    return image;
+        return QPoint(-1, -1);
+    double xv = 0, yv = 0, zv = 0;
+    view->Project(point.X(), point.Y(), point.Z(), xv, yv, zv);
+    Standard_Integer xp = 0;
+    Standard_Integer yp = 0;
+    view->Convert(xv, yv, xp, yp);
+    // The view counts device pixels; callers work in the widget's logical
+    // ones, which differ on a scaled display.
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    return QPoint(static_cast<int>(xp / ratio), static_cast<int>(yp / ratio));
 }
 
-bool OcctViewerWidget::saveViewImage(const QString& path, QString& error, int w, int h)
+QPointF OcctViewerWidget::projectToPixelF(const gp_Pnt& point) const
 {
-    const QImage image = renderViewportImage(w, h);
-    if (image.isNull()) {
-        error = QWidget::tr("The view could not be rendered");
+    if (view.IsNull())
+        return QPointF(-1, -1);
+    const Handle(Graphic3d_Camera)& camera = view->Camera();
+    if (camera.IsNull() || width() <= 0 || height() <= 0)
+        return QPointF(projectToPixel(point));
+    const gp_Pnt ndc = camera->Project(point);
+    return QPointF(width() * (0.5 * ndc.X() + 0.5), height() * (0.5 - 0.5 * ndc.Y()));
+}
+
+bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QString& error)
+{
+    if (view.IsNull()) {
+        error = QWidget::tr("Viewer is not ready");
         return false;
     }
-    if (!image.save(path)) {
-        error = QWidget::tr("Cannot write %1").arg(path);
+    if (!window.IsNull() && width() > 0 && height() > 0) {
+        window->DoResize();
+        view->MustBeResized();
+    }
+    // The image is fitted on its own aspect; the user's camera comes back
+    // whatever happens below.
+    const Handle(Graphic3d_Camera)& live = view->Camera();
+    Handle(Graphic3d_Camera) saved = new Graphic3d_Camera();
+    saved->Copy(live);
+    const auto restore = [&] {
+        live->Copy(saved);
+        updatePixelScale();
+        view->Redraw();
+    };
+    w = std::max(1, w);
+    h = std::max(1, h);
+    live->SetAspect(static_cast<double>(w) / static_cast<double>(h));
+    fitAll(0.45);
+    updatePixelScale();
+    view->Redraw();
+    Image_AlienPixMap pixels;
+    V3d_ImageDumpOptions options;
+    options.Width = w;
+    options.Height = h;
+    options.BufferType = Graphic3d_BT_RGB;
+    options.StereoOptions = V3d_SDO_MONO;
+    options.TileSize = 0;
+    options.ToAdjustAspect = Standard_True;
+    if (!view->ToPixMap(pixels, options)) {
+        restore();
+        error = QWidget::tr("Could not render the viewport image");
         return false;
     }
+    const QByteArray utf8 = path.toUtf8();
+    if (!pixels.Save(TCollection_AsciiString(utf8.constData()))) {
+        restore();
+        error = QWidget::tr("Could not save the image to %1").arg(path);
+        return false;
+    }
+    // Records are presentations of the presenter and so already in the
+    // pixels; nothing is painted over them a second time.
+    restore();
     error.clear();
     return true;
+}
+
+bool OcctViewerWidget::saveViewImage(const QString& path, QString& error)
+{
+    return renderViewportImage(path, std::max(width(), 960), std::max(height(), 640), error);
 }

@@ -3,10 +3,12 @@
 #include "console/CommandHost.h"
 #include "core/AssemblyTreeNode.h"
 #include "core/DimensionService.h"
+#include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "drawing/DrawingViewSet.h"
 #include "planning/DatumManager.h"
+#include "presentation/ViewportProjection.h"
 #include "recognition/cache/FeatureCache.h"
 #include "viewer/MeasureMode.h"
 
@@ -38,7 +40,7 @@ class DimensionPresenter;
 // window. Nothing of the graphics library exists until the widget is first
 // shown (or an operation needs the view); the console language reaches the
 // widget through its command-host operations.
-class OcctViewerWidget : public QWidget, public velto::CommandHost {
+class OcctViewerWidget : public QWidget, public velto::CommandHost, public velto::IViewportProjection {
 public:
     using MeasureMode = velto::MeasureMode;
 
@@ -62,9 +64,17 @@ public:
     {
         dimensionsChangedCallback = std::move(callback);
     }
+    void setViewLabelChangedCallback(std::function<void(const QString&)> callback)
+    {
+        viewLabelChangedCallback = std::move(callback);
+    }
 
     // The console: one line in, the interpreter's reply out.
     QString runCommand(const QString& line);
+    velto::MeasurementResult measure(const QString& line);
+    // A dimension moved elsewhere (the drawing sheet): one service update,
+    // then refresh and notify as every edit does.
+    bool updateDimension(const velto::DimensionRecord& record);
 
     // Model display.
     bool displayModel(velto::StepImportResult& result, QString& error, int& partCount);
@@ -87,10 +97,27 @@ public:
     const Handle(V3d_View) & view3d() const { return view; }
     int worldAxisCount() const { return static_cast<int>(axisObjects.size()); }
 
-    // The current view as an image of the given size (the widget's size when
-    // either is not positive); null when the view cannot be read.
-    QImage renderViewportImage(int width = 0, int height = 0);
-    bool saveViewImage(const QString& path, QString& error, int width = 0, int height = 0);
+    // Camera.
+    void setFrontView();
+    void setBackView();
+    void setBottomView();
+    void setLeftView();
+    void setAxonometricView();
+    void setViewOrientation(V3d_TypeOfOrientation orientation);
+    // Head-on along the direction, labels and focus untouched.
+    void lookAtFace(const gp_Dir& direction);
+    const QString& currentDrawingViewName() const { return currentViewName; }
+
+    // The whole model fitted into a width x height image written to `path`
+    // (format by suffix); the live camera is left as it was.
+    bool renderViewportImage(const QString& path, int width, int height, QString& error);
+    // At least 960 x 640, else the widget's size.
+    bool saveViewImage(const QString& path, QString& error);
+
+    // Viewport projection of the live view, in logical pixels.
+    QPoint projectToPixel(const gp_Pnt& point) const override;
+    QPointF projectToPixelF(const gp_Pnt& point) const override;
+    QRect viewportRect() const override { return rect(); }
 
     // Command host.
     gp_Dir viewDirection() const override;
@@ -144,6 +171,9 @@ private:
     void rebuildDrawingViews();
     bool edit(const std::function<bool(velto::DimensionService&)>& operation);
     void setViewLabel(const QString& label);
+    void applyViewFocusFilter();
+    QString focusedViewId() const;
+    bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.
@@ -169,6 +199,7 @@ private:
     std::unique_ptr<CommandInterpreter> interpreter;
     velto::DatumManager datumManager;
     std::function<void(const QString&)> statusCallback;
+    std::function<void(const QString&)> viewLabelChangedCallback;
     QString viewLabel;
     MeasureMode measureMode = MeasureMode::None;
     int tessellation = 1;

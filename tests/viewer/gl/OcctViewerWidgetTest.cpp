@@ -17,6 +17,7 @@
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,16 @@ void countParts(const std::vector<AssemblyTreeNode>& nodes, std::set<QString>& i
 
 class ViewerWidget : public ::testing::Test {
 protected:
+    QImage render(int width = 400, int height = 300)
+    {
+        const QString path = images.filePath("view.png");
+        QString error;
+        EXPECT_TRUE(widget->renderViewportImage(path, width, height, error)) << error.toStdString();
+        return QImage(path).convertToFormat(QImage::Format_RGB888);
+    }
+
+    QTemporaryDir images;
+
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
@@ -145,7 +156,7 @@ TEST_F(ViewerWidget, DisplaysPartsWithTheWalksIdsAndRendersEveryStandardView)
     // Axes a tenth of the largest extent (86 along x): drawn, not counted here.
     EXPECT_EQ(widget->worldAxisCount(), 3);
 
-    const QImage axo = widget->renderViewportImage();
+    const QImage axo = render();
     ASSERT_FALSE(axo.isNull());
     EXPECT_EQ(axo.size(), QSize(400, 300));
     keepImage(axo, "two-parts-axo");
@@ -154,7 +165,7 @@ TEST_F(ViewerWidget, DisplaysPartsWithTheWalksIdsAndRendersEveryStandardView)
 
     for (const char* name : { "front", "top", "right", "left", "back", "bottom", "iso" }) {
         ASSERT_TRUE(widget->setStandardView(name)) << name;
-        const QImage image = widget->renderViewportImage();
+        const QImage image = render();
         keepImage(image, QString("two-parts-") + name);
         EXPECT_GT(drawnPixels(image), 1000) << name;
     }
@@ -163,13 +174,14 @@ TEST_F(ViewerWidget, DisplaysPartsWithTheWalksIdsAndRendersEveryStandardView)
     ASSERT_TRUE(widget->setStandardView("TOP"));
     EXPECT_NEAR(widget->viewDirection().Z(), 1.0, 1e-9);
     EXPECT_EQ(widget->currentViewLabel(), QStringLiteral("Top"));
+    EXPECT_TRUE(widget->currentDrawingViewName().isEmpty());
 
     // Hiding both parts leaves only the background and the axes.
     ASSERT_TRUE(widget->setStandardView("axo"));
     for (const velto::DocumentLeafPart& leaf : leaves)
         widget->setLabelVisible(leaf.entry, false);
     EXPECT_FALSE(widget->isLabelDisplayed(leaves[0].entry));
-    EXPECT_LT(drawnPixels(widget->renderViewportImage()), axoDrawn / 4);
+    EXPECT_LT(drawnPixels(render()), axoDrawn / 4);
 
     widget->clearModel();
     EXPECT_FALSE(widget->hasModel());
@@ -177,19 +189,75 @@ TEST_F(ViewerWidget, DisplaysPartsWithTheWalksIdsAndRendersEveryStandardView)
     EXPECT_TRUE(widget->model().parts.empty());
 }
 
-TEST_F(ViewerWidget, SaveViewImageWritesAPngOrSaysWhy)
+TEST_F(ViewerWidget, ViewImagesHaveTheirSizeAndLeaveTheCameraAlone)
 {
+    QTemporaryDir dir;
     QString error;
-    EXPECT_FALSE(widget->saveViewImage(QStringLiteral("/tmp/never.png"), error));
-    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(widget->saveViewImage(dir.filePath("never.png"), error));
+    EXPECT_EQ(error, QStringLiteral("Viewer is not ready"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("never.png")));
     widget->show();
     settle();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("view.png");
-    ASSERT_TRUE(widget->saveViewImage(path, error, 120, 90)) << error.toStdString();
-    EXPECT_EQ(QImage(path).size(), QSize(120, 90));
-    EXPECT_FALSE(widget->saveViewImage(dir.filePath("missing/dir/view.png"), error));
-    EXPECT_FALSE(error.isEmpty());
+    ASSERT_TRUE(widget->setStandardView("front"));
+    const Handle(Graphic3d_Camera) camera = widget->view3d()->Camera();
+    const gp_Pnt eye = camera->Eye();
+    const double scale = camera->Scale();
+    const double aspect = camera->Aspect();
+
+    // The widget is 400 x 300: the saved view is at least 960 x 640.
+    ASSERT_TRUE(widget->saveViewImage(dir.filePath("view.png"), error)) << error.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("view.png")).size(), QSize(960, 640));
+    ASSERT_TRUE(widget->renderViewportImage(dir.filePath("thin.png"), 0, 50, error)) << error.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("thin.png")).size(), QSize(1, 50));
+    EXPECT_TRUE(camera->Eye().IsEqual(eye, 1e-9));
+    EXPECT_DOUBLE_EQ(camera->Scale(), scale);
+    EXPECT_DOUBLE_EQ(camera->Aspect(), aspect);
+
+    EXPECT_FALSE(widget->renderViewportImage(dir.filePath("missing/dir/view.png"), 100, 100, error));
+    EXPECT_EQ(error, QString("Could not save the image to %1").arg(dir.filePath("missing/dir/view.png")));
+}
+
+// The projection of the live view agrees with where the view draws: the
+// integer form (through the view's device pixels) and the camera form
+// name the same logical pixel.
+TEST_F(ViewerWidget, ProjectionsAgreeAndStayInsideTheWidget)
+{
+    EXPECT_EQ(widget->projectToPixel(gp::Origin()), QPoint(-1, -1));
+    widget->show();
+    settle();
+    ASSERT_TRUE(widget->setStandardView("top"));
+    for (const gp_Pnt& p : { gp_Pnt(0, 0, 0), gp_Pnt(7, 3, 0), gp_Pnt(-4, 9, 2) }) {
+        const QPoint whole = widget->projectToPixel(p);
+        const QPointF exact = widget->projectToPixelF(p);
+        EXPECT_LE(std::abs(whole.x() - exact.x()), 1.01);
+        EXPECT_LE(std::abs(whole.y() - exact.y()), 1.01);
+        EXPECT_TRUE(widget->viewportRect().contains(whole));
+    }
+    // Looking down +Z: x grows to the right, y upward (so pixel y shrinks).
+    const QPointF o = widget->projectToPixelF(gp::Origin());
+    const QPointF px = widget->projectToPixelF(gp_Pnt(5, 0, 0));
+    const QPointF py = widget->projectToPixelF(gp_Pnt(0, 5, 0));
+    EXPECT_GT(px.x(), o.x());
+    EXPECT_NEAR(px.y(), o.y(), 1e-6);
+    EXPECT_LT(py.y(), o.y());
+    EXPECT_NEAR(widget->worldUnitsPerPixel() * (px.x() - o.x()), 5.0, 0.05);
+}
+
+TEST_F(ViewerWidget, StandardViewsReportTheirLabelsOnce)
+{
+    widget->show();
+    settle();
+    QStringList reported;
+    widget->setViewLabelChangedCallback([&](const QString& label) { reported << label; });
+    widget->setFrontView();
+    widget->setFrontView();
+    EXPECT_TRUE(widget->setStandardView("ISO"));
+    EXPECT_FALSE(widget->setStandardView("isometric"));
+    widget->viewAlongDirection(gp_Dir(0, -1, 0), "front");
+    EXPECT_FALSE(widget->currentDrawingViewName().isEmpty());
+    EXPECT_TRUE(widget->setStandardView("back"));
+    EXPECT_TRUE(widget->currentDrawingViewName().isEmpty());
+    EXPECT_EQ(reported, QStringList({ "Front", "Axonometric", "Custom" }));
 }
 
 // The console answers through the widget as through the headless host: a
@@ -227,7 +295,7 @@ TEST_F(ViewerWidget, DisplaysEveryRealFile)
         EXPECT_EQ(widget->model().parts.size(), file->model().parts.size());
         for (std::size_t i = 0; i < widget->model().parts.size(); ++i)
             EXPECT_EQ(widget->model().parts[i].id, file->model().parts[i].id);
-        const QImage image = widget->renderViewportImage();
+        const QImage image = render();
         keepImage(image, QFileInfo(file->name).completeBaseName());
         EXPECT_GT(drawnPixels(image), 500);
     }

@@ -6,17 +6,21 @@
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
 #include "presentation/DimensionPresenter.h"
+#include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
 #include <QResizeEvent>
+#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
 
+#include <AIS_Point.hxx>
 #include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <Prs3d_Drawer.hxx>
@@ -353,6 +357,8 @@ void OcctViewerWidget::clearModel()
         measureMode = MeasureMode::None;
     if (!context.IsNull())
         context->RemoveAll(Standard_False);
+    snapMarker.Nullify();
+    snapVertexId.clear();
     labelObjects.clear();
     assemblyTree.clear();
     modelIndex.clear();
@@ -578,24 +584,26 @@ void OcctViewerWidget::fitView()
 
 bool OcctViewerWidget::refreshDimensionPresentations(QString* error)
 {
-    if (!dimensionPresenter || !dimensionService) {
-        if (error)
-            *error = QStringLiteral("Viewer is not ready");
-        return false;
-    }
-    dimensionPresenter->removeAll();
     if (headless)
         return true;
-    // One record that cannot be shown must not hide every later one: each is
-    // tried, the first failure is reported.
+    if (!dimensionPresenter || !dimensionService)
+        return false;
+    dimensionPresenter->removeAll();
+    // One record that cannot be shown must not hide every later one: each
+    // valid record is tried and the first failure is reported. Dangling and
+    // invalid records are never shown.
     QString first;
     for (const velto::DimensionRecord& record : dimensionService->records()) {
+        if (record.state != velto::DimensionState::Valid)
+            continue;
         QString message;
         if (!dimensionPresenter->display(record, message) && first.isEmpty())
-            first = message.isEmpty() ? QStringLiteral("Dimension %1 could not be shown").arg(record.id) : message;
+            first = message.isEmpty() ? QWidget::tr("Dimension %1 could not be shown").arg(record.id) : message;
     }
-    if (!context.IsNull())
-        context->UpdateCurrentViewer();
+    if (focusOnView)
+        applyViewFocusFilter();
+    else
+        redraw();
     if (error)
         *error = first;
     return first.isEmpty();
@@ -979,4 +987,161 @@ bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QS
 bool OcctViewerWidget::saveViewImage(const QString& path, QString& error)
 {
     return renderViewportImage(path, std::max(width(), 960), std::max(height(), 640), error);
+}
+
+// ---- Records in the view --------------------------------------------------
+
+bool OcctViewerWidget::setDimensionRecords(
+    std::vector<velto::DimensionRecord>&& records, const velto::DimensionStyle& style, QString* error)
+{
+    if (!dimensionService) {
+        if (error)
+            *error = QWidget::tr("Dimension service is not initialized");
+        return false;
+    }
+    // This workstation's display settings win over what the project stored,
+    // but only those it actually has: an absent key keeps the project's own
+    // value, so opening and autosaving never rewrites it.
+    const QSettings settings;
+    const auto present = [&](const char* key) { return settings.contains(QLatin1String(key)); };
+    velto::DimensionStyle installed = style;
+    const auto adjust = [&](velto::DimensionStyle& target) {
+        if (present("dimensions/showUnitSuffix"))
+            target.showUnitSuffix = settings.value(QStringLiteral("dimensions/showUnitSuffix")).toBool();
+        if (present("dimensionProfile/format/trailingZeros"))
+            target.trailingZeros = settings.value(QStringLiteral("dimensionProfile/format/trailingZeros")).toBool();
+        if (present("dimensions/decimalPrecision"))
+            target.precision = std::clamp(
+                settings.value(QStringLiteral("dimensions/decimalPrecision"), style.precision).toInt(), 0, 8);
+    };
+    adjust(installed);
+    for (velto::DimensionRecord& record : records)
+        adjust(record.style);
+    dimensionService->loadDimensions(std::move(records), installed);
+    const bool shown = refreshDimensionPresentations(error);
+    notifyDimensionsChanged();
+    return shown;
+}
+
+void OcctViewerWidget::clearDimensions()
+{
+    if (dimensionPresenter)
+        dimensionPresenter->removeAll();
+    if (dimensionService)
+        dimensionService->clearDimensions();
+    snapVertexId.clear();
+    removeSnapMarker();
+    redraw();
+    notifyDimensionsChanged();
+}
+
+bool OcctViewerWidget::setGlobalStyle(const velto::DimensionStyle& style, bool applyToRecords)
+{
+    return edit([&](velto::DimensionService& s) { return s.setCurrentStyle(style, applyToRecords); });
+}
+
+bool OcctViewerWidget::setDecimalPrecision(int precision)
+{
+    if (!dimensionService)
+        return false;
+    // Every other path keeps precisions within 0-8; a stored setting or a
+    // caller must not push a record outside what the text formatter allows.
+    precision = std::clamp(precision, 0, 8);
+    velto::DimensionStyle style = dimensionService->currentStyle();
+    style.precision = precision;
+    dimensionService->setCurrentStyle(style, true);
+    const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
+    for (velto::DimensionRecord record : records) {
+        if (record.style.precision == precision)
+            continue;
+        record.style.precision = precision;
+        dimensionService->updateDimension(record);
+    }
+    refreshDimensionPresentations(nullptr);
+    notifyDimensionsChanged();
+    return true;
+}
+
+void OcctViewerWidget::setDimensionsVisible(bool visible)
+{
+    if (dimensionPresenter)
+        dimensionPresenter->setVisible(visible);
+    redraw();
+}
+
+const velto::DimensionList& OcctViewerWidget::dimensionRecords() const
+{
+    static const velto::DimensionList empty;
+    return dimensionService ? dimensionService->records() : empty;
+}
+
+const velto::DimensionStyle& OcctViewerWidget::dimensionStyle() const
+{
+    static const velto::DimensionStyle fallback;
+    return dimensionService ? dimensionService->currentStyle() : fallback;
+}
+
+// ---- Snapping and picking -------------------------------------------------
+
+QPoint OcctViewerWidget::toDevicePixels(const QPoint& logical) const
+{
+    const qreal ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    return QPoint(
+        static_cast<int>(std::lround(logical.x() * ratio)), static_cast<int>(std::lround(logical.y() * ratio)));
+}
+
+bool OcctViewerWidget::vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const
+{
+    // Cursor and projected vertices are both logical pixels.
+    double best = tolerance;
+    bool found = false;
+    for (const velto::PartIndex& part : modelIndex.parts) {
+        for (const velto::VertexRecord& vertex : part.vertices) {
+            const QPoint pixel = projectToPixel(vertex.point);
+            const double d = std::hypot(double(pixel.x() - cursor.x()), double(pixel.y() - cursor.y()));
+            if (d <= best) {
+                id = QStringLiteral("%1/V%2").arg(part.id).arg(vertex.index);
+                point = vertex.point;
+                best = d;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+void OcctViewerWidget::removeSnapMarker()
+{
+    if (!snapMarker.IsNull() && !context.IsNull())
+        context->Remove(snapMarker, Standard_False);
+    snapMarker.Nullify();
+}
+
+void OcctViewerWidget::showSnapMarker(const QPoint& cursor)
+{
+    removeSnapMarker();
+    snapVertexId.clear();
+    if (context.IsNull())
+        return;
+    QString id;
+    gp_Pnt point;
+    if (!vertexSnapId(cursor, id, point, 18.0))
+        return;
+    snapVertexId = id;
+    snapVertexPoint = point;
+    Handle(AIS_Point) marker = new AIS_Point(new Geom_CartesianPoint(point));
+    marker->SetColor(static_cast<Quantity_NameOfColor>(313));
+    marker->SetWidth(6.0);
+    context->Display(marker, 0, -1, Standard_False);
+    snapMarker = marker;
+}
+
+bool OcctViewerWidget::pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const
+{
+    return velto::pickSurfacePoint(view, toDevicePixels(cursor), face, out);
+}
+
+gp_Pnt OcctViewerWidget::pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const
+{
+    return velto::pickPointOnPlane(view, toDevicePixels(cursor), plane);
 }

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <gp_Pln.hxx>
+
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <Aspect_DisplayConnection.hxx>
@@ -156,6 +158,30 @@ public:
 
     const QString& currentViewLabel() const { return viewLabel; }
 
+    // Records in the view.
+    bool setDimensionRecords(
+        std::vector<velto::DimensionRecord>&& records, const velto::DimensionStyle& style, QString* error = nullptr);
+    void clearDimensions();
+    bool setGlobalStyle(const velto::DimensionStyle& style, bool applyToRecords);
+    bool setDecimalPrecision(int precision);
+    void setDimensionsVisible(bool visible);
+    void setDimensionEditAction(int action) { clickAction = action; }
+    const velto::DimensionList& dimensionRecords() const;
+    const velto::DimensionStyle& dimensionStyle() const;
+    velto::DatumManager& datums() { return datumManager; }
+    const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
+
+    // Snapping, in the widget's logical pixels.
+    bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
+    void showSnapMarker(const QPoint& cursor);
+    void removeSnapMarker();
+    const QString& snappedVertexId() const { return snapVertexId; }
+    const gp_Pnt& snappedVertexPoint() const { return snapVertexPoint; }
+    bool hasSnapMarker() const { return !snapMarker.IsNull(); }
+    // The point of a face under the cursor.
+    bool pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const;
+    gp_Pnt pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -173,6 +199,7 @@ private:
     void setViewLabel(const QString& label);
     void applyViewFocusFilter();
     QString focusedViewId() const;
+    QPoint toDevicePixels(const QPoint& logical) const;
     bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
 
     // Declaration order is the reverse of destruction order: the services
@@ -191,6 +218,7 @@ private:
     velto::DrawingViewSet drawingViewSet;
     QString currentViewName;
     Handle(AIS_InteractiveObject) highlightObject;
+    Handle(AIS_InteractiveObject) snapMarker;
     std::vector<Handle(AIS_InteractiveObject)> centerlineObjects;
     std::vector<Handle(AIS_InteractiveObject)> axisObjects;
     std::function<void()> dimensionsChangedCallback;
@@ -202,6 +230,9 @@ private:
     std::function<void(const QString&)> viewLabelChangedCallback;
     QString viewLabel;
     MeasureMode measureMode = MeasureMode::None;
+    QString snapVertexId;
+    gp_Pnt snapVertexPoint;
+    int clickAction = 0;
     int tessellation = 1;
     bool faceBoundaries = true;
     bool holeCenterlines = false;

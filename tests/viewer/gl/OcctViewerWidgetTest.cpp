@@ -4,15 +4,21 @@
 // for a person to look at.
 #include "viewer/OcctViewerWidget.h"
 
+#include "console/CommandInterpreter.h"
 #include "core/DocumentParts.h"
 #include "core/StepReader.h"
+#include "presentation/DimensionPresenter.h"
+#include "viewer/SurfacePicking.h"
 
+#include "tests/presentation/PresentationFixtures.h"
+#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -260,25 +266,6 @@ TEST_F(ViewerWidget, StandardViewsReportTheirLabelsOnce)
     EXPECT_EQ(reported, QStringList({ "Front", "Axonometric", "Custom" }));
 }
 
-// The console answers through the widget as through the headless host: a
-// measurement makes a record, the presenter shows it.
-TEST_F(ViewerWidget, ConsoleMeasuresThroughTheWidget)
-{
-    widget->show();
-    settle();
-    QTemporaryDir dir;
-    const QString path = dir.filePath("block.step");
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
-    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    QString error;
-    int count = 0;
-    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
-    const QString partId = widget->model().parts.at(0).id;
-    const QString reply = widget->runCommand(QStringLiteral("view top"));
-    EXPECT_FALSE(reply.contains("not ready")) << reply.toStdString();
-    EXPECT_NEAR(widget->viewDirection().Z(), 1.0, 1e-9) << reply.toStdString();
-}
-
 TEST_F(ViewerWidget, DisplaysEveryRealFile)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -299,6 +286,146 @@ TEST_F(ViewerWidget, DisplaysEveryRealFile)
         keepImage(image, QFileInfo(file->name).completeBaseName());
         EXPECT_GT(drawnPixels(image), 500);
     }
+}
+
+// A block seen along a slanted direction, so that no two corners share a
+// pixel: a corner within 18 px snaps with its id, the middle of a face is
+// out of reach of every corner.
+TEST_F(ViewerWidget, SnapsToAVertexWithinReachAndToNothingElse)
+{
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("block.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int count = 0;
+    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    widget->viewAlongDirection(gp_Dir(0.3, -0.5, 0.8), "slanted");
+    const velto::PartIndex& part = widget->model().parts.at(0);
+    const gp_Pnt corner(20, 10, 5);
+    int cornerNumber = 0;
+    for (const velto::VertexRecord& vertex : part.vertices)
+        if (vertex.point.IsEqual(corner, 1e-9))
+            cornerNumber = vertex.index;
+    ASSERT_GT(cornerNumber, 0);
+
+    const QPoint at = widget->projectToPixel(corner);
+    widget->showSnapMarker(at + QPoint(9, 9)); // 12.7 px away
+    EXPECT_EQ(widget->snappedVertexId(), QString("%1/V%2").arg(part.id).arg(cornerNumber));
+    EXPECT_TRUE(widget->snappedVertexPoint().IsEqual(corner, 1e-9));
+    EXPECT_TRUE(widget->hasSnapMarker());
+
+    widget->showSnapMarker(at + QPoint(13, 13)); // 18.4 px away
+    EXPECT_TRUE(widget->snappedVertexId().isEmpty());
+    EXPECT_FALSE(widget->hasSnapMarker());
+
+    // The eye ray through the pixel of a point of the top face hits the face
+    // there, to within the pixel's size.
+    const gp_Pnt onTop(8, 4, 5);
+    TopoDS_Shape top;
+    for (const auto& face : part.faces) {
+        gp_Pln plane;
+        if (velto::facePlane(face.face, plane) && std::abs(plane.Location().Z() - 5.0) < 1e-9
+            && plane.Axis().Direction().IsParallel(gp::DZ(), 1e-9))
+            top = face.face;
+    }
+    ASSERT_FALSE(top.IsNull());
+    gp_Pnt hit;
+    ASSERT_TRUE(widget->pickSurfacePoint(widget->projectToPixel(onTop), top, hit));
+    EXPECT_LT(hit.Distance(onTop), 3.0 * widget->worldUnitsPerPixel());
+    EXPECT_NEAR(hit.Z(), 5.0, 1e-6);
+    const gp_Pnt onPlane = widget->pickPointOnPlane(widget->projectToPixel(onTop), gp_Pln(gp_Pnt(0, 0, 5), gp::DZ()));
+    EXPECT_LT(onPlane.Distance(onTop), 3.0 * widget->worldUnitsPerPixel());
+}
+
+// One record that cannot be shown is reported and skipped; the records
+// after it are still shown, dangling ones never. Settings this workstation
+// does not have leave the project's style as it was.
+TEST_F(ViewerWidget, RefreshShowsEveryRecordItCanAndReportsTheFirstFailure)
+{
+    widget->show();
+    settle();
+    velto::DimensionRecord bad = velto::test::linearRecord("b", gp_Pnt(0, 0, 0), gp_Pnt(0, 10, 0));
+    bad.placement.hasPlane = false;
+    velto::DimensionRecord dangling = velto::test::linearRecord("d", gp_Pnt(0, 0, 0), gp_Pnt(5, 0, 0));
+    dangling.state = velto::DimensionState::Dangling;
+    std::vector<velto::DimensionRecord> records { velto::test::linearRecord("a", gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)),
+        bad, dangling, velto::test::linearRecord("c", gp_Pnt(0, 0, 5), gp_Pnt(10, 0, 5)) };
+    records[0].style.trailingZeros = true;
+    velto::DimensionStyle style;
+    style.trailingZeros = true;
+    style.showUnitSuffix = true;
+    int changes = 0;
+    widget->setDimensionsChangedCallback([&] { ++changes; });
+    QString error;
+    EXPECT_FALSE(widget->setDimensionRecords(std::move(records), style, &error));
+    EXPECT_EQ(error, QStringLiteral("Dimension record is incomplete"));
+    EXPECT_EQ(changes, 1);
+    ASSERT_EQ(widget->dimensionRecords().size(), 4u);
+    std::vector<QString> shown;
+    for (const auto& entry : widget->presenter()->entries())
+        shown.push_back(entry.id);
+    EXPECT_EQ(shown, (std::vector<QString> { "a", "c" }));
+    EXPECT_TRUE(widget->dimensionStyle().trailingZeros);
+    EXPECT_TRUE(widget->dimensionStyle().showUnitSuffix);
+    EXPECT_TRUE(widget->dimensionRecords()[0].style.trailingZeros);
+
+    // A precision out of range is held to 0-8.
+    EXPECT_TRUE(widget->setDecimalPrecision(12));
+    EXPECT_EQ(widget->dimensionStyle().precision, 8);
+    EXPECT_EQ(widget->dimensionRecords()[0].style.precision, 8);
+}
+
+// The same script through the widget and through the headless host over the
+// same file gives the same replies, record ids aside (each run makes its
+// own).
+TEST_F(ViewerWidget, ConsoleRepliesAsTheHeadlessHostDoes)
+{
+    widget->show();
+    settle();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("block.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
+    velto::StepImportResult forWidget = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int count = 0;
+    ASSERT_TRUE(widget->displayModel(forWidget, error, count)) << error.toStdString();
+
+    velto::StepImportResult forHost = velto::readStepFile(path, nullptr, {});
+    velto::ModelIndex model;
+    velto::addDocumentParts(model, forHost.document, forHost.freeShapes);
+    model.setUnits(forHost.lengthUnit);
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::HeadlessCommandHost host(&service, &model);
+    velto::FeatureCache features;
+    CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+
+    const QString p = model.parts.at(0).id;
+    const QStringList script {
+        "view top",
+        "measure edge " + p + "/E1",
+        "measure distance " + p + "/V1 " + p + "/V7",
+        "dimensions list",
+        "view front",
+        "undo",
+        "dimensions list",
+        "redo",
+        "describe " + p,
+    };
+    // Full ids, and the short form lists print.
+    const QRegularExpression uuid("\\b[0-9a-fA-F]{8}((-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12})?\\b");
+    for (const QString& line : script) {
+        SCOPED_TRACE(line.toStdString());
+        QString viaWidget = widget->runCommand(line);
+        QString viaHost = interpreter.execute(line);
+        EXPECT_FALSE(viaWidget.contains("not ready"));
+        EXPECT_EQ(viaWidget.replace(uuid, "<id>").toStdString(), viaHost.replace(uuid, "<id>").toStdString());
+    }
+    EXPECT_EQ(widget->dimensionRecords().size(), service.records().size());
+    EXPECT_EQ(widget->presenter()->entries().size(), service.records().size());
 }
 
 } // namespace

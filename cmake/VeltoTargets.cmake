@@ -81,6 +81,7 @@ function(velto_add_test name)
   # Tests run from the source root so that ../shared/testdata resolves as it
   # does for a developer.
   set(launcher)
+  set(platform offscreen)
   if(ARG_XVFB)
     find_program(VELTO_XVFB_RUN xvfb-run REQUIRED)
     # xvfb-run -a lets two runs that start together pick the same display, and
@@ -90,6 +91,9 @@ function(velto_add_test name)
     string(SUBSTRING "${tree_hash}" 0 4 tree_hash)
     math(EXPR display "0x${tree_hash} % 20000 + 1000")
     set(launcher ${VELTO_XVFB_RUN} -n ${display} -s "-screen 0 1280x1024x24")
+    # Widgets that hand their native window to the 3D view need real X11
+    # windows, which only the xcb platform gives.
+    set(platform xcb)
   endif()
   add_test(NAME ${name}
     COMMAND ${launcher} $<TARGET_FILE:${name}> --gtest_brief=1
@@ -98,7 +102,7 @@ function(velto_add_test name)
   # The test main stops a case that runs past its own limit and names it;
   # the program as a whole may take as long as CI allows.
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0"
+    ENVIRONMENT "QT_QPA_PLATFORM=${platform};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 5400)
 endfunction()
 

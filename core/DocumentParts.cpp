@@ -25,7 +25,7 @@ namespace {
 // placement and the id must carry the chain, or the parts of a repeated
 // sub-assembly would all sit on the first one and share its ids.
 void collect(const TDF_Label& label, const TopLoc_Location& parentLocation, const QString& parentPath, int depth,
-    std::vector<DocumentLeafPart>& out, int& tooDeep)
+    std::vector<DocumentLeafPart>& out, int& tooDeep, std::vector<AssemblyTreeNode>* siblings)
 {
     // The walk recurses once per assembly level; a hostile document could
     // nest deep enough to overflow the stack.
@@ -41,16 +41,24 @@ void collect(const TDF_Label& label, const TopLoc_Location& parentLocation, cons
     }
     const QString entry = labelEntry(label);
     const QString path = depth <= 1 ? entry : parentPath + QLatin1Char('/') + entry;
+    const QString name = instanceDisplayName(label, referred);
+    AssemblyTreeNode* node = nullptr;
+    if (siblings) {
+        siblings->push_back(AssemblyTreeNode { name, path, false, {} });
+        node = &siblings->back();
+    }
     TDF_LabelSequence components;
     if (XCAFDoc_ShapeTool::GetComponents(referred, components, Standard_False) && components.Length() > 0) {
         const TopLoc_Location location = parentLocation * XCAFDoc_ShapeTool::GetLocation(label);
         for (const TDF_Label& component : components)
-            collect(component, location, path, depth + 1, out, tooDeep);
+            collect(component, location, path, depth + 1, out, tooDeep, node ? &node->children : nullptr);
         return;
     }
+    if (node)
+        node->isPart = true;
     DocumentLeafPart leaf;
     leaf.entry = path;
-    leaf.name = instanceDisplayName(label, referred);
+    leaf.name = name;
     leaf.label = label;
     leaf.referred = referred;
     leaf.shape = XCAFDoc_ShapeTool::GetShape(label);
@@ -120,14 +128,16 @@ QString instanceDisplayName(const TDF_Label& instance, const TDF_Label& referred
     return isBlankName(productName) ? labelDisplayName(instance) : productName;
 }
 
-std::vector<DocumentLeafPart> collectLeafParts(
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int* skippedTooDeep)
+std::vector<DocumentLeafPart> collectLeafParts(const Handle(TDocStd_Document) & document,
+    const TDF_LabelSequence& freeShapes, int* skippedTooDeep, std::vector<AssemblyTreeNode>* tree)
 {
+    if (tree)
+        tree->clear();
     std::vector<DocumentLeafPart> leaves;
     int tooDeep = 0;
     if (!document.IsNull()) {
         for (const TDF_Label& label : freeShapes)
-            collect(label, TopLoc_Location(), QString(), 0, leaves, tooDeep);
+            collect(label, TopLoc_Location(), QString(), 0, leaves, tooDeep, tree);
     }
     if (skippedTooDeep)
         *skippedTooDeep = tooDeep;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AssemblyTreeNode.h"
 #include "core/PartIndex.h"
 
 #include <QString>
@@ -33,9 +34,11 @@ constexpr int kMaxAssemblyDepth = 64;
 
 // The leaves under the free-shape labels, depth first in document order.
 // Branches below kMaxAssemblyDepth levels are left out and counted in
-// `skippedTooDeep` (may be null).
-std::vector<DocumentLeafPart> collectLeafParts(
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int* skippedTooDeep = nullptr);
+// `skippedTooDeep` (may be null). `tree` (may be null) receives the product
+// structure of the same walk: one node per instance, keyed by the same ids
+// as the leaves, so that the tree and the part index never disagree.
+std::vector<DocumentLeafPart> collectLeafParts(const Handle(TDocStd_Document) & document,
+    const TDF_LabelSequence& freeShapes, int* skippedTooDeep = nullptr, std::vector<AssemblyTreeNode>* tree = nullptr);
 
 // The display name of a label: its name attribute, or "Shape <entry>" when the
 // trimmed name is empty or only the kernel's "=>[<entry>]" text.

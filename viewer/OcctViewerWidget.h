@@ -1,0 +1,243 @@
+#pragma once
+
+#include "console/CommandHost.h"
+#include "core/AssemblyTreeNode.h"
+#include "core/DimensionService.h"
+#include "core/MeasurementResult.h"
+#include "core/PartIndex.h"
+#include "core/StepReader.h"
+#include "drawing/DrawingViewSet.h"
+#include "planning/DatumManager.h"
+#include "presentation/ViewportProjection.h"
+#include "recognition/cache/FeatureCache.h"
+#include "viewer/MeasureMode.h"
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <gp_Pln.hxx>
+
+#include <AIS_InteractiveContext.hxx>
+#include <AIS_InteractiveObject.hxx>
+#include <Aspect_DisplayConnection.hxx>
+#include <Aspect_Window.hxx>
+#include <OpenGl_GraphicDriver.hxx>
+#include <TDocStd_Document.hxx>
+#include <V3d_View.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+class CommandInterpreter;
+
+namespace velto {
+class DimensionPresenter;
+}
+
+// The loaded model in an Open CASCADE 3D view on the widget's native X11
+// window. Nothing of the graphics library exists until the widget is first
+// shown (or an operation needs the view); the console language reaches the
+// widget through its command-host operations.
+class OcctViewerWidget : public QWidget, public velto::CommandHost, public velto::IViewportProjection {
+public:
+    using MeasureMode = velto::MeasureMode;
+
+    explicit OcctViewerWidget(QWidget* parent = nullptr);
+    ~OcctViewerWidget() override;
+
+    OcctViewerWidget(const OcctViewerWidget&) = delete;
+    OcctViewerWidget& operator=(const OcctViewerWidget&) = delete;
+
+    QPaintEngine* paintEngine() const override { return nullptr; }
+
+    // Start-up and state.
+    void initializeViewer();
+    bool isInitialized() const { return initialized; }
+    void setHeadless(bool value) { headless = value; }
+    bool isHeadless() const { return headless; }
+    void queueResizeAndFit(bool fit);
+    void resizeAndFit(bool fit);
+    void setStatusCallback(std::function<void(const QString&)> callback) { statusCallback = std::move(callback); }
+    void setDimensionsChangedCallback(std::function<void()> callback)
+    {
+        dimensionsChangedCallback = std::move(callback);
+    }
+    void setViewLabelChangedCallback(std::function<void(const QString&)> callback)
+    {
+        viewLabelChangedCallback = std::move(callback);
+    }
+
+    // The console: one line in, the interpreter's reply out.
+    QString runCommand(const QString& line);
+    velto::MeasurementResult measure(const QString& line);
+    // A dimension moved elsewhere (the drawing sheet): one service update,
+    // then refresh and notify as every edit does.
+    bool updateDimension(const velto::DimensionRecord& record);
+
+    // Model display.
+    bool displayModel(velto::StepImportResult& result, QString& error, int& partCount);
+    void clearModel();
+    bool hasModel() const { return !document.IsNull(); }
+    const std::vector<AssemblyTreeNode>& assemblyNodes() const { return assemblyTree; }
+    const velto::ModelIndex& model() const { return modelIndex; }
+    velto::DimensionService* dimensions() { return dimensionService.get(); }
+    bool isLabelDisplayed(const QString& entry) const;
+    void setLabelVisible(const QString& entry, bool visible);
+    void selectLabel(const QString& entry);
+    bool faceBoundariesVisible() const { return faceBoundaries; }
+    void setFaceBoundariesVisible(bool visible);
+    int tessellationQuality() const { return tessellation; }
+    void setTessellationQuality(int quality);
+    bool worldAxesVisible() const { return worldAxes; }
+    void setWorldAxesVisible(bool visible);
+    void fitAll(double margin);
+    const Handle(AIS_InteractiveContext) & interactiveContext() const { return context; }
+    const Handle(V3d_View) & view3d() const { return view; }
+    int worldAxisCount() const { return static_cast<int>(axisObjects.size()); }
+
+    // Camera.
+    void setFrontView();
+    void setBackView();
+    void setBottomView();
+    void setLeftView();
+    void setAxonometricView();
+    void setViewOrientation(V3d_TypeOfOrientation orientation);
+    // Head-on along the direction, labels and focus untouched.
+    void lookAtFace(const gp_Dir& direction);
+    const QString& currentDrawingViewName() const { return currentViewName; }
+
+    // The whole model fitted into a width x height image written to `path`
+    // (format by suffix); the live camera is left as it was.
+    bool renderViewportImage(const QString& path, int width, int height, QString& error);
+    // At least 960 x 640, else the widget's size.
+    bool saveViewImage(const QString& path, QString& error);
+
+    // Viewport projection of the live view, in logical pixels.
+    QPoint projectToPixel(const gp_Pnt& point) const override;
+    QPointF projectToPixelF(const gp_Pnt& point) const override;
+    QRect viewportRect() const override { return rect(); }
+
+    // Command host.
+    gp_Dir viewDirection() const override;
+    bool isViewerReady() const override;
+    void redraw() override;
+    void updatePixelScale() override;
+    void fitView() override;
+    bool refreshDimensionPresentations(QString* error = nullptr) override;
+    void notifyDimensionsChanged() override;
+    bool showMeasurementResult(velto::MeasurementResult& result) override;
+    void highlightShape(const TopoDS_Shape& shape, bool shaded) override;
+    void clearHighlight() override;
+    int setHoleCenterlinesVisible(bool visible) override;
+    double worldUnitsPerPixel() const override;
+    velto::DrawingViewSet& drawingViews() override;
+    QString viewNameForDirection(const gp_Dir& direction, const QString& label) override;
+    QStringList roughnessFaceIds() const override;
+    bool setStandardView(const QString& name) override;
+    void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
+    void setViewFocus(bool focus) override;
+    bool viewFocus() const override;
+    bool undoDimensionEdit() override;
+    bool redoDimensionEdit() override;
+    bool deleteDimensions(const QStringList& ids) override;
+    bool setGlobalDimensionStyle(const velto::DimensionStyle& style) override;
+    bool setDimensionVisible(const QString& id, bool visible) override;
+    bool setDimensionPrecision(const QString& id, int precision) override;
+    bool setDimensionStylePreset(const QString& id, const QString& preset) override;
+    bool setDimensionStyleOverride(const QString& id, const velto::DimensionStyle& style) override;
+    bool convertDimension(const QString& id, int targetKind) override;
+    bool resetDimensionPlacement(const QString& id) override;
+    bool flipDimensionArrows(const QString& id) override;
+    bool reattachReference(
+        const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
+    bool exportDrawing(const QString& path, bool dxf, QString& error) override;
+
+    const QString& currentViewLabel() const { return viewLabel; }
+
+    // Records in the view.
+    bool setDimensionRecords(
+        std::vector<velto::DimensionRecord>&& records, const velto::DimensionStyle& style, QString* error = nullptr);
+    void clearDimensions();
+    bool setGlobalStyle(const velto::DimensionStyle& style, bool applyToRecords);
+    bool setDecimalPrecision(int precision);
+    void setDimensionsVisible(bool visible);
+    void setDimensionEditAction(int action) { clickAction = action; }
+    const velto::DimensionList& dimensionRecords() const;
+    const velto::DimensionStyle& dimensionStyle() const;
+    velto::DatumManager& datums() { return datumManager; }
+    const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
+
+    // Snapping, in the widget's logical pixels.
+    bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
+    void showSnapMarker(const QPoint& cursor);
+    void removeSnapMarker();
+    const QString& snappedVertexId() const { return snapVertexId; }
+    const gp_Pnt& snappedVertexPoint() const { return snapVertexPoint; }
+    bool hasSnapMarker() const { return !snapMarker.IsNull(); }
+    // The point of a face under the cursor.
+    bool pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const;
+    gp_Pnt pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool hasNativeView() const;
+    void applyTessellation();
+    void rebuildWorldAxes();
+    void removeWorldAxes();
+    void rebuildHoleCenterlines();
+    void removeHoleCenterlines();
+    void rebuildDrawingViews();
+    bool edit(const std::function<bool(velto::DimensionService&)>& operation);
+    void setViewLabel(const QString& label);
+    void applyViewFocusFilter();
+    QString focusedViewId() const;
+    QPoint toDevicePixels(const QPoint& logical) const;
+    bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
+
+    // Declaration order is the reverse of destruction order: the services
+    // go before the context they draw into, the context before the view.
+    Handle(Aspect_DisplayConnection) displayConnection;
+    Handle(OpenGl_GraphicDriver) graphicDriver;
+    Handle(V3d_Viewer) viewer;
+    Handle(V3d_View) view;
+    Handle(Aspect_Window) window;
+    Handle(AIS_InteractiveContext) context;
+    Handle(TDocStd_Document) document;
+    std::map<QString, Handle(AIS_InteractiveObject)> labelObjects;
+    std::vector<AssemblyTreeNode> assemblyTree;
+    velto::ModelIndex modelIndex;
+    velto::FeatureCache featureCache;
+    velto::DrawingViewSet drawingViewSet;
+    QString currentViewName;
+    Handle(AIS_InteractiveObject) highlightObject;
+    Handle(AIS_InteractiveObject) snapMarker;
+    std::vector<Handle(AIS_InteractiveObject)> centerlineObjects;
+    std::vector<Handle(AIS_InteractiveObject)> axisObjects;
+    std::function<void()> dimensionsChangedCallback;
+    std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
+    std::unique_ptr<velto::DimensionService> dimensionService;
+    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::DatumManager datumManager;
+    std::function<void(const QString&)> statusCallback;
+    std::function<void(const QString&)> viewLabelChangedCallback;
+    QString viewLabel;
+    MeasureMode measureMode = MeasureMode::None;
+    QString snapVertexId;
+    gp_Pnt snapVertexPoint;
+    int clickAction = 0;
+    int tessellation = 1;
+    bool faceBoundaries = true;
+    bool holeCenterlines = false;
+    bool worldAxes = true;
+    bool focusOnView = true;
+    bool initialized = false;
+    bool headless = false;
+};

@@ -3,6 +3,7 @@
 // leave the records as they were.
 #include "tests/console/QStringPrinter.h"
 #include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -35,12 +36,14 @@ void expectReplies(const QString& path, const std::vector<Exchange>& exchanges)
 
 const QString kPart = QStringLiteral("0:1:1:1");
 const QString kFrame = QStringLiteral("cs-part-0-1-1-1");
-const QString kName = QStringLiteral("Open CASCADE STEP translator 7.6 1");
+const QString kName = QStringLiteral("Plate");
 
 QString plateStep()
 {
     const QString path = velto::test::tempPath(QStringLiteral("cs-plate.step"));
-    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBox(100, 50, 5), path));
+    // Named, so the product name does not depend on how many unnamed shapes
+    // this process wrote before.
+    EXPECT_TRUE(velto::test::writeNamedPartsStep(path, { { kName, velto::test::makeBox(100, 50, 5) } }));
     return path;
 }
 

@@ -63,6 +63,10 @@ QString CommandInterpreter::execute(const QString& line)
             return runShow(words);
         if (command == QLatin1String("view"))
             return runView(words);
+        if (command == QLatin1String("cs"))
+            return runCsCommand(words);
+        if (command == QLatin1String("datum"))
+            return runDatumCommand(words);
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const Standard_Failure& failure) {

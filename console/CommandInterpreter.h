@@ -85,6 +85,11 @@ private:
     QString runView(const QStringList& words);
     QString viewFace(const QStringList& words);
 
+    // "cs ..." and "datum ...": the coordinate systems and datums of the
+    // datum manager.
+    QString runCsCommand(const QStringList& words);
+    QString runDatumCommand(const QStringList& words);
+
     // The "measure" command.
     velto::MeasurementResult runMeasureCommand(QStringList words);
     // Any kind when `expected` is empty.

@@ -219,20 +219,32 @@ HoleDatumRegime DatumManager::holeDatumRegime(const QString& holeId) const
 void DatumManager::load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
     std::vector<AssemblyPartRelation> relations, const QString& activeId)
 {
-    if (coordinateSystems.empty())
-        return;
-    clear();
-    for (CoordinateSystemRecord& record : coordinateSystems)
-        addCoordinateSystem(std::move(record));
-    for (DatumRecord& datum : datums)
-        addDatum(std::move(datum));
+    // A project without frames keeps the ones made for the freshly loaded
+    // model, but its datums and relations are the user's work and come in on
+    // top of them.
+    const bool keepFrames = coordinateSystems.empty();
+    if (!keepFrames) {
+        clear();
+        for (CoordinateSystemRecord& record : coordinateSystems)
+            addCoordinateSystem(std::move(record));
+    }
+    for (DatumRecord& datum : datums) {
+        if (keepFrames && datumIndex(datum.id) >= 0)
+            updateDatum(std::move(datum));
+        else
+            addDatum(std::move(datum));
+    }
     for (AssemblyPartRelation& relation : relations) {
+        if (keepFrames) {
+            const QString id = relation.id;
+            std::erase_if(m_relations, [&](const AssemblyPartRelation& stored) { return stored.id == id; });
+        }
         if (relation.id.trimmed().isEmpty() || coordinateSystemIndex(relation.assemblyCoordinateSystemId) < 0
             || coordinateSystemIndex(relation.partCoordinateSystemId) < 0)
             continue;
         m_relations.push_back(std::move(relation));
     }
-    if (!activeId.isEmpty() && coordinateSystemIndex(activeId) >= 0)
+    if (!keepFrames && !activeId.isEmpty() && coordinateSystemIndex(activeId) >= 0)
         m_activeId = activeId;
 }
 

@@ -59,8 +59,9 @@ public:
 
     // Replaces the content with what a project stored, re-validating every
     // record on the way in and silently dropping those that fail. An empty
-    // frame list changes nothing, so a project without frames keeps the ones
-    // made for the freshly loaded model.
+    // frame list keeps the stored frames and active id (those made for the
+    // freshly loaded model) and only brings in the datums, replacing stored
+    // ones of the same id, and the relations.
     void load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
         std::vector<AssemblyPartRelation> relations, const QString& activeId);
     void clear();

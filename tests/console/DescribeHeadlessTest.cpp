@@ -7,6 +7,7 @@
 
 #include "tests/console/QStringPrinter.h"
 #include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -155,17 +156,20 @@ TEST(DescribeHeadless, FeaturesOfADrilledBlockAreStableAndComplete)
 TEST(DescribeHeadless, InspectionRepliesOfABox)
 {
     const QString path = velto::test::tempPath("inspect-box.step");
-    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(10, 40, 30), path));
+    // Named: the writer numbers unnamed products per process, so their names
+    // depend on what other tests wrote first.
+    ASSERT_TRUE(
+        velto::test::writeNamedPartsStep(path, { { QStringLiteral("Box"), velto::test::makeBox(10, 40, 30) } }));
     const QStringList lines { "query F1", "query e1", "query V2", "show e3", "show off", "view focus maybe", "view iso",
         "view face F6", "view face E3", "query F1 F2" };
     const velto::test::HeadlessRun run = runHeadless(path, lines);
     ASSERT_EQ(run.replies.size(), lines.size()) << run.standardError.toStdString();
     const QStringList expected {
-        QStringLiteral("F1 (Open CASCADE STEP translator 7.6 1): plane, area 1200.00 mm\u00B2, centroid (0.00, 20.00, "
+        QStringLiteral("F1 (Box): plane, area 1200.00 mm\u00B2, centroid (0.00, 20.00, "
                        "15.00), axis (0.00, 0.00, 0.00) dir (1.000, 0.000, 0.000), edges: E1 E2 E3 E4"),
-        QStringLiteral("E1 (Open CASCADE STEP translator 7.6 1): line, length 30.00 mm, from (0.00, 0.00, 0.00) to "
+        QStringLiteral("E1 (Box): line, length 30.00 mm, from (0.00, 0.00, 0.00) to "
                        "(0.00, 0.00, 30.00), faces: F1 F3"),
-        QStringLiteral("V2 (Open CASCADE STEP translator 7.6 1): (0.00, 0.00, 30.00)"),
+        QStringLiteral("V2 (Box): (0.00, 0.00, 30.00)"),
         QStringLiteral("Highlighted e3 (show off to remove)"),
         QStringLiteral("Highlight removed"),
         QStringLiteral("Usage: view focus on|off"),

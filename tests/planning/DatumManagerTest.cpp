@@ -437,8 +437,9 @@ TEST(DatumManager, Loading)
         const char* active;
         const char* after;
     } cases[] = {
-        { "no frames changes nothing, whatever else is given", none, { datum("n1") }, { relation("r", "a", "b") }, "a",
-            "cs[old] datums[old-d] relations[] holes[old-h=local] active[old]" },
+        { "no frames keeps the stored ones and takes the datums and relations on them", none,
+            { datum("n1"), datum("x", "missing") }, { relation("r", "a", "b"), relation("r2", "old", "old") }, "a",
+            "cs[old] datums[old-d|n1] relations[r2] holes[old-h=local] active[old]" },
         { "everything valid", { frame("a"), frame("b", "a") }, { datum("d", "b") }, { relation("r", "a", "b") }, "b",
             "cs[a|b<a] datums[d] relations[r] holes[] active[b]" },
         { "child before its parent is dropped, and so is what names it", { frame("b", "a"), frame("a") },

@@ -12,6 +12,8 @@
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "planning/DatumManager.h"
+#include "planning/frames/AutoDatums.h"
+#include "planning/frames/PartFrames.h"
 #include "recognition/cache/FeatureCache.h"
 #include "tests/support/HeadlessCommandHost.h"
 
@@ -50,6 +52,14 @@ int main(int argc, char** argv)
 
     velto::DimensionService service;
     velto::DatumManager datums;
+    // As the application does after every load: the assembly frame, a frame
+    // per part, then the assembly datums.
+    if (!model.parts.empty()) {
+        velto::ensureAssemblyCoordinateSystem(datums, QString());
+        for (const velto::PartIndex& part : model.parts)
+            velto::ensurePartCoordinateSystem(datums, part);
+        velto::createAssemblyDatums(datums, model);
+    }
     velto::HeadlessCommandHost host(&service, &model);
     // Filled part by part on first use: the same answers as the viewer's
     // cache, which is rebuilt on loading, without recognising every part of

@@ -4,8 +4,10 @@
 #include "drawing/dimensions/DimensionLayoutResult.h"
 #include "drawing/sheet/SheetLayout.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace velto {
 
@@ -25,6 +27,24 @@ struct DrawingReport {
     double visibleLineWeightMm = 0.25;
     double hiddenLineWeightMm = 0.25;
     QString fontFamily = QStringLiteral("Arial");
+    // What the user should know about how the drawing was made: the views
+    // drawn from a mesh, then the dimension projection's codes; each once, in
+    // order of first occurrence.
+    QStringList warnings;
+
+    // Appends each warning not already held, keeping the order given.
+    void addWarnings(const QStringList& more);
+
+    // "success", "error" (only when not empty), "layout", "projectedViews",
+    // "projectedDimensions", the four line weights and "warnings" (only when
+    // not empty). Text sizes and the font are not written.
+    QJsonObject toJson() const;
 };
+
+// One line for people: the failed report's error as it stands, otherwise
+// "Drawing report: <paper> <orientation> scale <n:d>; views <n>; projected
+// dimensions <n>; omitted dimensions <n>" and, when dimensions were omitted
+// and the dimension layout has warnings, those warnings in brackets.
+QString drawingReportText(const DrawingReport& report);
 
 } // namespace velto

@@ -1,0 +1,238 @@
+#include "drawing/DrawingReport.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace velto {
+namespace {
+
+std::string compact(const QJsonObject& json)
+{
+    return QJsonDocument(json).toJson(QJsonDocument::Compact).toStdString();
+}
+
+DrawingViewPlacement placement(const QString& id, const QRectF& sheetBounds)
+{
+    DrawingViewPlacement p;
+    p.id = id;
+    p.modelBounds = QRectF(0, 0, 80, 40);
+    p.sheetBoundsMm = sheetBounds;
+    return p;
+}
+
+// A successful A3 landscape drawing at 1:2: three placed views, two projected
+// views, twelve dimensions drawn and two omitted, distinct line weights and
+// sizes, and a projection fallback among the report's warnings.
+DrawingReport filledReport()
+{
+    DrawingReport report;
+    report.success = true;
+    report.layout.success = true;
+    SheetLayout& sheet = report.layout.sheetLayout;
+    sheet.id = "jis-mechanical";
+    sheet.displayName = "JIS Mechanical";
+    sheet.sheetRects = computeSheetRects(DrawingStandard(), PaperSize::A3, SheetOrientation::Landscape);
+    sheet.scale = { 1, 2 };
+    sheet.fitStatus = DrawingFitStatus::Fit;
+    sheet.views = { placement("front", QRectF(40, 120, 40, 20)), placement("top", QRectF(40, 60, 40, 20)),
+        placement("right", QRectF(110, 120, 20, 20)) };
+    sheet.validation.totalDimensions = 14;
+    sheet.validation.warnings = { "missingGeometry:2" };
+
+    ProjectedView front;
+    front.viewId = "front";
+    front.sourcePartId = "all";
+    front.bounds = QRectF(0, 0, 80, 40);
+    front.segments = { ProjectedSegment {
+        QPointF(0, 0), QPointF(80, 0), SegmentVisibility::Visible, ProjectedSegmentRole::Outline, "p1" } };
+    ProjectedView top;
+    top.viewId = "top";
+    top.sourcePartId = "all";
+    report.projectedViews = { front, top };
+
+    report.projectedDimensions.projectedCount = 12;
+    report.projectedDimensions.omittedCount = 2;
+    report.projectedDimensions.warnings = { "dimensionTextOverlap", "dimensionOffSheet" };
+    report.projectedDimensions.solver.textOverlapsRemaining = 1;
+    report.projectedDimensions.crossViewCollisions = { "d1|d7" };
+
+    report.textHeightMm = 5.0;
+    report.toleranceTextHeightMm = 2.5;
+    report.arrowSizeMm = 3.0;
+    report.textLineWeightMm = 0.35;
+    report.dimensionLineWeightMm = 0.18;
+    report.visibleLineWeightMm = 0.5;
+    report.hiddenLineWeightMm = 0.13;
+    report.fontFamily = "DejaVu Sans";
+    report.warnings = { "View top: drawn from a mesh", "dimensionTextOverlap" };
+    return report;
+}
+
+TEST(DrawingReportText, SuccessfulReportSummarisesSheetViewsAndDimensions)
+{
+    EXPECT_EQ(drawingReportText(filledReport()).toStdString(),
+        "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2 "
+        "[dimensionTextOverlap, dimensionOffSheet]");
+}
+
+TEST(DrawingReportText, BracketScaleAndFailureCases)
+{
+    struct Case {
+        const char* name;
+        void (*change)(DrawingReport&);
+        const char* text;
+    };
+    const Case cases[] = {
+        { "warnings without omissions have no bracket",
+            [](DrawingReport& r) { r.projectedDimensions.omittedCount = 0; },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0" },
+        { "omissions without warnings have no bracket",
+            [](DrawingReport& r) { r.projectedDimensions.warnings.clear(); },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2" },
+        { "a zero numerator reads 1:1",
+            [](DrawingReport& r) {
+                r.layout.sheetLayout.scale = { 0, 5 };
+                r.projectedDimensions.omittedCount = 0;
+            },
+            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0" },
+        { "a negative denominator reads 1:1",
+            [](DrawingReport& r) {
+                r.layout.sheetLayout.scale = { 2, -1 };
+                r.projectedDimensions.omittedCount = 0;
+            },
+            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0" },
+        { "a portrait sheet without views",
+            [](DrawingReport& r) {
+                r.layout.sheetLayout.sheetRects
+                    = computeSheetRects(DrawingStandard(), PaperSize::A4, SheetOrientation::Portrait);
+                r.layout.sheetLayout.scale = { 5, 1 };
+                r.layout.sheetLayout.views.clear();
+                r.projectedDimensions.projectedCount = 0;
+                r.projectedDimensions.omittedCount = 0;
+            },
+            "Drawing report: A4 portrait scale 5:1; views 0; projected dimensions 0; omitted dimensions 0" },
+        // A failed report is its error and nothing else, however much of the
+        // layout it still holds.
+        { "a failure is its error",
+            [](DrawingReport& r) {
+                r.success = false;
+                r.error = "Drawing auto layout failed";
+            },
+            "Drawing auto layout failed" },
+        { "a failure without error is empty", [](DrawingReport& r) { r.success = false; }, "" },
+    };
+    for (const Case& c : cases) {
+        DrawingReport report = filledReport();
+        c.change(report);
+        EXPECT_EQ(drawingReportText(report).toStdString(), c.text) << c.name;
+    }
+}
+
+TEST(DrawingReportJson, FilledReportWritesItsSectionsInAlphabeticalOrder)
+{
+    const DrawingReport report = filledReport();
+    const QByteArray text = QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
+
+    // Top-level keys sit at the first indentation level of the written text.
+    const char* const order[] = { "dimensionLineWeightMm", "hiddenLineWeightMm", "layout", "projectedDimensions",
+        "projectedViews", "success", "textLineWeightMm", "visibleLineWeightMm", "warnings" };
+    qsizetype previous = -1;
+    for (const char* key : order) {
+        const QByteArray needle = QByteArray("\n    \"") + key + "\": ";
+        const qsizetype at = text.indexOf(needle);
+        ASSERT_GE(at, 0) << key;
+        EXPECT_GT(at, previous) << key;
+        previous = at;
+    }
+
+    QJsonParseError parseError;
+    const QJsonDocument parsed = QJsonDocument::fromJson(text, &parseError);
+    ASSERT_EQ(parseError.error, QJsonParseError::NoError);
+    const QJsonObject json = parsed.object();
+    EXPECT_EQ(json.keys().join(' ').toStdString(),
+        "dimensionLineWeightMm hiddenLineWeightMm layout projectedDimensions projectedViews success "
+        "textLineWeightMm visibleLineWeightMm warnings");
+
+    EXPECT_TRUE(json["success"].toBool());
+    EXPECT_EQ(json["textLineWeightMm"].toDouble(), 0.35);
+    EXPECT_EQ(json["dimensionLineWeightMm"].toDouble(), 0.18);
+    EXPECT_EQ(json["visibleLineWeightMm"].toDouble(), 0.5);
+    EXPECT_EQ(json["hiddenLineWeightMm"].toDouble(), 0.13);
+    EXPECT_EQ(QJsonDocument(json["warnings"].toArray()).toJson(QJsonDocument::Compact).toStdString(),
+        R"(["View top: drawn from a mesh","dimensionTextOverlap"])");
+
+    const QJsonObject layout = json["layout"].toObject();
+    EXPECT_TRUE(layout["success"].toBool());
+    EXPECT_EQ(layout["fitStatus"].toString().toStdString(), "fit");
+    EXPECT_EQ(layout["scale"].toObject()["label"].toString().toStdString(), "1:2");
+    EXPECT_EQ(layout["sheet"].toObject()["paperSize"].toString().toStdString(), "A3");
+    EXPECT_EQ(layout["sheet"].toObject()["orientation"].toString().toStdString(), "landscape");
+    EXPECT_EQ(layout["views"].toArray().size(), 3);
+    EXPECT_EQ(layout["validation"].toObject()["warnings"].toArray()[0].toString().toStdString(), "missingGeometry:2");
+
+    const QJsonArray views = json["projectedViews"].toArray();
+    ASSERT_EQ(views.size(), 2);
+    EXPECT_EQ(views[0].toObject()["viewId"].toString().toStdString(), "front");
+    EXPECT_EQ(views[0].toObject()["segmentCount"].toInt(), 1);
+    EXPECT_EQ(views[1].toObject()["viewId"].toString().toStdString(), "top");
+    EXPECT_EQ(views[1].toObject()["segmentCount"].toInt(), 0);
+
+    const QJsonObject dimensions = json["projectedDimensions"].toObject();
+    EXPECT_EQ(dimensions["projectedCount"].toInt(), 12);
+    EXPECT_EQ(dimensions["omittedCount"].toInt(), 2);
+    EXPECT_EQ(dimensions["solver"].toObject()["textOverlapsRemaining"].toInt(), 1);
+    EXPECT_EQ(QJsonDocument(dimensions["warnings"].toArray()).toJson(QJsonDocument::Compact).toStdString(),
+        R"(["dimensionTextOverlap","dimensionOffSheet"])");
+    EXPECT_EQ(QJsonDocument(dimensions["crossViewCollisions"].toArray()).toJson(QJsonDocument::Compact).toStdString(),
+        R"(["d1|d7"])");
+
+    // Only the line weights of the style reach programs.
+    for (const char* hidden : { "textHeightMm", "toleranceTextHeightMm", "arrowSizeMm", "fontFamily" })
+        EXPECT_FALSE(json.contains(QLatin1String(hidden))) << hidden;
+
+    // Nothing depends on hash order: the same report writes the same bytes.
+    EXPECT_EQ(QJsonDocument(filledReport().toJson()).toJson(QJsonDocument::Indented), text);
+}
+
+TEST(DrawingReportJson, FailedReportKeepsItsErrorAndDefaults)
+{
+    DrawingReport report;
+    report.error = "Drawing auto layout failed";
+    EXPECT_EQ(compact(report.toJson()),
+        R"({"dimensionLineWeightMm":0.25,"error":"Drawing auto layout failed","hiddenLineWeightMm":0.25,)"
+        R"("layout":{"fitStatus":"manualRequired","modelUnit":"mm",)"
+        R"("scale":{"denominator":1,"factor":1,"label":"1:1","numerator":1},)"
+        R"("sheet":{"heightMm":-1,"innerRect":{"heightMm":0,"widthMm":0,"xMm":0,"yMm":0},)"
+        R"("orientation":"portrait","paperSize":"A4",)"
+        R"("titleBlockRect":{"heightMm":0,"widthMm":0,"xMm":0,"yMm":0},)"
+        R"("usableViewRect":{"heightMm":0,"widthMm":0,"xMm":0,"yMm":0},"widthMm":-1},)"
+        R"("standard":{"displayName":"","id":"","projectionMethod":"third-angle"},"success":false,)"
+        R"("validation":{"assignedDimensions":0,"hiddenDimensions":0,"totalDimensions":0,)"
+        R"("unassignedDimensions":0,"warnings":[]},"views":[]},)"
+        R"("projectedDimensions":{"crossViewCollisions":[],"dimensions":[],"omittedCount":0,"projectedCount":0,)"
+        R"("solver":{"chainViolations":0,"collisions":[],"containmentViolations":0,"denseViews":0,)"
+        R"("dimensionLineThroughInk":0,"excessiveFlyouts":0,"leaderBaselineCrossings":0,"leaderCrossings":0,)"
+        R"("leaderTextClearanceViolations":0,"leaderTextInsidePart":0,"lineTextCollisions":0,)"
+        R"("linearTextInsidePart":0,"offSheetRemaining":0,"textOverlapsRemaining":0},"warnings":[]},)"
+        R"("projectedViews":[],"success":false,"textLineWeightMm":0.25,"visibleLineWeightMm":0.25})");
+
+    // An empty error writes no key, failed or not.
+    report.error.clear();
+    EXPECT_FALSE(report.toJson().contains("error"));
+    EXPECT_FALSE(filledReport().toJson().contains("error"));
+}
+
+TEST(DrawingReport, WarningsAreKeptOnceInOrderOfFirstOccurrence)
+{
+    DrawingReport report;
+    report.addWarnings({ "View right: mesh", "dimensionOffSheet" });
+    report.addWarnings({ "dimensionOffSheet", "dimensionTextOverlap", "View right: mesh" });
+    EXPECT_EQ(report.warnings.join('|').toStdString(), "View right: mesh|dimensionOffSheet|dimensionTextOverlap");
+}
+
+} // namespace
+} // namespace velto

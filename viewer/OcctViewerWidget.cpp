@@ -320,9 +320,9 @@ void OcctViewerWidget::rebuildDrawingViews()
     currentViewName.clear();
     Bnd_Box box;
     for (const velto::PartIndex& part : modelIndex.parts) {
-        if (part.hasBounds) {
-            box.Add(part.boundsMin);
-            box.Add(part.boundsMax);
+        if (part.hasBounds()) {
+            box.Add(part.boundsMin());
+            box.Add(part.boundsMax());
         }
     }
     if (box.IsVoid())
@@ -455,9 +455,9 @@ void OcctViewerWidget::rebuildWorldAxes()
     if (worldAxes) {
         Bnd_Box box;
         for (const velto::PartIndex& part : modelIndex.parts) {
-            if (part.hasBounds) {
-                box.Add(part.boundsMin);
-                box.Add(part.boundsMax);
+            if (part.hasBounds()) {
+                box.Add(part.boundsMin());
+                box.Add(part.boundsMax());
             }
         }
         double length = 10.0;
@@ -522,9 +522,9 @@ void OcctViewerWidget::fitAll(double margin)
         return;
     Bnd_Box box;
     for (const velto::PartIndex& part : modelIndex.parts) {
-        if (part.hasBounds) {
-            box.Add(part.boundsMin);
-            box.Add(part.boundsMax);
+        if (part.hasBounds()) {
+            box.Add(part.boundsMin());
+            box.Add(part.boundsMax());
         }
     }
     if (dimensionService) {

@@ -4,9 +4,6 @@
 #include "presentation/DimensionPresenter.h"
 
 #include "core/DimensionRecord.h"
-#include "core/OcctMessageRouting.h"
-
-#include <QGuiApplication>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <OpenGl_GraphicDriver.hxx>
@@ -118,17 +115,3 @@ BENCHMARK(BM_RestyleAfterZoom)
     ->MinTime(1.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,7 +4,6 @@
 // export) and two dimensions per view. One iteration each.
 
 #include "core/DocumentParts.h"
-#include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "drawing/DrawingViewSet.h"
@@ -18,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <BRepBndLib.hxx>
@@ -128,18 +126,3 @@ BENCHMARK(exportFile)
     ->UseRealTime();
 
 } // namespace
-
-// The PDF export needs fonts, so a GUI application object (offscreen).
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    velto::routeOcctMessagesToStandardError();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

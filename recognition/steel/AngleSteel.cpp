@@ -80,11 +80,6 @@ bool isConcave(const FaceRecord& face)
     return radial.Dot(gp_Vec(faceNormal(face))) < 0.0;
 }
 
-gp_Pnt combine(const gp_Dir& a, double alpha, const gp_Dir& b, double beta, const gp_Dir& c, double gamma)
-{
-    return gp_Pnt(a.XYZ() * alpha + b.XYZ() * beta + c.XYZ() * gamma);
-}
-
 } // namespace
 
 AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
@@ -263,19 +258,7 @@ AngleSteelDimensionPlan dimensionAngleSteel(const PartIndex& part, const AngleSt
     auto at = [&](double alpha, double beta, double gamma) { return combine(nA, alpha, nB, beta, axis, gamma); };
     auto make = [&](const QString& key, const QString& first, const gp_Pnt& p1, const QString& second, const gp_Pnt& p2,
                     const gp_Dir& direction, double value, const gp_Dir& side, const gp_Dir& view) {
-        PlannedLinearDimension d;
-        d.key = key;
-        d.firstRef = partScopedId(part, first);
-        d.firstPoint = p1;
-        d.secondRef = partScopedId(part, second);
-        d.secondPoint = p2;
-        d.direction = direction;
-        d.axisIndex = globalAxisIndex(d.direction);
-        d.value = value;
-        d.sideDirection = side;
-        d.hasSideDirection = true;
-        d.viewDirection = view;
-        return d;
+        return makeLinearDimension(part, key, first, p1, second, p2, direction, value, side, view);
     };
     const QString& a = recognition.legAFace;
     const QString& b = recognition.legBFace;

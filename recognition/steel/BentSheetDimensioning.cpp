@@ -21,13 +21,6 @@ constexpr double kParallel = 0.001;
 constexpr double kShallow = 0.2;
 constexpr double kSameRadius = 0.01;
 
-const FaceRecord* faceNumbered(const PartIndex& part, int number)
-{
-    if (number < 1 || number > static_cast<int>(part.faces.size()))
-        return nullptr;
-    return &part.faces[static_cast<std::size_t>(number - 1)];
-}
-
 gp_Pnt projectOntoPlane(const gp_Pnt& p, const FaceRecord& face)
 {
     const gp_Vec n(faceNormal(face));

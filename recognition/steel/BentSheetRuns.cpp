@@ -1,5 +1,7 @@
 #include "recognition/steel/BentSheetRuns.h"
 
+#include "recognition/steel/ProfileHelpers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,13 +26,6 @@ struct PairRecord {
     int otherInner = -1;
     gp_Pnt tangentPoint;
 };
-
-const FaceRecord* faceNumbered(const PartIndex& part, int number)
-{
-    if (number < 1 || number > static_cast<int>(part.faces.size()))
-        return nullptr;
-    return &part.faces[static_cast<std::size_t>(number - 1)];
-}
 
 template <typename Visit> void forEachEdgePoint(const PartIndex& part, const FaceRecord& face, Visit visit)
 {

@@ -45,11 +45,6 @@ QStringList faceIds(const std::vector<std::int32_t>& first, const std::vector<st
     return ids;
 }
 
-gp_Pnt combine(const gp_Dir& a, double alpha, const gp_Dir& b, double beta, const gp_Dir& c, double gamma)
-{
-    return gp_Pnt(a.XYZ() * alpha + b.XYZ() * beta + c.XYZ() * gamma);
-}
-
 } // namespace
 
 const BoxSectionCatalog& boxSectionCatalog()
@@ -241,22 +236,9 @@ BoxSectionDimensionPlan dimensionBoxSection(const PartIndex& part, const BoxSect
     const double t = recognition.thickness;
     const double L = recognition.length;
     auto at = [&](double alpha, double beta, double gamma) { return combine(nr, alpha, ns, beta, axis, gamma); };
-    auto ref = [&](const QString& id) { return partScopedId(part, id); };
     auto add = [&](const QString& key, const QString& first, const gp_Pnt& p1, const QString& second, const gp_Pnt& p2,
                    const gp_Dir& direction, double value, const gp_Dir& side, const gp_Dir& view) {
-        PlannedLinearDimension d;
-        d.key = key;
-        d.firstRef = ref(first);
-        d.firstPoint = p1;
-        d.secondRef = ref(second);
-        d.secondPoint = p2;
-        d.direction = direction;
-        d.axisIndex = globalAxisIndex(d.direction);
-        d.value = value;
-        d.sideDirection = side;
-        d.hasSideDirection = true;
-        d.viewDirection = view;
-        plan.dimensions.push_back(d);
+        plan.dimensions.push_back(makeLinearDimension(part, key, first, p1, second, p2, direction, value, side, view));
     };
     const QStringList& outer = recognition.outerFaces;
     add(QStringLiteral("width"), outer[1], at(f - w / 2, g, c), outer[0], at(f + w / 2, g, c), nr, w, ns, axis);

@@ -74,6 +74,37 @@ void faceExtentAlong(
     }
 }
 
+PlannedLinearDimension makeLinearDimension(const PartIndex& part, const QString& key, const QString& first,
+    const gp_Pnt& firstPoint, const QString& second, const gp_Pnt& secondPoint, const gp_Dir& direction, double value,
+    const gp_Dir& side, const gp_Dir& view)
+{
+    PlannedLinearDimension d;
+    d.key = key;
+    d.firstRef = partScopedId(part, first);
+    d.firstPoint = firstPoint;
+    d.secondRef = partScopedId(part, second);
+    d.secondPoint = secondPoint;
+    d.direction = direction;
+    d.axisIndex = globalAxisIndex(d.direction);
+    d.value = value;
+    d.sideDirection = side;
+    d.hasSideDirection = true;
+    d.viewDirection = view;
+    return d;
+}
+
+gp_Pnt combine(const gp_Dir& a, double alpha, const gp_Dir& b, double beta, const gp_Dir& c, double gamma)
+{
+    return gp_Pnt(a.XYZ() * alpha + b.XYZ() * beta + c.XYZ() * gamma);
+}
+
+const FaceRecord* faceNumbered(const PartIndex& part, int number)
+{
+    if (number < 1 || number > static_cast<int>(part.faces.size()))
+        return nullptr;
+    return &part.faces[static_cast<std::size_t>(number - 1)];
+}
+
 const FaceRecord* faceByRef(const PartIndex& part, const QString& id)
 {
     if (id.size() < 2)

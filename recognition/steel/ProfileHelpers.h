@@ -34,6 +34,15 @@ struct PlannedLinearDimension {
 // direction stays as it is and gives 0.
 std::int32_t globalAxisIndex(gp_Dir& direction);
 
+// Builds a planned linear dimension between two face ids of the part, with
+// its direction snapped by globalAxisIndex.
+PlannedLinearDimension makeLinearDimension(const PartIndex& part, const QString& key, const QString& first,
+    const gp_Pnt& firstPoint, const QString& second, const gp_Pnt& secondPoint, const gp_Dir& direction, double value,
+    const gp_Dir& side, const gp_Dir& view);
+
+// a * alpha + b * beta + c * gamma as a point.
+gp_Pnt combine(const gp_Dir& a, double alpha, const gp_Dir& b, double beta, const gp_Dir& c, double gamma);
+
 // |pi/2 - angle(a, b)| <= tolerance (radians).
 bool isPerpendicular(const gp_Dir& a, const gp_Dir& b, double tolerance);
 
@@ -45,6 +54,9 @@ bool faceAxialExtent(const PartIndex& part, const FaceRecord& face, double& mini
 // of the face; a face without edges leaves minimum > maximum.
 void faceExtentAlong(
     const PartIndex& part, const FaceRecord& face, const gp_Dir& direction, double& minimum, double& maximum);
+
+// The face with the given 1-based number; null when out of range.
+const FaceRecord* faceNumbered(const PartIndex& part, int number);
 
 // The face named by an id whose text after the first character is its
 // decimal number ("F3", and also "X3"); null when that does not name a face.

@@ -2,6 +2,7 @@
 
 #include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
+#include "planning/holes/HoleCalloutText.h"
 #include "recognition/graph/FeatureGraph.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -103,14 +104,7 @@ QString countPrefix(int count)
 
 QString formatBlendNumber(double x)
 {
-    QString text = QString::number(x, 'f', 3);
-    if (!text.contains(QLatin1Char('.')))
-        return text;
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    return text;
+    return withoutTrailingZeros(QString::number(x, 'f', 3));
 }
 
 QString blendReferenceId(const QString& partId, QChar letter, std::int64_t number)

@@ -9,6 +9,8 @@ namespace {
 
 const QString kDiameterSign = QStringLiteral("Ø");
 
+} // namespace
+
 QString withoutTrailingZeros(QString text)
 {
     if (!text.contains(QLatin1Char('.')))
@@ -19,8 +21,6 @@ QString withoutTrailingZeros(QString text)
         text.chop(1);
     return text;
 }
-
-} // namespace
 
 QString formatCalloutNumber(double x)
 {

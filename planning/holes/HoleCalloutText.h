@@ -10,6 +10,11 @@
 
 namespace velto {
 
+// A fixed-notation number without the zeros after its last significant
+// decimal, and without a bare point: "2.500" -> "2.5", "3.000" -> "3";
+// a text without a point is returned as it is.
+QString withoutTrailingZeros(QString text);
+
 // Two decimals without trailing zeros: 5 -> "5", 6.6 -> "6.6", 0.001 -> "0".
 QString formatCalloutNumber(double x);
 

@@ -165,19 +165,21 @@ TEST(BlendCallouts, FilletCountsAndRadii)
         const char* name;
         QJsonObject params;
         const char* text; // empty: a message instead
+        const char* message;
     };
     const Case cases[] = {
-        { "count 4", { { "count", 4 }, { "radius", 2.5 } }, "4-R2.5" },
-        { "count 1", { { "count", 1 }, { "radius", 2.5 } }, "R2.5" },
-        { "no count", { { "radius", 2.5 } }, "R2.5" },
-        { "count 0", { { "count", 0 }, { "radius", 2.5 } }, "R2.5" },
-        { "negative count", { { "count", -3 }, { "radius", 2.5 } }, "R2.5" },
-        { "count not whole", { { "count", 2.5 }, { "radius", 2.5 } }, "R2.5" },
-        { "count as text", { { "count", "4" }, { "radius", 2.5 } }, "R2.5" },
-        { "count past int", { { "count", 1e300 }, { "radius", 2.5 } }, "R2.5" },
-        { "within 0.01", { { "count", 2 }, { "radius", 2.509 } }, "2-R2.509" },
-        { "beyond 0.01", { { "count", 2 }, { "radius", 2.52 } }, "" },
-        { "no radius", { { "count", 2 } }, "" },
+        { "count 4", { { "count", 4 }, { "radius", 2.5 } }, "4-R2.5", "" },
+        { "count 1", { { "count", 1 }, { "radius", 2.5 } }, "R2.5", "" },
+        { "no count", { { "radius", 2.5 } }, "R2.5", "" },
+        { "count 0", { { "count", 0 }, { "radius", 2.5 } }, "R2.5", "" },
+        { "negative count", { { "count", -3 }, { "radius", 2.5 } }, "R2.5", "" },
+        { "count not whole", { { "count", 2.5 }, { "radius", 2.5 } }, "R2.5", "" },
+        { "count as text", { { "count", "4" }, { "radius", 2.5 } }, "R2.5", "" },
+        { "count past int", { { "count", 1e300 }, { "radius", 2.5 } }, "R2.5", "" },
+        { "within 0.01", { { "count", 2 }, { "radius", 2.509 } }, "2-R2.509", "" },
+        { "beyond 0.01", { { "count", 2 }, { "radius", 2.52 } }, "",
+            "fillet-group-A: no arc edge of radius 2.52 to anchor" },
+        { "no radius", { { "count", 2 } }, "", "fillet-group-A: no arc edge of radius 0 to anchor" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,9 +192,7 @@ TEST(BlendCallouts, FilletCountsAndRadii)
         } else {
             EXPECT_TRUE(plan.callouts.empty());
             ASSERT_EQ(plan.messages.size(), 1);
-            EXPECT_EQ(plan.messages[0],
-                QStringLiteral("fillet-group-A: no arc edge of radius %1 to anchor")
-                    .arg(formatBlendNumber(c.params.value("radius").toDouble(0.0))));
+            EXPECT_EQ(plan.messages[0].toStdString(), std::string(c.message));
         }
     }
 

@@ -21,11 +21,6 @@ namespace velto {
 
 namespace {
 
-bool isRadialKind(DimensionKind kind)
-{
-    return kind == DimensionKind::Radius || kind == DimensionKind::Diameter || kind == DimensionKind::DiameterLeader;
-}
-
 gp_Dir layoutNormal(const DimensionRecord& record, const DrawingView& view)
 {
     return record.placement.hasPlane ? record.placement.plane.Axis().Direction() : view.direction();

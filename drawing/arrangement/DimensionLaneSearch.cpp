@@ -153,14 +153,13 @@ public:
             for (const DrawingDimensionSegment& existing : other.geometry.segments) {
                 Entry entry;
                 entry.line = QLineF(existing.start, existing.end);
-                entry.minX = std::min(entry.line.x1(), entry.line.x2());
-                entry.maxX = std::max(entry.line.x1(), entry.line.x2());
-                entry.minY = std::min(entry.line.y1(), entry.line.y2());
-                entry.maxY = std::max(entry.line.y1(), entry.line.y2());
+                const Extent extent = extentOf(entry.line);
+                entry.minX = extent.minX;
+                entry.maxX = extent.maxX;
+                entry.minY = extent.minY;
+                entry.maxY = extent.maxY;
                 entry.role = roleOf(existing.role);
-                const bool finite = std::isfinite(entry.minX) && std::isfinite(entry.maxX) && std::isfinite(entry.minY)
-                    && std::isfinite(entry.maxY);
-                (finite ? m_segments : m_unordered).push_back(entry);
+                (extent.finite ? m_segments : m_unordered).push_back(entry);
             }
             for (const DrawingDimensionText& text : other.geometry.texts) {
                 if (text.box.valid)

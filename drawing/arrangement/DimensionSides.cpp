@@ -21,11 +21,6 @@ namespace {
 
 constexpr double kNoDirectionSquared = 1e-14;
 
-bool isRadialKind(DimensionKind kind)
-{
-    return kind == DimensionKind::Radius || kind == DimensionKind::Diameter || kind == DimensionKind::DiameterLeader;
-}
-
 gp_Vec outwardNormal(DimensionSide side)
 {
     switch (side) {
@@ -84,6 +79,11 @@ bool atBoundsCorner(const DrawingView& view, double u, double v, double toleranc
 }
 
 } // namespace
+
+bool isRadialKind(DimensionKind kind)
+{
+    return kind == DimensionKind::Radius || kind == DimensionKind::Diameter || kind == DimensionKind::DiameterLeader;
+}
 
 QString dimensionSideName(DimensionSide side)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/DimensionEnums.h"
 #include "drawing/DrawingDimensionGeometry.h"
 
 #include <QString>
@@ -26,6 +27,10 @@ QString dimensionSideName(DimensionSide side);
 bool parseDimensionSide(const QString& text, DimensionSide& side);
 // The side across from `side` (top and bottom, right and left).
 DimensionSide oppositeDimensionSide(DimensionSide side);
+
+// Radius, diameter and diameter leader: measured about a centre, not between
+// two points.
+bool isRadialKind(DimensionKind kind);
 
 // The direction a record measures along; zero for the radial kinds and for a
 // record with nothing to measure between.

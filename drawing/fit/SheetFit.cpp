@@ -151,21 +151,34 @@ SheetViewCandidates estimateViewsFromProjections(const QStringList& viewIds, con
     return candidates;
 }
 
-DrawingLayout makeDrawingLayout(const DrawingOptions& options, const QString& unit,
-    const std::vector<DimensionRecord>& records, const DrawingSheetRects& sheetRects, const DrawingScale& scale,
-    const SheetViewCandidates& candidates)
+namespace {
+
+// The sheet fields a layout carries whether or not the views fit.
+DrawingLayout baseDrawingLayout(bool success, DrawingFitStatus fitStatus, const QString& unit,
+    const std::vector<DimensionRecord>& records, const DrawingOptions& options)
 {
     DrawingLayout layout;
-    layout.success = true;
+    layout.success = success;
     SheetLayout& sheet = layout.sheetLayout;
     sheet.id = options.standard.id;
     sheet.displayName = options.standard.displayName;
     sheet.projectionMethod = options.standard.projectionMethod;
     sheet.modelUnit = unit;
+    sheet.fitStatus = fitStatus;
+    sheet.validation = summarizeDimensionAssignment(records, options);
+    return layout;
+}
+
+} // namespace
+
+DrawingLayout makeDrawingLayout(const DrawingOptions& options, const QString& unit,
+    const std::vector<DimensionRecord>& records, const DrawingSheetRects& sheetRects, const DrawingScale& scale,
+    const SheetViewCandidates& candidates)
+{
+    DrawingLayout layout = baseDrawingLayout(true, DrawingFitStatus::Fit, unit, records, options);
+    SheetLayout& sheet = layout.sheetLayout;
     sheet.sheetRects = sheetRects;
     sheet.scale = scale;
-    sheet.fitStatus = DrawingFitStatus::Fit;
-    sheet.validation = summarizeDimensionAssignment(records, options);
     for (const SheetViewCandidate& candidate : candidates) {
         DrawingViewPlacement placement;
         placement.id = candidate.id;
@@ -184,16 +197,8 @@ DrawingLayout makeDrawingLayout(const DrawingOptions& options, const QString& un
 DrawingLayout failedDrawingLayout(const QString& code, const QString& unit, const std::vector<DimensionRecord>& records,
     const DrawingOptions& options)
 {
-    DrawingLayout layout;
-    layout.success = false;
-    SheetLayout& sheet = layout.sheetLayout;
-    sheet.id = options.standard.id;
-    sheet.displayName = options.standard.displayName;
-    sheet.projectionMethod = options.standard.projectionMethod;
-    sheet.modelUnit = unit;
-    sheet.fitStatus = DrawingFitStatus::ManualRequired;
-    sheet.validation = summarizeDimensionAssignment(records, options);
-    sheet.validation.warnings.append(code);
+    DrawingLayout layout = baseDrawingLayout(false, DrawingFitStatus::ManualRequired, unit, records, options);
+    layout.sheetLayout.validation.warnings.append(code);
     return layout;
 }
 

@@ -6,6 +6,7 @@
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
 #include "presentation/DimensionPresenter.h"
+#include "viewer/CameraViewportProjection.h"
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
@@ -928,8 +929,7 @@ QPointF OcctViewerWidget::projectToPixelF(const gp_Pnt& point) const
     const Handle(Graphic3d_Camera)& camera = view->Camera();
     if (camera.IsNull() || width() <= 0 || height() <= 0)
         return QPointF(projectToPixel(point));
-    const gp_Pnt ndc = camera->Project(point);
-    return QPointF(width() * (0.5 * ndc.X() + 0.5), height() * (0.5 - 0.5 * ndc.Y()));
+    return velto::CameraViewportProjection(camera->Direction(), camera, rect()).projectToPixelF(point);
 }
 
 bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QString& error)

@@ -77,6 +77,12 @@ public:
 private:
     QString listParts() const;
 
+    // A real that can be stored: texts such as "abc", "nan" or "1e999" are
+    // refused rather than read as 0 or as a non-finite value.
+    static bool readFiniteReal(const QString& text, double& value);
+    // World axis word, any case: 1 x, 2 y, 3 z; 0 for anything else.
+    static int worldAxisNumber(const QString& word);
+
     // "describe [json|features] [part]".
     QString runDescribeCommand(const QStringList& words);
     // Inspection: "query <id>", "show <id>|off", "view ...".

@@ -18,9 +18,12 @@ QString tr(const char* text)
     return CommandInterpreter::tr(text);
 }
 
+const char* const createUsageText
+    = QT_TRANSLATE_NOOP("CommandInterpreter", "Usage: datum create <id> <V|E|F|cs:id> [cs:<id>] [name:<text>]");
+
 QString createUsage()
 {
-    return tr("Usage: datum create <id> <V|E|F|cs:id> [cs:<id>] [name:<text>]");
+    return tr(createUsageText);
 }
 
 QString unknownSystem(const QString& id)
@@ -156,9 +159,7 @@ struct DatumVerb {
 
 const DatumVerb datumVerbs[] = {
     { "list", 0, 0, nullptr, listDatums },
-    { "create", 4, 0,
-        QT_TRANSLATE_NOOP("CommandInterpreter", "Usage: datum create <id> <V|E|F|cs:id> [cs:<id>] [name:<text>]"),
-        createDatum },
+    { "create", 4, 0, createUsageText, createDatum },
     { "lock", 3, 3, QT_TRANSLATE_NOOP("CommandInterpreter", "Usage: datum %1 <id>"), lockDatum },
     { "unlock", 3, 3, QT_TRANSLATE_NOOP("CommandInterpreter", "Usage: datum %1 <id>"), lockDatum },
     { "delete", 3, 3, QT_TRANSLATE_NOOP("CommandInterpreter", "Usage: datum delete <id>"), deleteDatum },

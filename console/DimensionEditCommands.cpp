@@ -9,18 +9,6 @@
 
 namespace {
 
-// A real that can be stored: texts such as "abc", "nan" or "1e999" are
-// refused rather than read as 0 or as a non-finite value.
-bool readReal(const QString& text, double& value)
-{
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
 bool readInt(const QString& text, int& value)
 {
     bool ok = false;
@@ -50,6 +38,16 @@ QString invalidCommandReply()
 }
 
 } // namespace
+
+bool CommandInterpreter::readFiniteReal(const QString& text, double& value)
+{
+    bool ok = false;
+    const double parsed = text.toDouble(&ok);
+    if (!ok || !std::isfinite(parsed))
+        return false;
+    value = parsed;
+    return true;
+}
 
 bool CommandInterpreter::parseBool(const QString& text, bool& value)
 {
@@ -219,11 +217,11 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
             style.toleranceType = velto::ToleranceType::Basic;
         } else if (kind == QLatin1String("ref")) {
             style.toleranceType = velto::ToleranceType::Reference;
-        } else if (kind == QLatin1String("sym") && count >= 6 && readReal(words[5], upper)) {
+        } else if (kind == QLatin1String("sym") && count >= 6 && readFiniteReal(words[5], upper)) {
             style.toleranceType = velto::ToleranceType::Symmetrical;
             style.upperTolerance = upper;
         } else if ((kind == QLatin1String("dev") || kind == QLatin1String("limits")) && count >= 7
-            && readReal(words[5], upper) && readReal(words[6], lower)) {
+            && readFiniteReal(words[5], upper) && readFiniteReal(words[6], lower)) {
             style.toleranceType
                 = kind == QLatin1String("dev") ? velto::ToleranceType::Deviation : velto::ToleranceType::Limits;
             style.upperTolerance = upper;
@@ -259,7 +257,7 @@ QString CommandInterpreter::moveDimensionText(const QStringList& words, const Di
     double x = 0.0;
     double y = 0.0;
     double z = 0.0;
-    if (!readReal(words[3], x) || !readReal(words[4], y) || !readReal(words[5], z))
+    if (!readFiniteReal(words[3], x) || !readFiniteReal(words[4], y) || !readFiniteReal(words[5], z))
         return notChangedReply();
     const gp_Pnt position(x, y, z);
     const velto::DimensionPlacement& placement = selection.record->placement;

@@ -33,26 +33,13 @@ const gp_Pnt& vertexPoint(const SubShapeRef& ref)
     return ref.part->vertices[static_cast<std::size_t>(ref.index - 1)].point;
 }
 
-// World axis word: 1 x, 2 y, 3 z; 0 for anything else.
-int groupAxisNumber(const QString& word)
-{
-    const QString axis = word.toLower();
-    if (axis == QLatin1String("x"))
-        return 1;
-    if (axis == QLatin1String("y"))
-        return 2;
-    if (axis == QLatin1String("z"))
-        return 3;
-    return 0;
-}
-
 // The six principal views of the part. Only their directions matter to the
 // true-length choice, so no outline is projected; principal view ids name
 // the same directions in every view set, the host's included.
 velto::DrawingViewSet principalViews(const velto::PartIndex& part)
 {
     return part.hasBounds() ? velto::DrawingViewSet(part.boundsMin(), part.boundsMax())
-                          : velto::DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
+                            : velto::DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
 }
 
 } // namespace
@@ -158,7 +145,7 @@ QString CommandInterpreter::createDimensionGroup(const QStringList& words)
     DimensionGroupType type = DimensionGroupType::None;
     if (!velto::parseDimensionGroupType(words[2], type) || type == DimensionGroupType::None)
         return tr("Group type must be baseline, chain, ordinate or progressive");
-    const int axisNumber = groupAxisNumber(words[3]);
+    const int axisNumber = worldAxisNumber(words[3]);
     if (axisNumber == 0)
         return tr("Group axis must be x, y or z");
     const auto axis = static_cast<velto::DistanceAxis>(axisNumber);

@@ -9,24 +9,6 @@
 #include "drawing/arrangement/DimensionArrangement.h"
 #include "drawing/arrangement/DimensionManualPlacement.h"
 
-#include <cmath>
-
-namespace {
-
-// A number from the command line; "nan", "inf" and "1e999" are not numbers
-// anyone means to place a dimension at.
-bool readFiniteReal(const QString& text, double& value)
-{
-    bool ok = false;
-    const double parsed = text.toDouble(&ok);
-    if (!ok || !std::isfinite(parsed))
-        return false;
-    value = parsed;
-    return true;
-}
-
-} // namespace
-
 QString CommandInterpreter::storePlacedDimension(const velto::DimensionRecord& placed, const QString& id)
 {
     if (!dimensionService->updateDimension(placed))

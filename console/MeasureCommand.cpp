@@ -55,17 +55,6 @@ int worldAxisAlong(const gp_Dir& direction)
     return 0;
 }
 
-int axisNumber(const QString& lowerWord)
-{
-    if (lowerWord == QLatin1String("x"))
-        return 1;
-    if (lowerWord == QLatin1String("y"))
-        return 2;
-    if (lowerWord == QLatin1String("z"))
-        return 3;
-    return 0;
-}
-
 QString axisLetter(int axis)
 {
     return axis == 1 ? QStringLiteral("x") : axis == 2 ? QStringLiteral("y") : QStringLiteral("z");
@@ -97,6 +86,18 @@ MeasurementResult usageFailure()
 }
 
 } // namespace
+
+int CommandInterpreter::worldAxisNumber(const QString& word)
+{
+    const QString axis = word.toLower();
+    if (axis == QLatin1String("x"))
+        return 1;
+    if (axis == QLatin1String("y"))
+        return 2;
+    if (axis == QLatin1String("z"))
+        return 3;
+    return 0;
+}
 
 QString CommandInterpreter::formatMeasurement(const MeasurementResult& result)
 {
@@ -285,7 +286,7 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
             const QString option = words[i].toLower();
             if (option == QLatin1String("aligned"))
                 axis = 0;
-            else if (const int number = axisNumber(option))
+            else if (const int number = worldAxisNumber(option))
                 axis = number;
             else if (viewName.isEmpty())
                 viewName = option;
@@ -384,7 +385,7 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
     } else if (type == QLatin1String("coordinate") && (count == 4 || count == 7)) {
         if (!resolve({ { &a, vertex } }))
             return MeasurementResult::failure(error);
-        const int axis = axisNumber(words[3].toLower());
+        const int axis = worldAxisNumber(words[3]);
         if (system) {
             if (count == 7)
                 return MeasurementResult::failure(tr("cs:<id> cannot be combined with an explicit origin"));

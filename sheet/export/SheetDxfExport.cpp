@@ -144,33 +144,16 @@ public:
 
     void writeViews()
     {
-        for (const ProjectedView& view : m_report.projectedViews) {
-            const DrawingViewPlacement* placement = findViewPlacement(m_report, view.viewId);
-            if (!placement)
-                continue;
-            for (const ProjectedSegment& segment : view.segments) {
-                QPointF start;
-                QPointF end;
-                if (!mapViewPointToSheet(segment.start, *placement, start)
-                    || !mapViewPointToSheet(segment.end, *placement, end))
-                    continue;
-                const QString& layer = segment.role == ProjectedSegmentRole::Centerline ? kCenterline
-                    : segment.visibility == SegmentVisibility::Hidden                   ? kHidden
-                                                                                        : kVisible;
-                emitLine(start, end, layer);
-            }
-        }
+        forEachSheetSegment(m_report, [this](const QPointF& start, const QPointF& end, SheetLineInk ink) {
+            emitLine(start, end,
+                ink == SheetLineInk::Centerline   ? kCenterline
+                    : ink == SheetLineInk::Hidden ? kHidden
+                                                  : kVisible);
+        });
 
         const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);
         const double letterHeight = positiveOr(m_report.textHeightMm, 3.5);
-        for (const DrawingViewPlacement& placement : m_report.layout.sheetLayout.views) {
-            if (placement.foldParentId.isEmpty())
-                continue;
-            const DrawingViewPlacement* parent = findViewPlacement(m_report, placement.foldParentId);
-            QPointF tail;
-            QPointF tip;
-            if (!parent || !viewDirectionArrow(*parent, placement, tail, tip))
-                continue;
+        forEachFoldArrow(m_report, [&](const DrawingViewPlacement& placement, const QPointF& tail, const QPointF& tip) {
             emitLine(tail, tip, kVisible);
             writeOpenArrow(tip, tip - tail, arrowLength, kVisible);
             const QString letter = auxiliaryViewLetter(placement);
@@ -179,7 +162,7 @@ public:
                 const QPointF away = (tail - tip) / length;
                 emitText(tail + 3.0 * away, letter, letterHeight, kText, DxfAttachment::MiddleCenter, 0.0);
             }
-        }
+        });
     }
 
     void writeDimensions()

@@ -138,22 +138,12 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
     QList<QLineF> visibleLines;
     QList<QLineF> hiddenLines;
     QList<QLineF> centerLines;
-    for (const ProjectedView& view : report.projectedViews) {
-        const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId);
-        if (!placement)
-            continue;
-        for (const ProjectedSegment& segment : view.segments) {
-            QPointF start;
-            QPointF end;
-            if (!mapViewPointToSheet(segment.start, *placement, start)
-                || !mapViewPointToSheet(segment.end, *placement, end))
-                continue;
-            QList<QLineF>& lines = segment.role == ProjectedSegmentRole::Centerline ? centerLines
-                : segment.visibility == SegmentVisibility::Hidden                   ? hiddenLines
-                                                                                    : visibleLines;
-            lines.append(QLineF(start * e, end * e));
-        }
-    }
+    forEachSheetSegment(report, [&](const QPointF& start, const QPointF& end, SheetLineInk ink) {
+        QList<QLineF>& lines = ink == SheetLineInk::Centerline ? centerLines
+            : ink == SheetLineInk::Hidden                      ? hiddenLines
+                                                               : visibleLines;
+        lines.append(QLineF(start * e, end * e));
+    });
     const std::pair<const QPen*, const QList<QLineF>*> batches[]
         = { { &hiddenPen, &hiddenLines }, { &centerPen, &centerLines }, { &visiblePen, &visibleLines } };
     for (const auto& [batchPen, lines] : batches) {
@@ -164,14 +154,7 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
     }
 
     const double arrowLength = 1.4 * positiveOr(report.arrowSizeMm, 1.75);
-    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views) {
-        if (placement.foldParentId.isEmpty())
-            continue;
-        const DrawingViewPlacement* parent = findViewPlacement(report, placement.foldParentId);
-        QPointF tail;
-        QPointF tip;
-        if (!parent || !viewDirectionArrow(*parent, placement, tail, tip))
-            continue;
+    forEachFoldArrow(report, [&](const DrawingViewPlacement& placement, const QPointF& tail, const QPointF& tip) {
         painter.setPen(pen(kArrowInk, report.visibleLineWeightMm * e));
         painter.setBrush(Qt::NoBrush);
         painter.drawLine(tail * e, tip * e);
@@ -179,14 +162,14 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
         const QString letter = auxiliaryViewLetter(placement);
         const double length = std::hypot(tail.x() - tip.x(), tail.y() - tip.y());
         if (letter.isEmpty() || !(length > 0.0))
-            continue;
+            return;
         QFont font = painter.font();
         font.setPixelSize(pixelSize(3.2, e));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
         painter.setPen(kLetterInk);
         painter.drawText((tail + 3.0 * (tail - tip) / length) * e, letter);
-    }
+    });
 }
 
 void drawCenteredDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg, const QString& text)

@@ -1,7 +1,6 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "console/CommandInterpreter.h"
-#include "console/ReferenceReattach.h"
 #include "core/DimensionProfile.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
@@ -19,7 +18,6 @@
 #include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepTools.hxx>
-#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -27,7 +25,6 @@
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <TCollection_AsciiString.hxx>
-#include <TopoDS_Compound.hxx>
 #include <V3d_ImageDumpOptions.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XCAFPrs_AISObject.hxx>
@@ -317,30 +314,8 @@ bool OcctViewerWidget::displayModel(velto::StepImportResult& result, QString& er
 
 void OcctViewerWidget::rebuildDrawingViews()
 {
-    drawingViewSet = velto::DrawingViewSet();
+    rebuildDrawingViewSet();
     currentViewName.clear();
-    Bnd_Box box;
-    for (const velto::PartIndex& part : modelIndex.parts) {
-        if (part.hasBounds()) {
-            box.Add(part.boundsMin());
-            box.Add(part.boundsMax());
-        }
-    }
-    if (box.IsVoid())
-        return;
-    drawingViewSet = velto::DrawingViewSet(box.CornerMin(), box.CornerMax());
-    TopoDS_Compound compound;
-    BRep_Builder builder;
-    builder.MakeCompound(compound);
-    bool any = false;
-    for (const velto::PartIndex& part : modelIndex.parts) {
-        if (!part.shape.IsNull()) {
-            builder.Add(compound, part.shape);
-            any = true;
-        }
-    }
-    if (any)
-        drawingViewSet.setModelShape(compound);
 }
 
 void OcctViewerWidget::clearModel()
@@ -663,21 +638,6 @@ double OcctViewerWidget::worldUnitsPerPixel() const
     return dimensionPresenter ? dimensionPresenter->worldUnitsPerPixel() : 1.0;
 }
 
-velto::DrawingViewSet& OcctViewerWidget::drawingViews()
-{
-    return drawingViewSet;
-}
-
-QString OcctViewerWidget::viewNameForDirection(const gp_Dir& direction, const QString& label)
-{
-    return drawingViewSet.ensureViewForDirection(direction, label)->id;
-}
-
-QStringList OcctViewerWidget::roughnessFaceIds() const
-{
-    return {};
-}
-
 void OcctViewerWidget::setViewLabel(const QString& label)
 {
     if (label == viewLabel)
@@ -795,103 +755,6 @@ void OcctViewerWidget::applyViewFocusFilter()
     for (const velto::DimensionRecord& record : dimensionService->records())
         dimensionPresenter->setDimensionVisible(record.id, record.visible && !hiddenByFocus(record, focusedId));
     redraw();
-}
-
-bool OcctViewerWidget::edit(const std::function<bool(velto::DimensionService&)>& operation)
-{
-    if (!dimensionService || !operation(*dimensionService))
-        return false;
-    refreshDimensionPresentations(nullptr);
-    notifyDimensionsChanged();
-    return true;
-}
-
-bool OcctViewerWidget::undoDimensionEdit()
-{
-    return edit([](velto::DimensionService& s) { return s.undo(); });
-}
-
-bool OcctViewerWidget::redoDimensionEdit()
-{
-    return edit([](velto::DimensionService& s) { return s.redo(); });
-}
-
-bool OcctViewerWidget::deleteDimensions(const QStringList& ids)
-{
-    return edit([&](velto::DimensionService& s) { return s.removeDimensions(ids); });
-}
-
-bool OcctViewerWidget::setGlobalDimensionStyle(const velto::DimensionStyle& style)
-{
-    return edit([&](velto::DimensionService& s) { return s.setCurrentStyle(style, true); });
-}
-
-bool OcctViewerWidget::setDimensionVisible(const QString& id, bool visible)
-{
-    return edit([&](velto::DimensionService& s) { return s.setDimensionVisible(id, visible); });
-}
-
-bool OcctViewerWidget::setDimensionPrecision(const QString& id, int precision)
-{
-    return edit([&](velto::DimensionService& s) { return s.setDimensionPrecision(id, precision); });
-}
-
-bool OcctViewerWidget::setDimensionStylePreset(const QString& id, const QString& preset)
-{
-    return edit([&](velto::DimensionService& s) { return s.applyPresetToDimension(id, preset); });
-}
-
-bool OcctViewerWidget::setDimensionStyleOverride(const QString& id, const velto::DimensionStyle& style)
-{
-    return edit([&](velto::DimensionService& s) {
-        const velto::DimensionRecord* stored = s.findDimension(id);
-        if (!stored)
-            return false;
-        velto::DimensionRecord copy = *stored;
-        copy.style = style;
-        copy.style.name = QStringLiteral("Custom");
-        copy.styleName = QStringLiteral("Custom");
-        copy.precision = style.precision;
-        copy.styleOverride = true;
-        return s.updateDimension(copy);
-    });
-}
-
-bool OcctViewerWidget::convertDimension(const QString& id, int targetKind)
-{
-    if (targetKind != static_cast<int>(velto::DimensionKind::Radius)
-        && targetKind != static_cast<int>(velto::DimensionKind::Diameter))
-        return false;
-    return edit([&](velto::DimensionService& s) {
-        return s.convertRadiusDiameter(id, static_cast<velto::DimensionKind>(targetKind));
-    });
-}
-
-bool OcctViewerWidget::resetDimensionPlacement(const QString& id)
-{
-    return edit([&](velto::DimensionService& s) { return s.resetTextPlacement(id); });
-}
-
-bool OcctViewerWidget::flipDimensionArrows(const QString& id)
-{
-    return edit([&](velto::DimensionService& s) { return s.toggleArrowMode(id); });
-}
-
-bool OcctViewerWidget::reattachReference(
-    const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error)
-{
-    if (!dimensionService) {
-        error = QStringLiteral("Unknown dimension or reference index");
-        return false;
-    }
-    const std::optional<velto::DimensionRecord> record = velto::reattachDimensionReference(
-        *dimensionService, modelIndex, dimensionId, referenceIndex, targetId, viewDirection(), error);
-    if (!record || !dimensionService->updateDimension(*record))
-        return false;
-    error.clear();
-    refreshDimensionPresentations(&error);
-    notifyDimensionsChanged();
-    return error.isEmpty();
 }
 
 bool OcctViewerWidget::exportDrawing(const QString&, bool, QString& error)

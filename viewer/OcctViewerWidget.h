@@ -1,12 +1,11 @@
 #pragma once
 
-#include "console/CommandHost.h"
+#include "console/CommandHostBase.h"
 #include "core/AssemblyTreeNode.h"
 #include "core/DimensionService.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
-#include "drawing/DrawingViewSet.h"
 #include "planning/DatumManager.h"
 #include "presentation/ViewportProjection.h"
 #include "recognition/cache/FeatureCache.h"
@@ -42,7 +41,7 @@ class DimensionPresenter;
 // window. Nothing of the graphics library exists until the widget is first
 // shown (or an operation needs the view); the console language reaches the
 // widget through its command-host operations.
-class OcctViewerWidget : public QWidget, public velto::CommandHost, public velto::IViewportProjection {
+class OcctViewerWidget : public QWidget, public velto::CommandHostBase, public velto::IViewportProjection {
 public:
     using MeasureMode = velto::MeasureMode;
 
@@ -134,26 +133,10 @@ public:
     void clearHighlight() override;
     int setHoleCenterlinesVisible(bool visible) override;
     double worldUnitsPerPixel() const override;
-    velto::DrawingViewSet& drawingViews() override;
-    QString viewNameForDirection(const gp_Dir& direction, const QString& label) override;
-    QStringList roughnessFaceIds() const override;
     bool setStandardView(const QString& name) override;
     void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
     void setViewFocus(bool focus) override;
     bool viewFocus() const override;
-    bool undoDimensionEdit() override;
-    bool redoDimensionEdit() override;
-    bool deleteDimensions(const QStringList& ids) override;
-    bool setGlobalDimensionStyle(const velto::DimensionStyle& style) override;
-    bool setDimensionVisible(const QString& id, bool visible) override;
-    bool setDimensionPrecision(const QString& id, int precision) override;
-    bool setDimensionStylePreset(const QString& id, const QString& preset) override;
-    bool setDimensionStyleOverride(const QString& id, const velto::DimensionStyle& style) override;
-    bool convertDimension(const QString& id, int targetKind) override;
-    bool resetDimensionPlacement(const QString& id) override;
-    bool flipDimensionArrows(const QString& id) override;
-    bool reattachReference(
-        const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
     bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
     const QString& currentViewLabel() const { return viewLabel; }
@@ -183,6 +166,9 @@ public:
     gp_Pnt pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const;
 
 protected:
+    velto::DimensionService* hostDimensionService() const override { return dimensionService.get(); }
+    const velto::ModelIndex* hostModel() const override { return &modelIndex; }
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -195,7 +181,6 @@ private:
     void rebuildHoleCenterlines();
     void removeHoleCenterlines();
     void rebuildDrawingViews();
-    bool edit(const std::function<bool(velto::DimensionService&)>& operation);
     void setViewLabel(const QString& label);
     void applyViewFocusFilter();
     QString focusedViewId() const;
@@ -215,7 +200,6 @@ private:
     std::vector<AssemblyTreeNode> assemblyTree;
     velto::ModelIndex modelIndex;
     velto::FeatureCache featureCache;
-    velto::DrawingViewSet drawingViewSet;
     QString currentViewName;
     Handle(AIS_InteractiveObject) highlightObject;
     Handle(AIS_InteractiveObject) snapMarker;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "console/CommandHost.h"
-#include "drawing/DrawingViewSet.h"
+#include "console/CommandHostBase.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,7 +19,7 @@ struct ModelIndex;
 // does when it runs headless, over a real dimension service and an in-memory
 // drawing-view set. Camera operations only move a remembered direction; what
 // the interpreter asked for is kept in public fields for tests to read.
-class HeadlessCommandHost : public CommandHost {
+class HeadlessCommandHost : public CommandHostBase {
 public:
     HeadlessCommandHost(DimensionService* service, ModelIndex* model);
 
@@ -56,36 +55,19 @@ public:
     void clearHighlight() override;
     int setHoleCenterlinesVisible(bool visible) override;
     double worldUnitsPerPixel() const override;
-    DrawingViewSet& drawingViews() override;
-    QString viewNameForDirection(const gp_Dir& direction, const QString& label) override;
-    QStringList roughnessFaceIds() const override;
     bool setStandardView(const QString& name) override;
     void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
     void setViewFocus(bool focus) override;
     bool viewFocus() const override;
-    bool undoDimensionEdit() override;
-    bool redoDimensionEdit() override;
-    bool deleteDimensions(const QStringList& ids) override;
-    bool setGlobalDimensionStyle(const DimensionStyle& style) override;
-    bool setDimensionVisible(const QString& id, bool visible) override;
-    bool setDimensionPrecision(const QString& id, int precision) override;
-    bool setDimensionStylePreset(const QString& id, const QString& preset) override;
-    bool setDimensionStyleOverride(const QString& id, const DimensionStyle& style) override;
-    bool convertDimension(const QString& id, int targetKind) override;
-    bool resetDimensionPlacement(const QString& id) override;
-    bool flipDimensionArrows(const QString& id) override;
-    bool reattachReference(
-        const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
     bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
-private:
-    // One service operation; on success the presentations are refreshed and
-    // the change listener runs.
-    bool edit(const std::function<bool(DimensionService&)>& operation);
+protected:
+    DimensionService* hostDimensionService() const override { return m_service; }
+    const ModelIndex* hostModel() const override { return m_model; }
 
+private:
     DimensionService* m_service;
     ModelIndex* m_model;
-    DrawingViewSet m_views;
 };
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #include "planning/frames/AutoDatums.h"
 
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
 #include "planning/frames/PartFrames.h"
 #include "recognition/archetype/PartArchetype.h"

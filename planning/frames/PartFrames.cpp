@@ -94,16 +94,6 @@ QString sanitizeIdToken(const QString& text)
     return token.isEmpty() ? QStringLiteral("root") : token.toLower();
 }
 
-QString faceReferenceId(const QString& partId, int index)
-{
-    return QStringLiteral("%1/F%2").arg(partId).arg(index);
-}
-
-QString edgeReferenceId(const QString& partId, int index)
-{
-    return QStringLiteral("%1/E%2").arg(partId).arg(index);
-}
-
 gp_Dir perpendicularDirection(const gp_Dir& direction)
 {
     const gp_Dir world[3] = { gp_Dir(1, 0, 0), gp_Dir(0, 1, 0), gp_Dir(0, 0, 1) };

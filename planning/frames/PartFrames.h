@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DatumRecords.h"
+#include "core/ReferenceIds.h"
 
 #include <QString>
 
@@ -29,10 +30,6 @@ struct CylinderAxis {
 // of "-" collapse, one leading and one trailing "-" go, the rest is
 // lower-cased; nothing left gives "root".
 QString sanitizeIdToken(const QString& text);
-
-// "<part>/F<n>", "<part>/E<n>".
-QString faceReferenceId(const QString& partId, int index);
-QString edgeReferenceId(const QString& partId, int index);
 
 // A unit direction perpendicular to `direction`, built from the world axis
 // that is least aligned with it.

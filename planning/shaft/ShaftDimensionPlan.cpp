@@ -1,6 +1,7 @@
 #include "planning/shaft/ShaftDimensionPlan.h"
 
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "planning/shaft/ShaftSteps.h"
 #include "recognition/graph/FeatureGraph.h"

@@ -1,6 +1,7 @@
 #include "planning/shaft/ShaftSteps.h"
 
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 #include "recognition/graph/FeatureGraph.h"
 #include "recognition/steel/ProfileHelpers.h"
 

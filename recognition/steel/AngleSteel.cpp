@@ -1,5 +1,7 @@
 #include "recognition/steel/AngleSteel.h"
 
+#include "core/ReferenceIds.h"
+
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepTools.hxx>
 

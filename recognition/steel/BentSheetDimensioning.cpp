@@ -1,5 +1,6 @@
 #include "recognition/steel/BentSheetDimensioning.h"
 
+#include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "recognition/steel/BentSheetRuns.h"
 #include "recognition/steel/ProfileHelpers.h"

@@ -1,5 +1,7 @@
 #include "recognition/steel/BoxSection.h"
 
+#include "core/ReferenceIds.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>

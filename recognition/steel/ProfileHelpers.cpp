@@ -2,7 +2,7 @@
 
 #include "recognition/features/RecognitionHelpers.h"
 
-#include "core/SubShapeId.h"
+#include "core/ReferenceIds.h"
 
 #include <cmath>
 #include <limits>
@@ -17,20 +17,6 @@ bool nearlyParallel(const gp_Dir& a, const gp_Dir& b, double tolerance)
 {
     const double angle = a.Angle(b);
     return angle <= tolerance || angle >= M_PI - tolerance;
-}
-
-// A positive decimal number written without sign, blanks or leading zeros,
-// so that spelling it again gives the same text.
-bool canonicalNumber(const QString& text, int& number)
-{
-    if (text.isEmpty() || text.size() > 9 || text.front() == QLatin1Char('0'))
-        return false;
-    for (const QChar c : text) {
-        if (c.unicode() < '0' || c.unicode() > '9')
-            return false;
-    }
-    number = text.toInt();
-    return true;
 }
 
 } // namespace
@@ -103,25 +89,6 @@ const FaceRecord* faceNumbered(const PartIndex& part, int number)
     if (number < 1 || number > static_cast<int>(part.faces.size()))
         return nullptr;
     return &part.faces[static_cast<std::size_t>(number - 1)];
-}
-
-const FaceRecord* faceByRef(const PartIndex& part, const QString& id)
-{
-    if (id.size() < 2)
-        return nullptr;
-    bool ok = false;
-    const qlonglong n = id.mid(1).toLongLong(&ok, 10);
-    if (!ok || n < 1 || n > static_cast<qlonglong>(part.faces.size()))
-        return nullptr;
-    return &part.faces[static_cast<std::size_t>(n - 1)];
-}
-
-QString partScopedId(const PartIndex& part, const QString& id)
-{
-    int number = 0;
-    if (id.size() >= 2 && canonicalNumber(id.mid(1), number))
-        return scopedSubShapeId(part, id.front(), number);
-    return part.id + QLatin1Char('/') + id;
 }
 
 QString formatProfileSize(double value)

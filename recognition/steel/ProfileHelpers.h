@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 
 #include <QString>
 
@@ -57,13 +58,6 @@ void faceExtentAlong(
 
 // The face with the given 1-based number; null when out of range.
 const FaceRecord* faceNumbered(const PartIndex& part, int number);
-
-// The face named by an id whose text after the first character is its
-// decimal number ("F3", and also "X3"); null when that does not name a face.
-const FaceRecord* faceByRef(const PartIndex& part, const QString& id);
-
-// "<part id>/<id>".
-QString partScopedId(const PartIndex& part, const QString& id);
 
 // A profile size: two decimals without trailing zeros or point (100, 3.2, 2.25).
 QString formatProfileSize(double value);

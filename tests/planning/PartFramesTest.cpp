@@ -1,4 +1,5 @@
 #include "planning/frames/PartFrames.h"
+#include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
 #include "planning/frames/AutoDatums.h"
 #include "tests/planning/PlanningFixtures.h"

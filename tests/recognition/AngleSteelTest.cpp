@@ -1,5 +1,6 @@
 #include "recognition/steel/AngleSteel.h"
 
+#include "core/ReferenceIds.h"
 #include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 

@@ -1,5 +1,6 @@
 #include "recognition/steel/BoxSection.h"
 
+#include "core/ReferenceIds.h"
 #include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 
@@ -123,18 +124,6 @@ TEST(BoxSectionHelpers, SizeTextsAndDesignations)
         EXPECT_EQ(formatProfileSize(value).toStdString(), text) << value;
     EXPECT_EQ(boxSectionDesignation(50, 50.4, 3.2, 0.5).toStdString(), "SHS 50x50.4x3.2");
     EXPECT_EQ(boxSectionDesignation(100, 50, 4, 0.5).toStdString(), "RHS 100x50x4");
-}
-
-TEST(BoxSectionHelpers, FaceByRefReadsTheNumberAfterTheFirstCharacter)
-{
-    const PartIndex part = test::indexPart(test::makeBox());
-    EXPECT_EQ(faceByRef(part, QStringLiteral("F0")), nullptr);
-    EXPECT_EQ(faceByRef(part, QStringLiteral("F")), nullptr);
-    EXPECT_EQ(faceByRef(part, QStringLiteral("Fx")), nullptr);
-    EXPECT_EQ(faceByRef(part, QStringLiteral("F7")), nullptr);
-    ASSERT_NE(faceByRef(part, QStringLiteral("X3")), nullptr);
-    EXPECT_EQ(faceByRef(part, QStringLiteral("X3"))->index, 3);
-    EXPECT_EQ(partScopedId(part, QStringLiteral("F12")), QStringLiteral("P/F12"));
 }
 
 TEST(BoxSectionDimensioning, TubePlanHoldsWidthHeightThicknessLength)

@@ -1,0 +1,198 @@
+#include "drawing/layout/DimensionLayoutAudit.h"
+
+#include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
+#include "drawing/layout/LayoutChecks.h"
+#include "drawing/layout/SheetGeometry.h"
+#include "drawing/layout/ViewInk.h"
+#include "drawing/sheet/SheetLayout.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+namespace {
+
+QRectF viewRectOf(const SheetLayout& layout, const QString& viewId)
+{
+    const DrawingViewPlacement* placement = layout.findPlacement(viewId);
+    return placement == nullptr ? QRectF() : placement->sheetBoundsMm.normalized();
+}
+
+bool containsRect(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
+        && inner.bottom() <= outer.bottom();
+}
+
+void addFinding(DimensionSolverStats& stats, const char* kind, const ProjectedDimension& a, const ProjectedDimension* b,
+    const QString& view)
+{
+    stats.collisions.append(
+        { QString::fromLatin1(kind), a.sourceDimensionId, b == nullptr ? QString() : b->sourceDimensionId, view });
+}
+
+// Linear dimensions of the view as the chain and containment checks read them.
+LayoutOrderCheck orderCheckOf(const QList<ProjectedDimension>& dimensions, const DimensionViewGroup& group,
+    const QRectF& viewRect, DimensionSolverStats& stats)
+{
+    LayoutOrderCheck check;
+    check.dimensions = &dimensions;
+    check.viewId = group.viewId;
+    check.stats = &stats;
+    const QPointF centre = viewRect.center();
+    for (const int index : group.indices) {
+        const ProjectedDimension& d = dimensions[index];
+        if (d.lineWork.kind != LineWorkKind::Linear || d.witnessPoints.size() < 2) {
+            continue;
+        }
+        const QPointF direction = normalizedOrZero(d.lineWork.lineEnd - d.lineWork.lineStart);
+        if (isZeroVector(direction)) {
+            continue;
+        }
+        const bool horizontal = std::abs(direction.x()) >= std::abs(direction.y());
+        const QPointF& anchor = d.lineWork.textAnchor;
+        const int sign = (horizontal ? anchor.y() >= centre.y() : anchor.x() >= centre.x()) ? 1 : -1;
+        const double across = horizontal ? d.lineWork.lineStart.y() : d.lineWork.lineStart.x();
+        const double a = horizontal ? d.witnessPoints[0].x() : d.witnessPoints[0].y();
+        const double b = horizontal ? d.witnessPoints[1].x() : d.witnessPoints[1].y();
+        LayoutOrderEntry entry;
+        entry.dimensionIndex = index;
+        entry.horizontal = horizontal;
+        entry.outwardSign = sign;
+        entry.across = across;
+        entry.signedAcross = sign * across;
+        entry.interval.lo = std::min(a, b);
+        entry.interval.hi = std::max(a, b);
+        entry.interval.lo2 = entry.interval.lo;
+        entry.interval.hi2 = entry.interval.hi;
+        entry.interval.valid = horizontal ? std::abs(direction.x()) > 0.99 : std::abs(direction.y()) > 0.99;
+        entry.exempt = d.placementPinned;
+        check.entries.push_back(entry);
+    }
+    return check;
+}
+
+} // namespace
+
+QList<DimensionViewGroup> groupProjectedDimensionsByView(const QList<ProjectedDimension>& dimensions)
+{
+    QList<DimensionViewGroup> groups;
+    QHash<QString, qsizetype> groupOfView;
+    for (int i = 0; i < dimensions.size(); ++i) {
+        if (!dimensions[i].isProjected()) {
+            continue;
+        }
+        const QString& view = dimensions[i].viewId;
+        auto found = groupOfView.constFind(view);
+        if (found == groupOfView.constEnd()) {
+            groupOfView.insert(view, groups.size());
+            groups.append({ view, { i } });
+        } else {
+            groups[*found].indices.append(i);
+        }
+    }
+    return groups;
+}
+
+bool textBoxInsidePart(const QRectF& textBox, const ViewInk* ink, const QRectF& viewRect)
+{
+    const QRectF r = textBox.normalized();
+    if (ink == nullptr || !ink->hasBounds) {
+        return r.intersects(viewRect.normalized());
+    }
+    if (ink->bounds.contains(r.center())) {
+        return true;
+    }
+    return std::any_of(ink->segments.begin(), ink->segments.end(),
+        [&r](const SheetSegment& s) { return segmentTouchesRect(s.start, s.end, r); });
+}
+
+void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QList<DimensionViewGroup>& groups,
+    const SheetLayout& layout, const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats)
+{
+    const double h = textHeight > 0.0 ? textHeight : 3.5;
+    const QRectF inner = layout.sheetRects.innerRect.normalized();
+    for (const DimensionViewGroup& group : groups) {
+        const QRectF viewRect = viewRectOf(layout, group.viewId);
+        const auto inkFound = inks.constFind(group.viewId);
+        const ViewInk* ink = inkFound == inks.constEnd() ? nullptr : &*inkFound;
+        const QList<int>& list = group.indices;
+        const qsizetype n = list.size();
+        QList<QRectF> boxes;
+        for (const int index : list) {
+            boxes.append(projectedTextBox(dimensions[index], h));
+        }
+
+        for (qsizetype i = 0; i < n; ++i) {
+            for (qsizetype j = i + 1; j < n; ++j) {
+                if (textBoxesOverlap(boxes[i], boxes[j])) {
+                    stats.textOverlapsRemaining += 1;
+                    addFinding(stats, "textOverlap", dimensions[list[i]], &dimensions[list[j]], group.viewId);
+                }
+            }
+        }
+
+        for (qsizetype l = 0; l < n; ++l) {
+            const ProjectedDimension& d = dimensions[list[l]];
+            if (!containsRect(inner, d.sheetBounds.normalized().united(boxes[l]))) {
+                stats.offSheetRemaining += 1;
+            }
+            if (!viewRect.isEmpty()
+                && rectGap(boxes[l], viewRect) > std::max(0.9 * std::min(viewRect.height(), viewRect.width()), 25.0)) {
+                stats.excessiveFlyouts += 1;
+            }
+            if (d.lineWork.kind != LineWorkKind::Linear) {
+                continue;
+            }
+            if (textBoxInsidePart(boxes[l], ink, viewRect)) {
+                stats.linearTextInsidePart += 1;
+                addFinding(stats, "linearTextInsidePart", d, nullptr, group.viewId);
+            }
+            if (ink != nullptr && ink->hasBounds) {
+                const bool throughInk
+                    = std::any_of(ink->segments.begin(), ink->segments.end(), [&d](const SheetSegment& s) {
+                          return segmentsCross(d.lineWork.lineStart, d.lineWork.lineEnd, s.start, s.end);
+                      });
+                if (throughInk) {
+                    stats.dimensionLineThroughInk += 1;
+                    addFinding(stats, "dimensionLineThroughInk", d, nullptr, group.viewId);
+                }
+            }
+        }
+
+        QList<QList<QPointF>> points;
+        for (const int index : list) {
+            points.append(lineWorkPoints(dimensions[index].lineWork));
+        }
+        for (qsizetype m = 0; m < n; ++m) {
+            for (qsizetype k = 0; k < n; ++k) {
+                if (k == m) {
+                    continue;
+                }
+                const QList<QPointF>& line = points[k];
+                for (qsizetype p = 0; p + 1 < line.size(); p += 2) {
+                    if (segmentTouchesRect(line[p], line[p + 1], boxes[m])) {
+                        stats.lineTextCollisions += 1;
+                        addFinding(stats, "lineText", dimensions[list[m]], &dimensions[list[k]], group.viewId);
+                        break;
+                    }
+                }
+            }
+        }
+
+        if (viewRect.isEmpty()) {
+            continue;
+        }
+        LayoutOrderCheck check = orderCheckOf(dimensions, group, viewRect, stats);
+        countLayoutOrderViolations(check, true);
+        countLayoutOrderViolations(check, false);
+
+        const double room = std::floor(2.0 * (viewRect.width() + viewRect.height()) / std::max(4.0 * h, 8.0));
+        if (double(n) > std::max(8.0, room)) {
+            stats.denseViews += 1;
+        }
+    }
+}
+
+} // namespace velto

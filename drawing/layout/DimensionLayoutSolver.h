@@ -1,0 +1,32 @@
+#pragma once
+
+#include "drawing/ProjectedView.h"
+#include "drawing/dimensions/DimensionLayoutResult.h"
+#include "drawing/dimensions/DimensionProjection.h"
+
+#include <QList>
+
+namespace velto {
+
+struct DimensionStyle;
+class DrawingViewSet;
+struct SheetLayout;
+
+// Arranges the projected dimensions around their views, view by view in sheet
+// mm: linear dimensions onto lanes beyond the view edge, then pushed outward
+// off texts and lines they still run into, leader notes placed among the ink
+// and the other dimensions, and outside texts moved to the better end of
+// their dimension lines. Only dimensions with status Projected are touched
+// and none is added or removed. Ends with the layout audit, whose counters
+// and findings it returns. Views and side groups are handled in the order of
+// their first dimension, so the same input always gives the same output.
+DimensionSolverStats solveDimensionLayout(QList<ProjectedDimension>& dimensions, const SheetLayout& layout,
+    const DimensionStyle& style, const QList<ProjectedView>& views);
+
+// The placement of progressive groups and side slots, then the solver, as
+// the stages of projectDrawingDimensions. The stages keep references to the
+// arguments: call them only while those live.
+DimensionLayoutStages drawingDimensionLayoutStages(const SheetLayout& layout, const DrawingViewSet& viewSet,
+    const DimensionStyle& style, const QList<ProjectedView>& views);
+
+} // namespace velto

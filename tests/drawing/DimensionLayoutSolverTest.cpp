@@ -1,0 +1,583 @@
+#include "drawing/layout/DimensionLayoutSolver.h"
+
+#include "core/DimensionStyle.h"
+#include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
+#include "drawing/layout/DimensionLayoutAudit.h"
+#include "drawing/layout/ViewInk.h"
+#include "drawing/sheet/SheetLayout.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+namespace {
+
+constexpr double kEps = 1e-9;
+
+// The view "front" sits at (100, 100) to (180, 140) on a sheet whose inner
+// rect runs from (10, 10) to (410, 287); views may use it down to y = 240.
+class DimensionLayoutSolverTest : public ::testing::Test {
+protected:
+    SheetLayout layout;
+    DimensionStyle style; // text height 3.5, first line offset 15, line spacing 10
+    QList<ProjectedDimension> dims;
+    QList<ProjectedView> views;
+
+    void SetUp() override
+    {
+        layout.sheetRects.innerRect = QRectF(10, 10, 400, 277);
+        layout.sheetRects.usableViewRect = QRectF(10, 10, 400, 230);
+        DrawingViewPlacement front;
+        front.id = "front";
+        front.projectedBounds = QRectF(0, 0, 80, 40);
+        front.sheetBoundsMm = QRectF(100, 100, 80, 40);
+        layout.views.append(front);
+    }
+
+    void setUsableBottom(double bottom)
+    {
+        QRectF& usable = layout.sheetRects.usableViewRect;
+        usable.setBottom(bottom);
+    }
+
+    // A linear dimension between two sheet points with its text at `text`.
+    ProjectedDimension& addLinear(const QString& id, const QPointF& p0, const QPointF& p1, const QPointF& text,
+        double value, const QString& view = "front")
+    {
+        ProjectedDimension d;
+        d.sourceDimensionId = id;
+        d.viewId = view;
+        d.type = "edge_length";
+        d.text = QString::number(value);
+        d.modelValue = value;
+        d.status = ProjectedDimensionStatus::Projected;
+        d.witnessPoints = { p0, p1 };
+        d.lineWork = buildLinearLineWork(p0, p1, text, p1 - p0, d.text, LinearTextSide::Automatic);
+        d.textPoint = d.lineWork.textAnchor;
+        d.sheetBounds = projectedDimensionBounds(d);
+        dims.append(d);
+        return dims.last();
+    }
+
+    // A bare text with nothing drawn: it takes room but the passes never move it.
+    ProjectedDimension& addText(
+        const QString& id, const QPointF& at, const QString& text = "NOTE", const QString& view = "front")
+    {
+        ProjectedDimension d;
+        d.sourceDimensionId = id;
+        d.viewId = view;
+        d.type = "face_area";
+        d.text = text;
+        d.status = ProjectedDimensionStatus::Projected;
+        d.witnessPoints = { at };
+        d.textPoint = at;
+        d.sheetBounds = projectedDimensionBounds(d);
+        dims.append(d);
+        return dims.last();
+    }
+
+    // The outline of the view as its only visible lines.
+    void addViewOutline()
+    {
+        ProjectedView view;
+        view.viewId = "front";
+        const QPointF corners[] = { { 0, 0 }, { 80, 0 }, { 80, 40 }, { 0, 40 } };
+        for (int i = 0; i < 4; ++i) {
+            ProjectedSegment segment;
+            segment.start = corners[i];
+            segment.end = corners[(i + 1) % 4];
+            view.segments.append(segment);
+        }
+        view.bounds = QRectF(0, 0, 80, 40);
+        views.append(view);
+    }
+
+    DimensionSolverStats solve() { return solveDimensionLayout(dims, layout, style, views); }
+
+    const ProjectedDimension& byId(const QString& id) const
+    {
+        for (const ProjectedDimension& d : dims) {
+            if (d.sourceDimensionId == id) {
+                return d;
+            }
+        }
+        ADD_FAILURE() << "no dimension " << id.toStdString();
+        return dims.front();
+    }
+};
+
+// Where the dimension line lies across its side: y for horizontal, x for vertical.
+double lineAcross(const ProjectedDimension& d)
+{
+    const bool horizontal = std::abs(d.lineWork.lineEnd.x() - d.lineWork.lineStart.x())
+        >= std::abs(d.lineWork.lineEnd.y() - d.lineWork.lineStart.y());
+    return horizontal ? d.lineWork.lineStart.y() : d.lineWork.lineStart.x();
+}
+
+bool hasCollision(const DimensionSolverStats& stats, const LayoutCollision& expected)
+{
+    return std::any_of(stats.collisions.begin(), stats.collisions.end(),
+        [&expected](const LayoutCollision& c) { return c.toJson() == expected.toJson(); });
+}
+
+TEST_F(DimensionLayoutSolverTest, WithRoomALoneDimensionSitsAtTheFirstLineOffsetOutsideItsSide)
+{
+    struct Case {
+        const char* side;
+        QPointF p0, p1, text;
+        double textHeight;
+        double firstLineOffset;
+        double across;
+    };
+    // The base offset is the largest of 5, the first line offset and 2.2 text heights.
+    const Case cases[] = {
+        { "bottom", { 100, 140 }, { 180, 140 }, { 140, 145 }, 3.5, 15, 155 },
+        { "top", { 100, 100 }, { 180, 100 }, { 140, 95 }, 3.5, 15, 85 },
+        { "right", { 180, 100 }, { 180, 140 }, { 185, 120 }, 3.5, 15, 195 },
+        { "left", { 100, 100 }, { 100, 140 }, { 95, 120 }, 3.5, 15, 85 },
+        { "text height 0 reads as 3.5", { 100, 140 }, { 180, 140 }, { 140, 145 }, 0, 15, 155 },
+        { "tall text", { 100, 140 }, { 180, 140 }, { 140, 145 }, 10, 15, 162 },
+        { "2.2 text heights", { 100, 140 }, { 180, 140 }, { 140, 145 }, 5, 0, 151 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.side);
+        dims.clear();
+        style.textHeightMm = c.textHeight;
+        style.firstLineOffset = c.firstLineOffset;
+        addLinear("d", c.p0, c.p1, c.text, 80);
+        const DimensionSolverStats stats = solve();
+        const ProjectedDimension& d = dims.front();
+        EXPECT_NEAR(lineAcross(d), c.across, kEps);
+        EXPECT_EQ(d.textPoint, d.lineWork.textAnchor);
+        EXPECT_EQ(stats.textOverlapsRemaining + stats.lineTextCollisions + stats.offSheetRemaining, 0);
+        EXPECT_TRUE(stats.collisions.isEmpty());
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSqueezeWhenRoomEnds)
+{
+    struct Case {
+        double usableBottom;
+        double inner;
+        double outer;
+        int overlaps;
+    };
+    // Room R = usable bottom - 140 - 7.5 for one spacing of 10 beyond the
+    // first offset of 15: at 170 the spacing shrinks to R - 15 = 7.5; at 160
+    // it would go negative, so it stops at 1.15 x 3.5 and the first lane
+    // comes in to R - 4.025 = 8.475. The two texts then overlap and pushing
+    // the larger value out would cross the usable rect, so the overlap stays.
+    const Case cases[] = {
+        { 240, 155, 165, 0 },
+        { 170, 155, 162.5, 0 },
+        { 160, 148.475, 152.5, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usableBottom);
+        dims.clear();
+        setUsableBottom(c.usableBottom);
+        addLinear("outer", { 100, 140 }, { 180, 140 }, { 140, 150 }, 80);
+        addLinear("inner", { 120, 140 }, { 160, 140 }, { 140, 150 }, 40);
+        const DimensionSolverStats stats = solve();
+        EXPECT_NEAR(lineAcross(byId("inner")), c.inner, kEps);
+        EXPECT_NEAR(lineAcross(byId("outer")), c.outer, kEps);
+        EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
+        EXPECT_EQ(stats.containmentViolations, 0);
+        if (c.overlaps > 0) {
+            EXPECT_TRUE(hasCollision(stats, { "textOverlap", "outer", "inner", "front" }));
+        }
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, DimensionsSideBySideShareALane)
+{
+    addLinear("left", { 100, 140 }, { 130, 140 }, { 115, 150 }, 30);
+    addLinear("right", { 150, 140 }, { 180, 140 }, { 165, 150 }, 30);
+    solve();
+    EXPECT_NEAR(lineAcross(byId("left")), 155, kEps);
+    EXPECT_NEAR(lineAcross(byId("right")), 155, kEps);
+}
+
+TEST_F(DimensionLayoutSolverTest, TheFirstLaneClearsProgressiveDimensionsOnTheSameSide)
+{
+    // A progressive baseline below the view whose text reaches y = 161.1:
+    // the first lane goes one spacing (10) beyond it.
+    ProjectedDimension& progressive = addText("p", { 140, 158 }, "10");
+    progressive.lineWork.kind = LineWorkKind::Progressive;
+    progressive.lineWork.lineStart = QPointF(100, 150);
+    progressive.lineWork.lineEnd = QPointF(180, 150);
+    progressive.lineWork.textAnchor = QPointF(140, 158);
+    progressive.sheetBounds = QRectF(100, 140, 80, 15);
+    addLinear("d", { 100, 140 }, { 180, 140 }, { 140, 150 }, 80);
+    addLinear("top", { 100, 100 }, { 180, 100 }, { 140, 90 }, 80);
+    solve();
+    EXPECT_NEAR(lineAcross(byId("d")), 171.1, 1e-9);
+    EXPECT_NEAR(lineAcross(byId("top")), 85, kEps) << "the other side keeps the base offset";
+    EXPECT_EQ(byId("p").lineWork.lineStart, QPointF(100, 150)) << "progressive line work is not moved";
+}
+
+TEST_F(DimensionLayoutSolverTest, APinnedMemberHoldsItsWholeChain)
+{
+    addLinear("a", { 100, 140 }, { 140, 140 }, { 120, 150 }, 40);
+    addLinear("b", { 140, 140 }, { 180, 140 }, { 160, 170 }, 40).placementPinned = true;
+    addLinear("c", { 100, 100 }, { 140, 100 }, { 120, 90 }, 40);
+    addLinear("d", { 140, 100 }, { 180, 100 }, { 160, 70 }, 40);
+    const DimensionSolverStats stats = solve();
+    EXPECT_NEAR(lineAcross(byId("a")), 170, kEps);
+    EXPECT_NEAR(lineAcross(byId("b")), 170, kEps);
+    // An unpinned chain moves to the first lane as one.
+    EXPECT_NEAR(lineAcross(byId("c")), 85, kEps);
+    EXPECT_NEAR(lineAcross(byId("d")), 85, kEps);
+    EXPECT_EQ(stats.chainViolations, 0);
+}
+
+TEST_F(DimensionLayoutSolverTest, ADimensionIsPushedOffATextUntilClearOrUntilTheUsableRectEnds)
+{
+    struct Case {
+        double usableBottom;
+        double across;
+        int overlaps;
+    };
+    // Lane 0 puts the line at 155 and its text centre at 152.8, on the note
+    // at 153. A push moves the line to the text centre + 3.5 + 3: 159.3, then
+    // 163.6, where its text (158.3 to 164.5) has left the note (to 156.1).
+    // With the usable rect ending at 165 no push may pass 158.5.
+    const Case cases[] = { { 240, 163.6, 0 }, { 165, 155, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usableBottom);
+        dims.clear();
+        setUsableBottom(c.usableBottom);
+        addLinear("d", { 100, 140 }, { 180, 140 }, { 140, 150 }, 80);
+        addText("note", { 140, 153 });
+        const DimensionSolverStats stats = solve();
+        EXPECT_NEAR(lineAcross(byId("d")), c.across, 1e-9);
+        EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
+        EXPECT_EQ(byId("note").textPoint, QPointF(140, 153));
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, OfTwoOverlappingTextsTheLargerValueMovesOut)
+{
+    // Both on lane 0 of the bottom, their texts overlapping. The moved one
+    // goes out twice (to 159.3, then 163.6) before its text is clear. Equal
+    // values move the earlier one.
+    struct Case {
+        double first;
+        double second;
+        const char* moved;
+    };
+    const Case cases[] = { { 30, 31, "second" }, { 31, 30, "first" }, { 30, 30, "first" } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moved);
+        dims.clear();
+        // Lanes are sized from the plain texts, boxes from the sizing texts:
+        // 67.1 mm wide boxes centred 64 apart overlap while the spans, padded
+        // by 2, only touch.
+        const QString wide(30, QLatin1Char('0'));
+        addLinear("first", { 100, 140 }, { 160, 140 }, { 130, 150 }, c.first).sizingText = wide;
+        addLinear("second", { 164, 140 }, { 224, 140 }, { 194, 150 }, c.second).sizingText = wide;
+        solve();
+        const QString other = QString::fromLatin1(c.moved) == "first" ? "second" : "first";
+        EXPECT_NEAR(lineAcross(byId(c.moved)), 163.6, 1e-9);
+        EXPECT_NEAR(lineAcross(byId(other)), 155, 1e-9);
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, AnOutsideTextGoesToTheEndWithFewerConflicts)
+{
+    struct Case {
+        const char* name;
+        double viewLeft;
+        bool noteAtTheSecondEnd;
+        double textX;
+    };
+    // A 6 mm dimension: its arrows go outside, its text 5.75 beyond one end
+    // (124.25 or 141.75). Equal conflicts and equal distance from the view
+    // take the second end; a view starting at 130 leaves the first end's
+    // text farther from it; a note at the second end sends the text to the
+    // first (the usable rect ending at 165 keeps the line from moving away).
+    const Case cases[] = {
+        { "equal", 100, false, 141.75 },
+        { "first end farther from the view", 130, false, 124.25 },
+        { "note at the second end", 100, true, 124.25 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        layout.views[0].sheetBoundsMm = QRectF(c.viewLeft, 100, 180 - c.viewLeft, 40);
+        setUsableBottom(165);
+        addLinear("d", { 130, 140 }, { 136, 140 }, { 133, 150 }, 6);
+        if (c.noteAtTheSecondEnd) {
+            addText("note", { 143, 153 }, "1");
+        }
+        const DimensionSolverStats stats = solve();
+        const ProjectedDimension& d = byId("d");
+        ASSERT_TRUE(d.hasOutsideArrows());
+        EXPECT_NEAR(d.lineWork.textAnchor.x(), c.textX, 1e-9);
+        EXPECT_NEAR(lineAcross(d), 155, 1e-9);
+        EXPECT_EQ(stats.textOverlapsRemaining, 0);
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
+{
+    addViewOutline();
+    ProjectedDimension note;
+    note.sourceDimensionId = "bend";
+    note.viewId = "front";
+    note.type = "leader";
+    note.text = "R2";
+    note.status = ProjectedDimensionStatus::Projected;
+    note.witnessPoints = { QPointF(180, 120) };
+    note.hasPreferredLeaderDirection = true;
+    note.preferredLeaderDirection = QPointF(2, 0);
+    note.bendRadiusLeader = true;
+    note.textPoint = QPointF(170, 120);
+    note.lineWork = buildLeaderLineWork(note.witnessPoints[0], note.textPoint, 0, note.text, QPointF(1, 0));
+    dims.append(note);
+    // The text sits 0.3 to 8.6 beyond the knee and above the leader: from 3
+    // text heights (10.5) out to 13.5 it overlaps this text, at 14.5 it is
+    // clear.
+    addText("blocker", { 191, 112 }, "1");
+
+    const DimensionSolverStats stats = solve();
+    EXPECT_EQ(byId("bend").textPoint, QPointF(194.5, 120));
+    EXPECT_EQ(byId("bend").lineWork.kind, LineWorkKind::Leader);
+    EXPECT_EQ(stats.leaderCrossings + stats.leaderTextInsidePart, 0);
+}
+
+TEST_F(DimensionLayoutSolverTest, NothingProjectedChangesNothing)
+{
+    addLinear("d", { 100, 140 }, { 180, 140 }, { 140, 145 }, 80).status = ProjectedDimensionStatus::Hidden;
+    addText("t", { 140, 120 }).status = ProjectedDimensionStatus::Duplicate;
+    const QList<ProjectedDimension> before = dims;
+    const DimensionSolverStats stats = solve();
+    EXPECT_EQ(QJsonDocument(stats.toJson()).toJson(), QJsonDocument(DimensionSolverStats().toJson()).toJson());
+    ASSERT_EQ(dims.size(), before.size());
+    for (int i = 0; i < dims.size(); ++i) {
+        EXPECT_EQ(dims[i].toJson(), before[i].toJson());
+    }
+}
+
+TEST_F(DimensionLayoutSolverTest, TheSameInputGivesTheSameOutputWithViewsInTheOrderOfTheirDimensions)
+{
+    DrawingViewPlacement top;
+    top.id = "top";
+    top.projectedBounds = QRectF(0, 0, 80, 40);
+    top.sheetBoundsMm = QRectF(100, 20, 80, 40);
+    layout.views.append(top);
+    // Overlapping notes in both views; "top" comes first in the list.
+    addText("t1", { 140, 40 }, "NOTE", "top");
+    addText("t2", { 141, 41 }, "NOTE", "top");
+    addText("f1", { 140, 120 });
+    addText("f2", { 141, 121 });
+    addLinear("f3", { 100, 140 }, { 180, 140 }, { 140, 150 }, 80);
+    addLinear("t3", { 100, 60 }, { 180, 60 }, { 140, 65 }, 80, "top");
+    const QList<ProjectedDimension> input = dims;
+
+    const DimensionSolverStats first = solve();
+    const QList<ProjectedDimension> firstDims = dims;
+    dims = input;
+    const DimensionSolverStats second = solve();
+    EXPECT_EQ(QJsonDocument(first.toJson()).toJson(), QJsonDocument(second.toJson()).toJson());
+    for (int i = 0; i < dims.size(); ++i) {
+        EXPECT_EQ(dims[i].toJson(), firstDims[i].toJson());
+    }
+    ASSERT_GE(first.collisions.size(), 2);
+    EXPECT_EQ(first.collisions[0].view, "top");
+    EXPECT_EQ(first.collisions.last().view, "front");
+}
+
+// The audit on hand-placed dimensions.
+class DimensionLayoutAuditTest : public DimensionLayoutSolverTest {
+protected:
+    QHash<QString, ViewInk> inks;
+    DimensionSolverStats audit(double textHeight = 3.5)
+    {
+        DimensionSolverStats stats;
+        auditDimensionLayout(dims, groupProjectedDimensionsByView(dims), layout, inks, textHeight, stats);
+        return stats;
+    }
+};
+
+TEST_F(DimensionLayoutAuditTest, AViewIsDenseWhenItHoldsMoreThanItsOutlineAllowsAndMoreThanEight)
+{
+    struct Case {
+        double width;
+        double height;
+        int count;
+        int dense;
+    };
+    // floor(2 (W + H) / 14) dimensions at text height 3.5: 28 for 100 x 100,
+    // 5 for 20 x 20, where eight are still allowed.
+    const Case cases[] = { { 100, 100, 28, 0 }, { 100, 100, 29, 1 }, { 20, 20, 8, 0 }, { 20, 20, 9, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height << ", " << c.count);
+        dims.clear();
+        layout.views[0].sheetBoundsMm = QRectF(100, 100, c.width, c.height);
+        for (int i = 0; i < c.count; ++i) {
+            addText(QString::number(i), { 20.0 + 10 * (i % 7), 20.0 + 10 * (i / 7) }, "1");
+        }
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.denseViews, c.dense);
+        EXPECT_EQ(stats.textOverlapsRemaining, 0);
+    }
+}
+
+TEST_F(DimensionLayoutAuditTest, TextsOverlapOnlyBeyondThreeTenthsOnEachSide)
+{
+    // "1" at 3.5 mm is 8.3 x 6.2; both boxes shrink by 0.3 before comparing.
+    struct Case {
+        double dx;
+        double dy;
+        int overlaps;
+    };
+    const Case cases[] = { { 7.75, 0, 0 }, { 7.65, 0, 1 }, { 0, 5.65, 0 }, { 0, 5.55, 1 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << ", " << c.dy);
+        dims.clear();
+        addText("a", { 50, 50 }, "1");
+        addText("b", { 50 + c.dx, 50 + c.dy }, "1");
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
+        EXPECT_EQ(stats.collisions.size(), c.overlaps);
+    }
+}
+
+TEST_F(DimensionLayoutAuditTest, FarFlyoutsAndTextsOffTheFrame)
+{
+    // A 40 x 30 view allows a gap of max(27, 25) = 27 mm.
+    layout.views[0].sheetBoundsMm = QRectF(100, 100, 40, 30);
+    struct Case {
+        QPointF at;
+        int flyouts;
+        int offSheet;
+    };
+    const Case cases[] = {
+        { { 140 + 26.95 + 4.15, 115 }, 0, 0 },
+        { { 140 + 27.05 + 4.15, 115 }, 1, 0 },
+        { { 14.2, 115 }, 1, 0 }, // the 8.3 x 6.2 box from 10.05: inside the frame
+        { { 14.1, 115 }, 1, 1 },
+        { { 120, 283.85 }, 1, 0 }, // to 286.95
+        { { 120, 283.95 }, 1, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.at.x() << ", " << c.at.y());
+        dims.clear();
+        addText("t", c.at, "1");
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.excessiveFlyouts, c.flyouts);
+        EXPECT_EQ(stats.offSheetRemaining, c.offSheet);
+        EXPECT_TRUE(stats.collisions.isEmpty());
+    }
+}
+
+TEST_F(DimensionLayoutAuditTest, LinearTextsAndLinesOnThePart)
+{
+    // Without ink the view rect stands for the part.
+    addLinear("inside", { 110, 110 }, { 170, 110 }, { 140, 125 }, 60);
+    addLinear("outside", { 100, 140 }, { 180, 140 }, { 140, 155 }, 80);
+    DimensionSolverStats stats = audit();
+    EXPECT_EQ(stats.linearTextInsidePart, 1);
+    EXPECT_EQ(stats.dimensionLineThroughInk, 0);
+    ASSERT_EQ(stats.collisions.size(), 1);
+    EXPECT_EQ(stats.collisions[0].kind, "linearTextInsidePart");
+    EXPECT_EQ(stats.collisions[0].a, "inside");
+
+    // Ink: one vertical line at x = 140 from y 100 to 130, which the inside
+    // dimension's line (y = 125) crosses, and a box that misses both texts' centres.
+    ViewInk ink;
+    ink.segments = { { QPointF(140, 100), QPointF(140, 130), SheetSegmentKind::ModelLine } };
+    ink.bounds = QRectF(139.5, 100, 1, 30);
+    ink.hasBounds = true;
+    inks.insert("front", ink);
+    stats = audit();
+    EXPECT_EQ(stats.dimensionLineThroughInk, 1);
+    EXPECT_EQ(stats.linearTextInsidePart, 1) << "the ink runs through the inside text";
+    QStringList kinds;
+    for (const LayoutCollision& c : stats.collisions) {
+        kinds << c.kind + ":" + c.a;
+    }
+    EXPECT_EQ(kinds, QStringList({ "linearTextInsidePart:inside", "dimensionLineThroughInk:inside" }));
+}
+
+TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
+{
+    addLinear("line", { 100, 140 }, { 180, 140 }, { 140, 160 }, 80);
+    // The extension line at x = 100 runs from y 141 to 162.
+    addText("text", { 100, 150 }, "1");
+    const DimensionSolverStats stats = audit();
+    EXPECT_EQ(stats.lineTextCollisions, 1);
+    ASSERT_EQ(stats.collisions.size(), 1);
+    EXPECT_EQ(stats.collisions[0].toJson(),
+        QJsonObject({ { "kind", "lineText" }, { "a", "text" }, { "b", "line" }, { "view", "front" } }));
+}
+
+TEST_F(DimensionLayoutAuditTest, ChainBreaksAndContainmentOrder)
+{
+    struct Case {
+        const char* name;
+        double firstAcross;
+        double secondAcross;
+        bool nested;
+        bool bothPinned;
+        const char* kind; // expected finding, or null
+    };
+    const Case cases[] = {
+        { "chain on one line", 155, 155.25, false, false, nullptr },
+        { "chain broken", 155, 155.35, false, false, "chainBreak" },
+        { "enclosing beyond what it encloses", 165, 155, true, false, nullptr },
+        { "enclosing inside", 155, 165, true, false, "containmentOrder" },
+        { "enclosing only 0.25 beyond", 155.25, 155, true, false, "containmentOrder" },
+        { "both pinned", 155, 165, true, true, nullptr },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        const QPointF firstEnd = c.nested ? QPointF(180, 140) : QPointF(140, 140);
+        const QPointF secondStart = c.nested ? QPointF(120, 140) : QPointF(140, 140);
+        const QPointF secondEnd = c.nested ? QPointF(160, 140) : QPointF(180, 140);
+        addLinear("first", { 100, 140 }, firstEnd, { 120, c.firstAcross }, 40).placementPinned = c.bothPinned;
+        addLinear("second", secondStart, secondEnd, { 150, c.secondAcross }, 40).placementPinned = c.bothPinned;
+        ASSERT_NEAR(lineAcross(dims[0]), c.firstAcross, kEps);
+        const DimensionSolverStats stats = audit();
+        QList<LayoutCollision> found;
+        for (const LayoutCollision& collision : stats.collisions) {
+            if (collision.kind == "chainBreak" || collision.kind == "containmentOrder") {
+                found.append(collision);
+            }
+        }
+        EXPECT_EQ(stats.chainViolations + stats.containmentViolations, c.kind ? 1 : 0);
+        if (c.kind != nullptr) {
+            ASSERT_EQ(found.size(), 1);
+            EXPECT_EQ(found[0].toJson(),
+                QJsonObject({ { "kind", c.kind }, { "a", "first" }, { "b", "second" }, { "view", "front" } }));
+        } else {
+            EXPECT_TRUE(found.isEmpty());
+        }
+    }
+}
+
+TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
+{
+    const QRectF view(0, 0, 100, 50);
+    EXPECT_TRUE(textBoxInsidePart(QRectF(90, 40, 20, 20), nullptr, view));
+    EXPECT_FALSE(textBoxInsidePart(QRectF(100, 50, 20, 20), nullptr, view)) << "touching corners do not overlap";
+
+    ViewInk ink;
+    ink.segments = { { QPointF(0, 0), QPointF(100, 0), SheetSegmentKind::ModelLine } };
+    ink.bounds = QRectF(0, -0.5, 100, 1);
+    ink.hasBounds = true;
+    EXPECT_FALSE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "inside the view rect, clear of the ink";
+    EXPECT_TRUE(textBoxInsidePart(QRectF(40, 0.1, 10, 10), &ink, view)) << "within 0.2 of the line";
+    ink.bounds = QRectF(0, 0, 100, 50);
+    EXPECT_TRUE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "centre on the ink's bounds";
+}
+
+} // namespace
+} // namespace velto

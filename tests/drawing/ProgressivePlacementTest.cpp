@@ -1,15 +1,21 @@
 #include "drawing/layout/ProgressivePlacement.h"
+#include "drawing/layout/DimensionLayoutSolver.h"
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/arrangement/DimensionManualPlacement.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
+
+#include <QJsonDocument>
 
 #include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace velto {
 namespace {
@@ -145,6 +151,47 @@ TEST_F(ProgressivePlacementTest, AManualSideSlotMovesTheTextBesideTheView)
     dims = place({ record });
     EXPECT_EQ(dims[0].textPoint, projected);
     EXPECT_EQ(dims[0].lineWork.kind, LineWorkKind::Linear);
+}
+
+TEST_F(ProgressivePlacementTest, TheDrawingStagesLayOutProjectedRecords)
+{
+    layout.sheetRects.innerRect = QRectF(10, 10, 277, 190);
+    layout.sheetRects.usableViewRect = QRectF(10, 10, 277, 150);
+    // The bottom front edge, with its text below the view, and a group.
+    DimensionRecord edge;
+    edge.id = "edge";
+    edge.measurementPoints = { gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0) };
+    edge.placement.viewId = "front";
+    edge.placement.textPosition = gp_Pnt(50, 0, -20);
+    edge.placement.hasTextPosition = true;
+    const std::vector<DimensionRecord> records
+        = { edge, progressive("a", "G", -1, 0, 30), progressive("b", "G", -1, 0, 70) };
+    const QList<ProjectedView> projectedViews;
+
+    auto run = [&] {
+        return projectDrawingDimensions(records, layout, views, model, style, projectedViews,
+            drawingDimensionLayoutStages(layout, views, style, projectedViews));
+    };
+    const DimensionLayoutResult result = run();
+    ASSERT_EQ(result.projectedCount, 3);
+    // The group's baseline lies 5 below the view and its texts further down,
+    // so the first lane starts one spacing of 10 beyond the lowest of them
+    // instead of 15 below the view's bottom edge at sheet y 50.
+    double lowest = 0.0;
+    for (int i = 1; i < 3; ++i) {
+        const ProjectedDimension& member = result.dimensions[i];
+        ASSERT_EQ(member.lineWork.kind, LineWorkKind::Progressive);
+        lowest = std::max(lowest, member.sheetBounds.united(projectedTextBox(member, 3.5)).bottom());
+    }
+    EXPECT_GT(lowest, 60);
+    const ProjectedDimension& line = result.dimensions[0];
+    ASSERT_EQ(line.lineWork.kind, LineWorkKind::Linear);
+    EXPECT_NEAR(line.lineWork.lineStart.y(), lowest + 10, kEps);
+    EXPECT_EQ(QJsonDocument(result.toJson()).toJson(), QJsonDocument(run().toJson()).toJson());
+
+    const DimensionLayoutResult alone = projectDrawingDimensions({ edge }, layout, views, model, style, projectedViews,
+        drawingDimensionLayoutStages(layout, views, style, projectedViews));
+    EXPECT_NEAR(alone.dimensions[0].lineWork.lineStart.y(), 65, kEps) << "15 below the view";
 }
 
 TEST(MapSideSlotToSheet, EachSideFromTheSpanCentreAndOffset)

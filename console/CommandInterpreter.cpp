@@ -48,6 +48,11 @@ QString CommandInterpreter::execute(const QString& line)
             return host && host->redoDimensionEdit() ? tr("Dimension edit redone") : tr("Nothing to redo");
         }
 
+        // Centerlines can be switched with no model loaded.
+        if (command == QLatin1String("holes") && words.size() >= 2
+            && words[1].compare(QLatin1String("centerline"), Qt::CaseInsensitive) == 0)
+            return runHolesCommand(words);
+
         if (!modelIndex || modelIndex->parts.empty())
             return tr("No model loaded");
 
@@ -67,6 +72,10 @@ QString CommandInterpreter::execute(const QString& line)
             return runCsCommand(words);
         if (command == QLatin1String("datum"))
             return runDatumCommand(words);
+        if (command == QLatin1String("holes"))
+            return runHolesCommand(words);
+        if (command == QLatin1String("blends") || command == QLatin1String("chamfers"))
+            return runBlendsCommand(words);
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const Standard_Failure& failure) {

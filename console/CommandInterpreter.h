@@ -74,6 +74,16 @@ public:
     // "<part>/V<n>".
     static QString vertexId(const velto::SubShapeRef& ref);
 
+    // Automatic dimensioning of the holes and of the chamfer and fillet
+    // groups of one part (every part for an empty id). Each run first removes
+    // what the previous run of the same command made for those parts, and is
+    // one undo step.
+    QString dimensionHoles(bool progressive, const QString& partId);
+    QString dimensionBlends(const QString& partId);
+    // A value above 0 becomes a symmetrical tolerance in a "Custom" style of
+    // the record's own; anything else leaves the record as it is.
+    static void applySymmetricTolerance(velto::DimensionRecord& record, double tolerance);
+
 private:
     QString listParts() const;
 
@@ -90,6 +100,13 @@ private:
     QString runShow(const QStringList& words);
     QString runView(const QStringList& words);
     QString viewFace(const QStringList& words);
+
+    // "holes ..." (table, centerlines, datum regimes, dimensioning) and
+    // "blends dimension [part]".
+    QString runHolesCommand(const QStringList& words);
+    QString runHoleDatumCommand(const QStringList& words);
+    QString holeTable(const QString& partFilter);
+    QString runBlendsCommand(const QStringList& words);
 
     // "cs ..." and "datum ...": the coordinate systems and datums of the
     // datum manager.

@@ -1,0 +1,153 @@
+#include "console/CommandInterpreter.h"
+
+#include "console/CommandHost.h"
+#include "console/DimensionRunScope.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/DisplayText.h"
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
+#include "drawing/DimensionPlane.h"
+#include "drawing/DrawingViewSet.h"
+#include "planning/blends/BlendCallouts.h"
+#include "recognition/cache/FeatureCache.h"
+
+#include <gp_Ax3.hxx>
+#include <gp_Pln.hxx>
+#include <gp_Vec.hxx>
+
+#include <algorithm>
+
+using velto::BlendCalloutKind;
+using velto::DimensionRecord;
+using velto::MeasurementResult;
+
+namespace {
+
+const QString kBlendKeySuffix = QStringLiteral("/blend");
+
+// Blend callouts carry no part in their key ("fillet-group-A/blend"), so a
+// part's callouts are known by the part id before the slash of their anchor
+// edge. The slash matters: part P1 must not take P10's callouts with it.
+bool isBlendCalloutOf(const DimensionRecord& record, const QString& partId)
+{
+    if (!record.intentKey.endsWith(kBlendKeySuffix))
+        return false;
+    if (partId.isEmpty() || record.references.empty())
+        return true;
+    const QString prefix = partId + QLatin1Char('/');
+    return record.intentKey.startsWith(prefix) || record.references.front().id.startsWith(prefix);
+}
+
+} // namespace
+
+QString CommandInterpreter::runBlendsCommand(const QStringList& words)
+{
+    if (words.size() >= 2 && words.size() <= 3 && words[1].toLower() == QLatin1String("dimension"))
+        return dimensionBlends(words.size() == 3 ? words[2] : QString());
+    return tr("Usage: blends dimension [part]");
+}
+
+QString CommandInterpreter::dimensionBlends(const QString& partId)
+{
+    if (!dimensionService || !featureCache || !host)
+        return tr("Viewer is not ready");
+    if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
+        return tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId));
+
+    velto::DimensionRunScope run(*dimensionService);
+    QStringList stale;
+    for (const DimensionRecord& record : dimensionService->records()) {
+        if (isBlendCalloutOf(record, partId))
+            stale << record.id;
+    }
+    if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
+        run.changed();
+
+    const gp_Dir viewDirection = host->viewDirection();
+    const double leaderLength = std::max(16.0, dimensionService->currentStyle().firstLineOffset);
+    QStringList warnings;
+    QStringList failures;
+    int made = 0;
+    for (const velto::PartIndex& part : modelIndex->parts) {
+        if (!partId.isEmpty() && part.id != partId)
+            continue;
+        const velto::BlendCalloutPlan plan = velto::dimensionBlends(part, featureCache->featureGraph(part));
+        warnings << plan.messages;
+        if (plan.callouts.empty())
+            continue;
+        velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
+        for (const velto::BlendCallout& callout : plan.callouts) {
+            velto::SubShapeRef ref;
+            QString error;
+            if (!velto::resolveSubShapeRef(*modelIndex, callout.referenceId, ref, error)
+                || ref.kind != velto::SubShapeKind::Edge) {
+                failures << (error.isEmpty() ? tr("Cannot resolve %1").arg(callout.referenceId) : error);
+                continue;
+            }
+            const bool note = callout.kind != BlendCalloutKind::ChamferWidth;
+            MeasurementResult result;
+            if (note) {
+                const gp_Pnt textPoint = callout.anchor.Translated(gp_Vec(callout.direction) * leaderLength);
+                result = dimensionService->addLeader(callout.anchor, callout.referenceId, textPoint, callout.text);
+            } else {
+                const TopoDS_Edge& edge = ref.part->edges[static_cast<std::size_t>(ref.index - 1)].edge;
+                result = dimensionService->addStraightEdgeLength(edge, callout.referenceId, viewDirection);
+            }
+            if (result.ok) {
+                run.changed();
+                DimensionRecord record = result.record;
+                if (note) {
+                    record.placement.direction = callout.direction;
+                    record.placement.hasDirection = true;
+                    record.placement.plane = gp_Pln(callout.anchor, callout.planeNormal);
+                    record.placement.hasPlane = true;
+                }
+                if (!callout.text.isEmpty()) {
+                    record.style.valueOverride = callout.text;
+                    record.style.name = QStringLiteral("Custom");
+                    record.styleName = QStringLiteral("Custom");
+                    record.styleOverride = true;
+                }
+                record.featureId = callout.featureId;
+                record.source = QStringLiteral("rule");
+                record.intentKey = callout.featureId + kBlendKeySuffix;
+                gp_Ax3 plane;
+                if (!note && velto::resolveDimensionPlane(record, *modelIndex, plane)) {
+                    record.placement.plane = gp_Pln(plane);
+                    record.placement.hasPlane = true;
+                }
+                record.placement.viewId = views.ensureViewForDirection(callout.planeNormal, callout.referenceId)->id;
+                if (dimensionService->updateDimension(record))
+                    result.record = record;
+            }
+            if (host->showMeasurementResult(result))
+                ++made;
+            else if (!result.error.isEmpty())
+                failures << result.error;
+        }
+    }
+    warnings << failures;
+
+    if (made > 0) {
+        autoArrangeDimensions(QString(), 28.0);
+        run.finish();
+        QString error;
+        if (!host->refreshDimensionPresentations(&error) && !error.isEmpty())
+            warnings << error;
+        host->fitView();
+        host->notifyDimensionsChanged();
+    } else {
+        run.finish();
+        if (!stale.isEmpty()) {
+            host->refreshDimensionPresentations();
+            host->notifyDimensionsChanged();
+        }
+    }
+
+    QString reply
+        = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");
+    if (!warnings.isEmpty())
+        reply += tr("\nWarnings:\n%1").arg(warnings.join(QLatin1Char('\n')));
+    return reply;
+}

@@ -1,0 +1,676 @@
+// "holes ..." and "blends dimension" on small parts written to STEP and read
+// back: the records the dimensioning runs store, what a second run replaces,
+// what it must leave alone and the undo step each run is; then the replies
+// end to end through the velto-headless program.
+#include "console/CommandInterpreter.h"
+#include "core/DimensionProfile.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/PartIndex.h"
+#include "planning/DatumManager.h"
+#include "planning/frames/AutoDatums.h"
+#include "planning/frames/PartFrames.h"
+#include "recognition/cache/FeatureCache.h"
+
+#include "tests/console/DimensionRecordText.h"
+#include "tests/console/QStringPrinter.h"
+#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/RealStepFiles.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
+
+#include <QSet>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <vector>
+
+namespace {
+
+using velto::DimensionRecord;
+using velto::test::runHeadless;
+
+// 100 x 40 x 10 plate with four through holes of diameter 6.6 on y = 20 at
+// x = 20, 40, 60 and 80.
+TopoDS_Shape plateWithFourHoles()
+{
+    TopoDS_Shape plate = velto::test::makeBox(100.0, 40.0, 10.0);
+    for (double x : { 20.0, 40.0, 60.0, 80.0 }) {
+        const gp_Ax2 axis(gp_Pnt(x, 20.0, -1.0), gp_Dir(0.0, 0.0, 1.0));
+        plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(axis, 3.3, 12.0).Shape()).Shape();
+    }
+    return plate;
+}
+
+// Four 2 x 45 degree chamfers on the vertical edges of a 50 x 40 x 30 block:
+// they never meet, so each ends in a bevel-wide edge.
+TopoDS_Shape blockWithFourChamfers()
+{
+    const TopoDS_Shape block = velto::test::makeBox(50.0, 40.0, 30.0);
+    BRepFilletAPI_MakeChamfer chamfer(block);
+    TopTools_IndexedDataMapOfShapeListOfShape edgeFaces;
+    TopExp::MapShapesAndAncestors(block, TopAbs_EDGE, TopAbs_FACE, edgeFaces);
+    for (int i = 1; i <= edgeFaces.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeFaces.FindKey(i));
+        TopoDS_Vertex a;
+        TopoDS_Vertex b;
+        TopExp::Vertices(edge, a, b);
+        if (BRep_Tool::Pnt(a).Distance(BRep_Tool::Pnt(b)) > 29.0
+            && std::abs(BRep_Tool::Pnt(a).Z() - BRep_Tool::Pnt(b).Z()) > 29.0)
+            chamfer.Add(2.0, 2.0, edge, TopoDS::Face(edgeFaces.FindFromIndex(i).First()));
+    }
+    return chamfer.Shape();
+}
+
+TopoDS_Shape readBack(const TopoDS_Shape& shape, const QString& name)
+{
+    const QString path = velto::test::tempPath(name + QStringLiteral(".step"));
+    EXPECT_TRUE(velto::test::writeStep(shape, path));
+    return velto::test::readStepShape(path);
+}
+
+// The interpreter over a model of the given parts, with the frames and
+// datums the application makes after loading.
+class HolesCommand : public ::testing::Test {
+protected:
+    void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
+    {
+        for (const auto& [id, shape] : parts)
+            model.addPart(id, id, readBack(shape, id));
+        velto::ensureAssemblyCoordinateSystem(datums, QString());
+        for (const velto::PartIndex& part : model.parts)
+            velto::ensurePartCoordinateSystem(datums, part);
+        velto::createAssemblyDatums(datums, model);
+        host.currentDirection = gp_Dir(0, 0, 1);
+        host.rebuildDrawingViews();
+        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, &host);
+    }
+
+    QString run(const QString& line) { return interpreter->execute(line); }
+
+    std::vector<DimensionRecord> withKeyPrefix(const QString& prefix) const
+    {
+        std::vector<DimensionRecord> found;
+        for (const DimensionRecord& record : service.records()) {
+            if (record.intentKey.startsWith(prefix))
+                found.push_back(record);
+        }
+        return found;
+    }
+
+    // Intent key -> value of every hole dimension of the part.
+    std::map<QString, double> holeValues(const QString& partId) const
+    {
+        std::map<QString, double> values;
+        for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/%1/").arg(partId)))
+            values[record.intentKey] = record.modelValue;
+        return values;
+    }
+
+    // "<part>/E<n>" of the entry circle the plan uses for the hole at (x, y):
+    // the one position keys name.
+    QString holeEdgeAt(const QString& partId, double x) const
+    {
+        for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/%1/").arg(partId))) {
+            if (record.intentKey.endsWith(QLatin1String("/pos/x")) && std::abs(record.modelValue - x) < 1e-6)
+                return record.intentKey.section(QLatin1Char('/'), 1, 2);
+        }
+        ADD_FAILURE() << "no x position of " << x;
+        return {};
+    }
+
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::FeatureCache features;
+    velto::HeadlessCommandHost host { &service, &model };
+    std::unique_ptr<CommandInterpreter> interpreter;
+};
+
+TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertices)
+{
+    load({ { QStringLiteral("p"), plateWithFourHoles() } });
+    EXPECT_EQ(run(QStringLiteral("holes dimension positions")),
+        QStringLiteral("Created 1 size callout(s) and 5 position dimension(s)"));
+
+    const std::vector<DimensionRecord> sizes = withKeyPrefix(QStringLiteral("holes/p/"));
+    ASSERT_EQ(sizes.size(), 6u);
+    int calloutCount = 0;
+    std::multiset<double> xs;
+    std::multiset<double> ys;
+    for (const DimensionRecord& record : sizes) {
+        SCOPED_TRACE(record.intentKey.toStdString());
+        if (record.intentKey.endsWith(QLatin1String("/size"))) {
+            ++calloutCount;
+            EXPECT_EQ(record.style.quantity, 4);
+            EXPECT_NEAR(record.modelValue, 6.6, 1e-6);
+            EXPECT_EQ(record.styleName, QStringLiteral("Custom"));
+            EXPECT_TRUE(record.styleOverride);
+            continue;
+        }
+        // The common regime: measured in the assembly frame from its datum
+        // on the axis.
+        EXPECT_EQ(record.coordinateSystemId, QStringLiteral("cs-assembly"));
+        EXPECT_EQ(record.ownerPartId, QStringLiteral("p"));
+        if (record.intentKey.endsWith(QLatin1String("/pos/x"))) {
+            xs.insert(std::round(record.modelValue * 1e6) / 1e6);
+            EXPECT_EQ(record.datumId, QStringLiteral("datum-assembly-x"));
+        } else {
+            ASSERT_TRUE(record.intentKey.endsWith(QLatin1String("/pos/y")));
+            ys.insert(std::round(record.modelValue * 1e6) / 1e6);
+            EXPECT_EQ(record.datumId, QStringLiteral("datum-assembly-y"));
+        }
+    }
+    EXPECT_EQ(calloutCount, 1);
+    EXPECT_EQ(xs, (std::multiset<double> { 20, 40, 60, 80 }));
+    EXPECT_EQ(ys, (std::multiset<double> { 20 }));
+    EXPECT_EQ(host.refreshCount, 1);
+}
+
+TEST_F(HolesCommand, ModeWordsAndTheStoredStyle)
+{
+    load({ { QStringLiteral("p"), plateWithFourHoles() } });
+    const QString progressive = QStringLiteral("Created 1 size callout(s) and 5 progressive tick(s)");
+    const QString positions = QStringLiteral("Created 1 size callout(s) and 5 position dimension(s)");
+    struct Case {
+        const char* stored; // the setting, or null for none
+        const char* line;
+        QString reply;
+    };
+    const Case cases[] = {
+        { nullptr, "holes dimension", positions },
+        { nullptr, "holes dimension p", positions },
+        { nullptr, "HOLES Dimension PROGRESSIVE", progressive },
+        { nullptr, "holes dimension Cumulative p", progressive },
+        { nullptr, "holes dimension 累進 p", progressive },
+        { "Progressive", "holes dimension", progressive },
+        { "Progressive", "holes dimension p", progressive },
+        { "Progressive", "holes dimension positions p", positions },
+        { "Progressive", "holes dimension point-distance", positions },
+        { nullptr, "holes dimension p extra words", positions },
+        { nullptr, "holes dimension positions q",
+            QStringLiteral("Unknown part \"q\" \u2014 use list to see the parts") },
+        { nullptr, "holes dimension P", QStringLiteral("Unknown part \"P\" \u2014 use list to see the parts") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QSettings settings(QStringLiteral("Velto"), QStringLiteral("Velto"));
+        if (c.stored)
+            settings.setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromUtf8(c.stored));
+        else
+            settings.remove(QStringLiteral("dimensions/holePositionStyle"));
+        settings.sync();
+        EXPECT_EQ(run(QString::fromUtf8(c.line)), c.reply);
+        // Whatever the mode, a run leaves one set: 6 records.
+        EXPECT_EQ(withKeyPrefix(QStringLiteral("holes/")).size(), 6u);
+    }
+}
+
+TEST_F(HolesCommand, ProgressiveChainsAreOneGroupPerAxisAndARerunReplacesThem)
+{
+    load({ { QStringLiteral("p"), plateWithFourHoles() } });
+    for (int runNumber = 0; runNumber < 2; ++runNumber) {
+        SCOPED_TRACE(runNumber);
+        ASSERT_EQ(run(QStringLiteral("holes dimension progressive")),
+            QStringLiteral("Created 1 size callout(s) and 5 progressive tick(s)"));
+        std::map<QString, std::vector<DimensionRecord>> groups;
+        for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/p/"))) {
+            if (record.intentKey.contains(QLatin1String("/prog/"))) {
+                EXPECT_EQ(record.groupType, velto::DimensionGroupType::Progressive);
+                groups[record.groupId].push_back(record);
+            }
+        }
+        ASSERT_EQ(groups.size(), 2u);
+        for (auto& [id, ticks] : groups) {
+            QString found;
+            QString error;
+            EXPECT_TRUE(interpreter->findProgressiveGroup(id.left(8), found, error)) << error.toStdString();
+            EXPECT_EQ(found, id);
+            std::sort(ticks.begin(), ticks.end(),
+                [](const DimensionRecord& a, const DimensionRecord& b) { return a.groupOrder < b.groupOrder; });
+            std::vector<double> values;
+            for (const DimensionRecord& tick : ticks)
+                values.push_back(std::round(tick.modelValue * 1e6) / 1e6);
+            if (ticks.size() == 4) {
+                // Ordered along X from the plate's edge.
+                EXPECT_EQ(values, (std::vector<double> { 20, 40, 60, 80 }));
+                EXPECT_TRUE(ticks.front().intentKey.endsWith(QLatin1String("/prog/x")));
+            } else {
+                EXPECT_EQ(values, (std::vector<double> { 20 }));
+                EXPECT_TRUE(ticks.front().intentKey.endsWith(QLatin1String("/prog/y")));
+            }
+            EXPECT_EQ(ticks.front().coordinateSystemId, QStringLiteral("cs-assembly"));
+        }
+    }
+    EXPECT_EQ(service.records().size(), 6u);
+}
+
+// A hole coloured as a precision hole carries the class's position
+// tolerance on its positions in both styles; the batch commit of the
+// progressive ticks must not strip it while leaving the override flag.
+TEST_F(HolesCommand, PrecisionHolePositionsKeepTheirTolerance)
+{
+    load({ { QStringLiteral("p"), plateWithFourHoles() } });
+    velto::PartIndex& part = model.parts.front();
+    const velto::RecognizedHoles& holes = features.holes(part);
+    ASSERT_EQ(holes.holes.size(), 4u);
+    const velto::HoleRecord* second = nullptr;
+    for (const velto::HoleRecord& hole : holes.holes) {
+        if (std::abs(hole.entryPoint.X() - 40.0) < 1e-6)
+            second = &hole;
+    }
+    ASSERT_NE(second, nullptr);
+    for (std::int32_t face : second->faces)
+        part.faces[static_cast<std::size_t>(face - 1)].colour = velto::RgbColor { 0.8, 0.2, 0.2 }; // #CC3333
+
+    // Point-distance: the precision hole's own X and Y. Progressive: its X
+    // tick, and the one Y tick that all four holes on y = 20 share.
+    struct Case {
+        const char* line;
+        QSet<QString> toleranced; // "<kind>/<axis>@<x of the hole>"
+    };
+    const Case cases[] = {
+        { "holes dimension positions", { QStringLiteral("pos/x@40"), QStringLiteral("pos/y@40") } },
+        { "holes dimension progressive", { QStringLiteral("prog/x@40"), QStringLiteral("prog/y@20") } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        run(QString::fromUtf8(c.line));
+        QSet<QString> toleranced;
+        for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/p/"))) {
+            if (record.intentKey.endsWith(QLatin1String("/size")))
+                continue;
+            SCOPED_TRACE(record.intentKey.toStdString());
+            if (record.style.toleranceType == velto::ToleranceType::None) {
+                EXPECT_FALSE(record.styleOverride);
+                continue;
+            }
+            toleranced.insert(QStringLiteral("%1@%2").arg(
+                record.intentKey.section(QLatin1Char('/'), 3), QString::number(record.references.back().point.X())));
+            EXPECT_EQ(record.style.toleranceType, velto::ToleranceType::Symmetrical);
+            EXPECT_DOUBLE_EQ(record.style.upperTolerance, 0.02);
+            EXPECT_DOUBLE_EQ(record.style.lowerTolerance, 0.02);
+            EXPECT_EQ(record.style.precision, 2);
+            EXPECT_EQ(record.styleName, QStringLiteral("Custom"));
+            EXPECT_EQ(record.style.name, QStringLiteral("Custom"));
+            EXPECT_TRUE(record.styleOverride);
+        }
+        EXPECT_EQ(toleranced, c.toleranced);
+    }
+}
+
+TEST_F(HolesCommand, ARunIsOneUndoStepAndTouchesOnlyItsPart)
+{
+    load({ { QStringLiteral("P1"), plateWithFourHoles() }, { QStringLiteral("P10"), plateWithFourHoles() } });
+    const QStringList empty = velto::test::serviceState(service);
+    ASSERT_EQ(run(QStringLiteral("holes dimension")),
+        QStringLiteral("Created 2 size callout(s) and 10 position dimension(s)"));
+    EXPECT_EQ(holeValues(QStringLiteral("P1")).size(), 6u);
+    EXPECT_EQ(holeValues(QStringLiteral("P10")).size(), 6u);
+    EXPECT_EQ(service.undoDepth(), 1u);
+    const QStringList both = velto::test::serviceState(service);
+
+    std::vector<DimensionRecord> p10Before = withKeyPrefix(QStringLiteral("holes/P10/"));
+    ASSERT_EQ(run(QStringLiteral("holes dimension progressive P1")),
+        QStringLiteral("Created 1 size callout(s) and 5 progressive tick(s)"));
+    const std::vector<DimensionRecord> p10After = withKeyPrefix(QStringLiteral("holes/P10/"));
+    ASSERT_EQ(p10After.size(), p10Before.size());
+    // Arrangement may move their texts; nothing else of theirs changes.
+    for (std::size_t i = 0; i < p10After.size(); ++i) {
+        DimensionRecord before = p10Before[i];
+        DimensionRecord after = p10After[i];
+        before.placement = after.placement = velto::DimensionPlacement();
+        EXPECT_EQ(velto::test::recordText(after), velto::test::recordText(before));
+    }
+    EXPECT_EQ(withKeyPrefix(QStringLiteral("holes/P1/")).size(), 6u);
+    EXPECT_EQ(service.undoDepth(), 2u);
+
+    EXPECT_EQ(run(QStringLiteral("undo")), QStringLiteral("Dimension edit undone"));
+    EXPECT_EQ(velto::test::serviceState(service), both);
+    EXPECT_EQ(run(QStringLiteral("undo")), QStringLiteral("Dimension edit undone"));
+    EXPECT_EQ(velto::test::serviceState(service), empty);
+}
+
+TEST_F(HolesCommand, APartWithoutHolesLosesItsOldHoleDimensionsAndLeavesNoEmptyUndoStep)
+{
+    load({ { QStringLiteral("p"), velto::test::makeBox(50, 40, 30) } });
+    EXPECT_EQ(run(QStringLiteral("holes dimension")), QStringLiteral("No hole dimensions created"));
+    EXPECT_EQ(service.undoDepth(), 0u);
+    EXPECT_EQ(host.refreshCount, 0);
+
+    // A hole dimension left from an earlier model state goes.
+    DimensionRecord old;
+    old.intentKey = QStringLiteral("holes/p/E1/size");
+    old.references.emplace_back();
+    old.references.back().id = QStringLiteral("p/E1");
+    ASSERT_TRUE(service.commitDimension(old).ok);
+    DimensionRecord user = old;
+    user.intentKey.clear();
+    ASSERT_TRUE(service.commitDimension(user).ok);
+    EXPECT_EQ(run(QStringLiteral("holes dimension p")), QStringLiteral("No hole dimensions created"));
+    ASSERT_EQ(service.records().size(), 1u);
+    EXPECT_TRUE(service.records().front().intentKey.isEmpty());
+}
+
+TEST_F(HolesCommand, DatumRegimes)
+{
+    load({ { QStringLiteral("p"), plateWithFourHoles() } });
+    run(QStringLiteral("holes dimension"));
+    const QString edge = holeEdgeAt(QStringLiteral("p"), 40.0);
+    const QString bare = edge.section(QLatin1Char('/'), 1);
+
+    struct Step {
+        QString line;
+        QString reply;
+    };
+    const Step steps[] = {
+        { QStringLiteral("holes datum"), QStringLiteral("All holes use the common datum (no overrides)") },
+        { QStringLiteral("holes datum ") + bare, QStringLiteral("Usage: holes datum [<holeId> local|common|auto]") },
+        { QStringLiteral("holes datum a b c d"), QStringLiteral("Usage: holes datum [<holeId> local|common|auto]") },
+        { QStringLiteral("holes datum F3 local"),
+            QStringLiteral("\"F3\" is not a hole edge id (use the hole's entry circle E<n>)") },
+        { QStringLiteral("holes datum E99999 local"),
+            QStringLiteral("\"E99999\" is not a hole edge id (use the hole's entry circle E<n>)") },
+        { QStringLiteral("holes datum %1 sideways").arg(bare),
+            QStringLiteral("Usage: holes datum <holeId> local|common|auto") },
+        { QStringLiteral("holes datum %1 PART").arg(bare), QStringLiteral("Hole %1 datum regime: local").arg(edge) },
+        { QStringLiteral("holes datum"), QStringLiteral("%1  local").arg(edge) },
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(run(step.line), step.reply) << step.line.toStdString();
+
+    // The local hole is measured in the part's frame from its own datum,
+    // without the assembly datum; the others stay common.
+    run(QStringLiteral("holes dimension"));
+    int local = 0;
+    for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/") + edge + QStringLiteral("/pos/"))) {
+        ++local;
+        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums, QStringLiteral("p")));
+        EXPECT_TRUE(record.datumId.isEmpty());
+    }
+    EXPECT_EQ(local, 1);
+
+    EXPECT_EQ(run(QStringLiteral("holes datum %1 clear").arg(edge)),
+        QStringLiteral("Hole %1 reset to the common datum (default)").arg(edge));
+    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("All holes use the common datum (no overrides)"));
+}
+
+TEST_F(HolesCommand, HoleTable)
+{
+    load({ { QStringLiteral("p"), velto::test::makeBoxWithHoles() }, { QStringLiteral("q"), velto::test::makeBox() } });
+    const velto::PartIndex& part = model.parts.front();
+    // The hole faces, found from their cylinders.
+    auto cylinderFace = [&](double radius) {
+        for (const velto::FaceRecord& face : part.faces) {
+            if (face.surfaceKind == velto::SurfaceKind::Cylinder && std::abs(face.radius - radius) < 1e-6)
+                return QStringLiteral("F%1").arg(face.index);
+        }
+        ADD_FAILURE() << "no cylinder of radius " << radius;
+        return QString();
+    };
+    const QString through = cylinderFace(5.0);
+    const QString blind = cylinderFace(4.0);
+    const QString table = run(QStringLiteral("holes p"));
+    const QStringList lines = table.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << table.toStdString();
+    EXPECT_EQ(lines[0], QStringLiteral("p \"p\": 2 hole(s)"));
+    // The through hole may be entered from either face; the blind one only
+    // from the top.
+    const QString throughTop
+        = QStringLiteral(
+              "plain \u00D810.00 mm, through, depth 20.00, class unclassified, at (25.00, 30.00, 20.00) dir (0.000, "
+              "0.000, -1.000), faces: ")
+        + through;
+    const QString throughBottom
+        = QStringLiteral(
+              "plain \u00D810.00 mm, through, depth 20.00, class unclassified, at (25.00, 30.00, 0.00) dir (0.000, "
+              "0.000, 1.000), faces: ")
+        + through;
+    const QString blindLine
+        = QStringLiteral(
+              "plain \u00D88.00 mm, blind, depth 10.00, class unclassified, at (75.00, 30.00, 20.00) dir (0.000, "
+              "0.000, -1.000), faces: ")
+        + blind;
+    const QStringList bodies { lines[1].mid(6), lines[2].mid(6) };
+    EXPECT_TRUE(lines[1].startsWith(QLatin1String("  H1  ")));
+    EXPECT_TRUE(lines[2].startsWith(QLatin1String("  H2  ")));
+    EXPECT_TRUE(bodies.contains(blindLine)) << table.toStdString();
+    EXPECT_TRUE(bodies.contains(throughTop) || bodies.contains(throughBottom)) << table.toStdString();
+
+    EXPECT_EQ(run(QStringLiteral("holes q")), QStringLiteral("q \"q\": no holes"));
+    EXPECT_EQ(run(QStringLiteral("holes")).split(QLatin1Char('\n')).size(), 4);
+    EXPECT_EQ(run(QStringLiteral("holes r")), QStringLiteral("Unknown part \"r\" \u2014 use list to see the parts"));
+}
+
+// 100 x 100 x 10 plate with six through holes of diameter 8 on a circle of
+// diameter 60 about (50, 50), the first at angle 0.
+TopoDS_Shape plateWithHoleCircle()
+{
+    TopoDS_Shape plate = velto::test::makeBox(100.0, 100.0, 10.0);
+    for (int i = 0; i < 6; ++i) {
+        const double angle = i * M_PI / 3.0;
+        const gp_Ax2 axis(gp_Pnt(50.0 + 30.0 * std::cos(angle), 50.0 + 30.0 * std::sin(angle), -1.0), gp_Dir(0, 0, 1));
+        plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(axis, 4.0, 12.0).Shape()).Shape();
+    }
+    return plate;
+}
+
+TEST_F(HolesCommand, PatternLinesOfTheTable)
+{
+    load({ { QStringLiteral("row"), plateWithFourHoles() }, { QStringLiteral("circle"), plateWithHoleCircle() } });
+    const QStringList row = run(QStringLiteral("holes row")).split(QLatin1Char('\n'));
+    ASSERT_EQ(row.size(), 6);
+    EXPECT_EQ(row[0], QStringLiteral("row \"row\": 4 hole(s)"));
+    EXPECT_EQ(row[5],
+        QStringLiteral("  P1  linear: 4 x \u00D86.60, pitch 20.00 mm along (1.000, 0.000, 0.000) (H1 H2 H3 H4)"));
+    const QStringList circle = run(QStringLiteral("holes circle")).split(QLatin1Char('\n'));
+    ASSERT_EQ(circle.size(), 8);
+    // sin 60 x 30 = 25.98 below and above the centre.
+    EXPECT_TRUE(
+        circle[1].startsWith(QStringLiteral("  H1  plain \u00D88.00 mm, through, depth 10.00, class unclassified, "
+                                            "at (35.00, 24.02, 0.00) dir (0.000, 0.000, 1.000), faces: F")))
+        << circle[1].toStdString();
+    EXPECT_EQ(circle[7],
+        QStringLiteral(
+            "  P1  circular: 6 x \u00D88.00 on PCD \u00D860.00, pitch 60.0\u00B0, center (50.00, 50.00, 0.00) "
+            "(H1 H2 H3 H4 H5 H6)"));
+}
+
+TEST_F(HolesCommand, BlendCalloutsAreOneNotePerGroupAndARerunReplacesOnlyItsPart)
+{
+    load({ { QStringLiteral("P1"), blockWithFourChamfers() }, { QStringLiteral("P10"), blockWithFourChamfers() },
+        { QStringLiteral("box"), velto::test::makeBox(50, 40, 30) } });
+    EXPECT_EQ(run(QStringLiteral("blends dimension box")), QStringLiteral("No chamfer/fillet dimensions created"));
+    EXPECT_EQ(service.undoDepth(), 0u);
+    EXPECT_EQ(run(QStringLiteral("blends dimension")), QStringLiteral("Created 2 chamfer/fillet callout(s)"));
+    EXPECT_EQ(service.undoDepth(), 1u);
+
+    auto calloutsOf = [&](const QString& partId) {
+        std::vector<DimensionRecord> found;
+        for (const DimensionRecord& record : service.records()) {
+            if (!record.references.empty() && record.references.front().id.startsWith(partId + QLatin1Char('/')))
+                found.push_back(record);
+        }
+        return found;
+    };
+    const std::vector<DimensionRecord> p10 = calloutsOf(QStringLiteral("P10"));
+    ASSERT_EQ(p10.size(), 1u);
+    const DimensionRecord& note = p10.front();
+    EXPECT_EQ(note.style.valueOverride, QStringLiteral("4-C2"));
+    EXPECT_EQ(note.styleName, QStringLiteral("Custom"));
+    EXPECT_EQ(note.source, QStringLiteral("rule"));
+    EXPECT_EQ(note.intentKey, note.featureId + QStringLiteral("/blend"));
+    EXPECT_TRUE(note.placement.hasDirection);
+    ASSERT_EQ(note.measurementPoints.size(), 1u);
+    EXPECT_GE(note.measurementPoints[0].Distance(note.placement.textPosition), 16.0 - 1e-9);
+
+    for (const char* line : { "blends dimension P1", "chamfers dimension P1" }) {
+        SCOPED_TRACE(line);
+        EXPECT_EQ(run(QString::fromUtf8(line)), QStringLiteral("Created 1 chamfer/fillet callout(s)"));
+        EXPECT_EQ(calloutsOf(QStringLiteral("P1")).size(), 1u);
+        const std::vector<DimensionRecord> kept = calloutsOf(QStringLiteral("P10"));
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(velto::test::recordText(kept.front()), velto::test::recordText(note));
+    }
+    EXPECT_EQ(service.records().size(), 2u);
+    const QStringList before = velto::test::serviceState(service);
+    run(QStringLiteral("blends dimension"));
+    EXPECT_EQ(run(QStringLiteral("undo")), QStringLiteral("Dimension edit undone"));
+    EXPECT_EQ(velto::test::serviceState(service), before);
+}
+
+// The test parts: every recognised hole gets its callout and positions and
+// every anchored blend group its note, without a failure on the way. The
+// expected counts are the parts' holes and blend groups as listed by hand.
+TEST(HolesRealFiles, HoleAndBlendDimensioning)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    struct Case {
+        const char* file;
+        QString positions;
+        QString progressive;
+        QString blends;
+    };
+    const Case cases[] = {
+        { "nist_ctc_01_asme1_ap242.stp", QStringLiteral("Created 3 size callout(s) and 11 position dimension(s)"),
+            QStringLiteral("Created 3 size callout(s) and 10 progressive tick(s)"),
+            QStringLiteral("Created 5 chamfer/fillet callout(s)\nWarnings:\nchamfer-group-B: no bevel-width edge to "
+                           "anchor\nchamfer-group-C: no bevel-width edge to anchor\nfillet-group-E: no arc edge of "
+                           "radius 5 to anchor") },
+        { "ANC101.stp", QStringLiteral("Created 5 size callout(s) and 22 position dimension(s)"),
+            QStringLiteral("Created 5 size callout(s) and 22 progressive tick(s)"),
+            QStringLiteral("Created 3 chamfer/fillet callout(s)") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const velto::test::RealStepFile& file = velto::test::realStepFile(QString::fromUtf8(c.file));
+        ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+        // A copy: the interpreter takes a model it may change.
+        velto::ModelIndex model = file.model();
+        velto::DimensionService service;
+        velto::DatumManager datums;
+        velto::ensureAssemblyCoordinateSystem(datums, QString());
+        for (const velto::PartIndex& part : model.parts)
+            velto::ensurePartCoordinateSystem(datums, part);
+        velto::createAssemblyDatums(datums, model);
+        velto::FeatureCache features;
+        velto::HeadlessCommandHost host(&service, &model);
+        host.rebuildDrawingViews();
+        CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+
+        EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension positions")), c.positions);
+        EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension progressive")), c.progressive);
+        EXPECT_EQ(interpreter.execute(QStringLiteral("blends dimension")), c.blends);
+    }
+}
+
+const QString kHolesUsage = QStringLiteral(
+    "Usage: holes [part] | holes dimension [part] | holes centerline [off] | holes datum [<holeId> local|common|auto]");
+
+QString writeFixture(const TopoDS_Shape& shape, const QString& name)
+{
+    const QString path = velto::test::tempPath(name);
+    EXPECT_TRUE(velto::test::writeStep(shape, path));
+    return path;
+}
+
+int lineCount(const QString& reply)
+{
+    return static_cast<int>(reply.split(QLatin1Char('\n')).size());
+}
+
+TEST(HolesHeadless, CenterlinesWorkWithoutAModel)
+{
+    const QStringList lines { QStringLiteral("holes centerline"), QStringLiteral("holes CENTERLINE OFF"),
+        QStringLiteral("holes centerline a b"), QStringLiteral("holes centerline on"), QStringLiteral("holes"),
+        QStringLiteral("holes dimension"), QStringLiteral("blends dimension") };
+    const velto::test::HeadlessRun run = runHeadless(QString(), lines);
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    const QStringList expected { QStringLiteral("Displayed 0 hole centerline(s)"),
+        QStringLiteral("Hole centerlines removed"), QStringLiteral("Usage: holes centerline [off]"),
+        QStringLiteral("Usage: holes centerline [off]"), QStringLiteral("No model loaded"),
+        QStringLiteral("No model loaded"), QStringLiteral("No model loaded") };
+    EXPECT_EQ(run.replies, expected);
+}
+
+// The 100 x 60 x 20 block: a through hole of diameter 10 at (25, 30) and a
+// blind one of diameter 8 at (75, 30).
+TEST(HolesHeadless, HoledBlock)
+{
+    velto::test::HeadlessSession session(
+        writeFixture(velto::test::makeBoxWithHoles(), QStringLiteral("holed-block.step")));
+    const QString partId = session.send(QStringLiteral("list")).section(QLatin1Char(' '), 0, 0);
+    ASSERT_FALSE(partId.isEmpty());
+
+    struct Step {
+        QString line;
+        QString reply;
+    };
+    const Step steps[] = {
+        { QStringLiteral("holes datum F3 local"),
+            QStringLiteral("\"F3\" is not a hole edge id (use the hole's entry circle E<n>)") },
+        { QStringLiteral("holes datum"), QStringLiteral("All holes use the common datum (no overrides)") },
+        { QStringLiteral("holes a b"), kHolesUsage },
+        { QStringLiteral("holes nowhere"),
+            QStringLiteral("Unknown part \"nowhere\" \u2014 use list to see the parts") },
+        { QStringLiteral("blends dimension"), QStringLiteral("No chamfer/fillet dimensions created") },
+        { QStringLiteral("blends"), QStringLiteral("Usage: blends dimension [part]") },
+        { QStringLiteral("chamfers dimension a b"), QStringLiteral("Usage: blends dimension [part]") },
+        { QStringLiteral("holes dimension"), QStringLiteral("Created 2 size callout(s) and 4 position dimension(s)") },
+    };
+    for (const Step& step : steps)
+        EXPECT_EQ(session.send(step.line), step.reply) << step.line.toStdString();
+    const QString first = session.send(QStringLiteral("dimensions list"));
+    EXPECT_EQ(lineCount(first), 6) << first.toStdString();
+
+    // Dimensioning again replaces the set.
+    EXPECT_EQ(session.send(QStringLiteral("holes dimension ") + partId),
+        QStringLiteral("Created 2 size callout(s) and 4 position dimension(s)"));
+    const QString second = session.send(QStringLiteral("dimensions list"));
+    EXPECT_EQ(lineCount(second), 6);
+
+    // Progressive: two ticks along X and two along Y, in groups; a rerun
+    // keeps one set.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(session.send(QStringLiteral("holes dimension progressive")),
+            QStringLiteral("Created 2 size callout(s) and 4 progressive tick(s)"));
+        EXPECT_EQ(lineCount(session.send(QStringLiteral("dimensions list"))), 6);
+    }
+    // One undo step per run: back to the point-distance set.
+    EXPECT_EQ(session.send(QStringLiteral("undo")), QStringLiteral("Dimension edit undone"));
+    EXPECT_EQ(session.send(QStringLiteral("undo")), QStringLiteral("Dimension edit undone"));
+    EXPECT_EQ(session.send(QStringLiteral("dimensions list")), second);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(HolesHeadless, ChamferedBlock)
+{
+    velto::test::HeadlessSession session(writeFixture(blockWithFourChamfers(), QStringLiteral("chamfers.step")));
+    EXPECT_EQ(session.send(QStringLiteral("holes dimension")), QStringLiteral("No hole dimensions created"));
+    EXPECT_EQ(session.send(QStringLiteral("dimensions list")), QStringLiteral("No dimensions"));
+    for (const char* line : { "blends dimension", "CHAMFERS dimension" }) {
+        EXPECT_EQ(session.send(QString::fromUtf8(line)), QStringLiteral("Created 1 chamfer/fillet callout(s)"));
+        const QString list = session.send(QStringLiteral("dimensions list"));
+        EXPECT_EQ(lineCount(list), 1) << list.toStdString();
+        EXPECT_TRUE(list.contains(QLatin1String("4-C2"))) << list.toStdString();
+    }
+    EXPECT_EQ(session.finish(), 0);
+}
+
+} // namespace

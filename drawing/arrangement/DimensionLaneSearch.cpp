@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
+#include "core/ParallelFor.h"
 #include "drawing/DrawingView.h"
 #include "drawing/PlanarTextMetrics.h"
 #include "drawing/arrangement/DimensionLaneFit.h"
@@ -581,81 +582,126 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
     }
     const double w = style.lineSpacing;
 
-    struct Best {
-        DimensionLaneSlot slot;
+    // What one walk over a side scored, in walk order. A trial left out
+    // was stopped by its side's own best score, which is never lower than
+    // the best over the sides before it by more than the 1e-6 every choice
+    // needs: such a trial could not have been chosen either way.
+    struct Scored {
         int lane = 0;
-        double shift = 0.0;
+        int shiftIndex = 0;
         double score = 0.0;
-        DrawingDimensionGeometry geometry;
+        bool conflictFree = false;
     };
-    std::optional<Best> best;
-    std::optional<PlacedLayoutIndex> index;
-    for (DimensionSide side : sides) {
-        DimensionLaneSlot sideSlot;
-        makeDimensionLaneSlot(record, view, style, side, sideSlot);
-        if (!sideSlot.noDirection)
-            continue;
-        const std::vector<double> shifts = labelShiftCandidates(sideSlot, style, placed);
-        // The extent a label holds does not move with its lane or shift.
+    struct SideWalk {
+        DimensionLaneSlot slot;
+        std::vector<double> shifts;
         int overlap = 0;
+        std::vector<Scored> scored;
+    };
+    std::vector<SideWalk> walks;
+    for (DimensionSide side : sides) {
+        SideWalk walk;
+        makeDimensionLaneSlot(record, view, style, side, walk.slot);
+        if (!walk.slot.noDirection)
+            continue;
+        walk.shifts = labelShiftCandidates(walk.slot, style, placed);
+        // The extent a label holds does not move with its lane or shift.
         for (const PlacedDimension& other : placed) {
             if (other.side == side && other.laneBased
-                && extentsOverlap(sideSlot.extentMin, sideSlot.extentMax, other.extentMin, other.extentMax))
-                overlap = 1;
+                && extentsOverlap(walk.slot.extentMin, walk.slot.extentMax, other.extentMin, other.extentMax))
+                walk.overlap = 1;
             for (const ViewSidePlacement& otherSide : other.sidePlacements) {
                 if (otherSide.side == side
-                    && extentsOverlap(sideSlot.extentMin, sideSlot.extentMax, otherSide.spanMin, otherSide.spanMax))
-                    overlap = 1;
+                    && extentsOverlap(walk.slot.extentMin, walk.slot.extentMax, otherSide.spanMin, otherSide.spanMax))
+                    walk.overlap = 1;
             }
         }
+        walks.push_back(std::move(walk));
+    }
+
+    // The sides are walked side by side, each on its own copy of the record;
+    // the choice is then made over their trials in the order of one walk.
+    const PlacedLayoutIndex viewIndex(placed, record.placement.viewId, metrics);
+    parallelFor(static_cast<int>(walks.size()), [&](int i) {
+        SideWalk& walk = walks[static_cast<std::size_t>(i)];
+        DimensionRecord walkRecord = record;
+        std::optional<double> sideBest;
         for (int d = 0; d <= kLastDimensionLane; ++d) {
             bool conflictFree = false;
-            for (double shift : shifts) {
-                DimensionLaneSlot copy = sideSlot;
+            for (int k = 0; k < static_cast<int>(walk.shifts.size()); ++k) {
+                const double shift = walk.shifts[static_cast<std::size_t>(k)];
+                DimensionLaneSlot copy = walk.slot;
+                copy.record = &walkRecord;
                 DrawingDimensionGeometry candidate;
                 if (!tryDimensionLane(copy, d, shift, style, metrics, placed, candidate))
                     continue;
-                if (!textsClearOfView(candidate, view, side, metrics))
+                if (!textsClearOfView(candidate, view, copy.side, metrics))
                     continue;
-                if (!index || index->viewId() != candidate.viewId)
-                    index.emplace(placed, candidate.viewId, metrics);
                 const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
-                const gp_Pnt text = record.placement.textPosition;
-                const double leader = text.Distance(leaderAttachPoint(record, text));
+                const gp_Pnt text = walkRecord.placement.textPosition;
+                const double leader = text.Distance(leaderAttachPoint(walkRecord, text));
                 // A candidate whose conflicts already cost more than the best
                 // one is neither chosen nor conflict free: stop counting it.
                 PlacedLayoutIndex::Budget budget;
                 budget.weight = w;
-                budget.base = 100000.0 * w * (overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
-                if (best)
-                    budget.limit = best->score - 1e-6;
+                budget.base
+                    = 100000.0 * w * (walk.overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
+                if (sideBest)
+                    budget.limit = *sideBest;
+                std::optional<PlacedLayoutIndex> otherView;
+                if (candidate.viewId != viewIndex.viewId())
+                    otherView.emplace(placed, candidate.viewId, metrics);
                 LayoutConflictCounts counts;
-                if (!index->countWithin(candidate, best && w > 0.0 ? &budget : nullptr, counts))
+                if (!(otherView ? *otherView : viewIndex)
+                         .countWithin(candidate, sideBest && w > 0.0 ? &budget : nullptr, counts))
                     continue;
-                const double score = 1000000.0 * w * counts.textCrossings + 200000.0 * w * counts.labelCrowding
-                    + 100000.0 * w * (overlap + laneCrossings) + 10000.0 * w * counts.dimensionLineConflicts
+                Scored trial;
+                trial.lane = d;
+                trial.shiftIndex = k;
+                trial.score = 1000000.0 * w * counts.textCrossings + 200000.0 * w * counts.labelCrowding
+                    + 100000.0 * w * (walk.overlap + laneCrossings) + 10000.0 * w * counts.dimensionLineConflicts
                     + 1000.0 * w * counts.extensionCrossings + 500.0 * w * counts.otherCrossings + leader
                     + 0.01 * std::abs(shift) + 0.001 * d;
-                if (!best || score < best->score - 1e-6)
-                    best = Best { copy, d, shift, score, std::move(candidate) };
-                if (counts.textCrossings == 0 && counts.labelCrowding == 0 && counts.dimensionLineConflicts == 0
-                    && counts.extensionCrossings == 0 && counts.otherCrossings == 0 && overlap == 0
-                    && laneCrossings == 0)
-                    conflictFree = true;
+                trial.conflictFree = counts.textCrossings == 0 && counts.labelCrowding == 0
+                    && counts.dimensionLineConflicts == 0 && counts.extensionCrossings == 0
+                    && counts.otherCrossings == 0 && walk.overlap == 0 && laneCrossings == 0;
+                if (!sideBest || trial.score < *sideBest - 1e-6)
+                    sideBest = trial.score;
+                conflictFree = conflictFree || trial.conflictFree;
+                walk.scored.push_back(trial);
             }
             if (conflictFree)
                 break;
+        }
+    });
+
+    const SideWalk* bestWalk = nullptr;
+    const Scored* best = nullptr;
+    for (const SideWalk& walk : walks) {
+        for (const Scored& trial : walk.scored) {
+            if (!best || trial.score < best->score - 1e-6) {
+                best = &trial;
+                bestWalk = &walk;
+            }
         }
     }
     if (!best) {
         record.placement = before;
         return false;
     }
-    slot = best->slot;
+    // Only the chosen trial's geometry is kept: build it again on the record.
+    const double shift = bestWalk->shifts[static_cast<std::size_t>(best->shiftIndex)];
+    DimensionLaneSlot chosen = bestWalk->slot;
+    DrawingDimensionGeometry chosenGeometry;
+    if (!tryDimensionLane(chosen, best->lane, shift, style, metrics, placed, chosenGeometry)) {
+        record.placement = before;
+        return false;
+    }
+    slot = chosen;
     lane = best->lane;
     slot.lane = lane;
-    applyDimensionLaneSlot(slot, laneOffset(lane, placed, slot, style), best->shift);
-    geometry = std::move(best->geometry);
+    applyDimensionLaneSlot(slot, laneOffset(lane, placed, slot, style), shift);
+    geometry = std::move(chosenGeometry);
     return true;
 }
 

@@ -249,10 +249,33 @@ void pushOffObstacles(
         obstaclePoints.append(lineWorkPoints(d.lineWork));
     }
 
-    auto touchesBox = [&dims](int index, const QRectF& box) {
-        const QList<QPointF> points = lineWorkPoints(dims[index].lineWork);
-        for (qsizetype p = 0; p + 1 < points.size(); p += 2) {
-            if (segmentTouchesRect(points[p], points[p + 1], box)) {
+    // Each entry's text box and line points, refreshed for every entry a push moves.
+    const std::size_t count = push.entries.size();
+    std::vector<QRectF> boxes(count);
+    std::vector<QList<QPointF>> points(count);
+    auto refresh = [&](std::size_t i) {
+        const int index = push.entries[i].dimensionIndex;
+        boxes[i] = context.textBox(index);
+        points[i] = lineWorkPoints(dims[index].lineWork);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        refresh(i);
+    }
+    auto pushOut = [&](std::size_t e) {
+        if (!pushLinearDimensionOut(push, int(e))) {
+            return false;
+        }
+        const int chain = push.entries[e].chainGroup;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i == e || (chain >= 0 && push.entries[i].chainGroup == chain)) {
+                refresh(i);
+            }
+        }
+        return true;
+    };
+    auto touches = [](const QList<QPointF>& line, const QRectF& box) {
+        for (qsizetype p = 0; p + 1 < line.size(); p += 2) {
+            if (segmentTouchesRect(line[p], line[p + 1], box)) {
                 return true;
             }
         }
@@ -261,33 +284,29 @@ void pushOffObstacles(
 
     for (int iteration = 0; iteration < 10; ++iteration) {
         bool moved = false;
-        for (int l = 0; l < int(push.entries.size()); ++l) {
-            const int index = push.entries[std::size_t(l)].dimensionIndex;
+        for (std::size_t l = 0; l < count; ++l) {
             for (const QRectF& box : obstacleBoxes) {
-                if (textBoxesOverlap(context.textBox(index), box)) {
-                    moved = pushLinearDimensionOut(push, l) || moved;
+                if (textBoxesOverlap(boxes[l], box)) {
+                    moved = pushOut(l) || moved;
                 }
-                if (touchesBox(index, box)) {
-                    moved = pushLinearDimensionOut(push, l) || moved;
+                if (touches(points[l], box)) {
+                    moved = pushOut(l) || moved;
                 }
             }
             for (qsizetype p = 0; p + 1 < obstaclePoints.size(); p += 2) {
-                if (segmentTouchesRect(obstaclePoints[p], obstaclePoints[p + 1], context.textBox(index))) {
-                    moved = pushLinearDimensionOut(push, l) || moved;
+                if (segmentTouchesRect(obstaclePoints[p], obstaclePoints[p + 1], boxes[l])) {
+                    moved = pushOut(l) || moved;
                     break;
                 }
             }
-            for (int j = l + 1; j < int(push.entries.size()); ++j) {
-                const LinearPushEntry& a = push.entries[std::size_t(l)];
-                const LinearPushEntry& b = push.entries[std::size_t(j)];
-                if (a.chainGroup >= 0 && a.chainGroup == b.chainGroup) {
+            for (std::size_t j = l + 1; j < count; ++j) {
+                const int chain = push.entries[l].chainGroup;
+                if (chain >= 0 && chain == push.entries[j].chainGroup) {
                     continue;
                 }
-                if (!textBoxesOverlap(context.textBox(a.dimensionIndex), context.textBox(b.dimensionIndex))) {
-                    continue;
+                if (textBoxesOverlap(boxes[l], boxes[j])) {
+                    moved = pushOut(absValues[j] > absValues[l] ? j : l) || moved;
                 }
-                const int larger = absValues[std::size_t(j)] > absValues[std::size_t(l)] ? j : l;
-                moved = pushLinearDimensionOut(push, larger) || moved;
             }
         }
         if (!moved) {

@@ -38,7 +38,87 @@ void scoreLeaderPlacement(
 {
     const LeaderSearchContext& context = *search.context;
     const double h = context.textHeight;
+
+    if (!search.hasTextSize) {
+        search.textSize = estimateTextBox(search.dimension->layoutText(), h);
+        search.hasTextSize = true;
+    }
+    QSizeF size = search.textSize;
+    if (std::abs(lineWork.textAngleDeg) > 45.0) {
+        size.transpose();
+    }
+    const QPointF centre = lineWork.kind == LineWorkKind::None ? textPoint : lineWork.textAnchor;
+    const QRectF box(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+
+    double directionPenalty = 0.0;
+    const QPointF t = normalizedOrZero(textPoint - search.anchor);
+    const QPointF o = normalizedOrZero(search.anchor - context.referencePoint);
+    if (!isZeroVector(t) && !isZeroVector(o)) {
+        directionPenalty = 4.0 * std::max(0.0, -dot(t, o));
+    }
+    const double distance = std::hypot(textPoint.x() - search.anchor.x(), textPoint.y() - search.anchor.y());
+
+    // Every term of the score is at least 0 apart from the extra penalty, so
+    // a candidate whose terms so far already lose to the best is dropped
+    // before its costlier counts. The margin keeps a candidate that the full
+    // sum, added in another order, might still let win by a rounding error.
+    double bound = extraPenalty + directionPenalty + 0.04 * rectGap(box, context.viewBox) + 0.015 * distance;
+    auto loses = [&search, &bound] { return bound > search.bestScore + 1e-6; };
+
+    int insidePart = 0;
+    if (context.ink != nullptr && context.ink->hasBounds) {
+        const bool touchesInk = context.ink->bounds.contains(box.center())
+            || std::any_of(context.ink->segments.begin(), context.ink->segments.end(),
+                [&box](const SheetSegment& q) { return segmentTouchesRect(q.start, q.end, box); });
+        insidePart = touchesInk ? 1 : 0;
+    } else {
+        insidePart = overlapsWithArea(box, context.viewBox.normalized()) ? 1 : 0;
+    }
+    const int offArea = containsRect(context.drawingArea, box) ? 0 : 1;
+    bound += 100000.0 * insidePart + 50000.0 * offArea;
+    if (loses()) {
+        return;
+    }
+
+    int textOverlaps = 0;
+    for (const QRectF& other : search.obstacleTextBoxes) {
+        textOverlaps += textBoxesOverlap(box, other) ? 1 : 0;
+    }
+    bound += 20000.0 * textOverlaps;
+    if (loses()) {
+        return;
+    }
+    int segmentsThroughText = 0;
+    int dimensionLinesThroughText = 0;
+    for (const SheetSegment& q : search.obstacleSegments) {
+        if (segmentTouchesRect(q.start, q.end, box)) {
+            segmentsThroughText += 1;
+            dimensionLinesThroughText += q.kind == SheetSegmentKind::DimensionLine ? 1 : 0;
+        }
+    }
+    bound += 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText;
+    if (loses()) {
+        return;
+    }
+
     const QList<SheetSegment> own = lineWorkSegments(lineWork);
+    int ownThroughTexts = 0;
+    for (const SheetSegment& s : own) {
+        const bool touches = std::any_of(search.obstacleTextBoxes.begin(), search.obstacleTextBoxes.end(),
+            [&s](const QRectF& other) { return segmentTouchesRect(s.start, s.end, other); });
+        ownThroughTexts += touches ? 1 : 0;
+    }
+    int clearanceHits = 0;
+    const double clearance = std::max(0.65 * h, 1.5);
+    for (const QRectF& keep : search.keepClearBoxes) {
+        if (textBoxesOverlap(box, keep) || rectGap(box, keep) < clearance) {
+            clearanceHits += 1;
+        }
+    }
+    bound += 6000.0 * ownThroughTexts + 4000.0 * clearanceHits;
+    if (loses()) {
+        return;
+    }
 
     int crossings = 0;
     int crossedDimensionLines = 0;
@@ -67,62 +147,11 @@ void scoreLeaderPlacement(
         }
     }
 
-    QSizeF size = estimateTextBox(search.dimension->layoutText(), h);
-    if (std::abs(lineWork.textAngleDeg) > 45.0) {
-        size.transpose();
-    }
-    const QPointF centre = lineWork.kind == LineWorkKind::None ? textPoint : lineWork.textAnchor;
-    const QRectF box(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
-
-    int textOverlaps = 0;
-    for (const QRectF& other : search.obstacleTextBoxes) {
-        textOverlaps += textBoxesOverlap(box, other) ? 1 : 0;
-    }
-    int clearanceHits = 0;
-    const double clearance = std::max(0.65 * h, 1.5);
-    for (const QRectF& keep : search.keepClearBoxes) {
-        if (textBoxesOverlap(box, keep) || rectGap(box, keep) < clearance) {
-            clearanceHits += 1;
-        }
-    }
-    int segmentsThroughText = 0;
-    int dimensionLinesThroughText = 0;
-    for (const SheetSegment& q : search.obstacleSegments) {
-        if (segmentTouchesRect(q.start, q.end, box)) {
-            segmentsThroughText += 1;
-            dimensionLinesThroughText += q.kind == SheetSegmentKind::DimensionLine ? 1 : 0;
-        }
-    }
-    int ownThroughTexts = 0;
-    for (const SheetSegment& s : own) {
-        const bool touches = std::any_of(search.obstacleTextBoxes.begin(), search.obstacleTextBoxes.end(),
-            [&s](const QRectF& other) { return segmentTouchesRect(s.start, s.end, other); });
-        ownThroughTexts += touches ? 1 : 0;
-    }
-
-    int insidePart = 0;
-    if (context.ink != nullptr && context.ink->hasBounds) {
-        const bool touchesInk = context.ink->bounds.contains(box.center())
-            || std::any_of(context.ink->segments.begin(), context.ink->segments.end(),
-                [&box](const SheetSegment& q) { return segmentTouchesRect(q.start, q.end, box); });
-        insidePart = touchesInk ? 1 : 0;
-    } else {
-        insidePart = overlapsWithArea(box, context.viewBox.normalized()) ? 1 : 0;
-    }
-
-    double directionPenalty = 0.0;
-    const QPointF t = normalizedOrZero(textPoint - search.anchor);
-    const QPointF o = normalizedOrZero(search.anchor - context.referencePoint);
-    if (!isZeroVector(t) && !isZeroVector(o)) {
-        directionPenalty = 4.0 * std::max(0.0, -dot(t, o));
-    }
-
-    const double score = 100000.0 * insidePart + 50000.0 * (containsRect(context.drawingArea, box) ? 0 : 1)
-        + 20000.0 * textOverlaps + 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText
-        + 6000.0 * ownThroughTexts + 4000.0 * clearanceHits + 2500.0 * crossedDimensionLines + 1200.0 * nearMisses
-        + 350.0 * crossedLeaders + 120.0 * crossedExtensionLines + directionPenalty
-        + 0.04 * rectGap(box, context.viewBox)
-        + 0.015 * std::hypot(textPoint.x() - search.anchor.x(), textPoint.y() - search.anchor.y()) + extraPenalty;
+    const double score = 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * textOverlaps
+        + 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText + 6000.0 * ownThroughTexts
+        + 4000.0 * clearanceHits + 2500.0 * crossedDimensionLines + 1200.0 * nearMisses + 350.0 * crossedLeaders
+        + 120.0 * crossedExtensionLines + directionPenalty + 0.04 * rectGap(box, context.viewBox) + 0.015 * distance
+        + extraPenalty;
 
     if (score < search.bestScore) {
         search.hasBest = true;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPointF>
 #include <QRectF>
+#include <QSizeF>
 
 #include <limits>
 
@@ -47,6 +48,8 @@ struct LeaderSearch {
     QList<SheetSegment> obstacleSegments;
     QList<QRectF> obstacleTextBoxes;
     QList<QRectF> keepClearBoxes;
+    bool hasTextSize = false; // the dimension's text size, estimated once per search
+    QSizeF textSize;
     bool hasBest = false;
     double bestScore = std::numeric_limits<double>::max();
     DimensionLineWork bestLineWork;

@@ -66,6 +66,12 @@ bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, cons
 bool segmentTouchesRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
 {
     const QRectF r = rect.normalized().adjusted(-0.2, -0.2, 0.2, 0.2);
+    // A segment whose box misses the rectangle can neither end in it nor
+    // cross an edge; the layout asks this of thousands of lines per text.
+    if (std::max(p1.x(), p2.x()) < r.left() || std::min(p1.x(), p2.x()) > r.right()
+        || std::max(p1.y(), p2.y()) < r.top() || std::min(p1.y(), p2.y()) > r.bottom()) {
+        return false;
+    }
     if (insideInclusive(p1, r) || insideInclusive(p2, r)) {
         return true;
     }

@@ -351,6 +351,35 @@ TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlong
     EXPECT_EQ(stats.leaderCrossings + stats.leaderTextInsidePart, 0);
 }
 
+TEST_F(DimensionLayoutSolverTest, LeaderNotesFindTextsOffThePartAndOffEachOther)
+{
+    addViewOutline();
+    // Two notes on the top edge 4 mm apart, their texts stacked on the part.
+    for (const auto& [id, x] : { std::pair { "n1", 138.0 }, std::pair { "n2", 142.0 } }) {
+        ProjectedDimension note;
+        note.sourceDimensionId = id;
+        note.viewId = "front";
+        note.type = "leader";
+        note.text = "NOTE TEXT";
+        note.status = ProjectedDimensionStatus::Projected;
+        note.witnessPoints = { QPointF(x, 100) };
+        note.textPoint = QPointF(140, 120);
+        note.lineWork = buildLeaderLineWork(note.witnessPoints[0], note.textPoint, 0, note.text, QPointF());
+        dims.append(note);
+    }
+    const DimensionSolverStats stats = solve();
+    const QRectF view(100, 100, 80, 40);
+    const QRectF first = projectedTextBox(dims[0], 3.5);
+    const QRectF second = projectedTextBox(dims[1], 3.5);
+    for (const QRectF& box : { first, second }) {
+        EXPECT_FALSE(box.intersects(view)) << box.x() << ", " << box.y();
+    }
+    EXPECT_FALSE(first.intersects(second));
+    EXPECT_EQ(dims[0].lineWork.kind, LineWorkKind::Leader);
+    EXPECT_EQ(dims[0].lineWork.lineStart, QPointF(138, 100)) << "the leader still starts on its point";
+    EXPECT_EQ(stats.leaderTextInsidePart + stats.leaderCrossings + stats.textOverlapsRemaining, 0);
+}
+
 TEST_F(DimensionLayoutSolverTest, NothingProjectedChangesNothing)
 {
     addLinear("d", { 100, 140 }, { 180, 140 }, { 140, 145 }, 80).status = ProjectedDimensionStatus::Hidden;

@@ -94,39 +94,49 @@ std::multiset<std::string> wallNormals(const ProfileRecognition& r)
 TEST(ProfileRecognition, PlateAndBlockWalkTheMainFaceOutline)
 {
     struct Case {
-        double dx, dy, dz;
+        double size[3];
         const char* archetype;
+        int thin; // 0 X, 1 Y, 2 Z
+        std::multiset<std::string> wallNormals;
     };
-    const Case cases[] = { { 100, 60, 10, "plate" }, { 50, 40, 30, "solid_block" } };
+    const Case cases[] = {
+        { { 100, 60, 10 }, "plate", 2, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
+        { { 50, 40, 30 }, "solid_block", 2, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
+        { { 8, 100, 60 }, "plate", 0, { "0 -1 0", "0 0 -1", "0 0 1", "0 1 0" } },
+    };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.archetype);
-        const PartIndex part = test::indexPart(test::makeBox(c.dx, c.dy, c.dz));
+        SCOPED_TRACE(std::string(c.archetype) + " thin along " + "XYZ"[c.thin]);
+        const PartIndex part = test::indexPart(test::makeBox(c.size[0], c.size[1], c.size[2]));
         const ProfileRecognition r = recognizeProfile(part);
         ASSERT_TRUE(r.ok) << r.messages.join(';').toStdString();
         EXPECT_TRUE(r.messages.isEmpty());
         EXPECT_EQ(r.partId, QStringLiteral("P"));
         EXPECT_EQ(r.archetype, QString::fromLatin1(c.archetype));
-        EXPECT_TRUE(r.normal.IsParallel(gp::DZ(), 1e-9));
+        EXPECT_NEAR(std::abs(r.normal.Coord(c.thin + 1)), 1.0, 1e-12);
         const FaceRecord& main = faceOf(part, r.dominantFaceId);
-        const double mainZ = main.centroid().Z();
-        EXPECT_TRUE(mainZ == 0.0 || mainZ == c.dz) << mainZ;
+        const double level = main.centroid().Coord(c.thin + 1);
+        EXPECT_TRUE(level == 0.0 || level == c.size[c.thin]) << level;
 
         ASSERT_EQ(r.walls.size(), 4u);
-        EXPECT_EQ(wallNormals(r), (std::multiset<std::string> { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" }));
+        EXPECT_EQ(wallNormals(r), c.wallNormals);
         for (const ProfileWall& w : r.walls) {
             SCOPED_TRACE(w.edgeId.toStdString());
             EXPECT_EQ(w.curveKind, 0);
             EXPECT_TRUE(w.axisAligned);
-            // The edge bounds both the main face and the side face, and runs
-            // the full side: 100 for the +-Y walls, 60 for +-X.
+            // The edge bounds both the main face and the side face, lies in
+            // the main face's plane and runs the full side: the box's size
+            // along the third axis, neither thin nor the wall's normal.
             const EdgeRecord& edge = edgeOf(part, w.edgeId);
             const FaceRecord& side = faceOf(part, w.faceId);
             EXPECT_TRUE(adjacent(edge, main.index));
             EXPECT_TRUE(adjacent(edge, side.index));
             EXPECT_TRUE(faceNormal(side).IsEqual(w.normal, 1e-12));
-            EXPECT_NEAR(w.start.Z(), mainZ, 1e-9);
-            EXPECT_NEAR(w.end.Z(), mainZ, 1e-9);
-            EXPECT_NEAR(w.length, std::abs(w.normal.X()) > 0.5 ? c.dy : c.dx, 1e-9);
+            EXPECT_NEAR(w.start.Coord(c.thin + 1), level, 1e-9);
+            EXPECT_NEAR(w.end.Coord(c.thin + 1), level, 1e-9);
+            int across = 0;
+            for (int i = 0; i < 3; ++i)
+                across = std::abs(w.normal.Coord(i + 1)) > 0.5 ? i : across;
+            EXPECT_NEAR(w.length, c.size[3 - c.thin - across], 1e-9);
             EXPECT_NEAR(w.start.Distance(w.end), w.length, 1e-9);
         }
     }

@@ -90,7 +90,10 @@ bool MainWindow::writeProjectFile(const QString& path, QString* error)
 {
     velto::ProjectData content = projectContent();
     QTemporaryFile thumbnail(QDir::tempPath() + QStringLiteral("/velto-thumbnail-XXXXXX.png"));
-    if (thumbnail.open()) {
+    // A hidden view (the window closed, the save in the destructor) has no
+    // mapped window to render from, and the library's read-back can then
+    // hang; the thumbnail is optional, the save is not.
+    if (viewer->isVisible() && thumbnail.open()) {
         const QString thumbnailPath = thumbnail.fileName();
         thumbnail.close();
         QString renderError;

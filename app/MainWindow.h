@@ -1,0 +1,194 @@
+#pragma once
+
+#include "core/StepReader.h"
+#include "project/ProjectData.h"
+#include "project/SourceIdentity.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+class AssemblyTreePanel;
+class LeftSidebarWidget;
+class MenuBarWidget;
+class OcctViewerWidget;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QThread;
+class QTimer;
+class QTreeWidget;
+class RibbonWidget;
+class TabStripWidget;
+class TitleBarWidget;
+class ToastWidget;
+class ViewToolbarWidget;
+
+namespace velto {
+class FrameTemplateLibrary;
+}
+
+// The result of one background import, shared by the import thread (which
+// fills it before the thread finishes) and the GUI thread (which reads it
+// only after the thread's queued finished notification).
+struct AsyncImportPayload {
+    Handle(TDocStd_Document) document;
+    TDF_LabelSequence freeShapes;
+    QString error;
+    QString lengthUnit = QStringLiteral("mm");
+    bool cancelled = false;
+    qint64 elapsedMs = 0;
+    // The digest of the STEP file, taken on the import thread so that a
+    // large file does not stall the window; it stands for the model on every
+    // save (see StepSourceIdentity).
+    velto::StepSourceIdentity source;
+    QString sourceError;
+};
+
+// The application's only top-level window: the chrome, the 3D page, the
+// command box and the status bar; the open STEP model with its project file,
+// the background import, and the automatic save that keeps the project
+// current.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    MainWindow(const MainWindow&) = delete;
+    MainWindow& operator=(const MainWindow&) = delete;
+
+    // Opening: a project file (".vlt", any case) or a STEP file (any other
+    // name). While an import runs, the request waits and the import is
+    // cancelled.
+    void openFile(const QString& path);
+    void openFileDialog();
+    void cancelImport();
+    bool isImportRunning() const { return importThread != nullptr; }
+
+    // Saving.
+    void requestAutoSave();
+    void scheduleAutoSave();
+    bool saveProjectNow(QString* error);
+    bool writeProjectFile(const QString& path, QString* error);
+    void flushPendingAutoSave();
+    void saveProject();
+    void saveProjectAs();
+    void setAutoSaveEnabled(bool enabled);
+    bool isAutoSaveEnabled() const { return autoSaveEnabled; }
+    void setMcpMode(bool enabled) { mcpMode = enabled; }
+    bool isMcpMode() const { return mcpMode; }
+    bool isSavePending() const { return savePending; }
+
+    // Window state.
+    void resetToEmptyState();
+    void runCommandLine();
+
+    // What the window shows and holds, for the tool executor and for tests.
+    OcctViewerWidget* viewerWidget() const { return viewer; }
+    QLineEdit* commandLineEdit() const { return commandLine; }
+    ToastWidget* toastWidget() const { return toast; }
+    QWidget* emptyStateWidget() const { return emptyState; }
+    AssemblyTreePanel* assemblyTreePanel() const { return assemblyTree; }
+    const QString& currentStepPath() const { return stepPath; }
+    const QString& currentProjectPath() const { return projectPath; }
+    bool isProjectWritable() const { return projectWritable; }
+    // Project files written since the window was built (every road: timer,
+    // Save, Save As, open, close).
+    int projectWriteCount() const { return projectWrites; }
+    // The last failure of an open operation that was reported without a
+    // message box (suppressErrorDialogs set); empty after a successful start.
+    const QString& lastOpenError() const { return openError; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Construction.
+    void buildEmptyState();
+    void buildMenus();
+    void buildRibbon();
+    void showRibbonTab(const QString& title);
+    void installViewerCallbacks();
+
+    // Import.
+    void startStepImport(const QString& path);
+    static void runStepImportThread(QPointer<MainWindow> window, const QString& path, std::uint64_t generation,
+        std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload);
+    static void postImportProgress(QPointer<MainWindow> window, std::uint64_t generation, double fraction);
+    void onImportProgress(std::uint64_t generation, double fraction);
+    void onImportThreadFinished(
+        QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
+    void onImportFinished(
+        const QString& path, std::shared_ptr<AsyncImportPayload> payload, qint64 importMs, std::uint64_t generation);
+    QString restorePendingProject();
+    void setImportBusy(bool busy, const QString& fileName);
+
+    // Saving.
+    void onAutoSaveTimeout();
+    velto::ProjectData projectContent() const;
+
+    // Window state.
+    void setEmptyStateVisible(bool visible);
+    void placeEmptyState();
+    void updateFileChip();
+    void showStatus(const QString& text, int milliseconds = 0);
+    // A critical or warning box, or, with suppressErrorDialogs set, the text
+    // in the status bar and lastOpenError() so that an unattended caller
+    // gets it back instead of a box nobody can close.
+    void reportOpenFailure(const QString& title, const QString& text);
+    bool errorDialogsSuppressed() const;
+
+    OcctViewerWidget* viewer = nullptr;
+    QStackedWidget* pages = nullptr;
+    TitleBarWidget* titleBar = nullptr;
+    MenuBarWidget* menuBar = nullptr;
+    RibbonWidget* ribbon = nullptr;
+    TabStripWidget* tabStrip = nullptr;
+    AssemblyTreePanel* assemblyTree = nullptr;
+    LeftSidebarWidget* sidebar = nullptr;
+    ViewToolbarWidget* viewToolbar = nullptr;
+    ToastWidget* toast = nullptr;
+    QWidget* emptyState = nullptr;
+    QLabel* viewLabel = nullptr;
+    QTreeWidget* annotationList = nullptr;
+    QLineEdit* commandLine = nullptr;
+    std::unique_ptr<velto::FrameTemplateLibrary> frameTemplates;
+    QProgressBar* progressBar = nullptr;
+    QPushButton* cancelButton = nullptr;
+    QThread* importThread = nullptr;
+    std::shared_ptr<std::atomic_bool> importCancelFlag;
+    std::uint64_t importGeneration = 0;
+    QString pendingOpenPath;
+    QString stepPath;
+    QString projectPath;
+    QString projectOpenPath;
+    QString protectionReason;
+    QString openError;
+    std::unique_ptr<velto::ProjectData> pendingProject;
+    // The loaded STEP file as the project names it on every save.
+    velto::StepSourceIdentity stepSource;
+    // What the project holds that no page of this window edits yet (the
+    // roughness annotations and the drawing sheet): written back unchanged so
+    // that a save never drops it.
+    velto::ProjectData carried;
+    QTimer* autoSaveTimer = nullptr;
+    int projectWrites = 0;
+    bool projectWritable = false;
+    bool autoSaveEnabled = true;
+    bool mcpMode = false;
+    bool savePending = false;
+    bool useFrameTemplate = true;
+    QString currentRibbonTab;
+};

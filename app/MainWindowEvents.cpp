@@ -1,0 +1,164 @@
+// Window-level events: closing and destruction, dropped files, the empty
+// state over the viewer, the file chip and the command box.
+#include "app/MainWindow.h"
+
+#include "app/AssemblyTreePanel.h"
+#include "app/TitleBarWidget.h"
+#include "app/ToastWidget.h"
+#include "sheet/frames/FrameTemplateLibrary.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QStatusBar>
+#include <QThread>
+#include <QTimer>
+
+MainWindow::~MainWindow()
+{
+    saveProjectNow(nullptr);
+    if (importCancelFlag)
+        importCancelFlag->store(true);
+    if (importThread) {
+        // Its completion must not run against a window being destroyed.
+        importThread->disconnect(this);
+        importThread->wait();
+        delete importThread;
+        importThread = nullptr;
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QString error;
+    if (saveProjectNow(&error)) {
+        QMainWindow::closeEvent(event);
+        return;
+    }
+    QMessageBox box(QMessageBox::Warning, tr("Cannot save Velto project"),
+        tr("The .vlt project could not be saved:\n%1\n\nClose anyway?").arg(error), QMessageBox::NoButton, this);
+    QPushButton* close = box.addButton(tr("Close"), QMessageBox::AcceptRole);
+    QPushButton* cancel = box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == close)
+        QMainWindow::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void MainWindow::resetToEmptyState()
+{
+    saveProjectNow(nullptr);
+    pendingOpenPath.clear();
+    if (importThread) {
+        ++importGeneration;
+        if (importCancelFlag)
+            importCancelFlag->store(true);
+    }
+    progressBar->hide();
+    cancelButton->hide();
+    cancelButton->setEnabled(false);
+    viewer->clearModel();
+    assemblyTree->setNodes({});
+    pages->setCurrentWidget(viewer);
+    setEmptyStateVisible(true);
+    stepPath.clear();
+    projectPath.clear();
+    projectWritable = false;
+    stepSource = velto::StepSourceIdentity();
+    carried = velto::ProjectData();
+    setWindowTitle(tr("Velto - STEP Viewer"));
+    updateFileChip();
+    showStatus(tr("No file loaded"));
+}
+
+namespace {
+
+QString firstLocalFile(const QMimeData* data)
+{
+    if (!data || !data->hasUrls() || data->urls().isEmpty())
+        return QString();
+    return data->urls().first().toLocalFile();
+}
+
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    const QString suffix = QFileInfo(firstLocalFile(event->mimeData())).suffix().toLower();
+    if (suffix == QLatin1String("step") || suffix == QLatin1String("stp") || suffix == QLatin1String("vlt"))
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event)
+{
+    // The drop is checked again: a drop can arrive without the enter event
+    // having accepted it (a synthetic event, another window's drag).
+    const QString path = firstLocalFile(event->mimeData());
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix != QLatin1String("step") && suffix != QLatin1String("stp") && suffix != QLatin1String("vlt"))
+        return;
+    event->acceptProposedAction();
+    openFile(path);
+}
+
+void MainWindow::setEmptyStateVisible(bool visible)
+{
+    if (visible) {
+        emptyState->setGeometry(viewer->rect());
+        emptyState->raise();
+        emptyState->show();
+        viewLabel->hide();
+    } else {
+        emptyState->hide();
+        viewLabel->show();
+        viewLabel->raise();
+    }
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    placeEmptyState();
+}
+
+void MainWindow::placeEmptyState()
+{
+    if (emptyState && viewer && emptyState->isVisible())
+        emptyState->setGeometry(viewer->rect());
+}
+
+void MainWindow::updateFileChip()
+{
+    titleBar->setFileName(stepPath.isEmpty() ? QString() : QFileInfo(stepPath).fileName());
+}
+
+void MainWindow::showStatus(const QString& text, int milliseconds)
+{
+    statusBar()->showMessage(text, milliseconds);
+}
+
+void MainWindow::runCommandLine()
+{
+    const QString line = commandLine->text().trimmed();
+    if (line.isEmpty())
+        return;
+    commandLine->clear();
+    const QString reply = viewer->runCommand(line);
+    if (reply.isEmpty())
+        return;
+    const QString shown = reply.simplified().left(240);
+    showStatus(shown, 8000);
+    toast->showMessage(shown, 2200);
+}

@@ -1,0 +1,227 @@
+// The background STEP import: the reader on a worker thread, its progress
+// and cancellation, and the hand-over of its result to the 3D view with the
+// project's annotations re-attached.
+#include "app/MainWindow.h"
+
+#include "app/AssemblyTreePanel.h"
+#include "planning/frames/AutoDatums.h"
+#include "project/ProjectFile.h"
+#include "project/Reassociation.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QThread>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+void MainWindow::startStepImport(const QString& path)
+{
+    const std::uint64_t generation = ++importGeneration;
+    importCancelFlag = std::make_shared<std::atomic_bool>(false);
+    auto payload = std::make_shared<AsyncImportPayload>();
+    setImportBusy(true, QFileInfo(path).fileName());
+
+    QPointer<MainWindow> self(this);
+    std::shared_ptr<std::atomic_bool> cancel = importCancelFlag;
+    QThread* thread = QThread::create(
+        [self, path, generation, cancel, payload] { runStepImportThread(self, path, generation, cancel, payload); });
+    importThread = thread;
+    connect(thread, &QThread::finished, this,
+        [this, thread, payload, path, generation] { onImportThreadFinished(thread, path, payload, generation); });
+    thread->start(QThread::InheritPriority);
+}
+
+void MainWindow::runStepImportThread(QPointer<MainWindow> window, const QString& path, std::uint64_t generation,
+    std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload)
+{
+    QElapsedTimer clock;
+    clock.start();
+    velto::StepImportResult result = velto::readStepFile(
+        path, cancel, [window, generation](double fraction) { postImportProgress(window, generation, fraction); });
+    payload->document = std::move(result.document);
+    payload->freeShapes = std::move(result.freeShapes);
+    payload->error = std::move(result.error);
+    payload->lengthUnit = std::move(result.lengthUnit);
+    payload->cancelled = result.cancelled;
+    if (!payload->document.IsNull() && !payload->cancelled)
+        velto::captureStepSourceIdentity(path, payload->source, payload->sourceError);
+    payload->elapsedMs = clock.nsecsElapsed() / 1000000;
+}
+
+void MainWindow::postImportProgress(QPointer<MainWindow> window, std::uint64_t generation, double fraction)
+{
+    // The pointer is only read on the GUI thread, where the queued call runs
+    // and a destroyed window is seen as null.
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [window, generation, fraction] {
+            if (window)
+                window->onImportProgress(generation, fraction);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::onImportProgress(std::uint64_t generation, double fraction)
+{
+    if (generation != importGeneration || !progressBar)
+        return;
+    progressBar->setRange(0, 100);
+    const double percent = std::isfinite(fraction) ? fraction * 100.0 : 0.0;
+    progressBar->setValue(std::clamp(static_cast<int>(std::clamp(percent, -1.0, 101.0)), 0, 100));
+}
+
+void MainWindow::onImportThreadFinished(
+    QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation)
+{
+    if (thread == importThread)
+        importThread = nullptr;
+    thread->deleteLater();
+    const qint64 elapsed = payload->elapsedMs;
+    onImportFinished(path, std::move(payload), elapsed, generation);
+}
+
+void MainWindow::setImportBusy(bool busy, const QString& fileName)
+{
+    progressBar->setVisible(busy);
+    cancelButton->setVisible(busy);
+    cancelButton->setEnabled(busy);
+    if (!busy)
+        return;
+    progressBar->setRange(0, 0);
+    progressBar->setValue(0);
+    showStatus(tr("Loading %1...").arg(fileName));
+    if (emptyState && viewer) {
+        emptyState->hide();
+        viewLabel->show();
+        viewLabel->raise();
+    }
+}
+
+void MainWindow::cancelImport()
+{
+    pendingOpenPath.clear();
+    if (!importThread || !importCancelFlag)
+        return;
+    ++importGeneration;
+    importCancelFlag->store(true);
+    cancelButton->setEnabled(false);
+    showStatus(tr("Canceling STEP import..."));
+}
+
+void MainWindow::onImportFinished(
+    const QString& path, std::shared_ptr<AsyncImportPayload> payload, qint64 importMs, std::uint64_t generation)
+{
+    if (generation != importGeneration || payload->cancelled) {
+        payload->document.Nullify();
+        if (!pendingOpenPath.isEmpty()) {
+            const QString next = std::exchange(pendingOpenPath, QString());
+            openFile(next);
+            return;
+        }
+        setImportBusy(false, QString());
+        setEmptyStateVisible(stepPath.isEmpty());
+        showStatus(tr("STEP import canceled"), 5000);
+        return;
+    }
+
+    progressBar->setRange(0, 0);
+    cancelButton->setEnabled(false);
+    showStatus(tr("Preparing 3D display..."));
+    QElapsedTimer displayClock;
+    displayClock.start();
+
+    velto::StepImportResult result;
+    result.document = payload->document;
+    result.freeShapes = payload->freeShapes;
+    result.error = payload->error;
+    result.lengthUnit = payload->lengthUnit;
+    payload->document.Nullify();
+    QString error;
+    int partCount = 0;
+    if (!viewer->displayModel(result, error, partCount)) {
+        setImportBusy(false, QString());
+        setEmptyStateVisible(stepPath.isEmpty());
+        showStatus(tr("Failed to load STEP file"), 5000);
+        openError = error;
+        if (!errorDialogsSuppressed())
+            QMessageBox::critical(this, tr("STEP import failed"), error);
+        return;
+    }
+
+    const qint64 displayMs = displayClock.elapsed();
+    setImportBusy(false, QString());
+    setEmptyStateVisible(false);
+    stepPath = path;
+    projectPath = projectOpenPath.isEmpty() ? velto::defaultProjectPath(path) : projectOpenPath;
+    projectWritable = protectionReason.isEmpty();
+    stepSource = payload->source;
+    if (!payload->sourceError.isEmpty() && protectionReason.isEmpty()) {
+        // Without the digest a save could not say which file the annotations
+        // belong to; keep whatever project is there.
+        projectWritable = false;
+        protectionReason = tr("The STEP file could not be read for its checksum; the .vlt file is protected: %1")
+                               .arg(payload->sourceError);
+    }
+    carried = velto::ProjectData();
+
+    QString summary;
+    if (pendingProject)
+        summary = restorePendingProject();
+    velto::createAssemblyDatums(viewer->datums(), viewer->model());
+    pendingProject.reset();
+    projectOpenPath.clear();
+
+    assemblyTree->setNodes(viewer->assemblyNodes());
+    updateFileChip();
+    const QString fileName = QFileInfo(path).fileName();
+    setWindowTitle(tr("Velto - %1").arg(fileName));
+    const QString status
+        = tr("%1 | %2 part(s) | loaded in %3 ms%4").arg(fileName).arg(partCount).arg(importMs + displayMs).arg(summary);
+    if (protectionReason.isEmpty())
+        showStatus(status);
+    else
+        showStatus(protectionReason, 10000);
+    protectionReason.clear();
+    openError.clear();
+    savePending = false;
+}
+
+QString MainWindow::restorePendingProject()
+{
+    velto::ReassociationResult restored;
+    velto::reassociateAnnotations(*pendingProject, stepSource, viewer->model(), restored);
+    QString error;
+    bool ok = viewer->setDimensionRecords(std::move(restored.dimensions), pendingProject->globalStyle, &error);
+    if (!ok) {
+        projectWritable = false;
+        protectionReason = tr("Project annotations were not restored; the .vlt file is protected: %1").arg(error);
+        return QString();
+    }
+    viewer->datums().load(std::move(restored.coordinateSystems), std::move(restored.datums),
+        std::move(restored.assemblyPartRelations), restored.activeCoordinateSystemId);
+    viewer->datums().setHoleDatumOverrides(std::move(restored.holeDatumOverrides));
+
+    carried.surfaceRoughness = std::move(restored.surfaceRoughness);
+    carried.drawingSketch = pendingProject->drawingSketch;
+    carried.titleBlockTemplate = std::move(restored.titleBlockTemplate);
+    carried.titleBlockValues = std::move(restored.titleBlockValues);
+    carried.titleBlockTemplateId = std::move(restored.titleBlockTemplateId);
+    carried.paperOverride = pendingProject->paperOverride >= 0 ? pendingProject->paperOverride : -1;
+    carried.viewOffsets = pendingProject->viewOffsets;
+    carried.titleBlockSizeMm = pendingProject->titleBlockSizeMm;
+    carried.titleBlockGapMm = pendingProject->titleBlockGapMm;
+
+    return tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
+        .arg(restored.exactCount)
+        .arg(restored.recoveredCount)
+        .arg(restored.danglingCount);
+}

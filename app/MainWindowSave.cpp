@@ -1,0 +1,155 @@
+// Keeping the project file current: the debounced automatic save, Save and
+// Save As, and the thumbnail stored with the project.
+#include "app/MainWindow.h"
+
+#include "project/ProjectFile.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTemporaryFile>
+#include <QTimer>
+
+void MainWindow::requestAutoSave()
+{
+    // In MCP mode the server saves before it answers each tool call; the
+    // timer still runs, so a change made outside a tool call (in the window,
+    // or by a call the client never follows up) is on disk within half a
+    // second should the process be killed.
+    if (mcpMode)
+        savePending = true;
+    scheduleAutoSave();
+}
+
+void MainWindow::scheduleAutoSave()
+{
+    if (autoSaveEnabled && projectWritable && !stepPath.isEmpty() && !projectPath.isEmpty())
+        autoSaveTimer->start();
+}
+
+void MainWindow::setAutoSaveEnabled(bool enabled)
+{
+    autoSaveEnabled = enabled;
+    QSettings().setValue(QStringLiteral("persistence/autoSave"), enabled);
+    if (!enabled)
+        autoSaveTimer->stop();
+}
+
+void MainWindow::onAutoSaveTimeout()
+{
+    QString error;
+    if (!saveProjectNow(&error) && !error.isEmpty())
+        showStatus(tr("Failed to save .vlt project: %1").arg(error), 5000);
+}
+
+bool MainWindow::saveProjectNow(QString* error)
+{
+    autoSaveTimer->stop();
+    if (stepPath.isEmpty() || projectPath.isEmpty())
+        return true;
+    if (!projectWritable) {
+        if (error)
+            *error = tr("The current .vlt file is protected from overwrite");
+        return false;
+    }
+    const bool ok = writeProjectFile(projectPath, error);
+    if (ok)
+        savePending = false;
+    return ok;
+}
+
+void MainWindow::flushPendingAutoSave()
+{
+    if (!savePending)
+        return;
+    savePending = false;
+    saveProjectNow(nullptr);
+}
+
+velto::ProjectData MainWindow::projectContent() const
+{
+    velto::ProjectData content = carried;
+    content.lengthUnit = viewer->model().sourceLengthUnit;
+    content.globalStyle = viewer->dimensionStyle();
+    content.dimensions = viewer->dimensionRecords().toVector();
+    const velto::DatumManager& datums = viewer->datums();
+    content.coordinateSystems = datums.coordinateSystems();
+    content.activeCoordinateSystemId = datums.activeCoordinateSystemId();
+    content.datums = datums.datums();
+    content.assemblyPartRelations = datums.assemblyPartRelations();
+    content.holeDatumOverrides = datums.holeDatumOverrides();
+    return content;
+}
+
+bool MainWindow::writeProjectFile(const QString& path, QString* error)
+{
+    velto::ProjectData content = projectContent();
+    QTemporaryFile thumbnail(QDir::tempPath() + QStringLiteral("/velto-thumbnail-XXXXXX.png"));
+    // A hidden view (the window closed, the save in the destructor) has no
+    // mapped window to render from, and the library's read-back can then
+    // hang; the thumbnail is optional, the save is not.
+    if (viewer->isVisible() && thumbnail.open()) {
+        const QString thumbnailPath = thumbnail.fileName();
+        thumbnail.close();
+        QString renderError;
+        if (viewer->renderViewportImage(thumbnailPath, 480, 320, renderError)) {
+            QFile png(thumbnailPath);
+            if (png.open(QIODevice::ReadOnly))
+                content.thumbnailPng = png.readAll();
+        }
+    }
+    QString message;
+    const bool ok = velto::writeProjectFile(path, stepSource, content, viewer->model(), message);
+    if (ok)
+        ++projectWrites;
+    else if (error)
+        *error = message;
+    return ok;
+}
+
+void MainWindow::saveProject()
+{
+    if (stepPath.isEmpty()) {
+        showStatus(tr("No STEP model is loaded"), 3000);
+        return;
+    }
+    if (!projectWritable) {
+        QMessageBox::warning(this, tr("Project is write-protected"),
+            tr("The current .vlt file cannot be overwritten because it failed to load safely. Use Save As to write a "
+               "new project file."));
+        return;
+    }
+    QString error;
+    if (saveProjectNow(&error))
+        showStatus(tr("Saved %1").arg(QFileInfo(projectPath).fileName()), 3000);
+    else
+        QMessageBox::critical(this, tr("Cannot save Velto project"), error);
+}
+
+void MainWindow::saveProjectAs()
+{
+    if (stepPath.isEmpty()) {
+        showStatus(tr("No STEP model is loaded"), 3000);
+        return;
+    }
+    const QString suggested = projectPath.isEmpty() ? velto::defaultProjectPath(stepPath) : projectPath;
+    QString name
+        = QFileDialog::getSaveFileName(this, tr("Save Velto project as"), suggested, tr("Velto projects (*.vlt)"));
+    if (name.isEmpty())
+        return;
+    if (!name.endsWith(QLatin1String(".vlt"), Qt::CaseInsensitive))
+        name += QLatin1String(".vlt");
+    QString error;
+    if (!writeProjectFile(name, &error)) {
+        QMessageBox::critical(this, tr("Cannot save Velto project"), error);
+        return;
+    }
+    projectPath = QFileInfo(name).absoluteFilePath();
+    projectWritable = true;
+    showStatus(tr("Saved as %1; automatic save now uses this file").arg(QFileInfo(name).fileName()), 5000);
+}

@@ -1,0 +1,58 @@
+// The program entry: identity, look and translations, the main window, and
+// the run mode the command line asks for.
+#include "app/MainWindow.h"
+#include "app/StartUp.h"
+#include "app/TsTranslator.h"
+#include "core/OcctMessageRouting.h"
+#include "core/UiLanguage.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTimer>
+#include <QTranslator>
+
+#include <cstdio>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    velto::applyApplicationIdentity(application);
+
+    QTranslator qtTranslator;
+    if (velto::isJapaneseUiLanguage()
+        && qtTranslator.load(QStringLiteral("qtbase_ja"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTranslator);
+    TsTranslator tsTranslator;
+    installTsTranslation(application, tsTranslator);
+
+    const QStringList arguments = QCoreApplication::arguments();
+    const velto::RunMode mode = velto::chooseRunMode(arguments);
+    if (mode.kind == velto::RunMode::Mcp)
+        velto::routeOcctMessagesToStandardError();
+
+    int status = 0;
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->show();
+        switch (mode.kind) {
+        case velto::RunMode::Mcp:
+        case velto::RunMode::ConsoleAssistant:
+            // The tool server and the assistant run are not part of this
+            // build; saying so beats a window that silently ignores them.
+            std::fprintf(stderr, "velto: %s is not available in this build\n",
+                mode.kind == velto::RunMode::Mcp ? "--mcp" : "--llm-smoke");
+            return 2;
+        case velto::RunMode::Window:
+            if (!mode.file.isEmpty()) {
+                MainWindow* target = window.get();
+                const QString file = mode.file;
+                QTimer::singleShot(0, target, [target, file] { target->openFile(file); });
+            }
+            break;
+        }
+        status = QApplication::exec();
+    }
+    return status;
+}

@@ -1,0 +1,370 @@
+// The main window on a virtual X server, driven as a user drives it: files
+// opened, imports cancelled and superseded, edits saved on their own, the
+// command box and dropped files. VELTO_SCREENSHOT_DIR=<dir> also writes a
+// screenshot of the window on a real model for a person to look at.
+#include "app/MainWindow.h"
+
+#include "app/ToastWidget.h"
+#include "core/PartIndex.h"
+#include "project/ProjectFile.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using velto::test::tempPath;
+
+namespace {
+
+constexpr int kImportTimeoutMs = 60000;
+
+QString stepFile(const QString& name, const TopoDS_Shape& shape)
+{
+    const QString path = tempPath(name);
+    EXPECT_TRUE(velto::test::writeStep(shape, path));
+    return path;
+}
+
+std::unique_ptr<MainWindow> shownWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+bool waitForImport(MainWindow& window)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (window.isImportRunning() && clock.elapsed() < kImportTimeoutMs)
+        QTest::qWait(20);
+    QTest::qWait(20); // the completion runs right after the thread ends
+    return !window.isImportRunning();
+}
+
+QString status(const MainWindow& window)
+{
+    return window.statusBar()->currentMessage();
+}
+
+int faceCount(const MainWindow& window)
+{
+    const auto& parts = window.viewerWidget()->model().parts;
+    return parts.size() == 1 ? static_cast<int>(parts.front().faces.size()) : -1;
+}
+
+// Closes the next message box with its default button and keeps its title
+// and text.
+struct MessageBoxCatcher {
+    QString title;
+    QString text;
+    void arm()
+    {
+        QTimer::singleShot(50, [this] { poll(); });
+    }
+    void poll()
+    {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box) {
+            QTimer::singleShot(50, [this] { poll(); });
+            return;
+        }
+        title = box->windowTitle();
+        text = box->text();
+        box->done(QMessageBox::Cancel);
+    }
+};
+
+} // namespace
+
+TEST(MainWindow, OpensAStepFileAndNamesItInTitleAndStatus)
+{
+    const QString box = stepFile(QStringLiteral("bracket.step"), velto::test::makeBox(100, 50, 20));
+    auto window = shownWindow();
+    ASSERT_TRUE(window->emptyStateWidget()->isVisible());
+
+    window->openFile(box);
+    EXPECT_TRUE(window->isImportRunning());
+    EXPECT_EQ(status(*window), QStringLiteral("Loading bracket.step..."));
+    ASSERT_TRUE(waitForImport(*window));
+
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velto - bracket.step"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^bracket\\.step \\| 1 part\\(s\\) \\| loaded in \\d+ ms$"))
+                    .match(status(*window))
+                    .hasMatch())
+        << status(*window).toStdString();
+    EXPECT_EQ(faceCount(*window), 6);
+    EXPECT_FALSE(window->emptyStateWidget()->isVisible());
+    EXPECT_EQ(window->currentProjectPath(), tempPath(QStringLiteral("bracket.vlt")));
+    EXPECT_TRUE(window->isProjectWritable());
+    // Nothing was changed, so nothing was written.
+    EXPECT_EQ(window->projectWriteCount(), 0);
+}
+
+// A second open while the first file is still reading cancels the first
+// (its result dropped without a word) and shows the second; Cancel keeps
+// the model that was shown before.
+TEST(MainWindow, SupersededAndCancelledImportsLeaveTheRightModel)
+{
+    const QString box = stepFile(QStringLiteral("box.step"), velto::test::makeBox());
+    const QString pin = stepFile(QStringLiteral("pin.step"), velto::test::makeCylinder());
+    auto window = shownWindow();
+
+    window->openFile(box);
+    window->openFile(pin);
+    EXPECT_EQ(status(*window), QStringLiteral("Canceling current import before loading pin.step..."));
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(window->currentStepPath(), pin);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velto - pin.step"));
+    EXPECT_EQ(faceCount(*window), 3);
+
+    window->openFile(box);
+    window->cancelImport();
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(status(*window), QStringLiteral("STEP import canceled"));
+    EXPECT_EQ(window->currentStepPath(), pin);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Velto - pin.step"));
+    EXPECT_EQ(faceCount(*window), 3);
+    EXPECT_FALSE(window->emptyStateWidget()->isVisible());
+}
+
+// Ten edits 100 ms apart give one write, half a second after the last; the
+// written project opens again with every annotation in place.
+TEST(MainWindow, EditsAreSavedOnceAfterTheLastAndComeBackOnOpen)
+{
+    const QString box = stepFile(QStringLiteral("plate.step"), velto::test::makeBox(100, 50, 20));
+    const QString project = tempPath(QStringLiteral("plate.vlt"));
+    {
+        auto window = shownWindow();
+        window->openFile(box);
+        ASSERT_TRUE(waitForImport(*window));
+        QElapsedTimer sinceLast;
+        for (int edge = 1; edge <= 10; ++edge) {
+            if (edge > 1)
+                QTest::qWait(100);
+            const QString reply = window->viewerWidget()->runCommand(QStringLiteral("measure edge E%1").arg(edge));
+            ASSERT_FALSE(reply.startsWith(QLatin1String("Usage"))) << reply.toStdString();
+            sinceLast.start();
+            EXPECT_EQ(window->projectWriteCount(), 0) << "after edit " << edge;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (window->projectWriteCount() == 0 && waited.elapsed() < 10000)
+            QTest::qWait(10);
+        ASSERT_EQ(window->projectWriteCount(), 1);
+        EXPECT_GE(sinceLast.elapsed(), 450);
+        QTest::qWait(700);
+        EXPECT_EQ(window->projectWriteCount(), 1);
+        EXPECT_TRUE(QFile::exists(project));
+    }
+    auto reopened = shownWindow();
+    reopened->openFile(project);
+    ASSERT_TRUE(waitForImport(*reopened));
+    EXPECT_EQ(reopened->currentStepPath(), box);
+    EXPECT_EQ(reopened->viewerWidget()->dimensionRecords().size(), 10u);
+    EXPECT_TRUE(status(*reopened).endsWith(QLatin1String(" | annotations: 10 exact, 0 recovered, 0 dangling")))
+        << status(*reopened).toStdString();
+}
+
+// In MCP mode a change is on disk within the autosave delay even when no
+// further tool call comes to flush it.
+TEST(MainWindow, McpModeEditsAreSavedWithoutWaitingForTheNextCall)
+{
+    const QString box = stepFile(QStringLiteral("block.step"), velto::test::makeBox());
+    auto window = shownWindow();
+    window->setMcpMode(true);
+    window->openFile(box);
+    ASSERT_TRUE(waitForImport(*window));
+    window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
+    EXPECT_TRUE(window->isSavePending());
+    QElapsedTimer waited;
+    waited.start();
+    while (window->projectWriteCount() == 0 && waited.elapsed() < 10000)
+        QTest::qWait(10);
+    EXPECT_EQ(window->projectWriteCount(), 1);
+    EXPECT_FALSE(window->isSavePending());
+    window->flushPendingAutoSave(); // nothing pending: no second write
+    EXPECT_EQ(window->projectWriteCount(), 1);
+}
+
+// A project whose STEP file is gone: the box with its message, or, for an
+// unattended caller, the same message handed back without a box.
+TEST(MainWindow, ProjectWithMissingStepFileIsReported)
+{
+    const QString box = stepFile(QStringLiteral("gone.step"), velto::test::makeBox());
+    const QString project = tempPath(QStringLiteral("gone.vlt"));
+    {
+        auto window = shownWindow();
+        window->openFile(box);
+        ASSERT_TRUE(waitForImport(*window));
+        window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
+        QString error;
+        ASSERT_TRUE(window->saveProjectNow(&error)) << error.toStdString();
+    }
+    ASSERT_TRUE(QFile::remove(box));
+    const QString expected = QStringLiteral("The project references a missing STEP file:\n%1").arg(box);
+
+    auto window = shownWindow();
+    MessageBoxCatcher catcher;
+    catcher.arm();
+    window->openFile(project);
+    EXPECT_EQ(catcher.title, QStringLiteral("STEP file not found"));
+    EXPECT_EQ(catcher.text, expected);
+    EXPECT_FALSE(window->isImportRunning());
+    EXPECT_TRUE(window->currentStepPath().isEmpty());
+
+    window->setProperty("suppressErrorDialogs", true);
+    window->openFile(project);
+    EXPECT_EQ(window->lastOpenError(), expected);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A damaged project beside the STEP file: the model opens, the reason shows,
+// and no save ever overwrites the damaged file.
+TEST(MainWindow, DamagedSiblingProjectIsNeverOverwritten)
+{
+    const QString box = stepFile(QStringLiteral("damaged.step"), velto::test::makeBox());
+    const QString project = tempPath(QStringLiteral("damaged.vlt"));
+    const QByteArray damaged("{\"schemaVersion\": 9, \"source\": ");
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    auto window = shownWindow();
+    window->openFile(box);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(window->currentStepPath(), box);
+    EXPECT_TRUE(
+        status(*window).startsWith(QLatin1String("Existing .vlt file was not loaded and will not be overwritten: ")))
+        << status(*window).toStdString();
+    EXPECT_FALSE(window->isProjectWritable());
+
+    window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
+    QTest::qWait(800);
+    QString error;
+    EXPECT_FALSE(window->saveProjectNow(&error));
+    EXPECT_EQ(error, QStringLiteral("The current .vlt file is protected from overwrite"));
+    EXPECT_EQ(window->projectWriteCount(), 0);
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+}
+
+TEST(MainWindow, CommandBoxRunsALineAndShowsTheReplyOnOneLine)
+{
+    const QString box = stepFile(QStringLiteral("cmd.step"), velto::test::makeBox(100, 50, 20));
+    auto window = shownWindow();
+    window->openFile(box);
+    ASSERT_TRUE(waitForImport(*window));
+    QLineEdit* line = window->commandLineEdit();
+
+    line->setText(QStringLiteral("   "));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), QStringLiteral("   "));
+
+    line->clear();
+    QTest::keyClicks(line, QStringLiteral("measure edge E1"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_EQ(window->viewerWidget()->dimensionRecords().size(), 1u);
+    const QString reply = status(*window);
+    EXPECT_FALSE(reply.isEmpty());
+    EXPECT_EQ(window->toastWidget()->text(), reply);
+
+    // The help text runs over many lines and far past 240 characters.
+    QTest::keyClicks(line, QStringLiteral("help"));
+    QTest::keyClick(line, Qt::Key_Return);
+    const QString help = status(*window);
+    EXPECT_EQ(help.size(), 240);
+    EXPECT_FALSE(help.contains(QLatin1Char('\n')));
+}
+
+TEST(MainWindow, DroppedStepFilesOpenAndOtherFilesAreRefused)
+{
+    const QString box = stepFile(QStringLiteral("DROPPED.STP"), velto::test::makeBox());
+    const QString text = tempPath(QStringLiteral("notes.txt"));
+    {
+        QFile file(text);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("not a model\n");
+    }
+    auto window = shownWindow();
+    const auto drag = [&](const QString& path) {
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(path), QUrl::fromLocalFile(box) });
+        QDragEnterEvent enter(QPoint(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QDropEvent drop(QPointF(200, 200), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &drop);
+        return enter.isAccepted();
+    };
+
+    EXPECT_FALSE(drag(text)); // the second URL is not looked at
+    EXPECT_FALSE(window->isImportRunning());
+    EXPECT_TRUE(window->currentStepPath().isEmpty());
+
+    EXPECT_TRUE(drag(box));
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(window->currentStepPath(), box);
+}
+
+// Closing saves at once; destroying the window while a file is read stops
+// the reader and waits for it.
+TEST(MainWindow, ClosingSavesAndDestructionWaitsForTheImport)
+{
+    const QString box = stepFile(QStringLiteral("closing.step"), velto::test::makeBox());
+    auto window = shownWindow();
+    window->openFile(box);
+    ASSERT_TRUE(waitForImport(*window));
+    window->setAutoSaveEnabled(false);
+    window->viewerWidget()->runCommand(QStringLiteral("measure edge E2"));
+    QTest::qWait(700);
+    EXPECT_EQ(window->projectWriteCount(), 0);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(window->projectWriteCount(), 1);
+    velto::ProjectData read;
+    QString error;
+    ASSERT_TRUE(velto::readProjectFile(tempPath(QStringLiteral("closing.vlt")), read, error)) << error.toStdString();
+    EXPECT_EQ(read.dimensions.size(), 1u);
+
+    auto busy = shownWindow();
+    busy->openFile(box);
+    ASSERT_TRUE(busy->isImportRunning());
+    busy.reset();
+}
+
+TEST(MainWindow, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VELTO_SCREENSHOT_DIR to write the screenshot";
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    auto window = shownWindow();
+    window->move(0, 0);
+    window->openFile(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step"));
+    ASSERT_TRUE(waitForImport(*window));
+    QTest::qWait(1500);
+    const QPixmap shot = window->screen()->grabWindow(0, 0, 0, window->width(), window->height());
+    ASSERT_TRUE(shot.save(dir + QStringLiteral("/main-window.png")));
+}

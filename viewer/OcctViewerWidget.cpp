@@ -4,7 +4,9 @@
 #include "core/DimensionProfile.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
+#include "core/roughness/SurfaceRoughnessStore.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/CameraViewportProjection.h"
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/PartPresentation.h"
@@ -130,6 +132,9 @@ OcctViewerWidget::~OcctViewerWidget()
     roughnessEditor = nullptr;
     dimensionEditor = nullptr;
     clearModel();
+    roughnessStore.reset();
+    faceColoring.reset();
+    roughnessPresenter.reset();
     interpreter.reset();
     dimensionService.reset();
     dimensionPresenter.reset();
@@ -161,6 +166,9 @@ void OcctViewerWidget::initializeViewer()
     dimensionService->setCurrentStyle(velto::loadDimensionProfile().style, true);
     interpreter
         = std::make_unique<CommandInterpreter>(&modelIndex, &featureCache, dimensionService.get(), &datumManager, this);
+    roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
+    faceColoring = std::make_unique<velto::RoughnessFaceColoring>(context);
+    roughnessStore = std::make_unique<velto::SurfaceRoughnessStore>();
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
     view = viewer->CreateView();
@@ -335,6 +343,12 @@ void OcctViewerWidget::clearModel()
         dimensionPresenter->removeAll();
     if (dimensionService)
         dimensionService->clear();
+    if (faceColoring)
+        faceColoring->clear();
+    if (roughnessPresenter)
+        roughnessPresenter->removeAll();
+    if (roughnessStore)
+        roughnessStore->reset();
     firstPicked = false;
     snapCandidates.clear();
     snapIndex = 0;
@@ -572,7 +586,10 @@ void OcctViewerWidget::updatePixelScale()
 {
     if (view.IsNull() || !dimensionPresenter)
         return;
-    dimensionPresenter->setWorldUnitsPerPixel(view->Convert(1000) / 1000.0);
+    const double unitsPerPixel = view->Convert(1000) / 1000.0;
+    dimensionPresenter->setWorldUnitsPerPixel(unitsPerPixel);
+    if (roughnessPresenter)
+        roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
 }
 
 void OcctViewerWidget::fitView()
@@ -606,6 +623,8 @@ bool OcctViewerWidget::refreshDimensionPresentations(QString* error)
         applyViewFocusFilter();
     else
         redraw();
+    if (roughnessStore && !roughnessStore->records().empty())
+        refreshSurfaceRoughness(nullptr);
     if (error)
         *error = first;
     return first.isEmpty();
@@ -1004,6 +1023,8 @@ void OcctViewerWidget::setMeasureMode(MeasureMode mode)
     initializeViewer();
     if (dimensionPresenter)
         dimensionPresenter->clearPreview();
+    if (roughnessPresenter)
+        roughnessPresenter->clearPreview();
     removeSnapMarker();
     snapCandidates.clear();
     snapIndex = 0;
@@ -1018,6 +1039,8 @@ void OcctViewerWidget::setMeasureMode(MeasureMode mode)
         velto::applyMeasureModeSelection(context, object, mode);
     if (dimensionPresenter)
         dimensionPresenter->setSelectionEnabled(mode == MeasureMode::None);
+    if (roughnessPresenter)
+        roughnessPresenter->setSelectionEnabled(mode == MeasureMode::None);
     context->UpdateCurrentViewer();
 }
 

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
 
 #include <AIS_InteractiveContext.hxx>
@@ -38,7 +39,10 @@ class CommandInterpreter;
 
 namespace velto {
 class DimensionPresenter;
-}
+class RoughnessFaceColoring;
+class SurfaceRoughnessPresenter;
+class SurfaceRoughnessStore;
+} // namespace velto
 
 // The loaded model in an Open CASCADE 3D view on the widget's native X11
 // window. Nothing of the graphics library exists until the widget is first
@@ -185,6 +189,23 @@ public:
     const velto::DimensionList& dimensionRecords() const;
     const velto::DimensionStyle& dimensionStyle() const;
     velto::DatumManager& datums() { return datumManager; }
+
+    // Roughness records in the view. Every change refreshes the display and
+    // then runs the roughness callback.
+    bool setSurfaceRoughnessRecords(std::vector<velto::SurfaceRoughnessRecord>&& records, QString* error = nullptr);
+    bool refreshSurfaceRoughness(QString* error = nullptr);
+    bool refreshAnnotations() { return refreshSurfaceRoughness(nullptr); }
+    void clearSurfaceRoughness();
+    bool removeSurfaceRoughness(const std::vector<QString>& ids);
+    bool setSurfaceRoughnessVisible(const QString& id, bool visible);
+    bool undoSurfaceRoughnessEdit();
+    bool redoSurfaceRoughnessEdit();
+    bool updateSurfaceRoughness(const velto::SurfaceRoughnessRecord& record);
+    // Back on its face: no leader attachment, the label at the anchor.
+    bool resetSurfaceRoughnessPlacement(const QString& id);
+    const std::vector<velto::SurfaceRoughnessRecord>& surfaceRoughnessRecords() const;
+    const velto::SurfaceRoughnessPresenter* roughnessPresentations() const { return roughnessPresenter.get(); }
+    const velto::RoughnessFaceColoring* roughnessFaceColors() const { return faceColoring.get(); }
     const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
 
     // Snapping, in the widget's logical pixels.
@@ -205,6 +226,7 @@ public:
 protected:
     velto::DimensionService* hostDimensionService() const override { return dimensionService.get(); }
     const velto::ModelIndex* hostModel() const override { return &modelIndex; }
+    const velto::SurfaceRoughnessStore* hostRoughnessStore() const override { return roughnessStore.get(); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -223,6 +245,11 @@ private:
     QString focusedViewId() const;
     QPoint toDevicePixels(const QPoint& logical) const;
     void displaySnapMarker(const gp_Pnt& point, double width);
+    bool roughnessEdit(const std::function<bool(velto::SurfaceRoughnessStore&)>& operation);
+    void notifyRoughnessChanged();
+    // The annotation's own plane, else the plane through its anchor facing
+    // the viewer.
+    gp_Ax3 viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const;
     bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
 
     // Declaration order is the reverse of destruction order: the services
@@ -253,6 +280,9 @@ private:
     std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
     std::unique_ptr<velto::DimensionService> dimensionService;
     std::unique_ptr<CommandInterpreter> interpreter;
+    std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
+    std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
+    std::unique_ptr<velto::SurfaceRoughnessStore> roughnessStore;
     velto::DatumManager datumManager;
     velto::PickSequence pickSequence;
     std::vector<velto::SnapCandidate> snapCandidates;

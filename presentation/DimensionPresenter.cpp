@@ -118,7 +118,7 @@ bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
             return false;
         entry.object = label;
         entries_.push_back(std::move(entry));
-        displayLeader(entries_.back());
+        displayEntry(entries_.back());
         return true;
     }
 
@@ -162,8 +162,7 @@ bool DimensionPresenter::displayTextLabel(const DimensionRecord& record)
     entry.arrowMode = record.arrowMode;
     entry.style = record.style;
     entries_.push_back(std::move(entry));
-    if (showsEntry(entries_.back()))
-        displayObject(label, 0, true);
+    displayEntry(entries_.back());
     return true;
 }
 
@@ -215,8 +214,7 @@ bool DimensionPresenter::styleAndDisplay(const DimensionRecord& record, const Ha
     entry.arrowMode = arrowMode;
     entry.style = style;
     entries_.push_back(std::move(entry));
-    if (visible_ && visible && !context_.IsNull())
-        displayObject(dimension, 0, true);
+    displayEntry(entries_.back());
     return true;
 }
 
@@ -267,10 +265,14 @@ void DimensionPresenter::removeEntry(Entry& entry)
 
 void DimensionPresenter::displayEntry(Entry& entry)
 {
+    // Every kind goes through here: an entry holds only the objects of its
+    // own family, and the absent ones are null and skipped.
     if (!showsEntry(entry))
         return;
     for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
         displayObject(object, isLabel(object) ? 0 : 1, false);
+    displayObject(entry.leaderLine, 0, false);
+    displayObject(entry.leaderArrow, 1, false);
     displayObject(entry.groupBaseline, 0, true);
     displayObject(entry.groupOrigin, 0, true);
     displayObject(entry.memberLines, 0, true);
@@ -278,13 +280,23 @@ void DimensionPresenter::displayEntry(Entry& entry)
     displayObject(entry.object, 0, true);
 }
 
-void DimensionPresenter::displayLeader(Entry& entry)
+void DimensionPresenter::eraseEntry(Entry& entry)
 {
-    if (!showsEntry(entry))
+    if (context_.IsNull())
         return;
-    displayObject(entry.leaderLine, 0, false);
-    displayObject(entry.leaderArrow, 1, false);
-    displayObject(entry.object, 0, true);
+    const auto erase = [&](const Handle(AIS_InteractiveObject) & object) {
+        if (!object.IsNull())
+            context_->Erase(object, Standard_False);
+    };
+    erase(entry.object);
+    for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
+        erase(object);
+    erase(entry.leaderLine);
+    erase(entry.leaderArrow);
+    erase(entry.groupBaseline);
+    erase(entry.groupOrigin);
+    erase(entry.memberLines);
+    erase(entry.memberArrow);
 }
 
 void DimensionPresenter::removeAll()
@@ -547,29 +559,10 @@ void DimensionPresenter::setVisible(bool visible)
     if (context_.IsNull())
         return;
     for (Entry& entry : entries_) {
-        if (!visible) {
-            for (const Handle(AIS_InteractiveObject) & object : { entry.object, entry.leaderLine, entry.leaderArrow,
-                     entry.groupBaseline, entry.groupOrigin, entry.memberLines, entry.memberArrow }) {
-                if (!object.IsNull())
-                    context_->Erase(object, Standard_False);
-            }
-            for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
-                if (!object.IsNull())
-                    context_->Erase(object, Standard_False);
-            }
-            continue;
-        }
-        if (!entry.visible)
-            continue;
-        displayObject(entry.object, 0, true);
-        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
-            displayObject(object, isLabel(object) ? 0 : 1, false);
-        displayObject(entry.leaderLine, 0, false);
-        displayObject(entry.leaderArrow, 1, false);
-        displayObject(entry.groupBaseline, 0, true);
-        displayObject(entry.groupOrigin, 0, true);
-        displayObject(entry.memberLines, 0, true);
-        displayObject(entry.memberArrow, 1, true);
+        if (visible)
+            displayEntry(entry);
+        else
+            eraseEntry(entry);
     }
     context_->UpdateCurrentViewer();
 }
@@ -590,22 +583,10 @@ bool DimensionPresenter::setDimensionVisible(const QString& id, bool visible)
     }
     if (context_.IsNull())
         return false;
-    if (visible && visible_) {
-        displayObject(entry.object, 0, true);
-        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
-            displayObject(object, isLabel(object) ? 0 : 1, false);
-        displayObject(entry.leaderLine, 0, false);
-        displayObject(entry.leaderArrow, 1, false);
-    } else {
-        for (const Handle(AIS_InteractiveObject) & object : { entry.object, entry.leaderLine, entry.leaderArrow }) {
-            if (!object.IsNull())
-                context_->Erase(object, Standard_False);
-        }
-        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
-            if (!object.IsNull())
-                context_->Erase(object, Standard_False);
-        }
-    }
+    if (visible)
+        displayEntry(entry);
+    else
+        eraseEntry(entry);
     context_->UpdateCurrentViewer();
     return true;
 }
@@ -642,7 +623,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         entry.leaderLine = line;
         entry.leaderArrow = arrow;
         entry.object = label;
-        displayLeader(entry);
+        displayEntry(entry);
         return;
     }
     if (!entry.dimension.IsNull())

@@ -111,9 +111,10 @@ public:
 
 private:
     void removeEntry(Entry& entry);
+    // Shows every object of the entry when the entry and the presenter are
+    // visible; erasing keeps the objects for the next display.
     void displayEntry(Entry& entry);
-    // Shows a leader entry's line, arrowhead and label as `display` does.
-    void displayLeader(Entry& entry);
+    void eraseEntry(Entry& entry);
     void addToSelection(const Handle(AIS_InteractiveObject) & object);
     void displayObject(const Handle(AIS_InteractiveObject) & object, int mode, bool selectable);
     int selectionMode() const { return selectable_ ? 0 : -1; }

@@ -4,8 +4,12 @@
 #include "core/DimensionProfile.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
+#include "core/roughness/SurfaceRoughnessStore.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/CameraViewportProjection.h"
+#include "viewer/MeasureModeSelection.h"
+#include "viewer/PartPresentation.h"
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
@@ -13,6 +17,9 @@
 #include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
+
+#include <StdSelect_BRepOwner.hxx>
+#include <TopoDS.hxx>
 
 #include <AIS_Point.hxx>
 #include <AIS_Shape.hxx>
@@ -27,11 +34,12 @@
 #include <TCollection_AsciiString.hxx>
 #include <V3d_ImageDumpOptions.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
-#include <XCAFPrs_AISObject.hxx>
 #include <Xw_Window.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 namespace {
 
@@ -52,12 +60,6 @@ Tessellation tessellationFor(int quality)
     default:
         return { 0.001, 20.0 };
     }
-}
-
-void applyFaceBoundaryAspect(const Handle(Prs3d_Drawer) & drawer, bool visible)
-{
-    drawer->SetFaceBoundaryDraw(visible);
-    drawer->SetFaceBoundaryAspect(new Prs3d_LineAspect(Quantity_NOC_BLACK, Aspect_TOL_SOLID, 1.0));
 }
 
 Handle(AIS_Shape)
@@ -122,8 +124,17 @@ OcctViewerWidget::OcctViewerWidget(QWidget* parent)
 
 OcctViewerWidget::~OcctViewerWidget()
 {
+    // Nothing below may call back into a window that is going away.
     statusCallback = nullptr;
+    measureModeChangedCallback = nullptr;
+    roughnessChangedCallback = nullptr;
+    roughnessSelectionCallback = nullptr;
+    roughnessEditor = nullptr;
+    dimensionEditor = nullptr;
     clearModel();
+    roughnessStore.reset();
+    faceColoring.reset();
+    roughnessPresenter.reset();
     interpreter.reset();
     dimensionService.reset();
     dimensionPresenter.reset();
@@ -155,6 +166,9 @@ void OcctViewerWidget::initializeViewer()
     dimensionService->setCurrentStyle(velto::loadDimensionProfile().style, true);
     interpreter
         = std::make_unique<CommandInterpreter>(&modelIndex, &featureCache, dimensionService.get(), &datumManager, this);
+    roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
+    faceColoring = std::make_unique<velto::RoughnessFaceColoring>(context);
+    roughnessStore = std::make_unique<velto::SurfaceRoughnessStore>();
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
     view = viewer->CreateView();
@@ -271,7 +285,7 @@ bool OcctViewerWidget::displayModel(velto::StepImportResult& result, QString& er
     for (const velto::DocumentLeafPart& leaf : leaves) {
         ++partCount;
         if (!context.IsNull() && !leaf.label.IsNull()) {
-            Handle(XCAFPrs_AISObject) object = new XCAFPrs_AISObject(leaf.label);
+            Handle(PartPresentation) object = new PartPresentation(leaf.label, faceBoundaries);
             // The walk places a nested instance through every assembly above
             // it; the label itself only knows its place in its own parent.
             const TopoDS_Shape own = XCAFDoc_ShapeTool::GetShape(leaf.label);
@@ -329,8 +343,21 @@ void OcctViewerWidget::clearModel()
         dimensionPresenter->removeAll();
     if (dimensionService)
         dimensionService->clear();
-    if (measureMode != MeasureMode::None)
+    if (faceColoring)
+        faceColoring->clear();
+    if (roughnessPresenter)
+        roughnessPresenter->removeAll();
+    if (roughnessStore)
+        roughnessStore->reset();
+    firstPicked = false;
+    snapCandidates.clear();
+    snapIndex = 0;
+    pickSequence.reset(0);
+    if (measureMode != MeasureMode::None) {
         measureMode = MeasureMode::None;
+        if (measureModeChangedCallback)
+            measureModeChangedCallback(MeasureMode::None);
+    }
     if (!context.IsNull())
         context->RemoveAll(Standard_False);
     snapMarker.Nullify();
@@ -356,10 +383,14 @@ void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
     const auto it = labelObjects.find(entry);
     if (context.IsNull() || it == labelObjects.end())
         return;
-    if (visible)
+    if (visible) {
         context->Display(it->second, AIS_Shaded, 0, Standard_False);
-    else
+        // Displaying again activates the whole-shape mode only: a measure
+        // mode in progress must still pick edges, vertices or faces.
+        velto::applyMeasureModeSelection(context, it->second, measureMode);
+    } else {
         context->Erase(it->second, Standard_False);
+    }
     context->UpdateCurrentViewer();
 }
 
@@ -381,7 +412,11 @@ void OcctViewerWidget::setFaceBoundariesVisible(bool visible)
         return;
     applyFaceBoundaryAspect(context->DefaultDrawer(), visible);
     for (const auto& [entry, object] : labelObjects) {
-        applyFaceBoundaryAspect(object->Attributes(), visible);
+        const Handle(PartPresentation) part = Handle(PartPresentation)::DownCast(object);
+        if (part.IsNull())
+            applyFaceBoundaryAspect(object->Attributes(), visible);
+        else
+            part->setFaceBoundaries(visible);
         object->SetToUpdate();
         context->Redisplay(object, Standard_False);
     }
@@ -509,6 +544,11 @@ void OcctViewerWidget::fitAll(double margin)
                 continue;
             for (const gp_Pnt& p : record.measurementPoints)
                 box.Add(p);
+            for (const velto::GeometryReference& reference : record.references)
+                if (reference.hasPoint)
+                    box.Add(reference.point);
+            if (record.placement.hasTextPosition)
+                box.Add(record.placement.textPosition);
         }
     }
     if (box.IsVoid())
@@ -546,7 +586,10 @@ void OcctViewerWidget::updatePixelScale()
 {
     if (view.IsNull() || !dimensionPresenter)
         return;
-    dimensionPresenter->setWorldUnitsPerPixel(view->Convert(1000) / 1000.0);
+    const double unitsPerPixel = view->Convert(1000) / 1000.0;
+    dimensionPresenter->setWorldUnitsPerPixel(unitsPerPixel);
+    if (roughnessPresenter)
+        roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
 }
 
 void OcctViewerWidget::fitView()
@@ -580,6 +623,8 @@ bool OcctViewerWidget::refreshDimensionPresentations(QString* error)
         applyViewFocusFilter();
     else
         redraw();
+    if (roughnessStore && !roughnessStore->records().empty())
+        refreshSurfaceRoughness(nullptr);
     if (error)
         *error = first;
     return first.isEmpty();
@@ -973,6 +1018,32 @@ bool OcctViewerWidget::vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& p
     return found;
 }
 
+void OcctViewerWidget::setMeasureMode(MeasureMode mode)
+{
+    initializeViewer();
+    if (dimensionPresenter)
+        dimensionPresenter->clearPreview();
+    if (roughnessPresenter)
+        roughnessPresenter->clearPreview();
+    removeSnapMarker();
+    snapCandidates.clear();
+    snapIndex = 0;
+    measureMode = mode;
+    firstPicked = false;
+    const velto::MeasureModeTraits traits = velto::measureModeTraits(mode);
+    pickSequence.reset(static_cast<std::uint64_t>(traits.picks));
+    if (context.IsNull())
+        return;
+    context->ClearSelected(Standard_False);
+    for (const auto& [entry, object] : labelObjects)
+        velto::applyMeasureModeSelection(context, object, mode);
+    if (dimensionPresenter)
+        dimensionPresenter->setSelectionEnabled(mode == MeasureMode::None);
+    if (roughnessPresenter)
+        roughnessPresenter->setSelectionEnabled(mode == MeasureMode::None);
+    context->UpdateCurrentViewer();
+}
+
 void OcctViewerWidget::removeSnapMarker()
 {
     if (!snapMarker.IsNull() && !context.IsNull())
@@ -992,11 +1063,67 @@ void OcctViewerWidget::showSnapMarker(const QPoint& cursor)
         return;
     snapVertexId = id;
     snapVertexPoint = point;
+    displaySnapMarker(point, 6.0);
+}
+
+void OcctViewerWidget::displaySnapMarker(const gp_Pnt& point, double width)
+{
     Handle(AIS_Point) marker = new AIS_Point(new Geom_CartesianPoint(point));
     marker->SetColor(static_cast<Quantity_NameOfColor>(313));
-    marker->SetWidth(6.0);
+    marker->SetWidth(width);
     context->Display(marker, 0, -1, Standard_False);
     snapMarker = marker;
+}
+
+void OcctViewerWidget::updateHoverSnapMarker(const QPoint& cursor)
+{
+    removeSnapMarker();
+    snapCandidates.clear();
+    snapIndex = 0;
+    if (measureMode == MeasureMode::None || context.IsNull() || view.IsNull())
+        return;
+    const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
+    if (owner.IsNull() || !owner->HasShape())
+        return;
+    // The owner holds the sub-shape as the part's presentation has it; a
+    // part placed inside an assembly carries its placement on the owner.
+    TopoDS_Shape shape = owner->Shape();
+    if (shape.IsNull())
+        return;
+    if (owner->HasLocation())
+        shape = shape.Moved(owner->Location());
+    const QPoint device = toDevicePixels(cursor);
+    double x = 0, y = 0, z = 0;
+    view->Convert(device.x(), device.y(), x, y, z);
+    std::optional<gp_Pnt> reference;
+    if (measureMode == MeasureMode::PointDistance && firstPicked)
+        reference = firstPoint;
+    snapCandidates = velto::snapCandidates(shape, gp_Pnt(x, y, z), reference);
+    if (measureMode == MeasureMode::LeaderNote && shape.ShapeType() == TopAbs_FACE) {
+        // A note lands where the cursor meets the face, nowhere else.
+        snapCandidates.clear();
+        gp_Pnt hit;
+        if (pickSurfacePoint(cursor, shape, hit))
+            snapCandidates.push_back({ velto::SnapKind::Face, hit, shape });
+    }
+    if (snapCandidates.empty())
+        return;
+    std::size_t nearest = 0;
+    int best = std::numeric_limits<int>::max();
+    for (std::size_t i = 0; i < snapCandidates.size(); ++i) {
+        const gp_Pnt& p = snapCandidates[i].point;
+        Standard_Integer px = 0;
+        Standard_Integer py = 0;
+        view->Convert(p.X(), p.Y(), p.Z(), px, py);
+        const int distance = std::abs(px - device.x()) + std::abs(py - device.y());
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    std::rotate(
+        snapCandidates.begin(), snapCandidates.begin() + static_cast<std::ptrdiff_t>(nearest), snapCandidates.end());
+    displaySnapMarker(snapCandidates.front().point, 5.0);
 }
 
 bool OcctViewerWidget::pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const

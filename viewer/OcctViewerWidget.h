@@ -5,16 +5,20 @@
 #include "core/DimensionService.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
+#include "core/SnapCandidates.h"
 #include "core/StepReader.h"
+#include "core/roughness/SurfaceRoughness.h"
 #include "planning/DatumManager.h"
 #include "presentation/ViewportProjection.h"
 #include "recognition/cache/FeatureCache.h"
 #include "viewer/MeasureMode.h"
+#include "viewer/PickSequence.h"
 
 #include <QImage>
 #include <QString>
 #include <QWidget>
 
+#include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
 
 #include <AIS_InteractiveContext.hxx>
@@ -35,7 +39,10 @@ class CommandInterpreter;
 
 namespace velto {
 class DimensionPresenter;
-}
+class RoughnessFaceColoring;
+class SurfaceRoughnessPresenter;
+class SurfaceRoughnessStore;
+} // namespace velto
 
 // The loaded model in an Open CASCADE 3D view on the widget's native X11
 // window. Nothing of the graphics library exists until the widget is first
@@ -69,6 +76,36 @@ public:
     {
         viewLabelChangedCallback = std::move(callback);
     }
+    void setMeasureModeChangedCallback(std::function<void(MeasureMode)> callback)
+    {
+        measureModeChangedCallback = std::move(callback);
+    }
+    void setDimensionSelectionCallback(std::function<void(const std::vector<QString>&)> callback)
+    {
+        dimensionSelectionCallback = std::move(callback);
+    }
+    void setSurfaceRoughnessChangedCallback(std::function<void()> callback)
+    {
+        roughnessChangedCallback = std::move(callback);
+    }
+    void setRoughnessSelectionCallback(std::function<void(const std::vector<QString>&)> callback)
+    {
+        roughnessSelectionCallback = std::move(callback);
+    }
+    void setRoughnessEditor(std::function<bool(velto::SurfaceRoughnessRecord&)> editor)
+    {
+        roughnessEditor = std::move(editor);
+    }
+    void setNoteTextEditor(std::function<bool(QString&)> editor) { noteTextEditor = std::move(editor); }
+    void setDimensionEditor(std::function<bool(velto::DimensionRecord&)> editor)
+    {
+        dimensionEditor = std::move(editor);
+    }
+
+    // Interaction mode: what a click on a part picks. Switching, even to the
+    // mode already active, abandons whatever was being picked.
+    void setMeasureMode(MeasureMode mode);
+    MeasureMode currentMeasureMode() const { return measureMode; }
 
     // The console: one line in, the interpreter's reply out.
     QString runCommand(const QString& line);
@@ -152,6 +189,23 @@ public:
     const velto::DimensionList& dimensionRecords() const;
     const velto::DimensionStyle& dimensionStyle() const;
     velto::DatumManager& datums() { return datumManager; }
+
+    // Roughness records in the view. Every change refreshes the display and
+    // then runs the roughness callback.
+    bool setSurfaceRoughnessRecords(std::vector<velto::SurfaceRoughnessRecord>&& records, QString* error = nullptr);
+    bool refreshSurfaceRoughness(QString* error = nullptr);
+    bool refreshAnnotations() { return refreshSurfaceRoughness(nullptr); }
+    void clearSurfaceRoughness();
+    bool removeSurfaceRoughness(const std::vector<QString>& ids);
+    bool setSurfaceRoughnessVisible(const QString& id, bool visible);
+    bool undoSurfaceRoughnessEdit();
+    bool redoSurfaceRoughnessEdit();
+    bool updateSurfaceRoughness(const velto::SurfaceRoughnessRecord& record);
+    // Back on its face: no leader attachment, the label at the anchor.
+    bool resetSurfaceRoughnessPlacement(const QString& id);
+    const std::vector<velto::SurfaceRoughnessRecord>& surfaceRoughnessRecords() const;
+    const velto::SurfaceRoughnessPresenter* roughnessPresentations() const { return roughnessPresenter.get(); }
+    const velto::RoughnessFaceColoring* roughnessFaceColors() const { return faceColoring.get(); }
     const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
 
     // Snapping, in the widget's logical pixels.
@@ -160,6 +214,10 @@ public:
     void removeSnapMarker();
     const QString& snappedVertexId() const { return snapVertexId; }
     const gp_Pnt& snappedVertexPoint() const { return snapVertexPoint; }
+    // In a measure mode: the snap points of the sub-shape the context has
+    // detected under the cursor, the one nearest the cursor first and marked.
+    void updateHoverSnapMarker(const QPoint& cursor);
+    const std::vector<velto::SnapCandidate>& hoverSnapCandidates() const { return snapCandidates; }
     bool hasSnapMarker() const { return !snapMarker.IsNull(); }
     // The point of a face under the cursor.
     bool pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const;
@@ -168,6 +226,7 @@ public:
 protected:
     velto::DimensionService* hostDimensionService() const override { return dimensionService.get(); }
     const velto::ModelIndex* hostModel() const override { return &modelIndex; }
+    const velto::SurfaceRoughnessStore* hostRoughnessStore() const override { return roughnessStore.get(); }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -185,6 +244,12 @@ private:
     void applyViewFocusFilter();
     QString focusedViewId() const;
     QPoint toDevicePixels(const QPoint& logical) const;
+    void displaySnapMarker(const gp_Pnt& point, double width);
+    bool roughnessEdit(const std::function<bool(velto::SurfaceRoughnessStore&)>& operation);
+    void notifyRoughnessChanged();
+    // The annotation's own plane, else the plane through its anchor facing
+    // the viewer.
+    gp_Ax3 viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const;
     bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
 
     // Declaration order is the reverse of destruction order: the services
@@ -206,16 +271,31 @@ private:
     std::vector<Handle(AIS_InteractiveObject)> centerlineObjects;
     std::vector<Handle(AIS_InteractiveObject)> axisObjects;
     std::function<void()> dimensionsChangedCallback;
+    std::function<void(const std::vector<QString>&)> dimensionSelectionCallback;
+    std::function<void()> roughnessChangedCallback;
+    std::function<void(const std::vector<QString>&)> roughnessSelectionCallback;
+    std::function<bool(velto::SurfaceRoughnessRecord&)> roughnessEditor;
+    std::function<bool(QString&)> noteTextEditor;
+    std::function<bool(velto::DimensionRecord&)> dimensionEditor;
     std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
     std::unique_ptr<velto::DimensionService> dimensionService;
     std::unique_ptr<CommandInterpreter> interpreter;
+    std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
+    std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
+    std::unique_ptr<velto::SurfaceRoughnessStore> roughnessStore;
     velto::DatumManager datumManager;
+    velto::PickSequence pickSequence;
+    std::vector<velto::SnapCandidate> snapCandidates;
+    int snapIndex = 0;
     std::function<void(const QString&)> statusCallback;
+    std::function<void(MeasureMode)> measureModeChangedCallback;
     std::function<void(const QString&)> viewLabelChangedCallback;
     QString viewLabel;
     MeasureMode measureMode = MeasureMode::None;
     QString snapVertexId;
     gp_Pnt snapVertexPoint;
+    gp_Pnt firstPoint;
+    bool firstPicked = false;
     int clickAction = 0;
     int tessellation = 1;
     bool faceBoundaries = true;

@@ -132,7 +132,7 @@ bool SurfaceRoughnessStore::remove(const std::vector<QString>& ids)
     return true;
 }
 
-bool SurfaceRoughnessStore::replaceAll(std::vector<SurfaceRoughnessRecord> records)
+bool SurfaceRoughnessStore::acceptableList(const std::vector<SurfaceRoughnessRecord>& records)
 {
     QString error;
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -145,8 +145,25 @@ bool SurfaceRoughnessStore::replaceAll(std::vector<SurfaceRoughnessRecord> recor
                 return false;
         }
     }
+    return true;
+}
+
+bool SurfaceRoughnessStore::replaceAll(std::vector<SurfaceRoughnessRecord> records)
+{
+    if (!acceptableList(records))
+        return false;
     pushUndo();
     m_records = std::move(records);
+    return true;
+}
+
+bool SurfaceRoughnessStore::load(std::vector<SurfaceRoughnessRecord> records)
+{
+    if (!acceptableList(records))
+        return false;
+    m_records = std::move(records);
+    m_undo.clear();
+    m_redo.clear();
     return true;
 }
 

@@ -33,6 +33,9 @@ public:
     bool remove(const std::vector<QString>& ids);
     // One undo step; faces are not checked, ids must be unique UUIDs.
     bool replaceAll(std::vector<SurfaceRoughnessRecord> records);
+    // A saved list installed as it stands, checked as replaceAll does: no
+    // undo step, and the history is forgotten.
+    bool load(std::vector<SurfaceRoughnessRecord> records);
     void clear();
     // Forgets the list and all history.
     void reset();
@@ -44,6 +47,7 @@ public:
     bool canRedo() const { return !m_redo.empty(); }
 
 private:
+    static bool acceptableList(const std::vector<SurfaceRoughnessRecord>& records);
     std::vector<SurfaceRoughnessRecord>::iterator findStored(const QString& id);
     // Validation with id, presence and face checks of a changed record.
     std::vector<SurfaceRoughnessRecord>::iterator acceptChange(const SurfaceRoughnessRecord& record);

@@ -104,26 +104,11 @@ void writeQueue(DimensionService& service, std::vector<QueuedRecord>& queue, Pla
     }
 }
 
-} // namespace
-
-PlanResult executeDimensionPlan(
-    const DimensionPlanContext& context, const QJsonObject& plan, const gp_Dir& viewDirection)
+// Resolves every intent, failed or not, so that one result reports every
+// failure; the records of resolved intents join the queue.
+void resolveAll(const DimensionPlanContext& context, const QJsonArray& intents, const gp_Dir& viewDirection,
+    PlanParts& parts, std::vector<QueuedRecord>& queue, PlanResult& result, bool& failed)
 {
-    PlanResult result;
-    const QJsonArray intents = plan.value(QStringLiteral("intents")).toArray();
-    if (intents.isEmpty()) {
-        result.error = QStringLiteral("plan has no intents");
-        return result;
-    }
-    if (!context.modelIndex || !context.dimensionService) {
-        result.error = QStringLiteral("no model to dimension");
-        return result;
-    }
-
-    const ViewSetMark viewMark(context.views);
-    PlanParts parts = preparePlanParts(context);
-    std::vector<QueuedRecord> queue;
-    bool failed = false;
     for (qsizetype i = 0; i < intents.size(); ++i) {
         DimensionIntent intent = readDimensionIntent(intents.at(i));
         PlanIntentResult outcome;
@@ -147,6 +132,36 @@ PlanResult executeDimensionPlan(
         }
         result.items.push_back(std::move(outcome));
     }
+}
+
+} // namespace
+
+PlanResult executeDimensionPlan(
+    const DimensionPlanContext& context, const QJsonObject& plan, const gp_Dir& viewDirection)
+{
+    PlanResult result;
+    const QJsonArray intents = plan.value(QStringLiteral("intents")).toArray();
+    if (intents.isEmpty()) {
+        result.error = QStringLiteral("plan has no intents");
+        return result;
+    }
+    if (!context.modelIndex || !context.dimensionService) {
+        result.error = QStringLiteral("no model to dimension");
+        return result;
+    }
+
+    const ViewSetMark viewMark(context.views);
+    PlanParts parts = preparePlanParts(context);
+    std::vector<QueuedRecord> queue;
+    bool failed = false;
+    // Whatever escapes (a kernel exception in a recipe) leaves the views and
+    // the records as they were.
+    try {
+        resolveAll(context, intents, viewDirection, parts, queue, result, failed);
+    } catch (...) {
+        viewMark.restore();
+        throw;
+    }
 
     if (failed) {
         viewMark.restore();
@@ -161,7 +176,13 @@ PlanResult executeDimensionPlan(
         result.error = QStringLiteral("Another dimension transaction is active");
         return result;
     }
-    writeQueue(service, queue, result);
+    try {
+        writeQueue(service, queue, result);
+    } catch (...) {
+        service.rollbackTransaction();
+        viewMark.restore();
+        throw;
+    }
     service.commitTransaction();
     result.success = true;
     return result;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+class QJsonObject;
 class TopoDS_Shape;
 
 namespace velto {
@@ -49,6 +50,10 @@ public:
     velto::MeasurementResult chooseSmartMeasurement(
         const TopoDS_Shape& shapeA, const QString& idA, const TopoDS_Shape& shapeB, const QString& idB);
     static QString formatMeasurement(const velto::MeasurementResult& result);
+
+    // Runs a dimension plan all or nothing, then arranges, shows and announces
+    // what it wrote; the reply is the plan result as indented JSON.
+    QString renderPlannedDimensions(const QJsonObject& plan);
 
     // Case-free "on"/"true" and "off"/"false"; false for anything else.
     static bool parseBool(const QString& text, bool& value);
@@ -162,6 +167,8 @@ private:
     QString setGlobalDimensionStyle(const QStringList& words);
     // "dimension export json|csv|dxf <path>".
     QString exportDimensions(const QStringList& words);
+    // "dimension feature <id> size|length|position [x|y|z] [cs:<id>] [owner:<part>] [datum:<id>]".
+    QString dimensionFeature(const QStringList& words);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

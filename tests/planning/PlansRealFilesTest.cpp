@@ -1,14 +1,32 @@
 #include "planning/blends/BlendCallouts.h"
 #include "planning/holes/HoleDimensioning.h"
+#include "planning/plans/PlanExecution.h"
 
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
 #include "core/PartIndex.h"
+#include "drawing/DrawingViewSet.h"
+#include "planning/DatumManager.h"
+#include "recognition/cache/FeatureCache.h"
 #include "recognition/features/FeatureRecognition.h"
 #include "recognition/holes/HoleRecognition.h"
 
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
+#include <QJsonArray>
+
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <Bnd_Box.hxx>
+#include <TopExp_Explorer.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Trsf.hxx>
+
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
 
 using namespace velto;
 
@@ -70,6 +88,110 @@ TEST(PlansRealFiles, HoleAndBlendPlansOfTheTestParts)
             for (const BlendCallout& c : blends.callouts)
                 EXPECT_TRUE(namesA(part, c.referenceId, QLatin1Char('E'))) << c.referenceId.toStdString();
         }
+    }
+}
+
+// The extent of the shape along the direction, from the kernel's box.
+double extentAlong(const TopoDS_Shape& shape, const gp_Dir& direction)
+{
+    gp_Trsf toFrame;
+    toFrame.SetTransformation(gp_Ax3(gp_Pnt(0, 0, 0), direction));
+    const TopoDS_Shape turned = BRepBuilderAPI_Transform(shape, toFrame, true).Shape();
+    Bnd_Box box;
+    BRepBndLib::AddOptimal(turned, box, false, false);
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    return z1 - z0;
+}
+
+// Every part of every real file, dimensioned by meaning: its overall extents
+// and the size of each hole group, in one plan per file.
+TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    for (const test::RealStepFile* file : test::allRealStepFiles()) {
+        SCOPED_TRACE(file->name.toStdString());
+        ASSERT_TRUE(file->ok());
+        const ModelIndex& model = file->model();
+        FeatureCache cache;
+        DatumManager datums;
+        DimensionService service;
+        DrawingViewSet views(gp_Pnt(-1000, -1000, -1000), gp_Pnt(1000, 1000, 1000));
+
+        QJsonArray intents;
+        struct Expected {
+            const PartIndex* part;
+            double value; // hole diameter
+            bool extent;
+        };
+        std::vector<Expected> expected;
+        for (const PartIndex& part : model.parts) {
+            // A lone face (one file holds a one-face shell) has no extent
+            // between vertices to measure.
+            if (!TopExp_Explorer(part.shape, TopAbs_SOLID).More())
+                continue;
+            const FeatureGraph& graph = cache.featureGraph(part);
+            for (const Feature& feature : graph.features) {
+                if (feature.kind == FeatureKind::Overall) {
+                    // A turned part is dimensioned along its axis only: across it
+                    // the vertices of its round faces need not reach the sides.
+                    const QStringList axes = graph.archetype == QLatin1String("turned-shaft")
+                        ? QStringList { QStringLiteral("z") }
+                        : QStringList { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
+                    for (const QString& axis : axes) {
+                        intents.append(QJsonObject {
+                            { "feature", feature.id }, { "kind", "length" }, { "axis", axis }, { "owner", part.id } });
+                        expected.push_back({ &part, 0.0, true });
+                    }
+                } else if (feature.kind == FeatureKind::HoleGroup && !feature.edges.isEmpty()) {
+                    intents.append(QJsonObject {
+                        { "feature", QString(part.id + QLatin1Char('/') + feature.id) }, { "kind", "size" } });
+                    expected.push_back({ &part, feature.params.value(QStringLiteral("diameter")).toDouble(), false });
+                }
+            }
+        }
+        if (intents.isEmpty())
+            continue;
+
+        DimensionPlanContext context;
+        context.modelIndex = &model;
+        context.dimensionService = &service;
+        context.featureCache = &cache;
+        context.datumManager = &datums;
+        context.views = &views;
+        const PlanResult result
+            = executeDimensionPlan(context, QJsonObject { { "intents", intents } }, gp_Dir(0, 0, 1));
+        for (const PlanIntentResult& item : result.items)
+            EXPECT_TRUE(item.success) << item.feature.toStdString() << " " << item.error.toStdString();
+        ASSERT_TRUE(result.success);
+        ASSERT_EQ(result.items.size(), expected.size());
+        int shorter = 0;
+        int equal = 0;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            ASSERT_EQ(result.items[i].dimensions.size(), 1);
+            const DimensionRecord* record = service.findDimension(result.items[i].dimensions.front());
+            ASSERT_NE(record, nullptr);
+            EXPECT_EQ(record->ownerPartId, expected[i].part->id);
+            if (!expected[i].extent) {
+                EXPECT_NEAR(record->modelValue, expected[i].value, 1e-3) << record->intentKey.toStdString();
+                continue;
+            }
+            // Measured between vertices: the kernel's box of the part turned
+            // so that the measured direction is Z, whose sides can touch a
+            // curved face between vertices, is never smaller.
+            const double box = extentAlong(expected[i].part->shape, record->placement.direction);
+            EXPECT_LE(record->modelValue, box + 1e-6) << record->intentKey.toStdString();
+            EXPECT_GT(record->modelValue, 0.0);
+            if (std::abs(record->modelValue - box) > 1e-6)
+                ++shorter;
+            else
+                ++equal;
+        }
+        std::cout << file->name.toStdString() << ": " << expected.size() << " planned dimensions; overall lengths "
+                  << equal << " equal to the box, " << shorter << " shorter" << std::endl;
+        EXPECT_EQ(service.undoDepth(), 1U);
+        EXPECT_TRUE(service.undo());
+        EXPECT_TRUE(service.records().empty());
     }
 }
 

@@ -4,7 +4,9 @@
 //   velto-headless [model.step] < commands.txt
 //
 // Each input line is run through the command interpreter; each reply is
-// printed followed by a line holding only "%%".
+// printed followed by a line holding only "%%". A line "@plan <json>" hands
+// the JSON object to the interpreter's plan entry instead, as the viewer does
+// for the assistant's plan tool.
 #include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/DocumentParts.h"
@@ -18,6 +20,8 @@
 #include "tests/support/HeadlessCommandHost.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTextStream>
 
 #include <cstdio>
@@ -69,7 +73,16 @@ int main(int argc, char** argv)
 
     std::string line;
     while (std::getline(std::cin, line)) {
-        const QString reply = interpreter.execute(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        QString reply;
+        if (text.startsWith(QLatin1String("@plan "))) {
+            QJsonParseError error;
+            const QJsonDocument plan = QJsonDocument::fromJson(text.mid(6).toUtf8(), &error);
+            reply = plan.isObject() ? interpreter.renderPlannedDimensions(plan.object())
+                                    : QStringLiteral("velto-headless: the plan is not a JSON object");
+        } else {
+            reply = interpreter.execute(text);
+        }
         const QByteArray bytes = reply.toUtf8();
         std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
         std::fputs("\n%%\n", stdout);

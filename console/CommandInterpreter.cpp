@@ -48,6 +48,9 @@ QString CommandInterpreter::execute(const QString& line)
             return host && host->redoDimensionEdit() ? tr("Dimension edit redone") : tr("Nothing to redo");
         }
 
+        if (command == QLatin1String("drawing"))
+            return runDrawingCommand(words);
+
         if (!modelIndex || modelIndex->parts.empty())
             return tr("No model loaded");
 

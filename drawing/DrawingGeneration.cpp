@@ -8,6 +8,7 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/dimensions/DimensionProjection.h"
 #include "drawing/fit/SheetFit.h"
+#include "drawing/layout/DimensionLayoutSolver.h"
 #include "drawing/projection/HiddenLineProjection.h"
 
 #include <QMap>
@@ -200,8 +201,9 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     for (int refits = 0;; ++refits) {
         report.layout = std::move(layout);
         const Clock::time_point start = Clock::now();
-        report.projectedDimensions = projectDrawingDimensions(
-            records, report.layout.sheetLayout, viewSet, model, style, report.projectedViews);
+        const SheetLayout& sheet = report.layout.sheetLayout;
+        report.projectedDimensions = projectDrawingDimensions(records, sheet, viewSet, model, style,
+            report.projectedViews, drawingDimensionLayoutStages(sheet, viewSet, style, report.projectedViews));
         spent.layoutMs += millisecondsSince(start);
         if (report.projectedDimensions.crossViewCollisions.isEmpty() || refits == kMaxRefits)
             break;

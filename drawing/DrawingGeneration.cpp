@@ -159,14 +159,15 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         = resolveDrawingViews(collectDrawingViewIds(options.viewIds, records, viewSet), records, viewSet);
 
     QStringList projectionWarnings;
+    const Clock::time_point projectionStart = Clock::now();
     {
         const ExactProjectionsJoin join;
         ProjectionControl control;
         control.warnings = &projectionWarnings;
-        const Clock::time_point start = Clock::now();
         report.projectedViews = projectDrawingViews(model, viewSet, viewIds, settings, control);
-        spent.projectionMs = millisecondsSince(start);
     }
+    // Waiting for abandoned exact runs is part of the projection's cost.
+    spent.projectionMs = millisecondsSince(projectionStart);
     if (times != nullptr)
         *times = spent;
     if (report.projectedViews.isEmpty()) {

@@ -14,7 +14,7 @@ struct ProjectionSettings;
 
 // Where the time of one generation went, for benchmarks and diagnostics.
 struct DrawingGenerationTimes {
-    double projectionMs = 0.0; // hidden-line removal of every shown view
+    double projectionMs = 0.0; // hidden-line removal of every shown view, abandoned exact runs included
     double fitMs = 0.0; // every sheet fit, re-fits included
     double layoutMs = 0.0; // every dimension projection and layout
     int fits = 0;

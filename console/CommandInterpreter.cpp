@@ -53,6 +53,9 @@ QString CommandInterpreter::execute(const QString& line)
             && words[1].compare(QLatin1String("centerline"), Qt::CaseInsensitive) == 0)
             return runHolesCommand(words);
 
+        if (command == QLatin1String("drawing"))
+            return runDrawingCommand(words);
+
         if (!modelIndex || modelIndex->parts.empty())
             return tr("No model loaded");
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drawing/ProjectedView.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -50,6 +52,15 @@ public:
     velto::MeasurementResult chooseSmartMeasurement(
         const TopoDS_Shape& shapeA, const QString& idA, const TopoDS_Shape& shapeB, const QString& idB);
     static QString formatMeasurement(const velto::MeasurementResult& result);
+    // Measure lines as one all-or-nothing change: every line stores its
+    // dimension and the whole batch is one undo step, or the first failing
+    // line's error is returned and the dimensions are as before the batch.
+    // `replies` holds the reply of every line that succeeded.
+    bool runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error);
+
+    // How "drawing report" projects the views; the application's settings
+    // unless a tool trades the time budget for repeatable output.
+    void setDrawingProjectionSettings(const velto::ProjectionSettings& settings) { drawingProjection = settings; }
 
     // Runs a dimension plan all or nothing, then arranges, shows and announces
     // what it wrote; the reply is the plan result as indented JSON.
@@ -97,6 +108,9 @@ private:
     static bool readFiniteReal(const QString& text, double& value);
     // World axis word, any case: 1 x, 2 y, 3 z; 0 for anything else.
     static int worldAxisNumber(const QString& word);
+
+    // "drawing report [json]" and "drawing export pdf|dxf <path>".
+    QString runDrawingCommand(const QStringList& words);
 
     // "describe [json|features] [part]".
     QString runDescribeCommand(const QStringList& words);
@@ -175,4 +189,5 @@ private:
     velto::DimensionService* dimensionService;
     velto::DatumManager* datumManager;
     velto::CommandHost* host;
+    velto::ProjectionSettings drawingProjection;
 };

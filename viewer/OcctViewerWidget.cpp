@@ -1,6 +1,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "console/CommandInterpreter.h"
+#include "console/ConsoleDrawing.h"
 #include "core/DimensionProfile.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
@@ -802,15 +803,9 @@ void OcctViewerWidget::applyViewFocusFilter()
     redraw();
 }
 
-bool OcctViewerWidget::exportDrawing(const QString&, bool, QString& error)
+bool OcctViewerWidget::exportDrawing(const QString& path, bool dxf, QString& error)
 {
-    if (modelIndex.parts.empty()) {
-        error = QStringLiteral("No model loaded");
-        return false;
-    }
-    // The 2D drawing generator is not reachable from the viewer yet.
-    error = QStringLiteral("2D drawing generation failed");
-    return false;
+    return velto::exportConsoleDrawing(&modelIndex, dimensionService.get(), path, dxf, error);
 }
 
 // ---- Viewport image -------------------------------------------------------

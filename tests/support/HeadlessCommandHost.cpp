@@ -1,5 +1,6 @@
 #include "tests/support/HeadlessCommandHost.h"
 
+#include "console/ConsoleDrawing.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 
@@ -143,15 +144,9 @@ bool HeadlessCommandHost::viewFocus() const
     return focus;
 }
 
-bool HeadlessCommandHost::exportDrawing(const QString&, bool, QString& error)
+bool HeadlessCommandHost::exportDrawing(const QString& path, bool dxf, QString& error)
 {
-    if (!m_service || !m_model || m_model->parts.empty()) {
-        error = QStringLiteral("No model loaded");
-        return false;
-    }
-    // Drawing generation is not part of this host.
-    error = QStringLiteral("2D drawing generation failed");
-    return false;
+    return exportConsoleDrawing(m_model, m_service, path, dxf, error, drawingProjection);
 }
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "console/CommandHostBase.h"
+#include "drawing/ProjectedView.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,6 +43,8 @@ public:
     bool focus = true;
     // When not empty, every presentation refresh fails with this text.
     QString refreshError;
+    // How "drawing export" projects the views.
+    ProjectionSettings drawingProjection;
 
     gp_Dir viewDirection() const override;
     bool isViewerReady() const override;

@@ -7,6 +7,10 @@
 // printed followed by a line holding only "%%". A line "@plan <json>" hands
 // the JSON object to the interpreter's plan entry instead, as the viewer does
 // for the assistant's plan tool.
+//
+// VELTO_EXACT_PROJECTION_BUDGET (seconds, "inf" for none) replaces the time
+// exact hidden-line removal may take per view before a drawing falls back to
+// a mesh: with no budget, drawings no longer depend on the machine's speed.
 #include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/DocumentParts.h"
@@ -19,7 +23,7 @@
 #include "recognition/cache/FeatureCache.h"
 #include "tests/support/HeadlessCommandHost.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTextStream>
@@ -30,7 +34,11 @@
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The PDF writer lays out text with fonts, which need a GUI application;
+    // without a display the off-screen platform serves.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
     QCoreApplication::setApplicationName(QStringLiteral("Velto"));
     // Standard output carries the replies: the library's messages go to
@@ -70,6 +78,18 @@ int main(int argc, char** argv)
     // a model for sessions that never ask.
     velto::FeatureCache features;
     CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+    if (qEnvironmentVariableIsSet("VELTO_EXACT_PROJECTION_BUDGET")) {
+        bool ok = false;
+        const double seconds = qEnvironmentVariable("VELTO_EXACT_PROJECTION_BUDGET").toDouble(&ok);
+        if (!ok) {
+            std::cerr << "velto-headless: VELTO_EXACT_PROJECTION_BUDGET must be a number of seconds" << std::endl;
+            return 2;
+        }
+        velto::ProjectionSettings settings;
+        settings.exactTimeBudgetSeconds = seconds;
+        interpreter.setDrawingProjectionSettings(settings);
+        host.drawingProjection = settings;
+    }
 
     std::string line;
     while (std::getline(std::cin, line)) {

@@ -1,0 +1,36 @@
+#include "console/ConsoleDrawing.h"
+
+#include "core/DimensionService.h"
+#include "core/PartIndex.h"
+#include "drawing/DrawingGeneration.h"
+#include "drawing/DrawingOptions.h"
+#include "sheet/export/SheetDxfExport.h"
+#include "sheet/export/SheetPdfExport.h"
+
+namespace velto {
+
+DrawingReport generateConsoleDrawing(
+    const ModelIndex* model, const DimensionService& service, const ProjectionSettings& settings)
+{
+    const ModelIndex empty;
+    return generateDrawing(model != nullptr ? *model : empty, service.records().toVector(), DrawingOptions(), settings,
+        service.currentStyle());
+}
+
+bool exportConsoleDrawing(const ModelIndex* model, const DimensionService* service, const QString& path, bool dxf,
+    QString& error, const ProjectionSettings& settings)
+{
+    error.clear();
+    if (service == nullptr || model == nullptr || model->parts.empty()) {
+        error = QStringLiteral("No model loaded");
+        return false;
+    }
+    const DrawingReport report = generateConsoleDrawing(model, *service, settings);
+    if (!report.success) {
+        error = report.error.isEmpty() ? QStringLiteral("2D drawing generation failed") : report.error;
+        return false;
+    }
+    return dxf ? exportDrawingDxf(report, path, &error) : exportDrawingPdf(report, path, &error);
+}
+
+} // namespace velto

@@ -1,0 +1,231 @@
+#include "drawing/DrawingGeneration.h"
+
+#include "core/DimensionRecord.h"
+#include "core/DimensionStyle.h"
+#include "core/PartIndex.h"
+#include "drawing/DrawingOptions.h"
+#include "drawing/DrawingViewChoice.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/dimensions/DimensionProjection.h"
+#include "drawing/fit/SheetFit.h"
+#include "drawing/layout/DimensionLayoutSolver.h"
+#include "drawing/projection/HiddenLineProjection.h"
+
+#include <QMap>
+#include <QMarginsF>
+
+#include <algorithm>
+#include <chrono>
+#include <optional>
+
+namespace velto {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// An overflow at or below this is rounding, not a spill.
+constexpr double kOverflowTolerance = 0.01;
+// A margin grows only when it gains more than this.
+constexpr double kMarginGrowthTolerance = 0.1;
+constexpr double kRefitSpacing = 2.0;
+constexpr int kMaxRefits = 2;
+
+double positiveOr(double value, double fallback)
+{
+    return value > 0.0 ? value : fallback;
+}
+
+double millisecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Exact removal abandoned by the projection keeps reading the model's shapes
+// on a worker thread; the caller may change or drop the model once we return.
+struct ExactProjectionsJoin {
+    ~ExactProjectionsJoin() { waitForExactProjections(1e6); }
+};
+
+std::optional<std::pair<gp_Pnt, gp_Pnt>> modelBox(const ModelIndex& model)
+{
+    std::optional<std::pair<gp_Pnt, gp_Pnt>> box;
+    for (const PartIndex& part : model.parts) {
+        if (!part.hasBounds())
+            continue;
+        const gp_Pnt lo = part.boundsMin();
+        const gp_Pnt hi = part.boundsMax();
+        if (!box) {
+            box.emplace(lo, hi);
+            continue;
+        }
+        box->first.SetCoord(
+            std::min(box->first.X(), lo.X()), std::min(box->first.Y(), lo.Y()), std::min(box->first.Z(), lo.Z()));
+        box->second.SetCoord(
+            std::max(box->second.X(), hi.X()), std::max(box->second.Y(), hi.Y()), std::max(box->second.Z(), hi.Z()));
+    }
+    return box;
+}
+
+// Unlike QRectF::united, a rectangle of no area still widens the union.
+QRectF unitedEdges(const QRectF& a, const QRectF& b)
+{
+    const double left = std::min(a.left(), b.left());
+    const double top = std::min(a.top(), b.top());
+    return QRectF(left, top, std::max(a.right(), b.right()) - left, std::max(a.bottom(), b.bottom()) - top);
+}
+
+// "<reason>:<count>" for every omitted dimension's reason in code-unit order,
+// except the omissions a user chose (hidden) or has not finished (no view).
+QStringList omittedReasonWarnings(const DimensionLayoutResult& dimensions)
+{
+    QMap<QString, int> counts;
+    for (const ProjectedDimension& dimension : dimensions.dimensions) {
+        if (dimension.isProjected())
+            continue;
+        const QString& reason = dimension.omittedReason;
+        if (reason == QLatin1String("hiddenDimension") || reason == QLatin1String("unassignedView"))
+            continue;
+        counts[reason] += 1;
+    }
+    QStringList warnings;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        warnings.append(QStringLiteral("%1:%2").arg(it.key(), QString::number(it.value())));
+    return warnings;
+}
+
+void copyStyleSizes(const DimensionStyle& style, DrawingReport& report)
+{
+    report.textHeightMm = positiveOr(style.textHeightMm, 3.5);
+    report.toleranceTextHeightMm = positiveOr(style.toleranceTextHeightMm, 1.75);
+    report.arrowSizeMm = positiveOr(style.arrowSizeMm, 1.75);
+    report.textLineWeightMm = positiveOr(style.textLineWeightMm, 0.25);
+    report.dimensionLineWeightMm = positiveOr(style.dimensionLineWeightMm, 0.25);
+    report.visibleLineWeightMm = positiveOr(style.visibleLineWeightMm, 0.25);
+    report.hiddenLineWeightMm = positiveOr(style.hiddenLineWeightMm, 0.25);
+    const QString font = style.fontFamily.trimmed();
+    report.fontFamily = font.isEmpty() ? QStringLiteral("Arial") : font;
+}
+
+} // namespace
+
+bool widenSpilledViewMargins(const DrawingReport& report, double growth, DrawingOptions& options)
+{
+    bool changed = false;
+    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views) {
+        const QRectF view = placement.sheetBoundsMm.normalized();
+        QRectF reach = view;
+        for (const ProjectedDimension& dimension : report.projectedDimensions.dimensions) {
+            if (dimension.viewId == placement.id && dimension.isProjected())
+                reach = unitedEdges(reach, dimension.sheetBounds.normalized());
+        }
+        QMarginsF margins = options.viewMargins.value(placement.id);
+        bool grown = false;
+        auto raise = [&](double overflow, qreal current, void (QMarginsF::*set)(qreal)) {
+            if (overflow > kOverflowTolerance && overflow + growth > current + kMarginGrowthTolerance) {
+                (margins.*set)(overflow + growth);
+                grown = true;
+            }
+        };
+        raise(view.left() - reach.left(), margins.left(), &QMarginsF::setLeft);
+        raise(view.top() - reach.top(), margins.top(), &QMarginsF::setTop);
+        raise(reach.right() - view.right(), margins.right(), &QMarginsF::setRight);
+        raise(reach.bottom() - view.bottom(), margins.bottom(), &QMarginsF::setBottom);
+        if (grown) {
+            options.viewMargins.insert(placement.id, margins);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+DrawingReport generateDrawing(const ModelIndex& model, const std::vector<DimensionRecord>& records,
+    const DrawingOptions& options, const ProjectionSettings& settings, const DimensionStyle& style,
+    DrawingGenerationTimes* times)
+{
+    DrawingGenerationTimes spent;
+    if (times != nullptr)
+        *times = spent;
+    DrawingReport report;
+    const std::optional<std::pair<gp_Pnt, gp_Pnt>> box = modelBox(model);
+    if (!box) {
+        report.error = QStringLiteral("No model bounds available");
+        return report;
+    }
+
+    DrawingViewSet viewSet(box->first, box->second);
+    viewSet.restoreAuxiliaryViews(records, model);
+    alignAuxiliaryViews(viewSet);
+    const QStringList viewIds
+        = resolveDrawingViews(collectDrawingViewIds(options.viewIds, records, viewSet), records, viewSet);
+
+    QStringList projectionWarnings;
+    const Clock::time_point projectionStart = Clock::now();
+    {
+        const ExactProjectionsJoin join;
+        ProjectionControl control;
+        control.warnings = &projectionWarnings;
+        report.projectedViews = projectDrawingViews(model, viewSet, viewIds, settings, control);
+    }
+    // Waiting for abandoned exact runs is part of the projection's cost.
+    spent.projectionMs = millisecondsSince(projectionStart);
+    if (times != nullptr)
+        *times = spent;
+    if (report.projectedViews.isEmpty()) {
+        report.error = QStringLiteral("No drawing projections were generated");
+        return report;
+    }
+    report.addWarnings(projectionWarnings);
+
+    // The re-fits widen this copy's margins; the caller's options stay as
+    // they were.
+    DrawingOptions working = options;
+    working.viewIds = viewIds;
+    working.dimensionStyle = style;
+    working.viewSet = &viewSet;
+    const double growth = positiveOr(style.textHeightMm, 3.5) + kRefitSpacing;
+
+    auto fit = [&] {
+        const Clock::time_point start = Clock::now();
+        DrawingLayout layout = fitDrawingLayout(report.projectedViews, model.units, records, working);
+        spent.fitMs += millisecondsSince(start);
+        spent.fits += 1;
+        return layout;
+    };
+    DrawingLayout layout = fit();
+    if (!layout.success) {
+        if (times != nullptr)
+            *times = spent;
+        report.error = QStringLiteral("Drawing auto layout failed");
+        return report;
+    }
+
+    for (int refits = 0;; ++refits) {
+        report.layout = std::move(layout);
+        const Clock::time_point start = Clock::now();
+        const SheetLayout& sheet = report.layout.sheetLayout;
+        report.projectedDimensions = projectDrawingDimensions(records, sheet, viewSet, model, style,
+            report.projectedViews, drawingDimensionLayoutStages(sheet, viewSet, style, report.projectedViews));
+        spent.layoutMs += millisecondsSince(start);
+        if (report.projectedDimensions.crossViewCollisions.isEmpty() || refits == kMaxRefits)
+            break;
+        if (!widenSpilledViewMargins(report, growth, working))
+            break;
+        layout = fit();
+        if (!layout.success)
+            break;
+    }
+
+    QStringList& layoutWarnings = report.layout.sheetLayout.validation.warnings;
+    if (!report.projectedDimensions.crossViewCollisions.isEmpty())
+        layoutWarnings.append(QStringLiteral("crossViewDimensionOverlap"));
+    layoutWarnings.append(omittedReasonWarnings(report.projectedDimensions));
+
+    copyStyleSizes(style, report);
+    report.addWarnings(report.projectedDimensions.warnings);
+    report.success = true;
+    if (times != nullptr)
+        *times = spent;
+    return report;
+}
+
+} // namespace velto

@@ -1,0 +1,219 @@
+// "drawing report" and "drawing export" end to end through velto-headless:
+// the drawing generated from the model and the dimensions made with
+// "measure", the exported files read back by independent readers.
+#include "core/PartIndex.h"
+
+#include "tests/console/QStringPrinter.h"
+#include "tests/support/DxfSummary.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using velto::test::HeadlessSession;
+
+QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
+{
+    for (const velto::VertexRecord& v : part.vertices) {
+        if (v.point.Distance(point) < 1e-6)
+            return QStringLiteral("V%1").arg(v.index);
+    }
+    ADD_FAILURE() << "no vertex at " << point.X() << ", " << point.Y() << ", " << point.Z();
+    return QStringLiteral("V0");
+}
+
+QJsonObject parseObject(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString() << "\n"
+                                                     << text.left(400).toStdString();
+    EXPECT_TRUE(document.isObject());
+    return document.object();
+}
+
+QStringList placedViewIds(const QJsonObject& report)
+{
+    QStringList ids;
+    for (const QJsonValue& view : report["layout"].toObject()["views"].toArray())
+        ids.append(view.toObject()["id"].toString());
+    return ids;
+}
+
+QString run(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    process.waitForFinished(120000);
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+TEST(DrawingHeadless, WrongFormsAndNoModel)
+{
+    HeadlessSession session { QString() };
+    ASSERT_TRUE(session.isRunning());
+    const QString usage = "Usage: drawing report [json] | drawing export pdf|dxf <path>";
+    const std::pair<const char*, QString> cases[] = {
+        { "drawing", usage },
+        { "DRAWING print", usage },
+        { "drawing report json extra", usage },
+        { "drawing report xml", usage },
+        { "drawing export svg out.svg", "Drawing export format must be pdf or dxf" },
+        { "drawing export pdf", "Usage: drawing export pdf|dxf <path>" },
+        { "drawing report", "No model bounds available" },
+        { "drawing report JSON", "No model bounds available" },
+        { "drawing export dxf a.dxf", "No model loaded" },
+    };
+    for (const auto& [line, reply] : cases)
+        EXPECT_EQ(session.send(line), reply) << line;
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// A 100 x 50 x 20 box: alone it shows the front view; a dimension placed in
+// "top" brings the top view; the exports carry both. Scales are tried from
+// the largest, 2:1, and A4 upright first: the front view alone (200 x 40 mm
+// at 2:1) is too wide for an upright A4 and goes across it; with the top view
+// the two fit only at 1:1, upright.
+TEST(DrawingHeadless, ReportsAndExportsTheBoxDrawing)
+{
+    const QString step = velto::test::tempPath("box.step");
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100, 50, 20), step));
+    velto::ModelIndex model;
+    model.addPart("p", "p", velto::test::readStepShape(step));
+    const QString a = vertexAt(model.parts[0], gp_Pnt(0, 0, 20));
+    const QString b = vertexAt(model.parts[0], gp_Pnt(100, 0, 20));
+
+    HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    const QString alone = session.send("drawing report");
+    EXPECT_TRUE(alone.startsWith("Drawing report: A4 landscape scale 2:1; views 1; ")) << alone.toStdString();
+    EXPECT_TRUE(alone.endsWith("; projected dimensions 0; omitted dimensions 0")) << alone.toStdString();
+    const QJsonObject aloneJson = parseObject(session.send("drawing report json"));
+    EXPECT_EQ(aloneJson["success"], true);
+    EXPECT_EQ(placedViewIds(aloneJson), QStringList { "front" });
+
+    ASSERT_TRUE(session.send("measure distance " + a + " " + b + " x top").startsWith("Distance: 100"));
+    EXPECT_EQ(session.send("drawing report"),
+        "Drawing report: A4 portrait scale 1:1; views 2; projected dimensions 1; omitted dimensions 0");
+    const QString json = session.send("drawing report json");
+    const QJsonObject report = parseObject(json);
+    QStringList ids = placedViewIds(report);
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList { "front", "top" }));
+    const QJsonObject dimensions = report["projectedDimensions"].toObject();
+    EXPECT_EQ(dimensions["projectedCount"], 1);
+    const QJsonArray list = dimensions["dimensions"].toArray();
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject()["viewId"], "top");
+    EXPECT_EQ(session.send("drawing report json"), json);
+
+    // A path with a blank, the format word in capitals.
+    QDir(velto::test::tempDir()).mkpath("My Drawings");
+    const QString pdf = velto::test::tempPath("My Drawings/a.pdf");
+    EXPECT_EQ(session.send("drawing export PDF " + pdf), "Exported 2D drawing to " + pdf);
+    const QString info = run("pdfinfo", { pdf });
+    EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\n"))) << info.toStdString();
+    // A4 portrait, 210 x 297 mm; Qt writes the media box in whole points.
+    EXPECT_TRUE(info.contains("Page size:       595 x 842 pts")) << info.toStdString();
+    EXPECT_TRUE(run("pdftotext", { pdf, "-" }).contains("100")) << "the dimension text";
+
+    const QString dxf = velto::test::tempPath("b.dxf");
+    EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf);
+    const velto::test::DxfSummary summary = velto::test::readDxfWithEzdxf(dxf);
+    ASSERT_TRUE(summary.error.isEmpty()) << summary.error.toStdString();
+    EXPECT_EQ(summary.json.value("auditErrors").toArray(), QJsonArray());
+    const QMap<QString, int> counts = summary.countsByLayer();
+    // Both views draw the box's outline: four visible lines each at least.
+    EXPECT_GE(counts.value("Visible/LINE"), 8);
+    EXPECT_EQ(counts.value("Dimensions/MTEXT"), 1);
+
+    // A writer that cannot write answers with its own message.
+    const QString nowhere = velto::test::tempPath("no such folder/c.dxf");
+    const QString refused = session.send("drawing export dxf " + nowhere);
+    EXPECT_FALSE(refused.startsWith("Exported")) << refused.toStdString();
+    EXPECT_FALSE(refused.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(nowhere));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// Exact hidden-line removal without a time budget while it lives, for the
+// sessions started meanwhile: their drawings then do not depend on how fast
+// the machine is, so two runs can be compared byte for byte.
+struct NoProjectionBudget {
+    NoProjectionBudget() { qputenv("VELTO_EXACT_PROJECTION_BUDGET", "inf"); }
+    ~NoProjectionBudget() { qunsetenv("VELTO_EXACT_PROJECTION_BUDGET"); }
+};
+
+// The first part's id as "list" gives it: the text before the first blank.
+QString firstPartId(const QString& listing)
+{
+    return listing.section(QLatin1Char('\n'), 0, 0).section(QLatin1Char(' '), 0, 0);
+}
+
+// Every real file: dimensions measured along x in "top", z in "front" and y
+// in "right" between vertices of its first part, then the report twice as
+// JSON and once as text. Each file is read once, by its own session.
+TEST(DrawingHeadless, EveryRealFileReportsItsDimensionsInTheirViews)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const NoProjectionBudget exact;
+    const std::pair<const char*, const char*> axes[] = { { "x", "top" }, { "z", "front" }, { "y", "right" } };
+    for (const QString& path : velto::test::realStepFiles()) {
+        SCOPED_TRACE(QFileInfo(path).fileName().toStdString());
+        HeadlessSession session(path);
+        ASSERT_TRUE(session.isRunning());
+        const QString part = firstPartId(session.send("list"));
+        ASSERT_FALSE(part.isEmpty());
+        QStringList views;
+        int made = 0;
+        for (const auto& [axis, view] : axes) {
+            // The first vertex pair that is apart along the axis.
+            for (int second = 2; second <= 12; ++second) {
+                const QString reply = session.send(QStringLiteral("measure distance %1/V1 %1/V%2 %3 %4")
+                                                       .arg(part, QString::number(second), axis, view));
+                if (reply.contains("[dimension ")) {
+                    views.append(view);
+                    ++made;
+                    break;
+                }
+            }
+        }
+        EXPECT_GE(views.size(), 2) << "dimensions in several views";
+
+        const QString json = session.send("drawing report json");
+        const QJsonObject report = parseObject(json);
+        ASSERT_EQ(report["success"], true) << json.left(400).toStdString();
+        EXPECT_EQ(session.send("drawing report json"), json) << "a second run";
+        QStringList placed = placedViewIds(report);
+        views.append("front");
+        for (const QString& view : views)
+            EXPECT_TRUE(placed.contains(view)) << view.toStdString();
+        views.removeDuplicates();
+        EXPECT_EQ(placed.size(), views.size());
+        const QJsonObject dimensions = report["projectedDimensions"].toObject();
+        EXPECT_EQ(dimensions["projectedCount"].toInt() + dimensions["omittedCount"].toInt(), made);
+
+        const QString text = session.send("drawing report");
+        const QString expected
+            = QStringLiteral("views %1; projected dimensions %2; omitted dimensions %3")
+                  .arg(QString::number(placed.size()), QString::number(dimensions["projectedCount"].toInt()),
+                      QString::number(dimensions["omittedCount"].toInt()));
+        EXPECT_TRUE(text.startsWith("Drawing report: ")) << text.toStdString();
+        EXPECT_TRUE(text.contains(expected)) << text.toStdString();
+        EXPECT_EQ(session.finish(), 0);
+    }
+}
+
+} // namespace

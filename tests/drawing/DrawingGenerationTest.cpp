@@ -1,0 +1,382 @@
+#include "drawing/DrawingGeneration.h"
+
+#include "core/DimensionRecord.h"
+#include "core/DimensionStyle.h"
+#include "core/PartIndex.h"
+#include "drawing/DrawingOptions.h"
+#include "drawing/DrawingViewChoice.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/ProjectedView.h"
+#include "drawing/projection/HiddenLineProjection.h"
+
+#include "tests/support/ShapeFixtures.h"
+
+#include <QJsonDocument>
+
+#include <BRep_Builder.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+namespace {
+
+std::string text(const QStringList& list)
+{
+    return list.join(QLatin1Char(',')).toStdString();
+}
+
+std::string compactJson(const DrawingReport& report)
+{
+    return QJsonDocument(report.toJson()).toJson(QJsonDocument::Compact).toStdString();
+}
+
+DimensionRecord linear(const QString& id, const gp_Pnt& a, const gp_Pnt& b, const QString& view)
+{
+    DimensionRecord r;
+    r.id = id;
+    r.type = DimensionKind::PointDistance;
+    r.measurementPoints = { a, b };
+    r.modelValue = a.Distance(b);
+    r.placement.viewId = view;
+    r.placement.direction = gp_Dir(b.XYZ() - a.XYZ());
+    r.placement.hasDirection = true;
+    return r;
+}
+
+// Along x on the front face (y = 0), 100 long: shown by "front" and "top".
+DimensionRecord alongX(const QString& id, const QString& view)
+{
+    return linear(id, gp_Pnt(0, 0, 20), gp_Pnt(100, 0, 20), view);
+}
+
+// Along y on the top face (z = 20), 50 long: shown by "top" and "right".
+DimensionRecord alongY(const QString& id, const QString& view)
+{
+    return linear(id, gp_Pnt(100, 0, 20), gp_Pnt(100, 50, 20), view);
+}
+
+QStringList placedIds(const DrawingReport& report)
+{
+    QStringList ids;
+    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views)
+        ids.append(placement.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+QStringList projectedIds(const DrawingReport& report)
+{
+    QStringList ids;
+    for (const ProjectedView& view : report.projectedViews)
+        ids.append(view.viewId);
+    return ids;
+}
+
+// A 100 x 50 x 20 box with its corner at the origin.
+class DrawingGenerationTest : public ::testing::Test {
+protected:
+    void SetUp() override { model.addPart("p", "box", test::makeBox(100, 50, 20)); }
+
+    DrawingReport generate(const std::vector<DimensionRecord>& records, const DrawingOptions& options = {},
+        const DimensionStyle& style = {}, DrawingGenerationTimes* times = nullptr)
+    {
+        return generateDrawing(model, records, options, ProjectionSettings(), style, times);
+    }
+
+    ModelIndex model;
+};
+
+TEST_F(DrawingGenerationTest, ShowsFrontAndOnlyTheViewsThatDimensionsOrFoldsNeed)
+{
+    DimensionRecord hidden = alongX("h", "top");
+    hidden.visible = false;
+    DimensionRecord dangling = alongX("d", "top");
+    dangling.state = DimensionState::Dangling;
+    // Looking along (1, 1, 0): perpendicular to "top" only, so it folds from
+    // "top" and brings it along although no dimension sits in "top".
+    DimensionRecord oblique = linear("o", gp_Pnt(100, 0, 0), gp_Pnt(100, 0, 20), "aux-1");
+    oblique.placement.hasPlane = true;
+    oblique.placement.plane = gp_Pln(gp_Pnt(100, 0, 10), gp_Dir(1, 1, 0));
+
+    struct Case {
+        const char* name;
+        std::vector<DimensionRecord> records;
+        QStringList requested;
+        QStringList projected; // in projection order
+    };
+    const QStringList defaults = DrawingOptions().viewIds;
+    const Case cases[] = {
+        { "no dimensions", {}, defaults, { "front" } },
+        { "a dimension in top", { alongX("t", "top") }, defaults, { "front", "top" } },
+        { "a dimension in right", { alongY("r", "right") }, defaults, { "front", "right" } },
+        { "hidden and dangling records place nothing", { hidden, dangling }, defaults, { "front" } },
+        { "a view named by a dimension only", { alongY("b", "bottom") }, { "front" }, { "front", "bottom" } },
+        { "an unknown request is dropped", {}, { "nowhere", "front" }, { "front" } },
+        { "an auxiliary view with its fold parent", { oblique }, defaults, { "front", "top", "aux-1" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingOptions options;
+        options.viewIds = c.requested;
+        const DrawingReport report = generate(c.records, options);
+        ASSERT_TRUE(report.success) << report.error.toStdString();
+        EXPECT_EQ(text(projectedIds(report)), text(c.projected));
+        QStringList sorted = c.projected;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(text(placedIds(report)), text(sorted));
+    }
+
+    // Lined up with "top": the box's edges along x and y run along the fold
+    // line, those along z across it, so every line of the view runs at 45
+    // degrees, as the fold line does in "top".
+    const DrawingReport folded = generate({ oblique });
+    ASSERT_EQ(folded.projectedViews.size(), 3);
+    const ProjectedView& aux = folded.projectedViews[2];
+    ASSERT_FALSE(aux.segments.isEmpty());
+    for (const ProjectedSegment& segment : aux.segments) {
+        const QPointF d = segment.end - segment.start;
+        EXPECT_NEAR(std::abs(d.x()), std::abs(d.y()), 1e-6 * std::hypot(d.x(), d.y()));
+    }
+}
+
+TEST(DrawingViewChoice, KeepsRepetitionsAndRecordOrder)
+{
+    const DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(100, 50, 20));
+    DimensionRecord right = alongY("r", "right");
+    DimensionRecord unknown = alongY("u", "nowhere");
+    DimensionRecord noView = alongY("n", "");
+    const std::vector<DimensionRecord> records { right, unknown, alongX("t", "top"), right, noView };
+
+    const QStringList collected = collectDrawingViewIds({ "front", "front" }, records, views);
+    EXPECT_EQ(text(collected), "front,front,right,top");
+    EXPECT_EQ(text(resolveDrawingViews(collected, records, views)), "front,front,right,top");
+    // "back" is known but unused; "right" is used by a record.
+    EXPECT_EQ(text(resolveDrawingViews({ "back", "right", "back" }, records, views)), "right");
+    EXPECT_EQ(text(resolveDrawingViews({ "back", "left" }, {}, views)), "back");
+    EXPECT_TRUE(resolveDrawingViews({}, records, views).isEmpty());
+}
+
+TEST_F(DrawingGenerationTest, FailuresSayWhichStepFailedAndKeepWhatWasMade)
+{
+    DimensionStyle style;
+    style.textHeightMm = 5.0;
+    style.fontFamily = "Courier";
+
+    ModelIndex empty;
+    const DrawingReport noModel = generateDrawing(empty, {}, {}, ProjectionSettings(), style);
+    ModelIndex boxless;
+    boxless.addPart("e", "empty", TopoDS_Compound());
+    const DrawingReport noBox = generateDrawing(boxless, {}, {}, ProjectionSettings(), style);
+    DrawingOptions nowhere;
+    nowhere.viewIds = { "nowhere" };
+    const DrawingReport noView = generate({}, nowhere, style);
+    DrawingOptions crowded;
+    crowded.titleBlockSizeMm = QSizeF(5000, 5000); // leaves no room for a view on any paper
+    const DrawingReport noFit = generate({ alongX("t", "top") }, crowded, style);
+
+    struct Case {
+        const char* name;
+        const DrawingReport& report;
+        const char* error;
+        int projectedViews;
+    };
+    const Case cases[] = {
+        { "no part", noModel, "No model bounds available", 0 },
+        { "no part with a box", noBox, "No model bounds available", 0 },
+        { "no view projects", noView, "No drawing projections were generated", 0 },
+        { "no sheet fits", noFit, "Drawing auto layout failed", 2 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_FALSE(c.report.success);
+        EXPECT_EQ(c.report.error.toStdString(), c.error);
+        EXPECT_EQ(c.report.projectedViews.size(), c.projectedViews);
+        EXPECT_FALSE(c.report.layout.success);
+        EXPECT_EQ(c.report.layout.sheetLayout.fitStatus, DrawingFitStatus::ManualRequired);
+        EXPECT_TRUE(c.report.layout.sheetLayout.views.isEmpty());
+        EXPECT_TRUE(c.report.projectedDimensions.dimensions.isEmpty());
+        // The style reaches the report only with success.
+        EXPECT_EQ(c.report.textHeightMm, 3.5);
+        EXPECT_EQ(c.report.fontFamily, "Arial");
+    }
+}
+
+TEST_F(DrawingGenerationTest, APartWithoutABoxChangesNothing)
+{
+    const std::vector<DimensionRecord> records { alongX("t", "top") };
+    const DrawingReport alone = generate(records);
+    model.addPart("e", "empty", TopoDS_Compound());
+    const DrawingReport withEmpty = generate(records);
+    ASSERT_TRUE(alone.success);
+    EXPECT_EQ(compactJson(withEmpty), compactJson(alone));
+}
+
+TEST_F(DrawingGenerationTest, CountsOmittedReasonsInTextOrderLeavingOutHiddenOnes)
+{
+    std::vector<DimensionRecord> records;
+    for (int i = 0; i < 3; ++i) {
+        DimensionRecord hidden = alongX(QStringLiteral("h%1").arg(i), "top");
+        hidden.visible = false;
+        records.push_back(hidden);
+    }
+    DimensionRecord pointless = alongX("m", "front");
+    pointless.measurementPoints.clear(); // nothing left to place
+    records.push_back(pointless);
+    for (int i = 0; i < 2; ++i) {
+        DimensionRecord dangling = alongY(QStringLiteral("d%1").arg(i), "right");
+        dangling.state = DimensionState::Dangling;
+        records.push_back(dangling);
+    }
+    records.push_back(alongX("ok", "front"));
+
+    const DrawingReport report = generate(records);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    EXPECT_EQ(report.projectedDimensions.projectedCount, 1);
+    EXPECT_EQ(report.projectedDimensions.omittedCount, 6);
+    const QStringList& warnings = report.layout.sheetLayout.validation.warnings;
+    ASSERT_GE(warnings.size(), 2);
+    EXPECT_EQ(text(warnings.mid(warnings.size() - 2)), "danglingReference:2,missingGeometry:1");
+    EXPECT_FALSE(warnings.join(',').contains("hiddenDimension:")) << text(warnings);
+    // The dimension codes reach the report's own list once each, in the
+    // order they first occurred.
+    EXPECT_EQ(text(report.warnings), "hiddenDimension,missingGeometry,danglingReference");
+}
+
+TEST_F(DrawingGenerationTest, TakesSizesAndWeightsFromTheStyleOrTheirDefaults)
+{
+    DimensionStyle style;
+    style.textHeightMm = 0.0;
+    style.toleranceTextHeightMm = 2.5;
+    style.arrowSizeMm = -1.0;
+    style.textLineWeightMm = 0.35;
+    style.dimensionLineWeightMm = 0.0;
+    style.visibleLineWeightMm = 0.7;
+    style.hiddenLineWeightMm = 0.18;
+    style.fontFamily = "   ";
+    const DrawingReport defaults = generate({}, {}, style);
+    ASSERT_TRUE(defaults.success);
+    EXPECT_EQ(defaults.textHeightMm, 3.5);
+    EXPECT_EQ(defaults.toleranceTextHeightMm, 2.5);
+    EXPECT_EQ(defaults.arrowSizeMm, 1.75);
+    EXPECT_EQ(defaults.textLineWeightMm, 0.35);
+    EXPECT_EQ(defaults.dimensionLineWeightMm, 0.25);
+    EXPECT_EQ(defaults.visibleLineWeightMm, 0.7);
+    EXPECT_EQ(defaults.hiddenLineWeightMm, 0.18);
+    EXPECT_EQ(defaults.fontFamily, "Arial");
+
+    style.fontFamily = "  DejaVu Sans\t";
+    EXPECT_EQ(generate({}, {}, style).fontFamily, "DejaVu Sans");
+}
+
+TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReportedAndNoExactRunOutlivesTheCall)
+{
+    ProjectionSettings meshOnly;
+    meshOnly.exactTimeBudgetSeconds = 1e-6;
+    const DrawingReport report = generateDrawing(model, { alongX("t", "top") }, {}, meshOnly, DimensionStyle());
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    EXPECT_EQ(runningExactProjections(), 0);
+    ASSERT_EQ(report.projectedViews.size(), 2);
+    ASSERT_GE(report.warnings.size(), 2);
+    EXPECT_EQ(report.warnings[0], projectionFallbackWarning("front"));
+    EXPECT_EQ(report.warnings[1], projectionFallbackWarning("top"));
+}
+
+TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnotherView)
+{
+    // Pinned with its text 60 mm above the box: the fit keeps only its
+    // standard room around "front", so at 1:1 the text lands inside "top".
+    DimensionRecord spilling = alongX("f", "front");
+    spilling.placement.hasTextPosition = true;
+    spilling.placement.placementPinned = true;
+    spilling.placement.textPosition = gp_Pnt(50, 0, 80);
+    DrawingOptions options;
+    options.viewMargins.insert("right", QMarginsF(1, 2, 3, 4));
+    const DrawingOptions before = options;
+    DrawingGenerationTimes times;
+    const DrawingReport report = generate({ alongX("t", "top"), spilling }, options, {}, &times);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+
+    EXPECT_EQ(times.fits, 2);
+    EXPECT_TRUE(report.projectedDimensions.crossViewCollisions.isEmpty())
+        << text(report.projectedDimensions.crossViewCollisions);
+    EXPECT_FALSE(report.layout.sheetLayout.validation.warnings.contains("crossViewDimensionOverlap"));
+    const DrawingViewPlacement* front = report.layout.sheetLayout.findPlacement("front");
+    const DrawingViewPlacement* top = report.layout.sheetLayout.findPlacement("top");
+    ASSERT_NE(front, nullptr);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(report.layout.sheetLayout.scale.denominator, 1);
+    // "front" gained at least the 60 mm overflow plus 5.5 above it.
+    EXPECT_GE(front->sheetBoundsMm.top() - top->sheetBoundsMm.bottom(), 65.5);
+    const ProjectedDimension& moved = report.projectedDimensions.dimensions[1];
+    EXPECT_NEAR(moved.textPoint.y(), front->sheetBoundsMm.top() - 60.0, 1e-9);
+    EXPECT_GT(moved.textPoint.y(), top->sheetBoundsMm.bottom());
+
+    // The caller's options are as they were.
+    EXPECT_EQ(text(options.viewIds), text(before.viewIds));
+    EXPECT_EQ(options.viewMargins, before.viewMargins);
+    EXPECT_EQ(options.viewSet, nullptr);
+}
+
+TEST(DrawingRefit, RaisesTheMarginsOfSpilledSidesOnly)
+{
+    // A view 100 x 50 at (10, 10); growth 5.5 (text height 3.5 plus 2).
+    DrawingReport base;
+    DrawingViewPlacement placement;
+    placement.id = "front";
+    placement.sheetBoundsMm = QRectF(10, 10, 100, 50);
+    base.layout.sheetLayout.views = { placement };
+    auto dimension = [](const QString& view, const QRectF& bounds, bool projected = true) {
+        ProjectedDimension d;
+        d.viewId = view;
+        d.sheetBounds = bounds;
+        d.status = projected ? ProjectedDimensionStatus::Projected : ProjectedDimensionStatus::Dangling;
+        return d;
+    };
+
+    struct Case {
+        const char* name;
+        QList<ProjectedDimension> dimensions;
+        QMarginsF before;
+        bool changed;
+        QMarginsF after; // left, top, right, bottom
+    };
+    const Case cases[] = {
+        { "4 mm past the left edge", { dimension("front", QRectF(6, 20, 10, 5)) }, {}, true, { 9.5, 0, 0, 0 } },
+        { "left margin already 9.4", { dimension("front", QRectF(6, 20, 10, 5)) }, { 9.4, 0, 0, 0 }, false,
+            { 9.4, 0, 0, 0 } },
+        { "left margin 9.3", { dimension("front", QRectF(6, 20, 10, 5)) }, { 9.3, 1, 0, 0 }, true, { 9.5, 1, 0, 0 } },
+        { "a larger margin stays", { dimension("front", QRectF(6, 20, 10, 5)) }, { 20, 0, 0, 0 }, false,
+            { 20, 0, 0, 0 } },
+        { "0.01 mm or less is no spill", { dimension("front", QRectF(9.99, 20, 10, 5)) }, {}, false, {} },
+        { "right and bottom at once", { dimension("front", QRectF(100, 50, 13, 12)) }, {}, true, { 0, 0, 8.5, 7.5 } },
+        { "above the view", { dimension("front", QRectF(50, 7, 10, 5)) }, {}, true, { 0, 8.5, 0, 0 } },
+        { "the union of two dimensions",
+            { dimension("front", QRectF(8, 20, 1, 1)), dimension("front", QRectF(5, 30, 1, 1)) }, {}, true,
+            { 10.5, 0, 0, 0 } },
+        { "omitted and other views' dimensions",
+            { dimension("front", QRectF(-50, 20, 1, 1), false), dimension("top", QRectF(-50, 20, 1, 1)) }, {}, false,
+            {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawingReport report = base;
+        report.projectedDimensions.dimensions = c.dimensions;
+        DrawingOptions options;
+        if (!c.before.isNull())
+            options.viewMargins.insert("front", c.before);
+        EXPECT_EQ(widenSpilledViewMargins(report, 5.5, options), c.changed);
+        const QMarginsF m = options.viewMargins.value("front");
+        EXPECT_NEAR(m.left(), c.after.left(), 1e-12);
+        EXPECT_NEAR(m.top(), c.after.top(), 1e-12);
+        EXPECT_NEAR(m.right(), c.after.right(), 1e-12);
+        EXPECT_NEAR(m.bottom(), c.after.bottom(), 1e-12);
+        EXPECT_FALSE(options.viewMargins.contains("top"));
+    }
+}
+
+} // namespace
+} // namespace velto

@@ -51,6 +51,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return runDimensionGroupCommand(words);
     if (sub == QLatin1String("export"))
         return exportDimensions(words);
+    if (sub == QLatin1String("assembly"))
+        return runDimensionAssemblyCommand(words);
     if (count < 3)
         return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
 

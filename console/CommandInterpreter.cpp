@@ -79,6 +79,8 @@ QString CommandInterpreter::execute(const QString& line)
             return runHolesCommand(words);
         if (command == QLatin1String("blends") || command == QLatin1String("chamfers"))
             return runBlendsCommand(words);
+        if (command == QLatin1String("assembly"))
+            return runAssemblyCommand(words);
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const Standard_Failure& failure) {

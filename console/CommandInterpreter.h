@@ -19,6 +19,7 @@ class FeatureCache;
 struct CoordinateSystemRecord;
 struct DimensionRecord;
 struct MeasurementResult;
+struct PlanarContact;
 struct ModelIndex;
 struct SubShapeRef;
 enum class DimensionUnit : int;
@@ -99,6 +100,18 @@ public:
     // A value above 0 becomes a symmetrical tolerance in a "Custom" style of
     // the record's own; anything else leaves the record as it is.
     static void applySymmetricTolerance(velto::DimensionRecord& record, double tolerance);
+
+    // Assembly placement. planAssemblyContact builds, without storing them,
+    // the dimensions that locate the active part on the reference part along
+    // their planar contact (u first, then v); `message` is the count, or the
+    // error when the list is empty. Its one side effect is a drawing view
+    // along the contact normal. dimensionAssemblyPlacement stores such a plan
+    // in place of the pair's earlier one; autoPlaceAssembly places every part
+    // outward from the largest.
+    std::vector<velto::DimensionRecord> planAssemblyContact(
+        const QString& activePartId, const QString& referencePartId, QString& message);
+    QString dimensionAssemblyPlacement(const QString& activePartId, const QString& referencePartId);
+    QString autoPlaceAssembly();
 
 private:
     QString listParts() const;
@@ -183,6 +196,20 @@ private:
     QString exportDimensions(const QStringList& words);
     // "dimension feature <id> size|length|position [x|y|z] [cs:<id>] [owner:<part>] [datum:<id>]".
     QString dimensionFeature(const QStringList& words);
+
+    // "assembly contact <active> <reference>" and "dimension assembly ...".
+    QString runAssemblyCommand(const QStringList& words);
+    QString runDimensionAssemblyCommand(const QStringList& words);
+    struct AssemblyPlacement {
+        QString reply;
+        int created = 0; // dimensions stored and shown
+        bool planned = false; // false: the reply is the plan's error
+    };
+    // `contact`, when given, is the pair's contact found already.
+    AssemblyPlacement placeAssemblyPart(
+        const QString& activePartId, const QString& referencePartId, const velto::PlanarContact* contact = nullptr);
+    std::vector<velto::DimensionRecord> planAssemblyPlacement(const QString& activePartId,
+        const QString& referencePartId, const velto::PlanarContact* contact, QString& message);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

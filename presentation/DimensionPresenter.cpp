@@ -5,6 +5,9 @@
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationRules.h"
 
+#include <QCoreApplication>
+#include <QTimer>
+
 #include <AIS_TextLabel.hxx>
 
 #include <algorithm>
@@ -626,13 +629,14 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         displayEntry(entry);
         return;
     }
-    if (!entry.dimension.IsNull())
+    if (!entry.dimension.IsNull()) {
         entry.dimension->SetDimensionAspect(
             makeDimensionAspect(std::max(1.0, entry.style.arrowSizePixels) * worldUnitsPerPixel_, entry.style,
                 entry.precision, entry.arrowMode, false, drawingScale_));
-    // Plain text labels keep the height they were made with.
-    if (visible_ && !context_.IsNull() && !entry.object.IsNull())
-        context_->Redisplay(entry.object, Standard_False);
+        entry.recomputePending = true;
+    }
+    // Plain text labels keep the height they were made with: nothing of them
+    // depends on the scales, so they are not computed again.
 }
 
 void DimensionPresenter::restyleAll()
@@ -657,7 +661,55 @@ void DimensionPresenter::restyleAll()
         if (!context_.IsNull())
             context_->Redisplay(previewDimension_, Standard_False);
     }
+    scheduleFinishRestyle();
     if (visible_ && !entries_.empty() && !context_.IsNull())
+        context_->UpdateCurrentViewer();
+}
+
+void DimensionPresenter::scheduleFinishRestyle()
+{
+    if (!hasPendingRestyle())
+        return;
+    // Without an application there is no event loop to finish later.
+    if (QCoreApplication::instance() == nullptr) {
+        finishRestyle();
+        return;
+    }
+    if (!settleTimer_) {
+        settleTimer_ = std::make_unique<QTimer>();
+        settleTimer_->setSingleShot(true);
+        settleTimer_->setInterval(kRestyleSettleMs);
+        QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] { finishRestyle(); });
+    }
+    // Every further zoom step puts the computing off again.
+    settleTimer_->start();
+}
+
+bool DimensionPresenter::hasPendingRestyle() const
+{
+    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.recomputePending; });
+}
+
+void DimensionPresenter::finishRestyle()
+{
+    if (settleTimer_)
+        settleTimer_->stop();
+    bool recomputed = false;
+    for (Entry& entry : entries_) {
+        if (!entry.recomputePending)
+            continue;
+        entry.recomputePending = false;
+        if (context_.IsNull() || entry.object.IsNull())
+            continue;
+        if (visible_) {
+            context_->Redisplay(entry.object, Standard_False);
+            recomputed = true;
+        } else {
+            // Hidden: computed when it is shown again.
+            entry.object->SetToUpdate();
+        }
+    }
+    if (recomputed)
         context_->UpdateCurrentViewer();
 }
 

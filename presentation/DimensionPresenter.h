@@ -8,7 +8,10 @@
 #include <AIS_InteractiveObject.hxx>
 #include <PrsDim_Dimension.hxx>
 
+#include <memory>
 #include <vector>
+
+class QTimer;
 
 namespace velto {
 
@@ -45,6 +48,9 @@ public:
         Handle(AIS_InteractiveObject) memberLines;
         Handle(AIS_InteractiveObject) memberArrow;
         DimensionRecord progressiveRecord; // names the group of a progressive member
+        // A kernel dimension whose aspect already has the current scales but
+        // whose presentation was not computed again yet (see finishRestyle).
+        bool recomputePending = false;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
     };
@@ -88,8 +94,18 @@ public:
     bool setDimensionVisible(const QString& id, bool visible);
 
     // Rebuilds custom line work, leaders and progressive groups and restyles
-    // kernel dimensions for the current scales.
+    // kernel dimensions for the current scales. Computing a kernel dimension
+    // again costs milliseconds (its text is triangulated each time), so a zoom
+    // step only gives them their new aspect and leaves the computing to
+    // finishRestyle, which runs once the scales have not changed for
+    // kRestyleSettleMs (with a Qt event loop) or at once when there is no
+    // application object to run a timer.
     void restyleAll();
+    // Computes the kernel dimensions a restyle left pending; does nothing when
+    // none are pending.
+    void finishRestyle();
+    bool hasPendingRestyle() const;
+    static constexpr int kRestyleSettleMs = 150;
     // Rebuilds every member of one progressive group together; true also for
     // a group without members. Does not update the view.
     bool refreshProgressiveGroup(const QString& groupId, QString& error);
@@ -123,6 +139,7 @@ private:
     bool displayTextLabel(const DimensionRecord& record);
     bool addPreviewDimension(const DimensionRecord& record, QString& error);
     void restyleEntry(Entry& entry);
+    void scheduleFinishRestyle();
 
     Handle(AIS_InteractiveContext) context_;
     std::vector<Entry> entries_;
@@ -135,6 +152,7 @@ private:
     double drawingScale_ = 0.0;
     bool visible_ = true;
     bool selectable_ = true;
+    std::unique_ptr<QTimer> settleTimer_;
 };
 
 } // namespace velto

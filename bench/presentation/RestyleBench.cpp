@@ -13,6 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -84,25 +85,53 @@ std::vector<DimensionRecord> makeRecords(int count, int family)
     return records;
 }
 
-void BM_RestyleAfterZoom(benchmark::State& state)
+struct Scene {
+    Handle(AIS_InteractiveContext) context;
+    std::unique_ptr<DimensionPresenter> presenter;
+};
+
+Scene makeScene(int count, int family)
 {
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false);
-    Handle(AIS_InteractiveContext) context = new AIS_InteractiveContext(new V3d_Viewer(driver));
-    DimensionPresenter presenter(context);
-    presenter.setWorldUnitsPerPixel(0.1);
-    for (const DimensionRecord& record :
-        makeRecords(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)))) {
+    Scene scene;
+    scene.context = new AIS_InteractiveContext(new V3d_Viewer(driver));
+    scene.presenter = std::make_unique<DimensionPresenter>(scene.context);
+    scene.presenter->setWorldUnitsPerPixel(0.1);
+    for (const DimensionRecord& record : makeRecords(count, family)) {
         QString error;
-        if (!presenter.display(record, error))
+        if (!scene.presenter->display(record, error))
             throw std::runtime_error(error.toStdString());
     }
+    return scene;
+}
+
+// One wheel step: what the view pays before it can draw the next frame. Kernel
+// dimensions are left to compute once the zoom settles (the next benchmark).
+void BM_RestyleAfterZoom(benchmark::State& state)
+{
+    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     bool zoomedIn = false;
     for (auto _ : state) {
         zoomedIn = !zoomedIn;
-        presenter.setWorldUnitsPerPixel(zoomedIn ? 0.05 : 0.1);
+        scene.presenter->setWorldUnitsPerPixel(zoomedIn ? 0.05 : 0.1);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
+
+// One zoom step and the computing left for when the zoom settles: the whole
+// cost of one zoom that stops there.
+void BM_RestyleAndSettle(benchmark::State& state)
+{
+    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bool zoomedIn = false;
+    for (auto _ : state) {
+        zoomedIn = !zoomedIn;
+        scene.presenter->setWorldUnitsPerPixel(zoomedIn ? 0.05 : 0.1);
+        scene.presenter->finishRestyle();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 // {count, kind}: 1,000 of a mix, then 200 of each kind on its own.
 BENCHMARK(BM_RestyleAfterZoom)
     ->Args({ 1000, 0 })
@@ -113,5 +142,6 @@ BENCHMARK(BM_RestyleAfterZoom)
     ->Args({ 200, 5 })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
+BENCHMARK(BM_RestyleAndSettle)->Args({ 1000, 0 })->Args({ 200, 4 })->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

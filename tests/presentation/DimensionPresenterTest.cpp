@@ -14,6 +14,12 @@
 #include <PrsDim_LengthDimension.hxx>
 #include <PrsDim_RadiusDimension.hxx>
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <PrsMgr_PresentationManager.hxx>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -302,6 +308,86 @@ TEST_F(DimensionPresenterTest, ViewScaleChangesRestyle)
     presenter.setDrawingScale(-3.0);
     EXPECT_EQ(presenter.drawingScale(), 0.0);
     EXPECT_DOUBLE_EQ(heightOf("lin"), 32.0);
+}
+
+// The diagonal of what the context computed for the object (mode 0): it
+// follows the kernel dimension's text height and arrow size.
+double computedExtent(const Handle(AIS_InteractiveContext) & context, const Handle(AIS_InteractiveObject) & object)
+{
+    const Handle(PrsMgr_Presentation) prs = context->MainPrsMgr()->Presentation(object, 0);
+    if (prs.IsNull())
+        return 0.0;
+    const Bnd_Box box = prs->MinMaxValues();
+    return box.IsVoid() ? 0.0 : box.CornerMin().Distance(box.CornerMax());
+}
+
+TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
+{
+    // What an angle looks like when shown fresh at each scale; a restyle keeps
+    // the flyout it was shown with (16 at half a unit a pixel).
+    const auto freshExtent = [](double unitsPerPixel) {
+        const Handle(AIS_InteractiveContext) other = test::makeWindowlessContext();
+        DimensionPresenter fresh(other);
+        fresh.setWorldUnitsPerPixel(unitsPerPixel);
+        QString ignored;
+        EXPECT_TRUE(fresh.display(test::angleRecord("angle", 90), ignored));
+        const DimensionPresenter::Entry* shownAngle = fresh.findEntry("angle");
+        shownAngle->dimension->SetFlyout(16.0);
+        other->Redisplay(shownAngle->object, Standard_False);
+        return computedExtent(other, shownAngle->object);
+    };
+    const double atHalf = freshExtent(0.5);
+    const double atQuarter = freshExtent(0.25);
+    ASSERT_GT(atHalf, 0.0);
+    ASSERT_GT(std::abs(atHalf - atQuarter), 1e-3);
+
+    for (const bool byTimer : { true, false }) {
+        SCOPED_TRACE(byTimer ? "settled by the timer" : "finished by the caller");
+        presenter.removeAll();
+        presenter.setWorldUnitsPerPixel(0.5);
+        ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+        ASSERT_TRUE(display(test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(1, 1, 0), 800)));
+        EXPECT_FALSE(presenter.hasPendingRestyle());
+        EXPECT_NEAR(computedExtent(context, entry("angle").object), atHalf, 1e-9);
+
+        // Two wheel steps: the aspect follows at once, the computed look waits.
+        presenter.setWorldUnitsPerPixel(0.3);
+        presenter.setWorldUnitsPerPixel(0.25);
+        EXPECT_DOUBLE_EQ(entry("angle").dimension->DimensionAspect()->ArrowAspect()->Length(), 4.0);
+        EXPECT_TRUE(presenter.hasPendingRestyle());
+        EXPECT_NEAR(computedExtent(context, entry("angle").object), atHalf, 1e-9);
+
+        if (byTimer) {
+            QElapsedTimer waited;
+            waited.start();
+            while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
+        } else {
+            presenter.finishRestyle();
+        }
+        EXPECT_FALSE(presenter.hasPendingRestyle());
+        EXPECT_NEAR(computedExtent(context, entry("angle").object), atQuarter, 1e-9);
+        EXPECT_TRUE(shown(entry("angle").object));
+    }
+}
+
+TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)
+{
+    presenter.setWorldUnitsPerPixel(0.5);
+    ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+    presenter.setWorldUnitsPerPixel(0.25);
+    ASSERT_TRUE(presenter.hasPendingRestyle());
+    // An updated record is built at the current scale and needs nothing more.
+    ASSERT_TRUE(presenter.update(test::angleRecord("angle", 90), error)) << error.toStdString();
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+
+    presenter.setWorldUnitsPerPixel(0.5);
+    ASSERT_TRUE(presenter.hasPendingRestyle());
+    presenter.removeAll();
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+    presenter.finishRestyle();
 }
 
 TEST_F(DimensionPresenterTest, AngleSizedByViewScale)

@@ -12,6 +12,11 @@ if(VELTO_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
       ${VELTO_CCACHE})
 endif()
 
+# ccache can only reuse Clang's precompiled header when it carries no time stamp.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+endif()
+
 # lld links several times faster than the default linker.
 find_program(VELTO_LLD ld.lld)
 if(VELTO_LLD)

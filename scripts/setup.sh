@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ ccache lld pkg-config
+  cmake ninja-build g++ clang libclang-rt-14-dev ccache lld pkg-config
   qt6-base-dev qt6-svg-dev qt6-l10n-tools qt6-tools-dev
   libgl-dev libglu1-mesa-dev libtbb-dev
   libocct-foundation-dev libocct-modeling-data-dev libocct-modeling-algorithms-dev

@@ -11,8 +11,19 @@ jobs="${VELTO_JOBS:-$(nproc)}"
 
 "$root/scripts/setup.sh"
 
+# Clang builds this suite about twice as fast as GCC: every test source maps
+# the precompiled header, and Clang's is a sixth the size. VELTO_CXX picks
+# another compiler.
+cxx="${VELTO_CXX:-clang++}"
+# A tree configured with another compiler cannot switch in place.
+if [ -f "$build/CMakeCache.txt" ] \
+  && ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$cxx")" "$build/CMakeCache.txt"; then
+  rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+fi
+
 started=$(date +%s)
 cmake -S "$root" -B "$build" -G Ninja \
+  -DCMAKE_CXX_COMPILER="$cxx" \
   -DCMAKE_BUILD_TYPE=Debug \
   -DVELTO_SANITIZE=ON \
   -DVELTO_WERROR=ON \

@@ -10,6 +10,7 @@
 #include "core/OcctMessageRouting.h"
 #include "core/StepReader.h"
 
+#include "tests/support/AddressSanitizer.h"
 #include "tests/support/BuildPaths.h"
 
 #include <QApplication>
@@ -22,7 +23,7 @@
 #include <chrono>
 #include <cstddef>
 #include <malloc.h>
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
@@ -32,7 +33,7 @@ namespace {
 // so only the allocator can tell what one model costs.
 double allocatedMiB()
 {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
     const double bytes = static_cast<double>(__sanitizer_get_current_allocated_bytes());
 #else
     const double bytes = static_cast<double>(mallinfo2().uordblks);

@@ -2,6 +2,7 @@
 
 #include "core/OcctMessageRouting.h"
 
+#include "tests/support/AddressSanitizer.h"
 #include "tests/support/BuildPaths.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@
 #include <memory>
 #include <thread>
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
 #include <sanitizer/common_interface_defs.h>
 #endif
 
@@ -51,7 +52,7 @@ void printCaseName(const char* what)
     std::fflush(stderr);
 }
 
-void onSanitizerReport()
+[[maybe_unused]] void onSanitizerReport()
 {
     printCaseName("CRASHED");
 }
@@ -119,7 +120,7 @@ void prepareApplication()
 void installTestListener()
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VELTO_ADDRESS_SANITIZER)
     __sanitizer_set_death_callback(onSanitizerReport);
 #endif
     std::thread(watchCaseTimes).detach();

@@ -493,21 +493,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         }
     }
 
-    if (callouts + positions > 0) {
-        autoArrangeDimensions(QString(), 28.0);
-        run.finish();
-        QString error;
-        if (!host->refreshDimensionPresentations(&error) && !error.isEmpty())
-            warnings << error;
-        host->fitView();
-        host->notifyDimensionsChanged();
-    } else {
-        run.finish();
-        if (!stale.isEmpty()) {
-            host->refreshDimensionPresentations();
-            host->notifyDimensionsChanged();
-        }
-    }
+    finishDimensionRun(run, callouts + positions > 0, !stale.isEmpty(), warnings);
 
     QString reply;
     if (callouts + positions == 0)

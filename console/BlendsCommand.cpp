@@ -129,21 +129,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     }
     warnings << failures;
 
-    if (made > 0) {
-        autoArrangeDimensions(QString(), 28.0);
-        run.finish();
-        QString error;
-        if (!host->refreshDimensionPresentations(&error) && !error.isEmpty())
-            warnings << error;
-        host->fitView();
-        host->notifyDimensionsChanged();
-    } else {
-        run.finish();
-        if (!stale.isEmpty()) {
-            host->refreshDimensionPresentations();
-            host->notifyDimensionsChanged();
-        }
-    }
+    finishDimensionRun(run, made > 0, !stale.isEmpty(), warnings);
 
     QString reply
         = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");

@@ -15,6 +15,7 @@ namespace velto {
 class CommandHost;
 class DatumManager;
 class DimensionService;
+class DimensionRunScope;
 class FeatureCache;
 struct CoordinateSystemRecord;
 struct DimensionRecord;
@@ -100,6 +101,10 @@ public:
     // A value above 0 becomes a symmetrical tolerance in a "Custom" style of
     // the record's own; anything else leaves the record as it is.
     static void applySymmetricTolerance(velto::DimensionRecord& record, double tolerance);
+    // Ends such a run: when it made something, lays it out, stores the run
+    // and shows it (a refresh failure joins `warnings`); when it made nothing
+    // but removed the previous run's dimensions, shows them gone.
+    void finishDimensionRun(velto::DimensionRunScope& run, bool made, bool removedPrevious, QStringList& warnings);
 
     // Assembly placement. planAssemblyContact builds, without storing them,
     // the dimensions that locate the active part on the reference part along

@@ -1,6 +1,7 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "console/DimensionRunScope.h"
 #include "core/DimensionArrangement.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
@@ -98,4 +99,24 @@ QString CommandInterpreter::runAutoArrangeCommand(const QStringList& words)
     }
     const double spacing = velto::dimensionArrangeSpacing(dimensionService->currentStyle(), requested);
     return tr("Auto-arranged %1 dimensions (spacing %2)").arg(placed).arg(QString::number(spacing, 'f', 1));
+}
+
+void CommandInterpreter::finishDimensionRun(
+    velto::DimensionRunScope& run, bool made, bool removedPrevious, QStringList& warnings)
+{
+    if (made) {
+        autoArrangeDimensions(QString(), 28.0);
+        run.finish();
+        QString error;
+        if (!host->refreshDimensionPresentations(&error) && !error.isEmpty())
+            warnings << error;
+        host->fitView();
+        host->notifyDimensionsChanged();
+    } else {
+        run.finish();
+        if (removedPrevious) {
+            host->refreshDimensionPresentations();
+            host->notifyDimensionsChanged();
+        }
+    }
 }

@@ -295,6 +295,16 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         = [this](std::int32_t axis) { return datumManager ? datumManager->assemblyDatumId(axis) : QString(); };
 
     QStringList warnings;
+    // A failed measurement becomes a warning; a made one belongs to the run.
+    auto made = [&](const MeasurementResult& result) {
+        if (!result.ok) {
+            if (!result.error.isEmpty())
+                warnings << result.error;
+            return false;
+        }
+        run.changed();
+        return true;
+    };
     int callouts = 0;
     int positions = 0;
     for (const velto::PartIndex& part : modelIndex->parts) {
@@ -322,12 +332,8 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             if (!resolveEdge(*modelIndex, callout.edgeId, ref, warnings))
                 continue;
             MeasurementResult result = dimensionService->addDiameterLeader(edgeOf(ref), callout.edgeId);
-            if (!result.ok) {
-                if (!result.error.isEmpty())
-                    warnings << result.error;
+            if (!made(result))
                 continue;
-            }
-            run.changed();
             DimensionRecord record = result.record;
             if (!callout.prefix.isEmpty() || !callout.suffix.isEmpty() || !callout.valueOverride.isEmpty()
                 || callout.count > 1) {
@@ -379,12 +385,8 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
                     entry.holeDirection, distanceAxis, entry.customAxisDirection)
                 : dimensionService->addPointOffset(
                     foot, datum.id, entry.holePoint, entry.holeEdgeId, entry.holeDirection, distanceAxis);
-            if (!result.ok) {
-                if (!result.error.isEmpty())
-                    warnings << result.error;
+            if (!made(result))
                 continue;
-            }
-            run.changed();
             DimensionRecord record = result.record;
             const velto::DrawingView* view = entry.hasCustomAxis
                 ? views.ensureViewForDirection(entry.holeDirection, entry.holeEdgeId)
@@ -493,21 +495,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         }
     }
 
-    if (callouts + positions > 0) {
-        autoArrangeDimensions(QString(), 28.0);
-        run.finish();
-        QString error;
-        if (!host->refreshDimensionPresentations(&error) && !error.isEmpty())
-            warnings << error;
-        host->fitView();
-        host->notifyDimensionsChanged();
-    } else {
-        run.finish();
-        if (!stale.isEmpty()) {
-            host->refreshDimensionPresentations();
-            host->notifyDimensionsChanged();
-        }
-    }
+    finishDimensionRun(run, callouts + positions > 0, !stale.isEmpty(), warnings);
 
     QString reply;
     if (callouts + positions == 0)

@@ -16,6 +16,7 @@
 #include "drawing/ProjectedView.h"
 #include "drawing/projection/HiddenLineProjection.h"
 
+#include "bench/support/RealModel.h"
 #include "tests/support/BuildPaths.h"
 
 #include <QFileInfo>
@@ -50,18 +51,7 @@ const Model& modelOf(int file)
     if (found != models.end())
         return found->second;
     Model& made = models[file];
-    const QString path = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step/")
-        + QString::fromLatin1(kFiles[file]);
-    if (!QFileInfo::exists(path)) {
-        made.error = "the file is not available";
-        return made;
-    }
-    const velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    if (read.document.IsNull()) {
-        made.error = "the reader failed";
-        return made;
-    }
-    velto::addDocumentParts(made.model, read.document, read.freeShapes);
+    velto::bench::readRealModel(QString::fromLatin1(kFiles[file]), made.model, made.error);
     return made;
 }
 

@@ -18,6 +18,7 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/HiddenLineProjection.h"
 
+#include "bench/support/RealModel.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ThreadedScrewFixture.h"
 
@@ -76,19 +77,8 @@ const Scene& scene(int source)
             return made;
         }
         made.model.addPart(QStringLiteral("screw"), QStringLiteral("screw"), screw);
-    } else {
-        const QString path = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step/")
-            + QString::fromStdString(name);
-        if (!QFileInfo::exists(path)) {
-            made.error = "the file is not available";
-            return made;
-        }
-        const velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-        if (read.document.IsNull()) {
-            made.error = "the reader failed";
-            return made;
-        }
-        velto::addDocumentParts(made.model, read.document, read.freeShapes);
+    } else if (!velto::bench::readRealModel(QString::fromStdString(name), made.model, made.error)) {
+        return made;
     }
     Bnd_Box box;
     for (const velto::PartIndex& part : made.model.parts)

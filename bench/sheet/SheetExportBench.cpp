@@ -12,6 +12,7 @@
 #include "sheet/export/SheetDxfExport.h"
 #include "sheet/export/SheetPdfExport.h"
 
+#include "bench/support/RealModel.h"
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/support/BuildPaths.h"
 
@@ -51,19 +52,12 @@ void exportFile(benchmark::State& state)
     const char* name = kFiles[state.range(0)];
     const int kind = int(state.range(1));
     state.SetLabel(std::string(name) + " " + kExports[kind]);
-    const QString path = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step/")
-        + QString::fromLatin1(name);
-    if (!QFileInfo::exists(path)) {
-        state.SkipWithError("the file is not available");
-        return;
-    }
-    const velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    if (read.document.IsNull()) {
-        state.SkipWithError("the reader failed");
-        return;
-    }
     velto::ModelIndex model;
-    velto::addDocumentParts(model, read.document, read.freeShapes);
+    std::string error;
+    if (!velto::bench::readRealModel(QString::fromLatin1(name), model, error)) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
     Bnd_Box box;
     TopoDS_Compound compound;
     BRep_Builder builder;

@@ -77,6 +77,15 @@ std::array<double, 4> progressiveExtents(
     return extents;
 }
 
+// The unit direction of a linear dimension: along its dimension line, or
+// from its first to its second witness point when the line has no length;
+// zero when neither gives one. Needs two witness points.
+QPointF linearDirection(const ProjectedDimension& d)
+{
+    const QPointF direction = normalizedOrZero(d.lineWork.lineEnd - d.lineWork.lineStart);
+    return isZeroVector(direction) ? normalizedOrZero(d.witnessPoints[1] - d.witnessPoints[0]) : direction;
+}
+
 std::vector<LaneEntry> laneEntries(
     const DimensionSolverContext& context, const DimensionViewGroup& group, const QPointF& centre)
 {
@@ -87,10 +96,7 @@ std::vector<LaneEntry> laneEntries(
         if (d.lineWork.kind != LineWorkKind::Linear || d.witnessPoints.size() < 2) {
             continue;
         }
-        QPointF direction = normalizedOrZero(d.lineWork.lineEnd - d.lineWork.lineStart);
-        if (isZeroVector(direction)) {
-            direction = normalizedOrZero(d.witnessPoints[1] - d.witnessPoints[0]);
-        }
+        const QPointF direction = linearDirection(d);
         if (isZeroVector(direction)) {
             continue;
         }
@@ -381,10 +387,7 @@ void chooseViewTextEnds(DimensionSolverContext& context, const DimensionViewGrou
         if (d.placementPinned || !d.hasOutsideArrows() || d.witnessPoints.size() < 2) {
             continue;
         }
-        QPointF direction = normalizedOrZero(d.lineWork.lineEnd - d.lineWork.lineStart);
-        if (isZeroVector(direction)) {
-            direction = normalizedOrZero(d.witnessPoints[1] - d.witnessPoints[0]);
-        }
+        const QPointF direction = linearDirection(d);
         if (isZeroVector(direction)) {
             continue;
         }

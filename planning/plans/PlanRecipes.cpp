@@ -119,6 +119,17 @@ bool fail(const RecipeRun& run, const QString& error, const QStringList& candida
     return false;
 }
 
+// The measured record; false once the measurement's error is reported.
+bool takeMeasured(MeasurementResult measured, const RecipeRun& run, DimensionRecord& record)
+{
+    if (!measured.ok) {
+        fail(run, measured.error);
+        return false;
+    }
+    record = std::move(measured.record);
+    return true;
+}
+
 // The hole count, prefix, thread and callout texts of a hole callout, kept
 // as the record's own style.
 void applyCalloutStyle(DimensionRecord& record, const HoleCallout& callout, const DimensionStyle& current)
@@ -146,11 +157,9 @@ std::vector<DimensionRecord> holeGroupSize(const RecipeRun& run)
         if (n == 0)
             continue;
         MeasurementResult measured = measureDiameter(part.edges[static_cast<std::size_t>(n - 1)].edge, callout.edgeId);
-        if (!measured.ok) {
-            fail(run, measured.error);
+        DimensionRecord record;
+        if (!takeMeasured(std::move(measured), run, record))
             return {};
-        }
-        DimensionRecord record = std::move(measured.record);
         record.modelValue = callout.diameter;
         setResolvedPlane(record, run.model);
         applyCalloutStyle(record, callout, run.service.currentStyle());
@@ -219,11 +228,9 @@ std::vector<DimensionRecord> holeGroupPosition(const RecipeRun& run)
                 distanceAxisOf(entry.axis), entry.customAxisDirection)
             : measurePointOffset(
                 datum.point, datum.id, level, entry.holeEdgeId, entry.holeDirection, distanceAxisOf(entry.axis));
-        if (!measured.ok) {
-            fail(run, measured.error);
+        DimensionRecord record;
+        if (!takeMeasured(std::move(measured), run, record))
             return {};
-        }
-        DimensionRecord record = std::move(measured.record);
 
         DimensionViewConstraint constraint;
         constraint.measuredDirection = entry.hasCustomAxis ? entry.customAxisDirection : axisDirection(entry.axis);
@@ -274,11 +281,9 @@ std::vector<DimensionRecord> stepSize(const RecipeRun& run)
             continue;
         const QString edgeId = scopedSubShapeId(part, QLatin1Char('E'), edge.index);
         MeasurementResult measured = measureDiameter(edge.edge, edgeId);
-        if (!measured.ok) {
-            fail(run, measured.error);
+        DimensionRecord record;
+        if (!takeMeasured(std::move(measured), run, record))
             return {};
-        }
-        DimensionRecord record = std::move(measured.record);
         setResolvedPlane(record, run.model);
         DimensionViewConstraint constraint;
         constraint.hasPlaneNormal = true;
@@ -363,11 +368,9 @@ std::vector<DimensionRecord> stepLength(const RecipeRun& run)
     const gp_Pnt p2(p1.XYZ() + u.XYZ() * extent);
     MeasurementResult measured = measurePointOffset(p1, scopedSubShapeId(part, QLatin1Char('V'), low->index), p2,
         scopedSubShapeId(part, QLatin1Char('V'), high->index), run.viewDirection, distanceAxisOf(axis));
-    if (!measured.ok) {
-        fail(run, measured.error);
+    DimensionRecord record;
+    if (!takeMeasured(std::move(measured), run, record))
         return {};
-    }
-    DimensionRecord record = std::move(measured.record);
     setResolvedPlane(record, run.model);
     DimensionViewConstraint constraint;
     constraint.measuredDirection = u;
@@ -460,11 +463,9 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
     MeasurementResult measured = alongFrameAxis
         ? measurePointOffsetInView(p1, idA, p2, idB, run.viewDirection, distanceAxisOf(letterAxis), d)
         : measurePointOffset(p1, idA, p2, idB, run.viewDirection, distanceAxisOf(measuringAxis));
-    if (!measured.ok) {
-        fail(run, measured.error);
+    DimensionRecord record;
+    if (!takeMeasured(std::move(measured), run, record))
         return {};
-    }
-    DimensionRecord record = std::move(measured.record);
     record.placement.direction = d;
     record.placement.hasDirection = true;
 

@@ -6,6 +6,7 @@
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QRegularExpression>
 
@@ -15,15 +16,7 @@
 
 namespace {
 
-QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
-{
-    for (const velto::VertexRecord& v : part.vertices) {
-        if (v.point.Distance(point) < 1e-6)
-            return QStringLiteral("V%1").arg(v.index);
-    }
-    ADD_FAILURE() << "no vertex at the point";
-    return QStringLiteral("V0");
-}
+using velto::test::vertexAt;
 
 // The 100 x 60 x 20 holed block with three distances shown in the top view,
 // one in the front view and one in no view.

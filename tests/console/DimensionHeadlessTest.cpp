@@ -7,6 +7,7 @@
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QRegularExpression>
 
@@ -16,6 +17,8 @@
 #include <map>
 
 namespace {
+
+using velto::test::vertexAt;
 
 QString edgeBetween(const velto::PartIndex& part, const gp_Pnt& a, const gp_Pnt& b)
 {
@@ -28,16 +31,6 @@ QString edgeBetween(const velto::PartIndex& part, const gp_Pnt& a, const gp_Pnt&
     }
     ADD_FAILURE() << "no straight edge between the points";
     return QStringLiteral("E0");
-}
-
-QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
-{
-    for (const velto::VertexRecord& v : part.vertices) {
-        if (v.point.Distance(point) < 1e-6)
-            return QStringLiteral("V%1").arg(v.index);
-    }
-    ADD_FAILURE() << "no vertex at the point";
-    return QStringLiteral("V0");
 }
 
 QString holeEdge(const velto::PartIndex& part, double radius)

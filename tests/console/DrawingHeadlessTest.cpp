@@ -9,6 +9,7 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -23,16 +24,7 @@
 namespace {
 
 using velto::test::HeadlessSession;
-
-QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
-{
-    for (const velto::VertexRecord& v : part.vertices) {
-        if (v.point.Distance(point) < 1e-6)
-            return QStringLiteral("V%1").arg(v.index);
-    }
-    ADD_FAILURE() << "no vertex at " << point.X() << ", " << point.Y() << ", " << point.Z();
-    return QStringLiteral("V0");
-}
+using velto::test::vertexAt;
 
 QJsonObject parseObject(const QString& text)
 {

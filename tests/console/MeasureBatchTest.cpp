@@ -6,20 +6,13 @@
 #include "tests/console/QStringPrinter.h"
 #include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/VertexIds.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
-{
-    for (const velto::VertexRecord& v : part.vertices) {
-        if (v.point.Distance(point) < 1e-6)
-            return QStringLiteral("V%1").arg(v.index);
-    }
-    ADD_FAILURE() << "no vertex at " << point.X() << ", " << point.Y() << ", " << point.Z();
-    return QStringLiteral("V0");
-}
+using velto::test::vertexAt;
 
 // A 100 x 50 x 20 box behind a real dimension service; one dimension made
 // and undone, and one kept, so that both histories hold a step.

@@ -6,6 +6,7 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -19,19 +20,10 @@ namespace {
 using velto::test::HeadlessRun;
 using velto::test::HeadlessSession;
 using velto::test::runHeadless;
+using velto::test::vertexAt;
 
 const QRegularExpression kMeasurementReply(
     QStringLiteral("^([A-Za-z -]+): [^\\n]*[0-9][^\\n]* \\[dimension [0-9a-f-]{36}\\]$"));
-
-QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
-{
-    for (const velto::VertexRecord& v : part.vertices) {
-        if (v.point.Distance(point) < 1e-6)
-            return QStringLiteral("V%1").arg(v.index);
-    }
-    ADD_FAILURE() << "no vertex at " << point.X() << ", " << point.Y() << ", " << point.Z();
-    return QStringLiteral("V0");
-}
 
 TEST(MeasureHeadless, DistanceAlongXIsOneUndoStep)
 {

@@ -29,4 +29,21 @@ int vertexAt(const PartIndex& part, const gp_Pnt& point)
     return 0;
 }
 
+bool namesSubShapeOf(const PartIndex& part, const QString& id, QChar letter)
+{
+    const QString prefix = part.id + QLatin1Char('/') + letter;
+    if (!id.startsWith(prefix))
+        return false;
+    bool ok = false;
+    const int n = id.mid(prefix.size()).toInt(&ok);
+    std::size_t count = 0;
+    if (letter == QLatin1Char('E'))
+        count = part.edges.size();
+    else if (letter == QLatin1Char('F'))
+        count = part.faces.size();
+    else if (letter == QLatin1Char('V'))
+        count = part.vertices.size();
+    return ok && n >= 1 && static_cast<std::size_t>(n) <= count;
+}
+
 } // namespace velto::test

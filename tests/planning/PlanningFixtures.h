@@ -19,4 +19,8 @@ TopoDS_Shape drilled(
 // The vertex of the part at the point (within 1e-6), or 0.
 int vertexAt(const PartIndex& part, const gp_Pnt& point);
 
+// Whether `id` is "<part>/<letter><n>" with n within the part's edges (E),
+// faces (F) or vertices (V).
+bool namesSubShapeOf(const PartIndex& part, const QString& id, QChar letter);
+
 } // namespace velto::test

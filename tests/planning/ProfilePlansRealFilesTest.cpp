@@ -4,6 +4,7 @@
 #include "recognition/profile/ProfileRecognition.h"
 #include "recognition/steel/AngleSteel.h"
 
+#include "tests/planning/PlanningFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
@@ -45,18 +46,6 @@ QString planText(const ProfileDimensionPlan& plan)
     return text;
 }
 
-// "<part>/<letter><n>" with n within the part's list of that kind.
-bool namesA(const PartIndex& part, const QString& id, QChar letter)
-{
-    const QString prefix = part.id + QLatin1Char('/') + letter;
-    if (!id.startsWith(prefix))
-        return false;
-    bool ok = false;
-    const int n = id.mid(prefix.size()).toInt(&ok);
-    const std::size_t count = letter == QLatin1Char('E') ? part.edges.size() : part.faces.size();
-    return ok && n >= 1 && static_cast<std::size_t>(n) <= count;
-}
-
 } // namespace
 
 // Every leaf of every real file: recognised and planned twice with the same
@@ -75,8 +64,8 @@ TEST(ProfilePlansRealFiles, EveryLeafRecognisesAndPlansTheSameTwice)
             EXPECT_EQ(r.ok, !r.walls.empty());
             EXPECT_EQ(r.messages.size(), r.ok ? 0 : 1);
             for (const ProfileWall& w : r.walls) {
-                EXPECT_TRUE(namesA(part, w.edgeId, QLatin1Char('E'))) << w.edgeId.toStdString();
-                EXPECT_TRUE(namesA(part, w.faceId, QLatin1Char('F'))) << w.faceId.toStdString();
+                EXPECT_TRUE(test::namesSubShapeOf(part, w.edgeId, QLatin1Char('E'))) << w.edgeId.toStdString();
+                EXPECT_TRUE(test::namesSubShapeOf(part, w.faceId, QLatin1Char('F'))) << w.faceId.toStdString();
                 EXPECT_NE(w.faceId, r.dominantFaceId);
             }
             const gp_Pnt origin = part.hasBounds() ? part.boundsMin() : gp_Pnt();

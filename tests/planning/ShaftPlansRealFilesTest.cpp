@@ -4,6 +4,7 @@
 #include "core/PartIndex.h"
 #include "recognition/features/FeatureRecognition.h"
 
+#include "tests/planning/PlanningFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
@@ -27,18 +28,6 @@ QString planText(const ShaftDimensionPlan& plan)
     return text + plan.messages.join(QLatin1Char('\n'));
 }
 
-// "<part>/<letter><n>" with n within the part's list of that kind.
-bool namesA(const PartIndex& part, const QString& id, QChar letter)
-{
-    const QString prefix = part.id + QLatin1Char('/') + letter;
-    if (!id.startsWith(prefix))
-        return false;
-    bool ok = false;
-    const int n = id.mid(prefix.size()).toInt(&ok);
-    const std::size_t count = letter == QLatin1Char('E') ? part.edges.size() : part.faces.size();
-    return ok && n >= 1 && static_cast<std::size_t>(n) <= count;
-}
-
 TEST(ShaftPlansRealFiles, TurnedLeavesPlanTheSameTwice)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -57,11 +46,11 @@ TEST(ShaftPlansRealFiles, TurnedLeavesPlanTheSameTwice)
             continue;
         }
         for (const ShaftDimensionEntry& e : plan.diameters) {
-            EXPECT_TRUE(namesA(part, e.firstRefId, QLatin1Char('E'))) << e.firstRefId.toStdString();
+            EXPECT_TRUE(test::namesSubShapeOf(part, e.firstRefId, QLatin1Char('E'))) << e.firstRefId.toStdString();
             EXPECT_GT(e.value, 0.0);
         }
         for (const ShaftDimensionEntry& e : plan.lengths) {
-            EXPECT_TRUE(namesA(part, e.firstRefId, QLatin1Char('F'))) << e.firstRefId.toStdString();
+            EXPECT_TRUE(test::namesSubShapeOf(part, e.firstRefId, QLatin1Char('F'))) << e.firstRefId.toStdString();
             EXPECT_GT(e.value, 0.0);
         }
         std::cout << file.name.toStdString() << ' ' << part.id.toStdString() << ": "

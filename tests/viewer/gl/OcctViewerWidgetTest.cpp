@@ -15,6 +15,7 @@
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
+#include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -33,11 +34,7 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using velto::test::settle;
 
 void keepImage(const QImage& image, const QString& name)
 {
@@ -114,15 +111,12 @@ TEST_F(ViewerWidget, AnImportErrorKeepsTheShownModel)
     widget->show();
     settle();
     QTemporaryDir dir;
-    const QString path = dir.filePath("block.step");
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
-    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    QString error;
     int count = -1;
-    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step"), &count));
     EXPECT_EQ(count, 1);
 
     velto::StepImportResult failed;
+    QString error;
     failed.error = "Cannot open x.step";
     EXPECT_FALSE(widget->displayModel(failed, error, count));
     EXPECT_EQ(error, QStringLiteral("Cannot open x.step"));
@@ -296,12 +290,7 @@ TEST_F(ViewerWidget, SnapsToAVertexWithinReachAndToNothingElse)
     widget->show();
     settle();
     QTemporaryDir dir;
-    const QString path = dir.filePath("block.step");
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
-    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-    QString error;
-    int count = 0;
-    ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
     widget->viewAlongDirection(gp_Dir(0.3, -0.5, 0.8), "slanted");
     const velto::PartIndex& part = widget->model().parts.at(0);
     const gp_Pnt corner(20, 10, 5);

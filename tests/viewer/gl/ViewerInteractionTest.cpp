@@ -8,6 +8,7 @@
 #include "presentation/DimensionPresenter.h"
 
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -24,11 +25,7 @@
 
 namespace {
 
-void settle()
-{
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
+using velto::test::settle;
 
 // A 20 x 10 x 5 block seen along a slanted direction, so that its top face,
 // front face and the edge between them are all in view.
@@ -41,12 +38,7 @@ protected:
         widget->resize(400, 300);
         widget->show();
         settle();
-        const QString path = dir.filePath("block.step");
-        ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
-        velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-        QString error;
-        int count = 0;
-        ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+        ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
         settle();
         widget->viewAlongDirection(gp_Dir(0.3, -0.5, 0.8), "slanted");
         part = widget->model().parts.at(0).id;

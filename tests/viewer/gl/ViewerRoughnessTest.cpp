@@ -7,6 +7,7 @@
 #include "presentation/SurfaceRoughnessPresenter.h"
 
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -26,14 +27,8 @@ protected:
         widget = std::make_unique<OcctViewerWidget>();
         widget->resize(400, 300);
         widget->show();
-        for (int i = 0; i < 5; ++i)
-            QApplication::processEvents();
-        const QString path = dir.filePath("block.step");
-        ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
-        velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
-        QString error;
-        int count = 0;
-        ASSERT_TRUE(widget->displayModel(read, error, count)) << error.toStdString();
+        velto::test::settle();
+        ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
         part = widget->model().parts.at(0).id;
         widget->setSurfaceRoughnessChangedCallback([this] { ++changes; });
     }

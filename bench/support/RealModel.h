@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+#include <string>
+
+namespace velto {
+struct ModelIndex;
+}
+
+namespace velto::bench {
+
+// The shared real file `name` (under ../shared/testdata/step/ of the source
+// root) read by the application's reader and indexed one part per leaf into
+// `model`; false with the reason in `error` when the file is not there or
+// the reader fails.
+bool readRealModel(const QString& name, ModelIndex& model, std::string& error);
+
+} // namespace velto::bench

@@ -1,0 +1,35 @@
+#include "tests/viewer/gl/ViewerGlFixtures.h"
+
+#include "viewer/OcctViewerWidget.h"
+
+#include "core/StepReader.h"
+
+#include "tests/support/NamedStepFixtures.h"
+
+#include <QApplication>
+
+#include <BRepPrimAPI_MakeBox.hxx>
+
+namespace velto::test {
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+::testing::AssertionResult displayBlock(OcctViewerWidget& widget, const QString& path, int* count)
+{
+    if (!writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }))
+        return ::testing::AssertionFailure() << "cannot write " << path.toStdString();
+    StepImportResult read = readStepFile(path, nullptr, {});
+    QString error;
+    int shown = -1;
+    if (!widget.displayModel(read, error, shown))
+        return ::testing::AssertionFailure() << error.toStdString();
+    if (count)
+        *count = shown;
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace velto::test

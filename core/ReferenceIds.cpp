@@ -39,9 +39,21 @@ const FaceRecord* faceByRef(const PartIndex& part, const QString& id)
         return nullptr;
     bool ok = false;
     const qlonglong n = id.mid(1).toLongLong(&ok, 10);
-    if (!ok || n < 1 || n > static_cast<qlonglong>(part.faces.size()))
+    return ok ? faceByNumber(part, n) : nullptr;
+}
+
+const FaceRecord* faceByNumber(const PartIndex& part, long long number)
+{
+    if (number < 1 || number > static_cast<long long>(part.faces.size()))
         return nullptr;
-    return &part.faces[static_cast<std::size_t>(n - 1)];
+    return &part.faces[static_cast<std::size_t>(number - 1)];
+}
+
+const EdgeRecord* edgeByNumber(const PartIndex& part, long long number)
+{
+    if (number < 1 || number > static_cast<long long>(part.edges.size()))
+        return nullptr;
+    return &part.edges[static_cast<std::size_t>(number - 1)];
 }
 
 QString partScopedId(const PartIndex& part, const QString& id)

@@ -8,6 +8,7 @@
 
 namespace velto {
 
+struct EdgeRecord;
 struct FaceRecord;
 struct PartIndex;
 
@@ -18,6 +19,10 @@ QString edgeReferenceId(const QString& partId, int index);
 // The face named by an id whose text after the first character is its
 // decimal number ("F3", and also "X3"); null when that does not name a face.
 const FaceRecord* faceByRef(const PartIndex& part, const QString& id);
+
+// Face or edge n (1-based) of the part; null when the part has no such one.
+const FaceRecord* faceByNumber(const PartIndex& part, long long number);
+const EdgeRecord* edgeByNumber(const PartIndex& part, long long number);
 
 // "<part id>/<id>".
 QString partScopedId(const PartIndex& part, const QString& id);

@@ -2,6 +2,7 @@
 
 #include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 #include "planning/holes/HoleCalloutText.h"
 #include "recognition/graph/FeatureGraph.h"
 
@@ -67,9 +68,10 @@ int nearestEdge(const PartIndex& part, const FaceRecord& face, double target, Me
     int chosen = 0;
     double best = kEdgeMatchTolerance;
     for (const int e : face.adjacentEdges) {
-        if (e < 1 || e > static_cast<int>(part.edges.size()))
+        const EdgeRecord* found = edgeByNumber(part, e);
+        if (found == nullptr)
             continue;
-        const EdgeRecord& edge = part.edges[static_cast<std::size_t>(e - 1)];
+        const EdgeRecord& edge = *found;
         double value = 0.0;
         if (!measure(edge, value))
             continue;

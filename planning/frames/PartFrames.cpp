@@ -1,6 +1,7 @@
 #include "planning/frames/PartFrames.h"
 
 #include "core/PartIndex.h"
+#include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
 
 #include <TopAbs_Orientation.hxx>
@@ -216,9 +217,10 @@ CoordinateSystemRecord makePartCoordinateSystem(const PartIndex& part)
         const gp_Dir z = largest->axisDirection;
         const EdgeRecord* longest = nullptr;
         for (const int edgeIndex : largest->adjacentEdges) {
-            if (edgeIndex < 1 || edgeIndex > static_cast<int>(part.edges.size()))
+            const EdgeRecord* found = edgeByNumber(part, edgeIndex);
+            if (found == nullptr)
                 continue;
-            const EdgeRecord& edge = part.edges[static_cast<std::size_t>(edgeIndex - 1)];
+            const EdgeRecord& edge = *found;
             if (edge.curveKind == CurveKind::Line && (!longest || edge.length > longest->length))
                 longest = &edge;
         }

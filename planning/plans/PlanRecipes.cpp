@@ -5,6 +5,7 @@
 #include "core/LengthMeasurements.h"
 #include "core/PartIndex.h"
 #include "core/RadiusAngleMeasurements.h"
+#include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "drawing/DimensionPlane.h"
 #include "drawing/arrangement/DimensionArrangement.h"
@@ -348,12 +349,14 @@ std::vector<DimensionRecord> stepLength(const RecipeRun& run)
         }
     };
     for (const int n : faceNumbers) {
-        if (n < 1 || n > static_cast<int>(part.faces.size()))
+        const FaceRecord* face = faceByNumber(part, n);
+        if (face == nullptr)
             continue;
-        for (const int edgeIndex : part.faces[static_cast<std::size_t>(n - 1)].adjacentEdges) {
-            if (edgeIndex < 1 || edgeIndex > static_cast<int>(part.edges.size()))
+        for (const int edgeIndex : face->adjacentEdges) {
+            const EdgeRecord* found = edgeByNumber(part, edgeIndex);
+            if (found == nullptr)
                 continue;
-            const EdgeRecord& edge = part.edges[static_cast<std::size_t>(edgeIndex - 1)];
+            const EdgeRecord& edge = *found;
             visitPoint(edge.firstPoint);
             visitPoint(edge.lastPoint);
         }

@@ -53,9 +53,10 @@ const EdgeRecord* boundaryCircle(const PartIndex& part, const ShaftStep& step, c
         if (face == nullptr)
             continue;
         for (int e : face->adjacentEdges) {
-            if (e < 1 || e > static_cast<int>(part.edges.size()))
+            const EdgeRecord* found = edgeByNumber(part, e);
+            if (found == nullptr)
                 continue;
-            const EdgeRecord& edge = part.edges[static_cast<std::size_t>(e - 1)];
+            const EdgeRecord& edge = *found;
             if (!edge.isCircle || std::abs(edge.circleRadius - step.radius) > kCircleRadiusTolerance)
                 continue;
             const double angle = edge.circleAxis.Direction().Angle(a);

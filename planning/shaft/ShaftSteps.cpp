@@ -100,9 +100,10 @@ std::vector<ShaftStep> findShaftSteps(const PartIndex& part, const FeatureGraph&
             if (face == nullptr)
                 continue;
             for (int e : face->adjacentEdges) {
-                if (e < 1 || e > static_cast<int>(part.edges.size()))
+                const EdgeRecord* found = edgeByNumber(part, e);
+                if (found == nullptr)
                     continue;
-                const EdgeRecord& edge = part.edges[static_cast<std::size_t>(e - 1)];
+                const EdgeRecord& edge = *found;
                 for (const gp_Pnt& p : { edge.firstPoint, edge.lastPoint }) {
                     const double t = along(a, p);
                     lowest = std::min(lowest, t);

@@ -22,6 +22,7 @@ struct DimensionRecord;
 struct MeasurementResult;
 struct PlanarContact;
 struct ModelIndex;
+struct PartIndex;
 struct SubShapeRef;
 enum class DimensionUnit : int;
 enum class SubShapeKind : int;
@@ -67,6 +68,15 @@ public:
     // Runs a dimension plan all or nothing, then arranges, shows and announces
     // what it wrote; the reply is the plan result as indented JSON.
     QString renderPlannedDimensions(const QJsonObject& plan);
+
+    // Dimensions the part's overall boundary extents that no earlier overall
+    // or profile dimension of the part covers yet. `added` counts new records
+    // only (one replaced in place adds nothing); `alreadyCovered` is set when
+    // every extent was covered and nothing was written.
+    void addOverallDimensions(
+        const velto::PartIndex& part, QString& reply, int* added = nullptr, bool* alreadyCovered = nullptr);
+    // Records whose intent key holds "overall/length/", over all parts.
+    int countOverallLengthDimensions() const;
 
     // Case-free "on"/"true" and "off"/"false"; false for anything else.
     static bool parseBool(const QString& text, bool& value);
@@ -201,6 +211,8 @@ private:
     QString exportDimensions(const QStringList& words);
     // "dimension feature <id> size|length|position [x|y|z] [cs:<id>] [owner:<part>] [datum:<id>]".
     QString dimensionFeature(const QStringList& words);
+    // "dimension overall [part]".
+    QString dimensionOverall(const QStringList& words);
 
     // "assembly contact <active> <reference>" and "dimension assembly ...".
     QString runAssemblyCommand(const QStringList& words);

@@ -55,6 +55,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return dimensionFeature(words);
     if (sub == QLatin1String("assembly"))
         return runDimensionAssemblyCommand(words);
+    if (sub == QLatin1String("overall"))
+        return dimensionOverall(words);
     if (count < 3)
         return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
 

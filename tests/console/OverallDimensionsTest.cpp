@@ -1,0 +1,260 @@
+// Overall boundary dimensions: "dimension overall" end to end through
+// velto-headless, and the interpreter's overall routine with its counters on
+// parts built in the test.
+#include "console/CommandInterpreter.h"
+#include "core/DimensionService.h"
+#include "core/PartIndex.h"
+#include "planning/DatumManager.h"
+#include "planning/frames/PartFrames.h"
+#include "recognition/cache/FeatureCache.h"
+#include "recognition/steel/BoxSection.h"
+
+#include "tests/console/QStringPrinter.h"
+#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+QJsonObject json(const QString& reply)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << reply.toStdString();
+    return document.object();
+}
+
+// Intent key -> value of every overall record.
+std::map<QString, double> overallValues(const velto::DimensionService& service)
+{
+    std::map<QString, double> values;
+    for (const velto::DimensionRecord& record : service.records()) {
+        if (record.intentKey.contains(QLatin1String("overall/length/")))
+            values[record.intentKey] = record.modelValue;
+    }
+    return values;
+}
+
+QString stepFile(const QString& name, const TopoDS_Shape& shape)
+{
+    const QString path = velto::test::tempPath(name);
+    EXPECT_TRUE(velto::test::writeStep(shape, path));
+    return path;
+}
+
+// Outside 50 x 100, walls 4, 600 long along +Z.
+TopoDS_Shape boxTube()
+{
+    const TopoDS_Shape outer = BRepPrimAPI_MakeBox(50.0, 100.0, 600.0).Shape();
+    const TopoDS_Shape inner = BRepPrimAPI_MakeBox(gp_Pnt(4, 4, -1), 42.0, 92.0, 602.0).Shape();
+    return BRepAlgoAPI_Cut(outer, inner).Shape();
+}
+
+// Equal angle 50 x 50 x 5, 300 long along +Z.
+TopoDS_Shape angle()
+{
+    return velto::test::makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 5, 0), gp_Pnt(5, 5, 0), gp_Pnt(5, 50, 0), gp_Pnt(0, 50, 0) },
+        gp_Vec(0, 0, 300));
+}
+
+// One model in the test process, set up as velto-headless sets up its own.
+class OverallDimensions : public ::testing::Test {
+protected:
+    void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
+    {
+        for (const auto& [id, shape] : parts)
+            model.addPart(id, id, shape);
+        for (const velto::PartIndex& part : model.parts)
+            velto::ensurePartCoordinateSystem(datums, part);
+    }
+
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::FeatureCache features;
+    velto::HeadlessCommandHost host { &service, &model };
+    CommandInterpreter interpreter { &model, &features, &service, &datums, &host };
+};
+
+TEST_F(OverallDimensions, PlateGetsItsThreeExtentsOnceWithCounts)
+{
+    load({ { QStringLiteral("P"), velto::test::makeBoxWithHoles() } });
+    ASSERT_EQ(features.featureGraph(model.parts.front()).archetype, QStringLiteral("plate"));
+
+    QString reply;
+    int added = -1;
+    bool covered = true;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(json(reply).value(QStringLiteral("success")), QJsonValue(true)) << reply.toStdString();
+    EXPECT_EQ(added, 3);
+    EXPECT_FALSE(covered);
+    const std::map<QString, double> expected { { QStringLiteral("overall/length/x"), 100.0 },
+        { QStringLiteral("overall/length/y"), 60.0 }, { QStringLiteral("overall/length/z"), 20.0 } };
+    const std::map<QString, double> values = overallValues(service);
+    ASSERT_EQ(values.size(), 3u);
+    for (const auto& [key, value] : expected)
+        EXPECT_NEAR(values.at(key), value, 1e-6) << key.toStdString();
+    EXPECT_EQ(interpreter.countOverallLengthDimensions(), 3);
+
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
+    EXPECT_EQ(added, 0);
+    EXPECT_TRUE(covered);
+    EXPECT_EQ(service.records().size(), 3u);
+}
+
+TEST_F(OverallDimensions, OnlyUncoveredExtentsAreWritten)
+{
+    load({ { QStringLiteral("P"), velto::test::makeBoxWithHoles() } });
+    QString reply;
+    interpreter.addOverallDimensions(model.parts.front(), reply);
+    QString yId;
+    QString xId;
+    for (const velto::DimensionRecord& record : service.records()) {
+        if (record.intentKey == QLatin1String("overall/length/y"))
+            yId = record.id;
+        if (record.intentKey == QLatin1String("overall/length/x"))
+            xId = record.id;
+    }
+    ASSERT_FALSE(yId.isEmpty());
+    ASSERT_FALSE(xId.isEmpty());
+
+    // With y gone, only y is written again.
+    ASSERT_TRUE(service.removeDimension(yId));
+    int added = -1;
+    bool covered = true;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(added, 1) << reply.toStdString();
+    EXPECT_FALSE(covered);
+    EXPECT_EQ(overallValues(service).size(), 3u);
+
+    // An x record whose value no longer is the extent covers nothing: x is
+    // written again over the same key, which adds no record.
+    velto::DimensionRecord stale = *service.findDimension(xId);
+    stale.modelValue = 90.0;
+    ASSERT_TRUE(service.updateDimension(stale));
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(added, 0) << reply.toStdString();
+    EXPECT_FALSE(covered);
+    EXPECT_EQ(service.records().size(), 3u);
+    EXPECT_NEAR(overallValues(service).at(QStringLiteral("overall/length/x")), 100.0, 1e-6);
+
+    // A dangling record covers nothing either.
+    velto::DimensionRecord dangling = *service.findDimension(service.records().front().id);
+    dangling.state = velto::DimensionState::Dangling;
+    ASSERT_TRUE(service.updateDimension(dangling));
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_FALSE(covered) << reply.toStdString();
+    EXPECT_EQ(service.records().size(), 3u);
+}
+
+TEST_F(OverallDimensions, UnsupportedPartChangesNothing)
+{
+    velto::BoxSectionCatalog catalog;
+    catalog.sections = { { 50.0, 100.0, 4.0, QStringLiteral("T") } };
+    const velto::BoxSectionCatalog previous = velto::boxSectionCatalog();
+    velto::setBoxSectionCatalog(catalog);
+    load({ { QStringLiteral("T1"), boxTube() } });
+    // Recognised once with the catalogue; the cache keeps the answer.
+    const QString archetype = features.featureGraph(model.parts.front()).archetype;
+    velto::setBoxSectionCatalog(previous);
+    ASSERT_EQ(archetype, QStringLiteral("box-section"));
+
+    QString reply;
+    int added = -1;
+    bool covered = true;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(reply,
+        QStringLiteral("overall boundary dimensions are supported for plate/prismatic parts; part \"T1\" was "
+                       "recognized as \"box-section\""));
+    EXPECT_EQ(added, 0);
+    EXPECT_FALSE(covered);
+    EXPECT_EQ(interpreter.execute(QStringLiteral("dimension overall")), reply);
+    EXPECT_TRUE(service.records().empty());
+    EXPECT_EQ(host.changeNotifications, 0);
+}
+
+// In an assembly, another part's overall records never cover this part's
+// extents, even where the sizes agree.
+TEST_F(OverallDimensions, OtherPartsRecordsDoNotCover)
+{
+    load({ { QStringLiteral("A"), velto::test::makeBoxWithHoles() },
+        { QStringLiteral("B"), velto::test::makeBoxWithHoles() } });
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts[0], reply, &added);
+    EXPECT_EQ(added, 3) << reply.toStdString();
+    interpreter.addOverallDimensions(model.parts[1], reply, &added);
+    EXPECT_EQ(added, 3) << reply.toStdString();
+    const std::map<QString, double> values = overallValues(service);
+    EXPECT_EQ(values.size(), 6u);
+    EXPECT_EQ(values.count(QStringLiteral("B/overall/length/z")), 1u);
+}
+
+TEST(OverallDimensionsHeadless, CommandOnOnePlate)
+{
+    velto::test::HeadlessSession session(
+        stepFile(QStringLiteral("overall-plate.step"), velto::test::makeBoxWithHoles()));
+    ASSERT_TRUE(session.isRunning());
+    const QString first = session.send(QStringLiteral("dimension overall"));
+    const QJsonArray items = json(first).value(QStringLiteral("items")).toArray();
+    ASSERT_EQ(items.size(), 3) << first.toStdString();
+    QStringList keys;
+    for (const QJsonValue& item : items)
+        keys << item.toObject().value(QStringLiteral("intentKeys")).toArray().at(0).toString();
+    EXPECT_EQ(keys, (QStringList { "overall/length/x", "overall/length/y", "overall/length/z" }));
+    EXPECT_EQ(session.send(QStringLiteral("dimension overall")),
+        QStringLiteral("Overall boundary dimensions are already covered"));
+    EXPECT_EQ(session.send(QStringLiteral("dimension overall nosuch")), QStringLiteral("Unknown part \"nosuch\""));
+    EXPECT_EQ(session.send(QStringLiteral("dimension overall a b")), QStringLiteral("Usage: dimension overall [part]"));
+    EXPECT_EQ(session.send(QStringLiteral("dimensions list")).count(QLatin1Char('\n')), 2);
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(OverallDimensionsHeadless, SeveralPartsWarnAboutTheUnsupported)
+{
+    const QString path = velto::test::tempPath(QStringLiteral("overall-two.step"));
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        path, { { QStringLiteral("Plate"), velto::test::makeBoxWithHoles() }, { QStringLiteral("Angle"), angle() } }));
+    velto::test::HeadlessSession session(path);
+    ASSERT_TRUE(session.isRunning());
+    const QStringList ids = [&] {
+        QStringList list;
+        for (const QString& line : session.send(QStringLiteral("list")).split(QLatin1Char('\n')))
+            list << line.section(QLatin1Char(' '), 0, 0);
+        return list;
+    }();
+    ASSERT_EQ(ids.size(), 2);
+    const QString reply = session.send(QStringLiteral("dimension overall"));
+    const qsizetype warnings = reply.indexOf(QLatin1String("\nWarnings:\n"));
+    ASSERT_GT(warnings, 0) << reply.toStdString();
+    EXPECT_EQ(json(reply.left(warnings)).value(QStringLiteral("items")).toArray().size(), 3) << reply.toStdString();
+    EXPECT_EQ(reply.mid(warnings),
+        QStringLiteral("\nWarnings:\n%1: overall boundary dimensions are supported for plate/prismatic parts; part "
+                       "\"%1\" was recognized as \"angle\"")
+            .arg(ids[1]));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+TEST(OverallDimensionsHeadless, NoParts)
+{
+    const velto::test::HeadlessRun run = velto::test::runHeadless(QString(), { QStringLiteral("dimension overall") });
+    ASSERT_EQ(run.replies.size(), 1);
+    EXPECT_EQ(run.replies.front(), QStringLiteral("No parts are loaded"));
+}
+
+} // namespace

@@ -26,6 +26,8 @@ target_link_libraries(velto_occt_visualization INTERFACE velto_occt TKService TK
 
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(DXFLIB REQUIRED IMPORTED_TARGET dxflib)
+# The desktop keyring (Secret Service) that keeps the assistant's API key.
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 
 if(VELTO_BUILD_TESTS)
   find_package(GTest REQUIRED)

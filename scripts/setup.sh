@@ -12,6 +12,9 @@ packages=(
   libdxflib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   python3-ezdxf poppler-utils
+  libsecret-1-dev
+  gnome-keyring
+  dbus-daemon
 )
 
 missing=()

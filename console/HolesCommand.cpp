@@ -444,6 +444,9 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             std::vector<DimensionRecord> batch;
             std::vector<double> tolerances;
             for (const velto::ProgressiveHoleEntry& member : members) {
+                // A hole level with the origin needs no tick: the origin marks it.
+                if (std::abs(coordinate(member)) < 1e-6)
+                    continue;
                 MeasurementResult result = scratch.measureCoordinate(member.holePoint, member.holeEdgeId,
                     static_cast<velto::DistanceAxis>(chain.axis), origin, chain.direction);
                 if (!result.ok) {

@@ -2,6 +2,7 @@
 
 #include "core/DimensionService.h"
 #include "core/LengthMeasurements.h"
+#include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "core/RadiusAngleMeasurements.h"
 #include "core/SubShapeId.h"
@@ -166,8 +167,9 @@ std::optional<DimensionRecord> reattachDimensionReference(const DimensionService
         return std::nullopt;
     }
 
-    const bool allResolved = std::all_of(
-        copy.references.begin(), copy.references.end(), [](const GeometryReference& r) { return r.resolved; });
+    // A frame origin has no shape to resolve; its point is all it needs.
+    const bool allResolved = std::all_of(copy.references.begin(), copy.references.end(),
+        [](const GeometryReference& r) { return r.resolved || isOriginReference(r); });
     if (!allResolved) {
         copy.state = DimensionState::Dangling;
         return copy;

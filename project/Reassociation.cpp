@@ -1,5 +1,6 @@
 #include "project/Reassociation.h"
 
+#include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "project/DimensionRemeasure.h"
@@ -140,7 +141,8 @@ bool reassociateReference(
         rebindReference(reference, candidateOf(ref, reference.id));
         return true;
     }
-    if (reference.id.startsWith(QLatin1String("cs-")) && reference.hasPoint) {
+    // A frame origin names no geometry: it lives by its stored point.
+    if (isOriginReference(reference)) {
         reference.resolved = true;
         return true;
     }

@@ -319,9 +319,11 @@ void addProgressiveHoleDimensions(const PartIndex& part, const std::vector<HoleR
             const gp_Dir& d = hole.direction;
             for (const std::int32_t code : inPlaneAxisCodes(d)) {
                 const int axis = axisIndexOfCode(code) + 1;
+                // A hole level with this origin stays in the chain: the
+                // chain's user may measure from another origin (the model's
+                // lowest vertex), from which it has an offset. Ticks at no
+                // offset are dropped where the final origin is known.
                 const double w = hole.entryPoint.Coord(axis) - origin->point.Coord(axis);
-                if (std::abs(w) < kNoOffset)
-                    continue;
                 const ChainKey key { std::round(d.X() * 1000.0), std::round(d.Y() * 1000.0), std::round(d.Z() * 1000.0),
                     code };
                 auto [it, created] = chains.try_emplace(key);

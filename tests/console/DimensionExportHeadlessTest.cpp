@@ -8,6 +8,7 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -83,6 +84,48 @@ TEST(DimensionExportHeadless, WritesDxfJsonAndCsvOfTheMeasuredDimensions)
     EXPECT_EQ(session.send("dimensions list").count('\n'), 1);
     EXPECT_EQ(session.send("dimension export dxf " + velto::test::tempPath("none/x.dxf")),
         "Failed to write DXF file: " + velto::test::tempPath("none/x.dxf"));
+}
+
+// A target that cannot be replaced (here a folder holding a file) gets the
+// file system's error for every format; what was there stays, and no
+// half-written temporary is left beside it.
+TEST(DimensionExportHeadless, FailedExportLeavesTheTargetAndNoTemporary)
+{
+    const QString step = velto::test::tempPath(QStringLiteral("export-fail.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 60.0, 20.0), step));
+    const QString folder = velto::test::tempPath(QStringLiteral("export target"));
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/taken")));
+    const QString target = folder + QStringLiteral("/taken");
+    {
+        QFile keep(target + QStringLiteral("/keep.txt"));
+        ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+        keep.write("old");
+    }
+
+    velto::test::HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(session.send(QStringLiteral("dimension overall")).contains(QLatin1String("\"success\": true")));
+    for (const char* format : { "json", "csv", "dxf" }) {
+        SCOPED_TRACE(format);
+        const QString reply = session.send(QStringLiteral("dimension export %1 %2").arg(QLatin1String(format), target));
+        EXPECT_FALSE(reply.startsWith(QLatin1String("Exported"))) << reply.toStdString();
+        EXPECT_FALSE(reply.isEmpty());
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList { QStringLiteral("taken") });
+        EXPECT_EQ(readFile(target + QStringLiteral("/keep.txt")), QByteArray("old"));
+    }
+
+    // Into a path with blanks: the header, then one line per record.
+    const QString csvPath = folder + QStringLiteral("/my  dims.csv");
+    const QString written = folder + QStringLiteral("/my dims.csv");
+    EXPECT_EQ(session.send(QStringLiteral("dimension export csv ") + csvPath),
+        QStringLiteral("Exported 3 dimensions to ") + written);
+    const QList<QByteArray> lines = readFile(written).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_EQ(
+        lines.front(), QByteArray("id,type,value,unit,formatted,state,group_id,group_type,group_order,references"));
+    EXPECT_EQ(lines.back(), QByteArray());
+    EXPECT_EQ(session.finish(), 0);
 }
 
 } // namespace

@@ -261,6 +261,31 @@ TEST_F(HolesCommand, ProgressiveChainsAreOneGroupPerAxisAndARerunReplacesThem)
     EXPECT_EQ(service.records().size(), 6u);
 }
 
+// The plan's chains start at the part's vertex nearest its lower corner,
+// (10, 0) on this plate with its corner cut off from (0, 30) to (10, 0); the
+// command measures them from the model's lowest vertex along each axis, x = 0.
+// The hole level with the first origin at x = 10 still needs its x tick.
+TEST_F(HolesCommand, ProgressiveTicksCountFromTheModelsLowestVertex)
+{
+    TopoDS_Shape plate = velto::test::makeExtrudedPolygon(
+        { gp_Pnt(0, 30, 0), gp_Pnt(10, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 60, 0), gp_Pnt(0, 60, 0) },
+        gp_Vec(0, 0, 10));
+    for (double x : { 10.0, 50.0 }) {
+        const gp_Ax2 axis(gp_Pnt(x, 40.0, -1.0), gp_Dir(0.0, 0.0, 1.0));
+        plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(axis, 3.0, 12.0).Shape()).Shape();
+    }
+    load({ { QStringLiteral("c"), plate } });
+    EXPECT_EQ(run(QStringLiteral("holes dimension progressive")),
+        QStringLiteral("Created 1 size callout(s) and 3 progressive tick(s)"));
+    std::multiset<std::pair<QString, double>> ticks;
+    for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/c/"))) {
+        if (record.intentKey.contains(QLatin1String("/prog/")))
+            ticks.insert({ record.intentKey.right(1), std::round(record.modelValue * 1e6) / 1e6 });
+    }
+    // Both holes lie on y = 40, one tick for them.
+    EXPECT_EQ(ticks, (std::multiset<std::pair<QString, double>> { { "x", 10.0 }, { "x", 50.0 }, { "y", 40.0 } }));
+}
+
 // A hole coloured as a precision hole carries the class's position
 // tolerance on its positions in both styles; the batch commit of the
 // progressive ticks must not strip it while leaving the override flag.
@@ -549,7 +574,7 @@ TEST(HolesRealFiles, HoleAndBlendDimensioning)
     };
     const Case cases[] = {
         { "nist_ctc_01_asme1_ap242.stp", QStringLiteral("Created 3 size callout(s) and 11 position dimension(s)"),
-            QStringLiteral("Created 3 size callout(s) and 10 progressive tick(s)"),
+            QStringLiteral("Created 3 size callout(s) and 11 progressive tick(s)"),
             QStringLiteral("Created 5 chamfer/fillet callout(s)\nWarnings:\nchamfer-group-B: no bevel-width edge to "
                            "anchor\nchamfer-group-C: no bevel-width edge to anchor\nfillet-group-E: no arc edge of "
                            "radius 5 to anchor") },

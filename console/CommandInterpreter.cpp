@@ -81,6 +81,8 @@ QString CommandInterpreter::execute(const QString& line)
             return runBlendsCommand(words);
         if (command == QLatin1String("assembly"))
             return runAssemblyCommand(words);
+        if (command == QLatin1String("profile"))
+            return runProfileCommand(words);
 
         return tr("Unknown command \"%1\" \u2014 type help").arg(command);
     } catch (const Standard_Failure& failure) {

@@ -10,6 +10,7 @@
 
 class QJsonObject;
 class TopoDS_Shape;
+class gp_Dir;
 
 namespace velto {
 class CommandHost;
@@ -26,6 +27,19 @@ struct PartIndex;
 struct SubShapeRef;
 enum class DimensionUnit : int;
 enum class SubShapeKind : int;
+} // namespace velto
+
+// What the profile, rolled-section and turned-shaft commands work with.
+namespace velto {
+struct BentSheetDimensionEntry;
+struct BentSheetRecognition;
+struct PartIndex;
+struct PlannedLinearDimension;
+struct ProfilePositionDimension;
+struct ProfileRecognition;
+struct SectionRun;
+struct ShaftDimensionEntry;
+struct ShaftRun;
 } // namespace velto
 
 // Turns one line of the console command language into one reply text. It is
@@ -128,6 +142,18 @@ public:
     QString dimensionAssemblyPlacement(const QString& activePartId, const QString& referencePartId);
     QString autoPlaceAssembly();
 
+    // Profiles of one part. describeProfile reports the outer walls of a
+    // plate or block; dimensionProfile dimensions the part (every part for an
+    // empty id) by its kind: rolled sections and turned shafts as a whole by
+    // the commands below, anything else by its machined outline. Each of them
+    // first removes the part's earlier profile, section and shaft dimensions.
+    QString describeProfile(const QString& partId);
+    QString dimensionProfile(const QString& partId, const QStringList& faceIds);
+    QString dimensionAngleSteel(const velto::PartIndex& part);
+    QString dimensionBentSheet(const velto::PartIndex& part, const velto::BentSheetRecognition& recognition);
+    QString dimensionBoxSection(const velto::PartIndex& part);
+    QString dimensionTurnedShaft(const velto::PartIndex& part);
+
 private:
     QString listParts() const;
 
@@ -227,6 +253,23 @@ private:
         const QString& activePartId, const QString& referencePartId, const velto::PlanarContact* contact = nullptr);
     std::vector<velto::DimensionRecord> planAssemblyPlacement(const QString& activePartId,
         const QString& referencePartId, const velto::PlanarContact* contact, QString& message);
+
+    // "profile ..." and the steps its commands share.
+    QString runProfileCommand(const QStringList& words);
+    QString dimensionMachinedProfile(const velto::PartIndex& part, const QStringList& faceIds);
+    void startSectionRun(const velto::PartIndex& part, const QString& keyPattern, velto::SectionRun& run);
+    void placePlannedDimension(const velto::PlannedLinearDimension& planned, velto::SectionRun& run);
+    void placePlannedDimension(
+        const velto::BentSheetDimensionEntry& entry, const gp_Dir& bendAxis, velto::SectionRun& run);
+    int addCopeDimensions(
+        const velto::ProfileRecognition& profile, const QString& copeKeyPattern, velto::SectionRun& run);
+    // Commits one position of a profile plan from `originRef`; true when it
+    // was made and shown, else its error joins `warnings`.
+    bool commitProfilePosition(const velto::ProfilePositionDimension& entry, const QString& originRef,
+        const gp_Dir& profileNormal, const QString& intentKey, bool withCorner, const velto::SectionRun& run,
+        QStringList& warnings);
+    void finishSectionRun(velto::SectionRun& run, int made);
+    void commitShaftDimension(const velto::ShaftDimensionEntry& entry, velto::ShaftRun& run);
 
     velto::ModelIndex* modelIndex;
     velto::FeatureCache* featureCache;

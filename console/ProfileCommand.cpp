@@ -1,0 +1,261 @@
+#include "console/CommandInterpreter.h"
+
+#include "console/CommandHost.h"
+#include "console/ProfileRuns.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/DisplayText.h"
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
+#include "planning/profile/ProfileDimensionPlan.h"
+#include "recognition/PointText.h"
+#include "recognition/cache/FeatureCache.h"
+#include "recognition/graph/FeatureGraph.h"
+#include "recognition/profile/ProfileRecognition.h"
+#include "recognition/steel/BentSheet.h"
+
+#include <QSet>
+#include <QUuid>
+
+#include <gp_Pln.hxx>
+
+#include <cmath>
+#include <set>
+
+using velto::DimensionRecord;
+using velto::MeasurementResult;
+
+namespace {
+
+QString unknownPart(const QString& partId)
+{
+    return CommandInterpreter::tr("Unknown part \"%1\" \u2014 use list to see the parts")
+        .arg(velto::escapeControlCharacters(partId));
+}
+
+QString notRecognized(const velto::ProfileRecognition& recognition, const QString& partId)
+{
+    const QString reason = recognition.messages.isEmpty() ? CommandInterpreter::tr("not a profile-cut part")
+                                                          : recognition.messages.join(QLatin1Char('\n'));
+    return CommandInterpreter::tr("No machined profile recognized for %1: %2").arg(partId, reason);
+}
+
+} // namespace
+
+QString CommandInterpreter::runProfileCommand(const QStringList& words)
+{
+    if (words.size() >= 2 && words[1].toLower() == QLatin1String("dimension"))
+        return dimensionProfile(words.size() > 2 ? words[2] : QString(), words.mid(3));
+    return describeProfile(words.size() == 2 ? words[1] : QString());
+}
+
+QString CommandInterpreter::describeProfile(const QString& partId)
+{
+    const velto::PartIndex* part = nullptr;
+    if (!partId.isEmpty()) {
+        part = modelIndex ? velto::findPart(*modelIndex, partId) : nullptr;
+        if (!part)
+            return unknownPart(partId);
+    } else {
+        if (!modelIndex || modelIndex->parts.empty())
+            return tr("No part loaded");
+        if (modelIndex->parts.size() > 1)
+            return tr("Several parts loaded \u2014 name one: profile <part>");
+        part = &modelIndex->parts.front();
+    }
+
+    const velto::ProfileRecognition recognition = velto::recognizeProfile(*part);
+    if (!recognition.ok)
+        return notRecognized(recognition, part->id);
+    QSet<QString> rough;
+    if (host) {
+        for (const QString& id : host->roughnessFaceIds())
+            rough.insert(id);
+    }
+
+    QStringList lines;
+    lines << tr("Profile of %1 (%2): dominant face %3, view normal %4")
+                 .arg(part->id, recognition.archetype, recognition.dominantFaceId,
+                     velto::formatPoint3(recognition.normal.XYZ()));
+    lines << tr("%1 outer wall(s):").arg(recognition.walls.size());
+    for (const velto::ProfileWall& wall : recognition.walls) {
+        QString shape;
+        if (wall.curveKind != 0)
+            shape = velto::curveKindName(static_cast<velto::CurveKind>(wall.curveKind));
+        else
+            shape = wall.axisAligned ? QStringLiteral("axis-aligned") : QStringLiteral("inclined");
+        lines << QStringLiteral("  %1  wall %2  %3%4  normal %5")
+                     .arg(velto::lastIdSection(wall.edgeId), velto::lastIdSection(wall.faceId), shape,
+                         rough.contains(wall.faceId) ? QStringLiteral("  [rough]") : QString(),
+                         velto::formatPoint3(wall.normal.XYZ()));
+    }
+    if (!recognition.messages.isEmpty())
+        lines << tr("Warnings: %1").arg(recognition.messages.join(QStringLiteral("; ")));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CommandInterpreter::dimensionProfile(const QString& partId, const QStringList& faceIds)
+{
+    if (!dimensionService || !host || !featureCache)
+        return tr("Viewer is not ready");
+    if (!partId.isEmpty()) {
+        const velto::PartIndex* part = modelIndex ? velto::findPart(*modelIndex, partId) : nullptr;
+        if (!part)
+            return unknownPart(partId);
+        return dimensionMachinedProfile(*part, faceIds);
+    }
+    if (!modelIndex || modelIndex->parts.empty())
+        return tr("No part loaded");
+    if (modelIndex->parts.size() == 1)
+        return dimensionMachinedProfile(modelIndex->parts.front(), faceIds);
+    QStringList lines;
+    for (const velto::PartIndex& part : modelIndex->parts)
+        lines << QStringLiteral("%1: %2").arg(part.id, dimensionMachinedProfile(part, QStringList()));
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& part, const QStringList& faceIds)
+{
+    const QString archetype = featureCache->featureGraph(part).archetype;
+    if (archetype == QLatin1String("bent-sheet")) {
+        if (!faceIds.isEmpty())
+            return tr("Bent-sheet parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+        const velto::BentSheetRecognition sheet = velto::recognizeBentSheet(part, velto::bentSheetCatalog());
+        if (!sheet.catalogMatch)
+            return tr("Bent-sheet recognition lost its match for %1").arg(part.id);
+        return dimensionBentSheet(part, sheet);
+    }
+    if (archetype == QLatin1String("turned-shaft")) {
+        if (!faceIds.isEmpty())
+            return tr("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+        return dimensionTurnedShaft(part);
+    }
+    if (archetype == QLatin1String("angle")) {
+        if (!faceIds.isEmpty())
+            return tr("Angle-steel parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+        return dimensionAngleSteel(part);
+    }
+    if (archetype == QLatin1String("box-section")) {
+        if (!faceIds.isEmpty())
+            return tr("Box-section parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+        return dimensionBoxSection(part);
+    }
+
+    const velto::ProfileRecognition recognition = velto::recognizeProfile(part);
+    if (!recognition.ok)
+        return notRecognized(recognition, part.id);
+    QSet<QString> progressive;
+    for (const QString& id : host->roughnessFaceIds())
+        progressive.insert(id);
+
+    velto::SectionRun run;
+    run.part = &part;
+    run.partFrame = velto::ensurePartFrame(datumManager, part, true);
+    const std::optional<velto::CoordinateSystemRecord> assembly = velto::assemblyFrameOf(datumManager);
+    const gp_Pnt positionOrigin = run.partFrame ? run.partFrame->origin : part.boundsMin();
+    const gp_Pnt tickOrigin = assembly ? assembly->origin : positionOrigin;
+    const velto::ProfileDimensionPlan plan
+        = velto::planProfileDimensions(recognition, faceIds, progressive, positionOrigin, tickOrigin);
+
+    // Without a filter the run replaces all of the part's profile records.
+    // With one it replaces only those of the walls it selected: a run for
+    // one wall, or a mistyped face id, must not wipe the other walls'
+    // dimensions.
+    QStringList stalePrefixes;
+    if (faceIds.isEmpty()) {
+        stalePrefixes << velto::profileKeyPrefix(part.id);
+    } else {
+        for (const velto::ProfileWall& wall : recognition.walls) {
+            if (faceIds.contains(wall.faceId))
+                stalePrefixes << velto::profileKeyPrefix(part.id) + velto::lastIdSection(wall.faceId)
+                        + QLatin1Char('/');
+        }
+        stalePrefixes.removeDuplicates();
+    }
+    velto::removeRecordsWithKeyPrefix(*dimensionService, stalePrefixes);
+
+    run.warnings = plan.messages;
+    run.viewDirection = host->viewDirection();
+    run.views = velto::buildDrawingViewSet(part);
+
+    const QString originRef = velto::positionOriginReference(run.partFrame, part.id);
+    int positions = 0;
+    for (const velto::ProfilePositionDimension& entry : plan.positions) {
+        const QString key = QStringLiteral("profile/%1/%2/%3")
+                                .arg(part.id, velto::lastIdSection(entry.faceId),
+                                    entry.key.isEmpty() ? QStringLiteral("pos") : entry.key);
+        if (commitProfilePosition(entry, originRef, recognition.normal, key, true, run, run.warnings))
+            ++positions;
+    }
+
+    int ticks = 0;
+    for (const velto::ProfileAxisTicks& axis : plan.axes) {
+        const QString groupId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        // Measured on a scratch service, so that no tick reaches the model's
+        // records before the whole group is committed.
+        velto::DimensionService scratch;
+        std::vector<DimensionRecord> batch;
+        for (const velto::ProfileTick& tick : axis.ticks) {
+            MeasurementResult result = scratch.measureCoordinateInView(tick.point, tick.faceId,
+                static_cast<velto::DistanceAxis>(axis.axis), axis.origin, axis.direction, run.viewDirection);
+            if (!result.ok) {
+                if (!result.error.isEmpty())
+                    run.warnings << result.error;
+                continue;
+            }
+            DimensionRecord record = result.record;
+            record.id.clear();
+            record.groupId = groupId;
+            record.groupType = velto::DimensionGroupType::Progressive;
+            record.groupOrder = static_cast<int>(batch.size());
+            record.modelValue = std::abs(record.modelValue);
+            if (record.placement.hasPlane) {
+                if (const velto::DrawingView* view
+                    = run.views.findViewShowingTrueLength(axis.direction, recognition.normal)) {
+                    record.placement.viewId = view->id;
+                    record.placement.plane = gp_Pln(tick.point, view->direction());
+                }
+            }
+            if (assembly) {
+                record.coordinateSystemId = assembly->id;
+                record.ownerPartId = part.id;
+            }
+            record.source = QStringLiteral("rule");
+            record.intentKey = QStringLiteral("profile/%1/%2/%3")
+                                   .arg(part.id, velto::lastIdSection(tick.faceId),
+                                       tick.key.isEmpty() ? QStringLiteral("prog") : tick.key);
+            batch.push_back(std::move(record));
+        }
+        if (batch.empty())
+            continue;
+        QStringList ids;
+        QString error;
+        if (!dimensionService->commitDimensionBatch(std::move(batch), ids, error)) {
+            if (!error.isEmpty())
+                run.warnings << error;
+            continue;
+        }
+        dimensionService->normalizeProgressiveGroup(groupId);
+        ticks += static_cast<int>(ids.size());
+    }
+
+    int extents = 0;
+    if (faceIds.isEmpty()) {
+        QString overallReply;
+        bool covered = false;
+        addOverallDimensions(part, overallReply, &extents, &covered);
+        if (extents == 0 && !covered && !overallReply.isEmpty())
+            run.warnings << overallReply;
+    }
+
+    finishSectionRun(run, positions + ticks);
+
+    QString reply = positions + ticks > 0
+        ? tr("Created %1 profile position(s) and %2 progressive tick(s)").arg(positions).arg(ticks)
+        : tr("No profile dimensions created");
+    if (extents > 0)
+        reply += tr(", added %1 overall extent(s)").arg(extents);
+    if (!run.warnings.isEmpty())
+        reply += tr("\nWarnings:\n%1").arg(run.warnings.join(QLatin1Char('\n')));
+    return reply;
+}

@@ -1,0 +1,572 @@
+// "profile" and the rolled-section and turned-shaft dimensioning it sends
+// parts to: replies end to end through velto-headless, and the records they
+// write (sides, offsets, views, frames, keys) through an interpreter over the
+// same headless host.
+#include "console/CommandInterpreter.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/PartIndex.h"
+#include "core/roughness/SurfaceRoughnessStore.h"
+#include "planning/DatumManager.h"
+#include "planning/frames/AutoDatums.h"
+#include "planning/frames/PartFrames.h"
+#include "recognition/cache/FeatureCache.h"
+#include "recognition/steel/BentSheet.h"
+#include "recognition/steel/BoxSection.h"
+
+#include "tests/console/QStringPrinter.h"
+#include "tests/recognition/ProfileFixtures.h"
+#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using velto::DimensionRecord;
+
+namespace {
+
+// Legs along X (50) and Y (100), 5 thick, 200 long along +Z. Leg A is the
+// larger outer face, x = 0 (normal -X); leg B is y = 0 (normal -Y).
+TopoDS_Shape plainAngle()
+{
+    return velto::test::makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 5, 0), gp_Pnt(5, 5, 0), gp_Pnt(5, 100, 0), gp_Pnt(0, 100, 0) },
+        gp_Vec(0, 0, 200));
+}
+
+// The same angle with leg A's end cut away over y = 60..100, z = 180..200:
+// two cut walls, at z = 180 and at y = 60.
+TopoDS_Shape copedAngle()
+{
+    const TopoDS_Shape notch = BRepPrimAPI_MakeBox(gp_Pnt(-1, 60, 180), gp_Pnt(6, 101, 201)).Shape();
+    return BRepAlgoAPI_Cut(plainAngle(), notch).Shape();
+}
+
+TopoDS_Shape movedBy(const TopoDS_Shape& shape, const gp_Vec& offset)
+{
+    gp_Trsf move;
+    move.SetTranslation(offset);
+    return BRepBuilderAPI_Transform(shape, move, true).Shape();
+}
+
+// The process-wide catalogues are put back after each test.
+struct CatalogGuard {
+    velto::BoxSectionCatalog boxes = velto::boxSectionCatalog();
+    velto::BentSheetCatalog sheets = velto::bentSheetCatalog();
+    ~CatalogGuard()
+    {
+        velto::setBoxSectionCatalog(boxes);
+        velto::setBentSheetCatalog(sheets);
+    }
+};
+
+class RoughnessHost : public velto::HeadlessCommandHost {
+public:
+    using HeadlessCommandHost::HeadlessCommandHost;
+    velto::SurfaceRoughnessStore roughness;
+
+protected:
+    const velto::SurfaceRoughnessStore* hostRoughnessStore() const override { return &roughness; }
+};
+
+// The model, services and frames as velto-headless sets them up.
+struct Session {
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::DatumManager datums;
+    velto::FeatureCache features;
+    std::unique_ptr<RoughnessHost> host;
+    std::unique_ptr<CommandInterpreter> interpreter;
+
+    explicit Session(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
+    {
+        for (const auto& [id, shape] : parts)
+            model.addPart(id, id, shape);
+        velto::ensureAssemblyCoordinateSystem(datums, QString());
+        for (const velto::PartIndex& part : model.parts)
+            velto::ensurePartCoordinateSystem(datums, part);
+        host = std::make_unique<RoughnessHost>(&service, &model);
+        host->rebuildDrawingViews();
+        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, host.get());
+    }
+    explicit Session(const TopoDS_Shape& shape)
+        : Session(std::vector<std::pair<QString, TopoDS_Shape>> { { QStringLiteral("P"), shape } })
+    {
+    }
+
+    QString run(const QString& line) { return interpreter->execute(line); }
+    const velto::PartIndex& part() const { return model.parts.front(); }
+
+    const DimensionRecord* byKey(const QString& key) const
+    {
+        for (const DimensionRecord& record : service.records()) {
+            if (record.intentKey == key)
+                return &record;
+        }
+        return nullptr;
+    }
+    int countWithPrefix(const QString& prefix) const
+    {
+        int count = 0;
+        for (const DimensionRecord& record : service.records())
+            count += record.intentKey.startsWith(prefix) ? 1 : 0;
+        return count;
+    }
+    QString partFrameId() const { return velto::findPartCoordinateSystem(datums, part().id)->id; }
+
+    // "P/F<n>" of the planar face whose centroid satisfies the test.
+    QString face(const std::function<bool(const gp_Pnt&)>& at) const
+    {
+        for (const velto::FaceRecord& face : part().faces) {
+            if (face.surfaceKind == velto::SurfaceKind::Plane && at(face.centroid()))
+                return QStringLiteral("P/F%1").arg(face.index);
+        }
+        ADD_FAILURE() << "no such face";
+        return QString();
+    }
+};
+
+struct Placed {
+    QString key;
+    double value;
+    QString view;
+    QString side;
+};
+
+void expectPinned(const Session& session, const Placed& expected)
+{
+    SCOPED_TRACE(expected.key.toStdString());
+    const DimensionRecord* record = session.byKey(expected.key);
+    ASSERT_NE(record, nullptr);
+    EXPECT_NEAR(record->modelValue, expected.value, 1e-6);
+    if (!expected.view.isEmpty())
+        EXPECT_EQ(record->placement.viewId, expected.view);
+    EXPECT_TRUE(record->placement.hasPlane);
+    EXPECT_EQ(record->placement.manualSide, expected.side);
+    EXPECT_TRUE(record->placement.placementPinned);
+    EXPECT_TRUE(record->placement.hasManualPlacement);
+    EXPECT_DOUBLE_EQ(record->placement.manualOffset, 15.0);
+    EXPECT_EQ(record->source, QStringLiteral("rule"));
+    EXPECT_EQ(record->coordinateSystemId, session.partFrameId());
+    EXPECT_EQ(record->ownerPartId, QStringLiteral("P"));
+}
+
+} // namespace
+
+// Legs, thickness and length on the sides the planner chose, read in the view
+// that shows each in true length: leg A (100, across x = 0 along Y) seen from
+// the top with its side -X to the left; leg B (50) below; the thickness (5,
+// along X) toward +Y, which is the top view's up.
+TEST(AngleSteelCommand, PinsEachPlannedDimensionOnItsSide)
+{
+    Session session(plainAngle());
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension")),
+        QStringLiteral("Created 4 cross-section/length dimension(s)"));
+    EXPECT_EQ(session.service.records().size(), 4u);
+    expectPinned(session, { QStringLiteral("profile/P/angle/leg-A"), 100.0, QStringLiteral("top"), "left" });
+    expectPinned(session, { QStringLiteral("profile/P/angle/leg-B"), 50.0, QStringLiteral("top"), "bottom" });
+    expectPinned(session, { QStringLiteral("profile/P/angle/thickness"), 5.0, QStringLiteral("top"), "top" });
+    const DimensionRecord* length = session.byKey(QStringLiteral("profile/P/angle/length"));
+    ASSERT_NE(length, nullptr);
+    EXPECT_NEAR(length->modelValue, 200.0, 1e-6);
+    EXPECT_TRUE(length->placement.placementPinned);
+
+    // A second run replaces the first, and any other profile record of the
+    // part with it; another part's records stay.
+    DimensionRecord foreign = *length;
+    foreign.intentKey = QStringLiteral("profile/P/shaft/dia-step-1");
+    session.service.commitDimension(foreign);
+    foreign.intentKey = QStringLiteral("profile/PX/angle/length");
+    session.service.commitDimension(foreign);
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension P")),
+        QStringLiteral("Created 4 cross-section/length dimension(s)"));
+    EXPECT_EQ(session.countWithPrefix(QStringLiteral("profile/P/")), 4);
+    EXPECT_EQ(session.byKey(QStringLiteral("profile/P/shaft/dia-step-1")), nullptr);
+    EXPECT_NE(session.byKey(QStringLiteral("profile/PX/angle/length")), nullptr);
+}
+
+// The cut-out's two walls are measured from the part frame's origin along
+// their own normals and are not pinned.
+TEST(AngleSteelCommand, CopesAreMeasuredFromThePartFrame)
+{
+    Session session(copedAngle());
+    const QString reply = session.run(QStringLiteral("profile dimension"));
+    EXPECT_EQ(reply, QStringLiteral("Created 4 cross-section/length dimension(s), 2 cope dimension(s)"));
+    const gp_Pnt origin = velto::findPartCoordinateSystem(session.datums, QStringLiteral("P"))->origin;
+    const QString endWall = session.face([](const gp_Pnt& c) { return std::abs(c.Z() - 180.0) < 1e-6; });
+    const QString sideWall = session.face([](const gp_Pnt& c) { return std::abs(c.Y() - 60.0) < 1e-6; });
+    const DimensionRecord* end = session.byKey(QStringLiteral("profile/P/angle/cope-") + endWall.mid(2));
+    const DimensionRecord* side = session.byKey(QStringLiteral("profile/P/angle/cope-") + sideWall.mid(2));
+    ASSERT_TRUE(end && side) << reply.toStdString();
+    EXPECT_NEAR(end->modelValue, std::abs(180.0 - origin.Z()), 1e-6);
+    EXPECT_NEAR(side->modelValue, std::abs(60.0 - origin.Y()), 1e-6);
+    EXPECT_FALSE(end->placement.placementPinned);
+    EXPECT_EQ(end->references.front().id, session.partFrameId());
+    EXPECT_EQ(end->coordinateSystemId, session.partFrameId());
+}
+
+TEST(AngleSteelCommand, APartThatIsNoLongerAnAngleChangesNothing)
+{
+    Session session(velto::test::makeBox(100, 60, 10));
+    DimensionRecord kept;
+    kept.intentKey = QStringLiteral("profile/P/angle/leg-A");
+    session.service.commitDimension(kept);
+    EXPECT_EQ(session.interpreter->dimensionAngleSteel(session.part()),
+        QStringLiteral("Angle-steel recognition lost its match for P"));
+    EXPECT_EQ(session.service.records().size(), 1u);
+}
+
+// Width 50 across x, height 100 across y, walls 4, 600 long.
+TEST(BoxSectionCommand, DimensionsACatalogueSectionAndRefusesOneThatLostItsMatch)
+{
+    const CatalogGuard guard;
+    velto::setBoxSectionCatalog({ { { 50, 100, 4, QStringLiteral("RHS") } }, 0.5 });
+    Session session(velto::test::makeBoxTube(600.0));
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension")),
+        QStringLiteral("Created 4 cross-section/length dimension(s)"));
+    const std::pair<const char*, double> expected[]
+        = { { "width", 50.0 }, { "height", 100.0 }, { "thickness", 4.0 }, { "length", 600.0 } };
+    for (const auto& [key, value] : expected) {
+        const DimensionRecord* record = session.byKey(QStringLiteral("profile/P/box/%1").arg(key));
+        ASSERT_NE(record, nullptr) << key;
+        EXPECT_NEAR(record->modelValue, value, 1e-6) << key;
+        EXPECT_TRUE(record->placement.placementPinned) << key;
+        EXPECT_DOUBLE_EQ(record->placement.manualOffset, 15.0) << key;
+    }
+
+    // The catalogue changed after the part was recognised as a box section:
+    // the command refuses and leaves the earlier dimensions alone.
+    velto::setBoxSectionCatalog({ { { 60, 100, 4, QStringLiteral("RHS") } }, 0.5 });
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension")),
+        QStringLiteral("Box-section recognition lost its match for P"));
+    EXPECT_EQ(session.countWithPrefix(QStringLiteral("profile/P/box/")), 4);
+}
+
+// Bent L, 2 thick, inner radius 3: flanges 30 and 40 inside, one bend note
+// whose text stands max(16, first line offset) from its anchor.
+TEST(BentSheetCommand, FlangesThicknessAndTheBendNote)
+{
+    const CatalogGuard guard;
+    velto::setBentSheetCatalog({ { 2.0 }, 0.3 });
+    for (const auto& [offset, distance] : { std::pair { 15.0, 16.0 }, { 10.0, 16.0 }, { 22.0, 22.0 } }) {
+        SCOPED_TRACE(offset);
+        Session session(velto::test::makeBentL(2.0, 3.0));
+        velto::DimensionStyle style = session.service.currentStyle();
+        style.firstLineOffset = offset;
+        session.service.setCurrentStyle(style, false);
+        const QString reply = session.run(QStringLiteral("profile dimension"));
+        EXPECT_TRUE(reply.startsWith(QLatin1String("Created 3 flange/thickness dimension(s) and 1 bend note(s)")))
+            << reply.toStdString();
+
+        QList<double> flanges;
+        for (const DimensionRecord& record : session.service.records()) {
+            if (record.intentKey.startsWith(QLatin1String("profile/P/bend/flange-")))
+                flanges << record.modelValue;
+        }
+        std::sort(flanges.begin(), flanges.end());
+        ASSERT_EQ(flanges.size(), 2);
+        EXPECT_NEAR(flanges[0], 30.0, 1e-6);
+        EXPECT_NEAR(flanges[1], 40.0, 1e-6);
+        const DimensionRecord* thickness = session.byKey(QStringLiteral("profile/P/bend/thickness"));
+        ASSERT_NE(thickness, nullptr);
+        EXPECT_NEAR(thickness->modelValue, 2.0, 1e-6);
+
+        const DimensionRecord* note = session.byKey(QStringLiteral("profile/P/bend/bend-1"));
+        ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->type, velto::DimensionKind::Leader);
+        ASSERT_EQ(note->measurementPoints.size(), 1u);
+        EXPECT_NEAR(note->placement.textPosition.Distance(note->measurementPoints.front()), distance, 1e-9);
+        EXPECT_TRUE(note->style.valueOverride.startsWith(QLatin1String("bend radius R")));
+        EXPECT_EQ(note->styleName, QStringLiteral("Custom"));
+        EXPECT_EQ(note->ownerPartId, QStringLiteral("P"));
+        // The bend runs along Y: the note is read in a view along it.
+        EXPECT_TRUE(note->placement.viewId == QLatin1String("front") || note->placement.viewId == QLatin1String("back"))
+            << note->placement.viewId.toStdString();
+    }
+}
+
+// Ø40 (z 0..30), Ø30 (30..70), Ø20 (70..90): Ø40 is placed toward its own
+// end, Ø30 and Ø20 toward the other, where they stack outward.
+TEST(TurnedShaftCommand, DiametersOnOneSideStackOneSpacingApart)
+{
+    Session session(velto::test::makeSteppedShaft());
+    const QString reply = session.run(QStringLiteral("profile dimension"));
+    // The overall extent is the shaft's length, 90.
+    EXPECT_EQ(reply, QStringLiteral("Created 3 diameter(s) and 2 step length(s), added 1 overall extent(s)"));
+
+    auto diameter = [&](double value) -> const DimensionRecord* {
+        for (const DimensionRecord& record : session.service.records()) {
+            if (record.intentKey.startsWith(QLatin1String("profile/P/shaft/dia-"))
+                && std::abs(record.modelValue - value) < 1e-6)
+                return &record;
+        }
+        return nullptr;
+    };
+    const DimensionRecord* d40 = diameter(40.0);
+    const DimensionRecord* d30 = diameter(30.0);
+    const DimensionRecord* d20 = diameter(20.0);
+    ASSERT_TRUE(d40 && d30 && d20) << reply.toStdString();
+    // Which end counts as the lower one follows the recognised axis' sense;
+    // either way Ø30 is first on its side and one of the others joins it.
+    EXPECT_DOUBLE_EQ(d30->placement.manualOffset, 15.0);
+    const DimensionRecord* stacked = d20->placement.manualSide == d30->placement.manualSide ? d20 : d40;
+    const DimensionRecord* alone = stacked == d20 ? d40 : d20;
+    EXPECT_EQ(stacked->placement.manualSide, d30->placement.manualSide);
+    EXPECT_DOUBLE_EQ(stacked->placement.manualOffset, 25.0);
+    EXPECT_NE(alone->placement.manualSide, d30->placement.manualSide);
+    EXPECT_DOUBLE_EQ(alone->placement.manualOffset, 15.0);
+    for (const DimensionRecord* d : { d40, d30, d20 }) {
+        EXPECT_TRUE(d->placement.placementPinned);
+        EXPECT_EQ(d->style.valueSymbol, QStringLiteral("\u00d8"));
+        EXPECT_EQ(d->styleName, QStringLiteral("Custom"));
+        EXPECT_TRUE(d->styleOverride);
+    }
+    int lengths = 0;
+    for (const DimensionRecord& record : session.service.records()) {
+        if (!record.intentKey.startsWith(QLatin1String("profile/P/shaft/len-")))
+            continue;
+        ++lengths;
+        EXPECT_DOUBLE_EQ(record.placement.manualOffset, 15.0);
+        EXPECT_FALSE(record.styleOverride);
+        EXPECT_TRUE(std::abs(record.modelValue - 30.0) < 1e-6 || std::abs(record.modelValue - 20.0) < 1e-6
+            || std::abs(record.modelValue - 40.0) < 1e-6);
+    }
+    EXPECT_EQ(lengths, 2);
+
+    // Running again replaces the set.
+    session.run(QStringLiteral("profile dimension"));
+    EXPECT_EQ(session.countWithPrefix(QStringLiteral("profile/P/shaft/")), 5);
+}
+
+namespace {
+
+// A 100 x 60 x 10 plate with its lower corner at (30, 40, 0), and a part
+// frame of the user's at (20, 20, 0), added after the automatic one.
+struct PlateSession : Session {
+    PlateSession()
+        : Session(movedBy(velto::test::makeBox(100, 60, 10), gp_Vec(30, 40, 0)))
+    {
+        velto::CoordinateSystemRecord frame;
+        frame.id = QStringLiteral("cs-user-plate");
+        frame.type = velto::CoordinateSystemType::Part;
+        frame.ownerId = QStringLiteral("P");
+        frame.origin = gp_Pnt(20, 20, 0);
+        EXPECT_TRUE(datums.addCoordinateSystem(frame));
+        left = face([](const gp_Pnt& c) { return std::abs(c.X() - 30.0) < 1e-6; });
+        right = face([](const gp_Pnt& c) { return std::abs(c.X() - 130.0) < 1e-6; });
+        front = face([](const gp_Pnt& c) { return std::abs(c.Y() - 40.0) < 1e-6; });
+        back = face([](const gp_Pnt& c) { return std::abs(c.Y() - 100.0) < 1e-6; });
+    }
+    const DimensionRecord* position(const QString& face) const
+    {
+        return byKey(QStringLiteral("profile/P/%1/pos").arg(face.mid(2)));
+    }
+    void roughen(const QString& face)
+    {
+        velto::GeometryReference reference;
+        reference.id = face;
+        reference.type = velto::ReferenceKind::Face;
+        velto::SurfaceRoughnessRecord record(reference, gp_Pnt());
+        record.raValue = 1.6;
+        const velto::SurfaceRoughnessResult added = host->roughness.add(record);
+        EXPECT_TRUE(added.ok) << added.error.toStdString();
+    }
+    QString left, right, front, back;
+};
+
+} // namespace
+
+// Walls x = 30, 130 and y = 40, 100, measured from the user's frame at
+// (20, 20): 10, 110, 20 and 80.
+TEST(ProfileCommand, PlatePositionsFromTheLastPartFrame)
+{
+    PlateSession session;
+    const QString reply = session.run(QStringLiteral("profile dimension P"));
+    EXPECT_EQ(
+        reply, QStringLiteral("Created 4 profile position(s) and 0 progressive tick(s), added 3 overall extent(s)"));
+    const std::pair<QString, double> expected[]
+        = { { session.left, 10.0 }, { session.right, 110.0 }, { session.front, 20.0 }, { session.back, 80.0 } };
+    for (const auto& [face, value] : expected) {
+        const DimensionRecord* record = session.position(face);
+        ASSERT_NE(record, nullptr) << face.toStdString();
+        EXPECT_NEAR(record->modelValue, value, 1e-6) << face.toStdString();
+        EXPECT_EQ(record->coordinateSystemId, QStringLiteral("cs-user-plate"));
+        EXPECT_EQ(record->references.front().id, QStringLiteral("cs-user-plate"));
+        EXPECT_EQ(record->placement.viewId, QStringLiteral("top")) << face.toStdString();
+        EXPECT_FALSE(record->placement.placementPinned);
+    }
+    // The plate's extents, 100 x 60 x 10.
+    std::vector<double> extents;
+    for (const DimensionRecord& record : session.service.records()) {
+        if (record.intentKey.contains(QLatin1String("overall/length/")))
+            extents.push_back(record.modelValue);
+    }
+    std::sort(extents.begin(), extents.end());
+    ASSERT_EQ(extents.size(), 3u);
+    EXPECT_NEAR(extents[0], 10.0, 1e-6);
+    EXPECT_NEAR(extents[1], 60.0, 1e-6);
+    EXPECT_NEAR(extents[2], 100.0, 1e-6);
+}
+
+// Rough walls x = 30 and x = 130 become one progressive group from the
+// assembly origin (30, then 130); the other two stay positions.
+TEST(ProfileCommand, RoughWallsBecomeOneProgressiveGroup)
+{
+    PlateSession session;
+    session.roughen(session.right);
+    session.roughen(session.left);
+    const QString reply = session.run(QStringLiteral("profile dimension P"));
+    EXPECT_TRUE(reply.startsWith(QLatin1String("Created 2 profile position(s) and 2 progressive tick(s)")))
+        << reply.toStdString();
+    const DimensionRecord* first = session.byKey(QStringLiteral("profile/P/%1/prog").arg(session.left.mid(2)));
+    const DimensionRecord* second = session.byKey(QStringLiteral("profile/P/%1/prog").arg(session.right.mid(2)));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->groupType, velto::DimensionGroupType::Progressive);
+    EXPECT_EQ(first->groupId, second->groupId);
+    EXPECT_FALSE(first->groupId.isEmpty());
+    EXPECT_EQ(first->groupOrder, 0);
+    EXPECT_EQ(second->groupOrder, 1);
+    EXPECT_NEAR(first->modelValue, 30.0, 1e-6);
+    EXPECT_NEAR(second->modelValue, 130.0, 1e-6);
+    EXPECT_EQ(first->coordinateSystemId, QStringLiteral("cs-assembly"));
+    EXPECT_NE(session.position(session.front), nullptr);
+    EXPECT_EQ(session.position(session.left), nullptr);
+
+    // The rough wall shows in the description.
+    const QString description = session.run(QStringLiteral("profile P"));
+    EXPECT_TRUE(description.startsWith(QLatin1String("Profile of P (plate): dominant face P/F")))
+        << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("\n4 outer wall(s):\n"))) << description.toStdString();
+    for (const QString& line : description.split(QLatin1Char('\n'))) {
+        if (!line.contains(QStringLiteral("  wall ")))
+            continue;
+        const bool rough = line.contains(QStringLiteral("  wall %1  ").arg(session.left.mid(2)))
+            || line.contains(QStringLiteral("  wall %1  ").arg(session.right.mid(2)));
+        EXPECT_EQ(line.contains(QStringLiteral("  axis-aligned  [rough]  normal (")), rough) << line.toStdString();
+        EXPECT_TRUE(line.contains(QStringLiteral("  axis-aligned"))) << line.toStdString();
+    }
+}
+
+// With face ids the run replaces only the selected walls' dimensions, and
+// a face id that selects no wall changes nothing.
+TEST(ProfileCommand, AWallFilterReplacesOnlyTheSelectedWalls)
+{
+    PlateSession session;
+    session.run(QStringLiteral("profile dimension P"));
+    const QString leftId = session.position(session.left)->id;
+    const QString frontId = session.position(session.front)->id;
+    const std::size_t before = session.service.records().size();
+
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left)),
+        QStringLiteral("Created 1 profile position(s) and 0 progressive tick(s)"));
+    EXPECT_EQ(session.service.records().size(), before);
+    EXPECT_NE(session.position(session.left)->id, leftId);
+    EXPECT_EQ(session.position(session.front)->id, frontId);
+
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left.mid(2))),
+        QStringLiteral("No profile dimensions created"));
+    EXPECT_EQ(session.service.records().size(), before);
+}
+
+TEST(ProfileCommand, PartChoiceAndRefusals)
+{
+    Session two({ { QStringLiteral("A"), velto::test::makeBox(100, 60, 10) },
+        { QStringLiteral("S"), velto::test::makeSteppedShaft() } });
+    EXPECT_EQ(
+        two.run(QStringLiteral("profile")), QStringLiteral("Several parts loaded \u2014 name one: profile <part>"));
+    EXPECT_EQ(
+        two.run(QStringLiteral("profile a b")), QStringLiteral("Several parts loaded \u2014 name one: profile <part>"));
+    EXPECT_EQ(
+        two.run(QStringLiteral("profile Q")), QStringLiteral("Unknown part \"Q\" \u2014 use list to see the parts"));
+    EXPECT_EQ(two.run(QStringLiteral("profile dimension Q")),
+        QStringLiteral("Unknown part \"Q\" \u2014 use list to see the parts"));
+    EXPECT_EQ(two.run(QStringLiteral("profile S")),
+        QStringLiteral("No machined profile recognized for S: Profile recognition needs a plate or solid-block part "
+                       "(got shaft)"));
+    EXPECT_EQ(two.run(QStringLiteral("profile dimension S S/F3")),
+        QStringLiteral("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
+    EXPECT_TRUE(two.service.records().empty());
+
+    // Every part, one line each.
+    const QStringList lines = two.run(QStringLiteral("PROFILE Dimension")).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith(QLatin1String("A: Created 2 profile position(s)"))) << lines[0].toStdString();
+    const auto shaftLine = std::find_if(
+        lines.begin(), lines.end(), [](const QString& line) { return line.startsWith(QLatin1String("S: ")); });
+    ASSERT_NE(shaftLine, lines.end());
+    EXPECT_TRUE(shaftLine->startsWith(QLatin1String("S: Created 3 diameter(s) and 2 step length(s)")))
+        << shaftLine->toStdString();
+
+    Session noService(velto::test::makeBox());
+    CommandInterpreter bare(&noService.model, &noService.features, nullptr, &noService.datums, noService.host.get());
+    EXPECT_EQ(bare.execute(QStringLiteral("profile dimension Q")), QStringLiteral("Viewer is not ready"));
+}
+
+namespace {
+
+QString stepFile(const QString& name, const TopoDS_Shape& shape)
+{
+    const QString path = velto::test::tempPath(name);
+    EXPECT_TRUE(velto::test::writeStep(shape, path));
+    return path;
+}
+
+QString onlyPartId(velto::test::HeadlessSession& session)
+{
+    return session.send(QStringLiteral("list")).section(QLatin1Char(' '), 0, 0);
+}
+
+} // namespace
+
+TEST(ProfileHeadless, AngleShaftAndTwoParts)
+{
+    {
+        velto::test::HeadlessSession session(stepFile(QStringLiteral("angle.step"), plainAngle()));
+        ASSERT_TRUE(session.isRunning());
+        EXPECT_EQ(session.send(QStringLiteral("profile dimension")),
+            QStringLiteral("Created 4 cross-section/length dimension(s)"));
+        EXPECT_EQ(session.send(QStringLiteral("dimensions list")).count(QStringLiteral(" pinned")), 4);
+        EXPECT_EQ(session.finish(), 0);
+    }
+    {
+        velto::test::HeadlessSession session(stepFile(QStringLiteral("shaft.step"), velto::test::makeSteppedShaft()));
+        const QString id = onlyPartId(session);
+        EXPECT_EQ(session.send(QStringLiteral("profile dimension %1 %1/F3").arg(id)),
+            QStringLiteral("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
+        EXPECT_EQ(session.send(QStringLiteral("dimensions list")), QStringLiteral("No dimensions"));
+        EXPECT_EQ(session.send(QStringLiteral("profile dimension")),
+            QStringLiteral("Created 3 diameter(s) and 2 step length(s), added 1 overall extent(s)"));
+        EXPECT_EQ(session.finish(), 0);
+    }
+    {
+        // The automatic frame sits on the plate's corner: the two walls
+        // through it have no offset to measure, and the other two (100 and
+        // 60 from the corner) already give the overall x and y.
+        velto::test::HeadlessSession session(stepFile(QStringLiteral("plate.step"), velto::test::makeBox(100, 60, 10)));
+        EXPECT_EQ(session.send(QStringLiteral("profile dimension")),
+            QStringLiteral("Created 2 profile position(s) and 0 progressive tick(s), added 1 overall extent(s)\n"
+                           "Warnings:\nThe points have no offset along the chosen direction\n"
+                           "The points have no offset along the chosen direction"));
+        EXPECT_EQ(session.finish(), 0);
+    }
+    {
+        const QString path = velto::test::tempPath(QStringLiteral("two.step"));
+        ASSERT_TRUE(velto::test::writeNamedPartsStep(path,
+            { { QStringLiteral("Plate"), velto::test::makeBox(100, 60, 10) },
+                { QStringLiteral("Block"), movedBy(velto::test::makeBox(10, 10, 10), gp_Vec(200, 0, 0)) } }));
+        velto::test::HeadlessSession session(path);
+        EXPECT_EQ(session.send(QStringLiteral("profile")),
+            QStringLiteral("Several parts loaded \u2014 name one: profile <part>"));
+        EXPECT_EQ(session.finish(), 0);
+    }
+}

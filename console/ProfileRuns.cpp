@@ -1,6 +1,7 @@
 #include "console/ProfileRuns.h"
 
 #include "core/DimensionService.h"
+#include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingView.h"
 #include "planning/DatumManager.h"
@@ -73,7 +74,7 @@ QString lastIdSection(const QString& id)
 
 QString positionOriginReference(const std::optional<CoordinateSystemRecord>& partFrame, const QString& partId)
 {
-    return partFrame ? partFrame->id : QStringLiteral("%1/part-origin").arg(partId);
+    return partFrame ? partFrame->id : velto::partOriginReferenceId(partId);
 }
 
 } // namespace velto

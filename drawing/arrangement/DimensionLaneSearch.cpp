@@ -295,9 +295,16 @@ public:
                     }
                 }
             }
+            const double reach = m_proximity + kSlack;
             for (int index : blockers.segments) {
+                const Entry& entry = m_segments[std::size_t(index)];
                 for (const QLineF& line : lines) {
-                    if (countPair(line, m_segments[std::size_t(index)], share) && beyondBudget(share, budget))
+                    const Extent extent = extentOf(line);
+                    if (extent.finite
+                        && (entry.minX > extent.maxX + reach || entry.maxX < extent.minX - reach
+                            || entry.minY > extent.maxY + reach || entry.maxY < extent.minY - reach))
+                        continue;
+                    if (countPair(line, entry, share) && beyondBudget(share, budget))
                         return true;
                 }
             }

@@ -4,6 +4,7 @@
 
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 namespace velto {
 
@@ -39,5 +40,25 @@ struct LeaderNoteLayout {
 // the knee are one point (within 1e-7).
 LeaderNoteLayout layoutLeaderNote(const gp_Pnt& tip, const gp_Pnt& knee, const gp_Dir& normal,
     const DimensionStyle& style, double scale, const QString& text, const QString& viewId, double textWidth);
+
+// What a leader note's layout takes from its normal, style, scale, text and
+// view: the same for every tip and knee, so a search laying one note out at
+// many places works it out once.
+struct LeaderNoteFrame {
+    double scale = 0.1;
+    gp_Dir textDirection { 1.0, 0.0, 0.0 };
+    gp_Vec up { 0.0, 1.0, 0.0 }; // unit
+    gp_Dir textNormal { 0.0, 0.0, 1.0 };
+    double arrowSize = 1.0; // pixels
+    double textHeight = 1.0; // pixels
+    double textWidth = 1.0; // pixels
+    double landingBefore = 0.0; // pixels, before the arrow's share
+    double padding = 0.0; // pixels
+};
+LeaderNoteFrame leaderNoteFrame(const gp_Dir& normal, const DimensionStyle& style, double scale, const QString& text,
+    const QString& viewId, double textWidth);
+
+// The same layout from a frame; throws as above.
+LeaderNoteLayout layoutLeaderNote(const gp_Pnt& tip, const gp_Pnt& knee, const LeaderNoteFrame& frame);
 
 } // namespace velto

@@ -42,15 +42,21 @@ DrawingDimensionGeometry buildPlanarLinearLayout(const DimensionRecord& record, 
     return geometry;
 }
 
+std::array<LeaderNoteLine, 3> leaderNoteLines(const LeaderNoteLayout& layout)
+{
+    return { { { layout.tip, layout.landingStart, kSegmentRoleLeader },
+        { layout.landingStart, layout.landingEnd, kSegmentRoleLeaderLanding },
+        { layout.arrowBase, layout.tip, kSegmentRoleArrow } } };
+}
+
 DrawingDimensionGeometry buildPlanarLeaderLayout(const DimensionRecord& record, const LeaderNoteLayout& layout,
     const DrawingView& view, const QString& text, const PlanarTextMetrics& metrics)
 {
     DrawingDimensionGeometry geometry;
     geometry.begin(record, view, DrawingDimensionKind::Leader);
     const QString& owner = record.id;
-    geometry.addSegment(view, layout.tip, layout.landingStart, kSegmentRoleLeader, owner);
-    geometry.addSegment(view, layout.landingStart, layout.landingEnd, kSegmentRoleLeaderLanding, owner);
-    geometry.addSegment(view, layout.arrowBase, layout.tip, kSegmentRoleArrow, owner);
+    for (const LeaderNoteLine& line : leaderNoteLines(layout))
+        geometry.addSegment(view, line.start, line.end, line.role, owner);
     const bool startsAtKnee = gp_Vec(layout.landingDirection).Dot(gp_Vec(layout.textDirection)) >= 0.0;
     geometry.addText(view, layout.knee, gp_Vec(layout.textDirection), layout.textNormal, text, layout.textHeight,
         metrics, owner, startsAtKnee ? 0.0 : 1.0, 0.0);

@@ -2,8 +2,12 @@
 
 #include "drawing/DrawingDimensionGeometry.h"
 
+#include <QLatin1String>
 #include <QString>
 
+#include <gp_Pnt.hxx>
+
+#include <array>
 #include <vector>
 
 namespace velto {
@@ -25,6 +29,15 @@ struct TextLabelPlacement;
 // the main text above the line and the style's below text under it.
 DrawingDimensionGeometry buildPlanarLinearLayout(const DimensionRecord& record, const LinearDimensionLayout& layout,
     const DrawingView& view, const PlanarTextMetrics& metrics);
+
+// A leader note's lines in the order buildPlanarLeaderLayout adds them: the
+// leader, the landing and the arrow.
+struct LeaderNoteLine {
+    gp_Pnt start;
+    gp_Pnt end;
+    QLatin1String role;
+};
+std::array<LeaderNoteLine, 3> leaderNoteLines(const LeaderNoteLayout& layout);
 
 // Kind Leader: the leader, the landing, the arrow and `text` at the knee,
 // starting there when the landing runs along the text direction, ending there

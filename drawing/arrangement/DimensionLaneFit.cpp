@@ -31,6 +31,15 @@ bool boxesCollide(const Bounds2d& a, const Bounds2d& b, double tolerance)
     return a.overlaps(b, tolerance);
 }
 
+// The leader note of a radial record at its text position; lets the layout's
+// exceptions through.
+LeaderNoteLayout leaderNoteOfSlot(const DimensionLaneSlot& slot, const LeaderNoteFrame& frame, gp_Pnt& attach)
+{
+    const gp_Pnt text = slot.record->placement.textPosition;
+    attach = leaderAttachPoint(*slot.record, text);
+    return layoutLeaderNote(attach, text, frame);
+}
+
 } // namespace
 
 gp_Pnt leaderAttachPoint(const DimensionRecord& record, const gp_Pnt& point)
@@ -63,8 +72,8 @@ bool buildLaneSlotGeometry(
     if (isRadialKind(record.type)) {
         try {
             const QString value = formatDimensionValue(record);
-            const LeaderNoteLayout note = layoutLeaderNote(leaderAttachPoint(record, text), text, normal, record.style,
-                metrics.unitsPerPixel, value, record.placement.viewId, -1.0);
+            gp_Pnt attach;
+            const LeaderNoteLayout note = leaderNoteOfSlot(slot, leaderFrameOfSlot(slot, metrics, value), attach);
             geometry = buildPlanarLeaderLayout(record, note, view, value, metrics);
             return geometry.bounds.valid;
         } catch (const std::exception&) {
@@ -102,6 +111,29 @@ bool buildLaneSlotGeometry(
     label.text = formatDimensionValue(record);
     geometry = buildPlanarTextLayout(record, label, view, metrics);
     return geometry.bounds.valid;
+}
+
+LeaderNoteFrame leaderFrameOfSlot(const DimensionLaneSlot& slot, const PlanarTextMetrics& metrics, const QString& value)
+{
+    const DimensionRecord& record = *slot.record;
+    return leaderNoteFrame(
+        layoutNormal(record, *slot.view), record.style, metrics.unitsPerPixel, value, record.placement.viewId, -1.0);
+}
+
+bool leaderLinesOfSlot(
+    const DimensionLaneSlot& slot, const LeaderNoteFrame& frame, std::array<QLineF, 3>& lines, gp_Pnt& attach)
+{
+    if (!slot.record || !slot.view || !slot.record->placement.hasTextPosition || !isRadialKind(slot.record->type))
+        return false;
+    try {
+        const std::array<LeaderNoteLine, 3> noteLines = leaderNoteLines(leaderNoteOfSlot(slot, frame, attach));
+        for (std::size_t i = 0; i < noteLines.size(); ++i)
+            lines[i] = QLineF(slot.view->toViewPlane(noteLines[i].start), slot.view->toViewPlane(noteLines[i].end));
+        return true;
+    } catch (const std::exception&) {
+    } catch (const Standard_Failure&) {
+    }
+    return false;
 }
 
 bool buildProgressiveGroupGeometry(const std::vector<const DimensionLaneSlot*>& members,
@@ -191,7 +223,15 @@ bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const Dim
     const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry)
 {
     slot.lane = lane;
-    applyDimensionLaneSlot(slot, laneOffset(lane, placed, slot, style), shift);
+    return tryDimensionLaneAtOffset(
+        slot, lane, laneOffset(lane, placed, slot, style), shift, metrics, placed, geometry);
+}
+
+bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
+    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry)
+{
+    slot.lane = lane;
+    applyDimensionLaneSlot(slot, offset, shift);
     DrawingDimensionGeometry built;
     if (!buildLaneSlotGeometry(slot, metrics, built))
         return false;

@@ -2,13 +2,17 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
+#include "core/DimensionValueText.h"
 #include "core/ParallelFor.h"
 #include "drawing/DrawingView.h"
 #include "drawing/PlanarTextMetrics.h"
 #include "drawing/arrangement/DimensionLaneFit.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace velto {
@@ -72,6 +76,35 @@ bool crossingsFixedFromHere(
         }
     }
     return true;
+}
+
+// From the nearest point of the segment to the point; a segment shorter than
+// 1e-9 counts as its first point.
+void pointSegmentOffset(const QPointF& point, const QLineF& segment, double& ex, double& ey)
+{
+    const double dx = segment.x2() - segment.x1();
+    const double dy = segment.y2() - segment.y1();
+    const double squared = dx * dx + dy * dy;
+    if (squared < 1e-18) {
+        ex = point.x() - segment.x1();
+        ey = point.y() - segment.y1();
+        return;
+    }
+    const double t
+        = std::clamp(((point.x() - segment.x1()) * dx + (point.y() - segment.y1()) * dy) / squared, 0.0, 1.0);
+    ex = point.x() - (segment.x1() + t * dx);
+    ey = point.y() - (segment.y1() + t * dy);
+}
+
+// Whether the point is certainly farther than `reach` from the segment:
+// squares compared with a margin far beyond their rounding, so that the
+// distance itself would say so too.
+bool clearlyFartherThan(const QPointF& point, const QLineF& segment, double reach)
+{
+    double ex = 0.0;
+    double ey = 0.0;
+    pointSegmentOffset(point, segment, ex, ey);
+    return ex * ex + ey * ey > reach * reach * (1.0 + 1e-9);
 }
 
 // Closed-box clipping of a segment: whether any part of it lies in the box.
@@ -163,8 +196,11 @@ public:
                 (extent.finite ? m_segments : m_unordered).push_back(entry);
             }
             for (const DrawingDimensionText& text : other.geometry.texts) {
-                if (text.box.valid)
-                    m_texts.push_back(text.box);
+                if (!text.box.valid)
+                    continue;
+                const bool finite = std::isfinite(text.box.minX) && std::isfinite(text.box.maxX)
+                    && std::isfinite(text.box.minY) && std::isfinite(text.box.maxY);
+                (finite ? m_texts : m_unorderedTexts).push_back(text.box);
             }
             if (isLabelGeometry(other.geometry)) {
                 for (const DrawingDimensionText& text : other.geometry.texts) {
@@ -176,6 +212,9 @@ public:
         std::sort(m_segments.begin(), m_segments.end(), [](const Entry& a, const Entry& b) { return a.minX < b.minX; });
         for (const Entry& entry : m_segments)
             m_widest = std::max(m_widest, entry.maxX - entry.minX);
+        std::sort(m_texts.begin(), m_texts.end(), [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; });
+        for (const Bounds2d& box : m_texts)
+            m_widestText = std::max(m_widestText, box.maxX - box.minX);
     }
 
     const QString& viewId() const { return m_viewId; }
@@ -204,32 +243,11 @@ public:
         counts = LayoutConflictCounts();
         if (geometry.viewId != m_viewId)
             return true;
-        const auto beyondBudget = [&] {
-            if (!budget)
-                return false;
-            const int any = counts.textCrossings + counts.labelCrowding + counts.dimensionLineConflicts
-                + counts.extensionCrossings + counts.otherCrossings;
-            const double penalty = budget->weight
-                * (1000000.0 * counts.textCrossings + 200000.0 * counts.labelCrowding
-                    + 10000.0 * counts.dimensionLineConflicts + 1000.0 * counts.extensionCrossings
-                    + 500.0 * counts.otherCrossings);
-            // Far more room than the rounding of the full score's sum.
-            const double room = 1e-9 * std::max(1.0, std::abs(budget->limit)) + 1e-6;
-            return any > 0 && budget->base + penalty >= budget->limit + room;
-        };
 
         // The heaviest conflicts first, so that a hopeless candidate stops soon.
         for (const DrawingDimensionSegment& candidate : geometry.segments) {
-            const QLineF s(candidate.start, candidate.end);
-            const Extent extent = extentOf(s);
-            for (const Bounds2d& box : m_texts) {
-                if (extent.finite
-                    && (box.minX > extent.maxX + kSlack || box.maxX < extent.minX - kSlack
-                        || box.minY > extent.maxY + kSlack || box.maxY < extent.minY - kSlack))
-                    continue;
-                if (segmentPassesThroughBox(s, box))
-                    ++counts.textCrossings;
-            }
+            if (addTextCrossings(QLineF(candidate.start, candidate.end), budget, counts))
+                return false;
         }
         if (isLabelGeometry(geometry)) {
             const double margin = std::max(8.0 * m_metrics.tolerance, 18.0 * m_metrics.unitsPerPixel);
@@ -242,33 +260,70 @@ public:
                 }
             }
         }
-        if (beyondBudget())
+        if (budget && beyondBudget(counts, *budget))
             return false;
-
-        // The reach within which a pair may count, with room for rounding.
-        const double reach = m_proximity + kSlack;
         for (const DrawingDimensionSegment& candidate : geometry.segments) {
-            const QLineF s(candidate.start, candidate.end);
-            const Extent extent = extentOf(s);
-            if (extent.finite) {
-                const auto first = std::lower_bound(m_segments.begin(), m_segments.end(),
-                    extent.minX - reach - m_widest, [](const Entry& entry, double x) { return entry.minX < x; });
-                for (auto it = first; it != m_segments.end() && !(it->minX > extent.maxX + reach); ++it) {
-                    if (it->maxX < extent.minX - reach || it->minY > extent.maxY + reach
-                        || it->maxY < extent.minY - reach)
-                        continue;
-                    countPair(s, *it, counts);
-                }
-            } else {
-                for (const Entry& entry : m_segments)
-                    countPair(s, entry, counts);
-            }
-            for (const Entry& entry : m_unordered)
-                countPair(s, entry, counts);
-            if (beyondBudget())
+            if (addSegmentPairs(QLineF(candidate.start, candidate.end), budget, counts))
                 return false;
         }
         return true;
+    }
+
+    // What ruled out a recent candidate: its neighbours (the next shift, the
+    // next lane) are mostly ruled out by the same texts and lines, so these
+    // are tried first. Each list holds an item once.
+    struct Blockers {
+        std::vector<int> texts; // indices of the sorted texts
+        std::vector<int> segments; // indices of the sorted segments
+        std::vector<int> foundTexts;
+        std::vector<int> foundSegments;
+    };
+
+    // Whether some of a candidate's lines alone already cost it the budget:
+    // its full counts can only be higher, so counting it whole would stop too.
+    bool linesBeyondBudget(const std::array<QLineF, 3>& lines, const Budget& budget, Blockers& blockers) const
+    {
+        // The recent blockers' share of the counts is part of the full counts.
+        if (!blockers.texts.empty() || !blockers.segments.empty()) {
+            LayoutConflictCounts share;
+            for (int index : blockers.texts) {
+                for (const QLineF& line : lines) {
+                    if (segmentPassesThroughBox(line, m_texts[std::size_t(index)])) {
+                        ++share.textCrossings;
+                        if (beyondBudget(share, budget))
+                            return true;
+                    }
+                }
+            }
+            const double reach = m_proximity + kSlack;
+            for (int index : blockers.segments) {
+                const Entry& entry = m_segments[std::size_t(index)];
+                for (const QLineF& line : lines) {
+                    const Extent extent = extentOf(line);
+                    if (extent.finite
+                        && (entry.minX > extent.maxX + reach || entry.maxX < extent.minX - reach
+                            || entry.minY > extent.maxY + reach || entry.maxY < extent.minY - reach))
+                        continue;
+                    if (countPair(line, entry, share) && beyondBudget(share, budget))
+                        return true;
+                }
+            }
+        }
+        blockers.foundTexts.clear();
+        blockers.foundSegments.clear();
+        LayoutConflictCounts counts;
+        bool beyond = false;
+        for (const QLineF& line : lines) {
+            if ((beyond = addTextCrossings(line, &budget, counts, &blockers.foundTexts)))
+                break;
+        }
+        for (std::size_t i = 0; !beyond && i < lines.size(); ++i)
+            beyond = addSegmentPairs(lines[i], &budget, counts, &blockers.foundSegments);
+        if (beyond) {
+            std::swap(blockers.texts, blockers.foundTexts);
+            std::swap(blockers.segments, blockers.foundSegments);
+        }
+        return beyond;
     }
 
 private:
@@ -314,25 +369,127 @@ private:
         return Role::Other;
     }
 
-    void countPair(const QLineF& s, const Entry& entry, LayoutConflictCounts& counts) const
+    static bool beyondBudget(const LayoutConflictCounts& counts, const Budget& budget)
+    {
+        const int any = counts.textCrossings + counts.labelCrowding + counts.dimensionLineConflicts
+            + counts.extensionCrossings + counts.otherCrossings;
+        const double penalty = budget.weight
+            * (1000000.0 * counts.textCrossings + 200000.0 * counts.labelCrowding
+                + 10000.0 * counts.dimensionLineConflicts + 1000.0 * counts.extensionCrossings
+                + 500.0 * counts.otherCrossings);
+        // Far more room than the rounding of the full score's sum.
+        const double room = 1e-9 * std::max(1.0, std::abs(budget.limit)) + 1e-6;
+        return any > 0 && budget.base + penalty >= budget.limit + room;
+    }
+
+    // Each adds the conflicts of one candidate segment and answers true as
+    // soon as the budget (when given) is spent.
+    // `found`, when given, collects the sorted items that counted, once each.
+    bool addTextCrossings(
+        const QLineF& s, const Budget* budget, LayoutConflictCounts& counts, std::vector<int>* found = nullptr) const
+    {
+        const auto add = [&](const Bounds2d& box) {
+            if (!segmentPassesThroughBox(s, box))
+                return false;
+            ++counts.textCrossings;
+            note(found, &box, m_texts);
+            return budget && beyondBudget(counts, *budget);
+        };
+        const Extent extent = extentOf(s);
+        if (extent.finite) {
+            const auto first = std::lower_bound(m_texts.begin(), m_texts.end(), extent.minX - kSlack - m_widestText,
+                [](const Bounds2d& box, double x) { return box.minX < x; });
+            for (auto it = first; it != m_texts.end() && !(it->minX > extent.maxX + kSlack); ++it) {
+                if (it->maxX < extent.minX - kSlack || it->minY > extent.maxY + kSlack
+                    || it->maxY < extent.minY - kSlack)
+                    continue;
+                if (add(*it))
+                    return true;
+            }
+        } else {
+            for (const Bounds2d& box : m_texts) {
+                if (add(box))
+                    return true;
+            }
+        }
+        for (const Bounds2d& box : m_unorderedTexts) {
+            if (add(box))
+                return true;
+        }
+        return false;
+    }
+
+    bool addSegmentPairs(
+        const QLineF& s, const Budget* budget, LayoutConflictCounts& counts, std::vector<int>* found = nullptr) const
+    {
+        const auto add = [&](const Entry& entry) {
+            if (!countPair(s, entry, counts))
+                return false;
+            note(found, &entry, m_segments);
+            return budget && beyondBudget(counts, *budget);
+        };
+        // The reach within which a pair may count, with room for rounding.
+        const double reach = m_proximity + kSlack;
+        const Extent extent = extentOf(s);
+        if (extent.finite) {
+            const auto first = std::lower_bound(m_segments.begin(), m_segments.end(), extent.minX - reach - m_widest,
+                [](const Entry& entry, double x) { return entry.minX < x; });
+            for (auto it = first; it != m_segments.end() && !(it->minX > extent.maxX + reach); ++it) {
+                if (it->maxX < extent.minX - reach || it->minY > extent.maxY + reach || it->maxY < extent.minY - reach)
+                    continue;
+                if (add(*it))
+                    return true;
+            }
+        } else {
+            for (const Entry& entry : m_segments) {
+                if (add(entry))
+                    return true;
+            }
+        }
+        for (const Entry& entry : m_unordered) {
+            if (add(entry))
+                return true;
+        }
+        return false;
+    }
+
+    template <typename Item>
+    static void note(std::vector<int>* found, const Item* item, const std::vector<Item>& sorted)
+    {
+        if (!found || sorted.empty() || item < sorted.data() || item >= sorted.data() + sorted.size())
+            return;
+        const int index = static_cast<int>(item - sorted.data());
+        if (std::find(found->begin(), found->end(), index) == found->end())
+            found->push_back(index);
+    }
+
+    // Whether the pair counted.
+    bool countPair(const QLineF& s, const Entry& entry, LayoutConflictCounts& counts) const
     {
         const QLineF& r = entry.line;
         const bool crossing = segmentsCross(s, r);
         if (entry.role == Role::DimensionLine) {
             if (crossing) {
                 ++counts.dimensionLineConflicts;
-            } else {
-                const double distance = std::min({ pointSegmentDistance(s.p1(), r), pointSegmentDistance(s.p2(), r),
-                    pointSegmentDistance(r.p1(), s), pointSegmentDistance(r.p2(), s) });
-                if (distance <= m_proximity)
-                    ++counts.dimensionLineConflicts;
+                return true;
             }
-        } else if (crossing) {
-            if (entry.role == Role::Extension)
-                ++counts.extensionCrossings;
-            else
-                ++counts.otherCrossings;
+            if (clearlyFartherThan(s.p1(), r, m_proximity) && clearlyFartherThan(s.p2(), r, m_proximity)
+                && clearlyFartherThan(r.p1(), s, m_proximity) && clearlyFartherThan(r.p2(), s, m_proximity))
+                return false;
+            const double distance = std::min({ pointSegmentDistance(s.p1(), r), pointSegmentDistance(s.p2(), r),
+                pointSegmentDistance(r.p1(), s), pointSegmentDistance(r.p2(), s) });
+            if (!(distance <= m_proximity))
+                return false;
+            ++counts.dimensionLineConflicts;
+            return true;
         }
+        if (!crossing)
+            return false;
+        if (entry.role == Role::Extension)
+            ++counts.extensionCrossings;
+        else
+            ++counts.otherCrossings;
+        return true;
     }
 
     QString m_viewId;
@@ -341,7 +498,9 @@ private:
     std::vector<Entry> m_segments; // finite ones, by their smallest x
     std::vector<Entry> m_unordered; // with a coordinate that is not a number
     double m_widest = 0.0;
-    std::vector<Bounds2d> m_texts;
+    std::vector<Bounds2d> m_texts; // finite ones, by their smallest x
+    std::vector<Bounds2d> m_unorderedTexts;
+    double m_widestText = 0.0;
     std::vector<Bounds2d> m_labelTexts;
 };
 
@@ -380,18 +539,33 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     fallbackLane = -1;
     fallbackScore = 0.0;
     const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
+    const std::vector<double> offsets = laneOffsetsUpTo(kLastDimensionLane, placed, slot, style);
+    const QString viewId = slot.view ? slot.view->id : QString();
     // Set once the crossings can no longer change on further lanes: no lane
     // beyond can fit, and only the fallback score is still open.
     bool crossingsSettled = false;
+    // A lane trial fails on an occupied lane or a crossing before its
+    // geometry matters, and a lane's fallback score is at least its crossings'
+    // share: the geometry is built only where it can still decide something.
     for (int b = 0; b <= kLastDimensionLane; ++b) {
         const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
+        const double offset = offsets[std::size_t(b)];
+        slot.lane = b;
+        applyDimensionLaneSlot(slot, offset, 0.0);
+        const int crossings = sideCrossingsOf(slot, viewId, placed);
+        DrawingDimensionGeometry standing;
+        std::optional<bool> standingBuilt;
+        const auto buildStanding = [&] {
+            if (!standingBuilt)
+                standingBuilt = buildLaneSlotGeometry(slot, metrics, standing);
+            return *standingBuilt;
+        };
+
         if (crossingsSettled) {
-            slot.lane = b;
-            applyDimensionLaneSlot(slot, laneOffset(b, placed, slot, style), 0.0);
-            DrawingDimensionGeometry standing;
-            if (!buildLaneSlotGeometry(slot, metrics, standing))
+            if (occupied && !(crossings * 1000.0 + 1 + b * 0.001 < fallbackScore - 1e-9))
                 continue;
-            const int crossings = sideCrossingsOf(slot, standing.viewId, placed);
+            if (!buildStanding())
+                continue;
             const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
             const double score = crossings * 1000.0 + overlap + b * 0.001;
             if (score < fallbackScore - 1e-9) {
@@ -404,39 +578,47 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
                 break;
             continue;
         }
-        DrawingDimensionGeometry built;
-        if (tryDimensionLane(slot, b, 0.0, style, metrics, placed, built)) {
+
+        if ((slot.noDirection || !occupied) && crossings == 0 && buildStanding()
+            && !collidesWithPlaced(standing, placed, metrics)) {
             lane = b;
-            geometry = std::move(built);
+            geometry = std::move(standing);
             return true;
         }
         if (!occupied) {
+            bool shifted = false;
             for (double shift : shifts) {
                 if (std::abs(shift) < 1e-9)
                     continue;
                 DimensionLaneSlot copy = slot;
-                DrawingDimensionGeometry shifted;
-                if (!tryDimensionLane(copy, b, shift, style, metrics, placed, shifted))
+                applyDimensionLaneSlot(copy, offset, shift);
+                shifted = true;
+                if (sideCrossingsOf(copy, viewId, placed) > 0)
+                    continue;
+                DrawingDimensionGeometry built;
+                if (!buildLaneSlotGeometry(copy, metrics, built) || collidesWithPlaced(built, placed, metrics))
                     continue;
                 ViewSidePlacement side;
                 if (viewSidePlacement(*copy.record, *copy.view, side) && side.side != copy.side)
                     continue;
                 slot = copy;
                 lane = b;
-                geometry = std::move(shifted);
+                geometry = std::move(built);
                 return true;
             }
+            // Score the lane as it stands without a shift.
+            if (shifted)
+                applyDimensionLaneSlot(slot, offset, 0.0);
         }
-        // Score the lane as it stands without a shift.
-        slot.lane = b;
-        applyDimensionLaneSlot(slot, laneOffset(b, placed, slot, style), 0.0);
-        DrawingDimensionGeometry standing;
-        if (!buildLaneSlotGeometry(slot, metrics, standing))
+        const bool settles = crossings > 0 && crossingsFixedFromHere(slot, viewId, placed);
+        // The score without overlap; with it the score is never lower.
+        const double lowest = crossings * 1000.0 + b * 0.001;
+        if (!settles && fallbackLane >= 0 && !(lowest < fallbackScore - 1e-9))
             continue;
-        const int crossings = sideCrossingsOf(slot, standing.viewId, placed);
+        if (!buildStanding())
+            continue;
         const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
         const double score = crossings * 1000.0 + overlap + b * 0.001;
-        const bool settles = crossings > 0 && crossingsFixedFromHere(slot, standing.viewId, placed);
         if (fallbackLane < 0 || score < fallbackScore - 1e-9) {
             fallbackLane = b;
             fallbackGeometry = std::move(standing);
@@ -550,14 +732,10 @@ bool segmentsCross(const QLineF& a, const QLineF& b)
 
 double pointSegmentDistance(const QPointF& point, const QLineF& segment)
 {
-    const double dx = segment.x2() - segment.x1();
-    const double dy = segment.y2() - segment.y1();
-    const double squared = dx * dx + dy * dy;
-    if (squared < 1e-18)
-        return std::hypot(point.x() - segment.x1(), point.y() - segment.y1());
-    const double t
-        = std::clamp(((point.x() - segment.x1()) * dx + (point.y() - segment.y1()) * dy) / squared, 0.0, 1.0);
-    return std::hypot(point.x() - (segment.x1() + t * dx), point.y() - (segment.y1() + t * dy));
+    double ex = 0.0;
+    double ey = 0.0;
+    pointSegmentOffset(point, segment, ex, ey);
+    return std::hypot(ex, ey);
 }
 
 LayoutConflictCounts countLayoutConflicts(const DrawingDimensionGeometry& geometry,
@@ -582,10 +760,9 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
     }
     const double w = style.lineSpacing;
 
-    // What one walk over a side scored, in walk order. A trial left out
-    // was stopped by its side's own best score, which is never lower than
-    // the best over the sides before it by more than the 1e-6 every choice
-    // needs: such a trial could not have been chosen either way.
+    // What one walk over a side scored, in walk order. A trial is left out
+    // only when it scores above a trial kept before it in the order of one
+    // walk (see keptBest below): it could not have been chosen either way.
     struct Scored {
         int lane = 0;
         int shiftIndex = 0;
@@ -621,39 +798,76 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
 
     // The sides are walked side by side, each on its own copy of the record;
     // the choice is then made over their trials in the order of one walk.
-    const PlacedLayoutIndex viewIndex(placed, record.placement.viewId, metrics);
+    // Every candidate geometry belongs to the slot's view.
+    const PlacedLayoutIndex viewIndex(placed, view.id, metrics);
+    const QString value = formatDimensionValue(record);
+    // The best score each walk has kept so far. A trial scoring above one
+    // kept by its own walk or a walk before it, by more than the 1e-6 a
+    // choice needs, can never be chosen: the best at its turn is at most that
+    // score plus 1e-6.
+    std::vector<std::atomic<double>> keptBest(walks.size());
+    for (std::atomic<double>& kept : keptBest)
+        kept.store(std::numeric_limits<double>::infinity(), std::memory_order_relaxed);
     parallelFor(static_cast<int>(walks.size()), [&](int i) {
         SideWalk& walk = walks[static_cast<std::size_t>(i)];
         DimensionRecord walkRecord = record;
+        DimensionLaneSlot copy = walk.slot;
+        copy.record = &walkRecord;
         std::optional<double> sideBest;
+        const auto limitSoFar = [&]() -> std::optional<double> {
+            std::optional<double> limit = sideBest;
+            for (int j = 0; j < i; ++j) {
+                const double kept = keptBest[static_cast<std::size_t>(j)].load(std::memory_order_relaxed);
+                if (kept < std::numeric_limits<double>::infinity() && (!limit || kept < *limit))
+                    limit = kept;
+            }
+            return limit;
+        };
+        std::array<QLineF, 3> lines;
+        PlacedLayoutIndex::Blockers blockers;
+        const bool radial = isRadialKind(record.type);
+        const LeaderNoteFrame frame = radial ? leaderFrameOfSlot(copy, metrics, value) : LeaderNoteFrame();
+        const std::vector<double> offsets = laneOffsetsUpTo(kLastDimensionLane, placed, walk.slot, style);
         for (int d = 0; d <= kLastDimensionLane; ++d) {
+            const double offset = offsets[std::size_t(d)];
             bool conflictFree = false;
             for (int k = 0; k < static_cast<int>(walk.shifts.size()); ++k) {
                 const double shift = walk.shifts[static_cast<std::size_t>(k)];
-                DimensionLaneSlot copy = walk.slot;
+                copy = walk.slot;
                 copy.record = &walkRecord;
+                copy.lane = d;
+                applyDimensionLaneSlot(copy, offset, shift);
+                const std::optional<double> limit = w > 0.0 ? limitSoFar() : std::nullopt;
+
+                // A candidate whose conflicts already cost more than the best
+                // one is neither chosen nor conflict free: stop counting it,
+                // for a leader before its text is even built.
+                PlacedLayoutIndex::Budget budget;
+                budget.weight = w;
+                if (limit)
+                    budget.limit = *limit;
+                gp_Pnt attach;
+                if (limit && radial && leaderLinesOfSlot(copy, frame, lines, attach)) {
+                    const int laneCrossings = sideCrossingsOf(copy, view.id, placed);
+                    const double leader = walkRecord.placement.textPosition.Distance(attach);
+                    budget.base
+                        = 100000.0 * w * (walk.overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
+                    if (viewIndex.linesBeyondBudget(lines, budget, blockers))
+                        continue;
+                }
+
                 DrawingDimensionGeometry candidate;
-                if (!tryDimensionLane(copy, d, shift, style, metrics, placed, candidate))
+                if (!tryDimensionLaneAtOffset(copy, d, offset, shift, metrics, placed, candidate))
                     continue;
                 if (!textsClearOfView(candidate, view, copy.side, metrics))
                     continue;
                 const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
                 const gp_Pnt text = walkRecord.placement.textPosition;
                 const double leader = text.Distance(leaderAttachPoint(walkRecord, text));
-                // A candidate whose conflicts already cost more than the best
-                // one is neither chosen nor conflict free: stop counting it.
-                PlacedLayoutIndex::Budget budget;
-                budget.weight = w;
                 budget.base
                     = 100000.0 * w * (walk.overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
-                if (sideBest)
-                    budget.limit = *sideBest;
-                std::optional<PlacedLayoutIndex> otherView;
-                if (candidate.viewId != viewIndex.viewId())
-                    otherView.emplace(placed, candidate.viewId, metrics);
                 LayoutConflictCounts counts;
-                if (!(otherView ? *otherView : viewIndex)
-                         .countWithin(candidate, sideBest && w > 0.0 ? &budget : nullptr, counts))
+                if (!viewIndex.countWithin(candidate, limit ? &budget : nullptr, counts))
                     continue;
                 Scored trial;
                 trial.lane = d;
@@ -665,8 +879,10 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
                 trial.conflictFree = counts.textCrossings == 0 && counts.labelCrowding == 0
                     && counts.dimensionLineConflicts == 0 && counts.extensionCrossings == 0
                     && counts.otherCrossings == 0 && walk.overlap == 0 && laneCrossings == 0;
-                if (!sideBest || trial.score < *sideBest - 1e-6)
+                if (!sideBest || trial.score < *sideBest - 1e-6) {
                     sideBest = trial.score;
+                    keptBest[static_cast<std::size_t>(i)].store(trial.score, std::memory_order_relaxed);
+                }
                 conflictFree = conflictFree || trial.conflictFree;
                 walk.scored.push_back(trial);
             }

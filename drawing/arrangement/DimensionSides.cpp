@@ -401,6 +401,32 @@ double laneOffset(
     return offset;
 }
 
+std::vector<double> laneOffsetsUpTo(int lastLane, const std::vector<PlacedDimension>& placed,
+    const DimensionLaneSlot& slot, const DimensionStyle& style)
+{
+    if (lastLane < 0)
+        return {};
+    std::vector<double> offsets(std::size_t(lastLane) + 1);
+    const double first = std::max(0.0, style.firstLineOffset);
+    offsets[0] = first;
+    std::vector<double> widest(std::size_t(lastLane) + 1, -std::numeric_limits<double>::infinity());
+    for (const PlacedDimension& other : placed) {
+        if (other.side == slot.side && other.lane >= 0 && other.lane <= lastLane)
+            widest[std::size_t(other.lane)] = std::max(widest[std::size_t(other.lane)], other.laneGap);
+    }
+    // laneOffset adds the gaps below a lane one by one; only the last of
+    // them sees the slot's own gap, as the slot stands on that lane.
+    double below = first;
+    for (int lane = 1; lane <= lastLane; ++lane) {
+        double gap = std::max(1.0, style.lineSpacing);
+        gap = std::max(gap, widest[std::size_t(lane - 1)]);
+        gap = std::max(gap, widest[std::size_t(lane)]);
+        offsets[std::size_t(lane)] = below + std::max(gap, slot.laneGap);
+        below += gap;
+    }
+    return offsets;
+}
+
 bool edgePairEndsTowardSide(
     const DimensionRecord& record, const DrawingView& view, DimensionSide side, gp_Pnt& first, gp_Pnt& second)
 {

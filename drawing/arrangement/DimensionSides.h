@@ -120,6 +120,11 @@ inline constexpr int kMaxDimensionLane = 1 << 20;
 double laneOffset(
     int lane, const std::vector<PlacedDimension>& placed, const DimensionLaneSlot& slot, const DimensionStyle& style);
 
+// laneOffset of every lane from 0 to `lastLane`, the slot standing on that
+// lane, in one pass over the placed dimensions (the same numbers).
+std::vector<double> laneOffsetsUpTo(int lastLane, const std::vector<PlacedDimension>& placed,
+    const DimensionLaneSlot& slot, const DimensionStyle& style);
+
 // Writes the slot into its record at `offset` beyond the side, shifted by
 // `shift` along it: text position, flyout and side end points.
 void applyDimensionLaneSlot(const DimensionLaneSlot& slot, double offset, double shift);

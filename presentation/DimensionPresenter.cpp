@@ -3,6 +3,7 @@
 #include "core/AnnotationGeometry.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/PresentationMessages.h"
+#include "presentation/PresentationReuse.h"
 #include "presentation/PresentationRules.h"
 
 #include <QCoreApplication>
@@ -600,17 +601,26 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         if (!object.IsNull() && !context_.IsNull())
             context_->Remove(object, Standard_False);
     };
+    // What only moved or changed size with the zoom is changed in place (see
+    // keepRestyledObject); anything else is replaced by its rebuilt object.
+    const auto replace = [&](Handle(AIS_InteractiveObject) & current, const Handle(AIS_InteractiveObject) & rebuilt) {
+        const Handle(AIS_InteractiveObject) kept = keepRestyledObject(context_, current, rebuilt);
+        if (kept != current)
+            remove(current);
+        current = kept;
+    };
     QString error;
     if (entry.customLinear) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
         if (!buildLinearDimensionPresentation(*this, entry.linearRecord, label, objects, error))
             return;
-        remove(entry.object);
-        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
-            remove(object);
-        entry.object = label;
-        entry.linearObjects = std::move(objects);
+        replace(entry.object, label);
+        // The same style gives the same objects in the same order.
+        entry.linearObjects.resize(std::max(entry.linearObjects.size(), objects.size()));
+        for (std::size_t i = 0; i < entry.linearObjects.size(); ++i)
+            replace(entry.linearObjects[i], i < objects.size() ? objects[i] : Handle(AIS_InteractiveObject)());
+        entry.linearObjects.resize(objects.size());
         displayEntry(entry);
         return;
     }
@@ -620,12 +630,9 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         Handle(AIS_TextLabel) label;
         if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error))
             return;
-        remove(entry.leaderLine);
-        remove(entry.leaderArrow);
-        remove(entry.object);
-        entry.leaderLine = line;
-        entry.leaderArrow = arrow;
-        entry.object = label;
+        replace(entry.leaderLine, line);
+        replace(entry.leaderArrow, arrow);
+        replace(entry.object, label);
         displayEntry(entry);
         return;
     }

@@ -288,13 +288,37 @@ TEST_F(DimensionPresenterTest, ViewScaleChangesRestyle)
     EXPECT_EQ(entry("lin").object, linLabel);
     EXPECT_DOUBLE_EQ(presenter.worldUnitsPerPixel(), 0.5);
 
+    const Handle(AIS_InteractiveObject) noteLine = entry("note").leaderLine;
+    const gp_Pnt linAt = Handle(AIS_TextLabel)::DownCast(linLabel)->Position();
     presenter.setWorldUnitsPerPixel(0.25);
     EXPECT_DOUBLE_EQ(arrowOf("angle"), 4.0);
-    EXPECT_NE(entry("lin").object, linLabel);
-    EXPECT_FALSE(shown(linLabel));
-    EXPECT_TRUE(shown(entry("lin").object));
-    EXPECT_NE(entry("note").object, noteLabel);
-    EXPECT_TRUE(shown(entry("note").leaderLine));
+    // Labels and line work keep their objects, moved and reshaped to where a
+    // presenter shown fresh at the new scale puts them.
+    const Handle(AIS_InteractiveContext) otherContext = test::makeWindowlessContext();
+    DimensionPresenter fresh(otherContext);
+    fresh.setWorldUnitsPerPixel(0.25);
+    QString ignored;
+    ASSERT_TRUE(fresh.display(linear("lin"), ignored));
+    ASSERT_TRUE(fresh.display(test::leaderRecord("note", gp_Pnt(0, 0, 0), gp_Pnt(5, 5, 0), "X"), ignored));
+    const auto positionOf = [](const Handle(AIS_InteractiveObject) & label) {
+        return Handle(AIS_TextLabel)::DownCast(label)->Position();
+    };
+    EXPECT_EQ(entry("lin").object, linLabel);
+    EXPECT_TRUE(shown(linLabel));
+    EXPECT_TRUE(test::samePoint(positionOf(linLabel), positionOf(fresh.findEntry("lin")->object)));
+    // The dimension line 25 pixels off the measured points and the text 0.15
+    // of its 32 pixels above it: 29.8 pixels, 14.9 units before, 7.45 now.
+    EXPECT_NEAR(linAt.Distance(positionOf(linLabel)), 7.45, 1e-9);
+    EXPECT_EQ(entry("note").object, noteLabel);
+    EXPECT_EQ(entry("note").leaderLine, noteLine);
+    EXPECT_TRUE(shown(noteLine));
+    const auto noteEnds = test::edgeEnds(test::shapeOf(noteLine));
+    const auto freshEnds = test::edgeEnds(test::shapeOf(fresh.findEntry("note")->leaderLine));
+    ASSERT_EQ(noteEnds.size(), freshEnds.size());
+    for (std::size_t i = 0; i < noteEnds.size(); ++i) {
+        EXPECT_TRUE(test::samePoint(noteEnds[i].first, freshEnds[i].first));
+        EXPECT_TRUE(test::samePoint(noteEnds[i].second, freshEnds[i].second));
+    }
     // Plain text labels keep their object and the height they were made with.
     EXPECT_EQ(entry("area").object, areaLabel);
     EXPECT_DOUBLE_EQ(heightOf("area"), 32.0);

@@ -7,12 +7,14 @@
 #include "presentation/PresentationRules.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <AIS_TextLabel.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto {
 
@@ -685,10 +687,16 @@ void DimensionPresenter::scheduleFinishRestyle()
     if (!settleTimer_) {
         settleTimer_ = std::make_unique<QTimer>();
         settleTimer_->setSingleShot(true);
-        settleTimer_->setInterval(kRestyleSettleMs);
-        QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] { finishRestyle(); });
+        QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] {
+            // The next slice once the loop has handled what came meanwhile.
+            if (continueRestyle(kRestyleSliceMs)) {
+                settleTimer_->setInterval(0);
+                settleTimer_->start();
+            }
+        });
     }
     // Every further zoom step puts the computing off again.
+    settleTimer_->setInterval(kRestyleSettleMs);
     settleTimer_->start();
 }
 
@@ -701,13 +709,24 @@ void DimensionPresenter::finishRestyle()
 {
     if (settleTimer_)
         settleTimer_->stop();
+    continueRestyle(std::numeric_limits<int>::max());
+}
+
+bool DimensionPresenter::continueRestyle(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
     bool recomputed = false;
+    bool computedOne = false;
     for (Entry& entry : entries_) {
         if (!entry.recomputePending)
             continue;
+        if (computedOne && clock.elapsed() >= budgetMs)
+            break;
         entry.recomputePending = false;
         if (context_.IsNull() || entry.object.IsNull())
             continue;
+        computedOne = true;
         if (visible_) {
             context_->Redisplay(entry.object, Standard_False);
             recomputed = true;
@@ -718,6 +737,7 @@ void DimensionPresenter::finishRestyle()
     }
     if (recomputed)
         context_->UpdateCurrentViewer();
+    return hasPendingRestyle();
 }
 
 } // namespace velto

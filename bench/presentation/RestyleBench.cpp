@@ -132,6 +132,21 @@ void BM_RestyleAndSettle(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The longest the view stops answering while kernel dimensions settle after
+// a zoom: one slice of their computing (the event loop runs between slices).
+void BM_SettleSlice(benchmark::State& state)
+{
+    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bool zoomedIn = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zoomedIn = !zoomedIn;
+        scene.presenter->setWorldUnitsPerPixel(zoomedIn ? 0.05 : 0.1);
+        state.ResumeTiming();
+        scene.presenter->continueRestyle(DimensionPresenter::kRestyleSliceMs);
+    }
+}
+
 // {count, kind}: 1,000 of a mix, then 200 of each kind on its own.
 BENCHMARK(BM_RestyleAfterZoom)
     ->Args({ 1000, 0 })
@@ -143,5 +158,6 @@ BENCHMARK(BM_RestyleAfterZoom)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 BENCHMARK(BM_RestyleAndSettle)->Args({ 1000, 0 })->Args({ 200, 4 })->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SettleSlice)->Args({ 1000, 0 })->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -397,6 +397,34 @@ TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
     }
 }
 
+TEST_F(DimensionPresenterTest, KernelDimensionsSettleInSlices)
+{
+    presenter.setWorldUnitsPerPixel(0.5);
+    const std::vector<QString> ids { "a1", "a2", "a3" };
+    for (const QString& id : ids)
+        ASSERT_TRUE(display(test::angleRecord(id, 90)));
+    std::vector<double> atHalf;
+    for (const QString& id : ids)
+        atHalf.push_back(computedExtent(context, entry(id).object));
+    presenter.setWorldUnitsPerPixel(0.25);
+
+    // A budget that is spent at once still computes one dimension a slice,
+    // in entry order, and says whether any are left.
+    for (std::size_t slice = 0; slice < ids.size(); ++slice) {
+        SCOPED_TRACE(slice);
+        EXPECT_EQ(presenter.continueRestyle(0), slice + 1 < ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const double extent = computedExtent(context, entry(ids[i]).object);
+            if (i <= slice)
+                EXPECT_LT(extent, atHalf[i] - 1e-3);
+            else
+                EXPECT_NEAR(extent, atHalf[i], 1e-9);
+        }
+    }
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+    EXPECT_FALSE(presenter.continueRestyle(0));
+}
+
 TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)
 {
     presenter.setWorldUnitsPerPixel(0.5);

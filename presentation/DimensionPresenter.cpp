@@ -606,10 +606,11 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     // What only moved or changed size with the zoom is changed in place (see
     // keepRestyledObject); anything else is replaced by its rebuilt object.
     const auto replace = [&](Handle(AIS_InteractiveObject) & current, const Handle(AIS_InteractiveObject) & rebuilt) {
-        const Handle(AIS_InteractiveObject) kept = keepRestyledObject(context_, current, rebuilt);
-        if (kept != current)
+        const RestyledObject kept = keepRestyledObject(context_, current, rebuilt);
+        if (kept.object != current)
             remove(current);
-        current = kept;
+        current = kept.object;
+        entry.recomputePending = entry.recomputePending || kept.computeLater;
     };
     QString error;
     if (entry.customLinear) {
@@ -724,15 +725,26 @@ bool DimensionPresenter::continueRestyle(int budgetMs)
         if (computedOne && clock.elapsed() >= budgetMs)
             break;
         entry.recomputePending = false;
-        if (context_.IsNull() || entry.object.IsNull())
+        if (context_.IsNull())
             continue;
-        computedOne = true;
-        if (visible_) {
-            context_->Redisplay(entry.object, Standard_False);
-            recomputed = true;
-        } else {
-            // Hidden: computed when it is shown again.
-            entry.object->SetToUpdate();
+        // The kernel dimension or the labels (a linear dimension's below text
+        // too) that a restyle sized without computing them.
+        std::vector<Handle(AIS_InteractiveObject)> sized { entry.object };
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
+            if (isLabel(object))
+                sized.push_back(object);
+        }
+        for (const Handle(AIS_InteractiveObject) & object : sized) {
+            if (object.IsNull())
+                continue;
+            computedOne = true;
+            if (visible_) {
+                context_->Redisplay(object, Standard_False);
+                recomputed = true;
+            } else {
+                // Hidden: computed when it is shown again.
+                object->SetToUpdate();
+            }
         }
     }
     if (recomputed)

@@ -48,8 +48,9 @@ public:
         Handle(AIS_InteractiveObject) memberLines;
         Handle(AIS_InteractiveObject) memberArrow;
         DimensionRecord progressiveRecord; // names the group of a progressive member
-        // A kernel dimension whose aspect already has the current scales but
-        // whose presentation was not computed again yet (see finishRestyle).
+        // A kernel dimension whose aspect, or labels whose pixel height,
+        // already follow the current scales but were not computed again yet
+        // (see restyleAll).
         bool recomputePending = false;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
@@ -94,13 +95,17 @@ public:
     bool setDimensionVisible(const QString& id, bool visible);
 
     // Rebuilds custom line work, leaders and progressive groups and restyles
-    // kernel dimensions for the current scales. Computing a kernel dimension
-    // again costs milliseconds (its text is triangulated each time), so a zoom
-    // step only gives them their new aspect and leaves the computing for when
-    // the scales have not changed for kRestyleSettleMs: then, with a Qt event
-    // loop, they are computed in slices of about kRestyleSliceMs with the
-    // loop running in between, so the view never stops answering for longer
-    // than a slice; without an application object, at once.
+    // kernel dimensions for the current scales; what only moved or changed
+    // size is changed in place (see keepRestyledObject). Computing a kernel
+    // dimension again costs milliseconds (its text is triangulated each
+    // time), and a label about one (its font face is opened to measure it),
+    // so a zoom step only gives kernel dimensions their new aspect and labels
+    // whose pixel height changed (under a drawing scale) their new height,
+    // and leaves the computing for when the scales have not changed for
+    // kRestyleSettleMs: then, with a Qt event loop, they are computed in
+    // slices of about kRestyleSliceMs with the loop running in between, so
+    // the view never stops answering for longer than a slice; without an
+    // application object, at once.
     void restyleAll();
     // Computes every kernel dimension a restyle left pending, at once (before
     // grabbing an image of the view, say); does nothing when none are pending.

@@ -17,10 +17,10 @@ bool sameDirection(const gp_Dir& a, const gp_Dir& b)
     return a.IsEqual(b, Precision::Angular());
 }
 
-// Everything the kernel's label compute reads, except the position: with an
+// Everything the kernel's label compute reads, except the position (with an
 // oriented label it draws at the origin and leaves the position to the
-// transform persistence.
-bool drawsAlike(const AIS_TextLabel& a, const AIS_TextLabel& b)
+// transform persistence) and the height.
+bool drawsAlikeButHeight(const AIS_TextLabel& a, const AIS_TextLabel& b)
 {
     if (!a.HasOrientation3D() || !b.HasOrientation3D() || a.HasFlipping() != b.HasFlipping()
         || a.HasOwnAnchorPoint() != b.HasOwnAnchorPoint() || !a.Text().IsEqual(b.Text())
@@ -30,28 +30,36 @@ bool drawsAlike(const AIS_TextLabel& a, const AIS_TextLabel& b)
         return false;
     const Handle(Prs3d_TextAspect)& ta = a.Attributes()->TextAspect();
     const Handle(Prs3d_TextAspect)& tb = b.Attributes()->TextAspect();
-    return ta->Height() == tb->Height() && ta->HorizontalJustification() == tb->HorizontalJustification()
+    return ta->HorizontalJustification() == tb->HorizontalJustification()
         && ta->VerticalJustification() == tb->VerticalJustification()
         && ta->Aspect()->Color().IsEqual(tb->Aspect()->Color())
         && ta->Aspect()->DisplayType() == tb->Aspect()->DisplayType()
         && ta->Aspect()->GetTextAngle() == tb->Aspect()->GetTextAngle();
 }
 
-Handle(AIS_InteractiveObject) movedLabel(const Handle(AIS_InteractiveContext) & context,
-    const Handle(AIS_TextLabel) & shown, const Handle(AIS_TextLabel) & wanted)
+double heightOf(const AIS_TextLabel& label)
+{
+    return label.Attributes()->TextAspect()->Height();
+}
+
+RestyledObject movedLabel(const Handle(AIS_InteractiveContext) & context, const Handle(AIS_TextLabel) & shown,
+    const Handle(AIS_TextLabel) & wanted)
 {
     const gp_Pnt& position = wanted->Position();
-    // The position also feeds any later compute (a colour change, a redisplay).
+    // The position and height also feed the next compute.
     shown->SetPosition(position);
-    // Not computed yet: its first compute places it.
+    const bool resized = heightOf(*shown) != heightOf(*wanted);
+    if (resized)
+        shown->SetHeight(heightOf(*wanted));
+    // Not computed yet: its first compute places and sizes it.
     if (shown->TransformPersistence().IsNull())
-        return shown;
+        return { shown, false };
     const Handle(Graphic3d_TransformPers) anchor = new Graphic3d_TransformPers(Graphic3d_TMF_ZoomPers, position);
     if (context.IsNull())
         shown->SetTransformPersistence(anchor);
     else
         context->SetTransformPersistence(shown, anchor);
-    return shown;
+    return { shown, resized };
 }
 
 bool sameLineLook(const DimensionLineShape& a, const DimensionLineShape& b)
@@ -65,33 +73,33 @@ bool sameLineLook(const DimensionLineShape& a, const DimensionLineShape& b)
         && a.Attributes()->WireAspect()->Aspect()->Width() == b.Attributes()->WireAspect()->Aspect()->Width();
 }
 
-Handle(AIS_InteractiveObject) reshapedLines(const Handle(AIS_InteractiveContext) & context,
-    const Handle(DimensionLineShape) & shown, const Handle(DimensionLineShape) & wanted)
+RestyledObject reshapedLines(const Handle(AIS_InteractiveContext) & context, const Handle(DimensionLineShape) & shown,
+    const Handle(DimensionLineShape) & wanted)
 {
     shown->Set(wanted->Shape());
     if (!context.IsNull() && context->IsDisplayed(shown))
         context->Redisplay(shown, Standard_False);
     else
         shown->SetToUpdate();
-    return shown;
+    return { shown, false };
 }
 
 } // namespace
 
-Handle(AIS_InteractiveObject) keepRestyledObject(const Handle(AIS_InteractiveContext) & context,
+RestyledObject keepRestyledObject(const Handle(AIS_InteractiveContext) & context,
     const Handle(AIS_InteractiveObject) & current, const Handle(AIS_InteractiveObject) & rebuilt)
 {
     if (current.IsNull() || rebuilt.IsNull())
-        return rebuilt;
+        return { rebuilt, false };
     const Handle(AIS_TextLabel) shownLabel = Handle(AIS_TextLabel)::DownCast(current);
     const Handle(AIS_TextLabel) wantedLabel = Handle(AIS_TextLabel)::DownCast(rebuilt);
-    if (!shownLabel.IsNull() && !wantedLabel.IsNull() && drawsAlike(*shownLabel, *wantedLabel))
+    if (!shownLabel.IsNull() && !wantedLabel.IsNull() && drawsAlikeButHeight(*shownLabel, *wantedLabel))
         return movedLabel(context, shownLabel, wantedLabel);
     const Handle(DimensionLineShape) shownLines = Handle(DimensionLineShape)::DownCast(current);
     const Handle(DimensionLineShape) wantedLines = Handle(DimensionLineShape)::DownCast(rebuilt);
     if (!shownLines.IsNull() && !wantedLines.IsNull() && sameLineLook(*shownLines, *wantedLines))
         return reshapedLines(context, shownLines, wantedLines);
-    return rebuilt;
+    return { rebuilt, false };
 }
 
 } // namespace velto

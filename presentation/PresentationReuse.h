@@ -12,16 +12,25 @@
 
 namespace velto {
 
+struct RestyledObject {
+    Handle(AIS_InteractiveObject) object;
+    // `object` is a shown label that was given the pixel height of the
+    // rebuilt one but not computed with it: the caller computes it again
+    // once the zoom settles (see DimensionPresenter::restyleAll).
+    bool computeLater = false;
+};
+
 // What a restyle keeps in place of `current`, given the object a builder made
 // for the new scales:
-// - a text label that draws exactly like `rebuilt` but elsewhere: `current`,
+// - a text label that draws like `rebuilt` but elsewhere or at another pixel
+//   height (a drawing scale sizes labels in millimetres on paper): `current`,
 //   moved by its transform persistence (the kernel anchors an oriented,
-//   non-zoomable label there), so it is not computed again;
+//   non-zoomable label there) and, when resized, computed later;
 // - line work of the same colour and width (both DimensionLineShape):
 //   `current` with the edges of `rebuilt`, computed again in place;
 // - anything else: `rebuilt`.
 // The caller keeps what is returned and removes `current` when it is not.
-Handle(AIS_InteractiveObject) keepRestyledObject(const Handle(AIS_InteractiveContext) & context,
+RestyledObject keepRestyledObject(const Handle(AIS_InteractiveContext) & context,
     const Handle(AIS_InteractiveObject) & current, const Handle(AIS_InteractiveObject) & rebuilt);
 
 } // namespace velto

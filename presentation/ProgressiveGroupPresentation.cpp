@@ -74,15 +74,16 @@ bool DimensionPresenter::refreshProgressiveGroup(const QString& groupId, QString
         setAside.insert(setAside.end(), { objects.label, objects.lines, objects.arrow });
     std::vector<Handle(AIS_InteractiveObject)> kept;
     // What `entry` shows from now on in place of `old`.
-    const auto keep = [&](const Entry& entry, const Handle(AIS_InteractiveObject) & old,
-                          const Handle(AIS_InteractiveObject) & rebuilt) {
-        if (!showsEntry(entry))
-            return rebuilt;
-        const Handle(AIS_InteractiveObject) result = keepRestyledObject(context_, old, rebuilt);
-        if (!old.IsNull() && result == old)
-            kept.push_back(old);
-        return result;
-    };
+    const auto keep
+        = [&](Entry& entry, const Handle(AIS_InteractiveObject) & old, const Handle(AIS_InteractiveObject) & rebuilt) {
+              if (!showsEntry(entry))
+                  return rebuilt;
+              const RestyledObject result = keepRestyledObject(context_, old, rebuilt);
+              if (!old.IsNull() && result.object == old)
+                  kept.push_back(old);
+              entry.recomputePending = entry.recomputePending || result.computeLater;
+              return result.object;
+          };
     const auto removeSetAside = [&] {
         for (const Handle(AIS_InteractiveObject) & object : setAside) {
             if (!object.IsNull() && !context_.IsNull() && std::find(kept.begin(), kept.end(), object) == kept.end())

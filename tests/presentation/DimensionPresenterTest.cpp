@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <Graphic3d_Group.hxx>
 #include <PrsMgr_PresentationManager.hxx>
 
 #include <gtest/gtest.h>
@@ -423,6 +424,40 @@ TEST_F(DimensionPresenterTest, KernelDimensionsSettleInSlices)
     }
     EXPECT_FALSE(presenter.hasPendingRestyle());
     EXPECT_FALSE(presenter.continueRestyle(0));
+}
+
+// The height of the text box the kernel measured when it last computed the
+// label (in pixels: the label keeps its screen size).
+double computedLabelHeight(const Handle(AIS_InteractiveContext) & context, const Handle(AIS_InteractiveObject) & label)
+{
+    const Handle(PrsMgr_Presentation) prs = context->MainPrsMgr()->Presentation(label, 0);
+    if (prs.IsNull() || prs->Groups().IsEmpty())
+        return 0.0;
+    const Graphic3d_BndBox4f& box = prs->Groups().First()->BoundingBox();
+    return box.IsValid() ? box.CornerMax().y() - box.CornerMin().y() : 0.0;
+}
+
+TEST_F(DimensionPresenterTest, LabelsSizedOnPaperComputeOnceTheZoomSettles)
+{
+    // At 1:2 a 3.5 mm text is 7 units high: 14 pixels at half a unit a pixel,
+    // 28 at a quarter.
+    presenter.setWorldUnitsPerPixel(0.5);
+    presenter.setDrawingScale(0.5);
+    ASSERT_TRUE(display(linear("lin")));
+    const Handle(AIS_InteractiveObject) label = entry("lin").object;
+    const double before = computedLabelHeight(context, label);
+    ASSERT_GT(before, 0.0);
+
+    presenter.setWorldUnitsPerPixel(0.25);
+    EXPECT_EQ(entry("lin").object, label);
+    EXPECT_DOUBLE_EQ(label->Attributes()->TextAspect()->Height(), 28.0);
+    EXPECT_TRUE(presenter.hasPendingRestyle());
+    EXPECT_DOUBLE_EQ(computedLabelHeight(context, label), before);
+
+    presenter.finishRestyle();
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+    EXPECT_NEAR(computedLabelHeight(context, label) / before, 2.0, 0.15);
+    EXPECT_TRUE(shown(label));
 }
 
 TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)

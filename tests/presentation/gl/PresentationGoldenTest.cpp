@@ -374,7 +374,7 @@ TEST_F(PresentationGolden, ProgressiveGroup)
 // Records of every presentation family whose look depends on the zoom:
 // labels placed in pixels from their points, line work and arrowheads sized in
 // pixels, a kernel dimension, a progressive group, and a plain text label.
-std::vector<DimensionRecord> zoomRecords()
+std::vector<DimensionRecord> zoomRecords(double drawingScale)
 {
     DimensionRecord below = linearKind("below", DimensionKind::PointDistance, gp_Pnt(0, 20, 0), gp_Pnt(40, 20, 0));
     below.style.belowText = QStringLiteral("2 SIDES");
@@ -385,15 +385,20 @@ std::vector<DimensionRecord> zoomRecords()
     angle.placement.hasTextPosition = true;
     const gp_Pnt origin(0, 0, 0);
     const gp_Pnt baseline(0, -6, 0);
-    return { linearKind("lin", DimensionKind::PointDistance, gp_Pnt(0, 0, 0), gp_Pnt(40, 0, 0)),
+    std::vector<DimensionRecord> records { linearKind(
+                                               "lin", DimensionKind::PointDistance, gp_Pnt(0, 0, 0), gp_Pnt(40, 0, 0)),
         withTextPosition(below, gp_Pnt(20, 26, 0)),
         test::leaderRecord("leader", gp_Pnt(0, 20, 0), gp_Pnt(6, 26, 0), "DEBURR"),
         // Without a text position a radial leader keeps the one it was first
         // shown with, while a fresh one would place it from the new scale.
         withTextPosition(test::radialRecord("radius", DimensionKind::Radius, hole(), 4.0), gp_Pnt(30, 20, 0)), angle,
-        test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(30, 14, 0), 800.0),
         test::progressiveRecord("p1", "g", 0, origin, gp_Pnt(10, 0, 0), baseline),
         test::progressiveRecord("p2", "g", 1, origin, gp_Pnt(20, 6, 0), baseline) };
+    // A plain text label keeps the height it was shown with, which under a
+    // drawing scale is not the height a fresh one gets.
+    if (drawingScale <= 0.0)
+        records.push_back(test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(30, 14, 0), 800.0));
+    return records;
 }
 
 // A zoom changes what the presenter shows in place (labels moved, line work
@@ -405,15 +410,18 @@ TEST_F(PresentationGolden, ZoomedLooksLikeShownFreshAtTheNewScale)
         const char* name;
         std::vector<double> steps; // units a pixel against the first view, one wheel step each
         bool hiddenWhileZooming;
+        double drawingScale; // 0: none; else labels are sized on paper and grow with the zoom
     };
-    for (const Zoom& zoom : { Zoom { "zoom_in", { 0.85, 0.7 }, false }, Zoom { "zoom_out", { 1.2, 1.5 }, false },
-             Zoom { "zoom_out_while_hidden", { 1.2, 1.5 }, true } }) {
+    for (const Zoom& zoom : { Zoom { "zoom_in", { 0.85, 0.7 }, false, 0.0 },
+             Zoom { "zoom_out", { 1.2, 1.5 }, false, 0.0 }, Zoom { "zoom_out_while_hidden", { 1.2, 1.5 }, true, 0.0 },
+             Zoom { "zoom_in_at_drawing_scale", { 0.85, 0.7 }, false, 0.5 } }) {
         SCOPED_TRACE(zoom.name);
         presenter_->removeAll();
         fitBlock();
         presenter_ = std::make_unique<DimensionPresenter>(context_);
         presenter_->setWorldUnitsPerPixel(viewScale());
-        displayAll(zoomRecords());
+        presenter_->setDrawingScale(zoom.drawingScale);
+        displayAll(zoomRecords(zoom.drawingScale));
         const QImage before = render();
 
         if (zoom.hiddenWhileZooming)
@@ -430,7 +438,8 @@ TEST_F(PresentationGolden, ZoomedLooksLikeShownFreshAtTheNewScale)
         presenter_->removeAll();
         presenter_ = std::make_unique<DimensionPresenter>(context_);
         presenter_->setWorldUnitsPerPixel(viewScale());
-        displayAll(zoomRecords());
+        presenter_->setDrawingScale(zoom.drawingScale);
+        displayAll(zoomRecords(zoom.drawingScale));
         const QImage fresh = render();
 
         // The zoom really changed the picture.

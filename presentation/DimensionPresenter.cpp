@@ -3,15 +3,18 @@
 #include "core/AnnotationGeometry.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/PresentationMessages.h"
+#include "presentation/PresentationReuse.h"
 #include "presentation/PresentationRules.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <AIS_TextLabel.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto {
 
@@ -600,17 +603,27 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         if (!object.IsNull() && !context_.IsNull())
             context_->Remove(object, Standard_False);
     };
+    // What only moved or changed size with the zoom is changed in place (see
+    // keepRestyledObject); anything else is replaced by its rebuilt object.
+    const auto replace = [&](Handle(AIS_InteractiveObject) & current, const Handle(AIS_InteractiveObject) & rebuilt) {
+        const RestyledObject kept = keepRestyledObject(context_, current, rebuilt);
+        if (kept.object != current)
+            remove(current);
+        current = kept.object;
+        entry.recomputePending = entry.recomputePending || kept.computeLater;
+    };
     QString error;
     if (entry.customLinear) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
         if (!buildLinearDimensionPresentation(*this, entry.linearRecord, label, objects, error))
             return;
-        remove(entry.object);
-        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects)
-            remove(object);
-        entry.object = label;
-        entry.linearObjects = std::move(objects);
+        replace(entry.object, label);
+        // The same style gives the same objects in the same order.
+        entry.linearObjects.resize(std::max(entry.linearObjects.size(), objects.size()));
+        for (std::size_t i = 0; i < entry.linearObjects.size(); ++i)
+            replace(entry.linearObjects[i], i < objects.size() ? objects[i] : Handle(AIS_InteractiveObject)());
+        entry.linearObjects.resize(objects.size());
         displayEntry(entry);
         return;
     }
@@ -620,12 +633,9 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         Handle(AIS_TextLabel) label;
         if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error))
             return;
-        remove(entry.leaderLine);
-        remove(entry.leaderArrow);
-        remove(entry.object);
-        entry.leaderLine = line;
-        entry.leaderArrow = arrow;
-        entry.object = label;
+        replace(entry.leaderLine, line);
+        replace(entry.leaderArrow, arrow);
+        replace(entry.object, label);
         displayEntry(entry);
         return;
     }
@@ -678,10 +688,16 @@ void DimensionPresenter::scheduleFinishRestyle()
     if (!settleTimer_) {
         settleTimer_ = std::make_unique<QTimer>();
         settleTimer_->setSingleShot(true);
-        settleTimer_->setInterval(kRestyleSettleMs);
-        QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] { finishRestyle(); });
+        QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] {
+            // The next slice once the loop has handled what came meanwhile.
+            if (continueRestyle(kRestyleSliceMs)) {
+                settleTimer_->setInterval(0);
+                settleTimer_->start();
+            }
+        });
     }
     // Every further zoom step puts the computing off again.
+    settleTimer_->setInterval(kRestyleSettleMs);
     settleTimer_->start();
 }
 
@@ -694,23 +710,46 @@ void DimensionPresenter::finishRestyle()
 {
     if (settleTimer_)
         settleTimer_->stop();
+    continueRestyle(std::numeric_limits<int>::max());
+}
+
+bool DimensionPresenter::continueRestyle(int budgetMs)
+{
+    QElapsedTimer clock;
+    clock.start();
     bool recomputed = false;
+    bool computedOne = false;
     for (Entry& entry : entries_) {
         if (!entry.recomputePending)
             continue;
+        if (computedOne && clock.elapsed() >= budgetMs)
+            break;
         entry.recomputePending = false;
-        if (context_.IsNull() || entry.object.IsNull())
+        if (context_.IsNull())
             continue;
-        if (visible_) {
-            context_->Redisplay(entry.object, Standard_False);
-            recomputed = true;
-        } else {
-            // Hidden: computed when it is shown again.
-            entry.object->SetToUpdate();
+        // The kernel dimension or the labels (a linear dimension's below text
+        // too) that a restyle sized without computing them.
+        std::vector<Handle(AIS_InteractiveObject)> sized { entry.object };
+        for (const Handle(AIS_InteractiveObject) & object : entry.linearObjects) {
+            if (isLabel(object))
+                sized.push_back(object);
+        }
+        for (const Handle(AIS_InteractiveObject) & object : sized) {
+            if (object.IsNull())
+                continue;
+            computedOne = true;
+            if (visible_) {
+                context_->Redisplay(object, Standard_False);
+                recomputed = true;
+            } else {
+                // Hidden: computed when it is shown again.
+                object->SetToUpdate();
+            }
         }
     }
     if (recomputed)
         context_->UpdateCurrentViewer();
+    return hasPendingRestyle();
 }
 
 } // namespace velto

@@ -48,8 +48,9 @@ public:
         Handle(AIS_InteractiveObject) memberLines;
         Handle(AIS_InteractiveObject) memberArrow;
         DimensionRecord progressiveRecord; // names the group of a progressive member
-        // A kernel dimension whose aspect already has the current scales but
-        // whose presentation was not computed again yet (see finishRestyle).
+        // A kernel dimension whose aspect, or labels whose pixel height,
+        // already follow the current scales but were not computed again yet
+        // (see restyleAll).
         bool recomputePending = false;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
@@ -94,18 +95,27 @@ public:
     bool setDimensionVisible(const QString& id, bool visible);
 
     // Rebuilds custom line work, leaders and progressive groups and restyles
-    // kernel dimensions for the current scales. Computing a kernel dimension
-    // again costs milliseconds (its text is triangulated each time), so a zoom
-    // step only gives them their new aspect and leaves the computing to
-    // finishRestyle, which runs once the scales have not changed for
-    // kRestyleSettleMs (with a Qt event loop) or at once when there is no
-    // application object to run a timer.
+    // kernel dimensions for the current scales; what only moved or changed
+    // size is changed in place (see keepRestyledObject). Computing a kernel
+    // dimension again costs milliseconds (its text is triangulated each
+    // time), and a label about one (its font face is opened to measure it),
+    // so a zoom step only gives kernel dimensions their new aspect and labels
+    // whose pixel height changed (under a drawing scale) their new height,
+    // and leaves the computing for when the scales have not changed for
+    // kRestyleSettleMs: then, with a Qt event loop, they are computed in
+    // slices of about kRestyleSliceMs with the loop running in between, so
+    // the view never stops answering for longer than a slice; without an
+    // application object, at once.
     void restyleAll();
-    // Computes the kernel dimensions a restyle left pending; does nothing when
-    // none are pending.
+    // Computes every kernel dimension a restyle left pending, at once (before
+    // grabbing an image of the view, say); does nothing when none are pending.
     void finishRestyle();
+    // Computes pending kernel dimensions, in entry order, until `budgetMs`
+    // have passed (at least one); true when some are still pending.
+    bool continueRestyle(int budgetMs);
     bool hasPendingRestyle() const;
     static constexpr int kRestyleSettleMs = 150;
+    static constexpr int kRestyleSliceMs = 20;
     // Rebuilds every member of one progressive group together; true also for
     // a group without members. Does not update the view.
     bool refreshProgressiveGroup(const QString& groupId, QString& error);

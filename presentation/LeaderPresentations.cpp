@@ -75,9 +75,7 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
         builder.MakeCompound(lines);
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.arrowBase, layout.landingStart).Edge());
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.landingStart, layout.landingEnd).Edge());
-        line = new AIS_Shape(lines);
-        line->SetColor(Quantity_Color(kDimensionColor));
-        line->SetWidth(lineWidth);
+        line = makeLineShape(lines, lineWidth);
         arrow = makeArrowheadShape(layout.arrowBase, layout.leaderDirection, planeNormal, layout.arrowLength,
             layout.arrowHalfWidth, lineWidth);
     } catch (const Standard_Failure&) {

@@ -113,9 +113,7 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
             addSegment(builder, lines, record.apex, record.leg0);
             addSegment(builder, lines, record.apex, record.leg1);
         }
-        lineWork = new AIS_Shape(lines);
-        lineWork->SetColor(Quantity_Color(kDimensionColor));
-        lineWork->SetWidth(lineWidth);
+        lineWork = makeLineShape(lines, lineWidth);
         arrow1 = makeArrowheadShape(layout.arrowBase1, layout.arrowDirection1, layout.textNormal, layout.arrowLength,
             layout.arrowHalfWidth, lineWidth);
         arrow2 = makeArrowheadShape(layout.arrowBase2, layout.arrowDirection2, layout.textNormal, layout.arrowLength,

@@ -2,6 +2,7 @@
 
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
+#include "presentation/DimensionLineShape.h"
 
 #include <QHash>
 
@@ -108,6 +109,14 @@ bool usesCustomLinearPresentation(const DimensionRecord& record)
     }
 }
 
+Handle(AIS_Shape) makeLineShape(const TopoDS_Shape& shape, double lineWidth)
+{
+    Handle(AIS_Shape) lines = new DimensionLineShape(shape);
+    lines->SetColor(Quantity_Color(kDimensionColor));
+    lines->SetWidth(lineWidth);
+    return lines;
+}
+
 Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction, const gp_Dir& normal, double length,
     double halfWidth, double lineWidth)
 {
@@ -125,10 +134,7 @@ Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction
     builder.Add(strokes, BRepBuilderAPI_MakeEdge(tip, base.Translated(offset)).Edge());
     builder.Add(strokes, BRepBuilderAPI_MakeEdge(tip, base.Translated(-offset)).Edge());
 
-    Handle(AIS_Shape) arrow = new AIS_Shape(strokes);
-    arrow->SetColor(Quantity_Color(kDimensionColor));
-    arrow->SetWidth(lineWidth);
-    return arrow;
+    return makeLineShape(strokes, lineWidth);
 }
 
 Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,

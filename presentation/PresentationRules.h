@@ -61,6 +61,11 @@ void orientLabel(
 // custom line work rather than by the kernel's dimension.
 bool usesCustomLinearPresentation(const DimensionRecord& record);
 
+// Line work of a dimension: `shape` (straight edges) in the dimension colour
+// at `lineWidth` pixels, as a DimensionLineShape so that restyling can give it
+// new edges in place.
+Handle(AIS_Shape) makeLineShape(const TopoDS_Shape& shape, double lineWidth);
+
 // An open arrowhead whose tip is base + length x direction and whose two
 // strokes end halfWidth to either side of the base, across the direction in
 // the plane of `normal` (or of Z, then X, when the direction is along it).

@@ -3,6 +3,7 @@
 #include "core/ProgressiveGroupLayout.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/PresentationMessages.h"
+#include "presentation/PresentationReuse.h"
 #include "presentation/PresentationRules.h"
 
 #include <AIS_Shape.hxx>
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <map>
 
 namespace velto {
 
@@ -24,10 +26,7 @@ namespace {
 
 Handle(AIS_Shape) styledShape(const TopoDS_Shape& shape, const DimensionStyle& style)
 {
-    Handle(AIS_Shape) object = new AIS_Shape(shape);
-    object->SetColor(Quantity_Color(kDimensionColor));
-    object->SetWidth(dimensionLineWidth(style));
-    return object;
+    return makeLineShape(shape, dimensionLineWidth(style));
 }
 
 // Points closer than this are one point to the kernel's edges.
@@ -40,13 +39,57 @@ bool apart(const gp_Pnt& a, const gp_Pnt& b)
 
 bool DimensionPresenter::refreshProgressiveGroup(const QString& groupId, QString& error)
 {
+    // The objects of shown members are set aside: where the rebuilt group
+    // differs from them only by the scale (a zoom), they are kept and changed
+    // in place. Everything else of the group goes at once.
+    struct Shown {
+        Handle(AIS_InteractiveObject) label;
+        Handle(AIS_InteractiveObject) lines;
+        Handle(AIS_InteractiveObject) arrow;
+    };
     std::vector<Entry*> members;
+    std::map<const Entry*, Shown> shown;
+    Handle(AIS_InteractiveObject) shownBaseline;
+    Handle(AIS_InteractiveObject) shownOrigin;
     for (Entry& entry : entries_) {
-        if (entry.isProgressiveMember() && entry.progressiveRecord.groupId == groupId) {
-            removeEntry(entry);
-            members.push_back(&entry);
+        if (!entry.isProgressiveMember() || entry.progressiveRecord.groupId != groupId)
+            continue;
+        if (showsEntry(entry)) {
+            shown[&entry] = { entry.object, entry.memberLines, entry.memberArrow };
+            entry.object.Nullify();
+            entry.memberLines.Nullify();
+            entry.memberArrow.Nullify();
+            if (!entry.groupBaseline.IsNull()) {
+                shownBaseline = entry.groupBaseline;
+                shownOrigin = entry.groupOrigin;
+                entry.groupBaseline.Nullify();
+                entry.groupOrigin.Nullify();
+            }
         }
+        removeEntry(entry);
+        members.push_back(&entry);
     }
+    std::vector<Handle(AIS_InteractiveObject)> setAside { shownBaseline, shownOrigin };
+    for (const auto& [member, objects] : shown)
+        setAside.insert(setAside.end(), { objects.label, objects.lines, objects.arrow });
+    std::vector<Handle(AIS_InteractiveObject)> kept;
+    // What `entry` shows from now on in place of `old`.
+    const auto keep
+        = [&](Entry& entry, const Handle(AIS_InteractiveObject) & old, const Handle(AIS_InteractiveObject) & rebuilt) {
+              if (!showsEntry(entry))
+                  return rebuilt;
+              const RestyledObject result = keepRestyledObject(context_, old, rebuilt);
+              if (!old.IsNull() && result.object == old)
+                  kept.push_back(old);
+              entry.recomputePending = entry.recomputePending || result.computeLater;
+              return result.object;
+          };
+    const auto removeSetAside = [&] {
+        for (const Handle(AIS_InteractiveObject) & object : setAside) {
+            if (!object.IsNull() && !context_.IsNull() && std::find(kept.begin(), kept.end(), object) == kept.end())
+                context_->Remove(object, Standard_False);
+        }
+    };
     if (members.empty())
         return true;
     std::sort(members.begin(), members.end(), [](const Entry* a, const Entry* b) {
@@ -108,20 +151,27 @@ bool DimensionPresenter::refreshProgressiveGroup(const QString& groupId, QString
 
         const auto owner = std::find_if(members.begin(), members.end(), [](const Entry* e) { return e->visible; });
         Entry* holder = owner == members.end() ? members.front() : *owner;
-        holder->groupBaseline = baseline;
-        holder->groupOrigin = originMarker;
+        holder->groupBaseline = keep(*holder, shownBaseline, baseline);
+        holder->groupOrigin = keep(*holder, shownOrigin, originMarker);
         for (std::size_t i = 0; i < members.size(); ++i) {
-            members[i]->memberLines = built[i].lines;
-            members[i]->memberArrow = built[i].arrow;
-            members[i]->object = built[i].label;
+            const auto old = shown.find(members[i]);
+            const Shown before = old == shown.end() ? Shown() : old->second;
+            members[i]->memberLines = keep(*members[i], before.lines, built[i].lines);
+            members[i]->memberArrow = keep(*members[i], before.arrow, built[i].arrow);
+            members[i]->object = keep(*members[i], before.label, built[i].label);
         }
     } catch (const std::exception&) {
+        kept.clear();
+        removeSetAside();
         error = presentationMessage("Progressive dimension group layout is invalid");
         return false;
     } catch (const Standard_Failure&) {
+        kept.clear();
+        removeSetAside();
         error = presentationMessage("Progressive dimension group layout is invalid");
         return false;
     }
+    removeSetAside();
     for (Entry* member : members)
         displayEntry(*member);
     return true;

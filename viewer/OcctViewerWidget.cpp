@@ -860,6 +860,10 @@ bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QS
     live->SetAspect(static_cast<double>(w) / static_cast<double>(h));
     fitAll(0.45);
     updatePixelScale();
+    // Dimensions that a zoom leaves to compute later are computed for the
+    // image now.
+    if (dimensionPresenter)
+        dimensionPresenter->finishRestyle();
     view->Redraw();
     Image_AlienPixMap pixels;
     V3d_ImageDumpOptions options;

@@ -90,13 +90,16 @@ struct Scene {
     std::unique_ptr<DimensionPresenter> presenter;
 };
 
-Scene makeScene(int count, int family)
+// With a drawing scale labels are sized in millimetres on paper, so their
+// pixel height follows the zoom.
+Scene makeScene(int count, int family, double drawingScale = 0.0)
 {
     Handle(OpenGl_GraphicDriver) driver = new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false);
     Scene scene;
     scene.context = new AIS_InteractiveContext(new V3d_Viewer(driver));
     scene.presenter = std::make_unique<DimensionPresenter>(scene.context);
     scene.presenter->setWorldUnitsPerPixel(0.1);
+    scene.presenter->setDrawingScale(drawingScale);
     for (const DimensionRecord& record : makeRecords(count, family)) {
         QString error;
         if (!scene.presenter->display(record, error))
@@ -109,7 +112,8 @@ Scene makeScene(int count, int family)
 // dimensions are left to compute once the zoom settles (the next benchmark).
 void BM_RestyleAfterZoom(benchmark::State& state)
 {
-    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+        state.range(2) > 0 ? 1.0 / static_cast<double>(state.range(2)) : 0.0);
     bool zoomedIn = false;
     for (auto _ : state) {
         zoomedIn = !zoomedIn;
@@ -132,16 +136,34 @@ void BM_RestyleAndSettle(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// The longest the view stops answering while kernel dimensions settle after
+// a zoom: one slice of their computing (the event loop runs between slices).
+void BM_SettleSlice(benchmark::State& state)
+{
+    Scene scene = makeScene(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bool zoomedIn = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        zoomedIn = !zoomedIn;
+        scene.presenter->setWorldUnitsPerPixel(zoomedIn ? 0.05 : 0.1);
+        state.ResumeTiming();
+        scene.presenter->continueRestyle(DimensionPresenter::kRestyleSliceMs);
+    }
+}
+
 // {count, kind}: 1,000 of a mix, then 200 of each kind on its own.
+// The zoom step: {count, kind, drawing scale 1:n or none}.
 BENCHMARK(BM_RestyleAfterZoom)
-    ->Args({ 1000, 0 })
-    ->Args({ 200, 1 })
-    ->Args({ 200, 2 })
-    ->Args({ 200, 3 })
-    ->Args({ 200, 4 })
-    ->Args({ 200, 5 })
+    ->Args({ 1000, 0, 0 })
+    ->Args({ 200, 1, 0 })
+    ->Args({ 200, 2, 0 })
+    ->Args({ 200, 3, 0 })
+    ->Args({ 200, 4, 0 })
+    ->Args({ 200, 5, 0 })
+    ->Args({ 1000, 0, 2 })
     ->Unit(benchmark::kMillisecond)
     ->MinTime(1.0);
 BENCHMARK(BM_RestyleAndSettle)->Args({ 1000, 0 })->Args({ 200, 4 })->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_SettleSlice)->Args({ 1000, 0 })->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <Graphic3d_Group.hxx>
 #include <PrsMgr_PresentationManager.hxx>
 
 #include <gtest/gtest.h>
@@ -288,13 +289,37 @@ TEST_F(DimensionPresenterTest, ViewScaleChangesRestyle)
     EXPECT_EQ(entry("lin").object, linLabel);
     EXPECT_DOUBLE_EQ(presenter.worldUnitsPerPixel(), 0.5);
 
+    const Handle(AIS_InteractiveObject) noteLine = entry("note").leaderLine;
+    const gp_Pnt linAt = Handle(AIS_TextLabel)::DownCast(linLabel)->Position();
     presenter.setWorldUnitsPerPixel(0.25);
     EXPECT_DOUBLE_EQ(arrowOf("angle"), 4.0);
-    EXPECT_NE(entry("lin").object, linLabel);
-    EXPECT_FALSE(shown(linLabel));
-    EXPECT_TRUE(shown(entry("lin").object));
-    EXPECT_NE(entry("note").object, noteLabel);
-    EXPECT_TRUE(shown(entry("note").leaderLine));
+    // Labels and line work keep their objects, moved and reshaped to where a
+    // presenter shown fresh at the new scale puts them.
+    const Handle(AIS_InteractiveContext) otherContext = test::makeWindowlessContext();
+    DimensionPresenter fresh(otherContext);
+    fresh.setWorldUnitsPerPixel(0.25);
+    QString ignored;
+    ASSERT_TRUE(fresh.display(linear("lin"), ignored));
+    ASSERT_TRUE(fresh.display(test::leaderRecord("note", gp_Pnt(0, 0, 0), gp_Pnt(5, 5, 0), "X"), ignored));
+    const auto positionOf = [](const Handle(AIS_InteractiveObject) & label) {
+        return Handle(AIS_TextLabel)::DownCast(label)->Position();
+    };
+    EXPECT_EQ(entry("lin").object, linLabel);
+    EXPECT_TRUE(shown(linLabel));
+    EXPECT_TRUE(test::samePoint(positionOf(linLabel), positionOf(fresh.findEntry("lin")->object)));
+    // The dimension line 25 pixels off the measured points and the text 0.15
+    // of its 32 pixels above it: 29.8 pixels, 14.9 units before, 7.45 now.
+    EXPECT_NEAR(linAt.Distance(positionOf(linLabel)), 7.45, 1e-9);
+    EXPECT_EQ(entry("note").object, noteLabel);
+    EXPECT_EQ(entry("note").leaderLine, noteLine);
+    EXPECT_TRUE(shown(noteLine));
+    const auto noteEnds = test::edgeEnds(test::shapeOf(noteLine));
+    const auto freshEnds = test::edgeEnds(test::shapeOf(fresh.findEntry("note")->leaderLine));
+    ASSERT_EQ(noteEnds.size(), freshEnds.size());
+    for (std::size_t i = 0; i < noteEnds.size(); ++i) {
+        EXPECT_TRUE(test::samePoint(noteEnds[i].first, freshEnds[i].first));
+        EXPECT_TRUE(test::samePoint(noteEnds[i].second, freshEnds[i].second));
+    }
     // Plain text labels keep their object and the height they were made with.
     EXPECT_EQ(entry("area").object, areaLabel);
     EXPECT_DOUBLE_EQ(heightOf("area"), 32.0);
@@ -371,6 +396,68 @@ TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
         EXPECT_NEAR(computedExtent(context, entry("angle").object), atQuarter, 1e-9);
         EXPECT_TRUE(shown(entry("angle").object));
     }
+}
+
+TEST_F(DimensionPresenterTest, KernelDimensionsSettleInSlices)
+{
+    presenter.setWorldUnitsPerPixel(0.5);
+    const std::vector<QString> ids { "a1", "a2", "a3" };
+    for (const QString& id : ids)
+        ASSERT_TRUE(display(test::angleRecord(id, 90)));
+    std::vector<double> atHalf;
+    for (const QString& id : ids)
+        atHalf.push_back(computedExtent(context, entry(id).object));
+    presenter.setWorldUnitsPerPixel(0.25);
+
+    // A budget that is spent at once still computes one dimension a slice,
+    // in entry order, and says whether any are left.
+    for (std::size_t slice = 0; slice < ids.size(); ++slice) {
+        SCOPED_TRACE(slice);
+        EXPECT_EQ(presenter.continueRestyle(0), slice + 1 < ids.size());
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const double extent = computedExtent(context, entry(ids[i]).object);
+            if (i <= slice)
+                EXPECT_LT(extent, atHalf[i] - 1e-3);
+            else
+                EXPECT_NEAR(extent, atHalf[i], 1e-9);
+        }
+    }
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+    EXPECT_FALSE(presenter.continueRestyle(0));
+}
+
+// The height of the text box the kernel measured when it last computed the
+// label (in pixels: the label keeps its screen size).
+double computedLabelHeight(const Handle(AIS_InteractiveContext) & context, const Handle(AIS_InteractiveObject) & label)
+{
+    const Handle(PrsMgr_Presentation) prs = context->MainPrsMgr()->Presentation(label, 0);
+    if (prs.IsNull() || prs->Groups().IsEmpty())
+        return 0.0;
+    const Graphic3d_BndBox4f& box = prs->Groups().First()->BoundingBox();
+    return box.IsValid() ? box.CornerMax().y() - box.CornerMin().y() : 0.0;
+}
+
+TEST_F(DimensionPresenterTest, LabelsSizedOnPaperComputeOnceTheZoomSettles)
+{
+    // At 1:2 a 3.5 mm text is 7 units high: 14 pixels at half a unit a pixel,
+    // 28 at a quarter.
+    presenter.setWorldUnitsPerPixel(0.5);
+    presenter.setDrawingScale(0.5);
+    ASSERT_TRUE(display(linear("lin")));
+    const Handle(AIS_InteractiveObject) label = entry("lin").object;
+    const double before = computedLabelHeight(context, label);
+    ASSERT_GT(before, 0.0);
+
+    presenter.setWorldUnitsPerPixel(0.25);
+    EXPECT_EQ(entry("lin").object, label);
+    EXPECT_DOUBLE_EQ(label->Attributes()->TextAspect()->Height(), 28.0);
+    EXPECT_TRUE(presenter.hasPendingRestyle());
+    EXPECT_DOUBLE_EQ(computedLabelHeight(context, label), before);
+
+    presenter.finishRestyle();
+    EXPECT_FALSE(presenter.hasPendingRestyle());
+    EXPECT_NEAR(computedLabelHeight(context, label) / before, 2.0, 0.15);
+    EXPECT_TRUE(shown(label));
 }
 
 TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)

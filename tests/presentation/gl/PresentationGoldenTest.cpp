@@ -87,14 +87,23 @@ protected:
         Handle(AIS_Shape) block = new AIS_Shape(scene);
         block->SetColor(Quantity_NOC_GRAY50);
         context_->Display(block, 0, -1, Standard_False);
-        // From above, 80 x 60 model units around the block: 0.2 a pixel.
+        fitBlock();
+        presenter_ = std::make_unique<DimensionPresenter>(context_);
+        presenter_->setWorldUnitsPerPixel(viewScale());
+    }
+
+    // From above, 80 x 60 model units around the block: 0.2 a pixel; `zoom`
+    // times as many units a pixel around the same centre.
+    static void fitBlock(double zoom = 1.0)
+    {
         view_->SetProj(V3d_Zpos);
         Bnd_Box frame;
-        frame.Update(-20, -20, 0, 60, 40, 10);
+        frame.Update(20 - 40 * zoom, 10 - 30 * zoom, 0, 20 + 40 * zoom, 10 + 30 * zoom, 10);
         view_->FitAll(frame, 0.0, Standard_False);
-        presenter_ = std::make_unique<DimensionPresenter>(context_);
-        presenter_->setWorldUnitsPerPixel(view_->Convert(1000) / 1000.0);
     }
+
+    // Model units per pixel, as the viewer hands them to the presenter.
+    static double viewScale() { return view_->Convert(1000) / 1000.0; }
 
     void TearDown() override
     {
@@ -160,27 +169,42 @@ protected:
         ASSERT_FALSE(golden.isNull()) << "no golden image " << goldenPath.toStdString();
         golden = golden.convertToFormat(QImage::Format_RGB888);
         ASSERT_EQ(golden.size(), actual.size());
+        const int differing = differingPixels(actual, golden);
+        if (differing > kStrayPixels) {
+            ADD_FAILURE() << differing << " pixels differ from " << goldenPath.toStdString() << "; rendered image in "
+                          << keepForInspection(actual, name).toStdString();
+        }
+    }
+
+    static constexpr int kStrayPixels = 12;
+
+    // Pixels further than a few levels off in any channel.
+    static int differingPixels(const QImage& actual, const QImage& expected)
+    {
+        if (actual.size() != expected.size())
+            return actual.width() * actual.height();
         constexpr int kChannelTolerance = 8;
-        constexpr int kStrayPixels = 12;
         int differing = 0;
         for (int y = 0; y < actual.height(); ++y) {
             for (int x = 0; x < actual.width(); ++x) {
                 const QRgb a = actual.pixel(x, y);
-                const QRgb g = golden.pixel(x, y);
+                const QRgb g = expected.pixel(x, y);
                 if (std::abs(qRed(a) - qRed(g)) > kChannelTolerance
                     || std::abs(qGreen(a) - qGreen(g)) > kChannelTolerance
                     || std::abs(qBlue(a) - qBlue(g)) > kChannelTolerance)
                     ++differing;
             }
         }
-        if (differing > kStrayPixels) {
-            const QString out = QDir::currentPath() + "/build/presentation-goldens";
-            QDir().mkpath(out);
-            const QString rendered = out + "/" + name + ".png";
-            actual.save(rendered);
-            ADD_FAILURE() << differing << " pixels differ from " << goldenPath.toStdString() << "; rendered image in "
-                          << rendered.toStdString();
-        }
+        return differing;
+    }
+
+    static QString keepForInspection(const QImage& image, const QString& name)
+    {
+        const QString out = QDir::currentPath() + "/build/presentation-goldens";
+        QDir().mkpath(out);
+        const QString path = out + "/" + name + ".png";
+        image.save(path);
+        return path;
     }
 
     static Handle(V3d_Viewer) viewer_;
@@ -345,6 +369,94 @@ TEST_F(PresentationGolden, ProgressiveGroup)
         test::progressiveRecord("p3", "g", 2, origin, gp_Pnt(30, 0, 0), baseline),
         test::progressiveRecord("p4", "g", 3, origin, gp_Pnt(40, 0, 0), baseline) });
     expectMatchesGolden("progressive_group");
+}
+
+// Records of every presentation family whose look depends on the zoom:
+// labels placed in pixels from their points, line work and arrowheads sized in
+// pixels, a kernel dimension, a progressive group, and a plain text label.
+std::vector<DimensionRecord> zoomRecords(double drawingScale)
+{
+    DimensionRecord below = linearKind("below", DimensionKind::PointDistance, gp_Pnt(0, 20, 0), gp_Pnt(40, 20, 0));
+    below.style.belowText = QStringLiteral("2 SIDES");
+    DimensionRecord angle = test::angleRecord("angle", 90.0);
+    // A flyout of its own: a restyle keeps the flyout a kernel dimension was
+    // shown with, a fresh one would size it from the new scale.
+    angle.placement.textPosition = gp_Pnt(34, 6, 0);
+    angle.placement.hasTextPosition = true;
+    const gp_Pnt origin(0, 0, 0);
+    const gp_Pnt baseline(0, -6, 0);
+    std::vector<DimensionRecord> records { linearKind(
+                                               "lin", DimensionKind::PointDistance, gp_Pnt(0, 0, 0), gp_Pnt(40, 0, 0)),
+        withTextPosition(below, gp_Pnt(20, 26, 0)),
+        test::leaderRecord("leader", gp_Pnt(0, 20, 0), gp_Pnt(6, 26, 0), "DEBURR"),
+        // Without a text position a radial leader keeps the one it was first
+        // shown with, while a fresh one would place it from the new scale.
+        withTextPosition(test::radialRecord("radius", DimensionKind::Radius, hole(), 4.0), gp_Pnt(30, 20, 0)), angle,
+        test::progressiveRecord("p1", "g", 0, origin, gp_Pnt(10, 0, 0), baseline),
+        test::progressiveRecord("p2", "g", 1, origin, gp_Pnt(20, 6, 0), baseline) };
+    // A plain text label keeps the height it was shown with, which under a
+    // drawing scale is not the height a fresh one gets.
+    if (drawingScale <= 0.0)
+        records.push_back(test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(30, 14, 0), 800.0));
+    return records;
+}
+
+// A zoom changes what the presenter shows in place (labels moved, line work
+// given new edges); the result must look exactly like the same records shown
+// fresh at the new scale.
+TEST_F(PresentationGolden, ZoomedLooksLikeShownFreshAtTheNewScale)
+{
+    struct Zoom {
+        const char* name;
+        std::vector<double> steps; // units a pixel against the first view, one wheel step each
+        bool hiddenWhileZooming;
+        double drawingScale; // 0: none; else labels are sized on paper and grow with the zoom
+    };
+    for (const Zoom& zoom : { Zoom { "zoom_in", { 0.85, 0.7 }, false, 0.0 },
+             Zoom { "zoom_out", { 1.2, 1.5 }, false, 0.0 }, Zoom { "zoom_out_while_hidden", { 1.2, 1.5 }, true, 0.0 },
+             Zoom { "zoom_in_at_drawing_scale", { 0.85, 0.7 }, false, 0.5 } }) {
+        SCOPED_TRACE(zoom.name);
+        presenter_->removeAll();
+        fitBlock();
+        presenter_ = std::make_unique<DimensionPresenter>(context_);
+        presenter_->setWorldUnitsPerPixel(viewScale());
+        presenter_->setDrawingScale(zoom.drawingScale);
+        displayAll(zoomRecords(zoom.drawingScale));
+        const QImage before = render();
+
+        if (zoom.hiddenWhileZooming)
+            presenter_->setVisible(false);
+        for (double step : zoom.steps) {
+            fitBlock(step);
+            presenter_->setWorldUnitsPerPixel(viewScale());
+        }
+        if (zoom.hiddenWhileZooming)
+            presenter_->setVisible(true);
+        presenter_->finishRestyle();
+        const QImage zoomed = render();
+
+        presenter_->removeAll();
+        presenter_ = std::make_unique<DimensionPresenter>(context_);
+        presenter_->setWorldUnitsPerPixel(viewScale());
+        presenter_->setDrawingScale(zoom.drawingScale);
+        displayAll(zoomRecords(zoom.drawingScale));
+        const QImage fresh = render();
+
+        // The zoom really changed the picture.
+        EXPECT_GT(differingPixels(before, zoomed), 1000);
+        const int differing = differingPixels(zoomed, fresh);
+        if (differing > kStrayPixels) {
+            ADD_FAILURE() << differing << " pixels differ; zoomed in "
+                          << keepForInspection(zoomed, QString::fromLatin1(zoom.name) + "_zoomed").toStdString()
+                          << ", fresh in "
+                          << keepForInspection(fresh, QString::fromLatin1(zoom.name) + "_fresh").toStdString();
+        }
+        if (qEnvironmentVariableIntValue("VELTO_KEEP_ZOOM_IMAGES") == 1) {
+            keepForInspection(before, QString::fromLatin1(zoom.name) + "_before");
+            keepForInspection(zoomed, QString::fromLatin1(zoom.name) + "_zoomed");
+            keepForInspection(fresh, QString::fromLatin1(zoom.name) + "_fresh");
+        }
+    }
 }
 
 TEST_F(PresentationGolden, PreviewsInCyan)

@@ -25,6 +25,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Graphic3d_Camera.hxx>
+#include <PrsMgr_PresentationManager.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
@@ -365,6 +366,31 @@ TEST_F(ViewerWidget, RefreshShowsEveryRecordItCanAndReportsTheFirstFailure)
     EXPECT_TRUE(widget->setDecimalPrecision(12));
     EXPECT_EQ(widget->dimensionStyle().precision, 8);
     EXPECT_EQ(widget->dimensionRecords()[0].style.precision, 8);
+}
+
+// An image of the view is fitted at its own scale: a kernel dimension is
+// computed for that scale before the image is taken, not left for when the
+// zoom would settle.
+TEST_F(ViewerWidget, ImagesShowKernelDimensionsComputedAtTheirScale)
+{
+    widget->show();
+    settle();
+    QString error;
+    ASSERT_TRUE(widget->setDimensionRecords({ velto::test::angleRecord("angle", 90) }, velto::DimensionStyle(), &error))
+        << error.toStdString();
+    ASSERT_EQ(widget->presenter()->entries().size(), 1u);
+    const Handle(AIS_InteractiveObject) angle = widget->presenter()->entries().front().object;
+    const auto computedExtent = [&] {
+        const Handle(PrsMgr_Presentation) prs = widget->interactiveContext()->MainPrsMgr()->Presentation(angle, 0);
+        const Bnd_Box box = prs.IsNull() ? Bnd_Box() : prs->MinMaxValues();
+        return box.IsVoid() ? 0.0 : box.CornerMin().Distance(box.CornerMax());
+    };
+    const double shown = computedExtent();
+    ASSERT_GT(shown, 0.0);
+    // The image is fitted to the dimension at a size of its own, so its
+    // scale is not the view's: its arrows and text are sized anew.
+    render(100, 75);
+    EXPECT_GT(std::abs(computedExtent() - shown), 0.05 * shown);
 }
 
 // The same script through the widget and through the headless host over the

@@ -5,6 +5,7 @@
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
 #include "planning/DatumManager.h"
+#include "planning/plans/OverallDimensionPlan.h"
 #include "planning/plans/PlanExecution.h"
 #include "recognition/cache/FeatureCache.h"
 
@@ -97,17 +98,16 @@ TEST(AuditRealFiles, AuditAfterOverallAndHolePlans)
             if (!TopExp_Explorer(part.shape, TopAbs_SOLID).More())
                 continue;
             const FeatureGraph& graph = cache.featureGraph(part);
+            // Parts of an archetype without overall dimensions get none.
+            const OverallDimensionPlan overall = buildOverallPlan(part, graph);
+            for (const QJsonValue& intent : overall.plan.value(QStringLiteral("intents")).toArray()) {
+                intents.append(intent);
+                slots.push_back(
+                    { part.id, QStringLiteral("overall"), intent.toObject().value(QStringLiteral("axis")).toString() });
+            }
             for (const Feature& feature : graph.features) {
                 const QString scoped = part.id + QLatin1Char('/') + feature.id;
-                if (feature.kind == FeatureKind::Overall) {
-                    const QStringList axes = graph.archetype == QLatin1String("turned-shaft")
-                        ? QStringList { QStringLiteral("z") }
-                        : QStringList { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
-                    for (const QString& axis : axes) {
-                        intents.append(QJsonObject { { "feature", scoped }, { "kind", "length" }, { "axis", axis } });
-                        slots.push_back({ part.id, feature.id, axis });
-                    }
-                } else if (feature.kind == FeatureKind::HoleGroup && !feature.edges.isEmpty()) {
+                if (feature.kind == FeatureKind::HoleGroup && !feature.edges.isEmpty()) {
                     for (const char* kind : { "size", "position" }) {
                         intents.append(QJsonObject { { "feature", scoped }, { "kind", kind } });
                         slots.push_back({ part.id, feature.id, QString::fromLatin1(kind) });

@@ -239,6 +239,8 @@ private:
     QString dimensionFeature(const QStringList& words);
     // "dimension overall [part]".
     QString dimensionOverall(const QStringList& words);
+    // "dimension validate": record checks, coverage audit and layout quality as JSON.
+    QString validateDimensionSet();
 
     // "assembly contact <active> <reference>" and "dimension assembly ...".
     QString runAssemblyCommand(const QStringList& words);

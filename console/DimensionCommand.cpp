@@ -53,6 +53,8 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
         return exportDimensions(words);
     if (sub == QLatin1String("feature"))
         return dimensionFeature(words);
+    if (sub == QLatin1String("validate"))
+        return validateDimensionSet();
     if (sub == QLatin1String("assembly"))
         return runDimensionAssemblyCommand(words);
     if (sub == QLatin1String("overall"))

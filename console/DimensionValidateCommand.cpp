@@ -1,0 +1,74 @@
+#include "console/CommandInterpreter.h"
+
+#include "console/ConsoleDrawing.h"
+#include "core/DimensionService.h"
+#include "core/DimensionValidation.h"
+#include "core/PartIndex.h"
+#include "drawing/DrawingViewSet.h"
+#include "drawing/arrangement/DimensionManualPlacement.h"
+#include "planning/audit/DimensionAudit.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+namespace {
+
+constexpr int kViewLoadLimit = 8;
+
+QString issueKind(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral("duplicate");
+    case 1:
+        return QStringLiteral("dangling");
+    default:
+        return QStringLiteral("invalid");
+    }
+}
+
+} // namespace
+
+// The record checks, the coverage audit and the layout quality of the
+// first part with a box, as one JSON document. Changes nothing.
+QString CommandInterpreter::validateDimensionSet()
+{
+    const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
+    const velto::ModelIndex empty;
+    const velto::ModelIndex& model = modelIndex ? *modelIndex : empty;
+
+    QJsonArray issues;
+    for (const velto::DimensionIssue& issue : velto::validateDimensions(records)) {
+        QJsonObject item { { QStringLiteral("dimension"), issue.id },
+            { QStringLiteral("kind"), issueKind(issue.state) }, { QStringLiteral("message"), issue.message } };
+        if (!issue.otherId.isEmpty())
+            item.insert(QStringLiteral("related"), issue.otherId);
+        issues.append(item);
+    }
+
+    velto::DimensionAuditReport report;
+    velto::auditDimensions(report, model, records, kViewLoadLimit, featureCache, datumManager);
+    QJsonObject reply = velto::writeDimensionAuditJson(report);
+    for (const velto::ValidationIssue& issue : report.validationIssues)
+        issues.append(QJsonObject { { QStringLiteral("dimension"), issue.dimension },
+            { QStringLiteral("kind"), issue.kind }, { QStringLiteral("message"), issue.message } });
+    reply.insert(QStringLiteral("issues"), issues);
+
+    QJsonObject layout = reply.value(QStringLiteral("layout")).toObject();
+    for (const velto::PartIndex& part : model.parts) {
+        if (!part.hasBounds())
+            continue;
+        const velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
+        layout.insert(QStringLiteral("crossings"), velto::countDimensionLaneCrossings(records, views));
+        // A drawing that cannot be made only leaves out its two counts.
+        const velto::DrawingReport drawing = velto::generateConsoleDrawing(&model, *dimensionService, drawingProjection);
+        if (drawing.success) {
+            const velto::DimensionSolverStats& stats = drawing.projectedDimensions.solver;
+            layout.insert(QStringLiteral("chainViolations"), stats.chainViolations);
+            layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
+        }
+        break;
+    }
+    reply.insert(QStringLiteral("layout"), layout);
+    return QString::fromUtf8(QJsonDocument(reply).toJson(QJsonDocument::Indented));
+}

@@ -1,0 +1,134 @@
+// "dimension validate": the record checks, the coverage audit and the layout
+// counts as one JSON document, through velto-headless and in process.
+#include "console/CommandInterpreter.h"
+#include "core/DimensionRecord.h"
+#include "core/DimensionService.h"
+#include "core/PartIndex.h"
+
+#include "tests/console/QStringPrinter.h"
+#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QJsonObject parseObject(const QString& reply)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(reply.toUtf8(), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << reply.toStdString();
+    EXPECT_TRUE(document.isObject()) << reply.toStdString();
+    return document.object();
+}
+
+TEST(DimensionValidateHeadless, WithoutPartsTheLayoutHasNoCrossings)
+{
+    const velto::test::HeadlessRun run
+        = velto::test::runHeadless(QString(), { "dimension validate", "DIMENSION Validate extra words" });
+    ASSERT_EQ(run.replies.size(), 2);
+    EXPECT_EQ(run.replies[0], run.replies[1]);
+    const QJsonObject reply = parseObject(run.replies[0]);
+    EXPECT_EQ(reply.value("complete"), QJsonValue(true));
+    EXPECT_EQ(reply.value("issues").toArray(), QJsonArray());
+    EXPECT_EQ(reply.value("features").toArray(), QJsonArray());
+    EXPECT_EQ(reply.value("layout").toObject(),
+        (QJsonObject { { "viewLoad", QJsonObject() }, { "overcrowdedViews", QJsonArray() },
+            { "unassignedDimensions", QJsonArray() } }));
+    // Indented, as every JSON reply.
+    EXPECT_TRUE(run.replies[0].startsWith("{\n    \"complete\": true,")) << run.replies[0].toStdString();
+}
+
+// A 100 x 60 x 20 block with a Ø10 through hole and a Ø8 blind hole: the
+// radius of the Ø10 hole sizes its group, nothing positions it.
+TEST(DimensionValidateHeadless, ReportsCoverageAndLayoutOfAMeasuredBlock)
+{
+    const QString step = velto::test::tempPath(QStringLiteral("validate-block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
+    velto::ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
+    QString hole;
+    for (const velto::EdgeRecord& e : model.parts.front().edges) {
+        if (e.isCircle && std::abs(e.circleRadius - 5.0) < 1e-6 && hole.isEmpty())
+            hole = QStringLiteral("E%1").arg(e.index);
+    }
+    ASSERT_FALSE(hole.isEmpty());
+
+    velto::test::HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    ASSERT_TRUE(session.send("measure radius " + hole).contains("[dimension "));
+    const QString text = session.send("dimension validate");
+    const QJsonObject reply = parseObject(text);
+    EXPECT_EQ(reply.value("complete"), QJsonValue(false));
+
+    int sized = 0;
+    for (const QJsonValue& value : reply.value("features").toArray()) {
+        const QJsonObject feature = value.toObject();
+        if (feature.value("kind") != QJsonValue("holeGroup"))
+            continue;
+        EXPECT_EQ(feature.value("position"), QJsonValue("missing"));
+        sized += feature.value("size") == QJsonValue("ok") ? 1 : 0;
+    }
+    EXPECT_EQ(sized, 1);
+    const QJsonObject layout = reply.value("layout").toObject();
+    EXPECT_TRUE(layout.value("crossings").isDouble()) << text.toStdString();
+    EXPECT_TRUE(layout.value("chainViolations").isDouble()) << text.toStdString();
+    EXPECT_TRUE(layout.value("containmentViolations").isDouble()) << text.toStdString();
+    // A radius is no length: in no view's load, but it has no view.
+    EXPECT_EQ(layout.value("viewLoad").toObject(), QJsonObject());
+    EXPECT_EQ(layout.value("unassignedDimensions").toArray().size(), 1);
+    // Validation changes nothing.
+    EXPECT_EQ(session.send("dimension validate"), text);
+}
+
+TEST(DimensionValidate, RecordChecksComeBeforeAuditIssues)
+{
+    velto::ModelIndex model;
+    velto::DimensionService service;
+    velto::HeadlessCommandHost host(&service, &model);
+    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
+
+    auto record = [](const char* id, velto::DimensionState state) {
+        velto::DimensionRecord d;
+        d.id = QString::fromLatin1(id);
+        d.type = velto::DimensionKind::PointDistance;
+        d.state = state;
+        velto::GeometryReference a;
+        a.id = QStringLiteral("gone/V1");
+        velto::GeometryReference b;
+        b.id = QStringLiteral("gone/V2");
+        d.references = { a, b };
+        d.placement.viewId = QStringLiteral("front");
+        return d;
+    };
+    velto::DimensionRecord dangling = record("lost", velto::DimensionState::Dangling);
+    velto::DimensionRecord first = record("first", velto::DimensionState::Valid);
+    first.references.front().id = QStringLiteral("gone/V3");
+    velto::DimensionRecord repeat = first;
+    repeat.id = QStringLiteral("again");
+    repeat.coordinateSystemId = QStringLiteral("cs-1");
+    ASSERT_TRUE(service.replaceAllDimensions({ dangling, first, repeat }));
+
+    const QJsonObject reply = parseObject(interpreter.execute("dimension validate"));
+    QStringList issues;
+    for (const QJsonValue& value : reply.value("issues").toArray()) {
+        const QJsonObject issue = value.toObject();
+        issues << issue.value("dimension").toString() + ' ' + issue.value("kind").toString() + ' '
+                + issue.value("related").toString();
+    }
+    EXPECT_EQ(
+        issues, (QStringList { "lost dangling ", "again duplicate first", "again coordinate_system_unverified " }));
+    EXPECT_EQ(reply.value("validationIssues").toArray().size(), 1);
+    // The dangling record is neither audited nor counted.
+    EXPECT_EQ(reply.value("layout").toObject().value("viewLoad").toObject(), (QJsonObject { { "front", 2 } }));
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
+#include "recognition/cache/FeatureCache.h"
 #include "tests/support/HeadlessCommandHost.h"
 
 #include "tests/support/ShapeFixtures.h"
@@ -22,8 +23,9 @@ struct Console {
     velto::ModelIndex model;
     velto::DimensionService service;
     velto::DatumManager datums;
+    velto::FeatureCache features;
     velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, &datums, &host };
+    CommandInterpreter interpreter { &model, &features, &service, &datums, &host };
     QString dimensionId;
 
     Console()
@@ -72,6 +74,22 @@ std::vector<StatusCase> statusCases(const QString& dimensionId)
         { "dimension feature", true },
         { "dimension set " + dimensionId + " precision 3", false },
         { "dimensions list", false },
+        { "dimension overall 0:9", true },
+        { "dimension assembly 0:1:1:1 0:9", true },
+        { "assembly contact 0:1:1:1 0:9", true },
+        { "cs show nowhere", true },
+        { "cs create part 0:9 auto", true },
+        { "cs list", false },
+        { "datum lock nowhere", true },
+        { "datum create", true },
+        { "datum list", false },
+        { "holes datum E1 sideways", true },
+        { "holes 0:9", true },
+        { "holes", false },
+        { "blends dimension 0:9", true },
+        { "blends dimension", false },
+        { "drawing export svg " + tmp, true },
+        { "drawing", true },
     };
 }
 

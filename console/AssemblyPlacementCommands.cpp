@@ -73,15 +73,16 @@ const PartIndex* largestPart(const std::vector<const PartIndex*>& parts)
 QString CommandInterpreter::runAssemblyCommand(const QStringList& words)
 {
     if (words.size() != 4 || words[1].toLower() != QLatin1String("contact"))
-        return tr("Usage: assembly contact <activePart> <referencePart>");
+        return fail(tr("Usage: assembly contact <activePart> <referencePart>"));
     const PartIndex* active = velto::findPart(*modelIndex, words[2]);
     const PartIndex* reference = velto::findPart(*modelIndex, words[3]);
     if (!active || !reference)
-        return tr("Unknown part \u2014 use list to see the parts");
+        return fail(tr("Unknown part \u2014 use list to see the parts"));
 
     const PlanarContact contact = velto::findPlanarContact(*active, *reference, 0.0, 0.0, 0.0);
     if (contact.kind == PlanarContactKind::None)
-        return tr("No planar face contact between \"%1\" and \"%2\"").arg(partName(*active), partName(*reference));
+        return fail(
+            tr("No planar face contact between \"%1\" and \"%2\"").arg(partName(*active), partName(*reference)));
 
     const QString unit = modelIndex->units;
     return tr("%1: \"%2\" %3 \u2194 \"%4\" %5\n  in-plane axes u=%6  v=%7\n  normal gap   = %8 %9\n"
@@ -98,7 +99,7 @@ QString CommandInterpreter::runDimensionAssemblyCommand(const QStringList& words
         return autoPlaceAssembly();
     if (words.size() == 4)
         return dimensionAssemblyPlacement(words[2], words[3]);
-    return tr("Usage: dimension assembly auto | <activePart> <referencePart>");
+    return fail(tr("Usage: dimension assembly auto | <activePart> <referencePart>"));
 }
 
 std::vector<velto::DimensionRecord> CommandInterpreter::planAssemblyContact(
@@ -183,7 +184,8 @@ std::vector<velto::DimensionRecord> CommandInterpreter::planAssemblyPlacement(co
 
 QString CommandInterpreter::dimensionAssemblyPlacement(const QString& activePartId, const QString& referencePartId)
 {
-    return placeAssemblyPart(activePartId, referencePartId).reply;
+    const AssemblyPlacement placement = placeAssemblyPart(activePartId, referencePartId);
+    return placement.planned ? placement.reply : fail(placement.reply);
 }
 
 CommandInterpreter::AssemblyPlacement CommandInterpreter::placeAssemblyPart(
@@ -239,9 +241,9 @@ CommandInterpreter::AssemblyPlacement CommandInterpreter::placeAssemblyPart(
 QString CommandInterpreter::autoPlaceAssembly()
 {
     if (!dimensionService)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (!modelIndex || modelIndex->parts.size() < 2)
-        return tr("Assembly placement needs at least 2 parts");
+        return fail(tr("Assembly placement needs at least 2 parts"));
 
     std::vector<const PartIndex*> unplaced;
     for (const PartIndex& part : modelIndex->parts)

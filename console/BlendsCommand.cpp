@@ -45,15 +45,16 @@ QString CommandInterpreter::runBlendsCommand(const QStringList& words)
 {
     if (words.size() >= 2 && words.size() <= 3 && words[1].toLower() == QLatin1String("dimension"))
         return dimensionBlends(words.size() == 3 ? words[2] : QString());
-    return tr("Usage: blends dimension [part]");
+    return fail(tr("Usage: blends dimension [part]"));
 }
 
 QString CommandInterpreter::dimensionBlends(const QString& partId)
 {
     if (!dimensionService || !featureCache || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
-        return tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId));
+        return fail(
+            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId)));
 
     velto::DimensionRunScope run(*dimensionService);
     QStringList stale;

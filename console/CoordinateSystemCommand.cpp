@@ -44,7 +44,15 @@ struct CsContext {
     DatumManager& manager;
     const velto::ModelIndex& model;
     const QStringList& words;
+    bool& failed;
 };
+
+// Marks the line as failed and passes its reply through.
+QString fail(const CsContext& context, const QString& reply)
+{
+    context.failed = true;
+    return reply;
+}
 
 QString listSystems(const CsContext& context)
 {
@@ -67,11 +75,13 @@ QString listSystems(const CsContext& context)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString systemReport(const DatumManager& manager, const velto::ModelIndex& model, const QString& id)
+QString systemReport(const CsContext& context, const QString& id)
 {
+    const DatumManager& manager = context.manager;
+    const velto::ModelIndex& model = context.model;
     const std::optional<CoordinateSystemRecord> found = manager.findCoordinateSystem(id);
     if (!found)
-        return unknownSystemDash(id);
+        return fail(context, unknownSystemDash(id));
     const CoordinateSystemRecord& system = *found;
     QStringList lines;
     lines << QStringLiteral("%1  \"%2\"  [%3]")
@@ -100,14 +110,14 @@ QString systemReport(const DatumManager& manager, const velto::ModelIndex& model
 
 QString showSystem(const CsContext& context)
 {
-    return systemReport(context.manager, context.model, context.words[2]);
+    return systemReport(context, context.words[2]);
 }
 
 QString activateSystem(const CsContext& context)
 {
     const QString& id = context.words[2];
     if (!context.manager.setActiveCoordinateSystem(id))
-        return unknownSystemDash(id);
+        return fail(context, unknownSystemDash(id));
     return tr("Active coordinate system: %1").arg(escapeControlCharacters(id));
 }
 
@@ -116,12 +126,12 @@ QString lockSystem(const CsContext& context)
     const QString& id = context.words[2];
     std::optional<CoordinateSystemRecord> system = context.manager.findCoordinateSystem(id);
     if (!system)
-        return unknownSystemHyphen(id);
+        return fail(context, unknownSystemHyphen(id));
     const bool lock = context.words[1].toLower() == QLatin1String("lock");
     system->locked = lock;
     QString error;
     if (!context.manager.updateCoordinateSystem(*system, &error))
-        return tr("Could not update coordinate system: %1").arg(error);
+        return fail(context, tr("Could not update coordinate system: %1").arg(error));
     return (lock ? tr("Locked coordinate system %1") : tr("Unlocked coordinate system %1"))
         .arg(escapeControlCharacters(id));
 }
@@ -131,9 +141,10 @@ QString deleteSystem(const CsContext& context)
     const QString& id = context.words[2];
     const std::optional<CoordinateSystemRecord> system = context.manager.findCoordinateSystem(id);
     if (!system)
-        return unknownSystemHyphen(id);
+        return fail(context, unknownSystemHyphen(id));
     if (system->locked)
-        return tr("Coordinate system %1 is locked - unlock it before deleting").arg(escapeControlCharacters(id));
+        return fail(
+            context, tr("Coordinate system %1 is locked - unlock it before deleting").arg(escapeControlCharacters(id)));
     return (context.manager.removeCoordinateSystem(id) ? tr("Deleted coordinate system %1")
                                                        : tr("Coordinate system %1 was not deleted"))
         .arg(escapeControlCharacters(id));
@@ -143,15 +154,16 @@ QString createPartSystem(const CsContext& context)
 {
     const QStringList& words = context.words;
     if (words[2].toLower() != QLatin1String("part") || words[4].toLower() != QLatin1String("auto"))
-        return tr("Usage: cs create part <part> auto");
+        return fail(context, tr("Usage: cs create part <part> auto"));
     const velto::PartIndex* part = velto::findPart(context.model, words[3]);
     if (!part)
-        return tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(escapeControlCharacters(words[3]));
+        return fail(
+            context, tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(escapeControlCharacters(words[3])));
     QString error;
     const QString id = velto::ensurePartCoordinateSystem(context.manager, *part, &error);
     if (id.isEmpty())
-        return tr("Could not create coordinate system: %1").arg(error);
-    return systemReport(context.manager, context.model, id);
+        return fail(context, tr("Could not create coordinate system: %1").arg(error));
+    return systemReport(context, id);
 }
 
 struct CsVerb {
@@ -176,17 +188,17 @@ const CsVerb csVerbs[] = {
 QString CommandInterpreter::runCsCommand(const QStringList& words)
 {
     if (!datumManager)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const QString verb = words.size() > 1 ? words[1].toLower() : QStringLiteral("list");
     for (const CsVerb& entry : csVerbs) {
         if (verb != QLatin1String(entry.verb))
             continue;
         if (entry.words != 0 && words.size() != entry.words) {
             const QString usage = tr(entry.usage);
-            return usage.contains(QLatin1String("%1")) ? usage.arg(verb) : usage;
+            return fail(usage.contains(QLatin1String("%1")) ? usage.arg(verb) : usage);
         }
-        return entry.run(CsContext { *datumManager, *modelIndex, words });
+        return entry.run(CsContext { *datumManager, *modelIndex, words, lineFailed });
     }
-    return tr("Usage: cs list | cs show <csId> | cs active <csId> | cs create part <part> auto | cs "
-              "lock|unlock|delete <csId>");
+    return fail(tr("Usage: cs list | cs show <csId> | cs active <csId> | cs create part <part> auto | cs "
+                   "lock|unlock|delete <csId>"));
 }

@@ -40,7 +40,15 @@ struct DatumContext {
     DatumManager& manager;
     const velto::ModelIndex& model;
     const QStringList& words;
+    bool& failed;
 };
+
+// Marks the line as failed and passes its reply through.
+QString fail(const DatumContext& context, const QString& reply)
+{
+    context.failed = true;
+    return reply;
+}
 
 QString listDatums(const DatumContext& context)
 {
@@ -78,7 +86,7 @@ QString createDatum(const DatumContext& context)
         else if (words[i].startsWith(QLatin1String("name:"), Qt::CaseInsensitive))
             datum.name = words[i].mid(5);
         else
-            return createUsage();
+            return fail(context, createUsage());
     }
 
     const QString& reference = words[3];
@@ -86,7 +94,7 @@ QString createDatum(const DatumContext& context)
         const QString systemId = reference.mid(3);
         const std::optional<velto::CoordinateSystemRecord> system = context.manager.findCoordinateSystem(systemId);
         if (!system)
-            return unknownSystem(systemId);
+            return fail(context, unknownSystem(systemId));
         datum.type = velto::DatumReferenceType::CoordinateSystem;
         datum.referenceId = system->id;
         datum.ownerId = system->ownerId;
@@ -95,7 +103,7 @@ QString createDatum(const DatumContext& context)
         velto::SubShapeRef ref;
         QString error;
         if (!velto::resolveSubShapeRef(context.model, reference, ref, error))
-            return error;
+            return fail(context, error);
         switch (ref.kind) {
         case velto::SubShapeKind::Vertex:
             datum.type = velto::DatumReferenceType::Point;
@@ -113,13 +121,13 @@ QString createDatum(const DatumContext& context)
     }
 
     if (!datum.coordinateSystemId.isEmpty() && !context.manager.findCoordinateSystem(datum.coordinateSystemId))
-        return unknownSystem(datum.coordinateSystemId);
+        return fail(context, unknownSystem(datum.coordinateSystemId));
 
     const QString id = datum.id;
     const QString stored = datum.referenceId;
     QString error;
     if (!context.manager.addDatum(std::move(datum), &error))
-        return tr("Could not create datum: %1").arg(error);
+        return fail(context, tr("Could not create datum: %1").arg(error));
     return tr("Created datum %1 from %2").arg(escapeControlCharacters(id), escapeControlCharacters(stored));
 }
 
@@ -128,12 +136,12 @@ QString lockDatum(const DatumContext& context)
     const QString& id = context.words[2];
     std::optional<DatumRecord> datum = context.manager.findDatum(id);
     if (!datum)
-        return unknownDatum(id);
+        return fail(context, unknownDatum(id));
     const bool lock = context.words[1].toLower() == QLatin1String("lock");
     datum->locked = lock;
     QString error;
     if (!context.manager.updateDatum(*datum, &error))
-        return tr("Could not update datum: %1").arg(error);
+        return fail(context, tr("Could not update datum: %1").arg(error));
     return (lock ? tr("Locked datum %1") : tr("Unlocked datum %1")).arg(escapeControlCharacters(id));
 }
 
@@ -142,9 +150,9 @@ QString deleteDatum(const DatumContext& context)
     const QString& id = context.words[2];
     const std::optional<DatumRecord> datum = context.manager.findDatum(id);
     if (!datum)
-        return unknownDatum(id);
+        return fail(context, unknownDatum(id));
     if (datum->locked)
-        return tr("Datum %1 is locked - unlock it before deleting").arg(escapeControlCharacters(id));
+        return fail(context, tr("Datum %1 is locked - unlock it before deleting").arg(escapeControlCharacters(id)));
     return (context.manager.removeDatum(id) ? tr("Deleted datum %1") : tr("Datum %1 was not deleted"))
         .arg(escapeControlCharacters(id));
 }
@@ -170,17 +178,17 @@ const DatumVerb datumVerbs[] = {
 QString CommandInterpreter::runDatumCommand(const QStringList& words)
 {
     if (!datumManager)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const QString verb = words.size() > 1 ? words[1].toLower() : QStringLiteral("list");
     for (const DatumVerb& entry : datumVerbs) {
         if (verb != QLatin1String(entry.verb))
             continue;
         if (words.size() < entry.minWords || (entry.maxWords != 0 && words.size() > entry.maxWords)) {
             const QString usage = tr(entry.usage);
-            return usage.contains(QLatin1String("%1")) ? usage.arg(verb) : usage;
+            return fail(usage.contains(QLatin1String("%1")) ? usage.arg(verb) : usage);
         }
-        return entry.run(DatumContext { *datumManager, *modelIndex, words });
+        return entry.run(DatumContext { *datumManager, *modelIndex, words, lineFailed });
     }
-    return tr("Usage: datum list | datum create <id> <V|E|F|cs:id> [cs:<id>] [name:<text>] | datum "
-              "lock|unlock|delete <id>");
+    return fail(tr("Usage: datum list | datum create <id> <V|E|F|cs:id> [cs:<id>] [name:<text>] | datum "
+                   "lock|unlock|delete <id>"));
 }

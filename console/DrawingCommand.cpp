@@ -18,33 +18,33 @@ QString drawingUsage()
 QString CommandInterpreter::runDrawingCommand(const QStringList& words)
 {
     if (!dimensionService || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (words.size() < 2)
-        return drawingUsage();
+        return fail(drawingUsage());
     const QString verb = words[1].toLower();
 
     if (verb == QLatin1String("export")) {
         if (words.size() < 4)
-            return tr("Usage: drawing export pdf|dxf <path>");
+            return fail(tr("Usage: drawing export pdf|dxf <path>"));
         const QString format = words[2].toLower();
         if (format != QLatin1String("pdf") && format != QLatin1String("dxf"))
-            return tr("Drawing export format must be pdf or dxf");
+            return fail(tr("Drawing export format must be pdf or dxf"));
         const QString path = words.mid(3).join(QLatin1Char(' '));
         QString error;
         if (!host->exportDrawing(path, format == QLatin1String("dxf"), error))
-            return error.isEmpty() ? tr("2D drawing export failed") : error;
+            return fail(error.isEmpty() ? tr("2D drawing export failed") : error);
         return tr("Exported 2D drawing to %1").arg(path);
     }
 
     if (verb != QLatin1String("report"))
-        return drawingUsage();
+        return fail(drawingUsage());
     const bool json = words.size() == 3 && words[2].compare(QLatin1String("json"), Qt::CaseInsensitive) == 0;
     if (words.size() != 2 && !json)
-        return drawingUsage();
+        return fail(drawingUsage());
 
     const velto::DrawingReport report = velto::generateConsoleDrawing(modelIndex, *dimensionService, drawingProjection);
     if (!report.success)
-        return report.error.isEmpty() ? tr("Drawing report failed") : report.error;
+        return fail(report.error.isEmpty() ? tr("Drawing report failed") : report.error);
     if (!json)
         return velto::drawingReportText(report);
     QByteArray text = QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);

@@ -108,14 +108,14 @@ QString CommandInterpreter::runHolesCommand(const QStringList& words)
     const QString sub = words.size() >= 2 ? words[1].toLower() : QString();
     if (words.size() >= 2 && sub == QLatin1String("centerline")) {
         if (!host)
-            return tr("Viewer is not ready");
+            return fail(tr("Viewer is not ready"));
         if (words.size() == 2)
             return tr("Displayed %1 hole centerline(s)").arg(host->setHoleCenterlinesVisible(true));
         if (words.size() == 3 && words[2].toLower() == QLatin1String("off")) {
             host->setHoleCenterlinesVisible(false);
             return tr("Hole centerlines removed");
         }
-        return tr("Usage: holes centerline [off]");
+        return fail(tr("Usage: holes centerline [off]"));
     }
     if (words.size() >= 2 && sub == QLatin1String("datum"))
         return runHoleDatumCommand(words);
@@ -137,14 +137,14 @@ QString CommandInterpreter::runHolesCommand(const QStringList& words)
     }
     if (words.size() <= 2)
         return holeTable(words.size() == 2 ? words[1] : QString());
-    return tr("Usage: holes [part] | holes dimension [part] | holes centerline [off] | holes datum [<holeId> "
-              "local|common|auto]");
+    return fail(tr("Usage: holes [part] | holes dimension [part] | holes centerline [off] | holes datum [<holeId> "
+                   "local|common|auto]"));
 }
 
 QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
 {
     if (!datumManager)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (words.size() == 2) {
         const std::vector<velto::HoleDatumOverride>& overrides = datumManager->holeDatumOverrides();
         if (overrides.empty())
@@ -155,7 +155,7 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
         return lines.join(QLatin1Char('\n'));
     }
     if (words.size() != 4)
-        return tr("Usage: holes datum [<holeId> local|common|auto]");
+        return fail(tr("Usage: holes datum [<holeId> local|common|auto]"));
 
     QString holeId = words[2];
     if (!holeId.contains(QLatin1Char('/')) && modelIndex->parts.size() == 1)
@@ -163,8 +163,8 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
     SubShapeRef ref;
     QString error;
     if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge) {
-        return tr("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)")
-            .arg(velto::escapeControlCharacters(words[2]));
+        return fail(tr("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)")
+                        .arg(velto::escapeControlCharacters(words[2])));
     }
     const QString regimeWord = words[3].toLower();
     if (regimeWord == QLatin1String("auto") || regimeWord == QLatin1String("default")
@@ -174,7 +174,7 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
     }
     HoleDatumRegime regime = HoleDatumRegime::Common;
     if (!velto::parseHoleDatumRegime(words[3], regime))
-        return tr("Usage: holes datum <holeId> local|common|auto");
+        return fail(tr("Usage: holes datum <holeId> local|common|auto"));
     datumManager->setHoleDatumOverride(holeId, regime, QStringLiteral("user"));
     return tr("Hole %1 datum regime: %2").arg(holeId, velto::holeDatumRegimeName(regime));
 }
@@ -182,10 +182,10 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
 QString CommandInterpreter::holeTable(const QString& partFilter)
 {
     if (!featureCache)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (!partFilter.isEmpty() && !velto::findPart(*modelIndex, partFilter))
-        return tr("Unknown part \"%1\" \u2014 use list to see the parts")
-            .arg(velto::escapeControlCharacters(partFilter));
+        return fail(
+            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partFilter)));
     const std::vector<velto::HoleColorRule> rules = velto::loadHoleColorRules();
     const QString unit = modelIndex->units;
     QStringList lines;
@@ -263,9 +263,10 @@ QString CommandInterpreter::holeTable(const QString& partFilter)
 QString CommandInterpreter::dimensionHoles(bool progressive, const QString& partId)
 {
     if (!dimensionService || !featureCache || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
-        return tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId));
+        return fail(
+            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId)));
 
     velto::HoleDimensioningSettings settings;
     settings.positionStyle

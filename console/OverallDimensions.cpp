@@ -260,17 +260,17 @@ void CommandInterpreter::addOverallDimensions(
 QString CommandInterpreter::dimensionOverall(const QStringList& words)
 {
     if (words.size() > 3)
-        return tr("Usage: dimension overall [part]");
+        return fail(tr("Usage: dimension overall [part]"));
     QString reply;
     if (words.size() == 3) {
         const velto::PartIndex* part = modelIndex ? velto::findPart(*modelIndex, words[2]) : nullptr;
         if (!part)
-            return tr("Unknown part \"%1\"").arg(words[2]);
+            return fail(tr("Unknown part \"%1\"").arg(words[2]));
         addOverallDimensions(*part, reply);
         return reply;
     }
     if (!modelIndex || modelIndex->parts.empty())
-        return tr("No parts are loaded");
+        return fail(tr("No parts are loaded"));
     if (modelIndex->parts.size() == 1) {
         addOverallDimensions(modelIndex->parts.front(), reply);
         return reply;
@@ -294,8 +294,8 @@ QString CommandInterpreter::dimensionOverall(const QStringList& words)
     }
     if (intents.isEmpty()) {
         if (!warnings.isEmpty())
-            return warnings.join(QLatin1Char('\n'));
-        return tr("No supported parts found for overall boundary dimensions");
+            return fail(warnings.join(QLatin1Char('\n')));
+        return fail(tr("No supported parts found for overall boundary dimensions"));
     }
     QJsonObject plan;
     plan.insert(QStringLiteral("intents"), intents);

@@ -606,7 +606,9 @@ gp_Dir OcctViewerWidget::viewDirection() const
 
 bool OcctViewerWidget::isViewerReady() const
 {
-    return dimensionPresenter != nullptr && !view.IsNull();
+    // Without a display a headless viewer takes commands with no view to
+    // draw them on.
+    return dimensionPresenter != nullptr && (!view.IsNull() || (headless && initialized));
 }
 
 void OcctViewerWidget::redraw()

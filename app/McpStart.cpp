@@ -2,6 +2,9 @@
 
 #include "app/MainWindow.h"
 #include "assistant/McpServer.h"
+#include "assistant/ToolContext.h"
+#include "assistant/ToolDefinition.h"
+#include "assistant/ToolExecutor.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QApplication>
@@ -65,8 +68,26 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
     host.window = &window;
     host.inputFd = STDIN_FILENO;
     host.outputFd = protocolOutput;
-    host.toolList = [] { return QJsonArray(); };
-    host.callTool = [](const QString&, const QJsonObject&) { return McpToolAnswer(); };
+    host.toolList = [] {
+        QJsonArray tools;
+        for (const ToolDefinition& tool : toolDefinitions())
+            tools.append(QJsonObject {
+                { QStringLiteral("name"), tool.name },
+                { QStringLiteral("description"), tool.description },
+                { QStringLiteral("inputSchema"), tool.inputSchema },
+            });
+        return tools;
+    };
+    const ToolContext context { &window };
+    host.callTool = [context](const QString& name, const QJsonObject& arguments) {
+        const ToolResult result = executeTool(context, name, arguments);
+        McpToolAnswer answer;
+        answer.handled = result.handled;
+        answer.text = result.text;
+        answer.structured = result.structured;
+        answer.isError = result.isError;
+        return answer;
+    };
     host.flushPendingSave = [&window] { window.flushPendingAutoSave(); };
     return new McpServer(std::move(host), &window);
 }

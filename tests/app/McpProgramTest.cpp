@@ -1,7 +1,10 @@
 // The `velto --mcp` program on raw pipes, started as AI clients start it: in
 // the background, without a display, with a bare environment. The cases here
 // are lines that no client library sends.
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QFile>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -23,9 +26,12 @@ struct McpRun {
 
 // Runs the program on the given input until it ends by itself; every line on
 // its standard output must be one JSON object.
-McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {})
+McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {},
+    const QList<std::pair<QString, QString>>& extraEnvironment = {})
 {
     QProcessEnvironment environment;
+    for (const auto& [name, value] : extraEnvironment)
+        environment.insert(name, value);
     environment.insert("HOME", velto::test::tempDir());
     environment.insert("XDG_CONFIG_HOME", velto::test::tempPath("config"));
     environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
@@ -56,6 +62,15 @@ McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {})
         run.messages.append(document.object());
     }
     return run;
+}
+
+QByteArray toolCall(int id, const QString& name, const QJsonObject& arguments)
+{
+    const QJsonObject params { { "name", name }, { "arguments", arguments } };
+    return QJsonDocument(
+               QJsonObject { { "jsonrpc", "2.0" }, { "id", id }, { "method", "tools/call" }, { "params", params } })
+               .toJson(QJsonDocument::Compact)
+        + "\n";
 }
 
 QJsonValue errorCode(const QJsonObject& message)
@@ -107,4 +122,35 @@ TEST(McpProgram, EndsAtOnceOnEmptyInput)
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
     EXPECT_TRUE(run.standardOutput.isEmpty());
+}
+
+TEST(McpProgram, APingSentDuringALongOpenIsAnsweredAfterIt)
+{
+    // The largest real file: its import is still running when the ping
+    // arrives.
+    const QString step = velto::test::tempPath("ctc04.stp");
+    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/nist_ctc_04_asme1_ap203.stp", step));
+    const McpRun run = runMcp(
+        toolCall(1, "open_step", { { "path", step } }) + "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 2) << run.standardOutput.toStdString();
+    EXPECT_EQ(run.messages[0].value("id"), 1);
+    EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), false) << run.standardOutput.toStdString();
+    EXPECT_EQ(run.messages[1], QJsonObject({ { "jsonrpc", "2.0" }, { "id", 2 }, { "result", QJsonObject() } }));
+}
+
+TEST(McpProgram, FailingToolsAreErrorsInAJapaneseInterfaceToo)
+{
+    const McpRun run = runMcp(toolCall(1, "query", { { "id", "E1" } }) + toolCall(2, "measure_edge", { { "id", "E1" } })
+            + toolCall(3, "open_step", { { "path", "/nonexistent/part.step" } }),
+        {}, { { "VELTO_UI_LANGUAGE", "ja" } });
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 3) << run.standardOutput.toStdString();
+    for (const QJsonObject& message : run.messages) {
+        const QJsonObject result = message.value("result").toObject();
+        EXPECT_EQ(result.value("isError"), true) << QJsonDocument(message).toJson().toStdString();
+        EXPECT_FALSE(result.value("content").toArray().at(0).toObject().value("text").toString().isEmpty());
+    }
 }

@@ -1,6 +1,7 @@
 // The program entry: identity, look and translations, the main window, and
 // the run mode the command line asks for.
 #include "app/MainWindow.h"
+#include "app/McpStart.h"
 #include "app/StartUp.h"
 #include "app/TsTranslator.h"
 #include "core/OcctMessageRouting.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    const int protocolOutput = velto::prepareMcpProcess(argc, argv);
     QApplication application(argc, argv);
     velto::applyApplicationIdentity(application);
 
@@ -38,11 +40,12 @@ int main(int argc, char** argv)
         window->show();
         switch (mode.kind) {
         case velto::RunMode::Mcp:
+            velto::startMcpServer(*window, mode.render, protocolOutput);
+            break;
         case velto::RunMode::ConsoleAssistant:
-            // The tool server and the assistant run are not part of this
-            // build; saying so beats a window that silently ignores them.
-            std::fprintf(stderr, "velto: %s is not available in this build\n",
-                mode.kind == velto::RunMode::Mcp ? "--mcp" : "--llm-smoke");
+            // The assistant run is not part of this build; saying so beats a
+            // window that silently ignores it.
+            std::fprintf(stderr, "velto: --llm-smoke is not available in this build\n");
             return 2;
         case velto::RunMode::Window:
             if (!mode.file.isEmpty()) {

@@ -15,6 +15,7 @@ packages=(
   libsecret-1-dev
   gnome-keyring
   dbus-daemon
+  nodejs
 )
 
 missing=()
@@ -23,6 +24,12 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+
+# npm is a package of its own in Debian; some builds of nodejs bring it along
+# (and conflict with the package).
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

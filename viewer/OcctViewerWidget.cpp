@@ -150,13 +150,21 @@ bool OcctViewerWidget::hasNativeView() const
 
 void OcctViewerWidget::initializeViewer()
 {
-    if (initialized || !hasNativeView())
+    if (initialized)
         return;
-    const WId id = winId();
-    if (id == 0)
+    // A headless viewer without a display (a tool server started in the
+    // background) still needs the model, its presentations and the command
+    // interpreter; only the 3D view itself is left out. A graphic driver
+    // without a display connection computes presentations and never draws.
+    const bool nativeView = hasNativeView();
+    if (!nativeView && !headless)
         return;
-    displayConnection = new Aspect_DisplayConnection();
-    graphicDriver = new OpenGl_GraphicDriver(displayConnection, Standard_True);
+    const WId id = nativeView ? winId() : 0;
+    if (nativeView && id == 0)
+        return;
+    if (nativeView)
+        displayConnection = new Aspect_DisplayConnection();
+    graphicDriver = new OpenGl_GraphicDriver(displayConnection, nativeView ? Standard_True : Standard_False);
     viewer = new V3d_Viewer(graphicDriver);
     viewer->SetDefaultLights();
     viewer->SetLightOn();
@@ -172,6 +180,10 @@ void OcctViewerWidget::initializeViewer()
     roughnessStore = std::make_unique<velto::SurfaceRoughnessStore>();
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
+    if (!nativeView) {
+        initialized = true;
+        return;
+    }
     view = viewer->CreateView();
     window = new Xw_Window(displayConnection, static_cast<Aspect_Drawable>(id));
     view->SetWindow(window);
@@ -594,7 +606,9 @@ gp_Dir OcctViewerWidget::viewDirection() const
 
 bool OcctViewerWidget::isViewerReady() const
 {
-    return dimensionPresenter != nullptr && !view.IsNull();
+    // Without a display a headless viewer takes commands with no view to
+    // draw them on.
+    return dimensionPresenter != nullptr && (!view.IsNull() || (headless && initialized));
 }
 
 void OcctViewerWidget::redraw()

@@ -65,6 +65,8 @@ public:
     // Start-up and state.
     void initializeViewer();
     bool isInitialized() const { return initialized; }
+    // Headless: no annotation overlay or presentation refresh, and the model
+    // and its commands work without a display (no 3D view then).
     void setHeadless(bool value) { headless = value; }
     bool isHeadless() const { return headless; }
     void queueResizeAndFit(bool fit);

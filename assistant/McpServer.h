@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+namespace velto {
+
+// One tool call as the server reports it; `handled` is false when no tool of
+// that name exists.
+struct McpToolAnswer {
+    bool handled = false;
+    QString text;
+    QJsonObject structured;
+    bool isError = false;
+};
+
+// What the server serves and where it talks. The application fills it from
+// the tool catalogue, the executor and the main window; tests fill it with a
+// small tool set and pipes.
+struct McpServerHost {
+    // Told not to open message boxes nobody could close (the property
+    // "suppressErrorDialogs"); may be null.
+    QObject* window = nullptr;
+    // The "tools" array of "tools/list": name, description and inputSchema
+    // of each tool, in catalogue order.
+    std::function<QJsonArray()> toolList;
+    std::function<McpToolAnswer(const QString& name, const QJsonObject& arguments)> callTool;
+    // Writes a project save that a tool call made due, before its answer.
+    std::function<void()> flushPendingSave;
+    // Runs once all input has been read and answered; by default it ends the
+    // event loop with status 0.
+    std::function<void()> endOfInput;
+    int inputFd = 0;
+    int outputFd = 1;
+};
+
+struct McpReaderLink;
+
+} // namespace velto
+
+// The Model Context Protocol tool server: JSON-RPC 2.0, one message per line,
+// read from a file descriptor on a reader thread of its own and answered one
+// at a time, in arrival order, on the thread that owns the server.
+class McpServer : public QObject {
+    Q_OBJECT
+
+public:
+    // Starts the reader at once. Throws std::system_error when the thread
+    // cannot be started.
+    McpServer(velto::McpServerHost host, QObject* parent = nullptr);
+    ~McpServer() override;
+
+    McpServer(const McpServer&) = delete;
+    McpServer& operator=(const McpServer&) = delete;
+
+    void handleLine(const QString& line);
+    void handleRequest(const QJsonObject& request);
+    void sendResult(const QJsonValue& id, const QJsonObject& result);
+    void sendError(const QJsonValue& id, int code, const QString& message);
+    void writeMessage(const QJsonObject& message);
+
+public Q_SLOTS:
+    void enqueueLine(const QString& line);
+    // The reader's last call: input has ended.
+    void handleEndOfInput();
+
+private:
+    QJsonObject initializeResult(const QJsonObject& params) const;
+    void callTool(const QJsonValue& id, const QJsonObject& params);
+
+    velto::McpServerHost host;
+    std::shared_ptr<velto::McpReaderLink> link;
+    QStringList pendingLines;
+    bool draining = false;
+    bool endOfInputPending = false;
+};

@@ -1,0 +1,371 @@
+// The server on pipes with a small tool set of its own: framing, errors,
+// ordering and the save before each answer. The real catalogue is driven
+// through the `velto` program by an MCP client elsewhere.
+#include "assistant/McpServer.h"
+#include "assistant/McpLineReader.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace {
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    void closeRead()
+    {
+        if (read >= 0)
+            ::close(std::exchange(read, -1));
+    }
+    void closeWrite()
+    {
+        if (write >= 0)
+            ::close(std::exchange(write, -1));
+    }
+};
+
+void writeBytes(int fd, const QByteArray& bytes)
+{
+    ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
+}
+
+// Whatever the server has written so far, without waiting.
+QByteArray available(int fd)
+{
+    QByteArray bytes;
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::fcntl(fd, F_SETFL, flags);
+    return bytes;
+}
+
+// A server on pipes with three tools: "echo" answers its arguments (as
+// structured data when "structured" is true), "fail" fails, and "slow" keeps
+// the event loop running for a while as opening a file does.
+class Session {
+public:
+    Session()
+    {
+        velto::McpServerHost host;
+        host.window = &window;
+        host.inputFd = input.read;
+        host.outputFd = output.write;
+        host.toolList = [] {
+            return QJsonArray {
+                QJsonObject { { "name", "echo" }, { "description", "Echo." },
+                    { "inputSchema", QJsonObject { { "type", "object" } } } },
+                QJsonObject { { "name", "fail" }, { "description", "Fail." },
+                    { "inputSchema", QJsonObject { { "type", "object" } } } },
+            };
+        };
+        host.callTool = [this](const QString& name, const QJsonObject& arguments) {
+            calls.append(name);
+            velto::McpToolAnswer answer;
+            answer.handled = name == "echo" || name == "fail" || name == "slow";
+            if (name == "echo") {
+                answer.text = QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact));
+                if (arguments.value("structured").toBool())
+                    answer.structured = QJsonObject { { "value", 12.5 }, { "unit", "mm" } };
+                savePending = true;
+            } else if (name == "fail") {
+                answer.text = "Unknown edge E99";
+                answer.isError = true;
+            } else if (name == "slow") {
+                QElapsedTimer clock;
+                clock.start();
+                while (clock.elapsed() < 300) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                    QThread::msleep(5);
+                }
+                answer.text = "done";
+            }
+            return answer;
+        };
+        host.flushPendingSave = [this] {
+            if (!savePending)
+                return;
+            savePending = false;
+            // What the client could have read by the time the project was
+            // written.
+            raw += available(output.read);
+            linesOutAtSave.append(raw.count('\n'));
+        };
+        host.endOfInput = [this] { ++ends; };
+        server = std::make_unique<McpServer>(host);
+    }
+
+    // Sends the bytes, ends the input and waits until the server has seen
+    // the end; returns every line written, parsed.
+    QList<QJsonObject> run(const QByteArray& bytes)
+    {
+        writeBytes(input.write, bytes);
+        input.closeWrite();
+        const QDeadlineTimer deadline(10000);
+        while (ends == 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(ends, 1) << "the end of input never arrived";
+        raw += available(output.read);
+        QList<QJsonObject> messages;
+        for (const QByteArray& line : raw.split('\n')) {
+            if (line.isEmpty())
+                continue;
+            QJsonParseError error;
+            const QJsonDocument document = QJsonDocument::fromJson(line, &error);
+            EXPECT_EQ(error.error, QJsonParseError::NoError) << line.toStdString();
+            messages.append(document.object());
+        }
+        return messages;
+    }
+
+    Pipe input;
+    Pipe output;
+    QObject window;
+    std::unique_ptr<McpServer> server;
+    QStringList calls;
+    QList<qsizetype> linesOutAtSave;
+    bool savePending = false;
+    int ends = 0;
+    // Everything the server has written.
+    QByteArray raw;
+};
+
+QJsonValue errorCode(const QJsonObject& message)
+{
+    return message.value("error").toObject().value("code");
+}
+
+QString errorMessage(const QJsonObject& message)
+{
+    return message.value("error").toObject().value("message").toString();
+}
+
+} // namespace
+
+TEST(McpServer, LinesThatAreNotJsonObjectsAreParseErrorsWithANullId)
+{
+    const QByteArray lines[] = {
+        "[1]",
+        "{",
+        "[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}]",
+        "\"ping\"",
+        "{\"id\":1,\"method\":\"ping\"",
+        QByteArray("{\"id\":1,\0\"method\":\"ping\"}", 25),
+        "\xff\xfe{}",
+        QByteArray(100000, '[') + QByteArray(100000, ']'),
+    };
+    for (const QByteArray& line : lines) {
+        Session session;
+        const QList<QJsonObject> out = session.run(line + "\n");
+        const std::string label = line.left(40).toStdString();
+        ASSERT_EQ(out.size(), 1) << label;
+        EXPECT_EQ(out[0].value("jsonrpc"), "2.0") << label;
+        EXPECT_TRUE(out[0].contains("id") && out[0].value("id").isNull()) << label;
+        EXPECT_EQ(errorCode(out[0]), -32700) << label;
+        EXPECT_TRUE(errorMessage(out[0]).startsWith("Parse error: ")) << label;
+        EXPECT_GT(errorMessage(out[0]).size(), QString("Parse error: ").size()) << label;
+    }
+}
+
+TEST(McpServer, EachAnswerIsOneCompactLineAndIdsComeBackAsSent)
+{
+    Session session;
+    const QList<QJsonObject> out = session.run("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"ping\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":\"a b\",\"method\":\"ping\"}\r\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":-1.5,\"method\":\"ping\"}\n"
+                                               "   \t \n"
+                                               "\n"
+                                               "\r\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":0,\"method\":\"ping\"}");
+    EXPECT_EQ(session.raw,
+        "{\"id\":7,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+        "{\"id\":\"a b\",\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+        "{\"id\":-1.5,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
+        "{\"id\":0,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST(McpServer, InitializeAnswersAKnownVersionOrTheLatest)
+{
+    struct Case {
+        QByteArray params;
+        QString answered;
+    };
+    const Case cases[] = {
+        { "{\"protocolVersion\":\"2024-11-05\"}", "2024-11-05" },
+        { "{\"protocolVersion\":\"2025-03-26\"}", "2025-03-26" },
+        { "{\"protocolVersion\":\"2025-06-18\"}", "2025-06-18" },
+        { "{\"protocolVersion\":\"2099-01-01\"}", "2025-06-18" },
+        { "{\"protocolVersion\":20241105}", "2025-06-18" },
+        { "{}", "2025-06-18" },
+        { "[]", "2025-06-18" },
+    };
+    QCoreApplication::setApplicationVersion("0.1.0");
+    for (const Case& c : cases) {
+        Session session;
+        const QList<QJsonObject> out
+            = session.run("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":" + c.params + "}\n");
+        ASSERT_EQ(out.size(), 1) << c.params.toStdString();
+        const QJsonObject result = out[0].value("result").toObject();
+        EXPECT_EQ(result.value("protocolVersion").toString(), c.answered) << c.params.toStdString();
+        EXPECT_EQ(result.value("capabilities"), QJsonObject({ { "tools", QJsonObject() } }));
+        EXPECT_EQ(result.value("serverInfo"),
+            QJsonObject({ { "name", "velto" }, { "title", "Velto STEP viewer" }, { "version", "0.1.0" } }));
+        EXPECT_TRUE(result.value("instructions").toString().startsWith("Velto displays one STEP model"));
+    }
+}
+
+TEST(McpServer, UnknownMethodsAreErrorsOnlyWhenTheyCarryAnId)
+{
+    Session session;
+    const QList<QJsonObject> out = session.run("{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"resources/list\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"method\":\"resources/list\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":null,\"method\":\"resources/list\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":8,\"method\":\"notifications/cancelled\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":9,\"method\":\"Ping\"}\n"
+                                               "{\"jsonrpc\":\"2.0\",\"id\":10}\n");
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[0].value("id"), 7);
+    EXPECT_EQ(errorCode(out[0]), -32601);
+    EXPECT_EQ(errorMessage(out[0]), "Method not found: resources/list");
+    EXPECT_EQ(out[1].value("id"), 9);
+    EXPECT_EQ(errorMessage(out[1]), "Method not found: Ping");
+    EXPECT_EQ(out[2].value("id"), 10);
+    EXPECT_EQ(errorMessage(out[2]), "Method not found: ");
+}
+
+TEST(McpServer, ToolsAreListedWholeAndCalledWithTheirResults)
+{
+    Session session;
+    const QList<QJsonObject> out = session.run(
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/list\",\"params\":{\"cursor\":\"x\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/"
+        "call\",\"params\":{\"name\":\"echo\",\"arguments\":{\"a\":1}}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\",\"arguments\":{"
+        "\"structured\":true}}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"tools/call\",\"params\":{\"name\":\"fail\",\"arguments\":[1]}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":\"a\",\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"tools/call\"}\n");
+    ASSERT_EQ(out.size(), 6);
+
+    const QJsonArray tools = out[0].value("result").toObject().value("tools").toArray();
+    ASSERT_EQ(tools.size(), 2);
+    EXPECT_EQ(tools[0].toObject().value("name"), "echo");
+    EXPECT_EQ(tools[1].toObject().value("name"), "fail");
+
+    EXPECT_EQ(out[1].value("result"),
+        QJsonObject({ { "content", QJsonArray { QJsonObject { { "type", "text" }, { "text", "{\"a\":1}" } } } },
+            { "isError", false } }));
+    const QJsonObject structured = out[2].value("result").toObject();
+    EXPECT_EQ(structured.value("structuredContent"), QJsonObject({ { "value", 12.5 }, { "unit", "mm" } }));
+    EXPECT_EQ(structured.value("content").toArray().size(), 1);
+
+    // A failing tool is an ordinary result; arguments that are no object
+    // reach the tool as an empty one.
+    const QJsonObject failed = out[3].value("result").toObject();
+    EXPECT_EQ(failed.value("isError"), true);
+    EXPECT_EQ(failed.value("content").toArray()[0].toObject().value("text"), "Unknown edge E99");
+    EXPECT_FALSE(failed.contains("structuredContent"));
+
+    EXPECT_EQ(out[4].value("id"), "a");
+    EXPECT_EQ(errorCode(out[4]), -32602);
+    EXPECT_EQ(errorMessage(out[4]), "Unknown tool: nope");
+    EXPECT_EQ(out[5].value("id"), 6);
+    EXPECT_EQ(errorMessage(out[5]), "Unknown tool: ");
+}
+
+TEST(McpServer, RequestsWithoutAnIdAreNeitherAnsweredNorRun)
+{
+    Session session;
+    const QList<QJsonObject> out
+        = session.run("{\"jsonrpc\":\"2.0\",\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":null,\"method\":\"ping\"}\n"
+                      "{\"jsonrpc\":\"2.0\",\"method\":\"initialize\"}\n");
+    EXPECT_TRUE(out.isEmpty());
+    EXPECT_TRUE(session.calls.isEmpty());
+}
+
+TEST(McpServer, TheProjectIsSavedBeforeTheAnswerIsWritten)
+{
+    Session session;
+    const QList<QJsonObject> out
+        = session.run("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"fail\"}}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n");
+    ASSERT_EQ(out.size(), 3);
+    // Saved while the answers of calls 1 and 3 had not been written yet.
+    EXPECT_EQ(session.linesOutAtSave, QList<qsizetype>({ 0, 2 }));
+}
+
+TEST(McpServer, ALineArrivingDuringALongCallIsAnsweredAfterIt)
+{
+    Session session;
+    const QList<QJsonObject> out
+        = session.run("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"slow\"}}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n");
+    ASSERT_EQ(out.size(), 3);
+    EXPECT_EQ(out[0].value("id"), 1);
+    EXPECT_EQ(out[0].value("result").toObject().value("content").toArray()[0].toObject().value("text"), "done");
+    EXPECT_EQ(out[1].value("id"), 2);
+    EXPECT_EQ(out[2].value("id"), 3);
+    EXPECT_EQ(session.calls, QStringList({ "slow", "echo" }));
+}
+
+TEST(McpServer, TheWindowIsToldToKeepErrorBoxesClosed)
+{
+    Session session;
+    EXPECT_TRUE(session.window.property("suppressErrorDialogs").toBool());
+    session.run("");
+}
+
+TEST(McpServer, TheReaderNeverReachesAServerThatIsGone)
+{
+    auto session = std::make_unique<Session>();
+    const int input = ::dup(session->input.write);
+    session->server.reset();
+    QCoreApplication::processEvents();
+    // The reader wakes up with a line for nobody, then meets the end.
+    writeBytes(input, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
+    ::close(input);
+    session->input.closeWrite();
+    QThread::msleep(100);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(session->ends, 0);
+    EXPECT_TRUE(available(session->output.read).isEmpty());
+}
+
+TEST(McpLineSplitter, CutsAtLineFeedsAndDropsOneCarriageReturn)
+{
+    velto::McpLineSplitter splitter;
+    EXPECT_EQ(splitter.append("ab"), QList<QByteArray>());
+    EXPECT_EQ(splitter.append("c\r\n\n\r\r\nd"), QList<QByteArray>({ "abc", "", "\r" }));
+    EXPECT_EQ(splitter.append("\r"), QList<QByteArray>());
+    EXPECT_EQ(splitter.finish(), std::optional<QByteArray>("d"));
+    EXPECT_EQ(splitter.finish(), std::nullopt);
+}

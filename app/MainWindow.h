@@ -1,5 +1,6 @@
 #pragma once
 
+#include "assistant/ToolContext.h"
 #include "core/StepReader.h"
 #include "project/ProjectData.h"
 #include "project/SourceIdentity.h"
@@ -56,7 +57,7 @@ struct AsyncImportPayload {
 // command box and the status bar; the open STEP model with its project file,
 // the background import, and the automatic save that keeps the project
 // current.
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public velto::ToolHost {
     Q_OBJECT
 
 public:
@@ -107,6 +108,12 @@ public:
     // The last failure of an open operation that was reported without a
     // message box (suppressErrorDialogs set); empty after a successful start.
     const QString& lastOpenError() const { return openError; }
+
+    // The window as the tools see it.
+    OcctViewerWidget* toolViewer() const override { return viewer; }
+    void openFileForTool(const QString& path) override { openFile(path); }
+    bool toolImportRunning() const override { return isImportRunning(); }
+    std::uint64_t toolModelLoadCount() const override { return modelLoads; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -170,6 +177,8 @@ private:
     QThread* importThread = nullptr;
     std::shared_ptr<std::atomic_bool> importCancelFlag;
     std::uint64_t importGeneration = 0;
+    // Imports that ended with their model shown.
+    std::uint64_t modelLoads = 0;
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;

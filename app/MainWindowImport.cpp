@@ -160,6 +160,7 @@ void MainWindow::onImportFinished(
     const qint64 displayMs = displayClock.elapsed();
     setImportBusy(false, QString());
     setEmptyStateVisible(false);
+    ++modelLoads;
     stepPath = path;
     projectPath = projectOpenPath.isEmpty() ? velto::defaultProjectPath(path) : projectOpenPath;
     projectWritable = protectionReason.isEmpty();

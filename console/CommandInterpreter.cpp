@@ -29,6 +29,7 @@ QString CommandInterpreter::tr(const char* sourceText)
 
 QString CommandInterpreter::execute(const QString& line)
 {
+    lineFailed = false;
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
@@ -57,7 +58,7 @@ QString CommandInterpreter::execute(const QString& line)
             return runDrawingCommand(words);
 
         if (!modelIndex || modelIndex->parts.empty())
-            return tr("No model loaded");
+            return fail(tr("No model loaded"));
 
         if (command == QLatin1String("list"))
             return listParts();
@@ -65,8 +66,11 @@ QString CommandInterpreter::execute(const QString& line)
             return runDescribeCommand(words);
         if (command == QLatin1String("query"))
             return runQuery(words);
-        if (command == QLatin1String("measure"))
-            return formatMeasurement(runMeasureCommand(words));
+        if (command == QLatin1String("measure")) {
+            const velto::MeasurementResult result = runMeasureCommand(words);
+            lineFailed = !result.ok;
+            return formatMeasurement(result);
+        }
         if (command == QLatin1String("show"))
             return runShow(words);
         if (command == QLatin1String("view"))
@@ -82,18 +86,18 @@ QString CommandInterpreter::execute(const QString& line)
         if (command == QLatin1String("assembly"))
             return runAssemblyCommand(words);
 
-        return tr("Unknown command \"%1\" \u2014 type help").arg(command);
+        return fail(tr("Unknown command \"%1\" \u2014 type help").arg(command));
     } catch (const Standard_Failure& failure) {
         // Open CASCADE's exceptions are not std::exception; their message is
         // the only clue to what went wrong.
         const char* message = failure.GetMessageString();
         const QString text
             = message && *message ? QString::fromUtf8(message) : QString::fromLatin1(failure.DynamicType()->Name());
-        return tr("Command failed: %1").arg(text);
+        return fail(tr("Command failed: %1").arg(text));
     } catch (const std::exception& e) {
-        return tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        return fail(tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what())));
     } catch (...) {
-        return tr("Command failed");
+        return fail(tr("Command failed"));
     }
 }
 

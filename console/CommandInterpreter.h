@@ -40,6 +40,10 @@ public:
 
     // Never throws: every failure is a reply.
     QString execute(const QString& line);
+    // Whether execute()'s last reply reports a failure. Callers that must
+    // tell failure from success (the tools) ask this rather than read the
+    // reply, which may be in any interface language.
+    bool lastLineFailed() const { return lineFailed; }
 
     // Every user-visible message goes through the context "CommandInterpreter".
     static QString tr(const char* sourceText);
@@ -129,6 +133,13 @@ public:
     QString autoPlaceAssembly();
 
 private:
+    // Marks the line being executed as failed and passes its reply through.
+    QString fail(const QString& reply) const
+    {
+        lineFailed = true;
+        return reply;
+    }
+
     QString listParts() const;
 
     // A real that can be stored: texts such as "abc", "nan" or "1e999" are
@@ -234,4 +245,5 @@ private:
     velto::DatumManager* datumManager;
     velto::CommandHost* host;
     velto::ProjectionSettings drawingProjection;
+    mutable bool lineFailed = false;
 };

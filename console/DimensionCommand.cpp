@@ -23,12 +23,12 @@ QString partLabel(const velto::DimensionRecord& record)
 QString CommandInterpreter::runDimensionCommand(const QStringList& words)
 {
     if (!dimensionService)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     if (words.front().compare(QLatin1String("dimensions"), Qt::CaseInsensitive) == 0) {
         if (words.size() == 2 && words[1].compare(QLatin1String("list"), Qt::CaseInsensitive) == 0)
             return listDimensions();
-        return tr("Usage: dimensions list");
+        return fail(tr("Usage: dimensions list"));
     }
 
     const qsizetype count = words.size();
@@ -38,7 +38,7 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
     // other word is a verb on the record named by word 2.
     if (sub == QLatin1String("pin") || sub == QLatin1String("unpin")) {
         if (count != 3)
-            return tr("Usage: dimension %1 <id>").arg(sub);
+            return fail(tr("Usage: dimension %1 <id>").arg(sub));
         return pinDimension(words);
     }
     if (sub == QLatin1String("delete") && count >= 4)
@@ -58,11 +58,11 @@ QString CommandInterpreter::runDimensionCommand(const QStringList& words)
     if (sub == QLatin1String("overall"))
         return dimensionOverall(words);
     if (count < 3)
-        return tr("Usage: dimension show|hide|delete|set|convert|reset <id> ...");
+        return fail(tr("Usage: dimension show|hide|delete|set|convert|reset <id> ..."));
 
     const DimensionSelection selection = resolveDimensionSelector(words[2]);
     if (!selection.record)
-        return selection.error;
+        return fail(selection.error);
     return runDimensionVerb(words, selection);
 }
 

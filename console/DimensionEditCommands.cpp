@@ -94,7 +94,7 @@ bool CommandInterpreter::parseUnitArgument(const QString& text, velto::Dimension
 QString CommandInterpreter::runDimensionVerb(const QStringList& words, const DimensionSelection& selection)
 {
     if (!host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     const QString verb = words[1].toLower();
     const qsizetype count = words.size();
@@ -112,7 +112,7 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
         return setDimensionField(words, selection);
     } else if (verb == QLatin1String("convert") && count == 4) {
         if (option != QLatin1String("diameter") && option != QLatin1String("radius"))
-            return tr("Use radius or diameter");
+            return fail(tr("Use radius or diameter"));
         const velto::DimensionKind target
             = option == QLatin1String("diameter") ? velto::DimensionKind::Diameter : velto::DimensionKind::Radius;
         changed = host->convertDimension(id, static_cast<int>(target));
@@ -133,7 +133,7 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
     } else if (verb == QLatin1String("nudge") && count == 4) {
         return nudgeDimension(words, selection);
     } else {
-        return invalidCommandReply();
+        return fail(invalidCommandReply());
     }
     return changed ? updatedReply(id) : notChangedReply();
 }
@@ -227,12 +227,12 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
             style.upperTolerance = upper;
             style.lowerTolerance = lower;
         } else {
-            return tr("Invalid tolerance arguments");
+            return fail(tr("Invalid tolerance arguments"));
         }
     } else if (field == QLatin1String("qty")) {
         int quantity = 0;
         if (!readInt(value, quantity) || quantity < 1)
-            return tr("Quantity must be a positive integer");
+            return fail(tr("Quantity must be a positive integer"));
         style.quantity = quantity;
     } else if (field == QLatin1String("symbol")) {
         style.valueSymbol = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0 ? QString() : value;
@@ -281,7 +281,7 @@ QString CommandInterpreter::reattachDimension(const QStringList& words, const Di
     QString error;
     if (host->reattachReference(selection.id, referenceNumber - 1, words[4], error))
         return updatedReply(selection.id);
-    return error.isEmpty() ? notChangedReply() : error;
+    return error.isEmpty() ? notChangedReply() : fail(error);
 }
 
 QString CommandInterpreter::pinDimension(const QStringList& words)
@@ -291,12 +291,12 @@ QString CommandInterpreter::pinDimension(const QStringList& words)
     const QString& id = words[2];
     const velto::DimensionRecord* found = dimensionService->findDimension(id);
     if (!found)
-        return tr("Unknown dimension \"%1\"").arg(id);
+        return fail(tr("Unknown dimension \"%1\"").arg(id));
     const bool pin = words[1].compare(QLatin1String("pin"), Qt::CaseInsensitive) == 0;
     velto::DimensionRecord pinned = *found;
     pinned.placement.placementPinned = pin;
     if (!dimensionService->updateDimension(pinned))
-        return tr("Could not update the dimension");
+        return fail(tr("Could not update the dimension"));
     // The presentation does not change with the pin, so no refresh.
     if (host)
         host->notifyDimensionsChanged();
@@ -307,7 +307,7 @@ QString CommandInterpreter::pinDimension(const QStringList& words)
 QString CommandInterpreter::deleteDimensionList(const QStringList& words)
 {
     if (!host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const velto::DimensionList& records = dimensionService->records();
     QStringList ids;
     for (qsizetype i = 2; i < words.size(); ++i) {
@@ -324,9 +324,9 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
                 }
             }
             if (matches > 1)
-                return tr("Ambiguous dimension id %1").arg(word);
+                return fail(tr("Ambiguous dimension id %1").arg(word));
             if (matches == 0)
-                return tr("Unknown dimension id %1").arg(word);
+                return fail(tr("Unknown dimension id %1").arg(word));
         }
         // Two words for one dimension (a repeat, or an id and its prefix)
         // delete it once and count it once.
@@ -341,10 +341,10 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
 QString CommandInterpreter::setGlobalDimensionStyle(const QStringList& words)
 {
     if (!host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const QString& name = words[2];
     if (!velto::dimensionStylePresetNames().contains(name, Qt::CaseInsensitive))
-        return tr("Unknown style preset");
+        return fail(tr("Unknown style preset"));
     const velto::DimensionStyle preset = velto::dimensionStylePreset(name);
     // The preset already in force, and on every record that follows the
     // global style: setting it again would only add an empty undo step.

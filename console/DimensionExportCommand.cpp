@@ -35,10 +35,10 @@ QString writeTextAtomically(const QString& path, const QByteArray& content)
 QString CommandInterpreter::exportDimensions(const QStringList& words)
 {
     if (words.size() < 4)
-        return tr("Usage: dimension export json|csv|dxf <path>");
+        return fail(tr("Usage: dimension export json|csv|dxf <path>"));
     const QString format = words[2].toLower();
     if (format != QLatin1String("json") && format != QLatin1String("csv") && format != QLatin1String("dxf"))
-        return tr("Export format must be json, csv or dxf");
+        return fail(tr("Export format must be json, csv or dxf"));
     const QString path = words.mid(3).join(QLatin1Char(' '));
     const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
 
@@ -47,7 +47,7 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
             = format == QLatin1String("json") ? velto::dimensionsToJson(records) : velto::dimensionsToCsv(records);
         const QString error = writeTextAtomically(path, content.toUtf8());
         if (!error.isEmpty())
-            return error;
+            return fail(error);
         return tr("Exported %1 dimensions to %2").arg(QString::number(records.size()), path);
     }
 
@@ -80,7 +80,7 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
     velto::DimensionDxfExportStats stats;
     if (!velto::exportDimensionsDxf(
             error, path, records, anyShape ? TopoDS_Shape(compound) : TopoDS_Shape(), options, &stats))
-        return error;
+        return fail(error);
     // The count is of what the file holds: records the kernel could not
     // build are named apart.
     QString reply = tr("Exported %1 dimensions to %2").arg(QString::number(stats.writtenDimensions), path);

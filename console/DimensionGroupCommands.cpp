@@ -92,7 +92,7 @@ QString CommandInterpreter::finishGroupEdit(const QString& reply)
     QString error;
     if (!host->refreshDimensionPresentations(&error)) {
         host->undoDimensionEdit();
-        return error.isEmpty() ? tr("Dimensions could not be shown") : error;
+        return fail(error.isEmpty() ? tr("Dimensions could not be shown") : error);
     }
     host->notifyDimensionsChanged();
     return reply;
@@ -101,7 +101,7 @@ QString CommandInterpreter::finishGroupEdit(const QString& reply)
 QString CommandInterpreter::runDimensionGroupCommand(const QStringList& words)
 {
     if (!host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     using Handler = QString (CommandInterpreter::*)(const QStringList&);
     struct GroupVerb {
@@ -134,7 +134,7 @@ QString CommandInterpreter::runDimensionGroupCommand(const QStringList& words)
         if (row.verb && verb != QLatin1String(row.verb))
             continue;
         if (count < row.minWords || (row.maxWords > 0 && count > row.maxWords))
-            return tr(row.usage);
+            return fail(tr(row.usage));
         return (this->*row.handler)(words);
     }
     return {};
@@ -144,10 +144,10 @@ QString CommandInterpreter::createDimensionGroup(const QStringList& words)
 {
     DimensionGroupType type = DimensionGroupType::None;
     if (!velto::parseDimensionGroupType(words[2], type) || type == DimensionGroupType::None)
-        return tr("Group type must be baseline, chain, ordinate or progressive");
+        return fail(tr("Group type must be baseline, chain, ordinate or progressive"));
     const int axisNumber = worldAxisNumber(words[3]);
     if (axisNumber == 0)
-        return tr("Group axis must be x, y or z");
+        return fail(tr("Group axis must be x, y or z"));
     const auto axis = static_cast<velto::DistanceAxis>(axisNumber);
 
     std::vector<SubShapeRef> vertices;
@@ -156,7 +156,7 @@ QString CommandInterpreter::createDimensionGroup(const QStringList& words)
         QString error;
         if (!resolveGroupVertex(
                 words[i], QT_TRANSLATE_NOOP("CommandInterpreter", "Dimension groups require vertex ids"), ref, error))
-            return error;
+            return fail(error);
         vertices.push_back(ref);
     }
 
@@ -181,7 +181,7 @@ QString CommandInterpreter::createDimensionGroup(const QStringList& words)
                 vertexPoint(from), vertexId(from), vertexPoint(tick), vertexId(tick), viewDirection, axis);
         }
         if (!result.ok)
-            return result.error;
+            return fail(result.error);
 
         DimensionRecord& record = result.record;
         record.id.clear();
@@ -201,7 +201,7 @@ QString CommandInterpreter::createDimensionGroup(const QStringList& words)
     QStringList ids;
     QString error;
     if (!dimensionService->commitDimensionBatch(std::move(records), ids, error))
-        return error;
+        return fail(error);
     return finishGroupEdit(tr("Created %1 %2 dimensions in group %3")
                                .arg(ids.size())
                                .arg(velto::dimensionGroupTypeName(type), groupId.left(8)));
@@ -212,7 +212,7 @@ QString CommandInterpreter::appendProgressiveTicks(const QStringList& words)
     QString groupId;
     QString error;
     if (!findProgressiveGroup(words[3], groupId, error))
-        return error;
+        return fail(error);
 
     std::optional<DimensionRecord> templateRecord;
     int nextOrder = 0;
@@ -227,7 +227,7 @@ QString CommandInterpreter::appendProgressiveTicks(const QStringList& words)
             knownTicks.insert(record.references.front().id);
     }
     if (!templateRecord || templateRecord->measurementPoints.size() != 2)
-        return tr("Progressive group is incomplete");
+        return fail(tr("Progressive group is incomplete"));
     const gp_Pnt origin = templateRecord->measurementPoints.front();
     const velto::DistanceAxis axis = templateRecord->distanceAxis;
 
@@ -238,14 +238,14 @@ QString CommandInterpreter::appendProgressiveTicks(const QStringList& words)
         SubShapeRef ref;
         if (!resolveGroupVertex(
                 words[i], QT_TRANSLATE_NOOP("CommandInterpreter", "Progressive groups require vertex ids"), ref, error))
-            return error;
+            return fail(error);
         const QString id = vertexId(ref);
         if (knownTicks.contains(id))
-            return tr("Vertex %1 is already in the progressive group").arg(id);
+            return fail(tr("Vertex %1 is already in the progressive group").arg(id));
         knownTicks.insert(id);
         velto::MeasurementResult result = scratch.measureCoordinate(vertexPoint(ref), id, axis, origin, viewDirection);
         if (!result.ok)
-            return result.error;
+            return fail(result.error);
         DimensionRecord& record = result.record;
         record.id.clear();
         record.groupId = groupId;
@@ -266,7 +266,7 @@ QString CommandInterpreter::appendProgressiveTicks(const QStringList& words)
     }
     if (began)
         dimensionService->rollbackTransaction();
-    return error.isEmpty() ? tr("Could not append progressive dimensions") : error;
+    return fail(error.isEmpty() ? tr("Could not append progressive dimensions") : error);
 }
 
 QString CommandInterpreter::removeProgressiveTicks(const QStringList& words)
@@ -274,7 +274,7 @@ QString CommandInterpreter::removeProgressiveTicks(const QStringList& words)
     QString groupId;
     QString error;
     if (!findProgressiveGroup(words[3], groupId, error))
-        return error;
+        return fail(error);
 
     QStringList ids;
     for (qsizetype i = 4; i < words.size(); ++i) {
@@ -287,9 +287,9 @@ QString CommandInterpreter::removeProgressiveTicks(const QStringList& words)
             }
         }
         if (matches > 1)
-            return tr("Dimension id %1 is ambiguous").arg(words[i]);
+            return fail(tr("Dimension id %1 is ambiguous").arg(words[i]));
         if (matches == 0)
-            return tr("Dimension %1 is not in group %2").arg(words[i], groupId.left(8));
+            return fail(tr("Dimension %1 is not in group %2").arg(words[i], groupId.left(8)));
         ids.append(match);
     }
     if (!dimensionService->removeDimensions(ids))
@@ -304,11 +304,11 @@ QString CommandInterpreter::moveProgressiveOrigin(const QStringList& words)
     QString groupId;
     QString error;
     if (!findProgressiveGroup(words[3], groupId, error))
-        return error;
+        return fail(error);
     SubShapeRef ref;
     if (!resolveGroupVertex(
             words[4], QT_TRANSLATE_NOOP("CommandInterpreter", "Progressive groups require vertex ids"), ref, error))
-        return error;
+        return fail(error);
     const gp_Pnt origin = vertexPoint(ref);
 
     std::vector<DimensionRecord> records;
@@ -330,10 +330,10 @@ QString CommandInterpreter::moveProgressiveOrigin(const QStringList& words)
         ++moved;
     }
     if (moved == 0)
-        return tr("The new origin removes every progressive tick");
+        return fail(tr("The new origin removes every progressive tick"));
 
     if (!dimensionService->beginTransaction())
-        return tr("Could not change the progressive group origin");
+        return fail(tr("Could not change the progressive group origin"));
     dimensionService->replaceAllDimensions(std::move(records));
     dimensionService->normalizeProgressiveGroup(groupId);
     dimensionService->commitTransaction();
@@ -345,9 +345,9 @@ QString CommandInterpreter::reorderProgressiveGroup(const QStringList& words)
     QString groupId;
     QString error;
     if (!findProgressiveGroup(words[3], groupId, error))
-        return error;
+        return fail(error);
     if (!dimensionService->normalizeProgressiveGroup(groupId))
-        return tr("Could not reorder progressive group");
+        return fail(tr("Could not reorder progressive group"));
     host->refreshDimensionPresentations();
     host->notifyDimensionsChanged();
     return tr("Reordered progressive group %1").arg(groupId.left(8));

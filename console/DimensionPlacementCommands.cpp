@@ -24,12 +24,12 @@ QString CommandInterpreter::placeDimension(const QStringList& words, const Dimen
     double offset = 0.0;
     double shift = 0.0;
     if (!readFiniteReal(words[4], offset) || (words.size() == 6 && !readFiniteReal(words[5], shift)))
-        return tr("Offset and shift must be numbers");
+        return fail(tr("Offset and shift must be numbers"));
     velto::DimensionRecord placed = *selection.record;
     QString error;
     if (!velto::placeDimensionOnViewSide(
             placed, host->drawingViews(), dimensionService->currentStyle(), words[3], offset, shift, error))
-        return error;
+        return fail(error);
     return storePlacedDimension(placed, selection.id);
 }
 
@@ -37,17 +37,17 @@ QString CommandInterpreter::nudgeDimension(const QStringList& words, const Dimen
 {
     double delta = 0.0;
     if (!readFiniteReal(words[3], delta))
-        return tr("Nudge delta must be a number");
+        return fail(tr("Nudge delta must be a number"));
     QString side;
     double offset = 0.0;
     double along = 0.0;
     if (!velto::dimensionSidePlacement(*selection.record, host->drawingViews(), side, offset, along))
-        return tr("Cannot determine current placement; auto-arrange it first");
+        return fail(tr("Cannot determine current placement; auto-arrange it first"));
     velto::DimensionRecord placed = *selection.record;
     QString error;
     if (!velto::placeDimensionOnViewSide(
             placed, host->drawingViews(), dimensionService->currentStyle(), side, offset + delta, along, error))
-        return error;
+        return fail(error);
     return storePlacedDimension(placed, selection.id);
 }
 
@@ -88,7 +88,7 @@ QString CommandInterpreter::runAutoArrangeCommand(const QStringList& words)
         filter = words[2];
     double requested = 0.0;
     if (words.size() >= 4 && (!readFiniteReal(words[3], requested) || !(requested > 0.0)))
-        return tr("Spacing must be a positive number of pixels");
+        return fail(tr("Spacing must be a positive number of pixels"));
     const int placed = autoArrangeDimensions(filter, requested);
     if (placed == 0)
         return tr("No matching dimensions to arrange");

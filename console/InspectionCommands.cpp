@@ -84,11 +84,11 @@ QString CommandInterpreter::joinIds(QChar letter, const std::vector<int>& indice
 QString CommandInterpreter::runQuery(const QStringList& words) const
 {
     if (words.size() != 2)
-        return tr("Usage: query <id>");
+        return fail(tr("Usage: query <id>"));
     SubShapeRef ref;
     QString error;
     if (!velto::resolveSubShapeRef(*modelIndex, words[1], ref, error))
-        return error;
+        return fail(error);
     switch (ref.kind) {
     case SubShapeKind::Face:
         return queryFace(ref, modelIndex->units);
@@ -103,7 +103,7 @@ QString CommandInterpreter::runQuery(const QStringList& words) const
 QString CommandInterpreter::runShow(const QStringList& words)
 {
     if (words.size() != 2)
-        return tr("Usage: show <id> | show off");
+        return fail(tr("Usage: show <id> | show off"));
     if (words[1].compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
         if (host) {
             host->clearHighlight();
@@ -115,7 +115,7 @@ QString CommandInterpreter::runShow(const QStringList& words)
     SubShapeRef ref;
     QString error;
     if (!velto::resolveSubShapeRef(*modelIndex, words[1], ref, error))
-        return error;
+        return fail(error);
     if (host)
         host->highlightShape(subShapeOf(ref), ref.kind == SubShapeKind::Face);
     return tr("Highlighted %1 (show off to remove)").arg(velto::escapeControlCharacters(words[1]));
@@ -124,9 +124,9 @@ QString CommandInterpreter::runShow(const QStringList& words)
 QString CommandInterpreter::runView(const QStringList& words)
 {
     if (words.size() < 2)
-        return viewUsage();
+        return fail(viewUsage());
     if (!host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const QString verb = words[1].toLower();
 
     if (verb == QLatin1String("fit")) {
@@ -144,7 +144,7 @@ QString CommandInterpreter::runView(const QStringList& words)
             host->setViewFocus(false);
             return tr("Dimension view focus off");
         }
-        return tr("Usage: view focus on|off");
+        return fail(tr("Usage: view focus on|off"));
     }
     if (verb == QLatin1String("face"))
         return viewFace(words);
@@ -154,27 +154,28 @@ QString CommandInterpreter::runView(const QStringList& words)
         QLatin1String("axo"), QLatin1String("iso") };
     for (const QLatin1String& name : standardViews) {
         if (verb == name) {
-            return host->setStandardView(verb) ? tr("View set to %1").arg(verb) : tr("Unknown view \"%1\"").arg(verb);
+            return host->setStandardView(verb) ? tr("View set to %1").arg(verb)
+                                               : fail(tr("Unknown view \"%1\"").arg(verb));
         }
     }
-    return viewUsage();
+    return fail(viewUsage());
 }
 
 QString CommandInterpreter::viewFace(const QStringList& words)
 {
     if (words.size() != 3)
-        return tr("Usage: view face <F id>");
+        return fail(tr("Usage: view face <F id>"));
     const QString& typed = words[2];
     SubShapeRef ref;
     QString error;
     if (!velto::resolveSubShapeRef(*modelIndex, typed, ref, error))
-        return error;
+        return fail(error);
     const QString shown = velto::escapeControlCharacters(typed);
     if (ref.kind != SubShapeKind::Face)
-        return tr("%1 is not a face \u2014 view face needs an F<n> id").arg(shown);
+        return fail(tr("%1 is not a face \u2014 view face needs an F<n> id").arg(shown));
     const velto::FaceRecord& face = ref.part->faces[static_cast<std::size_t>(ref.index - 1)];
     if (!face.hasAxis)
-        return tr("Face %1 has no usable normal \u2014 pick a planar or cylindrical face").arg(shown);
+        return fail(tr("Face %1 has no usable normal \u2014 pick a planar or cylindrical face").arg(shown));
     host->viewAlongDirection(face.axisDirection, typed);
     return tr("Viewing %1 head-on").arg(shown);
 }

@@ -16,7 +16,7 @@
 QString CommandInterpreter::renderPlannedDimensions(const QJsonObject& plan)
 {
     if (!dimensionService)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     velto::ModelIndex noModel;
     velto::DimensionPlanContext context;
@@ -31,12 +31,13 @@ QString CommandInterpreter::renderPlannedDimensions(const QJsonObject& plan)
     try {
         result = velto::executeDimensionPlan(context, plan, viewDirection);
     } catch (const Standard_Failure& failure) {
-        return tr("Command failed: %1").arg(QString::fromUtf8(failure.GetMessageString()));
+        return fail(tr("Command failed: %1").arg(QString::fromUtf8(failure.GetMessageString())));
     } catch (const std::exception& e) {
-        return tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what()));
+        return fail(tr("Command failed: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 
     QJsonObject reply = velto::planResultToJson(result);
+    lineFailed = !result.success;
     if (result.success) {
         autoArrangeDimensions(QString(), 28.0);
         if (host) {
@@ -57,9 +58,9 @@ QString CommandInterpreter::renderPlannedDimensions(const QJsonObject& plan)
 QString CommandInterpreter::dimensionFeature(const QStringList& words)
 {
     if (words.size() < 4) {
-        return tr("Usage: dimension feature <featureId> size|length|position [x|y|z] [cs:<id>] [owner:<part>] "
-                  "[datum:<id>]\n  <featureId> may be part-scoped, e.g. 0:1:1:1:1/overall, to target one part of "
-                  "an assembly.");
+        return fail(tr("Usage: dimension feature <featureId> size|length|position [x|y|z] [cs:<id>] [owner:<part>] "
+                       "[datum:<id>]\n  <featureId> may be part-scoped, e.g. 0:1:1:1:1/overall, to target one part of "
+                       "an assembly."));
     }
     QJsonObject intent;
     intent.insert(QStringLiteral("feature"), words[2]);

@@ -246,9 +246,12 @@ void OcctViewerWidget::showEvent(QShowEvent* event)
 
 QString OcctViewerWidget::runCommand(const QString& line)
 {
+    commandFailed = true;
     if (!interpreter)
         return QWidget::tr("Viewer is not ready");
-    return interpreter->execute(line);
+    const QString reply = interpreter->execute(line);
+    commandFailed = interpreter->lastLineFailed();
+    return reply;
 }
 
 velto::MeasurementResult OcctViewerWidget::measure(const QString& line)
@@ -256,6 +259,23 @@ velto::MeasurementResult OcctViewerWidget::measure(const QString& line)
     if (!interpreter)
         return velto::MeasurementResult::failure(QWidget::tr("Viewer is not ready"));
     return interpreter->measure(line);
+}
+
+bool OcctViewerWidget::runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error)
+{
+    replies.clear();
+    if (!interpreter) {
+        error = QWidget::tr("Viewer is not ready");
+        return false;
+    }
+    return interpreter->runMeasureBatch(lines, replies, error);
+}
+
+QString OcctViewerWidget::renderPlannedDimensions(const QJsonObject& plan)
+{
+    if (!interpreter)
+        return QWidget::tr("Viewer is not ready");
+    return interpreter->renderPlannedDimensions(plan);
 }
 
 bool OcctViewerWidget::updateDimension(const velto::DimensionRecord& record)

@@ -15,7 +15,9 @@
 #include "viewer/PickSequence.h"
 
 #include <QImage>
+#include <QJsonObject>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <gp_Ax3.hxx>
@@ -109,7 +111,14 @@ public:
 
     // The console: one line in, the interpreter's reply out.
     QString runCommand(const QString& line);
+    // Whether the reply of the last runCommand reported a failure; the reply
+    // text cannot say so in every interface language.
+    bool lastCommandFailed() const { return commandFailed; }
     velto::MeasurementResult measure(const QString& line);
+    // Measure lines as one all-or-nothing change, and a dimension plan run
+    // all or nothing (the reply is the plan result as JSON).
+    bool runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error);
+    QString renderPlannedDimensions(const QJsonObject& plan);
     // A dimension moved elsewhere (the drawing sheet): one service update,
     // then refresh and notify as every edit does.
     bool updateDimension(const velto::DimensionRecord& record);
@@ -304,4 +313,5 @@ private:
     bool focusOnView = true;
     bool initialized = false;
     bool headless = false;
+    bool commandFailed = false;
 };

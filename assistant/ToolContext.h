@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class OcctViewerWidget;
+
+namespace velto {
+
+// What the tools need of the application window. The window sits above this
+// library, so it implements this interface instead of the executor knowing
+// the window's class.
+class ToolHost {
+public:
+    // The window's 3D viewer; the executor takes it afresh on every call.
+    virtual OcctViewerWidget* toolViewer() const = 0;
+    // Opens a STEP or project file as the user's Open does; the import runs
+    // in the background and this returns without waiting for it.
+    virtual void openFileForTool(const QString& path) = 0;
+    virtual bool toolImportRunning() const = 0;
+    // How many imports have finished by showing their model; a call that
+    // sees it unchanged after its own import knows the file was not loaded,
+    // even when an earlier model is still shown.
+    virtual std::uint64_t toolModelLoadCount() const = 0;
+
+protected:
+    ~ToolHost() = default;
+};
+
+// A non-owning handle on the window the tools run against; the window
+// outlives every call.
+struct ToolContext {
+    ToolHost* window = nullptr;
+};
+
+} // namespace velto

@@ -1,0 +1,202 @@
+// Dispatch of a tool call: most tools become one console line, a few call
+// the viewer or the window directly.
+#include "assistant/ToolExecutor.h"
+
+#include "assistant/MeasurementTools.h"
+#include "assistant/ToolArguments.h"
+#include "assistant/ToolLines.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <array>
+
+namespace velto {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// How a tool is served.
+enum class Serve {
+    JudgedLine, // a console line; the interpreter's verdict is the result's
+    PlainLine, // a console line whose reply is never an error
+    Measure, // a measure line with a structured result
+    Batch,
+    Plan,
+    OpenStep,
+    ClearDimensions,
+    FitView,
+    Screenshot,
+};
+
+struct ToolRoute {
+    const char16_t* name;
+    Serve serve;
+};
+
+const std::array<ToolRoute, 32> routes { {
+    { u"open_step", Serve::OpenStep },
+    { u"list_parts", Serve::JudgedLine },
+    { u"describe_model", Serve::JudgedLine },
+    { u"query", Serve::JudgedLine },
+    { u"measure_edge", Serve::Measure },
+    { u"measure_distance", Serve::Measure },
+    { u"measure_radius", Serve::Measure },
+    { u"measure_diameter", Serve::Measure },
+    { u"measure_angle", Serve::Measure },
+    { u"smart_measure", Serve::Measure },
+    { u"measure_minimum_distance", Serve::Measure },
+    { u"measure_face_area", Serve::Measure },
+    { u"measure_part_volume", Serve::Measure },
+    { u"measure_arc_length", Serve::Measure },
+    { u"create_dimensions", Serve::Batch },
+    { u"update_dimension", Serve::JudgedLine },
+    { u"delete_dimensions", Serve::JudgedLine },
+    { u"auto_arrange_dimensions", Serve::JudgedLine },
+    { u"place_dimension", Serve::JudgedLine },
+    { u"dimension_blends", Serve::PlainLine },
+    { u"dimension_holes", Serve::PlainLine },
+    { u"dimension_profile", Serve::PlainLine },
+    { u"validate_dimension_set", Serve::JudgedLine },
+    { u"apply_dimension_plan", Serve::Plan },
+    { u"dimension_feature", Serve::Plan },
+    { u"export_dimensions", Serve::JudgedLine },
+    { u"highlight", Serve::JudgedLine },
+    { u"clear_dimensions", Serve::ClearDimensions },
+    { u"fit_view", Serve::FitView },
+    { u"set_view", Serve::JudgedLine },
+    { u"screenshot", Serve::Screenshot },
+    { u"run_command", Serve::PlainLine },
+} };
+
+ToolResult viewerNotReady()
+{
+    return ToolResult(u"Viewer is not ready"_s, true);
+}
+
+// Without a path the image goes into a directory of its own that only this
+// user can read, so no other process can predict the name or swap the file.
+ToolResult saveScreenshot(OcctViewerWidget& viewer, const QJsonObject& args)
+{
+    QString path = toolArgTrimmed(args, u"path"_s);
+    if (path.isEmpty()) {
+        QTemporaryDir directory(QDir::temp().filePath(u"velto-view-XXXXXX"_s));
+        if (!directory.isValid())
+            return ToolResult(u"Cannot create a temporary folder: %1"_s.arg(directory.errorString()), true);
+        directory.setAutoRemove(false);
+        path = directory.filePath(u"velto_view.png"_s);
+    }
+    QString error;
+    if (!viewer.saveViewImage(path, error))
+        return ToolResult(error, true);
+    QString text = u"Viewport saved to %1"_s.arg(path);
+    if (viewer.isHeadless())
+        text += u"\n(headless mode: supported dimension annotations are composited from the record store)"_s;
+    return ToolResult(text, false);
+}
+
+ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name, const QJsonObject& args)
+{
+    const ToolLine built = buildToolLine(name, args);
+    if (!built.error.isEmpty())
+        return ToolResult(built.error, true);
+    switch (serve) {
+    case Serve::JudgedLine:
+        return runToolCommand(viewer, built.line);
+    case Serve::PlainLine:
+        return ToolResult(viewer ? viewer->runCommand(built.line) : viewerNotReady().text, false);
+    default:
+        break;
+    }
+    if (!viewer)
+        return viewerNotReady();
+    return measurementResultToJson(viewer->measure(built.line));
+}
+
+} // namespace
+
+ToolResult runToolCommand(OcctViewerWidget* viewer, const QString& line)
+{
+    if (!viewer)
+        return viewerNotReady();
+    const QString reply = viewer->runCommand(line);
+    return ToolResult(reply, viewer->lastCommandFailed());
+}
+
+ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitMs)
+{
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return ToolResult(u"File not found: %1"_s.arg(path), true);
+
+    const std::uint64_t loadsBefore = window.toolModelLoadCount();
+    window.openFileForTool(file.absoluteFilePath());
+
+    // The import finishes on the GUI thread, so the event loop must run while
+    // this waits; slices keep the window responsive.
+    QElapsedTimer clock;
+    clock.start();
+    while (window.toolImportRunning() && clock.elapsed() < waitLimitMs) {
+        QEventLoop slice;
+        QTimer::singleShot(50, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    if (window.toolImportRunning())
+        return ToolResult(
+            u"Import is still running after 120 s \u2014 call list_parts later to check the state"_s, true);
+    // A failed import leaves the earlier model shown, so what is shown does
+    // not tell; only a finished load does.
+    if (window.toolModelLoadCount() == loadsBefore)
+        return ToolResult(u"Import failed for %1"_s.arg(path), true);
+    OcctViewerWidget* viewer = window.toolViewer();
+    const QString parts = viewer ? viewer->runCommand(u"list"_s) : QString();
+    return ToolResult(u"Loaded %1\n%2"_s.arg(file.fileName(), parts), false);
+}
+
+ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
+{
+    const ToolRoute* route = nullptr;
+    for (const ToolRoute& candidate : routes) {
+        if (name == QStringView(candidate.name)) {
+            route = &candidate;
+            break;
+        }
+    }
+    if (!route)
+        return ToolResult::unknownTool();
+    if (!context.window)
+        return viewerNotReady();
+    OcctViewerWidget* viewer = context.window->toolViewer();
+
+    switch (route->serve) {
+    case Serve::JudgedLine:
+    case Serve::PlainLine:
+    case Serve::Measure:
+        return serveLine(viewer, route->serve, name, args);
+    case Serve::Batch:
+        return runMeasureBatchTool(viewer, args);
+    case Serve::Plan:
+        return runPlanTool(viewer, dimensionPlanForTool(name, args));
+    case Serve::OpenStep:
+        return openStepForTool(*context.window, toolArgString(args, u"path"_s));
+    case Serve::ClearDimensions:
+        if (viewer)
+            viewer->clearDimensions();
+        return ToolResult(u"Dimensions cleared"_s, false);
+    case Serve::FitView:
+        if (viewer)
+            viewer->fitView();
+        return ToolResult(u"View fitted to the model"_s, false);
+    case Serve::Screenshot:
+        return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+    }
+    return ToolResult::unknownTool();
+}
+
+} // namespace velto

@@ -1,0 +1,157 @@
+// The console line each tool call becomes, and the calls the executor
+// refuses before anything runs.
+#include "assistant/ToolLines.h"
+
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LineCase {
+    const char* tool;
+    const char* args; // JSON
+    const char* line; // expected line, or nullptr when refused
+    const char* error = "";
+};
+
+QJsonObject parse(const char* json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json), &error);
+    EXPECT_EQ(error.error, QJsonParseError::NoError) << json;
+    return document.object();
+}
+
+void expectLines(const std::vector<LineCase>& cases)
+{
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(std::string(c.tool) + " " + c.args);
+        const velto::ToolLine built = velto::buildToolLine(QString::fromUtf8(c.tool), parse(c.args));
+        if (c.line) {
+            EXPECT_EQ(built.line, QString::fromUtf8(c.line));
+            EXPECT_TRUE(built.error.isEmpty()) << built.error.toStdString();
+        } else {
+            EXPECT_TRUE(built.line.isEmpty()) << built.line.toStdString();
+            EXPECT_EQ(built.error, QString::fromUtf8(c.error));
+        }
+    }
+}
+
+TEST(ToolLines, InspectionTools)
+{
+    expectLines({
+        { "list_parts", R"({"ignored": 1})", "list" },
+        { "query", R"({"id": "  e 7 "})", "query e7" },
+        // A number is no string: the interpreter answers the bare verb.
+        { "query", R"({"id": 7})", "query " },
+        { "describe_model", R"({"format": "JSON", "part": "0:1:1:1"})", "describe json 0:1:1:1" },
+        { "describe_model", R"({"format": "prose"})", "describe" },
+        { "describe_model", R"({"format": " Fea tures "})", "describe features" },
+        { "describe_model", R"({"format": "xml", "part": " 0:1:1:2 "})", "describe 0:1:1:2" },
+        { "highlight", R"({"id": "0:1:1:1/F 3"})", "show 0:1:1:1/F3" },
+        { "highlight", R"({"id": "off"})", "show off" },
+        // Tabs are no U+0020 spaces and stay for the interpreter to judge.
+        { "query", "{\"id\": \"E\\t7\"}", "query E\t7" },
+    });
+}
+
+TEST(ToolLines, SetView)
+{
+    expectLines({
+        { "set_view", R"({"view": "FACE:F12"})", "view face F12" },
+        { "set_view", R"({"view": " face: f12 "})", "view face f12" },
+        { "set_view", R"({"view": "Front"})", "view front" },
+        { "set_view", R"({"view": "focus On"})", "view focus on" },
+        { "set_view", R"({"view": "   "})", nullptr, "Usage: set_view view=front|...|face:<id>|fit" },
+        { "set_view", R"({})", nullptr, "Usage: set_view view=front|...|face:<id>|fit" },
+    });
+}
+
+TEST(ToolLines, DimensionListTools)
+{
+    expectLines({
+        { "update_dimension", R"({"command": "  dimension set ab precision 3 "})", "  dimension set ab precision 3 " },
+        { "delete_dimensions", R"({"ids": ["ab c", "d1"]})", "dimension delete abc d1" },
+        { "delete_dimensions", R"({"ids": "abc"})", "dimension delete" },
+        { "validate_dimension_set", R"({})", "dimension validate" },
+        { "export_dimensions", R"({"format": " CSV ", "path": " /tmp/a b.csv"})",
+            "dimension export CSV  /tmp/a b.csv" },
+        { "auto_arrange_dimensions", R"({})", "dimension auto-arrange all" },
+        { "auto_arrange_dimensions", R"({"group": " g 1", "spacing": 12.5})", "dimension auto-arrange g1 12.5" },
+        { "auto_arrange_dimensions", R"({"spacing": "wide"})", "dimension auto-arrange all 0" },
+        { "auto_arrange_dimensions", R"({"spacing": 100})", "dimension auto-arrange all 100" },
+        { "auto_arrange_dimensions", R"({"spacing": 12.3456789})", "dimension auto-arrange all 12.3457" },
+        { "auto_arrange_dimensions", R"({"spacing": 1e21})", "dimension auto-arrange all 1e+21" },
+    });
+}
+
+TEST(ToolLines, PlaceDimension)
+{
+    const char* needsSelector = "place_dimension needs either 'dimension' (id/intent key) or 'feature' + 'kind'";
+    const char* needsSide = "place_dimension needs 'side' and 'offset' (or 'delta')";
+    expectLines({
+        { "place_dimension", R"({"feature": "hole-group-A", "kind": "Position", "axis": "X", "delta": -5})",
+            "dimension nudge hole-group-A/position*/x -5" },
+        { "place_dimension", R"({"dimension": "abc", "side": "Top", "offset": 110, "shift": 2.5})",
+            "dimension place abc top 110 2.5" },
+        { "place_dimension", R"({"dimension": "abc", "side": "left", "offset": 110})", "dimension place abc left 110" },
+        // A delta wins over side and offset; a given dimension over feature.
+        { "place_dimension", R"({"dimension": "abc", "feature": "f", "kind": "size", "side": "top", "delta": 2})",
+            "dimension nudge abc 2" },
+        { "place_dimension", R"({"feature": "step-1", "kind": "size", "side": "top", "offset": "far"})",
+            "dimension place step-1/size top 0" },
+        { "place_dimension", R"({"dimension": "abc", "side": "top"})", nullptr, needsSide },
+        { "place_dimension", R"({"dimension": "abc", "offset": 10})", nullptr, needsSide },
+        { "place_dimension", R"({"feature": "step-1", "offset": 10, "side": "top"})", nullptr, needsSelector },
+        { "place_dimension", R"({"kind": "size", "delta": 1})", nullptr, needsSelector },
+    });
+}
+
+TEST(ToolLines, AutomaticDimensioningTools)
+{
+    const char* faces = "Specify 'part' when passing 'faces'";
+    expectLines({
+        { "dimension_holes", R"({"style": "Cumulative", "part": "0:1:1:1"})", "holes dimension progressive 0:1:1:1" },
+        { "dimension_holes", R"({"style": " positions "})", "holes dimension point-distance" },
+        { "dimension_holes", R"({})", "holes dimension" },
+        { "dimension_holes", R"({"style": " Ordinate ", "part": "0:1:1:1"})", nullptr,
+            "Unknown style \"ordinate\": use \"point-distance\" or \"progressive\"" },
+        { "dimension_blends", R"({"part": " 0:1:1:2 "})", "blends dimension 0:1:1:2" },
+        { "dimension_blends", R"({"part": 3})", "blends dimension" },
+        { "dimension_profile", R"({"faces": ["F3", " ", "F9"]})", nullptr, faces },
+        { "dimension_profile", R"({"faces": ["F3", " ", " F9 "], "part": "0:1:1:1"})",
+            "profile dimension 0:1:1:1 F3 F9" },
+        { "dimension_profile", R"({"faces": []})", "profile dimension" },
+        { "run_command", R"({"line": "help"})", "help" },
+    });
+}
+
+TEST(ToolLines, MeasureTools)
+{
+    expectLines({
+        { "measure_edge", R"({"id": "0:1:1:1/E 7"})", "measure edge 0:1:1:1/E7" },
+        { "measure_distance", R"({"first": "V1", "second": "V2", "axis": "X", "view": "Front"})",
+            "measure distance V1 V2 x front" },
+        { "measure_distance", R"({"first": "V1", "second": "V2"})", "measure distance V1 V2" },
+        { "measure_distance", R"({"first": "V1", "second": "V2", "view": "top"})", "measure distance V1 V2 top" },
+        { "measure_radius", R"({"id": "E3"})", "measure radius E3" },
+        { "measure_diameter", R"({"id": "E3"})", "measure diameter E3" },
+        { "measure_angle", R"({"first": "E1", "second": "E2"})", "measure angle E1 E2" },
+        { "smart_measure", R"({"first": "F1", "second": "F2"})", "measure smart F1 F2" },
+        { "measure_minimum_distance", R"({"first": "F1", "second": "E2"})", "measure minimum F1 E2" },
+        { "measure_face_area", R"({"id": "F1"})", "measure area F1" },
+        { "measure_part_volume", R"({"part": " 0:1:1:1 "})", "measure volume 0:1:1:1" },
+        { "measure_arc_length", R"({"id": "E4"})", "measure arc E4" },
+    });
+}
+
+TEST(ToolLines, ToolsWithoutALineGiveNothing)
+{
+    for (const char* tool : { "open_step", "create_dimensions", "apply_dimension_plan", "screenshot", "List_Parts" }) {
+        const velto::ToolLine built = velto::buildToolLine(QString::fromUtf8(tool), QJsonObject());
+        EXPECT_TRUE(built.line.isEmpty() && built.error.isEmpty()) << tool;
+    }
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 #include "app/StartUp.h"
 #include "app/TsTranslator.h"
+#include "assistant/LlmSmokeRun.h"
 #include "core/OcctMessageRouting.h"
 #include "core/UiLanguage.h"
 #include "viewer/OcctViewerWidget.h"
@@ -38,12 +39,14 @@ int main(int argc, char** argv)
         window->show();
         switch (mode.kind) {
         case velto::RunMode::Mcp:
-        case velto::RunMode::ConsoleAssistant:
-            // The tool server and the assistant run are not part of this
-            // build; saying so beats a window that silently ignores them.
-            std::fprintf(stderr, "velto: %s is not available in this build\n",
-                mode.kind == velto::RunMode::Mcp ? "--mcp" : "--llm-smoke");
+            // The tool server is not part of this build; saying so beats a
+            // window that silently ignores it.
+            std::fprintf(stderr, "velto: --mcp is not available in this build\n");
             return 2;
+        case velto::RunMode::ConsoleAssistant:
+            window->setProperty("suppressErrorDialogs", true);
+            velto::runLlmSmoke(window.get(), *window, mode.file);
+            break;
         case velto::RunMode::Window:
             if (!mode.file.isEmpty()) {
                 MainWindow* target = window.get();

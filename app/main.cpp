@@ -4,6 +4,7 @@
 #include "app/McpStart.h"
 #include "app/StartUp.h"
 #include "app/TsTranslator.h"
+#include "assistant/LlmSmokeRun.h"
 #include "core/OcctMessageRouting.h"
 #include "core/UiLanguage.h"
 #include "viewer/OcctViewerWidget.h"
@@ -13,7 +14,6 @@
 #include <QTimer>
 #include <QTranslator>
 
-#include <cstdio>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -43,10 +43,9 @@ int main(int argc, char** argv)
             velto::startMcpServer(*window, mode.render, protocolOutput);
             break;
         case velto::RunMode::ConsoleAssistant:
-            // The assistant run is not part of this build; saying so beats a
-            // window that silently ignores it.
-            std::fprintf(stderr, "velto: --llm-smoke is not available in this build\n");
-            return 2;
+            window->setProperty("suppressErrorDialogs", true);
+            velto::runLlmSmoke(window.get(), *window, mode.file);
+            break;
         case velto::RunMode::Window:
             if (!mode.file.isEmpty()) {
                 MainWindow* target = window.get();

@@ -1,7 +1,7 @@
 #include "assistant/OpenRouterClient.h"
 #include "assistant/KeyDestination.h"
 
-#include "tests/assistant/LoopbackChatServer.h"
+#include "tests/support/LoopbackChatServer.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>

@@ -1,4 +1,4 @@
-#include "tests/assistant/LoopbackChatServer.h"
+#include "tests/support/LoopbackChatServer.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -24,7 +24,7 @@ LoopbackChatServer::LoopbackChatServer(const QJsonArray& answers)
     script.close();
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"),
-        { sourceDir() + QStringLiteral("/tests/assistant/loopback_chat_server.py"), scriptPath, m_logPath });
+        { sourceDir() + QStringLiteral("/tests/support/loopback_chat_server.py"), scriptPath, m_logPath });
     if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
         ADD_FAILURE() << "the loopback chat server did not start";
         return;

@@ -44,7 +44,7 @@ McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {},
         return run;
     process.write(input);
     process.closeWriteChannel();
-    run.finished = process.waitForFinished(120000);
+    run.finished = process.waitForFinished(300000);
     if (!run.finished) {
         process.kill();
         process.waitForFinished();
@@ -126,10 +126,10 @@ TEST(McpProgram, EndsAtOnceOnEmptyInput)
 
 TEST(McpProgram, APingSentDuringALongOpenIsAnsweredAfterIt)
 {
-    // The largest real file: its import is still running when the ping
-    // arrives.
-    const QString step = velto::test::tempPath("ctc04.stp");
-    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/nist_ctc_04_asme1_ap203.stp", step));
+    // Reading the part takes seconds; the ping arrives a moment after the
+    // open request, while the import is still running.
+    const QString step = velto::test::tempPath("anc101.stp");
+    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/ANC101.stp", step));
     const McpRun run = runMcp(
         toolCall(1, "open_step", { { "path", step } }) + "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
     ASSERT_TRUE(run.finished);

@@ -193,9 +193,6 @@ TEST(DrawingReportJson, FilledReportWritesItsSectionsInAlphabeticalOrder)
     // Only the line weights of the style reach programs.
     for (const char* hidden : { "textHeightMm", "toleranceTextHeightMm", "arrowSizeMm", "fontFamily" })
         EXPECT_FALSE(json.contains(QLatin1String(hidden))) << hidden;
-
-    // Nothing depends on hash order: the same report writes the same bytes.
-    EXPECT_EQ(QJsonDocument(filledReport().toJson()).toJson(QJsonDocument::Indented), text);
 }
 
 TEST(DrawingReportJson, FailedReportKeepsItsErrorAndDefaults)

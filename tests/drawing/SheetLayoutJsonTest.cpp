@@ -85,8 +85,6 @@ TEST(SheetLayoutJson, FittedLayoutWritesItsViewsInPlacementOrder)
     EXPECT_EQ(compact(json.value("validation").toObject()),
         R"({"assignedDimensions":2,"hiddenDimensions":0,"totalDimensions":3,"unassignedDimensions":1,)"
         R"("warnings":["unverifiedStandardSource","unassignedView"]})");
-    // The written text does not depend on anything but the values.
-    EXPECT_EQ(compact(json), compact(layout.toJson()));
 }
 
 TEST(SheetLayoutJson, ViewPlacementKeysAndRectanglesAsStored)

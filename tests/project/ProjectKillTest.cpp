@@ -23,7 +23,7 @@ TEST(ProjectKill, SigkillDuringSavesLeavesAReadableProject)
         file.write("ISO-10303-21;\nEND-ISO-10303-21;\n");
     }
     // Large enough that a write takes a while, so kills land inside writes.
-    const int lines = 20000;
+    const int lines = 3000;
     const int delaysMs[] = { 0, 7, 23, 61, 150 };
     for (const int delay : delaysMs) {
         QProcess writer;

@@ -55,18 +55,18 @@ QString CommandInterpreter::describeProfile(const QString& partId)
     if (!partId.isEmpty()) {
         part = modelIndex ? velto::findPart(*modelIndex, partId) : nullptr;
         if (!part)
-            return unknownPart(partId);
+            return fail(unknownPart(partId));
     } else {
         if (!modelIndex || modelIndex->parts.empty())
-            return tr("No part loaded");
+            return fail(tr("No part loaded"));
         if (modelIndex->parts.size() > 1)
-            return tr("Several parts loaded \u2014 name one: profile <part>");
+            return fail(tr("Several parts loaded \u2014 name one: profile <part>"));
         part = &modelIndex->parts.front();
     }
 
     const velto::ProfileRecognition recognition = velto::recognizeProfile(*part);
     if (!recognition.ok)
-        return notRecognized(recognition, part->id);
+        return fail(notRecognized(recognition, part->id));
     QSet<QString> rough;
     if (host) {
         for (const QString& id : host->roughnessFaceIds())
@@ -97,20 +97,27 @@ QString CommandInterpreter::describeProfile(const QString& partId)
 QString CommandInterpreter::dimensionProfile(const QString& partId, const QStringList& faceIds)
 {
     if (!dimensionService || !host || !featureCache)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     if (!partId.isEmpty()) {
         const velto::PartIndex* part = modelIndex ? velto::findPart(*modelIndex, partId) : nullptr;
         if (!part)
-            return unknownPart(partId);
+            return fail(unknownPart(partId));
         return dimensionMachinedProfile(*part, faceIds);
     }
     if (!modelIndex || modelIndex->parts.empty())
-        return tr("No part loaded");
+        return fail(tr("No part loaded"));
     if (modelIndex->parts.size() == 1)
         return dimensionMachinedProfile(modelIndex->parts.front(), faceIds);
+    // A part that refuses does not make the line a failure while others
+    // were dimensioned.
     QStringList lines;
-    for (const velto::PartIndex& part : modelIndex->parts)
+    bool everyPartRefused = true;
+    for (const velto::PartIndex& part : modelIndex->parts) {
+        lineFailed = false;
         lines << QStringLiteral("%1: %2").arg(part.id, dimensionMachinedProfile(part, QStringList()));
+        everyPartRefused = everyPartRefused && lineFailed;
+    }
+    lineFailed = everyPartRefused;
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -119,31 +126,34 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
     const QString archetype = featureCache->featureGraph(part).archetype;
     if (archetype == QLatin1String("bent-sheet")) {
         if (!faceIds.isEmpty())
-            return tr("Bent-sheet parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+            return fail(
+                tr("Bent-sheet parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
         const velto::BentSheetRecognition sheet = velto::recognizeBentSheet(part, velto::bentSheetCatalog());
         if (!sheet.catalogMatch)
-            return tr("Bent-sheet recognition lost its match for %1").arg(part.id);
+            return fail(tr("Bent-sheet recognition lost its match for %1").arg(part.id));
         return dimensionBentSheet(part, sheet);
     }
     if (archetype == QLatin1String("turned-shaft")) {
         if (!faceIds.isEmpty())
-            return tr("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+            return fail(tr("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
         return dimensionTurnedShaft(part);
     }
     if (archetype == QLatin1String("angle")) {
         if (!faceIds.isEmpty())
-            return tr("Angle-steel parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+            return fail(
+                tr("Angle-steel parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
         return dimensionAngleSteel(part);
     }
     if (archetype == QLatin1String("box-section")) {
         if (!faceIds.isEmpty())
-            return tr("Box-section parts are dimensioned as a whole \u2014 run profile dimension without face ids");
+            return fail(
+                tr("Box-section parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
         return dimensionBoxSection(part);
     }
 
     const velto::ProfileRecognition recognition = velto::recognizeProfile(part);
     if (!recognition.ok)
-        return notRecognized(recognition, part.id);
+        return fail(notRecognized(recognition, part.id));
     QSet<QString> progressive;
     for (const QString& id : host->roughnessFaceIds())
         progressive.insert(id);

@@ -169,10 +169,10 @@ void CommandInterpreter::finishSectionRun(SectionRun& run, int made)
 QString CommandInterpreter::dimensionAngleSteel(const velto::PartIndex& part)
 {
     if (!dimensionService || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const velto::AngleSteelRecognition recognition = velto::recognizeAngleSteel(part);
     if (!recognition.recognized)
-        return tr("Angle-steel recognition lost its match for %1").arg(part.id);
+        return fail(tr("Angle-steel recognition lost its match for %1").arg(part.id));
 
     SectionRun run;
     startSectionRun(part, QStringLiteral("profile/%1/angle/%2"), run);
@@ -200,10 +200,10 @@ QString CommandInterpreter::dimensionAngleSteel(const velto::PartIndex& part)
 QString CommandInterpreter::dimensionBoxSection(const velto::PartIndex& part)
 {
     if (!dimensionService || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
     const velto::BoxSectionRecognition recognition = velto::recognizeBoxSection(part, velto::boxSectionCatalog());
     if (!recognition.catalogMatch)
-        return tr("Box-section recognition lost its match for %1").arg(part.id);
+        return fail(tr("Box-section recognition lost its match for %1").arg(part.id));
 
     SectionRun run;
     startSectionRun(part, QStringLiteral("profile/%1/box/%2"), run);
@@ -231,7 +231,7 @@ QString CommandInterpreter::dimensionBentSheet(
     const velto::PartIndex& part, const velto::BentSheetRecognition& recognition)
 {
     if (!dimensionService || !host)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     SectionRun run;
     startSectionRun(part, QStringLiteral("profile/%1/bend/%2"), run);

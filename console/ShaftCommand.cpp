@@ -80,7 +80,7 @@ void CommandInterpreter::commitShaftDimension(const velto::ShaftDimensionEntry& 
 QString CommandInterpreter::dimensionTurnedShaft(const velto::PartIndex& part)
 {
     if (!dimensionService || !host || !featureCache)
-        return tr("Viewer is not ready");
+        return fail(tr("Viewer is not ready"));
 
     ShaftRun run;
     run.part = &part;

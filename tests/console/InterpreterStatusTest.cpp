@@ -90,6 +90,9 @@ std::vector<StatusCase> statusCases(const QString& dimensionId)
         { "blends dimension", false },
         { "drawing export svg " + tmp, true },
         { "drawing", true },
+        { "profile 0:9", true },
+        { "profile dimension 0:9", true },
+        { "dimension validate", false },
     };
 }
 

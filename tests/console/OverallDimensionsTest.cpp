@@ -21,7 +21,9 @@
 #include <QJsonObject>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <gtest/gtest.h>
 
@@ -114,6 +116,32 @@ TEST_F(OverallDimensions, PlateGetsItsThreeExtentsOnceWithCounts)
     EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
     EXPECT_EQ(added, 0);
     EXPECT_TRUE(covered);
+    EXPECT_EQ(service.records().size(), 3u);
+}
+
+// A 100 x 60 x 20 block with a rod of radius 10 along x on its top, its
+// seam on the +y side: no vertex lies on the rod's crown, so the block's
+// vertices span 20 in z while its bounding box spans 30. The plan measures
+// between vertices; a second run must still find z covered.
+TEST_F(OverallDimensions, ExtentBetweenVerticesCoversItsAxis)
+{
+    const TopoDS_Shape rod
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 30, 20), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)), 10.0, 100.0).Shape();
+    load({ { QStringLiteral("P"), BRepAlgoAPI_Fuse(velto::test::makeBox(100, 60, 20), rod).Shape() } });
+    const QString archetype = features.featureGraph(model.parts.front()).archetype;
+    ASSERT_TRUE(archetype == QLatin1String("plate") || archetype == QLatin1String("prismatic"))
+        << archetype.toStdString();
+
+    QString reply;
+    int added = -1;
+    bool covered = true;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(added, 3) << reply.toStdString();
+    EXPECT_NEAR(overallValues(service)[QStringLiteral("overall/length/z")], 20.0, 1e-6);
+
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
+    EXPECT_EQ(added, 0);
     EXPECT_EQ(service.records().size(), 3u);
 }
 

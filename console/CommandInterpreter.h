@@ -270,7 +270,8 @@ private:
     // "profile ..." and the steps its commands share.
     QString runProfileCommand(const QStringList& words);
     QString dimensionMachinedProfile(const velto::PartIndex& part, const QStringList& faceIds);
-    void startSectionRun(const velto::PartIndex& part, const QString& keyPattern, velto::SectionRun& run);
+    void startSectionRun(const velto::PartIndex& part, const QString& keyPattern, const QStringList& planMessages,
+        velto::SectionRun& run);
     void placePlannedDimension(const velto::PlannedLinearDimension& planned, velto::SectionRun& run);
     void placePlannedDimension(
         const velto::BentSheetDimensionEntry& entry, const gp_Dir& bendAxis, velto::SectionRun& run);

@@ -67,6 +67,18 @@ QString sideWordInView(const gp_Dir& direction, const DrawingView& view)
     return x >= 0.0 ? QStringLiteral("right") : QStringLiteral("left");
 }
 
+const DrawingView& placeInTrueLengthView(DimensionRecord& record, DrawingViewSet& views, const gp_Dir& direction,
+    const gp_Dir& viewDirection, const QString& label, const gp_Pnt& anchor)
+{
+    const DrawingView* view = views.findViewShowingTrueLength(direction, viewDirection);
+    if (!view)
+        view = views.ensureViewForDirection(viewDirection, label);
+    record.placement.viewId = view->id;
+    record.placement.plane = gp_Pln(anchor, view->direction());
+    record.placement.hasPlane = true;
+    return *view;
+}
+
 QString lastIdSection(const QString& id)
 {
     return id.section(QLatin1Char('/'), -1);

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
 
 #include <array>
 #include <optional>
@@ -20,6 +21,7 @@ namespace velto {
 
 class DatumManager;
 class DimensionService;
+struct DimensionRecord;
 struct DrawingView;
 struct PartIndex;
 
@@ -71,6 +73,12 @@ bool removeRecordsWithKeyPrefix(DimensionService& service, const QStringList& pr
 // "top", "bottom", "right" or "left": where the direction points in the
 // view's frame, up and down winning a tie.
 QString sideWordInView(const gp_Dir& direction, const DrawingView& view);
+
+// Puts the record in the view that shows `direction` in true length, else in
+// the view looking along `viewDirection` (made when missing, named after
+// `label`), on the view's plane through `anchor`. Returns that view.
+const DrawingView& placeInTrueLengthView(DimensionRecord& record, DrawingViewSet& views, const gp_Dir& direction,
+    const gp_Dir& viewDirection, const QString& label, const gp_Pnt& anchor);
 
 // The text after the last '/' ("F12" of "P/F12").
 QString lastIdSection(const QString& id);

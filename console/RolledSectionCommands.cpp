@@ -41,11 +41,16 @@ void linkPartFrame(DimensionRecord& record, const SectionRun& run)
 
 } // namespace
 
-void CommandInterpreter::startSectionRun(const velto::PartIndex& part, const QString& keyPattern, SectionRun& run)
+void CommandInterpreter::startSectionRun(
+    const velto::PartIndex& part, const QString& keyPattern, const QStringList& planMessages, SectionRun& run)
 {
     run.part = &part;
     run.keyPattern = keyPattern;
     run.partFrame = velto::ensurePartFrame(datumManager, part, false);
+    velto::removeRecordsWithKeyPrefix(*dimensionService, { velto::profileKeyPrefix(part.id) });
+    run.warnings = planMessages;
+    run.viewDirection = host->viewDirection();
+    run.views = velto::buildDrawingViewSet(part);
 }
 
 void CommandInterpreter::placePlannedDimension(const velto::PlannedLinearDimension& planned, SectionRun& run)
@@ -59,16 +64,12 @@ void CommandInterpreter::placePlannedDimension(const velto::PlannedLinearDimensi
         return;
     }
     DimensionRecord record = result.record;
-    const velto::DrawingView* view = run.views.findViewShowingTrueLength(planned.direction, planned.viewDirection);
-    if (!view)
-        view = run.views.ensureViewForDirection(planned.viewDirection, planned.secondRef);
-    record.placement.viewId = view->id;
-    record.placement.plane = gp_Pln(planned.firstPoint, view->direction());
-    record.placement.hasPlane = true;
+    const velto::DrawingView& view = velto::placeInTrueLengthView(
+        record, run.views, planned.direction, planned.viewDirection, planned.secondRef, planned.firstPoint);
     if (planned.hasSideDirection) {
         // Pinned, so that the arrangement at the end of the run keeps it on
         // the side the planner chose.
-        record.placement.manualSide = velto::sideWordInView(planned.sideDirection, *view);
+        record.placement.manualSide = velto::sideWordInView(planned.sideDirection, view);
         record.placement.hasManualPlacement = true;
         record.placement.manualOffset = dimensionService->currentStyle().firstLineOffset;
         record.placement.placementPinned = true;
@@ -175,12 +176,8 @@ QString CommandInterpreter::dimensionAngleSteel(const velto::PartIndex& part)
         return fail(tr("Angle-steel recognition lost its match for %1").arg(part.id));
 
     SectionRun run;
-    startSectionRun(part, QStringLiteral("profile/%1/angle/%2"), run);
     const velto::AngleSteelDimensionPlan plan = velto::dimensionAngleSteel(part, recognition);
-    velto::removeRecordsWithKeyPrefix(*dimensionService, { velto::profileKeyPrefix(part.id) });
-    run.warnings = plan.messages;
-    run.viewDirection = host->viewDirection();
-    run.views = velto::buildDrawingViewSet(part);
+    startSectionRun(part, QStringLiteral("profile/%1/angle/%2"), plan.messages, run);
 
     for (const auto* list : { &plan.legs, &plan.thicknessDimensions, &plan.lengthDimensions }) {
         for (const velto::PlannedLinearDimension& planned : *list)
@@ -206,12 +203,8 @@ QString CommandInterpreter::dimensionBoxSection(const velto::PartIndex& part)
         return fail(tr("Box-section recognition lost its match for %1").arg(part.id));
 
     SectionRun run;
-    startSectionRun(part, QStringLiteral("profile/%1/box/%2"), run);
     const velto::BoxSectionDimensionPlan plan = velto::dimensionBoxSection(part, recognition);
-    velto::removeRecordsWithKeyPrefix(*dimensionService, { velto::profileKeyPrefix(part.id) });
-    run.warnings = plan.messages;
-    run.viewDirection = host->viewDirection();
-    run.views = velto::buildDrawingViewSet(part);
+    startSectionRun(part, QStringLiteral("profile/%1/box/%2"), plan.messages, run);
 
     for (const velto::PlannedLinearDimension& planned : plan.dimensions)
         placePlannedDimension(planned, run);
@@ -234,13 +227,9 @@ QString CommandInterpreter::dimensionBentSheet(
         return fail(tr("Viewer is not ready"));
 
     SectionRun run;
-    startSectionRun(part, QStringLiteral("profile/%1/bend/%2"), run);
     const velto::BentSheetDimensionPlan plan
         = velto::dimensionBentSheet(part, recognition, velto::isJapaneseUiLanguage());
-    velto::removeRecordsWithKeyPrefix(*dimensionService, { velto::profileKeyPrefix(part.id) });
-    run.warnings = plan.messages;
-    run.viewDirection = host->viewDirection();
-    run.views = velto::buildDrawingViewSet(part);
+    startSectionRun(part, QStringLiteral("profile/%1/bend/%2"), plan.messages, run);
 
     for (const auto* list : { &plan.dimensions, &plan.thicknessDimensions }) {
         for (const velto::BentSheetDimensionEntry& entry : *list)

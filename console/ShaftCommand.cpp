@@ -38,16 +38,12 @@ void CommandInterpreter::commitShaftDimension(const velto::ShaftDimensionEntry& 
             entry.secondRefId, run.viewDirection, static_cast<velto::DistanceAxis>(entry.axis), entry.direction);
     if (result.ok) {
         DimensionRecord record = result.record;
-        const velto::DrawingView* view = run.views.findViewShowingTrueLength(entry.direction, run.planNormal);
-        if (!view)
-            view = run.views.ensureViewForDirection(run.planNormal, entry.secondRefId);
-        record.placement.viewId = view->id;
-        record.placement.plane = gp_Pln(entry.firstPoint, view->direction());
-        record.placement.hasPlane = true;
+        const velto::DrawingView& view = velto::placeInTrueLengthView(
+            record, run.views, entry.direction, run.planNormal, entry.secondRefId, entry.firstPoint);
         if (entry.hasSide) {
             // Diameters on one side stack outward one spacing apart; lengths
             // stay on the first line.
-            const QString word = velto::sideWordInView(entry.side, *view);
+            const QString word = velto::sideWordInView(entry.side, view);
             int stacked = 0;
             if (entry.isDiameter)
                 stacked = run.diametersOnSide[sideIndex(word)]++;

@@ -6,6 +6,7 @@
 #include "planning/DatumManager.h"
 #include "recognition/cache/FeatureCache.h"
 #include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/PlaceholderTranslator.h"
 
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -120,26 +121,11 @@ TEST(InterpreterStatus, WithoutAModelEveryModelCommandFails)
     EXPECT_FALSE(interpreter.lastLineFailed()) << "the dimension list needs no model";
 }
 
-// Translates every text into words of its own that keep only the
-// placeholders, as a complete translation would: no English is left to match.
-class JapaneseTranslator : public QTranslator {
-public:
-    QString translate(const char*, const char* sourceText, const char*, int) const override
-    {
-        QString translated = QString::fromUtf8("\xE8\xA8\xB3");
-        const QRegularExpression placeholder(QStringLiteral("%\\d+"));
-        for (const QRegularExpressionMatch& match : placeholder.globalMatch(QString::fromUtf8(sourceText)))
-            translated += QLatin1Char(' ') + match.captured();
-        return translated;
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(InterpreterStatus, DoesNotDependOnTheReplyLanguage)
 {
     Console c;
     ASSERT_FALSE(c.dimensionId.isEmpty());
-    JapaneseTranslator translator;
+    velto::test::PlaceholderTranslator translator;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     for (const StatusCase& s : statusCases(c.dimensionId)) {
         const QString reply = c.interpreter.execute(s.line);

@@ -5,6 +5,7 @@
 #include "core/PartIndex.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/support/PlaceholderTranslator.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -191,19 +192,7 @@ TEST_F(ToolExecutorWindow, ErrorsComeFromTheInterpreterStatusInAnyLanguage)
     const QString box = stepFile(QStringLiteral("tool-status.step"), velto::test::makeBox());
     ASSERT_FALSE(w.call("open_step", { { "path", box } }).isError);
 
-    // Every text of every context in other words, with no English left.
-    class Translator : public QTranslator {
-    public:
-        QString translate(const char*, const char* sourceText, const char*, int) const override
-        {
-            QString translated = QString::fromUtf8("\xE8\xA8\xB3");
-            const QRegularExpression placeholder(QStringLiteral("%\\d+"));
-            for (const QRegularExpressionMatch& match : placeholder.globalMatch(QString::fromUtf8(sourceText)))
-                translated += QLatin1Char(' ') + match.captured();
-            return translated;
-        }
-        bool isEmpty() const override { return false; }
-    } translator;
+    velto::test::PlaceholderTranslator translator;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     struct Case {
         const char* tool;

@@ -18,4 +18,8 @@ QString refusedToolWrite(const QString& toolName, const QJsonObject& arguments);
 // and "drawing export pdf|dxf <path>", read as the interpreter reads them.
 QString refusedConsoleWrite(const QString& line);
 
+// A path as a message shows it: NUL characters, which no file name can hold,
+// written as "\0".
+QString printablePath(const QString& path);
+
 } // namespace velto

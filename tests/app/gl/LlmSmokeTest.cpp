@@ -87,23 +87,24 @@ TEST(LlmSmoke, OneTurnOnAStepFilePrintsItsTranscriptAndEndsWithZero)
     ASSERT_GE(lines.size(), 9) << run.out.toStdString();
     EXPECT_EQ(lines[0], "[usage] in 1000 / out 50 tokens, $0.001000");
     EXPECT_EQ(lines[1], "[tool] open_step " + args({ { "path", step } }));
-    EXPECT_EQ(lines[2], "[tool done] open_step: Loaded block.step");
+    // Every event is one line: the line breaks of a result are shown as
+    // "\n", here before the part list.
+    EXPECT_TRUE(lines[2].startsWith("[tool done] open_step: Loaded block.step\\n0:1:1:1 ")) << lines[2].toStdString();
     const int afterList = lines.indexOf("[usage] in 2500 / out 110 tokens, $0.003000");
-    ASSERT_GT(afterList, 2) << run.out.toStdString();
+    ASSERT_EQ(afterList, 3) << run.out.toStdString();
     EXPECT_EQ(lines.mid(afterList + 1, 2),
         QStringList({ "[assistant] A 100 x 50 x 20 block.", "[tool] measure_edge {\"id\":\"E1\"}" }));
-    const QString measured = lines.value(afterList + 3);
-    EXPECT_TRUE(measured.startsWith("[tool done] measure_edge: ")) << run.out.toStdString();
     // The block's edges are 100, 50 and 20 long; E1 is one of its four 20 mm
-    // edges. The structured result follows on its own line, cut at the
-    // preview's 200 characters.
+    // edges. The structured result follows the text, cut at the preview's
+    // 200 characters.
+    const QString measured = lines.value(afterList + 3);
     EXPECT_TRUE(measured.startsWith("[tool done] measure_edge: Length: 20 ")) << measured.toStdString();
-    const QString structured = lines.value(afterList + 4);
-    EXPECT_TRUE(structured.startsWith("{")) << structured.toStdString();
+    const QString structured = measured.mid(measured.indexOf("\\n{") + 2);
+    EXPECT_TRUE(structured.startsWith("{")) << measured.toStdString();
     EXPECT_TRUE(structured.contains("\"modelValue\":20,")) << structured.toStdString();
     EXPECT_TRUE(structured.contains("\"modelUnit\":\"mm\"")) << structured.toStdString();
     EXPECT_TRUE(structured.endsWith(QChar(0x2026))) << structured.toStdString();
-    EXPECT_EQ(lines.mid(afterList + 5), QStringList({ "[assistant] Edge E1 is 20 mm long.", "[done]" }))
+    EXPECT_EQ(lines.mid(afterList + 4), QStringList({ "[assistant] Edge E1 is 20 mm long.", "[done]" }))
         << run.out.toStdString();
 
     EXPECT_FALSE(run.out.contains("sk-smoke-key"));

@@ -9,7 +9,8 @@ last one repeats once the list runs out. An answer is an object with
 text, repeated "repeat" times when given) or "stall": true (the request is
 read and never answered), and optional "headers". "{port}" in a header value
 becomes the server's own port. Every request is appended to the log as one
-JSON line with its method, path, lower-cased headers and body text. The
+JSON line with its method, path, lower-cased headers, body text and the
+time it arrived (seconds since the epoch). The
 chosen port is printed on the first line of standard output.
 
 Like the providers it stands for, the server refuses (HTTP 400) a chat
@@ -72,6 +73,7 @@ class Handler(BaseHTTPRequestHandler):
                 "path": self.path,
                 "headers": {k.lower(): v for k, v in self.headers.items()},
                 "body": body,
+                "time": time.time(),
             }) + "\n")
         with lock:
             entry = answers[min(served, len(answers) - 1)]

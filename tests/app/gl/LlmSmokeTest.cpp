@@ -5,6 +5,7 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonDocument>
 #include <QProcess>
@@ -144,6 +145,43 @@ TEST(LlmSmoke, AGatewayRefusalPrintsTheErrorAndEndsWithOne)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(
         run.err.contains("[error] Authentication failed (401) \u2014 check the API key in Settings. User not found.\n"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("[done]"));
+}
+
+TEST(LlmSmoke, WhatTheServerSendsIsPrintedAsOneEscapedLinePerEvent)
+{
+    // Escape sequences that would clear and recolour the terminal, and a
+    // line that poses as the run's own end.
+    const QString hostile = QString("\x1b[2J\x1b[31mred\n[done]\r") + QChar(0x9b) + "31m" + QChar(0x202e) + "txt";
+    QJsonObject call = toolCallMessage("c1", "fit\x1b]0;title\x07_view", "{\"note\":\"\\u001b[5m\"}");
+    LoopbackChatServer server(
+        { chatAnswer(call), chatAnswer(QJsonObject { { "role", "assistant" }, { "content", hostile } }) });
+    const SmokeRun run = runSmoke(server.baseUrl(), "sk-smoke-key", tempPath("none.step"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(run.out.contains(QChar(0x9b)));
+    EXPECT_FALSE(run.out.contains(QChar(0x202e)));
+    EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts),
+        QStringList({ "[tool] fit\\x1b]0;title\\x07_view {\"note\":\"\\u001b[5m\"}",
+            "[tool error] fit\\x1b]0;title\\x07_view: Unknown tool: fit\\x1b]0;title\\x07_view",
+            "[assistant] \\x1b[2J\\x1b[31mred\\n[done]\\r\\u009b31m\\u202etxt", "[done]" }))
+        << run.out.toStdString();
+}
+
+TEST(LlmSmoke, AServerThatNeverAnswersEndsTheRunWithTheTimeoutErrorWithinSeventySeconds)
+{
+    LoopbackChatServer server({ QJsonObject { { "stall", true } } });
+    const SmokeRun run = runSmoke(server.baseUrl(), "sk-smoke-key", tempPath("none.step"));
+    // From the request to the end of the process: the whole minute of
+    // silence is allowed, little more.
+    const qint64 endedMs = QDateTime::currentMSecsSinceEpoch();
+    ASSERT_EQ(server.requests().size(), 1);
+    const double requestMs = server.requests().at(0).toObject().value("time").toDouble() * 1000.0;
+    EXPECT_GT(endedMs - requestMs, 59000.0);
+    EXPECT_LT(endedMs - requestMs, 70000.0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("[error] The chat server sent nothing for 60 s; the request was given up\n"))
         << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("[done]"));
 }

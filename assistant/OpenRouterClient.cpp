@@ -260,13 +260,13 @@ void OpenRouterClient::onChatFinished(QNetworkReply* reply)
         m_chatReply = nullptr;
     reply->deleteLater();
     const int status = httpStatusOf(reply);
-    const bool givenUp = reply->property(kGivenUpProperty).isValid();
-    if (reply->error() == QNetworkReply::OperationCanceledError && !givenUp)
-        return;
-    if (givenUp) {
+    // A stall or an oversized body ends in an abort too, but with a reason.
+    if (reply->property(kGivenUpProperty).isValid()) {
         Q_EMIT requestFailed(failureOf(reply, QString()), status);
         return;
     }
+    if (reply->error() == QNetworkReply::OperationCanceledError)
+        return;
     const ChatBody parsed = parseChatBody(reply->readAll());
     if (parsed.ok) {
         Q_EMIT messageReceived(parsed.message, parsed.usage);

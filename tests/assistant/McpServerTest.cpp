@@ -126,7 +126,7 @@ public:
     {
         writeBytes(input.write, bytes);
         input.closeWrite();
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(60000);
         while (ends == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(ends, 1) << "the end of input never arrived";

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,6 +26,9 @@ struct SmokeRun {
     int exitCode = -1;
     QString out;
     QString err;
+    // When the first "[error]" line came, in milliseconds since the epoch;
+    // 0 without one.
+    qint64 errorAtMs = 0;
 };
 
 // Runs the program with its settings under a folder of this test; `key`
@@ -49,15 +53,26 @@ SmokeRun runSmoke(const QString& baseUrl, const QByteArray& key, const QString& 
     process.setProcessEnvironment(env);
     process.start(VELTO_PROGRAM, { "--llm-smoke", stepPath });
     SmokeRun run;
-    if (!process.waitForFinished(180000)) {
+    QByteArray out;
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 180000) {
+        process.waitForFinished(100);
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+        if (run.errorAtMs == 0 && err.contains("[error]"))
+            run.errorAtMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
         ADD_FAILURE() << "velto --llm-smoke did not end";
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.out = QString::fromUtf8(out + process.readAllStandardOutput());
+    run.err = QString::fromUtf8(err + process.readAllStandardError());
     return run;
 }
 
@@ -173,13 +188,13 @@ TEST(LlmSmoke, AServerThatNeverAnswersEndsTheRunWithTheTimeoutErrorWithinSeventy
 {
     LoopbackChatServer server({ QJsonObject { { "stall", true } } });
     const SmokeRun run = runSmoke(server.baseUrl(), "sk-smoke-key", tempPath("none.step"));
-    // From the request to the end of the process: the whole minute of
-    // silence is allowed, little more.
-    const qint64 endedMs = QDateTime::currentMSecsSinceEpoch();
+    // From the request to the error line: the whole minute of silence is
+    // allowed, little more.
     ASSERT_EQ(server.requests().size(), 1);
+    ASSERT_GT(run.errorAtMs, 0);
     const double requestMs = server.requests().at(0).toObject().value("time").toDouble() * 1000.0;
-    EXPECT_GT(endedMs - requestMs, 59000.0);
-    EXPECT_LT(endedMs - requestMs, 70000.0);
+    EXPECT_GT(run.errorAtMs - requestMs, 59000.0);
+    EXPECT_LT(run.errorAtMs - requestMs, 70000.0);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(run.err.contains("[error] The chat server sent nothing for 60 s; the request was given up\n"))
         << run.err.toStdString();

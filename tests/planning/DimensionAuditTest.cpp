@@ -448,8 +448,9 @@ TEST(SlotCoverage, SubShapeReferences)
         r.id = QString::fromLatin1(c.id);
         QString key;
         EXPECT_EQ(partLocalReferenceKey(part, r, key), c.ok) << c.id;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(key, QString::fromLatin1(c.key)) << c.id;
+        }
     }
     GeometryReference edge;
     edge.id = QStringLiteral("P/E12");
@@ -730,8 +731,9 @@ TEST(DimensionAudit, ShaftAxialClosure)
         if (c.id != steps.at(20.0).first)
             continue;
         for (const FeatureSlot& slot : c.slots) {
-            if (slot.name == QLatin1String("length"))
+            if (slot.name == QLatin1String("length")) {
                 EXPECT_EQ(slot.coveredBy, (QStringList { "len30", "len40", "all" }));
+            }
         }
     }
 

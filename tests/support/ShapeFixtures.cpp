@@ -13,10 +13,12 @@
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -135,6 +137,20 @@ TopoDS_Shape makeFilletedBlock()
             fillet.Add(3.0, edge);
     }
     return fillet.Shape();
+}
+
+TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt& p01, const gp_Pnt& p11)
+{
+    // Indexed from 0: with 1-based rows the array keeps a row table shifted
+    // below its allocation, and GCC's optimised builds then warn of
+    // out-of-bounds writes into the kernel's header. The surface copies the
+    // poles into its own 1-based array.
+    TColgp_Array2OfPnt poles(0, 1, 0, 1);
+    poles.SetValue(0, 0, p00);
+    poles.SetValue(1, 0, p10);
+    poles.SetValue(0, 1, p01);
+    poles.SetValue(1, 1, p11);
+    return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
 }
 
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion)

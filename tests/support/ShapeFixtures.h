@@ -49,6 +49,10 @@ TopoDS_Shape makeLBracket();
 // faces, so a large part stays quick to build, write and read.
 TopoDS_Shape makeGroovedTube(int grooves);
 
+// A face on the bilinear Bezier surface through four corner poles: p00 at
+// (u, v) = (0, 0), p10 at (1, 0), p01 at (0, 1), p11 at (1, 1).
+TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt& p01, const gp_Pnt& p11);
+
 // The closed polygon through the points, as a face, swept along `extrusion`.
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion);
 

@@ -19,6 +19,25 @@
 #include <cmath>
 #include <optional>
 
+namespace {
+
+// The body's extent along a direction: its box along a world axis (the
+// exact extent, at no cost once the box is known), else its extremes.
+double bodyExtentAlong(const velto::PartIndex& part, const gp_Dir& direction)
+{
+    for (int axis = 1; axis <= 3; ++axis) {
+        gp_XYZ world(0.0, 0.0, 0.0);
+        world.SetCoord(axis, 1.0);
+        if (std::abs(std::abs(direction.XYZ().Dot(world)) - 1.0) > 1e-12)
+            continue;
+        return part.hasBodyBounds() ? part.bodyBoundsMax().Coord(axis) - part.bodyBoundsMin().Coord(axis) : 0.0;
+    }
+    const velto::PartExtremes extremes = velto::partExtremesAlong(part, direction);
+    return extremes.ok ? extremes.extent() : 0.0;
+}
+
+} // namespace
+
 QString CommandInterpreter::notSolidBodyText(const QString& partId) const
 {
     return tr("part \"%1\" is not a solid body (a wireframe or an open shell); it gets no overall size").arg(partId);
@@ -43,8 +62,7 @@ void CommandInterpreter::dropOverallIntentsWithoutExtent(
         const gp_Dir direction = axis == QLatin1String("x") ? frame->xDir
             : axis == QLatin1String("y")                    ? frame->yDir
                                                             : frame->zDir;
-        const velto::PartExtremes extremes = velto::partExtremesAlong(part, direction);
-        if (extremes.ok && extremes.extent() >= 1e-7)
+        if (bodyExtentAlong(part, direction) >= 1e-7)
             kept.append(intent);
         else
             notes << noExtentText(part.id, axis);

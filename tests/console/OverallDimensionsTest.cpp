@@ -225,6 +225,29 @@ TEST_F(OverallDimensions, AStrayFacePartIsSkippedWithANote)
     EXPECT_EQ(overallValues(service).size(), 3u);
 }
 
+// A model of one flat face (a surface model, so the face is its body): the
+// axis it has no extent along is left out with a note instead of failing
+// the plan, and the other two are dimensioned.
+TEST_F(OverallDimensions, AFlatBodyLosesOnlyTheAxisItHasNoExtentAlong)
+{
+    load({ { QStringLiteral("F"),
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 60, 0), gp_Pnt(0, 60, 0), true)
+                .Wire())
+            .Face() } });
+    ASSERT_EQ(features.featureGraph(model.parts.front()).archetype, QStringLiteral("plate"));
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    EXPECT_EQ(added, 2) << reply.toStdString();
+    const qsizetype warnings = reply.indexOf(QLatin1String("\nWarnings:\n"));
+    ASSERT_GT(warnings, 0) << reply.toStdString();
+    EXPECT_EQ(reply.mid(warnings), QStringLiteral("\nWarnings:\npart \"F\" has no extent along z; skipped"));
+    const std::map<QString, double> values = overallValues(service);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/x")), 100.0, 1e-6);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/y")), 60.0, 1e-6);
+}
+
 TEST_F(OverallDimensions, OnlyUncoveredExtentsAreWritten)
 {
     load({ { QStringLiteral("P"), velto::test::makeBoxWithHoles() } });
@@ -355,6 +378,28 @@ TEST(OverallDimensionsHeadless, SeveralPartsWarnAboutTheUnsupported)
         QStringLiteral("\nWarnings:\n%1: overall boundary dimensions are supported for plate/prismatic parts; part "
                        "\"%1\" was recognized as \"angle\"")
             .arg(ids[1]));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// The user's road on the tie rod: its holes and overall length dimensioned,
+// then drawn. The sheet shows the 127 end to end and never the 120.6 that
+// the seam vertices on the hole walls span.
+TEST(OverallDimensionsHeadless, TieRodDrawingShowsItsLength)
+{
+    velto::test::HeadlessSession session(stepFile(QStringLiteral("tie-rod.step"), velto::test::makeTieRod()));
+    ASSERT_TRUE(session.isRunning());
+    session.send(QStringLiteral("holes dimension"));
+    session.send(QStringLiteral("dimension overall"));
+    const QJsonObject report = json(session.send(QStringLiteral("drawing report json")));
+    ASSERT_EQ(report.value(QStringLiteral("success")), true);
+    QStringList texts;
+    for (const QJsonValue& dimension :
+        report.value(QStringLiteral("projectedDimensions")).toObject().value(QStringLiteral("dimensions")).toArray())
+        texts << dimension.toObject().value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("127"))) << texts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("114.3"))) << texts.join(QLatin1Char(' ')).toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.startsWith(QLatin1String("120."))) << text.toStdString();
     EXPECT_EQ(session.finish(), 0);
 }
 

@@ -425,16 +425,14 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
         return {};
     }
 
-    // Prefer two extreme points that line up along d, so that both ends of
-    // the dimension sit on the part; vertices come first among them.
+    // Prefer two extreme points that line up along d; vertices come first
+    // among them. Without such a pair the far end is still a point of the
+    // far geometry, not the near end moved by the extent: on a drawing that
+    // point can lie in the air, and its extension line would end there.
     const double t = extremeLevelTolerance(extent);
     const ExtremeContact* a = &extremes.lowContacts.front();
     const ExtremeContact* b = &extremes.highContacts.front();
-    gp_Pnt p2(a->point.XYZ() + d.XYZ() * extent);
-    // Without a vertex on the far level, the far end stays on the geometry
-    // that reaches it.
-    if (b->kind != SubShapeKind::Vertex)
-        p2 = b->point;
+    gp_Pnt p2 = b->point;
     bool aligned = false;
     for (const ExtremeContact& first : extremes.lowContacts) {
         const gp_Pnt target(first.point.XYZ() + d.XYZ() * extent);

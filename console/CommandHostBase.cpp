@@ -41,11 +41,13 @@ void CommandHostBase::rebuildDrawingViewSet()
     const ModelIndex* model = hostModel();
     if (!model)
         return;
+    // The model's bodies only: a wireframe or stray shell in the file is not
+    // drawn and does not widen the views.
     Bnd_Box box;
     for (const PartIndex& part : model->parts) {
-        if (part.hasBounds()) {
-            box.Add(part.boundsMin());
-            box.Add(part.boundsMax());
+        if (isModelBody(*model, part) && part.hasBodyBounds()) {
+            box.Add(part.bodyBoundsMin());
+            box.Add(part.bodyBoundsMax());
         }
     }
     if (box.IsVoid())
@@ -56,8 +58,8 @@ void CommandHostBase::rebuildDrawingViewSet()
     builder.MakeCompound(compound);
     bool any = false;
     for (const PartIndex& part : model->parts) {
-        if (!part.shape.IsNull()) {
-            builder.Add(compound, part.shape);
+        if (isModelBody(*model, part) && !part.bodyShape().IsNull()) {
+            builder.Add(compound, part.bodyShape());
             any = true;
         }
     }

@@ -167,6 +167,12 @@ private:
     }
 
     QString listParts() const;
+    // Why a part that is no body of the model gets no overall size.
+    QString notSolidBodyText(const QString& partId) const;
+    QString noExtentText(const QString& partId, const QString& axis) const;
+    // Removes from an overall plan of the part the intents along whose axis
+    // its body has no extent, adding a note for each.
+    void dropOverallIntentsWithoutExtent(const velto::PartIndex& part, QJsonObject& plan, QStringList& notes) const;
 
     // A real that can be stored: texts such as "abc", "nan" or "1e999" are
     // refused rather than read as 0 or as a non-finite value.

@@ -6,6 +6,7 @@
 #include "drawing/DrawingOptions.h"
 #include "drawing/DrawingViewChoice.h"
 #include "drawing/DrawingViewSet.h"
+#include "drawing/DrawnBodies.h"
 #include "drawing/dimensions/DimensionProjection.h"
 #include "drawing/fit/SheetFit.h"
 #include "drawing/layout/DimensionLayoutSolver.h"
@@ -146,7 +147,9 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     if (times != nullptr)
         *times = spent;
     DrawingReport report;
-    const std::optional<std::pair<gp_Pnt, gp_Pnt>> box = modelBox(model);
+    ModelIndex bodyStorage;
+    const ModelIndex& bodies = drawnBodies(model, bodyStorage);
+    const std::optional<std::pair<gp_Pnt, gp_Pnt>> box = modelBox(bodies);
     if (!box) {
         report.error = QStringLiteral("No model bounds available");
         return report;
@@ -164,7 +167,7 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         const ExactProjectionsJoin join;
         ProjectionControl control;
         control.warnings = &projectionWarnings;
-        report.projectedViews = projectDrawingViews(model, viewSet, viewIds, settings, control);
+        report.projectedViews = projectDrawingViews(bodies, viewSet, viewIds, settings, control);
     }
     // Waiting for abandoned exact runs is part of the projection's cost.
     spent.projectionMs = millisecondsSince(projectionStart);

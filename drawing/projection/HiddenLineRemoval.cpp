@@ -200,7 +200,8 @@ struct ExactRemovalRun::State {
     Clock::time_point finishedAt;
     double budgetSeconds = 0.0;
     RemovalEdges edges;
-    std::vector<TopoDS_Shape> shapes;
+    std::vector<TopoDS_Shape> shapes; // the model's, for the record of overruns only
+    std::vector<TopoDS_Shape> copies; // what the worker reads
     DrawingView view;
 };
 
@@ -224,6 +225,18 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS
     }
     auto state = std::make_shared<State>();
     state->shapes = shapes;
+    // The worker reads deep copies: the caller's thread goes on with the
+    // model's shapes once the run is given up, and meshing them for display
+    // writes into their edges, which exact removal reads.
+    try {
+        for (const TopoDS_Shape& shape : shapes)
+            state->copies.push_back(shape.IsNull() ? shape : BRepBuilderAPI_Copy(shape, true, false).Shape());
+    } catch (const Standard_Failure&) {
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        --r.running;
+        r.changed.notify_all();
+        return nullptr;
+    }
     state->view = view;
     state->budgetSeconds = budgetSeconds;
     state->startedAt = Clock::now();
@@ -231,7 +244,7 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS
         RemovalEdges edges;
         bool failed = false;
         try {
-            edges = removeHiddenLinesExactly(state->shapes, state->view, requests);
+            edges = removeHiddenLinesExactly(state->copies, state->view, requests);
         } catch (const Standard_Failure&) {
             failed = true;
         } catch (const std::exception&) {

@@ -49,20 +49,20 @@ RemovalEdges removeHiddenLinesOnMesh(
 
 // Exact removal on a worker thread of its own, awaited with a deadline.
 // Exact removal cannot be interrupted: a run that overruns is left to finish
-// on its own (on its own copies of the shapes' handles and of the view) and
-// its result is dropped. The same shapes in the same view are not tried
-// exactly again in this process with a budget no longer than the time they
-// are known to take. Nobody waits for such a run;
-// a program that ends while one goes on must leave without running static
-// destructors under it (see runningExactProjections).
+// on its own (on its own deep copies of the shapes and of the view, so that
+// the model may be changed or dropped meanwhile) and its result is dropped. The same shapes in the same view are not
+// tried exactly again in this process with a budget no longer than the time they are known to take. Nobody waits for
+// such a run; a program that ends while one goes on must leave without running static destructors under it (see
+// runningExactProjections).
 class ExactRemovalRun {
 public:
     enum class Outcome { Done, Failed, OutOfTime, Cancelled };
     using Clock = std::chrono::steady_clock;
 
-    // Null when the shapes are known to overrun this budget in this view, or
+    // Null when the shapes are known to overrun this budget in this view,
     // when so many abandoned runs still go on that another would only slow
-    // them down: the caller draws from a mesh at once.
+    // them down, or when the shapes cannot be copied: the caller draws from a
+    // mesh at once. The shapes are copied on the calling thread.
     static std::shared_ptr<ExactRemovalRun> start(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view,
         const QList<CompoundRequest>& requests, double budgetSeconds);
 

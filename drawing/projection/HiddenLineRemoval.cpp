@@ -24,6 +24,11 @@
 #include <mutex>
 #include <thread>
 
+#ifdef __linux__
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+
 namespace velto {
 namespace {
 
@@ -98,6 +103,28 @@ Registry& registry()
     static Registry* instance = new Registry;
     return *instance;
 }
+
+#ifdef __linux__
+long currentThreadId()
+{
+    return long(::gettid());
+}
+
+void lowerThreadPriority(long threadId)
+{
+    if (threadId > 0)
+        ::setpriority(PRIO_PROCESS, id_t(threadId), 19);
+}
+#else
+long currentThreadId()
+{
+    return 0;
+}
+
+void lowerThreadPriority(long)
+{
+}
+#endif
 
 } // namespace
 
@@ -203,6 +230,7 @@ struct ExactRemovalRun::State {
     std::vector<TopoDS_Shape> shapes; // the model's, for the record of overruns only
     std::vector<TopoDS_Shape> copies; // what the worker reads
     DrawingView view;
+    long threadId = 0; // the worker's, where the system names threads
 };
 
 ExactRemovalRun::ExactRemovalRun(std::shared_ptr<State> state)
@@ -241,6 +269,10 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS
     state->budgetSeconds = budgetSeconds;
     state->startedAt = Clock::now();
     std::thread([state, requests] {
+        {
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            state->threadId = currentThreadId();
+        }
         RemovalEdges edges;
         bool failed = false;
         try {
@@ -312,6 +344,9 @@ void ExactRemovalRun::abandon(bool overran)
         stillRunning = m_state->abandoned;
         // A finished run's edges are not wanted any more.
         m_state->edges = RemovalEdges();
+        // Nobody waits for it now: it yields the processor to everything else.
+        if (stillRunning)
+            lowerThreadPriority(m_state->threadId);
     }
     Registry& r = registry();
     const std::lock_guard<std::mutex> lock(r.mutex);

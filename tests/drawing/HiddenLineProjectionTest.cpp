@@ -603,9 +603,21 @@ TEST(ProjectionFallback, ThreadedScrewFallsBackWhereExactRemovalOverrunsTheBudge
             EXPECT_LE(std::max(std::abs(view.bounds.left()), std::abs(view.bounds.right())), 3.0 + 1e-3);
         }
     }
+    // Those views are now known to take longer than this budget: drawn
+    // again, they go to the mesh at once, with no second run beside the
+    // first ones (which go on for seconds).
+    const int running = runningExactProjections();
+    QStringList again;
+    ProjectionControl secondTime;
+    secondTime.fellBackViewIds = &again;
+    ASSERT_EQ(projectDrawingViews(model, views, { "front", "right" }, settings, secondTime).size(), 2);
+    EXPECT_EQ(again, (QStringList { "front", "right" }));
+    EXPECT_LE(runningExactProjections(), running);
+
     // The abandoned exact runs finish on their own; none may outlive the test.
     EXPECT_TRUE(waitForExactProjections(600.0));
     EXPECT_EQ(runningExactProjections(), 0);
+    forgetExactProjectionOverruns();
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -1,5 +1,6 @@
 #include "console/CommandHostBase.h"
 
+#include "console/ConsoleDrawing.h"
 #include "console/ReferenceReattach.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
@@ -33,6 +34,12 @@ QStringList CommandHostBase::roughnessFaceIds() const
             ids.append(id);
     }
     return ids;
+}
+
+bool CommandHostBase::exportDrawing(const QString& path, bool dxf, QString& error)
+{
+    return exportConsoleDrawing(
+        hostModel(), hostDimensionService(), path, dxf, error, hostDrawingProjection(), sharedDrawings);
 }
 
 void CommandHostBase::rebuildDrawingViewSet()

@@ -41,12 +41,6 @@ double millisecondsSince(Clock::time_point start)
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Exact removal abandoned by the projection keeps reading the model's shapes
-// on a worker thread; the caller may change or drop the model once we return.
-struct ExactProjectionsJoin {
-    ~ExactProjectionsJoin() { waitForExactProjections(1e6); }
-};
-
 std::optional<std::pair<gp_Pnt, gp_Pnt>> modelBox(const ModelIndex& model)
 {
     std::optional<std::pair<gp_Pnt, gp_Pnt>> box;
@@ -164,12 +158,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     QStringList projectionWarnings;
     const Clock::time_point projectionStart = Clock::now();
     {
-        const ExactProjectionsJoin join;
         ProjectionControl control;
         control.warnings = &projectionWarnings;
         report.projectedViews = projectDrawingViews(bodies, viewSet, viewIds, settings, control);
     }
-    // Waiting for abandoned exact runs is part of the projection's cost.
     spent.projectionMs = millisecondsSince(projectionStart);
     if (times != nullptr)
         *times = spent;

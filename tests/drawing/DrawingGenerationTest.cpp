@@ -308,17 +308,20 @@ TEST_F(DrawingGenerationTest, TakesSizesAndWeightsFromTheStyleOrTheirDefaults)
     EXPECT_EQ(generate({}, {}, style).fontFamily, "DejaVu Sans");
 }
 
-TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReportedAndNoExactRunOutlivesTheCall)
+TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReported)
 {
     ProjectionSettings meshOnly;
     meshOnly.exactTimeBudgetSeconds = 1e-6;
     const DrawingReport report = generateDrawing(model, { alongX("t", "top") }, {}, meshOnly, DimensionStyle());
     ASSERT_TRUE(report.success) << report.error.toStdString();
-    EXPECT_EQ(runningExactProjections(), 0);
     ASSERT_EQ(report.projectedViews.size(), 2);
     ASSERT_GE(report.warnings.size(), 2);
     EXPECT_EQ(report.warnings[0], projectionFallbackWarning("front"));
     EXPECT_EQ(report.warnings[1], projectionFallbackWarning("top"));
+    // The exact runs given up on are not waited for; they end on their own,
+    // and other tests of this model must not find them remembered.
+    EXPECT_TRUE(waitForExactProjections(600.0));
+    forgetExactProjectionOverruns();
 }
 
 TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnotherView)

@@ -68,12 +68,15 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
     host.window = &window;
     host.inputFd = STDIN_FILENO;
     host.outputFd = protocolOutput;
-    host.toolList = [] {
+    // Without a display the tools that need pixels say so in the list, so
+    // that a client does not find out by calling them.
+    const bool display = window.viewerWidget()->hasDisplay();
+    host.toolList = [display] {
         QJsonArray tools;
         for (const ToolDefinition& tool : toolDefinitions())
             tools.append(QJsonObject {
                 { QStringLiteral("name"), tool.name },
-                { QStringLiteral("description"), tool.description },
+                { QStringLiteral("description"), display ? tool.description : describeWithoutDisplay(tool) },
                 { QStringLiteral("inputSchema"), tool.inputSchema },
             });
         return tools;

@@ -5,6 +5,7 @@
 #include "assistant/MeasurementTools.h"
 #include "assistant/ToolArguments.h"
 #include "assistant/ToolLines.h"
+#include "core/KernelGuard.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QDir>
@@ -183,20 +184,44 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
         return runMeasureBatchTool(viewer, args);
     case Serve::Plan:
         return runPlanTool(viewer, dimensionPlanForTool(name, args));
-    case Serve::OpenStep:
-        return openStepForTool(*context.window, toolArgString(args, u"path"_s));
-    case Serve::ClearDimensions:
-        if (viewer)
-            viewer->clearDimensions();
-        return ToolResult(u"Dimensions cleared"_s, false);
-    case Serve::FitView:
-        if (viewer)
-            viewer->fitView();
-        return ToolResult(u"View fitted to the model"_s, false);
-    case Serve::Screenshot:
-        return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+    default:
+        break;
     }
-    return ToolResult::unknownTool();
+    // The tools below reach the kernel without the interpreter, which would
+    // otherwise turn its exceptions into a reply.
+    ToolResult result = ToolResult::unknownTool();
+    QString failure;
+    const bool ran = runGuarded(
+        [&] {
+            switch (route->serve) {
+            case Serve::OpenStep:
+                result = openStepForTool(*context.window, toolArgString(args, u"path"_s));
+                break;
+            case Serve::ClearDimensions:
+                if (viewer)
+                    viewer->clearDimensions();
+                result = ToolResult(u"Dimensions cleared"_s, false);
+                break;
+            case Serve::FitView:
+                if (viewer && !viewer->hasDisplay()) {
+                    result = ToolResult(u"No display: there is no 3D view to fit; nothing changed"_s, false);
+                    break;
+                }
+                if (viewer)
+                    viewer->fitView();
+                result = ToolResult(u"View fitted to the model"_s, false);
+                break;
+            case Serve::Screenshot:
+                result = viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+                break;
+            default:
+                break;
+            }
+        },
+        failure);
+    if (!ran)
+        return ToolResult(u"%1 failed: %2"_s.arg(name, failure), true);
+    return result;
 }
 
 } // namespace velto

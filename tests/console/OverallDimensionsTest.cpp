@@ -9,8 +9,8 @@
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/steel/BoxSection.h"
 
+#include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -78,18 +78,18 @@ class OverallDimensions : public ::testing::Test {
 protected:
     void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex built;
         for (const auto& [id, shape] : parts)
-            model.addPart(id, id, shape);
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
+            built.addPart(id, id, shape);
+        session.loadParts(std::move(built));
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, &features, &service, &datums, &host };
+    velto::ModelSession session;
+    const velto::ModelIndex& model = session.model();
+    velto::DimensionService& service = session.dimensionService();
+    velto::DatumManager& datums = session.datums();
+    velto::FeatureCache& features = session.features();
+    CommandInterpreter& interpreter = session.interpreter();
 };
 
 TEST_F(OverallDimensions, PlateGetsItsThreeExtentsOnceWithCounts)
@@ -213,7 +213,7 @@ TEST_F(OverallDimensions, UnsupportedPartChangesNothing)
     EXPECT_FALSE(covered);
     EXPECT_EQ(interpreter.execute(QStringLiteral("dimension overall")), reply);
     EXPECT_TRUE(service.records().empty());
-    EXPECT_EQ(host.changeNotifications, 0);
+    EXPECT_EQ(service.undoDepth(), 0u);
 }
 
 // In an assembly, another part's overall records never cover this part's

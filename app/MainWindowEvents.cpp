@@ -159,6 +159,7 @@ void MainWindow::runCommandLine()
         return;
     commandLine->clear();
     const QString reply = viewer->runCommand(line);
+    commandReply = reply;
     if (reply.isEmpty())
         return;
     const QString shown = reply.simplified().left(240);

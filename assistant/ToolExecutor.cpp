@@ -140,12 +140,14 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     window.openFileForTool(file.absoluteFilePath());
 
     // The import finishes on the GUI thread, so the event loop must run while
-    // this waits; slices keep the window responsive.
+    // this waits; slices keep the window responsive, and short ones let the
+    // answer follow the finished import at once rather than a slice later.
+    constexpr int kImportPollMs = 5;
     QElapsedTimer clock;
     clock.start();
     while (window.toolImportRunning() && clock.elapsed() < waitLimitMs) {
         QEventLoop slice;
-        QTimer::singleShot(50, &slice, &QEventLoop::quit);
+        QTimer::singleShot(kImportPollMs, &slice, &QEventLoop::quit);
         slice.exec();
     }
     if (window.toolImportRunning())

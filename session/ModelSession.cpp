@@ -133,15 +133,40 @@ void ModelSession::loadParts(ModelIndex model)
 
 void ModelSession::finishLoad()
 {
-    ensureAutomaticFrames();
-    // Recognition runs part by part on first use: a model opened to be
-    // measured never pays for recognising every part.
+    m_framesDue = true;
     m_features.clear();
-    rebuildDrawingViews();
+    m_views = DrawingViewSet();
+    m_viewsDue = true;
     m_currentViewName.clear();
     m_direction = kAxonometric;
     if (m_display)
         m_display->modelLoaded();
+}
+
+void ModelSession::makeDueFrames() const
+{
+    if (!m_framesDue)
+        return;
+    m_framesDue = false;
+    const_cast<ModelSession*>(this)->ensureAutomaticFrames();
+}
+
+DatumManager& ModelSession::datums()
+{
+    makeDueFrames();
+    return m_datums;
+}
+
+const DatumManager& ModelSession::datums() const
+{
+    makeDueFrames();
+    return m_datums;
+}
+
+CommandInterpreter& ModelSession::interpreter()
+{
+    makeDueFrames();
+    return *m_interpreter;
 }
 
 void ModelSession::ensureAutomaticFrames()
@@ -154,7 +179,26 @@ void ModelSession::ensureAutomaticFrames()
     createAssemblyDatums(m_datums, m_model);
 }
 
-void ModelSession::rebuildDrawingViews()
+DrawingViewSet& ModelSession::views() const
+{
+    if (m_viewsDue) {
+        m_viewsDue = false;
+        rebuildDrawingViews();
+    }
+    return m_views;
+}
+
+DrawingViewSet& ModelSession::drawingViews()
+{
+    return views();
+}
+
+const DrawingViewSet& ModelSession::drawingViewSet() const
+{
+    return views();
+}
+
+void ModelSession::rebuildDrawingViews() const
 {
     m_views = DrawingViewSet();
     Bnd_Box box;
@@ -192,6 +236,8 @@ bool ModelSession::restoreProject(
     }
     if (!setDimensionRecords(std::move(restored.dimensions), project.globalStyle, &error))
         return false;
+    // The project's frames come in over those made for the model.
+    makeDueFrames();
     m_datums.load(std::move(restored.coordinateSystems), std::move(restored.datums),
         std::move(restored.assemblyPartRelations), restored.activeCoordinateSystemId);
     m_datums.setHoleDatumOverrides(std::move(restored.holeDatumOverrides));
@@ -207,6 +253,7 @@ void ModelSession::clear()
         m_display->modelCleared();
     m_features.clear();
     m_views = DrawingViewSet();
+    m_viewsDue = false;
     m_currentViewName.clear();
     m_service->clear();
     m_roughness->reset();
@@ -214,6 +261,7 @@ void ModelSession::clear()
     m_assemblyNodes.clear();
     m_model.clear();
     m_datums.clear();
+    m_framesDue = false;
     m_document.Nullify();
 }
 
@@ -228,6 +276,8 @@ void ModelSession::rebuildFeatureCache()
 
 QString ModelSession::runCommand(const QString& line)
 {
+    if (CommandInterpreter::touchesDatums(line))
+        makeDueFrames();
     const QString reply = m_interpreter->execute(line);
     m_commandFailed = m_interpreter->lastLineFailed();
     return reply;
@@ -235,17 +285,24 @@ QString ModelSession::runCommand(const QString& line)
 
 MeasurementResult ModelSession::measure(const QString& line)
 {
+    if (CommandInterpreter::touchesDatums(line))
+        makeDueFrames();
     return m_interpreter->measure(line);
 }
 
 bool ModelSession::runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error)
 {
+    for (const QString& line : lines) {
+        if (CommandInterpreter::touchesDatums(line))
+            makeDueFrames();
+    }
     replies.clear();
     return m_interpreter->runMeasureBatch(lines, replies, error);
 }
 
 QString ModelSession::renderPlannedDimensions(const QJsonObject& plan)
 {
+    makeDueFrames();
     return m_interpreter->renderPlannedDimensions(plan);
 }
 
@@ -253,9 +310,9 @@ QString ModelSession::renderPlannedDimensions(const QJsonObject& plan)
 
 QString ModelSession::focusedViewId(const gp_Dir& direction) const
 {
-    if (!m_viewFocus || m_views.views.empty())
+    if (!m_viewFocus || views().views.empty())
         return {};
-    const DrawingView* found = m_views.findViewByDirection(direction, 1.0);
+    const DrawingView* found = views().findViewByDirection(direction, 1.0);
     return found ? found->id : QString();
 }
 

@@ -59,10 +59,13 @@ public:
     // ---- Loading -----------------------------------------------------------
     // The load sequence: the previous model goes; the document's parts are
     // indexed with their assembly tree; the assembly frame, a frame per part
-    // and the assembly datums are made; the recognition cache is emptied for
-    // the new parts (it fills on first use, with the same answers as a full
-    // rebuild); the drawing views are built from the model's extent; then the
-    // display shows the model. A refused result (no document, or an error)
+    // and the assembly datums are due; the recognition cache is emptied for
+    // the new parts; the drawing views about the model's extent are due;
+    // then the display shows the model. Frames, views and recognition
+    // results are worked out on their first use (any command, the datums or
+    // views read, a save), with the answers they would have had at once: a
+    // model opened to be looked at or measured does not pay for face areas,
+    // exact part boxes and recognition. A refused result (no document, or an error)
     // changes nothing and gives its error. `partCount` counts every leaf,
     // shapeless ones too; `warnings` what the index had to leave out.
     bool loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings = nullptr);
@@ -91,12 +94,12 @@ public:
     const std::vector<AssemblyTreeNode>& assemblyNodes() const { return m_assemblyNodes; }
     const ModelIndex& model() const { return m_model; }
     FeatureCache& features() { return m_features; }
-    DatumManager& datums() { return m_datums; }
-    const DatumManager& datums() const { return m_datums; }
+    DatumManager& datums();
+    const DatumManager& datums() const;
     DimensionService& dimensionService() { return *m_service; }
     const DimensionService& dimensionService() const { return *m_service; }
     const SurfaceRoughnessStore& roughnessStore() const { return *m_roughness; }
-    CommandInterpreter& interpreter() { return *m_interpreter; }
+    CommandInterpreter& interpreter();
     // Forgets every recognition result (a catalogue changed); they are
     // computed again on their next use.
     void rebuildFeatureCache();
@@ -181,7 +184,7 @@ public:
     void clearHighlight() override;
     int setHoleCenterlinesVisible(bool visible) override;
     double worldUnitsPerPixel() const override;
-    DrawingViewSet& drawingViews() override { return m_views; }
+    DrawingViewSet& drawingViews() override;
     QString viewNameForDirection(const gp_Dir& direction, const QString& label) override;
     QStringList roughnessFaceIds() const override;
     bool setStandardView(const QString& name) override;
@@ -203,13 +206,18 @@ public:
         const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
     bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
-    const DrawingViewSet& drawingViewSet() const { return m_views; }
+    const DrawingViewSet& drawingViewSet() const;
 
 private:
     // After the part index is built: frames, cache, views, display.
     void finishLoad();
+    // The automatic frames and datums of the loaded model, when they are
+    // still due.
+    void makeDueFrames() const;
     void ensureAutomaticFrames();
-    void rebuildDrawingViews();
+    // The drawing views of the loaded model, built when they are still due.
+    DrawingViewSet& views() const;
+    void rebuildDrawingViews() const;
     // One dimension-service operation; on success the records are shown
     // again and the change announced.
     bool edit(const std::function<bool(DimensionService&)>& operation);
@@ -222,8 +230,12 @@ private:
     std::vector<AssemblyTreeNode> m_assemblyNodes;
     ModelIndex m_model;
     FeatureCache m_features;
-    DatumManager m_datums;
-    DrawingViewSet m_views;
+    // Filled on demand by makeDueFrames, also through const accessors.
+    mutable DatumManager m_datums;
+    mutable bool m_framesDue = false;
+    // Built on demand by views(): their extent needs every part's box.
+    mutable DrawingViewSet m_views;
+    mutable bool m_viewsDue = false;
     std::unique_ptr<DimensionService> m_service;
     std::unique_ptr<SurfaceRoughnessStore> m_roughness;
     std::unique_ptr<CommandInterpreter> m_interpreter;

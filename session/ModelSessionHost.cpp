@@ -95,11 +95,11 @@ bool ModelSession::showMeasurementResult(MeasurementResult& result)
     DimensionRecord& record = result.record;
     if (record.placement.viewId.isEmpty()) {
         bool assigned = false;
-        if (!m_currentViewName.isEmpty() && m_views.findView(m_currentViewName)) {
+        if (!m_currentViewName.isEmpty() && views().findView(m_currentViewName)) {
             record.placement.viewId = m_currentViewName;
             assigned = true;
         } else {
-            assigned = assignDimensionView(record, m_views, m_model);
+            assigned = assignDimensionView(record, views(), m_model);
         }
         // The stored copy follows without a step of its own: the
         // measurement and its view are one change to undo.
@@ -143,7 +143,7 @@ int ModelSession::setHoleCenterlinesVisible(bool visible)
 
 QString ModelSession::viewNameForDirection(const gp_Dir& direction, const QString& label)
 {
-    return m_views.ensureViewForDirection(direction, label)->id;
+    return views().ensureViewForDirection(direction, label)->id;
 }
 
 QStringList ModelSession::roughnessFaceIds() const
@@ -174,7 +174,7 @@ bool ModelSession::setStandardView(const QString& name)
 
 void ModelSession::viewAlongDirection(const gp_Dir& direction, const QString& label)
 {
-    m_currentViewName = m_views.ensureViewForDirection(direction, label)->id;
+    m_currentViewName = views().ensureViewForDirection(direction, label)->id;
     m_direction = direction;
     if (m_display) {
         m_display->lookAlong(direction);

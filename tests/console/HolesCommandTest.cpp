@@ -138,7 +138,8 @@ protected:
     velto::test::RecordingDisplay display;
     velto::ModelSession session;
     velto::DimensionService& service = session.dimensionService();
-    velto::DatumManager& datums = session.datums();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
     velto::FeatureCache& features = session.features();
     const velto::ModelIndex& model() const { return session.model(); }
 };
@@ -430,7 +431,7 @@ TEST_F(HolesCommand, DatumRegimes)
     int local = 0;
     for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/") + edge + QStringLiteral("/pos/"))) {
         ++local;
-        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums, QStringLiteral("p")));
+        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums(), QStringLiteral("p")));
         EXPECT_TRUE(record.datumId.isEmpty());
     }
     EXPECT_EQ(local, 1);

@@ -45,7 +45,8 @@ constexpr double kShownPrecision = 0.051;
 struct Console {
     velto::ModelSession session;
     velto::DimensionService& service = session.dimensionService();
-    velto::DatumManager& datums = session.datums();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
     CommandInterpreter* interpreter = &session.interpreter();
     int changeNotifications = 0;
 
@@ -299,7 +300,7 @@ TEST_F(MeasureOnBlock, BadLinesAnswerTheirRefusalAndStoreNothing)
     }
 
     // Without a frame there is no active one to measure in.
-    console.datums.clear();
+    console.datums().clear();
     EXPECT_TEXT(
         console.run("measure edge " + edge + " cs:"), "No active coordinate system \u2014 use cs active <csId>");
     EXPECT_TEXT(
@@ -312,7 +313,7 @@ TEST_F(MeasureOnBlock, RefusalsThatNeedACoordinateSystem)
     velto::CoordinateSystemRecord frame;
     frame.id = QStringLiteral("A");
     frame.ownerId = QStringLiteral("Block");
-    ASSERT_TRUE(console.datums.addCoordinateSystem(frame));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(frame));
     const QString origin = v(0, 0, 0);
     const QString px = v(100, 0, 0);
     const QString edge = e(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
@@ -338,7 +339,7 @@ TEST_F(MeasureOnBlock, RefusalsThatNeedACoordinateSystem)
 TEST_F(MeasureOnBlock, WithoutADimensionServiceTheViewerIsNotReady)
 {
     velto::ModelIndex model = console.model();
-    CommandInterpreter withoutService(&model, nullptr, nullptr, &console.datums, &console.session);
+    CommandInterpreter withoutService(&model, nullptr, nullptr, &console.datums(), &console.session);
     EXPECT_TEXT(withoutService.execute("measure edge E1"), "Viewer is not ready");
     EXPECT_TEXT(withoutService.execute("measure nonsense"), "Viewer is not ready");
     EXPECT_EQ(console.count(), 0u);
@@ -458,15 +459,15 @@ TEST_F(MeasureOnBlock, CoordinateSystemsMeasureAlongTheirAxesAndTagTheRecord)
     turned.xDir = gp_Dir(0, 1, 0);
     turned.yDir = gp_Dir(-1, 0, 0);
     turned.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(turned));
-    ASSERT_TRUE(console.datums.setActiveCoordinateSystem(turned.id));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(turned));
+    ASSERT_TRUE(console.datums().setActiveCoordinateSystem(turned.id));
     velto::CoordinateSystemRecord oblique;
     oblique.id = QStringLiteral("Oblique");
     oblique.ownerId = QStringLiteral("Owner");
     oblique.xDir = gp_Dir(1, 1, 0);
     oblique.yDir = gp_Dir(-1, 1, 0);
     oblique.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(oblique));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(oblique));
 
     const QString origin = v(0, 0, 0);
     const QString corner = v(100, 60, 20);
@@ -521,7 +522,7 @@ TEST_F(MeasureOnBlock, ObliqueFrameAxisStaysTheMeasuredDirectionWhereverItIsRead
     oblique.xDir = gp_Dir(1, 1, 0);
     oblique.yDir = gp_Dir(-1, 1, 0);
     oblique.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(oblique));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(oblique));
     const QString corner = v(100, 60, 20);
     const struct {
         QString line;

@@ -87,7 +87,8 @@ protected:
     velto::ModelSession session;
     const velto::ModelIndex& model = session.model();
     velto::DimensionService& service = session.dimensionService();
-    velto::DatumManager& datums = session.datums();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
     velto::FeatureCache& features = session.features();
     CommandInterpreter& interpreter = session.interpreter();
 };

@@ -74,7 +74,8 @@ struct CatalogGuard {
 struct Session {
     velto::ModelSession session;
     velto::DimensionService& service = session.dimensionService();
-    velto::DatumManager& datums = session.datums();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
     velto::FeatureCache& features = session.features();
 
     explicit Session(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
@@ -108,7 +109,7 @@ struct Session {
             count += record.intentKey.startsWith(prefix) ? 1 : 0;
         return count;
     }
-    QString partFrameId() const { return velto::findPartCoordinateSystem(datums, part().id)->id; }
+    QString partFrameId() const { return velto::findPartCoordinateSystem(session.datums(), part().id)->id; }
 
     // "P/F<n>" of the planar face whose centroid satisfies the test.
     QString face(const std::function<bool(const gp_Pnt&)>& at) const
@@ -188,7 +189,7 @@ TEST(AngleSteelCommand, CopesAreMeasuredFromThePartFrame)
     Session session(copedAngle());
     const QString reply = session.run(QStringLiteral("profile dimension"));
     EXPECT_EQ(reply, QStringLiteral("Created 4 cross-section/length dimension(s), 2 cope dimension(s)"));
-    const gp_Pnt origin = velto::findPartCoordinateSystem(session.datums, QStringLiteral("P"))->origin;
+    const gp_Pnt origin = velto::findPartCoordinateSystem(session.datums(), QStringLiteral("P"))->origin;
     const QString endWall = session.face([](const gp_Pnt& c) { return std::abs(c.Z() - 180.0) < 1e-6; });
     const QString sideWall = session.face([](const gp_Pnt& c) { return std::abs(c.Y() - 60.0) < 1e-6; });
     const DimensionRecord* end = session.byKey(QStringLiteral("profile/P/angle/cope-") + endWall.mid(2));
@@ -347,7 +348,7 @@ struct PlateSession : Session {
         frame.type = velto::CoordinateSystemType::Part;
         frame.ownerId = QStringLiteral("P");
         frame.origin = gp_Pnt(20, 20, 0);
-        EXPECT_TRUE(datums.addCoordinateSystem(frame));
+        EXPECT_TRUE(datums().addCoordinateSystem(frame));
         left = face([](const gp_Pnt& c) { return std::abs(c.X() - 30.0) < 1e-6; });
         right = face([](const gp_Pnt& c) { return std::abs(c.X() - 130.0) < 1e-6; });
         front = face([](const gp_Pnt& c) { return std::abs(c.Y() - 40.0) < 1e-6; });
@@ -495,7 +496,7 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
 
     Session noService(velto::test::makeBox());
     velto::ModelIndex model = noService.model();
-    CommandInterpreter bare(&model, &noService.features, nullptr, &noService.datums, &noService.session);
+    CommandInterpreter bare(&model, &noService.features, nullptr, &noService.datums(), &noService.session);
     EXPECT_EQ(bare.execute(QStringLiteral("profile dimension Q")), QStringLiteral("Viewer is not ready"));
 }
 

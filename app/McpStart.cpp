@@ -73,10 +73,10 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
     const bool display = window.viewerWidget()->hasDisplay();
     host.toolList = [display] {
         QJsonArray tools;
-        for (const ToolDefinition& tool : toolDefinitions())
+        for (const ToolDefinition& tool : toolDefinitions(display))
             tools.append(QJsonObject {
                 { QStringLiteral("name"), tool.name },
-                { QStringLiteral("description"), display ? tool.description : describeWithoutDisplay(tool) },
+                { QStringLiteral("description"), tool.description },
                 { QStringLiteral("inputSchema"), tool.inputSchema },
             });
         return tools;

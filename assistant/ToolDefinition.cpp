@@ -232,6 +232,16 @@ bool toolNeedsDisplay(const QString& name)
     return name == u"screenshot"_s;
 }
 
+std::vector<ToolDefinition> toolDefinitions(bool display)
+{
+    std::vector<ToolDefinition> tools = toolDefinitions();
+    if (!display) {
+        for (ToolDefinition& tool : tools)
+            tool.description = describeWithoutDisplay(tool);
+    }
+    return tools;
+}
+
 QString describeWithoutDisplay(const ToolDefinition& tool)
 {
     if (!toolNeedsDisplay(tool.name))

@@ -27,6 +27,8 @@ bool toolNeedsDisplay(const QString& name);
 // The tool's description as a program without a display lists it: a tool
 // that needs pixels says that it cannot run there and how to get a display.
 QString describeWithoutDisplay(const ToolDefinition& tool);
+// The catalogue as a program with or without a display hands it out.
+std::vector<ToolDefinition> toolDefinitions(bool display);
 
 // {"type": "object", "properties": properties} plus "required" when
 // `required` is not empty.

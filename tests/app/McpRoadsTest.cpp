@@ -2,6 +2,7 @@
 // display: the roads script gives the reviewed replies that velto-headless
 // and the window give, and the tools that need pixels say there is none.
 #include "tests/support/McpPipe.h"
+#include "tests/support/RealStepFiles.h"
 #include "tests/support/ScriptRoads.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -10,7 +11,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -66,6 +74,53 @@ TEST(McpRoads, WithoutADisplayTheScriptGivesTheReviewedReplies)
     EXPECT_EQ(velto::test::McpPipe::resultText(server.callTool("fit_view", {})),
         "No display: there is no 3D view to fit; nothing changed");
 
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// Without a display the server measures from the model alone: the volume
+// of the part and the radii of its circular edges are the kernel's.
+TEST(McpRoads, WithoutADisplayCtc04MeasuresAsTheKernelDoes)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const velto::test::RealStepFile& file = velto::test::realStepFile("nist_ctc_04_asme1_ap203.stp");
+    ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+    ASSERT_FALSE(file.model().parts.empty());
+    std::vector<std::pair<QString, double>> volumes;
+    std::vector<std::pair<QString, double>> circles;
+    for (const velto::PartIndex& part : file.model().parts) {
+        GProp_GProps mass;
+        BRepGProp::VolumeProperties(part.shape, mass);
+        volumes.emplace_back(part.id, mass.Mass());
+        for (const velto::EdgeRecord& edge : part.edges) {
+            if (edge.curveKind == velto::CurveKind::Circle && circles.size() < 3)
+                circles.emplace_back(QStringLiteral("%1/E%2").arg(part.id).arg(edge.index),
+                    BRepAdaptor_Curve(edge.edge).Circle().Radius());
+        }
+    }
+    ASSERT_EQ(circles.size(), 3u);
+    ASSERT_TRUE(std::any_of(volumes.begin(), volumes.end(), [](const auto& v) { return v.second > 1.0; }));
+
+    const QString step = velto::test::tempPath("ctc04.stp");
+    ASSERT_TRUE(QFile::copy(file.path, step));
+    velto::test::McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    for (const auto& [id, kernel] : volumes) {
+        const QJsonObject volume = server.callTool("measure_part_volume", { { "part", id } });
+        // A part that is no solid has no volume for the kernel either.
+        if (std::abs(kernel) < 1e-9) {
+            EXPECT_EQ(volume.value("isError"), true) << id.toStdString();
+            continue;
+        }
+        ASSERT_EQ(volume.value("isError"), false) << velto::test::McpPipe::resultText(volume).toStdString();
+        const double measured = volume.value("structuredContent").toObject().value("modelValue").toDouble();
+        EXPECT_NEAR(measured, kernel, 1e-9 * std::abs(kernel)) << id.toStdString();
+    }
+    for (const auto& [edge, radius] : circles) {
+        const QJsonObject answer = server.callTool("measure_radius", { { "id", edge } });
+        ASSERT_EQ(answer.value("isError"), false) << velto::test::McpPipe::resultText(answer).toStdString();
+        EXPECT_NEAR(answer.value("structuredContent").toObject().value("modelValue").toDouble(), radius, 1e-9)
+            << edge.toStdString();
+    }
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

@@ -11,6 +11,7 @@
 #include "project/SourceIdentity.h"
 
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -18,6 +19,7 @@
 
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Standard_ConstructionError.hxx>
 
 #include <gtest/gtest.h>
 
@@ -90,6 +92,24 @@ TEST(ModelSession, LoadingIndexesFramesAndViewsTheModelAndClearingForgetsIt)
     EXPECT_TRUE(session.drawingViewSet().views.empty());
     EXPECT_TRUE(session.leaves().empty());
     EXPECT_EQ(session.runCommand("list"), "No model loaded");
+}
+
+// A kernel failure while the model is shown (the import's completion on the
+// GUI thread) is a failed load with its message, and no half-loaded model.
+TEST(ModelSession, AKernelFailureWhileLoadingLeavesNoHalfModel)
+{
+    velto::ModelSession session;
+    velto::test::RecordingDisplay display;
+    display.onLoaded = [] { throw Standard_ConstructionError("gp_Dir() - input vector has zero norm"); };
+    session.setDisplay(&display);
+    QString error;
+    int parts = -1;
+    EXPECT_FALSE(session.openStepFile(writePlateAndBlock("throws.step"), error, &parts));
+    EXPECT_EQ(error, "The model could not be loaded: gp_Dir() - input vector has zero norm");
+    EXPECT_EQ(parts, 0);
+    EXPECT_FALSE(session.hasModel());
+    EXPECT_TRUE(session.leaves().empty());
+    session.setDisplay(nullptr);
 }
 
 // A measurement belongs to the drawing view it was made in, else to the view

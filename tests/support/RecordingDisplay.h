@@ -23,8 +23,10 @@ public:
     bool highlightShaded = false;
     // When not empty, every presentation fails with this text.
     QString presentError;
-    // Runs inside presentDimensions (a test throwing from the kernel, say).
+    // Run inside presentDimensions and modelLoaded (a test throwing from the
+    // kernel, say).
     std::function<void()> onPresent;
+    std::function<void()> onLoaded;
 
     std::optional<gp_Dir> cameraDirection() const override { return std::nullopt; }
     double pixelSize() const override { return 1.0; }
@@ -42,7 +44,11 @@ public:
     void presentHoleCenterlines() override { }
     void dimensionsCleared() override { }
     void modelCleared() override { }
-    void modelLoaded() override { }
+    void modelLoaded() override
+    {
+        if (onLoaded)
+            onLoaded();
+    }
 };
 
 } // namespace velto::test

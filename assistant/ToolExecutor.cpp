@@ -3,8 +3,12 @@
 #include "assistant/ToolExecutor.h"
 
 #include "assistant/MeasurementTools.h"
+#include "assistant/ToolArgumentCheck.h"
 #include "assistant/ToolArguments.h"
+#include "assistant/ToolDefinition.h"
 #include "assistant/ToolLines.h"
+#include "assistant/ToolResultText.h"
+#include "assistant/ToolWriteGuard.h"
 #include "core/KernelGuard.h"
 #include "viewer/OcctViewerWidget.h"
 
@@ -81,6 +85,16 @@ ToolResult viewerNotReady()
     return ToolResult(u"Viewer is not ready"_s, true);
 }
 
+const ToolDefinition* catalogueEntry(const QString& name)
+{
+    static const std::vector<ToolDefinition> catalogue = toolDefinitions();
+    for (const ToolDefinition& tool : catalogue) {
+        if (tool.name == name)
+            return &tool;
+    }
+    return nullptr;
+}
+
 // Without a path the image goes into a directory of its own that only this
 // user can read, so no other process can predict the name or swap the file.
 ToolResult saveScreenshot(OcctViewerWidget& viewer, const QJsonObject& args)
@@ -120,68 +134,14 @@ ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name,
     return measurementResultToJson(viewer->measure(built.line));
 }
 
-} // namespace
-
-ToolResult runToolCommand(OcctViewerWidget* viewer, const QString& line)
+ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name, const QJsonObject& args)
 {
-    if (!viewer)
-        return viewerNotReady();
-    const QString reply = viewer->runCommand(line);
-    return ToolResult(reply, viewer->lastCommandFailed());
-}
-
-ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitMs)
-{
-    const QFileInfo file(path);
-    if (!file.isFile())
-        return ToolResult(u"File not found: %1"_s.arg(path), true);
-
-    const std::uint64_t loadsBefore = window.toolModelLoadCount();
-    window.openFileForTool(file.absoluteFilePath());
-
-    // The import finishes on the GUI thread, so the event loop must run while
-    // this waits; slices keep the window responsive, and short ones let the
-    // answer follow the finished import at once rather than a slice later.
-    constexpr int kImportPollMs = 5;
-    QElapsedTimer clock;
-    clock.start();
-    while (window.toolImportRunning() && clock.elapsed() < waitLimitMs) {
-        QEventLoop slice;
-        QTimer::singleShot(kImportPollMs, &slice, &QEventLoop::quit);
-        slice.exec();
-    }
-    if (window.toolImportRunning())
-        return ToolResult(
-            u"Import is still running after 120 s \u2014 call list_parts later to check the state"_s, true);
-    // A failed import leaves the earlier model shown, so what is shown does
-    // not tell; only a finished load does.
-    if (window.toolModelLoadCount() == loadsBefore)
-        return ToolResult(u"Import failed for %1"_s.arg(path), true);
-    OcctViewerWidget* viewer = window.toolViewer();
-    const QString parts = viewer ? viewer->runCommand(u"list"_s) : QString();
-    return ToolResult(u"Loaded %1\n%2"_s.arg(file.fileName(), parts), false);
-}
-
-ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
-{
-    const ToolRoute* route = nullptr;
-    for (const ToolRoute& candidate : routes) {
-        if (name == QStringView(candidate.name)) {
-            route = &candidate;
-            break;
-        }
-    }
-    if (!route)
-        return ToolResult::unknownTool();
-    if (!context.window)
-        return viewerNotReady();
     OcctViewerWidget* viewer = context.window->toolViewer();
-
-    switch (route->serve) {
+    switch (serve) {
     case Serve::JudgedLine:
     case Serve::PlainLine:
     case Serve::Measure:
-        return serveLine(viewer, route->serve, name, args);
+        return serveLine(viewer, serve, name, args);
     case Serve::Batch:
         return runMeasureBatchTool(viewer, args);
     case Serve::Plan:
@@ -195,7 +155,7 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
     QString failure;
     const bool ran = runGuarded(
         [&] {
-            switch (route->serve) {
+            switch (serve) {
             case Serve::OpenStep:
                 result = openStepForTool(*context.window, toolArgString(args, u"path"_s));
                 break;
@@ -223,6 +183,92 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
         failure);
     if (!ran)
         return ToolResult(u"%1 failed: %2"_s.arg(name, failure), true);
+    return result;
+}
+
+} // namespace
+
+ToolResult runToolCommand(OcctViewerWidget* viewer, const QString& line)
+{
+    if (!viewer)
+        return viewerNotReady();
+    const QString reply = viewer->runCommand(line);
+    return ToolResult(reply, viewer->lastCommandFailed());
+}
+
+ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitMs)
+{
+    // The system cuts a path at a NUL, so it would name another file.
+    if (path.contains(QChar(0)))
+        return ToolResult(u"Refused to open %1: the path contains a NUL character"_s.arg(printablePath(path)), true);
+    const QFileInfo file(path);
+    if (!file.isFile())
+        return ToolResult(u"File not found: %1"_s.arg(path), true);
+
+    const std::uint64_t loadsBefore = window.toolModelLoadCount();
+    window.openFileForTool(file.absoluteFilePath());
+
+    // The import finishes on the GUI thread, so the event loop must run while
+    // this waits; slices keep the window responsive, and short ones let the
+    // answer follow the finished import at once rather than a slice later.
+    constexpr int kImportPollMs = 5;
+    QElapsedTimer clock;
+    clock.start();
+    while (window.toolImportRunning() && clock.elapsed() < waitLimitMs) {
+        QEventLoop slice;
+        QTimer::singleShot(kImportPollMs, &slice, &QEventLoop::quit);
+        slice.exec();
+    }
+    if (window.toolImportRunning())
+        return ToolResult(
+            u"Import is still running after 120 s \u2014 call list_parts later to check the state"_s, true);
+    // A failed import leaves the earlier model shown, so what is shown does
+    // not tell; only a finished load does.
+    if (window.toolModelLoadCount() == loadsBefore)
+        return ToolResult(u"Import failed for %1"_s.arg(path), true);
+    // A load that leaves no model the commands can reach (no viewer, or a
+    // viewer whose services never started) is no success, whatever the
+    // import said.
+    OcctViewerWidget* viewer = window.toolViewer();
+    if (!viewer)
+        return ToolResult(
+            u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, viewerNotReady().text), true);
+    const QString parts = viewer->runCommand(u"list"_s);
+    if (viewer->lastCommandFailed())
+        return ToolResult(u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, parts), true);
+    QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
+    const QString warning = window.toolProjectWarning();
+    if (!warning.isEmpty())
+        text += u"\nWarning: "_s + warning;
+    return ToolResult(text, false);
+}
+
+ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
+{
+    const ToolRoute* route = nullptr;
+    for (const ToolRoute& candidate : routes) {
+        if (name == QStringView(candidate.name)) {
+            route = &candidate;
+            break;
+        }
+    }
+    if (!route)
+        return ToolResult::unknownTool();
+    if (const ToolDefinition* tool = catalogueEntry(name)) {
+        const QString problem = requiredArgumentProblem(*tool, args);
+        if (!problem.isEmpty())
+            return ToolResult(problem, true);
+    }
+    // Names and descriptions in the model file reach the model, whoever
+    // drives it (the in-app assistant or an outside client), so what a tool
+    // writes is held to the file's own kind on every road.
+    const QString refused = refusedToolWrite(name, args);
+    if (!refused.isEmpty())
+        return ToolResult(refused, true);
+    if (!context.window)
+        return viewerNotReady();
+    ToolResult result = dispatch(context, route->serve, name, args);
+    result.text = compactJsonText(result.text);
     return result;
 }
 

@@ -1,9 +1,10 @@
 // What `open_step` costs a client of `velto --mcp` started without a
 // display, against Open CASCADE's bare read and transfer of the same file in
 // this process: the whole tool call, from the request line written to the
-// answer line read (the read, the part index, frames and views, the
-// project's digest). Nothing is displayed, so nothing may be meshed. Goal:
-// at most 1.2 times the bare read on CTC-04 and on the AS1 assembly.
+// answer line read (the read, the part index and the project's digest;
+// frames and drawing views wait for their first use). Nothing is displayed,
+// so nothing may be meshed. Goal: at most 1.2 times the bare read on CTC-04
+// and on the AS1 assembly; CTC-01 (AP242, one part) is timed alongside.
 //
 //   <build>/bench/app/mcp_open_bench
 //
@@ -210,6 +211,7 @@ const bool registered = [] {
     } files[] = {
         { "mcpOpen/CTC-04", "/step/nist_ctc_04_asme1_ap203.stp", 8 },
         { "mcpOpen/AS1", "/step-extra/as1-oc-214.stp", 8 },
+        { "mcpOpen/CTC-01", "/step/nist_ctc_01_asme1_ap242.stp", 8 },
     };
     for (const auto& file : files) {
         const QString path = data + QLatin1String(file.file);

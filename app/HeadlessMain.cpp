@@ -12,6 +12,7 @@
 // exact hidden-line removal may take per view before a drawing falls back to
 // a mesh: with no budget, drawings no longer depend on the machine's speed.
 #include "core/OcctMessageRouting.h"
+#include "drawing/projection/HiddenLineRemoval.h"
 #include "session/ModelSession.h"
 #include "session/RecognitionCatalogSettings.h"
 
@@ -76,5 +77,6 @@ int main(int argc, char** argv)
         std::fputs("\n%%\n", stdout);
         std::fflush(stdout);
     }
+    velto::exitNowIfExactProjectionsRun(0);
     return 0;
 }

@@ -201,11 +201,13 @@ const DrawingViewSet& ModelSession::drawingViewSet() const
 void ModelSession::rebuildDrawingViews() const
 {
     m_views = DrawingViewSet();
+    // The model's bodies only: a wireframe or stray shell in the file is not
+    // drawn and does not widen the views.
     Bnd_Box box;
     for (const PartIndex& part : m_model.parts) {
-        if (part.hasBounds()) {
-            box.Add(part.boundsMin());
-            box.Add(part.boundsMax());
+        if (isModelBody(m_model, part) && part.hasBodyBounds()) {
+            box.Add(part.bodyBoundsMin());
+            box.Add(part.bodyBoundsMax());
         }
     }
     if (box.IsVoid())
@@ -216,8 +218,8 @@ void ModelSession::rebuildDrawingViews() const
     builder.MakeCompound(compound);
     bool any = false;
     for (const PartIndex& part : m_model.parts) {
-        if (!part.shape.IsNull()) {
-            builder.Add(compound, part.shape);
+        if (isModelBody(m_model, part) && !part.bodyShape().IsNull()) {
+            builder.Add(compound, part.bodyShape());
             any = true;
         }
     }

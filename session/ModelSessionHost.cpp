@@ -3,6 +3,7 @@
 // display.
 #include "session/ModelSession.h"
 
+#include "console/CommandInterpreter.h"
 #include "console/ConsoleDrawing.h"
 #include "console/ReferenceReattach.h"
 #include "core/DimensionEnums.h"
@@ -285,7 +286,10 @@ bool ModelSession::reattachReference(
 
 bool ModelSession::exportDrawing(const QString& path, bool dxf, QString& error)
 {
-    return exportConsoleDrawing(&m_model, m_service.get(), path, dxf, error, m_projection);
+    // The report and the validation of the same state drew this drawing
+    // already: the interpreter's cache hands it over.
+    return exportConsoleDrawing(
+        &m_model, m_service.get(), path, dxf, error, m_projection, &m_interpreter->drawingCache());
 }
 
 } // namespace velto

@@ -105,6 +105,9 @@ public:
     // Project files written since the window was built (every road: timer,
     // Save, Save As, open, close).
     int projectWriteCount() const { return projectWrites; }
+    // The whole reply to the last line of the command box; the status bar
+    // and the toast show it shortened.
+    const QString& lastCommandReply() const { return commandReply; }
     // The last failure of an open operation that was reported without a
     // message box (suppressErrorDialogs set); empty after a successful start.
     const QString& lastOpenError() const { return openError; }
@@ -193,6 +196,7 @@ private:
     // and where its changes go; empty when it is saved as usual.
     QString projectWarning;
     QString openError;
+    QString commandReply;
     std::unique_ptr<velto::ProjectData> pendingProject;
     // The loaded STEP file as the project names it on every save.
     velto::StepSourceIdentity stepSource;

@@ -12,12 +12,13 @@
 #include "planning/frames/AutoDatums.h"
 #include "planning/frames/PartFrames.h"
 #include "recognition/cache/FeatureCache.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/RealStepFiles.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -94,18 +95,17 @@ class HolesCommand : public ::testing::Test {
 protected:
     void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex built;
         for (const auto& [id, shape] : parts)
-            model.addPart(id, id, readBack(shape, id));
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        velto::createAssemblyDatums(datums, model);
-        host.currentDirection = gp_Dir(0, 0, 1);
-        host.rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, &host);
+            built.addPart(id, id, readBack(shape, id));
+        session.loadParts(std::move(built));
+        session.setStandardView(QStringLiteral("top"));
+        session.setDisplay(&display);
     }
 
-    QString run(const QString& line) { return interpreter->execute(line); }
+    void TearDown() override { session.setDisplay(nullptr); }
+
+    QString run(const QString& line) { return session.runCommand(line); }
 
     std::vector<DimensionRecord> withKeyPrefix(const QString& prefix) const
     {
@@ -138,12 +138,13 @@ protected:
         return {};
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    velto::HeadlessCommandHost host { &service, &model };
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
+    velto::FeatureCache& features = session.features();
+    const velto::ModelIndex& model() const { return session.model(); }
 };
 
 TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertices)
@@ -183,7 +184,7 @@ TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertic
     EXPECT_EQ(calloutCount, 1);
     EXPECT_EQ(xs, (std::multiset<double> { 20, 40, 60, 80 }));
     EXPECT_EQ(ys, (std::multiset<double> { 20 }));
-    EXPECT_EQ(host.refreshCount, 1);
+    EXPECT_EQ(display.presentCount, 1);
 }
 
 // A loose wireframe reaching 190 past the block's corner, in the block's own
@@ -192,7 +193,7 @@ TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertic
 TEST_F(HolesCommand, PositionsAreMeasuredFromTheSolidNotFromALooseWireframe)
 {
     load({ { QStringLiteral("p"), velto::test::makeBlockWithLooseGeometry() } });
-    ASSERT_TRUE(model.parts.front().hasSolidBody());
+    ASSERT_TRUE(session.model().parts.front().hasSolidBody());
     run(QStringLiteral("holes dimension positions"));
     std::multiset<double> xs;
     std::multiset<double> ys;
@@ -263,7 +264,7 @@ TEST_F(HolesCommand, ProgressiveChainsAreOneGroupPerAxisAndARerunReplacesThem)
         for (auto& [id, ticks] : groups) {
             QString found;
             QString error;
-            EXPECT_TRUE(interpreter->findProgressiveGroup(id.left(8), found, error)) << error.toStdString();
+            EXPECT_TRUE(session.interpreter().findProgressiveGroup(id.left(8), found, error)) << error.toStdString();
             EXPECT_EQ(found, id);
             std::sort(ticks.begin(), ticks.end(),
                 [](const DimensionRecord& a, const DimensionRecord& b) { return a.groupOrder < b.groupOrder; });
@@ -314,9 +315,11 @@ TEST_F(HolesCommand, ProgressiveTicksCountFromTheModelsLowestVertex)
 // progressive ticks must not strip it while leaving the override flag.
 TEST_F(HolesCommand, PrecisionHolePositionsKeepTheirTolerance)
 {
-    load({ { QStringLiteral("p"), plateWithFourHoles() } });
-    velto::PartIndex& part = model.parts.front();
-    const velto::RecognizedHoles& holes = features.holes(part);
+    velto::ModelIndex built;
+    built.addPart(QStringLiteral("p"), QStringLiteral("p"), readBack(plateWithFourHoles(), QStringLiteral("p")));
+    velto::PartIndex& part = built.parts.front();
+    velto::FeatureCache recognised;
+    const velto::RecognizedHoles& holes = recognised.holes(part);
     ASSERT_EQ(holes.holes.size(), 4u);
     const velto::HoleRecord* second = nullptr;
     for (const velto::HoleRecord& hole : holes.holes) {
@@ -326,6 +329,8 @@ TEST_F(HolesCommand, PrecisionHolePositionsKeepTheirTolerance)
     ASSERT_NE(second, nullptr);
     for (std::int32_t face : second->faces)
         part.faces[static_cast<std::size_t>(face - 1)].colour = velto::RgbColor { 0.8, 0.2, 0.2 }; // #CC3333
+    session.loadParts(std::move(built));
+    session.setStandardView(QStringLiteral("top"));
 
     // Point-distance: the precision hole's own X and Y. Progressive: its X
     // tick, and the one Y tick that all four holes on y = 20 share.
@@ -400,7 +405,7 @@ TEST_F(HolesCommand, APartWithoutHolesLosesItsOldHoleDimensionsAndLeavesNoEmptyU
     load({ { QStringLiteral("p"), velto::test::makeBox(50, 40, 30) } });
     EXPECT_EQ(run(QStringLiteral("holes dimension")), QStringLiteral("No hole dimensions created"));
     EXPECT_EQ(service.undoDepth(), 0u);
-    EXPECT_EQ(host.refreshCount, 0);
+    EXPECT_EQ(display.presentCount, 0);
 
     // A hole dimension left from an earlier model state goes.
     DimensionRecord old;
@@ -449,7 +454,7 @@ TEST_F(HolesCommand, DatumRegimes)
     int local = 0;
     for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/") + edge + QStringLiteral("/pos/"))) {
         ++local;
-        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums, QStringLiteral("p")));
+        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums(), QStringLiteral("p")));
         EXPECT_TRUE(record.datumId.isEmpty());
     }
     EXPECT_EQ(local, 1);
@@ -462,7 +467,7 @@ TEST_F(HolesCommand, DatumRegimes)
 TEST_F(HolesCommand, HoleTable)
 {
     load({ { QStringLiteral("p"), velto::test::makeBoxWithHoles() }, { QStringLiteral("q"), velto::test::makeBox() } });
-    const velto::PartIndex& part = model.parts.front();
+    const velto::PartIndex& part = model().parts.front();
     // The hole faces, found from their cylinders.
     auto cylinderFace = [&](double radius) {
         for (const velto::FaceRecord& face : part.faces) {
@@ -653,18 +658,9 @@ TEST(HolesRealFiles, HoleAndBlendDimensioning)
         SCOPED_TRACE(c.file);
         const velto::test::RealStepFile& file = velto::test::realStepFile(QString::fromUtf8(c.file));
         ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
-        // A copy: the interpreter takes a model it may change.
-        velto::ModelIndex model = file.model();
-        velto::DimensionService service;
-        velto::DatumManager datums;
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        velto::createAssemblyDatums(datums, model);
-        velto::FeatureCache features;
-        velto::HeadlessCommandHost host(&service, &model);
-        host.rebuildDrawingViews();
-        CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+        velto::ModelSession session;
+        session.loadParts(file.model());
+        CommandInterpreter& interpreter = session.interpreter();
 
         EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension positions")), c.positions);
         EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension progressive")), c.progressive);

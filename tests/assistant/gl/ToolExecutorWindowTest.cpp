@@ -10,8 +10,8 @@
 #include "tests/app/ScopedEnv.h"
 #include "tests/support/LoopbackChatServer.h"
 #include "tests/support/PlaceholderTranslator.h"
-#include "tests/support/TestData.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -337,7 +337,7 @@ TEST_F(ToolExecutorWindow, TheAssistantPanelListsThePartsOfARealModel)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
     const ToolResult opened
-        = w.call("open_step", { { "path", velto::test::realStepDir() + QStringLiteral("/azv_clamp.step") } });
+        = w.call("open_step", { { "path", QString(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step")) } });
     ASSERT_FALSE(opened.isError) << opened.text.toStdString();
     velto::test::LoopbackChatServer server({
         velto::test::chatAnswer(velto::test::toolCallMessage("c1", "list_parts", "{}")),

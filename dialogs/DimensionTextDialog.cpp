@@ -214,9 +214,11 @@ DimensionTextDialog::~DimensionTextDialog() = default;
 
 QString DimensionTextDialog::formatDeviation(double deviationMm)
 {
-    if (std::abs(deviationMm) < 1e-12)
+    const QString magnitude = trimmedFixed(std::abs(deviationMm));
+    // A deviation that shows as zero at 4 decimals carries no sign either.
+    if (std::abs(deviationMm) < 1e-12 || magnitude == QLatin1String("0"))
         return QStringLiteral("0");
-    return (deviationMm < 0 ? QStringLiteral("-") : QStringLiteral("+")) + trimmedFixed(std::abs(deviationMm));
+    return (deviationMm < 0 ? QStringLiteral("-") : QStringLiteral("+")) + magnitude;
 }
 
 bool DimensionTextDialog::parseToleranceText(const QString& text, velto::DimensionStyle& style)

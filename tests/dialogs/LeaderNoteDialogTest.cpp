@@ -1,4 +1,5 @@
 #include "dialogs/LeaderNoteDialog.h"
+#include "tests/dialogs/ModalBoxCatcher.h"
 
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -45,4 +46,7 @@ TEST(LeaderNoteDialog, OkOnlyWithWordsAndTextTrimmed)
     edit->setText(QStringLiteral(" \u7d04 R2 "));
     EXPECT_TRUE(okButton(dialog)->isEnabled());
     EXPECT_EQ(dialog.text(), QStringLiteral("\u7d04 R2"));
+
+    LeaderNoteDialog empty(QString {});
+    velto::test::saveScreenshot(empty, QStringLiteral("leader-note-empty"));
 }

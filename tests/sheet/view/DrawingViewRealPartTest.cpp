@@ -107,6 +107,24 @@ TEST(DrawingViewRealPart, ScreenAndPdfShowTheSameSheet)
         QDir().mkpath(keep);
         screen.save(keep + "/clamp-screen.png");
         page.save(keep + "/clamp-pdf.png");
+        // Each view up close at 6 pixels per mm, on screen and on the page.
+        DrawingViewWidget close;
+        close.resize(420 * 6 + 88, 297 * 6 + 88);
+        close.setDrawing(*report);
+        close.fitToSheet();
+        const QImage closeScreen = close.grab().toImage();
+        for (const DrawingViewPlacement& view : report->layout.sheetLayout.views) {
+            const QRectF r = view.sheetBoundsMm.adjusted(-15, -15, 15, 15);
+            const QRect pixels(
+                (r.topLeft() * close.zoom() + close.pan()).toPoint(), (r.size() * close.zoom()).toSize());
+            closeScreen.copy(pixels).save(keep + "/clamp-screen-" + view.id + ".png");
+            QProcess crop;
+            crop.start("pdftoppm",
+                { "-r", "152.4", "-png", "-singlefile", "-x", QString::number(qRound(r.left() * 6)), "-y",
+                    QString::number(qRound(r.top() * 6)), "-W", QString::number(qRound(r.width() * 6)), "-H",
+                    QString::number(qRound(r.height() * 6)), pdf, keep + "/clamp-pdf-" + view.id });
+            crop.waitForFinished(120000);
+        }
     }
 
     // The screen puts sheet point p at 2p + (44, 53); the page at 2p.

@@ -4,6 +4,7 @@
 
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/sheet/view/SheetViewFixture.h"
+#include "tests/support/PlaceholderTranslator.h"
 
 #include <QApplication>
 #include <QImage>
@@ -326,6 +327,20 @@ TEST(DrawingViewWidget, StatusBadgeNamesPaperScaleCountsAndTheDrawingTool)
     // Its padding left of the text: (31, 36, 44) at alpha 218 over the
     // background.
     EXPECT_TRUE(near(image.pixelColor(14, 22), QColor(59, 64, 72), 3)) << describe(image.pixelColor(14, 22));
+}
+
+// The tool name is the badge's only translated piece: paper, scale and
+// counts read alike in every language.
+TEST(DrawingViewWidget, TheBadgeTranslatesOnlyTheToolName)
+{
+    DrawingViewWidget widget;
+    showSheet(widget, sampleSheetReport());
+    widget.setTool(DrawingViewWidget::EditTextTool);
+    test::PlaceholderTranslator translator;
+    QCoreApplication::installTranslator(&translator);
+    const QString translated = widget.statusText();
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(translated, QString::fromUtf8("A3  1:1  2 views  5 projected dims  |  \xE8\xA8\xB3"));
 }
 
 // The head of a note's leader points at a, the place the note is about: its

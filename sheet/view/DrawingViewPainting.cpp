@@ -6,6 +6,7 @@
 #include "sheet/view/DrawingViewWidget.h"
 
 #include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 
 #include <QFontMetrics>
@@ -165,31 +166,33 @@ void DrawingViewWidget::paintViews(QPainter& painter)
 
     const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);
     const double tan15 = std::tan(15.0 * std::numbers::pi / 180.0);
-    forEachFoldArrow(m_report, [&](const DrawingViewPlacement& placement, const QPointF& tail, const QPointF& tip) {
+    // The letters go where the exports put them: beside the arrow and over
+    // the view, each on a spot clear of the dimensions.
+    for (const AuxiliaryViewMarks& mark : auxiliaryViewMarks(m_report, positiveOr(m_report.textHeightMm, 3.5))) {
         painter.setPen(screenPen(kViewArrow, visibleWidth));
         painter.setBrush(Qt::NoBrush);
-        painter.drawLine(toWidget(tail), toWidget(tip));
-        const QPointF along = tip - tail;
+        painter.drawLine(toWidget(mark.arrowTail), toWidget(mark.arrowTip));
+        const QPointF along = mark.arrowTip - mark.arrowTail;
         const double length = std::hypot(along.x(), along.y());
-        QPointF letterAt = tail;
         if (length > 1e-9) {
             const QPointF u = along / length;
             const QPointF n(-u.y(), u.x());
-            const QPointF base = tip - arrowLength * u;
-            painter.drawLine(toWidget(tip), toWidget(base + arrowLength * tan15 * n));
-            painter.drawLine(toWidget(tip), toWidget(base - arrowLength * tan15 * n));
-            letterAt = tail - 3.0 * u;
+            const QPointF base = mark.arrowTip - arrowLength * u;
+            painter.drawLine(toWidget(mark.arrowTip), toWidget(base + arrowLength * tan15 * n));
+            painter.drawLine(toWidget(mark.arrowTip), toWidget(base - arrowLength * tan15 * n));
         }
-        const QString letter = auxiliaryViewLetter(placement);
-        if (letter.isEmpty())
-            return;
+        if (mark.letter.isEmpty())
+            continue;
         QFont font = painter.font();
         font.setPointSize(9);
         font.setWeight(QFont::Bold);
         painter.setFont(font);
         painter.setPen(kViewLetter);
-        painter.drawText(toWidget(letterAt), letter);
-    });
+        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre }) {
+            const QPointF at = toWidget(centre);
+            painter.drawText(QRectF(at - QPointF(40.0, 20.0), QSizeF(80.0, 40.0)), Qt::AlignCenter, mark.letter);
+        }
+    }
 }
 
 void DrawingViewWidget::paintDimensions(QPainter& painter)

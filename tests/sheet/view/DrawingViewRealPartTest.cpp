@@ -132,14 +132,23 @@ TEST(DrawingViewRealPart, ScreenAndPdfShowTheSameSheet)
     int segments = 0;
     int screenMisses = 0;
     int pageMisses = 0;
-    forEachSheetSegment(*report, [&](const QPointF& a, const QPointF& b, SheetLineInk ink) {
-        if (ink != SheetLineInk::Visible || QLineF(a, b).length() < 2.0)
-            return;
-        const QPointF middle = (a + b) / 2.0;
+    const auto check = [&](const QPointF& point) {
         ++segments;
-        screenMisses += inkNear(screen, middle * 2.0 + origin) ? 0 : 1;
-        pageMisses += inkNear(page, middle * 2.0) ? 0 : 1;
-    });
+        screenMisses += inkNear(screen, point * 2.0 + origin) ? 0 : 1;
+        pageMisses += inkNear(page, point * 2.0) ? 0 : 1;
+    };
+    // The page draws a view's arcs as arcs, the screen their chords: the
+    // middle of each arc is on both.
+    forEachSheetInk(
+        *report,
+        [&](const QPointF& a, const QPointF& b, SheetLineInk ink) {
+            if (ink == SheetLineInk::Visible && QLineF(a, b).length() >= 2.0)
+                check((a + b) / 2.0);
+        },
+        [&](const SheetArc& arc) {
+            if (arc.ink == SheetLineInk::Visible && arc.radius * std::abs(arc.sweep) >= 2.0)
+                check(arc.pointAt(arc.startAngle + arc.sweep / 2.0));
+        });
     EXPECT_GT(segments, 20);
     EXPECT_EQ(screenMisses, 0) << segments;
     EXPECT_EQ(pageMisses, 0) << segments;

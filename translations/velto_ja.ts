@@ -576,4 +576,55 @@ Template</source>
         <translation>等角</translation>
     </message>
 </context>
+<context>
+    <name>velto::DrawingViewWidget</name>
+    <message>
+        <source>No 2D drawing</source>
+        <translation>2D図面がありません</translation>
+    </message>
+    <message>
+        <source>STANDARD</source>
+        <translation>規格</translation>
+    </message>
+    <message>
+        <source>SCALE</source>
+        <translation>尺度</translation>
+    </message>
+    <message>
+        <source>SHEET</source>
+        <translation>用紙</translation>
+    </message>
+    <message>
+        <source>UNIT</source>
+        <translation>単位</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>トリム</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>文字編集</translation>
+    </message>
+</context>
 </TS>

@@ -826,7 +826,7 @@ FeatureGraph unequalLegs(const PartIndex& part)
     return angleGraph(part, 40.0, 30.0);
 }
 
-RecognizedHoles noHoles(const TopoDS_Shape&)
+RecognizedHoles noHoles(const PartIndex&)
 {
     return RecognizedHoles();
 }

@@ -29,8 +29,8 @@ namespace {
 // enough that a spline with several spans is checked inside every span.
 constexpr int kLeastCurveSamples = 32;
 constexpr int kMostCurveSamples = 256;
-constexpr int kLeastSurfaceSamples = 17;
-constexpr int kMostSurfaceSamples = 65;
+constexpr int kLeastSurfaceSamples = 9;
+constexpr int kMostSurfaceSamples = 33;
 constexpr int kSpanSamples = 32;
 
 using PointAt = std::function<gp_Pnt(double)>;
@@ -265,7 +265,14 @@ std::optional<FaceCylinder> faceCylinder(const TopoDS_Face& face)
         default:
             break;
         }
-        const BRepAdaptor_Surface surface(face, Standard_True);
+        // A spline patch is fitted whole, which spares finding the face's
+        // bounds; a surface without bounds of its own (an extrusion, a
+        // revolution) over the face's.
+        const bool bounded = finite(unbounded.FirstUParameter(), unbounded.LastUParameter())
+            && finite(unbounded.FirstVParameter(), unbounded.LastVParameter());
+        const BRepAdaptor_Surface restricted
+            = bounded ? BRepAdaptor_Surface() : BRepAdaptor_Surface(face, Standard_True);
+        const BRepAdaptor_Surface& surface = bounded ? unbounded : restricted;
         const double u1 = surface.FirstUParameter();
         const double u2 = surface.LastUParameter();
         const double v1 = surface.FirstVParameter();

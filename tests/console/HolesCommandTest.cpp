@@ -715,9 +715,10 @@ TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
     const velto::test::HeadlessRun run = runHeadless(path,
         { QStringLiteral("holes ") + plate, QStringLiteral("measure radius %1/E5").arg(plate),
             QStringLiteral("measure diameter %1/E5").arg(plate), QStringLiteral("query %1/E5").arg(plate),
-            QStringLiteral("measure axis %1/F6 %1/F8").arg(plate) });
+            QStringLiteral("measure axis %1/F6 %1/F8").arg(plate),
+            QStringLiteral("measure smart %1/E5 %1/E9").arg(plate) });
     ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    ASSERT_EQ(run.replies.size(), 5);
+    ASSERT_EQ(run.replies.size(), 6);
 
     QStringList holes = run.replies[0].split(QLatin1Char('\n'));
     ASSERT_EQ(holes.size(), 7) << run.replies[0].toStdString();
@@ -744,4 +745,8 @@ TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
     // The holes at (47.50, 87.99) and (47.50, 62.01): 2 x 15 sin 60°.
     EXPECT_TRUE(run.replies[4].startsWith(QLatin1String("Axis distance: 26 [dimension ")))
         << run.replies[4].toStdString();
+    // Two rims are two circles: their centres (47.50, 87.99) and (132.50,
+    // 62.01) lie 88.88 apart.
+    EXPECT_TRUE(run.replies[5].startsWith(QLatin1String("Center distance: 88.9 [dimension ")))
+        << run.replies[5].toStdString();
 }

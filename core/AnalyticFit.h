@@ -15,7 +15,9 @@ class Adaptor3d_Surface;
 // and every cylinder as a B-spline surface; such a curve or surface counts as
 // a circle or cylinder when it lies within the fit tolerance of one: a circle
 // through three of its points (for a surface, about the axis of one of its
-// circular isolines), checked at samples over its whole parameter range. A
+// circular isolines), checked at samples over its whole parameter range (a
+// spline patch is checked whole, a surface without bounds of its own over
+// the face's bounds). A
 // curve that is straight within the tolerance is no circle, however well some
 // huge circle would also fit it.
 //

@@ -17,9 +17,8 @@ class Adaptor3d_Surface;
 // through three of its points (for a surface, about the axis of one of its
 // circular isolines), checked at samples over its whole parameter range (a
 // spline patch is checked whole, a surface without bounds of its own over
-// the face's bounds). A
-// curve that is straight within the tolerance is no circle, however well some
-// huge circle would also fit it.
+// the face's bounds). A curve that is straight within the tolerance is no
+// circle, however well some huge circle would also fit it.
 //
 // The tolerance is the edge's or face's own (what the kernel already treats
 // as one place), clamped to [kFitToleranceFloor, kFitToleranceCeiling]

@@ -34,6 +34,7 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 
@@ -762,3 +763,53 @@ TEST(HolesHeadless, ChamferedBlock)
 }
 
 } // namespace
+
+// The AS1 assembly as another exporter writes it, every cylinder a spline
+// surface and every circle a spline curve some 2.6e-5 off round. Its plate
+// has the six Ø10 through holes of the analytic copy (trj3_as1-tc-214.stp):
+// entered from the top face z = 20, 20 deep, at the same centres. Slow to
+// read, so one run.
+TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
+{
+    const QString path = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared slow STEP files are not beside the repository";
+    const QString plate = QStringLiteral("0:1:1:1:3");
+    const velto::test::HeadlessRun run = runHeadless(path,
+        { QStringLiteral("holes ") + plate, QStringLiteral("measure radius %1/E5").arg(plate),
+            QStringLiteral("measure diameter %1/E5").arg(plate), QStringLiteral("query %1/E5").arg(plate),
+            QStringLiteral("measure axis %1/F6 %1/F8").arg(plate),
+            QStringLiteral("measure smart %1/E5 %1/E9").arg(plate) });
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.replies.size(), 6);
+
+    QStringList holes = run.replies[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(holes.size(), 7) << run.replies[0].toStdString();
+    EXPECT_EQ(holes.takeFirst(), QStringLiteral("0:1:1:1:3 \"plate_1\": 6 hole(s)"));
+    QSet<QString> centres;
+    for (QString hole : holes) {
+        // A fitted axis carries noise far below the third decimal, of
+        // either sign.
+        hole.replace(QLatin1String("-0.000"), QLatin1String("0.000"));
+        EXPECT_TRUE(hole.contains(QStringLiteral("plain Ø10.00 mm, through, depth 20.00"))
+            && hole.contains(QLatin1String("dir (0.000, 0.000, -1.000)")))
+            << hole.toStdString();
+        centres.insert(hole.section(QLatin1String(" at "), 1).section(QLatin1String(" dir"), 0, 0));
+    }
+    EXPECT_EQ(centres,
+        (QSet<QString> { "(25.00, 75.00, 20.00)", "(47.50, 62.01, 20.00)", "(47.50, 87.99, 20.00)",
+            "(132.50, 62.01, 20.00)", "(132.50, 87.99, 20.00)", "(155.00, 75.00, 20.00)" }));
+
+    EXPECT_TRUE(run.replies[1].startsWith(QLatin1String("Radius: 5 [dimension "))) << run.replies[1].toStdString();
+    EXPECT_TRUE(run.replies[2].startsWith(QLatin1String("Diameter: 10 [dimension "))) << run.replies[2].toStdString();
+    EXPECT_TRUE(run.replies[3].startsWith(
+        QLatin1String("E5 (plate_1): circle, length 15.71 mm, radius 5.00 mm, center (47.50, 87.99, 20.00)")))
+        << run.replies[3].toStdString();
+    // The holes at (47.50, 87.99) and (47.50, 62.01): 2 x 15 sin 60°.
+    EXPECT_TRUE(run.replies[4].startsWith(QLatin1String("Axis distance: 26 [dimension ")))
+        << run.replies[4].toStdString();
+    // Two rims are two circles: their centres (47.50, 87.99) and (132.50,
+    // 62.01) lie 88.88 apart.
+    EXPECT_TRUE(run.replies[5].startsWith(QLatin1String("Center distance: 88.9 [dimension ")))
+        << run.replies[5].toStdString();
+}

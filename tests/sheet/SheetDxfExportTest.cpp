@@ -1,7 +1,7 @@
 #include "sheet/export/SheetDxfExport.h"
 #include "sheet/export/SheetExportCommon.h"
 
-#include "tests/sheet/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/support/DxfSummary.h"
 #include "tests/support/TestEnvironment.h"

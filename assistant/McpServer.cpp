@@ -172,19 +172,25 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
         sendError(id, -32602, QStringLiteral("Unknown tool: %1").arg(name));
         return;
     }
+    // The client may read the project file as soon as it has the answer.
+    const QString saveError = host.flushPendingSave ? host.flushPendingSave() : QString();
+    QJsonArray content { QJsonObject {
+        { QStringLiteral("type"), QStringLiteral("text") },
+        { QStringLiteral("text"), answer.text },
+    } };
+    // The tool did its work, so its own outcome stands; that the work is not
+    // on disk is told beside it.
+    if (!saveError.isEmpty())
+        content.append(QJsonObject {
+            { QStringLiteral("type"), QStringLiteral("text") },
+            { QStringLiteral("text"), QStringLiteral("Failed to save .vlt project: %1").arg(saveError) },
+        });
     QJsonObject result {
-        { QStringLiteral("content"),
-            QJsonArray { QJsonObject {
-                { QStringLiteral("type"), QStringLiteral("text") },
-                { QStringLiteral("text"), answer.text },
-            } } },
+        { QStringLiteral("content"), content },
         { QStringLiteral("isError"), answer.isError },
     };
     if (!answer.structured.isEmpty())
         result.insert(QStringLiteral("structuredContent"), answer.structured);
-    // The client may read the project file as soon as it has the answer.
-    if (host.flushPendingSave)
-        host.flushPendingSave();
     sendResult(id, result);
 }
 

@@ -516,9 +516,11 @@ TEST(ProjectFile, OnlyRegularFilesAreReadOrHashed)
     const QString fifo = w.dir.filePath(QStringLiteral("projects/pipe.vlt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     // Without the check the read would wait for a writer; this one comes
-    // after a minute at most, so that a failing test does not hang.
-    std::thread writer([&] {
-        std::this_thread::sleep_for(std::chrono::seconds(60));
+    // once the read has returned, or after a minute at most, so that a
+    // failing test does not hang.
+    std::promise<void> readReturned;
+    std::thread writer([fifo, returned = readReturned.get_future()] {
+        returned.wait_for(std::chrono::seconds(60));
         const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
         if (fd >= 0)
             ::close(fd);
@@ -527,9 +529,10 @@ TEST(ProjectFile, OnlyRegularFilesAreReadOrHashed)
     QString error;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_FALSE(readProjectFile(fifo, read, error));
+    readReturned.set_value();
+    writer.join();
     EXPECT_EQ(error, "Not a regular file: " + fifo);
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-    writer.detach();
 
     for (const QString& path : { fifo, QStringLiteral("/dev/zero"), w.dir.path() }) {
         SCOPED_TRACE(path.toStdString());

@@ -80,7 +80,9 @@ public:
     void scheduleAutoSave();
     bool saveProjectNow(QString* error);
     bool writeProjectFile(const QString& path, QString* error);
-    void flushPendingAutoSave();
+    // Writes a save deferred in MCP mode; a failure shows in the status bar
+    // and its reason goes to `error` (may be null).
+    bool flushPendingAutoSave(QString* error = nullptr);
     void saveProject();
     void saveProjectAs();
     void setAutoSaveEnabled(bool enabled);

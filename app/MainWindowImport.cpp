@@ -254,8 +254,12 @@ QString MainWindow::restorePendingProject()
     carried.titleBlockSizeMm = pendingProject->titleBlockSizeMm;
     carried.titleBlockGapMm = pendingProject->titleBlockGapMm;
 
-    return tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
-        .arg(restored.exactCount)
-        .arg(restored.recoveredCount)
-        .arg(restored.danglingCount);
+    QString summary = tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
+                          .arg(restored.exactCount)
+                          .arg(restored.recoveredCount)
+                          .arg(restored.danglingCount);
+    // What the reader changed to load the file (repeated ids given new ones).
+    for (const QString& note : pendingProject->loadNotes)
+        summary += QStringLiteral(" | ") + note;
+    return summary;
 }

@@ -91,7 +91,11 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
         answer.isError = result.isError;
         return answer;
     };
-    host.flushPendingSave = [&window] { window.flushPendingAutoSave(); };
+    host.flushPendingSave = [&window] {
+        QString error;
+        window.flushPendingAutoSave(&error);
+        return error;
+    };
     return new McpServer(std::move(host), &window);
 }
 

@@ -187,6 +187,20 @@ SurfaceRoughnessSettingsDialog::SurfaceRoughnessSettingsDialog(QWidget* parent, 
 
     setColoringControlsEnabled(m_faceColoring->isChecked());
     updatePreview();
+    // An explicit minimum width replaces a button's own minimum in the
+    // layout; 78 px alone would let the layout cut the triangles and the
+    // colour name, which only the polished style sheet sizes.
+    ensurePolished();
+    for (QPushButton* button : m_triangleButtons)
+        button->setMinimumWidth(std::max(78, button->minimumSizeHint().width()));
+    // The colour column sizes to its header text; the rule buttons need more.
+    int ruleButtonWidth = 0;
+    for (int row = 0; row < m_rules->rowCount(); ++row)
+        ruleButtonWidth = std::max(ruleButtonWidth, ruleButton(row)->sizeHint().width());
+    m_rules->horizontalHeader()->setMinimumSectionSize(std::max(ruleButtonWidth, 130));
+    // The word-wrapped note trades width for height; the dialog must still
+    // never be lower than its rows need.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
 }
 
 void SurfaceRoughnessSettingsDialog::addRuleRow(double value, const QColor& color)

@@ -20,14 +20,12 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 
 using namespace velto;
 
@@ -116,15 +114,14 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
         };
         std::vector<Expected> expected;
         for (const PartIndex& part : model.parts) {
-            // A lone face (one file holds a one-face shell) has no extent
-            // between vertices to measure.
-            if (!TopExp_Explorer(part.shape, TopAbs_SOLID).More())
+            // A lone face (one file holds a one-face shell) is no body of
+            // the model.
+            if (!isModelBody(model, part))
                 continue;
             const FeatureGraph& graph = cache.featureGraph(part);
             for (const Feature& feature : graph.features) {
                 if (feature.kind == FeatureKind::Overall) {
-                    // A turned part is dimensioned along its axis only: across it
-                    // the vertices of its round faces need not reach the sides.
+                    // A turned part is dimensioned along its axis only.
                     const QStringList axes = graph.archetype == QLatin1String("turned-shaft")
                         ? QStringList { QStringLiteral("z") }
                         : QStringList { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
@@ -155,8 +152,6 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
             EXPECT_TRUE(item.success) << item.feature.toStdString() << " " << item.error.toStdString();
         ASSERT_TRUE(result.success);
         ASSERT_EQ(result.items.size(), expected.size());
-        int shorter = 0;
-        int equal = 0;
         for (std::size_t i = 0; i < expected.size(); ++i) {
             ASSERT_EQ(result.items[i].dimensions.size(), 1);
             const DimensionRecord* record = service.findDimension(result.items[i].dimensions.front());
@@ -166,19 +161,12 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
                 EXPECT_NEAR(record->modelValue, expected[i].value, 1e-3) << record->intentKey.toStdString();
                 continue;
             }
-            // Measured between vertices: the kernel's box of the part turned
-            // so that the measured direction is Z, whose sides can touch a
-            // curved face between vertices, is never smaller.
-            const double box = extentAlong(expected[i].part->shape, record->placement.direction);
-            EXPECT_LE(record->modelValue, box + 1e-6) << record->intentKey.toStdString();
-            EXPECT_GT(record->modelValue, 0.0);
-            if (std::abs(record->modelValue - box) > 1e-6)
-                ++shorter;
-            else
-                ++equal;
+            // The body's extent: the kernel's box of the solids turned so that
+            // the measured direction is Z, whose sides touch the extremes
+            // wherever they lie, on a vertex or not.
+            const double box = extentAlong(expected[i].part->bodyShape(), record->placement.direction);
+            EXPECT_NEAR(record->modelValue, box, 1e-5) << record->intentKey.toStdString();
         }
-        std::cout << file->name.toStdString() << ": " << expected.size() << " planned dimensions; overall lengths "
-                  << equal << " equal to the box, " << shorter << " shorter" << std::endl;
         EXPECT_EQ(service.undoDepth(), 1U);
         EXPECT_TRUE(service.undo());
         EXPECT_TRUE(service.records().empty());

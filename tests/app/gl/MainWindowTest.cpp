@@ -362,7 +362,11 @@ TEST(MainWindow, Screenshot)
     VELTO_REQUIRE_REAL_STEP_FILES();
     auto window = shownWindow();
     window->move(0, 0);
-    window->openFile(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step"));
+    // A copy: the window keeps its project beside the model it opens, and the
+    // shared real files must stay as they are.
+    const QString model = tempPath(QStringLiteral("azv_clamp.step"));
+    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step"), model));
+    window->openFile(model);
     ASSERT_TRUE(waitForImport(*window));
     QTest::qWait(1500);
     const QPixmap shot = window->screen()->grabWindow(0, 0, 0, window->width(), window->height());

@@ -1,15 +1,8 @@
 #include "tests/sheet/view/SheetViewFixture.h"
 
-#include "console/CommandInterpreter.h"
 #include "console/ConsoleDrawing.h"
-#include "core/DimensionService.h"
-#include "core/PartIndex.h"
-#include "planning/DatumManager.h"
-#include "planning/frames/AutoDatums.h"
-#include "planning/frames/PartFrames.h"
-#include "recognition/cache/FeatureCache.h"
+#include "session/ModelSession.h"
 
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
@@ -44,22 +37,14 @@ void moveMouse(
 
 namespace {
 
-// The console's own classes over the real file, as velto-headless runs them.
+// The model session over the real file, as velto-headless runs it.
 DrawingReport generateClampSheet(const RealStepFile& file)
 {
-    ModelIndex model = file.model();
-    DimensionService service;
-    DatumManager datums;
-    FeatureCache features;
-    ensureAssemblyCoordinateSystem(datums, QString());
-    for (const PartIndex& part : model.parts)
-        ensurePartCoordinateSystem(datums, part);
-    createAssemblyDatums(datums, model);
-    HeadlessCommandHost host(&service, &model);
-    CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
-    const QString reply = interpreter.execute(QStringLiteral("profile dimension"));
+    ModelSession session;
+    session.loadParts(file.model());
+    const QString reply = session.runCommand(QStringLiteral("profile dimension"));
     EXPECT_TRUE(reply.startsWith(QLatin1String("Created "))) << reply.toStdString();
-    return generateConsoleDrawing(&model, service);
+    return generateConsoleDrawing(&session.model(), session.dimensionService());
 }
 
 } // namespace

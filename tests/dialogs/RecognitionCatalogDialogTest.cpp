@@ -1,4 +1,4 @@
-#include "app/RecognitionCatalogSettings.h"
+#include "session/RecognitionCatalogSettings.h"
 #include "dialogs/BentSheetCatalogDialog.h"
 #include "dialogs/BoxSectionCatalogDialog.h"
 #include "tests/dialogs/DialogTestSupport.h"

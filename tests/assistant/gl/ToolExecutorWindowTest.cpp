@@ -336,8 +336,11 @@ TEST_F(ToolExecutorWindow, AScreenshotWithoutAPathGoesToAPrivateFolderOfItsOwn)
 TEST_F(ToolExecutorWindow, TheAssistantPanelListsThePartsOfARealModel)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const ToolResult opened
-        = w.call("open_step", { { "path", QString(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step")) } });
+    // A copy: the window keeps its project beside the model it opens, and the
+    // shared real files must stay as they are.
+    const QString model = tempPath(QStringLiteral("azv_clamp.step"));
+    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step"), model));
+    const ToolResult opened = w.call("open_step", { { "path", model } });
     ASSERT_FALSE(opened.isError) << opened.text.toStdString();
     velto::test::LoopbackChatServer server({
         velto::test::chatAnswer(velto::test::toolCallMessage("c1", "list_parts", "{}")),

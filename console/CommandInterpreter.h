@@ -167,6 +167,9 @@ private:
     }
 
     QString listParts() const;
+    // The line being executed as typed, from word `index` (as execute()
+    // splits it) to its end: a file name keeps every blank it was given.
+    QString textFromWord(qsizetype index) const;
 
     // A real that can be stored: texts such as "abc", "nan" or "1e999" are
     // refused rather than read as 0 or as a non-finite value.
@@ -291,5 +294,6 @@ private:
     velto::DatumManager* datumManager;
     velto::CommandHost* host;
     velto::ProjectionSettings drawingProjection;
+    QString currentLine;
     mutable bool lineFailed = false;
 };

@@ -110,7 +110,7 @@ ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name,
     case Serve::JudgedLine:
         return runToolCommand(viewer, built.line);
     case Serve::PlainLine:
-        return ToolResult(viewer ? viewer->runCommand(built.line) : viewerNotReady().text, false);
+        return viewer ? ToolResult(viewer->runCommand(built.line), false) : viewerNotReady();
     default:
         break;
     }
@@ -186,12 +186,14 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
     case Serve::OpenStep:
         return openStepForTool(*context.window, toolArgString(args, u"path"_s));
     case Serve::ClearDimensions:
-        if (viewer)
-            viewer->clearDimensions();
+        if (!viewer)
+            return viewerNotReady();
+        viewer->clearDimensions();
         return ToolResult(u"Dimensions cleared"_s, false);
     case Serve::FitView:
-        if (viewer)
-            viewer->fitView();
+        if (!viewer)
+            return viewerNotReady();
+        viewer->fitView();
         return ToolResult(u"View fitted to the model"_s, false);
     case Serve::Screenshot:
         return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();

@@ -4,6 +4,7 @@
 #include "core/DimensionService.h"
 #include "core/DimensionValueText.h"
 #include "core/DisplayText.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
@@ -30,29 +31,14 @@ using velto::SubShapeRef;
 
 namespace {
 
-// Below this two points count as one (model millimetres).
-constexpr double kCoincidentPoints = 1e-7;
-// How far a direction may lean off a world axis and still count as along it.
-constexpr double kAxisAlignmentRad = 0.001;
 // |axis · view direction| above this: the view foreshortens the axis.
 constexpr double kInViewPlane = 0.01;
 
-bool alongEitherSense(const gp_Dir& a, const gp_Dir& b, double toleranceRad)
-{
-    const double angle = a.Angle(b);
-    return angle <= toleranceRad || angle >= M_PI - toleranceRad;
-}
-
 // 1, 2 or 3 for a direction along world X, Y or Z (checked in that order),
-// else 0.
+// else 0: a direction may lean off an axis as far as a recogniser allows.
 int worldAxisAlong(const gp_Dir& direction)
 {
-    const gp_Dir axes[] = { gp::DX(), gp::DY(), gp::DZ() };
-    for (int i = 0; i < 3; ++i) {
-        if (alongEitherSense(direction, axes[i], kAxisAlignmentRad))
-            return i + 1;
-    }
-    return 0;
+    return velto::worldAxisAlong(direction, velto::kRecognitionAngleTolerance);
 }
 
 QString axisLetter(int axis)
@@ -305,7 +291,7 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
                 axis = worldAxis;
             else
                 inSystemDirection = true;
-        } else if (axis == 0 && pointA.Distance(pointB) > kCoincidentPoints) {
+        } else if (axis == 0 && pointA.Distance(pointB) > velto::kCoincidentPointTolerance) {
             axis = worldAxisAlong(gp_Dir(gp_Vec(pointA, pointB)));
         }
 

@@ -2,6 +2,7 @@
 
 #include "core/DatumRecords.h"
 #include "core/DimensionRecord.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
@@ -22,19 +23,13 @@ namespace velto {
 namespace {
 
 constexpr double kValueTolerance = 0.05; // model length units
-constexpr double kAngularTolerance = 0.001; // rad
+constexpr double kAngularTolerance = kRecognitionAngleTolerance;
 constexpr double kAxisOffsetTolerance = 0.01;
 constexpr double kVertexKeyStep = 0.0001;
 
 bool near(double a, double b)
 {
     return std::abs(a - b) <= kValueTolerance;
-}
-
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kAngularTolerance || angle >= M_PI - kAngularTolerance;
 }
 
 bool isLength(const DimensionRecord& d)
@@ -71,7 +66,7 @@ bool firstEdgeRunsAlong(const DimensionRecord& dimension, const PartIndex& part,
         return false;
     if (edge->firstPoint.SquareDistance(edge->lastPoint) <= 1e-14)
         return false;
-    return parallelEitherSense(gp_Dir(gp_Vec(edge->firstPoint, edge->lastPoint)), direction);
+    return parallelEitherSense(gp_Dir(gp_Vec(edge->firstPoint, edge->lastPoint)), direction, kAngularTolerance);
 }
 
 // Everything one slot evaluation reads and changes.
@@ -160,7 +155,7 @@ void tryOverall(SlotRun& run, const DimensionRecord& d)
     const double extent = run.part.vertices.empty() ? 0.0 : high - low;
     if (!near(d.modelValue, extent))
         return;
-    if (d.placement.hasDirection && !parallelEitherSense(d.placement.direction, axis))
+    if (d.placement.hasDirection && !parallelEitherSense(d.placement.direction, axis, kAngularTolerance))
         return;
     if (!hasIntentAxis && distanceLetter(d) != letter)
         return;
@@ -200,7 +195,9 @@ void tryBend(SlotRun& run, const DimensionRecord& d)
     }
     if (!flange || !isLength(d))
         return;
-    const bool along = d.placement.hasDirection ? parallelEitherSense(d.placement.direction, flange->direction) : false;
+    const bool along = d.placement.hasDirection
+        ? parallelEitherSense(d.placement.direction, flange->direction, kAngularTolerance)
+        : false;
     const QChar runLetter = worldAxisLetter(flange->direction);
     if (!along && !(runLetter != QLatin1Char('?') && runLetter == distanceLetter(d)))
         return;
@@ -219,7 +216,7 @@ void tryAngle(SlotRun& run, const DimensionRecord& d)
     const gp_Dir& axis = run.partData.axisDirection;
     const int distanceAxis = static_cast<int>(d.distanceAxis);
     const bool alongAxis = run.graph.hasAxis
-        && ((d.placement.hasDirection && parallelEitherSense(d.placement.direction, axis))
+        && ((d.placement.hasDirection && parallelEitherSense(d.placement.direction, axis, kAngularTolerance))
             || (distanceAxis >= 1 && distanceAxis <= 3 && axisLetter(distanceAxis) == worldAxisLetter(axis)));
     if (alongAxis != (run.slot.name == QLatin1String("length")))
         return;
@@ -527,7 +524,7 @@ bool measuresAlongWorldAxis(const DimensionRecord& dimension, const PartIndex& p
 
 bool isCircleOnAxis(const EdgeRecord& edge, const gp_Pnt& axisPoint, const gp_Dir& axisDirection)
 {
-    if (!edge.isCircle || !parallelEitherSense(edge.circleAxis.Direction(), axisDirection))
+    if (!edge.isCircle || !parallelEitherSense(edge.circleAxis.Direction(), axisDirection, kAngularTolerance))
         return false;
     const gp_XYZ offset = edge.circleCenter.XYZ() - axisPoint.XYZ();
     return axisDirection.XYZ().Crossed(offset).Modulus() <= kAxisOffsetTolerance;
@@ -691,8 +688,9 @@ void evaluateProfileSlot(const PartIndex& part, const ProfileWallSlot& wall, Fea
             QString key;
             if (!partLocalReferenceKey(part, reference, key) || key != wall.faceKey)
                 continue;
-            const bool along = d.placement.hasDirection ? parallelEitherSense(d.placement.direction, wall.normal)
-                                                        : distanceLetter(d) == wall.axis;
+            const bool along = d.placement.hasDirection
+                ? parallelEitherSense(d.placement.direction, wall.normal, kAngularTolerance)
+                : distanceLetter(d) == wall.axis;
             if (along)
                 markSlotCovered(slot, d.id);
             break;

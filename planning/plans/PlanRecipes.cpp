@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/PartIndex.h"
 #include "core/RadiusAngleMeasurements.h"
@@ -25,8 +26,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallelRad = 0.001;
-
 // Everything a recipe works with besides the feature.
 struct RecipeRun {
     const DimensionIntent& intent;
@@ -44,21 +43,11 @@ struct RecipeRun {
     QString keyBase() const { return scopedFeatureKey(model, part(), feature.id); }
 };
 
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelRad || angle >= M_PI - kParallelRad;
-}
-
 // The global axis (1 X, 2 Y, 3 Z) the direction runs along in either sense,
 // or 0.
 int globalAxisOf(const gp_Dir& direction)
 {
-    for (int axis = 1; axis <= 3; ++axis) {
-        if (parallelEitherSense(direction, axisDirection(axis)))
-            return axis;
-    }
-    return 0;
+    return worldAxisAlong(direction, kRecognitionAngleTolerance);
 }
 
 QChar axisLetter(int axis)
@@ -277,7 +266,7 @@ std::vector<DimensionRecord> stepSize(const RecipeRun& run)
     const PartIndex& part = run.part();
     for (const EdgeRecord& edge : part.edges) {
         if (!edge.isCircle || std::abs(2.0 * edge.circleRadius - diameter) > 0.05
-            || !parallelEitherSense(edge.circleAxis.Direction(), graph.axis.Direction())
+            || !parallelEitherSense(edge.circleAxis.Direction(), graph.axis.Direction(), kRecognitionAngleTolerance)
             || axisLine.Distance(edge.circleCenter) > 0.01)
             continue;
         const QString edgeId = scopedSubShapeId(part, QLatin1Char('E'), edge.index);
@@ -362,7 +351,7 @@ std::vector<DimensionRecord> stepLength(const RecipeRun& run)
         }
     }
     const double extent = highS - lowS;
-    if (!low || !high || extent < 1e-7) {
+    if (!low || !high || extent < kCoincidentPointTolerance) {
         fail(run, QStringLiteral("could not find the step's end vertices"));
         return {};
     }
@@ -431,14 +420,14 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
         }
     }
     const double extent = largest - smallest;
-    if (!low || extent < 1e-7) {
+    if (!low || extent < kCoincidentPointTolerance) {
         fail(run, QStringLiteral("part has no measurable extent along %1").arg(letterText));
         return {};
     }
 
     // Prefer two extreme vertices that line up along d, so that both ends of
     // the dimension sit on the part.
-    const double t = extent * 1e-6 + 1e-7;
+    const double t = extent * 1e-6 + kCoincidentPointTolerance;
     const VertexRecord* a = low;
     const VertexRecord* b = high;
     gp_Pnt p2(low->point.XYZ() + d.XYZ() * extent);

@@ -1,5 +1,6 @@
 #include "drawing/projection/HiddenLineProjection.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/ViewCenterlines.h"
@@ -31,7 +32,7 @@
 namespace velto {
 namespace {
 
-constexpr double kMinSegmentLength = 1e-7;
+constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 
 HLRAlgo_Projector projectorFor(const DrawingView& view)
 {

@@ -371,51 +371,21 @@ bool isLengthDimensionType(int type)
     }
 }
 
-bool parseSubShapeRef(const QString& id, QChar& letter, int& index)
-{
-    const QString local = id.mid(id.lastIndexOf(QLatin1Char('/')) + 1);
-    if (local.size() < 2)
-        return false;
-    const QChar first = local.front();
-    if (first != QLatin1Char('E') && first != QLatin1Char('F') && first != QLatin1Char('V'))
-        return false;
-    const QString digits = local.mid(1);
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    bool ok = false;
-    const int number = digits.toInt(&ok, 10);
-    if (!ok || number <= 0)
-        return false;
-    letter = first;
-    index = number;
-    return true;
-}
-
 bool partLocalReferenceKey(const PartIndex& part, const GeometryReference& reference, QString& key)
 {
-    const qsizetype slash = reference.id.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && reference.id.left(slash) != part.id)
+    const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
+    if (!id || (reference.id.contains(QLatin1Char('/')) && id->partId != part.id))
         return false;
-    QChar letter;
-    int index = 0;
-    if (!parseSubShapeRef(reference.id, letter, index))
-        return false;
-    key = QString(letter) + QString::number(index);
+    key = subShapeLetter(id->kind) + QString::number(id->number);
     return true;
 }
 
 const EdgeRecord* findReferencedEdge(const PartIndex& part, const GeometryReference& reference)
 {
-    const qsizetype slash = reference.id.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && reference.id.left(slash) != part.id)
+    const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
+    if (!id || id->kind != SubShapeKind::Edge || (reference.id.contains(QLatin1Char('/')) && id->partId != part.id))
         return nullptr;
-    QChar letter;
-    int index = 0;
-    if (!parseSubShapeRef(reference.id, letter, index) || letter != QLatin1Char('E'))
-        return nullptr;
-    return edgeByNumber(part, index);
+    return edgeByNumber(part, id->number);
 }
 
 bool dimensionTouchesSubShapes(const PartIndex& part, const DimensionRecord& dimension, const QSet<QString>& keys)
@@ -436,18 +406,18 @@ QSet<QString> collectReferenceKeys(const PartIndex& part, const Feature& feature
     std::set<int> edges;
     const int faceCount = static_cast<int>(part.faces.size());
     const int edgeCount = static_cast<int>(part.edges.size());
-    QChar letter;
-    int index = 0;
     for (const QString& face : feature.faces) {
-        if (!parseSubShapeRef(face, letter, index) || letter != QLatin1Char('F') || index > faceCount)
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(face);
+        if (!id || id->kind != SubShapeKind::Face || id->number > faceCount)
             continue;
         keys.insert(face);
-        const FaceRecord& record = part.faces[static_cast<std::size_t>(index - 1)];
+        const FaceRecord& record = part.faces[static_cast<std::size_t>(id->number - 1)];
         edges.insert(record.adjacentEdges.begin(), record.adjacentEdges.end());
     }
     for (const QString& edge : feature.edges) {
-        if (parseSubShapeRef(edge, letter, index) && letter == QLatin1Char('E'))
-            edges.insert(index);
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(edge);
+        if (id && id->kind == SubShapeKind::Edge)
+            edges.insert(id->number);
     }
     for (const int edge : edges) {
         if (edge < 1 || edge > edgeCount)

@@ -200,8 +200,15 @@ private:
     QString runCsCommand(const QStringList& words);
     QString runDatumCommand(const QStringList& words);
 
-    // The "measure" command.
+    // The "measure" command: a table of kinds (type word, word counts, the
+    // kinds of its ids, builder), tried in order.
+    struct MeasureCall;
+    struct MeasureForm;
+    static const std::vector<MeasureForm>& measureForms();
     velto::MeasurementResult runMeasureCommand(QStringList words);
+    velto::MeasurementResult measureDistanceLine(MeasureCall& call);
+    velto::MeasurementResult measureWireLine(MeasureCall& call);
+    velto::MeasurementResult measureCoordinateLine(MeasureCall& call);
     // Any kind when `expected` is empty.
     bool resolveElement(const QString& text, std::optional<velto::SubShapeKind> expected, velto::SubShapeRef& ref,
         QString& error) const;

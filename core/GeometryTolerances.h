@@ -38,9 +38,6 @@ inline constexpr double kParallelAngleTolerance = 1e-12;
 // runs along it).
 inline constexpr double kRecognitionAngleTolerance = 0.001;
 
-// Recognition: positions and sizes closer than this are equal.
-inline constexpr double kRecognitionLengthTolerance = 0.01;
-
 // Rolled steel sections (angle steel): their rolling tolerances need a
 // coarser angle.
 inline constexpr double kSteelSectionAngleTolerance = 0.01;

@@ -116,6 +116,7 @@ public:
     void openFileForTool(const QString& path) override { openFile(path); }
     bool toolImportRunning() const override { return isImportRunning(); }
     std::uint64_t toolModelLoadCount() const override { return modelLoads; }
+    QString toolProjectWarning() const override { return projectWarning; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -142,6 +143,7 @@ private:
     void onImportFinished(
         const QString& path, std::shared_ptr<AsyncImportPayload> payload, qint64 importMs, std::uint64_t generation);
     QString restorePendingProject();
+    void settleProjectProtection();
     void setImportBusy(bool busy, const QString& fileName);
 
     // Saving.
@@ -186,6 +188,12 @@ private:
     QString projectPath;
     QString projectOpenPath;
     QString protectionReason;
+    // The same reason in the tool texts' English, as it completes "The
+    // project file <path> ...".
+    QString projectProblem;
+    // For the tools: what happened to the project of the last model shown
+    // and where its changes go; empty when it is saved as usual.
+    QString projectWarning;
     QString openError;
     std::unique_ptr<velto::ProjectData> pendingProject;
     // The loaded STEP file as the project names it on every save.

@@ -10,6 +10,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -171,6 +172,9 @@ void MainWindow::onImportFinished(
         projectWritable = false;
         protectionReason = tr("The STEP file could not be read for its checksum; the .vlt file is protected: %1")
                                .arg(payload->sourceError);
+        projectProblem = QStringLiteral("cannot be matched to the STEP file, which could not be read for its "
+                                        "checksum (%1)")
+                             .arg(payload->sourceError);
     }
     carried = velto::ProjectData();
 
@@ -180,6 +184,7 @@ void MainWindow::onImportFinished(
     velto::createAssemblyDatums(viewer->datums(), viewer->model());
     pendingProject.reset();
     projectOpenPath.clear();
+    settleProjectProtection();
 
     assemblyTree->setNodes(viewer->assemblyNodes());
     updateFileChip();
@@ -192,8 +197,42 @@ void MainWindow::onImportFinished(
     else
         showStatus(protectionReason, 10000);
     protectionReason.clear();
+    projectProblem.clear();
     openError.clear();
     savePending = false;
+}
+
+void MainWindow::settleProjectProtection()
+{
+    projectWarning.clear();
+    if (projectWritable || projectProblem.isEmpty())
+        return;
+    // A project that was not loaded safely is never written over. A user at
+    // the window is told and can save under a new name; a tool client cannot,
+    // so in MCP mode the changes go to a new file beside it instead of being
+    // lost when the process ends.
+    const QString kept = projectPath;
+    QString destination;
+    if (mcpMode) {
+        const QFileInfo info(kept);
+        for (int n = 1; n <= 100 && destination.isEmpty(); ++n) {
+            const QString name = info.completeBaseName()
+                + (n == 1 ? QStringLiteral("-recovered.vlt") : QStringLiteral("-recovered-%1.vlt").arg(n));
+            const QString candidate = info.dir().absoluteFilePath(name);
+            if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
+                destination = candidate;
+        }
+        if (!destination.isEmpty()) {
+            projectPath = destination;
+            projectWritable = true;
+        }
+    }
+    const QString where = destination.isEmpty()
+        ? QStringLiteral("Changes are not saved until the project is saved under a new name (File > Save As).")
+        : QStringLiteral("Changes are saved to %1 instead.").arg(destination);
+    projectWarning = QStringLiteral("The project file %1 %2. It is left as it is, and changes will not be saved "
+                                    "over it. %3")
+                         .arg(kept, projectProblem, where);
 }
 
 QString MainWindow::restorePendingProject()
@@ -205,6 +244,7 @@ QString MainWindow::restorePendingProject()
     if (!ok) {
         projectWritable = false;
         protectionReason = tr("Project annotations were not restored; the .vlt file is protected: %1").arg(error);
+        projectProblem = QStringLiteral("was read, but its annotations could not be restored (%1)").arg(error);
         return QString();
     }
     viewer->datums().load(std::move(restored.coordinateSystems), std::move(restored.datums),

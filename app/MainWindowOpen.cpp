@@ -27,6 +27,7 @@ void MainWindow::openFile(const QString& path)
     saveProjectNow(nullptr);
     pendingProject.reset();
     protectionReason.clear();
+    projectProblem.clear();
     projectOpenPath.clear();
     openError.clear();
 
@@ -56,6 +57,7 @@ void MainWindow::openFile(const QString& path)
     }
     if (!isProject) {
         protectionReason = tr("Existing .vlt file was not loaded and will not be overwritten: %1").arg(error);
+        projectProblem = QStringLiteral("could not be read (%1)").arg(error);
         projectOpenPath = projectFile;
         startStepImport(path);
         return;

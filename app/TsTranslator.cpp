@@ -21,13 +21,16 @@ QString messageKey(const QString& context, const QString& source)
 // The text of the current element and of every element inside it. Qt's own
 // readElementText recurses once per nested element, so a hostile file with
 // deep nesting would overflow the stack; this walks the tokens instead.
-QString readNestedText(QXmlStreamReader& xml)
+// `pluralForms` counts the "numerusform" elements directly inside.
+QString readNestedText(QXmlStreamReader& xml, int* pluralForms = nullptr)
 {
     QString text;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
+            if (pluralForms && depth == 1 && xml.name() == QLatin1String("numerusform"))
+                ++*pluralForms;
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
@@ -42,6 +45,57 @@ QString readNestedText(QXmlStreamReader& xml)
         }
     }
     return text;
+}
+
+// The placeholders of a text with how often each occurs: "%1" to "%99" (the
+// localised form "%L1" counts as "%1") and "%n".
+QHash<QString, int> placeholdersOf(const QString& text)
+{
+    QHash<QString, int> found;
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'%')
+            continue;
+        qsizetype j = i + 1;
+        if (text[j] == u'n') {
+            ++found[QStringLiteral("%n")];
+            i = j;
+            continue;
+        }
+        if (text[j] == u'L')
+            ++j;
+        const qsizetype digitsStart = j;
+        while (j < text.size() && j - digitsStart < 2 && text[j] >= u'0' && text[j] <= u'9')
+            ++j;
+        if (j == digitsStart)
+            continue;
+        ++found[u'%' + text.mid(digitsStart, j - digitsStart)];
+        i = j - 1;
+    }
+    return found;
+}
+
+// A translation is shown in place of its source and filled by the same
+// call, so it must hold the source's placeholders: one more would multiply
+// what the call inserts (a hostile file repeating "%1" turns a short reply
+// into megabytes), one fewer would drop it. The plural forms of a numerus
+// message are joined, so each placeholder may come once per form, and a form
+// may leave one out ("one part" without "%n").
+bool placeholdersMatch(const QString& source, const QString& translation, int pluralForms)
+{
+    const QHash<QString, int> wanted = placeholdersOf(source);
+    const QHash<QString, int> given = placeholdersOf(translation);
+    if (pluralForms <= 1)
+        return wanted == given;
+    for (auto it = given.constBegin(); it != given.constEnd(); ++it) {
+        const int allowed = wanted.value(it.key()) * pluralForms;
+        if (it.value() > allowed)
+            return false;
+    }
+    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+        if (!given.contains(it.key()))
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -59,6 +113,7 @@ bool TsTranslator::loadTsFile(const QString& path)
     QString contextName;
     QString source;
     QString translation;
+    int pluralForms = 0;
     bool inContext = false;
     bool inMessage = false;
 
@@ -74,19 +129,24 @@ bool TsTranslator::loadTsFile(const QString& path)
             } else if (inContext && name == QLatin1String("message")) {
                 source.clear();
                 translation.clear();
+                pluralForms = 0;
                 inMessage = true;
             } else if (inMessage && name == QLatin1String("source")) {
                 source = readNestedText(xml);
             } else if (inMessage && name == QLatin1String("translation")) {
                 const bool unfinished = xml.attributes().value(QLatin1String("type")) == QLatin1String("unfinished");
-                const QString text = readNestedText(xml);
-                if (!unfinished)
+                int forms = 0;
+                const QString text = readNestedText(xml, &forms);
+                if (!unfinished) {
                     translation = text;
+                    pluralForms = forms;
+                }
             }
         } else if (token == QXmlStreamReader::EndElement) {
             const auto name = xml.name();
             if (name == QLatin1String("message")) {
-                if (!contextName.isEmpty() && !source.isEmpty() && !translation.isEmpty())
+                if (!contextName.isEmpty() && !source.isEmpty() && !translation.isEmpty()
+                    && placeholdersMatch(source, translation, pluralForms))
                     messages.insert(messageKey(contextName, source), translation);
                 inMessage = false;
             } else if (name == QLatin1String("context")) {

@@ -19,7 +19,9 @@ public:
 
     // Replaces the messages with those of one file. False, keeping the current
     // messages, when the file cannot be opened; false with no messages when
-    // it is not well-formed XML or holds no usable translation.
+    // it is not well-formed XML or holds no usable translation. A translation
+    // whose placeholders ("%1", "%n") differ from its source's (beyond once
+    // per plural form) is left out: that text shows in English.
     bool loadTsFile(const QString& path);
 
     QString translate(

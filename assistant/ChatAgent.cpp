@@ -2,7 +2,6 @@
 
 #include "assistant/ToolDefinition.h"
 #include "assistant/ToolExecutor.h"
-#include "assistant/ToolWriteGuard.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -31,6 +30,10 @@ QJsonArray toChatTools(const std::vector<ToolDefinition>& definitions)
 namespace {
 
 constexpr qsizetype kPreviewLength = 200;
+// Tool calls run from one reply. A model (or a server posing as one) that
+// asks for a thousand at once would hold the window for minutes; batches of
+// measurements have a tool of their own.
+constexpr qsizetype kMaxCallsPerReply = 32;
 
 QString previewOf(const QString& text)
 {
@@ -146,7 +149,8 @@ void ChatAgent::onMessageReceived(const OpenRouterClient::Message& message, cons
         return;
     }
     const quint64 turn = m_turn;
-    for (const OpenRouterClient::ToolCall& call : message.toolCalls) {
+    const QList<OpenRouterClient::ToolCall> calls = message.toolCalls.mid(0, kMaxCallsPerReply);
+    for (const OpenRouterClient::ToolCall& call : calls) {
         const ToolOutcome outcome = runToolCall(call);
         Q_EMIT toolFinished(call.name, previewOf(outcome.text), outcome.isError);
         // A new turn or a reset arrived while the tool ran: the calls were
@@ -161,6 +165,9 @@ void ChatAgent::onMessageReceived(const OpenRouterClient::Message& message, cons
             return;
         }
     }
+    answerPendingCalls(QStringLiteral("Not run: one reply may ask for at most %1 tool calls; use create_dimensions "
+                                      "to make many measurements at once")
+                           .arg(kMaxCallsPerReply));
     m_client->sendChat(m_history, m_tools);
 }
 
@@ -177,11 +184,6 @@ ChatAgent::ToolOutcome ChatAgent::runToolCall(const OpenRouterClient::ToolCall& 
         arguments = document.object();
     }
     Q_EMIT toolStarted(call.name, arguments);
-    // Names and descriptions in the model file reach the model, so what its
-    // tools write is held to the file's own kind.
-    const QString refused = velto::refusedToolWrite(call.name, arguments);
-    if (!refused.isEmpty())
-        return { refused, true };
     const velto::ToolResult result = velto::executeTool(*m_context, call.name, arguments);
     if (!result.handled)
         return { QStringLiteral("Unknown tool: %1").arg(call.name), true };

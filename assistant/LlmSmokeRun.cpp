@@ -3,6 +3,7 @@
 #include "assistant/ChatAgent.h"
 #include "assistant/LlmSettings.h"
 #include "assistant/OpenRouterClient.h"
+#include "assistant/TerminalText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -25,6 +26,13 @@ void printLine(std::FILE* stream, const QByteArray& line)
 {
     std::fputs(line.constData(), stream);
     std::fflush(stream);
+}
+
+// Whatever the server or the model file put into a text stays on its line
+// and cannot drive the terminal.
+QByteArray shown(const QString& text)
+{
+    return terminalSafe(text).toLocal8Bit();
 }
 
 // A context that lives as long as the window's children do.
@@ -52,7 +60,7 @@ void runLlmSmoke(QObject* owner, ToolHost& window, const QString& stepFile)
         QTimer::singleShot(0, owner, [] { QCoreApplication::exit(2); });
         return;
     }
-    printLine(stderr, "[llm-smoke] model: " + client->model().toLocal8Bit() + '\n');
+    printLine(stderr, "[llm-smoke] model: " + shown(client->model()) + '\n');
 
     auto* holder = new SmokeContext(owner, window);
     auto* agent = new ChatAgent(client, &holder->context, owner);
@@ -69,19 +77,21 @@ void runLlmSmoke(QObject* owner, ToolHost& window, const QString& stepFile)
 
     QObject::connect(agent, &ChatAgent::assistantText, owner, [ended](const QString& text) {
         if (!*ended)
-            printLine(stdout, "[assistant] " + text.toLocal8Bit() + '\n');
+            printLine(stdout, "[assistant] " + shown(text) + '\n');
     });
     QObject::connect(agent, &ChatAgent::toolStarted, owner, [ended](const QString& name, const QJsonObject& arguments) {
         if (!*ended)
             printLine(stdout,
-                "[tool] " + name.toLocal8Bit() + ' ' + QJsonDocument(arguments).toJson(QJsonDocument::Compact) + '\n');
+                "[tool] " + shown(name) + ' '
+                    + terminalSafe(QString::fromUtf8(QJsonDocument(arguments).toJson(QJsonDocument::Compact))).toUtf8()
+                    + '\n');
     });
     QObject::connect(
         agent, &ChatAgent::toolFinished, owner, [ended](const QString& name, const QString& preview, bool isError) {
             if (!*ended)
                 printLine(stdout,
-                    QByteArray("[tool ") + (isError ? "error" : "done") + "] " + name.toLocal8Bit() + ": "
-                        + preview.toLocal8Bit() + '\n');
+                    QByteArray("[tool ") + (isError ? "error" : "done") + "] " + shown(name) + ": " + shown(preview)
+                        + '\n');
         });
     QObject::connect(agent, &ChatAgent::usageUpdated, owner, [ended](qint64 input, qint64 output, double cost) {
         if (*ended)
@@ -94,7 +104,7 @@ void runLlmSmoke(QObject* owner, ToolHost& window, const QString& stepFile)
     QObject::connect(agent, &ChatAgent::errorOccurred, owner, [ended, finish](const QString& message) {
         if (*ended)
             return;
-        printLine(stderr, "[error] " + message.toLocal8Bit() + '\n');
+        printLine(stderr, "[error] " + shown(message) + '\n');
         finish(1);
     });
     QObject::connect(agent, &ChatAgent::turnFinished, owner, [ended, finish](const QString&) {

@@ -23,14 +23,20 @@ QByteArray withoutCarriageReturn(QByteArray line)
 }
 
 // False once the server is gone: there is nobody left to read for.
-bool postLine(McpReaderLink& link, const QByteArray& line)
+bool postLine(McpReaderLink& link, const McpInputLine& line)
 {
     const std::lock_guard<std::mutex> lock(link.mutex);
     if (!link.target)
         return false;
     McpServer* server = link.target;
+    if (line.overlongBytes > 0) {
+        QMetaObject::invokeMethod(
+            server, [server, length = line.overlongBytes] { server->enqueueOverlongLine(length); },
+            Qt::QueuedConnection);
+        return true;
+    }
     QMetaObject::invokeMethod(
-        server, [server, text = QString::fromUtf8(line)] { server->enqueueLine(text); }, Qt::QueuedConnection);
+        server, [server, text = QString::fromUtf8(line.bytes)] { server->enqueueLine(text); }, Qt::QueuedConnection);
     return true;
 }
 
@@ -56,11 +62,11 @@ void readLines(int fd, std::shared_ptr<McpReaderLink> link)
             continue;
         if (count <= 0)
             break;
-        for (const QByteArray& line : splitter.append(QByteArray(buffer, static_cast<qsizetype>(count))))
+        for (const McpInputLine& line : splitter.append(QByteArray(buffer, static_cast<qsizetype>(count))))
             if (!postLine(*link, line))
                 return;
     }
-    if (const std::optional<QByteArray> last = splitter.finish())
+    if (const std::optional<McpInputLine> last = splitter.finish())
         if (!postLine(*link, *last))
             return;
     postEndOfInput(*link);
@@ -68,24 +74,49 @@ void readLines(int fd, std::shared_ptr<McpReaderLink> link)
 
 } // namespace
 
-QList<QByteArray> McpLineSplitter::append(const QByteArray& bytes)
+McpLineSplitter::McpLineSplitter(qsizetype maxLineBytes)
+    : maxLineBytes(maxLineBytes)
 {
-    QList<QByteArray> lines;
+}
+
+void McpLineSplitter::take(const char* data, qsizetype size)
+{
+    if (overlong > 0) {
+        overlong += size;
+        return;
+    }
+    partial.append(data, size);
+    if (partial.size() > maxLineBytes) {
+        overlong = partial.size();
+        partial = QByteArray();
+    }
+}
+
+McpInputLine McpLineSplitter::endLine()
+{
+    if (overlong > 0)
+        return McpInputLine { QByteArray(), std::exchange(overlong, 0) };
+    return McpInputLine { withoutCarriageReturn(std::exchange(partial, QByteArray())), 0 };
+}
+
+QList<McpInputLine> McpLineSplitter::append(const QByteArray& bytes)
+{
+    QList<McpInputLine> lines;
     qsizetype start = 0;
     for (qsizetype end = bytes.indexOf('\n'); end >= 0; end = bytes.indexOf('\n', start)) {
-        partial.append(bytes.constData() + start, end - start);
-        lines.append(withoutCarriageReturn(std::exchange(partial, QByteArray())));
+        take(bytes.constData() + start, end - start);
+        lines.append(endLine());
         start = end + 1;
     }
-    partial.append(bytes.constData() + start, bytes.size() - start);
+    take(bytes.constData() + start, bytes.size() - start);
     return lines;
 }
 
-std::optional<QByteArray> McpLineSplitter::finish()
+std::optional<McpInputLine> McpLineSplitter::finish()
 {
-    if (partial.isEmpty())
+    if (partial.isEmpty() && overlong == 0)
         return std::nullopt;
-    return withoutCarriageReturn(std::exchange(partial, QByteArray()));
+    return endLine();
 }
 
 void startMcpReader(int fd, std::shared_ptr<McpReaderLink> link)

@@ -1,6 +1,8 @@
 #include "assistant/McpServer.h"
 
+#include "assistant/JsonRawMember.h"
 #include "assistant/McpLineReader.h"
+#include "assistant/ToolResultText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -43,6 +45,38 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
+// A name echoed in an error message, cut so that a hostile one cannot make
+// the answer huge.
+QString shortened(const QString& text)
+{
+    constexpr qsizetype limit = 200;
+    return text.size() <= limit ? text : text.left(limit) + QChar(0x2026);
+}
+
+QJsonObject toolResult(const QString& text, bool isError, const QJsonObject& structured)
+{
+    QJsonObject result {
+        { QStringLiteral("content"),
+            QJsonArray { QJsonObject {
+                { QStringLiteral("type"), QStringLiteral("text") },
+                { QStringLiteral("text"), text },
+            } } },
+        { QStringLiteral("isError"), isError },
+    };
+    if (!structured.isEmpty())
+        result.insert(QStringLiteral("structuredContent"), structured);
+    return result;
+}
+
+QJsonObject resultMessage(const QJsonValue& id, const QJsonObject& result)
+{
+    return QJsonObject {
+        { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+        { QStringLiteral("id"), id },
+        { QStringLiteral("result"), result },
+    };
+}
+
 } // namespace
 
 McpServer::McpServer(velto::McpServerHost serverHost, QObject* parent)
@@ -66,15 +100,33 @@ McpServer::~McpServer()
 
 void McpServer::enqueueLine(const QString& line)
 {
-    pendingLines.append(line);
+    enqueue(PendingLine { line, 0 });
+}
+
+void McpServer::enqueueOverlongLine(qint64 length)
+{
+    enqueue(PendingLine { QString(), length });
+}
+
+void McpServer::enqueue(PendingLine line)
+{
+    pendingLines.append(std::move(line));
     // A tool call that keeps the event loop running lets further lines in;
     // they wait here for the drain further up the stack, so requests never
     // overlap and answers keep the order of the requests.
     if (draining)
         return;
     draining = true;
-    while (!pendingLines.isEmpty())
-        handleLine(pendingLines.takeFirst());
+    while (!pendingLines.isEmpty()) {
+        const PendingLine next = pendingLines.takeFirst();
+        if (next.overlongBytes > 0)
+            sendError(QJsonValue::Null, -32700,
+                QStringLiteral("Parse error: the line is %1 bytes long, more than the %2 bytes a message may have")
+                    .arg(next.overlongBytes)
+                    .arg(velto::kMaxMcpLineBytes));
+        else
+            handleLine(next.text);
+    }
     draining = false;
     if (endOfInputPending) {
         endOfInputPending = false;
@@ -97,8 +149,9 @@ void McpServer::handleLine(const QString& line)
 {
     if (line.trimmed().isEmpty())
         return;
+    const QByteArray bytes = line.toUtf8();
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(line.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError) {
         sendError(QJsonValue::Null, -32700, QStringLiteral("Parse error: %1").arg(error.errorString()));
         return;
@@ -108,7 +161,17 @@ void McpServer::handleLine(const QString& line)
         sendError(QJsonValue::Null, -32700, QStringLiteral("Parse error: a message must be a JSON object"));
         return;
     }
-    handleRequest(document.object());
+    const QJsonObject request = document.object();
+    const QJsonValue id = request.value(QLatin1String("id"));
+    if (id.isDouble()) {
+        // The text is used only when it is the number the parser read (with
+        // "id" given twice, both must agree on which one counts).
+        const QByteArray raw = velto::rawNumberMember(bytes, QStringLiteral("id"));
+        if (!raw.isEmpty() && QJsonDocument::fromJson("[" + raw + "]").array().at(0).toDouble() == id.toDouble())
+            requestRawId = raw;
+    }
+    handleRequest(request);
+    requestRawId.clear();
 }
 
 void McpServer::handleRequest(const QJsonObject& request)
@@ -137,7 +200,7 @@ void McpServer::handleRequest(const QJsonObject& request)
         if (expectsAnswer)
             callTool(id, params);
     } else if (expectsAnswer) {
-        sendError(id, -32601, QStringLiteral("Method not found: %1").arg(method));
+        sendError(id, -32601, QStringLiteral("Method not found: %1").arg(shortened(method)));
     }
 }
 
@@ -169,32 +232,25 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
     if (host.callTool)
         answer = host.callTool(name, arguments);
     if (!answer.handled) {
-        sendError(id, -32602, QStringLiteral("Unknown tool: %1").arg(name));
+        sendError(id, -32602, QStringLiteral("Unknown tool: %1").arg(shortened(name)));
         return;
     }
-    QJsonObject result {
-        { QStringLiteral("content"),
-            QJsonArray { QJsonObject {
-                { QStringLiteral("type"), QStringLiteral("text") },
-                { QStringLiteral("text"), answer.text },
-            } } },
-        { QStringLiteral("isError"), answer.isError },
-    };
-    if (!answer.structured.isEmpty())
-        result.insert(QStringLiteral("structuredContent"), answer.structured);
     // The client may read the project file as soon as it has the answer.
     if (host.flushPendingSave)
         host.flushPendingSave();
-    sendResult(id, result);
+    QByteArray line = encode(resultMessage(id, toolResult(answer.text, answer.isError, answer.structured)));
+    // Clients read a message into a buffer of limited size and drop the
+    // connection when it overflows; a result past the limit becomes an error
+    // that says how to ask for less, and the session goes on.
+    if (line.size() > velto::kMaxToolMessageBytes)
+        line
+            = encode(resultMessage(id, toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {})));
+    writeLine(line);
 }
 
 void McpServer::sendResult(const QJsonValue& id, const QJsonObject& result)
 {
-    writeMessage(QJsonObject {
-        { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
-        { QStringLiteral("id"), id },
-        { QStringLiteral("result"), result },
-    });
+    writeMessage(resultMessage(id, result));
 }
 
 void McpServer::sendError(const QJsonValue& id, int code, const QString& message)
@@ -212,9 +268,42 @@ void McpServer::sendError(const QJsonValue& id, int code, const QString& message
 
 void McpServer::writeMessage(const QJsonObject& message)
 {
-    QByteArray bytes = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    QByteArray line = encode(message);
+    // Only an answer that echoes a huge id or name can get here; the client
+    // hears that it was too large rather than losing its connection.
+    if (line.size() > velto::kMaxToolMessageBytes)
+        line = encode(QJsonObject {
+            { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
+            { QStringLiteral("id"), QJsonValue::Null },
+            { QStringLiteral("error"),
+                QJsonObject {
+                    { QStringLiteral("code"), -32603 },
+                    { QStringLiteral("message"),
+                        QStringLiteral("Internal error: the answer would be %1 bytes, more than one message may carry")
+                            .arg(line.size()) },
+                } },
+        });
+    writeLine(line);
+}
+
+QByteArray McpServer::encode(const QJsonObject& message) const
+{
+    QByteArray bytes;
+    if (!requestRawId.isEmpty() && message.value(QLatin1String("id")).isDouble()) {
+        QJsonObject rest = message;
+        rest.remove(QLatin1String("id"));
+        const QByteArray tail = QJsonDocument(rest).toJson(QJsonDocument::Compact);
+        bytes = "{\"id\":" + requestRawId + (rest.isEmpty() ? QByteArray() : QByteArray(",")) + tail.mid(1);
+    } else {
+        bytes = QJsonDocument(message).toJson(QJsonDocument::Compact);
+    }
     bytes.append('\n');
+    return bytes;
+}
+
+void McpServer::writeLine(const QByteArray& line)
+{
     // A client that has gone away cannot be told anything; the answer is
     // dropped and the server goes on until its input ends.
-    writeAll(host.outputFd, bytes);
+    writeAll(host.outputFd, line);
 }

@@ -73,16 +73,31 @@ public:
 
 public Q_SLOTS:
     void enqueueLine(const QString& line);
+    // A line over the reader's limit, of `length` bytes, that was skipped
+    // unread: it is answered with a parse error in its turn.
+    void enqueueOverlongLine(qint64 length);
     // The reader's last call: input has ended.
     void handleEndOfInput();
 
 private:
+    struct PendingLine {
+        QString text;
+        qint64 overlongBytes = 0;
+    };
+    void enqueue(PendingLine line);
     QJsonObject initializeResult(const QJsonObject& params) const;
     void callTool(const QJsonValue& id, const QJsonObject& params);
+    // The message as one line: compact JSON and a line feed, the request's
+    // numeric id in the form it came in.
+    QByteArray encode(const QJsonObject& message) const;
+    void writeLine(const QByteArray& line);
 
     velto::McpServerHost host;
     std::shared_ptr<velto::McpReaderLink> link;
-    QStringList pendingLines;
+    QList<PendingLine> pendingLines;
+    // The id of the request being answered as it stood in its line, when it
+    // is a number: a double would change an id of more than 15 digits.
+    QByteArray requestRawId;
     bool draining = false;
     bool endOfInputPending = false;
 };

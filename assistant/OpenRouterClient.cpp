@@ -7,9 +7,11 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <cmath>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -33,6 +35,16 @@ int httpStatusOf(const QNetworkReply* reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
+
+// A chat answer is a few kilobytes and a model list about a megabyte; a body
+// beyond this is refused rather than held in memory and shown.
+constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
+
+// Hops a request may take within its origin before it counts as a loop.
+constexpr qsizetype kMaxRedirects = 10;
+
+// Why the client itself gave a reply up, kept on the reply for its end.
+const char* const kGivenUpProperty = "veltoGivenUp";
 
 } // namespace
 
@@ -148,10 +160,20 @@ bool OpenRouterClient::buildRequest(const QString& path, QNetworkRequest& reques
 
 void OpenRouterClient::watchRedirects(QNetworkReply* reply, const QUrl& origin)
 {
+    // The addresses this request has been sent to; coming back to one is a
+    // loop, which Qt would report only as an unknown error.
+    auto visited = std::make_shared<QList<QUrl>>(QList<QUrl> { origin });
     // The reply's own URL already names the target when this signal comes.
-    connect(reply, &QNetworkReply::redirected, this, [this, reply, origin](const QUrl& target) {
-        const QUrl to = origin.resolved(target);
-        if (velto::sameOrigin(origin, to)) {
+    connect(reply, &QNetworkReply::redirected, this, [this, reply, origin, visited](const QUrl& target) {
+        const QUrl to = visited->last().resolved(target);
+        QString refusal;
+        if (!velto::sameOrigin(origin, to))
+            refusal = QStringLiteral("Redirect to another address refused: %1").arg(to.toString(QUrl::RemoveUserInfo));
+        else if (visited->contains(to) || visited->size() > kMaxRedirects)
+            refusal = QStringLiteral("The chat server redirected the request in a loop: %1")
+                          .arg(to.toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery));
+        if (refusal.isEmpty()) {
+            visited->append(to);
             Q_EMIT reply->redirectAllowed();
             return;
         }
@@ -165,9 +187,46 @@ void OpenRouterClient::watchRedirects(QNetworkReply* reply, const QUrl& origin)
         const int status = httpStatusOf(reply);
         reply->abort();
         reply->deleteLater();
-        Q_EMIT requestFailed(
-            QStringLiteral("Redirect to another address refused: %1").arg(to.toString(QUrl::RemoveUserInfo)), status);
+        Q_EMIT requestFailed(refusal, status);
     });
+}
+
+void OpenRouterClient::watchTransfer(QNetworkReply* reply)
+{
+    auto* idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(m_idleLimitMs);
+    const auto giveUp = [reply](const QString& reason) {
+        if (reply->property(kGivenUpProperty).isValid() || reply->isFinished())
+            return;
+        reply->setProperty(kGivenUpProperty, reason);
+        reply->abort();
+    };
+    connect(idle, &QTimer::timeout, reply, [giveUp, seconds = m_idleLimitMs / 1000.0] {
+        giveUp(QStringLiteral("The chat server sent nothing for %1 s; the request was given up").arg(seconds));
+    });
+    const auto active = [idle] { idle->start(); };
+    connect(reply, &QNetworkReply::uploadProgress, idle, active);
+    connect(reply, &QNetworkReply::metaDataChanged, idle, active);
+    connect(reply, &QNetworkReply::downloadProgress, idle, [idle, giveUp](qint64 received, qint64 total) {
+        idle->start();
+        if (received > kMaxBodyBytes || total > kMaxBodyBytes)
+            giveUp(QStringLiteral("The chat server's answer is larger than %1 MB and was refused")
+                       .arg(kMaxBodyBytes / (1024 * 1024)));
+    });
+    connect(reply, &QNetworkReply::finished, idle, &QTimer::stop);
+    idle->start();
+}
+
+QString OpenRouterClient::failureOf(QNetworkReply* reply, const QString& bodyError)
+{
+    const QVariant givenUp = reply->property(kGivenUpProperty);
+    if (givenUp.isValid())
+        return givenUp.toString();
+    if (reply->error() != QNetworkReply::NoError
+        && (bodyError.isEmpty() || bodyError.startsWith(QLatin1String("Malformed"), Qt::CaseSensitive)))
+        return reply->errorString();
+    return bodyError;
 }
 
 void OpenRouterClient::sendChat(const QJsonArray& messages, const QJsonArray& tools)
@@ -191,6 +250,7 @@ void OpenRouterClient::sendChat(const QJsonArray& messages, const QJsonArray& to
     QNetworkReply* reply = m_network->post(request, QJsonDocument(body).toJson(QJsonDocument::Compact));
     m_chatReply = reply;
     watchRedirects(reply, request.url());
+    watchTransfer(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onChatFinished(reply); });
 }
 
@@ -200,6 +260,11 @@ void OpenRouterClient::onChatFinished(QNetworkReply* reply)
         m_chatReply = nullptr;
     reply->deleteLater();
     const int status = httpStatusOf(reply);
+    // A stall or an oversized body ends in an abort too, but with a reason.
+    if (reply->property(kGivenUpProperty).isValid()) {
+        Q_EMIT requestFailed(failureOf(reply, QString()), status);
+        return;
+    }
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return;
     const ChatBody parsed = parseChatBody(reply->readAll());
@@ -207,11 +272,7 @@ void OpenRouterClient::onChatFinished(QNetworkReply* reply)
         Q_EMIT messageReceived(parsed.message, parsed.usage);
         return;
     }
-    QString text = parsed.error;
-    if (reply->error() != QNetworkReply::NoError
-        && (text.isEmpty() || text.startsWith(QLatin1String("Malformed"), Qt::CaseSensitive)))
-        text = reply->errorString();
-    Q_EMIT requestFailed(text, status);
+    Q_EMIT requestFailed(failureOf(reply, parsed.error), status);
 }
 
 void OpenRouterClient::fetchModels()
@@ -227,6 +288,7 @@ void OpenRouterClient::fetchModels()
     QNetworkReply* reply = m_network->get(request);
     m_modelsReply = reply;
     watchRedirects(reply, request.url());
+    watchTransfer(reply);
     connect(reply, &QNetworkReply::finished, this, [this, reply] { onModelsFinished(reply); });
 }
 
@@ -237,7 +299,7 @@ void OpenRouterClient::onModelsFinished(QNetworkReply* reply)
     reply->deleteLater();
     const int status = httpStatusOf(reply);
     if (reply->error() != QNetworkReply::NoError) {
-        Q_EMIT requestFailed(reply->errorString(), status);
+        Q_EMIT requestFailed(failureOf(reply, QString()), status);
         return;
     }
     Q_EMIT modelsReceived(parseModelIds(reply->readAll()));

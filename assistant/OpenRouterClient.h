@@ -66,6 +66,10 @@ public:
     void setModel(const QString& model);
     QString model() const { return m_model; }
 
+    // How long a request may go without sending or receiving anything
+    // before it is given up with an error (60 s).
+    void setIdleLimitMs(int milliseconds) { m_idleLimitMs = milliseconds; }
+
     void sendChat(const QJsonArray& messages, const QJsonArray& tools);
     void fetchModels();
     // Aborts the chat request in flight; its late end emits nothing.
@@ -82,6 +86,10 @@ private:
     // scheme other than http or https).
     bool buildRequest(const QString& path, QNetworkRequest& request, QString& error) const;
     void watchRedirects(QNetworkReply* reply, const QUrl& origin);
+    // Gives up a reply that stalls or whose body passes the size limit; its
+    // end then reports why (failureOf).
+    void watchTransfer(QNetworkReply* reply);
+    static QString failureOf(QNetworkReply* reply, const QString& bodyError);
     void onChatFinished(QNetworkReply* reply);
     void onModelsFinished(QNetworkReply* reply);
 
@@ -91,6 +99,7 @@ private:
     QString m_baseUrl;
     QString m_apiKey;
     QString m_model;
+    int m_idleLimitMs = 60000;
 };
 
 Q_DECLARE_METATYPE(OpenRouterClient::Message)

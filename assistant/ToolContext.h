@@ -23,6 +23,10 @@ public:
     // sees it unchanged after its own import knows the file was not loaded,
     // even when an earlier model is still shown.
     virtual std::uint64_t toolModelLoadCount() const = 0;
+    // After a load: why the model's project file is not saved as usual (it
+    // could not be read, or not safely restored) and where changes go
+    // instead; empty when saving works as usual.
+    virtual QString toolProjectWarning() const { return {}; }
 
 protected:
     ~ToolHost() = default;

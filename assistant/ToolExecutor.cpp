@@ -3,8 +3,12 @@
 #include "assistant/ToolExecutor.h"
 
 #include "assistant/MeasurementTools.h"
+#include "assistant/ToolArgumentCheck.h"
 #include "assistant/ToolArguments.h"
+#include "assistant/ToolDefinition.h"
 #include "assistant/ToolLines.h"
+#include "assistant/ToolResultText.h"
+#include "assistant/ToolWriteGuard.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QDir>
@@ -80,6 +84,16 @@ ToolResult viewerNotReady()
     return ToolResult(u"Viewer is not ready"_s, true);
 }
 
+const ToolDefinition* catalogueEntry(const QString& name)
+{
+    static const std::vector<ToolDefinition> catalogue = toolDefinitions();
+    for (const ToolDefinition& tool : catalogue) {
+        if (tool.name == name)
+            return &tool;
+    }
+    return nullptr;
+}
+
 // Without a path the image goes into a directory of its own that only this
 // user can read, so no other process can predict the name or swap the file.
 ToolResult saveScreenshot(OcctViewerWidget& viewer, const QJsonObject& args)
@@ -119,6 +133,36 @@ ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name,
     return measurementResultToJson(viewer->measure(built.line));
 }
 
+ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name, const QJsonObject& args)
+{
+    OcctViewerWidget* viewer = context.window->toolViewer();
+    switch (serve) {
+    case Serve::JudgedLine:
+    case Serve::PlainLine:
+    case Serve::Measure:
+        return serveLine(viewer, serve, name, args);
+    case Serve::Batch:
+        return runMeasureBatchTool(viewer, args);
+    case Serve::Plan:
+        return runPlanTool(viewer, dimensionPlanForTool(name, args));
+    case Serve::OpenStep:
+        return openStepForTool(*context.window, toolArgString(args, u"path"_s));
+    case Serve::ClearDimensions:
+        if (!viewer)
+            return viewerNotReady();
+        viewer->clearDimensions();
+        return ToolResult(u"Dimensions cleared"_s, false);
+    case Serve::FitView:
+        if (!viewer)
+            return viewerNotReady();
+        viewer->fitView();
+        return ToolResult(u"View fitted to the model"_s, false);
+    case Serve::Screenshot:
+        return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+    }
+    return ToolResult::unknownTool();
+}
+
 } // namespace
 
 ToolResult runToolCommand(OcctViewerWidget* viewer, const QString& line)
@@ -131,6 +175,9 @@ ToolResult runToolCommand(OcctViewerWidget* viewer, const QString& line)
 
 ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitMs)
 {
+    // The system cuts a path at a NUL, so it would name another file.
+    if (path.contains(QChar(0)))
+        return ToolResult(u"Refused to open %1: the path contains a NUL character"_s.arg(printablePath(path)), true);
     const QFileInfo file(path);
     if (!file.isFile())
         return ToolResult(u"File not found: %1"_s.arg(path), true);
@@ -154,9 +201,21 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     // not tell; only a finished load does.
     if (window.toolModelLoadCount() == loadsBefore)
         return ToolResult(u"Import failed for %1"_s.arg(path), true);
+    // A load that leaves no model the commands can reach (no viewer, or a
+    // viewer whose services never started) is no success, whatever the
+    // import said.
     OcctViewerWidget* viewer = window.toolViewer();
-    const QString parts = viewer ? viewer->runCommand(u"list"_s) : QString();
-    return ToolResult(u"Loaded %1\n%2"_s.arg(file.fileName(), parts), false);
+    if (!viewer)
+        return ToolResult(
+            u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, viewerNotReady().text), true);
+    const QString parts = viewer->runCommand(u"list"_s);
+    if (viewer->lastCommandFailed())
+        return ToolResult(u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, parts), true);
+    QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
+    const QString warning = window.toolProjectWarning();
+    if (!warning.isEmpty())
+        text += u"\nWarning: "_s + warning;
+    return ToolResult(text, false);
 }
 
 ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
@@ -170,35 +229,22 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
     }
     if (!route)
         return ToolResult::unknownTool();
+    if (const ToolDefinition* tool = catalogueEntry(name)) {
+        const QString problem = requiredArgumentProblem(*tool, args);
+        if (!problem.isEmpty())
+            return ToolResult(problem, true);
+    }
+    // Names and descriptions in the model file reach the model, whoever
+    // drives it (the in-app assistant or an outside client), so what a tool
+    // writes is held to the file's own kind on every road.
+    const QString refused = refusedToolWrite(name, args);
+    if (!refused.isEmpty())
+        return ToolResult(refused, true);
     if (!context.window)
         return viewerNotReady();
-    OcctViewerWidget* viewer = context.window->toolViewer();
-
-    switch (route->serve) {
-    case Serve::JudgedLine:
-    case Serve::PlainLine:
-    case Serve::Measure:
-        return serveLine(viewer, route->serve, name, args);
-    case Serve::Batch:
-        return runMeasureBatchTool(viewer, args);
-    case Serve::Plan:
-        return runPlanTool(viewer, dimensionPlanForTool(name, args));
-    case Serve::OpenStep:
-        return openStepForTool(*context.window, toolArgString(args, u"path"_s));
-    case Serve::ClearDimensions:
-        if (!viewer)
-            return viewerNotReady();
-        viewer->clearDimensions();
-        return ToolResult(u"Dimensions cleared"_s, false);
-    case Serve::FitView:
-        if (!viewer)
-            return viewerNotReady();
-        viewer->fitView();
-        return ToolResult(u"View fitted to the model"_s, false);
-    case Serve::Screenshot:
-        return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
-    }
-    return ToolResult::unknownTool();
+    ToolResult result = dispatch(context, route->serve, name, args);
+    result.text = compactJsonText(result.text);
+    return result;
 }
 
 } // namespace velto

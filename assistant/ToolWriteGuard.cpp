@@ -12,6 +12,9 @@ namespace {
 // (lower case, the first one named in the refusal).
 QString refusedPath(const QString& path, const QStringList& suffixes, const QString& kind)
 {
+    // The system would cut the path at the NUL and write another file.
+    if (path.contains(QChar(0)))
+        return QStringLiteral("Refused to write %1: the path contains a NUL character").arg(printablePath(path));
     const QFileInfo target(path);
     const auto matches = [&suffixes](const QFileInfo& file) { return suffixes.contains(file.suffix().toLower()); };
     if (!matches(target))
@@ -40,6 +43,13 @@ QStringList suffixesOf(const QString& format)
 }
 
 } // namespace
+
+QString printablePath(const QString& path)
+{
+    QString shown = path;
+    shown.replace(QChar(0), QStringLiteral("\\0"));
+    return shown;
+}
 
 QString refusedConsoleWrite(const QString& line)
 {

@@ -1,9 +1,11 @@
 // The `velto --mcp` program on raw pipes, started as AI clients start it: in
 // the background, without a display, with a bare environment. The cases here
 // are lines that no client library sends.
+#include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 
 #include <QJsonArray>
@@ -76,6 +78,29 @@ QByteArray toolCall(int id, const QString& name, const QJsonObject& arguments)
 QJsonValue errorCode(const QJsonObject& message)
 {
     return message.value("error").toObject().value("code");
+}
+
+QString resultText(const QJsonObject& message)
+{
+    return message.value("result").toObject().value("content").toArray().at(0).toObject().value("text").toString();
+}
+
+bool resultIsError(const QJsonObject& message)
+{
+    return message.value("result").toObject().value("isError").toBool();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 } // namespace
@@ -154,3 +179,119 @@ TEST(McpProgram, FailingToolsAreErrorsInAJapaneseInterfaceToo)
         EXPECT_FALSE(result.value("content").toArray().at(0).toObject().value("text").toString().isEmpty());
     }
 }
+
+namespace {
+
+TEST(McpProgram, HostileCallsAreRefusedWithTheirReasonsAndTheSessionGoesOn)
+{
+    const QString dir = velto::test::tempPath("work");
+    QDir().mkpath(dir);
+    const QString step = dir + "/block.step";
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), step));
+    writeFile(dir + "/victim.txt", "keep me");
+    writeFile(dir + "/notes.txt", "notes");
+    ASSERT_TRUE(QFile::link(dir + "/notes.txt", dir + "/sheet.json"));
+    const QString withNul = dir + "/a" + QChar(0) + "b.json";
+
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", step } })
+        + toolCall(2, "measure_edge", { { "id", "E1" } })
+        // The argument under another name, and one of the wrong type.
+        + toolCall(3, "run_command", { { "command", "measure volume" } })
+        + toolCall(4, "query", { { "id", 7 } })
+        // Writes that the model file's text could steer anywhere.
+        + toolCall(5, "export_dimensions", { { "format", "json" }, { "path", QString(dir + "/victim.txt") } })
+        + toolCall(6, "export_dimensions", { { "format", "json" }, { "path", QString(dir + "/sheet.json") } })
+        + toolCall(7, "run_command", { { "line", QString("drawing export pdf " + dir + "/drawing.sh") } })
+        + toolCall(8, "export_dimensions", { { "format", "json" }, { "path", withNul } })
+        // Results: JSON goes out compact, and one past the message limit
+        // (the interpreter's reply quotes the 5 MB word) becomes an error.
+        + toolCall(9, "describe_model", { { "format", "json" } })
+        + toolCall(10, "run_command", { { "line", QString(5 * 1024 * 1024, 'x') } })
+        + "{\"jsonrpc\":\"2.0\",\"id\":123456789012345678901234567890,\"method\":\"ping\"}\n"
+        + toolCall(11, "list_parts", {}));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 12) << run.standardOutput.left(3000).toStdString();
+    for (int i : { 0, 1, 8, 11 })
+        EXPECT_FALSE(resultIsError(run.messages[i])) << i << ": " << resultText(run.messages[i]).toStdString();
+
+    const std::pair<int, QString> refusals[] = {
+        { 2, "run_command needs the argument 'line' (a string)" },
+        { 3, "query: the argument 'id' must be a string, not a number" },
+        { 4, "Refused to write " + dir + "/victim.txt: a JSON file must end in .json" },
+        { 5,
+            "Refused to write " + dir + "/sheet.json: it would replace " + dir
+                + "/notes.txt, which is not a JSON file" },
+        { 6, "Refused to write " + dir + "/drawing.sh: a PDF file must end in .pdf" },
+        { 7, "Refused to write " + dir + "/a\\0b.json: the path contains a NUL character" },
+    };
+    for (const auto& [i, text] : refusals) {
+        EXPECT_TRUE(resultIsError(run.messages[i])) << i;
+        EXPECT_EQ(resultText(run.messages[i]), text) << i;
+    }
+    EXPECT_EQ(readAll(dir + "/victim.txt"), "keep me");
+    EXPECT_EQ(readAll(dir + "/notes.txt"), "notes");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/drawing.sh"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/a"));
+
+    const QString description = resultText(run.messages[8]);
+    EXPECT_FALSE(description.contains('\n')) << description.left(200).toStdString();
+    EXPECT_TRUE(QJsonDocument::fromJson(description.toUtf8()).object().contains("parts"));
+
+    EXPECT_TRUE(resultIsError(run.messages[9]));
+    EXPECT_TRUE(resultText(run.messages[9]).startsWith("The result of run_command is 5.0 MB, more than the 4.0 MB"))
+        << resultText(run.messages[9]).left(300).toStdString();
+    for (const QByteArray& line : run.standardOutput.split('\n'))
+        EXPECT_LT(line.size(), 4 * 1024 * 1024);
+
+    const QList<QByteArray> lines = run.standardOutput.split('\n');
+    EXPECT_EQ(lines[10], "{\"id\":123456789012345678901234567890,\"jsonrpc\":\"2.0\",\"result\":{}}");
+    EXPECT_TRUE(resultText(run.messages[11]).startsWith("0:1:1:1 ")) << resultText(run.messages[11]).toStdString();
+}
+
+TEST(McpProgram, ADamagedProjectIsReportedAndChangesGoToANewFileBesideIt)
+{
+    const QString dir = velto::test::tempPath("work");
+    QDir().mkpath(dir);
+    const QString step = dir + "/block.step";
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), step));
+    const QByteArray damaged = "{\"format\": \"Velto\", \"schemaVersion\": ";
+    writeFile(dir + "/block.vlt", damaged);
+    const McpRun run
+        = runMcp(toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E1" } }));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 2) << run.standardOutput.toStdString();
+    EXPECT_FALSE(resultIsError(run.messages[0]));
+    const QString opened = resultText(run.messages[0]);
+    EXPECT_TRUE(opened.startsWith("Loaded block.step\n0:1:1:1 ")) << opened.toStdString();
+    const QString warning = opened.mid(opened.lastIndexOf('\n') + 1);
+    EXPECT_TRUE(warning.startsWith("Warning: The project file " + dir + "/block.vlt could not be read ("))
+        << warning.toStdString();
+    EXPECT_TRUE(warning.endsWith("). It is left as it is, and changes will not be saved over it. Changes are saved to "
+        + dir + "/block-recovered.vlt instead."))
+        << warning.toStdString();
+    EXPECT_FALSE(resultIsError(run.messages[1])) << resultText(run.messages[1]).toStdString();
+
+    EXPECT_EQ(readAll(dir + "/block.vlt"), damaged);
+    const QJsonObject recovered = QJsonDocument::fromJson(readAll(dir + "/block-recovered.vlt")).object();
+    EXPECT_EQ(recovered.value("dimensions").toArray().size(), 1);
+}
+
+TEST(McpProgram, ALineOverTheLimitIsAParseErrorAndTheNextLineIsAnswered)
+{
+    const QByteArray line
+        = "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\",\"pad\":\"" + QByteArray(64 * 1024 * 1024, 'p') + "\"}\n";
+    const McpRun run = runMcp(line + "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 2) << run.standardOutput.toStdString();
+    EXPECT_TRUE(run.messages[0].value("id").isNull());
+    EXPECT_EQ(errorCode(run.messages[0]), -32700);
+    EXPECT_EQ(run.messages[0].value("error").toObject().value("message").toString(),
+        QString("Parse error: the line is %1 bytes long, more than the 67108864 bytes a message may have")
+            .arg(line.size() - 1));
+    EXPECT_EQ(run.messages[1], QJsonObject({ { "jsonrpc", "2.0" }, { "id", 2 }, { "result", QJsonObject() } }));
+}
+
+} // namespace

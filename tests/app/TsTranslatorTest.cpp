@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
@@ -128,6 +129,76 @@ TEST(TsTranslator, ReadsMessagesAsTheFileFormatGivesThem)
             EXPECT_EQ(lookup(translator, l.context, l.source, l.n), l.expected);
         }
     }
+}
+
+TEST(TsTranslator, ATranslationWhosePlaceholdersDifferFromItsSourceIsLeftOut)
+{
+    QByteArray repeated;
+    for (int i = 0; i < 20000; ++i)
+        repeated += "%1";
+    struct Case {
+        const char* source;
+        QByteArray translation; // inner XML of <translation>
+        std::string expected; // empty: left out, shown in English
+    };
+    const Case cases[] = {
+        // A hostile file multiplies what the caller inserts.
+        { "Opened %1", "開いた " + repeated, "" },
+        { "Opened %1", "開いた", "" },
+        { "Opened %1", "開いた %2", "" },
+        { "Opened", "開いた %1", "" },
+        { "%1 of %2", "%2 の %1", "%2 の %1" },
+        { "%1 from %2", "%2 から %2", "" },
+        { "Saved %1", "%L1 を保存", "%L1 を保存" },
+        { "100% done", "100% 完了", "100% 完了" },
+        // A plural form may use or leave out each placeholder once.
+        { "%n parts in %1", "<numerusform>%1 の %n 個</numerusform><numerusform>%1 の部品</numerusform>",
+            "%1 の %n 個%1 の部品" },
+        { "%n parts", "<numerusform>%n 個 %n %n</numerusform><numerusform>%n</numerusform>", "" },
+    };
+    QByteArray body = kHeader + "<context><name>A</name>";
+    for (const Case& c : cases) {
+        body += QByteArray("<message") + (QByteArray(c.source).contains("%n") ? " numerus=\"yes\"" : "") + "><source>"
+            + c.source + "</source><translation>" + c.translation + "</translation></message>";
+    }
+    body += "<message><source>Close</source><translation>閉じる</translation></message></context></TS>";
+    TsTranslator translator;
+    ASSERT_TRUE(translator.loadTsFile(writeFile("placeholders.ts", body)));
+    for (const Case& c : cases)
+        EXPECT_EQ(lookup(translator, "A", c.source), c.expected)
+            << c.source << " / " << c.translation.left(60).toStdString();
+    EXPECT_EQ(lookup(translator, "A", "Close"), "閉じる");
+}
+
+TEST(TsTranslator, EveryFinishedMessageOfTheShippedFileIsServed)
+{
+    // The shipped translations keep their sources' placeholders: none of
+    // them is left out by the check above.
+    const QString path = velto::test::sourceDir() + "/translations/velto_ja.ts";
+    TsTranslator translator;
+    ASSERT_TRUE(translator.loadTsFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QXmlStreamReader xml(&file);
+    QString context;
+    QString source;
+    int finished = 0;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("source")) {
+            source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation")
+            && xml.attributes().value("type") != QLatin1String("unfinished")) {
+            ++finished;
+            EXPECT_FALSE(translator.translate(context.toUtf8(), source.toUtf8()).isEmpty())
+                << context.toStdString() << " / " << source.toStdString();
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_GT(finished, 100);
 }
 
 TEST(TsTranslator, FailedReadsKeepOrClearMessagesAsTheyShould)

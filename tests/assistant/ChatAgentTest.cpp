@@ -197,6 +197,33 @@ TEST(ChatAgent, IterationCapEndsTheTurnAndLeavesAHistoryTheGatewayAccepts)
         "Not run: Stopped after 2 tool iterations (safety cap)");
 }
 
+TEST(ChatAgent, OneReplyRunsAtMost32ToolCallsAndAnswersTheRest)
+{
+    QJsonObject message = toolCallMessage("c1", "fit_view", "{}");
+    QJsonArray calls;
+    for (int i = 1; i <= 40; ++i)
+        calls.append(QJsonObject { { "id", QString("c%1").arg(i) }, { "type", "function" },
+            { "function", QJsonObject { { "name", "fit_view" }, { "arguments", "{}" } } } });
+    message.insert("tool_calls", calls);
+    // The gateway refuses a history whose calls are not all answered.
+    AgentRig rig({ chatAnswer(message), chatAnswer(text("Fitted.")) });
+    ChatAgent agent(&rig.client, &rig.context);
+    AgentLog log(agent);
+    agent.sendUserMessage("Fit, many times");
+    ASSERT_TRUE(log.waitForTurns(1));
+    // Without a 3D view each call that runs answers an error, counted the same.
+    EXPECT_EQ(log.lines.filter("error: fit_view").size(), 32);
+    EXPECT_EQ(log.lines.last(), "finished: Fitted.") << log.lines.join("\n").toStdString();
+    const QJsonArray sent = rig.messagesOfRequest(1);
+    ASSERT_EQ(sent.size(), 42);
+    EXPECT_EQ(sent[33].toObject().value("content").toString(), "Viewer is not ready");
+    EXPECT_EQ(sent[34].toObject().value("tool_call_id").toString(), "c33");
+    EXPECT_EQ(sent[34].toObject().value("content").toString(),
+        "Not run: one reply may ask for at most 32 tool calls; use create_dimensions to make many measurements at "
+        "once");
+    EXPECT_EQ(sent[41].toObject().value("tool_call_id").toString(), "c40");
+}
+
 TEST(ChatAgent, GatewayFailuresGiveTheirTextsAndEndTheTurnWithoutText)
 {
     const auto failing = [](int status, const QString& message) {
@@ -303,9 +330,10 @@ TEST(ChatAgent, StopDuringAToolAndANewMessageKeepTheTurnsApart)
     };
     agent.sendUserMessage("Open it");
     ASSERT_TRUE(log.waitForTurns(2));
-    // The stopped turn's tool still reports when it returns; its second call
-    // never runs.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.filter("open_step: Loaded").size() == 1; }, kWaitMs));
+    // The stopped turn's tool still reports when it returns (as a failure:
+    // this window has no viewer to show the model); its second call never
+    // runs.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.filter(" open_step: ").size() == 1; }, kWaitMs));
     EXPECT_TRUE(log.lines.filter("fit_view").isEmpty()) << log.lines.join("\n").toStdString();
     EXPECT_TRUE(log.lines.filter("failed:").isEmpty()) << log.lines.join("\n").toStdString();
     EXPECT_EQ(log.lines.filter("finished:"), QStringList({ "finished: ", "finished: Second answer." }));
@@ -340,13 +368,13 @@ TEST(ChatAgent, StopDuringAToolKeepsItsResultAndAnswersTheCallsLeft)
     AgentLog log(agent);
     rig.window.onOpen = [&agent] { QTimer::singleShot(50, [&agent] { agent.stop(); }); };
     agent.sendUserMessage("Open it");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.filter("open_step: Loaded").size() == 1; }, kWaitMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.lines.filter(" open_step: ").size() == 1; }, kWaitMs));
     QTest::qWait(200);
     EXPECT_EQ(log.lines.filter("finished:"), QStringList({ "finished: " }));
     EXPECT_EQ(rig.server.requests().size(), 1);
     const QJsonArray history = agent.history();
     ASSERT_EQ(history.size(), 4);
-    EXPECT_TRUE(history[2].toObject().value("content").toString().startsWith("Loaded part.step"));
+    EXPECT_TRUE(history[2].toObject().value("content").toString().startsWith("Import of " + step + " finished"));
     EXPECT_EQ(history[3].toObject().value("tool_call_id").toString(), "fit");
     EXPECT_EQ(history[3].toObject().value("content").toString(), "Not run: the user stopped the turn");
 

@@ -126,7 +126,7 @@ public:
     {
         writeBytes(input.write, bytes);
         input.closeWrite();
-        const QDeadlineTimer deadline(10000);
+        const QDeadlineTimer deadline(60000);
         while (ends == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(ends, 1) << "the end of input never arrived";
@@ -207,6 +207,51 @@ TEST(McpServer, EachAnswerIsOneCompactLineAndIdsComeBackAsSent)
         "{\"id\":\"a b\",\"jsonrpc\":\"2.0\",\"result\":{}}\n"
         "{\"id\":-1.5,\"jsonrpc\":\"2.0\",\"result\":{}}\n"
         "{\"id\":0,\"jsonrpc\":\"2.0\",\"result\":{}}\n");
+}
+
+TEST(McpServer, NumericIdsComeBackInTheFormTheyWereSent)
+{
+    // Beyond 2^53 a double would round the id, and beyond 64 bits print it
+    // in exponent form; answers carry the id's own text, also for errors.
+    Session session;
+    session.run("{\"jsonrpc\":\"2.0\",\"id\":123456789012345678901234567890,\"method\":\"ping\"}\n"
+                "{\"id\" : 9007199254740993 ,\"method\":\"tools/call\",\"params\":{\"name\":\"fail\"}}\n"
+                "{\"jsonrpc\":\"2.0\",\"id\":1.50,\"method\":\"nope\"}\n"
+                "{\"jsonrpc\":\"2.0\",\"id\":-0,\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n"
+                "{\"params\":{\"id\":5},\"id\":1E2,\"method\":\"ping\"}\n");
+    const QList<QByteArray> lines = session.raw.split('\n');
+    ASSERT_EQ(lines.size(), 6) << session.raw.toStdString();
+    EXPECT_EQ(lines[0], "{\"id\":123456789012345678901234567890,\"jsonrpc\":\"2.0\",\"result\":{}}");
+    EXPECT_TRUE(lines[1].startsWith("{\"id\":9007199254740993,\"jsonrpc\":\"2.0\",\"result\":{\"content\":"))
+        << lines[1].toStdString();
+    EXPECT_EQ(lines[2],
+        "{\"id\":1.50,\"error\":{\"code\":-32601,\"message\":\"Method not found: nope\"},\"jsonrpc\":\"2.0\"}");
+    EXPECT_EQ(
+        lines[3], "{\"id\":-0,\"error\":{\"code\":-32602,\"message\":\"Unknown tool: nope\"},\"jsonrpc\":\"2.0\"}");
+    EXPECT_EQ(lines[4], "{\"id\":1E2,\"jsonrpc\":\"2.0\",\"result\":{}}");
+}
+
+TEST(McpServer, AResultOverTheMessageLimitBecomesAnErrorAndTheSessionGoesOn)
+{
+    // An echo of 5 MB: over the 4 MB that clients are sure to read.
+    const QString big(5 * 1024 * 1024, QLatin1Char('x'));
+    const QByteArray call = QJsonDocument(
+        QJsonObject { { "jsonrpc", "2.0" }, { "id", 1 }, { "method", "tools/call" },
+            { "params", QJsonObject { { "name", "echo" }, { "arguments", QJsonObject { { "text", big } } } } } })
+                                .toJson(QJsonDocument::Compact);
+    Session session;
+    const QList<QJsonObject> out = session.run(call + "\n{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+    ASSERT_EQ(out.size(), 2);
+    for (const QByteArray& line : session.raw.split('\n'))
+        EXPECT_LT(line.size(), 4 * 1024 * 1024);
+    const QJsonObject result = out[0].value("result").toObject();
+    EXPECT_EQ(result.value("isError"), true);
+    EXPECT_EQ(result.value("content").toArray()[0].toObject().value("text").toString(),
+        "The result of echo is 5.0 MB, more than the 4.0 MB that one message may carry, so it was not sent (the "
+        "call itself ran). Ask for less at a time (one part, a text summary instead of JSON), or write the data to "
+        "a file with an export command.");
+    EXPECT_EQ(session.calls, QStringList({ "echo" }));
+    EXPECT_EQ(out[1], QJsonObject({ { "jsonrpc", "2.0" }, { "id", 2 }, { "result", QJsonObject() } }));
 }
 
 TEST(McpServer, InitializeAnswersAKnownVersionOrTheLatest)
@@ -365,12 +410,39 @@ TEST(McpServer, TheReaderNeverReachesAServerThatIsGone)
     EXPECT_TRUE(available(session->output.read).isEmpty());
 }
 
+velto::McpInputLine read(const QByteArray& bytes)
+{
+    return velto::McpInputLine { bytes, 0 };
+}
+
+velto::McpInputLine skipped(qint64 length)
+{
+    return velto::McpInputLine { QByteArray(), length };
+}
+
 TEST(McpLineSplitter, CutsAtLineFeedsAndDropsOneCarriageReturn)
 {
     velto::McpLineSplitter splitter;
-    EXPECT_EQ(splitter.append("ab"), QList<QByteArray>());
-    EXPECT_EQ(splitter.append("c\r\n\n\r\r\nd"), QList<QByteArray>({ "abc", "", "\r" }));
-    EXPECT_EQ(splitter.append("\r"), QList<QByteArray>());
-    EXPECT_EQ(splitter.finish(), std::optional<QByteArray>("d"));
+    using Lines = QList<velto::McpInputLine>;
+    EXPECT_EQ(splitter.append("ab"), Lines());
+    EXPECT_EQ(splitter.append("c\r\n\n\r\r\nd"), Lines({ read("abc"), read(""), read("\r") }));
+    EXPECT_EQ(splitter.append("\r"), Lines());
+    EXPECT_EQ(splitter.finish(), std::optional(read("d")));
+    EXPECT_EQ(splitter.finish(), std::nullopt);
+}
+
+TEST(McpLineSplitter, ALineOverTheLimitIsCountedNotKept)
+{
+    // A limit of 8 bytes: a line of exactly 8 is read; longer ones, arriving
+    // in pieces or at the end of input, give their length only, and the
+    // lines around them are read as usual.
+    velto::McpLineSplitter splitter(8);
+    using Lines = QList<velto::McpInputLine>;
+    EXPECT_EQ(splitter.append("12345678\n12345"), Lines({ read("12345678") }));
+    EXPECT_EQ(splitter.append("6789"), Lines());
+    EXPECT_EQ(splitter.append("0123\nok\n"), Lines({ skipped(13), read("ok") }));
+    EXPECT_EQ(splitter.append(QByteArray(20, 'x') + "\n\n"), Lines({ skipped(20), read("") }));
+    EXPECT_EQ(splitter.append(QByteArray(9, 'y')), Lines());
+    EXPECT_EQ(splitter.finish(), std::optional(skipped(9)));
     EXPECT_EQ(splitter.finish(), std::nullopt);
 }

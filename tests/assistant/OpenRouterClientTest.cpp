@@ -366,3 +366,51 @@ TEST(OpenRouterClientHttp, RedirectsAreFollowedOnlyWithinTheSameOrigin)
 }
 
 } // namespace
+
+namespace {
+
+TEST(OpenRouterClientHttp, StallsHugeBodiesAndRedirectLoopsEndWithTheirOwnMessages)
+{
+    const QJsonArray messages { QJsonObject { { "role", "user" }, { "content", "hi" } } };
+    struct Case {
+        const char* name;
+        QJsonObject answer;
+        QString failure; // "{port}": the server's port
+        bool models = false;
+    };
+    const Case cases[] = {
+        // The server reads the request and never answers; the limit is cut
+        // to a second here (60 s in use).
+        { "stalled chat", QJsonObject { { "stall", true } },
+            "The chat server sent nothing for 1 s; the request was given up" },
+        { "stalled model list", QJsonObject { { "stall", true } },
+            "The chat server sent nothing for 1 s; the request was given up", true },
+        { "9 MB body", QJsonObject { { "raw", QString(1024, 'x') }, { "repeat", 9 * 1024 } },
+            "The chat server's answer is larger than 8 MB and was refused" },
+        // The same address again and again (Qt itself words this as an
+        // unknown error).
+        { "redirect loop",
+            QJsonObject {
+                { "status", 307 }, { "headers", QJsonObject { { "Location", "/api/v1/chat/completions?again" } } } },
+            "The chat server redirected the request in a loop: http://127.0.0.1:{port}/api/v1/chat/completions" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LoopbackChatServer server({ c.answer });
+        OpenRouterClient client;
+        client.setBaseUrl(server.baseUrl());
+        client.setIdleLimitMs(1000);
+        ClientSpies spies(client);
+        if (c.models)
+            client.fetchModels();
+        else
+            client.sendChat(messages, {});
+        ASSERT_TRUE(spies.waitForAny());
+        ASSERT_EQ(spies.failed.size(), 1);
+        EXPECT_EQ(spies.failure(), QString(c.failure).replace("{port}", QString::number(server.port())));
+        EXPECT_TRUE(spies.received.isEmpty());
+        EXPECT_TRUE(spies.models.isEmpty());
+    }
+}
+
+} // namespace

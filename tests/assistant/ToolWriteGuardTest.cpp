@@ -70,9 +70,11 @@ TEST(ToolWriteGuard, CoversTheToolsThatWrite)
     EXPECT_EQ(velto::refusedToolWrite("screenshot", { { "path", "  " } }), "");
     EXPECT_EQ(velto::refusedToolWrite("screenshot", { { "path", QString(dir + "/view.png") } }), "");
     EXPECT_FALSE(velto::refusedToolWrite("export_dimensions", { { "format", "json" }, { "path", bad } }).isEmpty());
-    EXPECT_EQ(velto::refusedToolWrite("export_dimensions", { { "format", "c s v" }, { "path", QString(dir + "/d.csv") } }), "");
-    EXPECT_FALSE(
-        velto::refusedToolWrite("update_dimension", { { "command", QString("dimension export csv " + bad) } }).isEmpty());
+    EXPECT_EQ(
+        velto::refusedToolWrite("export_dimensions", { { "format", "c s v" }, { "path", QString(dir + "/d.csv") } }),
+        "");
+    EXPECT_FALSE(velto::refusedToolWrite("update_dimension", { { "command", QString("dimension export csv " + bad) } })
+                     .isEmpty());
     EXPECT_FALSE(velto::refusedToolWrite(
         "create_dimensions", { { "commands", QJsonArray { "measure edge E1", QString("drawing export dxf " + bad) } } })
                      .isEmpty());

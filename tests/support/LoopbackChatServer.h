@@ -22,7 +22,7 @@ public:
     // "http://127.0.0.1:<port>/api/v1"
     QString baseUrl() const;
     // Every request so far: {"method", "path", "headers" (lower-case names),
-    // "body" (text)}.
+    // "body" (text), "time" (seconds since the epoch)}.
     QJsonArray requests() const;
 
 private:

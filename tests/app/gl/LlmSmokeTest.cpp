@@ -5,7 +5,9 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -24,6 +26,9 @@ struct SmokeRun {
     int exitCode = -1;
     QString out;
     QString err;
+    // When the first "[error]" line came, in milliseconds since the epoch;
+    // 0 without one.
+    qint64 errorAtMs = 0;
 };
 
 // Runs the program with its settings under a folder of this test; `key`
@@ -48,15 +53,26 @@ SmokeRun runSmoke(const QString& baseUrl, const QByteArray& key, const QString& 
     process.setProcessEnvironment(env);
     process.start(VELTO_PROGRAM, { "--llm-smoke", stepPath });
     SmokeRun run;
-    if (!process.waitForFinished(180000)) {
+    QByteArray out;
+    QByteArray err;
+    QElapsedTimer clock;
+    clock.start();
+    while (process.state() != QProcess::NotRunning && clock.elapsed() < 180000) {
+        process.waitForFinished(100);
+        out += process.readAllStandardOutput();
+        err += process.readAllStandardError();
+        if (run.errorAtMs == 0 && err.contains("[error]"))
+            run.errorAtMs = QDateTime::currentMSecsSinceEpoch();
+    }
+    if (process.state() != QProcess::NotRunning) {
         process.kill();
         process.waitForFinished(5000);
         ADD_FAILURE() << "velto --llm-smoke did not end";
         return run;
     }
     run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.out = QString::fromUtf8(out + process.readAllStandardOutput());
+    run.err = QString::fromUtf8(err + process.readAllStandardError());
     return run;
 }
 
@@ -87,23 +103,24 @@ TEST(LlmSmoke, OneTurnOnAStepFilePrintsItsTranscriptAndEndsWithZero)
     ASSERT_GE(lines.size(), 9) << run.out.toStdString();
     EXPECT_EQ(lines[0], "[usage] in 1000 / out 50 tokens, $0.001000");
     EXPECT_EQ(lines[1], "[tool] open_step " + args({ { "path", step } }));
-    EXPECT_EQ(lines[2], "[tool done] open_step: Loaded block.step");
+    // Every event is one line: the line breaks of a result are shown as
+    // "\n", here before the part list.
+    EXPECT_TRUE(lines[2].startsWith("[tool done] open_step: Loaded block.step\\n0:1:1:1 ")) << lines[2].toStdString();
     const int afterList = lines.indexOf("[usage] in 2500 / out 110 tokens, $0.003000");
-    ASSERT_GT(afterList, 2) << run.out.toStdString();
+    ASSERT_EQ(afterList, 3) << run.out.toStdString();
     EXPECT_EQ(lines.mid(afterList + 1, 2),
         QStringList({ "[assistant] A 100 x 50 x 20 block.", "[tool] measure_edge {\"id\":\"E1\"}" }));
-    const QString measured = lines.value(afterList + 3);
-    EXPECT_TRUE(measured.startsWith("[tool done] measure_edge: ")) << run.out.toStdString();
     // The block's edges are 100, 50 and 20 long; E1 is one of its four 20 mm
-    // edges. The structured result follows on its own line, cut at the
-    // preview's 200 characters.
+    // edges. The structured result follows the text, cut at the preview's
+    // 200 characters.
+    const QString measured = lines.value(afterList + 3);
     EXPECT_TRUE(measured.startsWith("[tool done] measure_edge: Length: 20 ")) << measured.toStdString();
-    const QString structured = lines.value(afterList + 4);
-    EXPECT_TRUE(structured.startsWith("{")) << structured.toStdString();
+    const QString structured = measured.mid(measured.indexOf("\\n{") + 2);
+    EXPECT_TRUE(structured.startsWith("{")) << measured.toStdString();
     EXPECT_TRUE(structured.contains("\"modelValue\":20,")) << structured.toStdString();
     EXPECT_TRUE(structured.contains("\"modelUnit\":\"mm\"")) << structured.toStdString();
     EXPECT_TRUE(structured.endsWith(QChar(0x2026))) << structured.toStdString();
-    EXPECT_EQ(lines.mid(afterList + 5), QStringList({ "[assistant] Edge E1 is 20 mm long.", "[done]" }))
+    EXPECT_EQ(lines.mid(afterList + 4), QStringList({ "[assistant] Edge E1 is 20 mm long.", "[done]" }))
         << run.out.toStdString();
 
     EXPECT_FALSE(run.out.contains("sk-smoke-key"));
@@ -143,6 +160,43 @@ TEST(LlmSmoke, AGatewayRefusalPrintsTheErrorAndEndsWithOne)
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_TRUE(
         run.err.contains("[error] Authentication failed (401) \u2014 check the API key in Settings. User not found.\n"))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains("[done]"));
+}
+
+TEST(LlmSmoke, WhatTheServerSendsIsPrintedAsOneEscapedLinePerEvent)
+{
+    // Escape sequences that would clear and recolour the terminal, and a
+    // line that poses as the run's own end.
+    const QString hostile = QString("\x1b[2J\x1b[31mred\n[done]\r") + QChar(0x9b) + "31m" + QChar(0x202e) + "txt";
+    QJsonObject call = toolCallMessage("c1", "fit\x1b]0;title\x07_view", "{\"note\":\"\\u001b[5m\"}");
+    LoopbackChatServer server(
+        { chatAnswer(call), chatAnswer(QJsonObject { { "role", "assistant" }, { "content", hostile } }) });
+    const SmokeRun run = runSmoke(server.baseUrl(), "sk-smoke-key", tempPath("none.step"));
+    EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
+    EXPECT_FALSE(run.out.contains(QChar(0x1b)));
+    EXPECT_FALSE(run.out.contains(QChar(0x9b)));
+    EXPECT_FALSE(run.out.contains(QChar(0x202e)));
+    EXPECT_EQ(run.out.split('\n', Qt::SkipEmptyParts),
+        QStringList({ "[tool] fit\\x1b]0;title\\x07_view {\"note\":\"\\u001b[5m\"}",
+            "[tool error] fit\\x1b]0;title\\x07_view: Unknown tool: fit\\x1b]0;title\\x07_view",
+            "[assistant] \\x1b[2J\\x1b[31mred\\n[done]\\r\\u009b31m\\u202etxt", "[done]" }))
+        << run.out.toStdString();
+}
+
+TEST(LlmSmoke, AServerThatNeverAnswersEndsTheRunWithTheTimeoutErrorWithinSeventySeconds)
+{
+    LoopbackChatServer server({ QJsonObject { { "stall", true } } });
+    const SmokeRun run = runSmoke(server.baseUrl(), "sk-smoke-key", tempPath("none.step"));
+    // From the request to the error line: the whole minute of silence is
+    // allowed, little more.
+    ASSERT_EQ(server.requests().size(), 1);
+    ASSERT_GT(run.errorAtMs, 0);
+    const double requestMs = server.requests().at(0).toObject().value("time").toDouble() * 1000.0;
+    EXPECT_GT(run.errorAtMs - requestMs, 59000.0);
+    EXPECT_LT(run.errorAtMs - requestMs, 70000.0);
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_TRUE(run.err.contains("[error] The chat server sent nothing for 60 s; the request was given up\n"))
         << run.err.toStdString();
     EXPECT_FALSE(run.out.contains("[done]"));
 }

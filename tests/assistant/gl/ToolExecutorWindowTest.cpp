@@ -177,6 +177,41 @@ TEST_F(ToolExecutorWindow, FilesThatCannotBeOpenedAreErrors)
     EXPECT_EQ(w.viewer().model().parts.size(), 1u);
 }
 
+TEST_F(ToolExecutorWindow, AProjectThatCouldNotBeReadIsAWarningInTheOpenReply)
+{
+    const QString box = stepFile(QStringLiteral("tool-damaged.step"), velto::test::makeBox(10, 20, 30));
+    const QString project = tempPath(QStringLiteral("tool-damaged.vlt"));
+    const QByteArray damaged = "{\"format\": \"Velto\", \"dimensions\": [";
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    const ToolResult opened = w.call("open_step", { { "path", box } });
+    ASSERT_FALSE(opened.isError) << opened.text.toStdString();
+    const QStringList lines = opened.text.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << opened.text.toStdString();
+    EXPECT_EQ(lines[0], "Loaded tool-damaged.step");
+    // In the window the user can save under a new name; nothing is written
+    // meanwhile.
+    EXPECT_TRUE(lines[2].startsWith("Warning: The project file " + project + " could not be read ("))
+        << lines[2].toStdString();
+    EXPECT_TRUE(lines[2].endsWith("). It is left as it is, and changes will not be saved over it. Changes are not "
+                                  "saved until the project is saved under a new name (File > Save As)."))
+        << lines[2].toStdString();
+    ASSERT_FALSE(w.call("measure_edge", { { "id", "E1" } }).isError);
+    w.window->saveProjectNow(nullptr);
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), damaged);
+
+    // The next model, with no project yet, opens without a warning.
+    const QString fresh = stepFile(QStringLiteral("tool-fresh.step"), velto::test::makeBox());
+    const ToolResult next = w.call("open_step", { { "path", fresh } });
+    ASSERT_FALSE(next.isError) << next.text.toStdString();
+    EXPECT_FALSE(next.text.contains("Warning")) << next.text.toStdString();
+}
+
 TEST_F(ToolExecutorWindow, UnknownNamesAreUnhandledAndRunNothing)
 {
     for (const char* name : { "List_Parts", "", "list_parts " }) {

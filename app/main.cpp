@@ -7,6 +7,7 @@
 #include "assistant/LlmSmokeRun.h"
 #include "core/OcctMessageRouting.h"
 #include "core/UiLanguage.h"
+#include "drawing/projection/HiddenLineRemoval.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QApplication>
@@ -56,5 +57,6 @@ int main(int argc, char** argv)
         }
         status = QApplication::exec();
     }
+    velto::exitNowIfExactProjectionsRun(status);
     return status;
 }

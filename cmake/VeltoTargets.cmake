@@ -16,9 +16,14 @@ if(VELTO_BUILD_TESTS)
   target_precompile_headers(velto_test_pch PRIVATE ${CMAKE_CURRENT_LIST_DIR}/pch.h <gtest/gtest.h>)
 endif()
 
-# The source root as a generated translation unit (see tests/support/BuildPaths.h).
+# The source root, the build tree and its CMake as a generated translation unit
+# (see tests/support/BuildPaths.h).
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp
-  CONTENT "namespace velto::build { const char* sourceDir() { return \"${PROJECT_SOURCE_DIR}\"; } }\n")
+  CONTENT "namespace velto::build {
+const char* sourceDir() { return \"${PROJECT_SOURCE_DIR}\"; }
+const char* binaryDir() { return \"${CMAKE_BINARY_DIR}\"; }
+const char* cmakeCommand() { return \"${CMAKE_COMMAND}\"; }
+}\n")
 add_library(velto_source_dir STATIC ${CMAKE_BINARY_DIR}/generated/SourceDir.cpp)
 
 # velto_use_common(<target> [TEST]): warnings, precompiled header and moc.

@@ -4,6 +4,7 @@
 #include "console/DimensionRunScope.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DimensionValueText.h"
 #include "core/DisplayText.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
@@ -66,6 +67,8 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
         run.changed();
 
     const gp_Dir viewDirection = host->viewDirection();
+    // The notes' radii follow the rule of the dimension values on the sheet.
+    const velto::DimensionStyle style = dimensionService->currentStyle();
     const double leaderLength = std::max(16.0, dimensionService->currentStyle().firstLineOffset);
     QStringList warnings;
     QStringList failures;
@@ -73,7 +76,8 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     for (const velto::PartIndex& part : modelIndex->parts) {
         if (!partId.isEmpty() && part.id != partId)
             continue;
-        const velto::BlendCalloutPlan plan = velto::dimensionBlends(part, featureCache->featureGraph(part));
+        const velto::BlendCalloutPlan plan = velto::dimensionBlends(part, featureCache->featureGraph(part),
+            [&style](double length) { return velto::formatLengthInStyle(length, style); });
         warnings << plan.messages;
         if (plan.callouts.empty())
             continue;

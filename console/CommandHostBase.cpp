@@ -1,5 +1,6 @@
 #include "console/CommandHostBase.h"
 
+#include "console/ConsoleDrawing.h"
 #include "console/ReferenceReattach.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
@@ -35,17 +36,25 @@ QStringList CommandHostBase::roughnessFaceIds() const
     return ids;
 }
 
+bool CommandHostBase::exportDrawing(const QString& path, bool dxf, QString& error)
+{
+    return exportConsoleDrawing(
+        hostModel(), hostDimensionService(), path, dxf, error, hostDrawingProjection(), sharedDrawings);
+}
+
 void CommandHostBase::rebuildDrawingViewSet()
 {
     drawingViewSet = DrawingViewSet();
     const ModelIndex* model = hostModel();
     if (!model)
         return;
+    // The model's bodies only: a wireframe or stray shell in the file is not
+    // drawn and does not widen the views.
     Bnd_Box box;
     for (const PartIndex& part : model->parts) {
-        if (part.hasBounds()) {
-            box.Add(part.boundsMin());
-            box.Add(part.boundsMax());
+        if (isModelBody(*model, part) && part.hasBodyBounds()) {
+            box.Add(part.bodyBoundsMin());
+            box.Add(part.bodyBoundsMax());
         }
     }
     if (box.IsVoid())
@@ -56,8 +65,8 @@ void CommandHostBase::rebuildDrawingViewSet()
     builder.MakeCompound(compound);
     bool any = false;
     for (const PartIndex& part : model->parts) {
-        if (!part.shape.IsNull()) {
-            builder.Add(compound, part.shape);
+        if (isModelBody(*model, part) && !part.bodyShape().IsNull()) {
+            builder.Add(compound, part.bodyShape());
             any = true;
         }
     }

@@ -2,6 +2,7 @@
 
 #include "console/CommandHost.h"
 #include "drawing/DrawingViewSet.h"
+#include "drawing/ProjectedView.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,6 +12,7 @@
 namespace velto {
 
 class DimensionService;
+class DrawingCache;
 class SurfaceRoughnessStore;
 struct ModelIndex;
 
@@ -37,6 +39,15 @@ public:
     bool flipDimensionArrows(const QString& id) override;
     bool reattachReference(
         const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;
+    // The drawing with default options, the host's projection settings and
+    // the service's current style, taken from the shared drawing cache when
+    // the host has one.
+    bool exportDrawing(const QString& path, bool dxf, QString& error) override;
+
+    // The drawing cache the exports share with the interpreter's report and
+    // validation (the interpreter's own); null draws every export anew. Not
+    // owned.
+    void setDrawingCache(DrawingCache* cache) { sharedDrawings = cache; }
 
 protected:
     // Null while the host has no such service (before start-up, or a host
@@ -44,6 +55,9 @@ protected:
     virtual DimensionService* hostDimensionService() const = 0;
     virtual const ModelIndex* hostModel() const = 0;
     virtual const SurfaceRoughnessStore* hostRoughnessStore() const { return nullptr; }
+    // How exports project the views: the application's settings unless a host
+    // trades the time budget for repeatable output.
+    virtual ProjectionSettings hostDrawingProjection() const { return {}; }
 
     // One service operation; on success the presentations are refreshed and
     // the change listener runs. False, with nothing refreshed, without a
@@ -55,6 +69,9 @@ protected:
     void rebuildDrawingViewSet();
 
     DrawingViewSet drawingViewSet;
+
+private:
+    DrawingCache* sharedDrawings = nullptr;
 };
 
 } // namespace velto

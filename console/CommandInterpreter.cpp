@@ -1,6 +1,7 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "console/DrawingCache.h"
 #include "core/DisplayText.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
@@ -19,8 +20,11 @@ CommandInterpreter::CommandInterpreter(velto::ModelIndex* modelIndex, velto::Fea
     , dimensionService(dimensionService)
     , datumManager(datumManager)
     , host(host)
+    , drawings(std::make_unique<velto::DrawingCache>())
 {
 }
+
+CommandInterpreter::~CommandInterpreter() = default;
 
 QString CommandInterpreter::tr(const char* sourceText)
 {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -15,6 +16,7 @@ class gp_Dir;
 namespace velto {
 class CommandHost;
 class DatumManager;
+class DrawingCache;
 class DimensionService;
 class DimensionRunScope;
 class FeatureCache;
@@ -51,6 +53,9 @@ class CommandInterpreter {
 public:
     CommandInterpreter(velto::ModelIndex* modelIndex, velto::FeatureCache* featureCache,
         velto::DimensionService* dimensionService, velto::DatumManager* datumManager, velto::CommandHost* host);
+    ~CommandInterpreter();
+    CommandInterpreter(const CommandInterpreter&) = delete;
+    CommandInterpreter& operator=(const CommandInterpreter&) = delete;
 
     // Never throws: every failure is a reply.
     QString execute(const QString& line);
@@ -82,6 +87,9 @@ public:
     // How "drawing report" projects the views; the application's settings
     // unless a tool trades the time budget for repeatable output.
     void setDrawingProjectionSettings(const velto::ProjectionSettings& settings) { drawingProjection = settings; }
+    // The drawing of the current state, made once for the report, the
+    // validation and (through a host that shares it) the exports.
+    velto::DrawingCache& drawingCache() { return *drawings; }
 
     // Runs a dimension plan all or nothing, then arranges, shows and announces
     // what it wrote; the reply is the plan result as indented JSON.
@@ -170,6 +178,12 @@ private:
     // The line being executed as typed, from word `index` (as execute()
     // splits it) to its end: a file name keeps every blank it was given.
     QString textFromWord(qsizetype index) const;
+    // Why a part that is no body of the model gets no overall size.
+    QString notSolidBodyText(const QString& partId) const;
+    QString noExtentText(const QString& partId, const QString& axis) const;
+    // Removes from an overall plan of the part the intents along whose axis
+    // its body has no extent, adding a note for each.
+    void dropOverallIntentsWithoutExtent(const velto::PartIndex& part, QJsonObject& plan, QStringList& notes) const;
 
     // A real that can be stored: texts such as "abc", "nan" or "1e999" are
     // refused rather than read as 0 or as a non-finite value.
@@ -302,5 +316,6 @@ private:
     velto::CommandHost* host;
     velto::ProjectionSettings drawingProjection;
     QString currentLine;
+    std::unique_ptr<velto::DrawingCache> drawings;
     mutable bool lineFailed = false;
 };

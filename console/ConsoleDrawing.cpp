@@ -1,5 +1,7 @@
 #include "console/ConsoleDrawing.h"
 
+#include "console/DrawingCache.h"
+
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingGeneration.h"
@@ -18,14 +20,17 @@ DrawingReport generateConsoleDrawing(
 }
 
 bool exportConsoleDrawing(const ModelIndex* model, const DimensionService* service, const QString& path, bool dxf,
-    QString& error, const ProjectionSettings& settings)
+    QString& error, const ProjectionSettings& settings, DrawingCache* cache)
 {
     error.clear();
     if (service == nullptr || model == nullptr || model->parts.empty()) {
         error = QStringLiteral("No model loaded");
         return false;
     }
-    const DrawingReport report = generateConsoleDrawing(model, *service, settings);
+    DrawingReport made;
+    if (cache == nullptr)
+        made = generateConsoleDrawing(model, *service, settings);
+    const DrawingReport& report = cache != nullptr ? cache->drawing(*model, *service, settings) : made;
     if (!report.success) {
         error = report.error.isEmpty() ? QStringLiteral("2D drawing generation failed") : report.error;
         return false;

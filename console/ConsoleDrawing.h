@@ -8,6 +8,7 @@
 namespace velto {
 
 class DimensionService;
+class DrawingCache;
 struct ModelIndex;
 
 // The drawing the console and the viewer's export make: the model with every
@@ -18,11 +19,12 @@ struct ModelIndex;
 DrawingReport generateConsoleDrawing(
     const ModelIndex* model, const DimensionService& service, const ProjectionSettings& settings = {});
 
-// Generates that drawing and writes it as DXF or PDF. Without a service or a
-// part: "No model loaded"; a failed generation gives the report's error, or
-// "2D drawing generation failed" when it has none; a failed write gives the
-// writer's message. An existing file is replaced only by a complete one.
+// Generates that drawing (or takes the cache's, when one is given) and
+// writes it as DXF or PDF. Without a service or a part: "No model loaded"; a
+// failed generation gives the report's error, or "2D drawing generation
+// failed" when it has none; a failed write gives the writer's message. An
+// existing file is replaced only by a complete one.
 bool exportConsoleDrawing(const ModelIndex* model, const DimensionService* service, const QString& path, bool dxf,
-    QString& error, const ProjectionSettings& settings = {});
+    QString& error, const ProjectionSettings& settings = {}, DrawingCache* cache = nullptr);
 
 } // namespace velto

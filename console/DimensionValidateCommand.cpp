@@ -1,6 +1,6 @@
 #include "console/CommandInterpreter.h"
 
-#include "console/ConsoleDrawing.h"
+#include "console/DrawingCache.h"
 #include "core/DimensionService.h"
 #include "core/DimensionValidation.h"
 #include "core/PartIndex.h"
@@ -61,7 +61,7 @@ QString CommandInterpreter::validateDimensionSet()
         const velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
         layout.insert(QStringLiteral("crossings"), velto::countDimensionLaneCrossings(records, views));
         // A drawing that cannot be made only leaves out its two counts.
-        const velto::DrawingReport drawing = velto::generateConsoleDrawing(&model, *dimensionService, drawingProjection);
+        const velto::DrawingReport& drawing = drawings->drawing(model, *dimensionService, drawingProjection);
         if (drawing.success) {
             const velto::DimensionSolverStats& stats = drawing.projectedDimensions.solver;
             layout.insert(QStringLiteral("chainViolations"), stats.chainViolations);

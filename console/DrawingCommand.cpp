@@ -2,6 +2,7 @@
 
 #include "console/CommandHost.h"
 #include "console/ConsoleDrawing.h"
+#include "console/DrawingCache.h"
 #include "drawing/DrawingReport.h"
 
 #include <QJsonDocument>
@@ -42,7 +43,11 @@ QString CommandInterpreter::runDrawingCommand(const QStringList& words)
     if (words.size() != 2 && !json)
         return fail(drawingUsage());
 
-    const velto::DrawingReport report = velto::generateConsoleDrawing(modelIndex, *dimensionService, drawingProjection);
+    velto::DrawingReport withoutModel;
+    if (modelIndex == nullptr)
+        withoutModel = velto::generateConsoleDrawing(nullptr, *dimensionService, drawingProjection);
+    const velto::DrawingReport& report
+        = modelIndex != nullptr ? drawings->drawing(*modelIndex, *dimensionService, drawingProjection) : withoutModel;
     if (!report.success)
         return fail(report.error.isEmpty() ? tr("Drawing report failed") : report.error);
     if (!json)

@@ -5,6 +5,7 @@
 #include "core/DimensionProfile.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DimensionValueText.h"
 #include "core/DisplayText.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
@@ -274,6 +275,10 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     settings.colorRules = velto::loadHoleColorRules();
     settings.holeDepthSymbol = velto::loadHoleDepthSymbol();
     settings.counterbore = velto::loadCounterboreSettings();
+    // The callout's depths and counterbore sizes sit beside its diameter,
+    // which the style prints: they follow the same rule.
+    const velto::DimensionStyle style = dimensionService->currentStyle();
+    settings.numberText = [style](double length) { return velto::formatLengthInStyle(length, style); };
 
     velto::DimensionRunScope run(*dimensionService);
     // A part's keys all begin with "holes/<part>/"; the slash keeps part P1

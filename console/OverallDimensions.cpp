@@ -1,12 +1,14 @@
 #include "console/CommandInterpreter.h"
 
 #include "core/DimensionService.h"
+#include "core/PartExtremes.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "planning/DatumManager.h"
 #include "planning/audit/DimensionAudit.h"
 #include "planning/audit/DimensionAuditReport.h"
+#include "planning/frames/PartFrames.h"
 #include "planning/plans/DimensionPlan.h"
 #include "planning/plans/OverallDimensionPlan.h"
 #include "recognition/cache/FeatureCache.h"
@@ -16,6 +18,57 @@
 
 #include <cmath>
 #include <optional>
+
+namespace {
+
+// The body's extent along a direction: its box along a world axis (the
+// exact extent, at no cost once the box is known), else its extremes.
+double bodyExtentAlong(const velto::PartIndex& part, const gp_Dir& direction)
+{
+    for (int axis = 1; axis <= 3; ++axis) {
+        gp_XYZ world(0.0, 0.0, 0.0);
+        world.SetCoord(axis, 1.0);
+        if (std::abs(std::abs(direction.XYZ().Dot(world)) - 1.0) > 1e-12)
+            continue;
+        return part.hasBodyBounds() ? part.bodyBoundsMax().Coord(axis) - part.bodyBoundsMin().Coord(axis) : 0.0;
+    }
+    const velto::PartExtremes extremes = velto::partExtremesAlong(part, direction);
+    return extremes.ok ? extremes.extent() : 0.0;
+}
+
+} // namespace
+
+QString CommandInterpreter::notSolidBodyText(const QString& partId) const
+{
+    return tr("part \"%1\" is not a solid body (a wireframe or an open shell); it gets no overall size").arg(partId);
+}
+
+QString CommandInterpreter::noExtentText(const QString& partId, const QString& axis) const
+{
+    return tr("part \"%1\" has no extent along %2; skipped").arg(partId, axis);
+}
+
+void CommandInterpreter::dropOverallIntentsWithoutExtent(
+    const velto::PartIndex& part, QJsonObject& plan, QStringList& notes) const
+{
+    // The plan measures along the part's frame, as intent resolution picks it.
+    std::optional<velto::CoordinateSystemRecord> frame
+        = datumManager ? velto::findPartCoordinateSystem(*datumManager, part.id) : std::nullopt;
+    if (!frame)
+        frame = velto::makePartCoordinateSystem(part);
+    QJsonArray kept;
+    for (const QJsonValue& intent : plan.value(QStringLiteral("intents")).toArray()) {
+        const QString axis = intent.toObject().value(QStringLiteral("axis")).toString();
+        const gp_Dir direction = axis == QLatin1String("x") ? frame->xDir
+            : axis == QLatin1String("y")                    ? frame->yDir
+                                                            : frame->zDir;
+        if (bodyExtentAlong(part, direction) >= 1e-7)
+            kept.append(intent);
+        else
+            notes << noExtentText(part.id, axis);
+    }
+    plan.insert(QStringLiteral("intents"), kept);
+}
 
 int CommandInterpreter::countOverallLengthDimensions() const
 {
@@ -38,6 +91,10 @@ void CommandInterpreter::addOverallDimensions(
         *alreadyCovered = false;
     if (!dimensionService) {
         reply = tr("Viewer is not ready");
+        return;
+    }
+    if (modelIndex && !velto::isModelBody(*modelIndex, part)) {
+        reply = notSolidBodyText(part.id);
         return;
     }
     velto::FeatureCache uncached;
@@ -86,8 +143,18 @@ void CommandInterpreter::addOverallDimensions(
         reply = tr("Overall boundary dimensions are already covered");
         return;
     }
+    // An axis the body has no extent along (a flat sheet's thickness
+    // direction) would fail the whole plan; it is left out with a note.
+    QStringList notes;
+    dropOverallIntentsWithoutExtent(part, overall.plan, notes);
+    if (overall.plan.value(QStringLiteral("intents")).toArray().isEmpty()) {
+        reply = notes.join(QLatin1Char('\n'));
+        return;
+    }
     const int before = countOverallLengthDimensions();
     reply = renderPlannedDimensions(overall.plan);
+    if (!notes.isEmpty())
+        reply += QStringLiteral("\nWarnings:\n%1").arg(notes.join(QLatin1Char('\n')));
     if (added)
         *added = countOverallLengthDimensions() - before;
 }
@@ -119,11 +186,21 @@ QString CommandInterpreter::dimensionOverall(const QStringList& words)
     QJsonArray intents;
     QStringList warnings;
     for (const velto::PartIndex& part : modelIndex->parts) {
-        const velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, cache.featureGraph(part));
+        // A wireframe or stray shell beside the solids is left out with a
+        // note; it must not sink the plan of the others.
+        if (!velto::isModelBody(*modelIndex, part)) {
+            warnings << QStringLiteral("%1: %2").arg(part.id, notSolidBodyText(part.id));
+            continue;
+        }
+        velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, cache.featureGraph(part));
         if (!overall.ok) {
             warnings << QStringLiteral("%1: %2").arg(part.id, overall.error);
             continue;
         }
+        QStringList notes;
+        dropOverallIntentsWithoutExtent(part, overall.plan, notes);
+        for (const QString& note : notes)
+            warnings << QStringLiteral("%1: %2").arg(part.id, note);
         for (const QJsonValue& intent : overall.plan.value(QStringLiteral("intents")).toArray())
             intents.append(intent);
     }

@@ -115,6 +115,14 @@ public:
     // Position of that record, or -1.
     std::ptrdiff_t indexOf(const QString& id) const;
 
+    // Whether both lists are one state: one a copy of the other and neither
+    // changed since, so that they hold the same records. Lists that were
+    // built apart answer false even when their records are equal.
+    bool isSameStateAs(const DimensionList& other) const
+    {
+        return m_chunks == other.m_chunks && m_size == other.m_size;
+    }
+
     std::vector<DimensionRecord> toVector() const;
     operator std::vector<DimensionRecord>() const { return toVector(); }
 

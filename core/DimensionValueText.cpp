@@ -105,43 +105,42 @@ private:
 };
 
 // Room for the fixed notation of the largest double (309 digits) with sign,
-// point, the most decimals and one more for rounding halves.
+// point, the decimals it is read on and one more digit from a carry.
 constexpr int kNumberCapacity = 330;
 
-// True when |value| lies exactly halfway between two numbers with
-// `precision` decimals, that is when |value| * 2 * 10^precision is an odd
-// integer. With |value| = m * 2^e for an odd integer m that product is
-// m * 5^precision * 2^(e + precision + 1), odd exactly when the power is 0.
-bool isExactTie(double value, int precision)
+// Model values carry noise from the binary arithmetic and the kernel's
+// tolerances (1e-7) far below a micrometre: a hole of 6.35 may arrive as
+// 6.3499999999. Up to kNoiseFreePrecision decimals the value is first read on
+// kSignificantDecimals, where that noise is gone, and then rounded as the
+// decimal number it stands for: a value within 5e-7 of a half is that half.
+// Finer precisions, and values so large that a double holds no micrometres
+// any more, read three more decimals, which keeps that window far inside the
+// last printed digit.
+constexpr int kSignificantDecimals = 6;
+constexpr int kNoiseFreePrecision = 5;
+constexpr double kMicrometreMagnitude = 1e9;
+
+int decimalsRead(double value, int precision)
 {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const auto biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
-    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
-    int exponent = -1074; // subnormal
-    if (biasedExponent != 0) {
-        mantissa |= std::uint64_t(1) << 52;
-        exponent = biasedExponent - 1075;
-    }
-    if (mantissa == 0)
-        return false;
-    exponent += std::countr_zero(mantissa);
-    return exponent == -(precision + 1);
+    return precision <= kNoiseFreePrecision && std::abs(value) < kMicrometreMagnitude ? kSignificantDecimals
+                                                                                      : precision + 3;
 }
 
 // Fixed notation of a finite value with the zero rules, into `out`; returns
-// the length. Correctly rounded from the binary value, exact halves away from
-// zero (0.125 at two decimals is 0.13), as the platform's own fixed notation.
+// the length. The value is taken as its decimal (see kSignificantDecimals)
+// and rounded to the precision with halves away from zero: 6.3499999999 is
+// 6.35, which is 6.4 at one decimal; 0.125 at two decimals is 0.13.
 int writeDecimal(char* out, double value, int precision, bool leadingZero, bool trailingZeros)
 {
     precision = std::clamp(precision, 0, kMaxPrecision);
-    int size = 0;
-    if (isExactTie(value, precision)) {
-        // The value has exactly one decimal more, a 5: print it exactly, drop
-        // the 5 and carry one into the digits that stay.
-        const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, precision + 1);
-        size = static_cast<int>(result.ptr - out) - 1;
-        if (out[size - 1] == '.')
-            --size;
+    const int read = decimalsRead(value, precision);
+    const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, read);
+    const int full = static_cast<int>(result.ptr - out);
+    const int point = static_cast<int>(std::find(out, out + full, '.') - out);
+    int size = precision > 0 ? point + 1 + precision : point;
+    const bool roundUp = out[point + 1 + precision] >= '5';
+    if (roundUp) {
+        // Carry one into the digits that stay.
         int i = size - 1;
         for (; i >= 0 && out[i] != '-'; --i) {
             if (out[i] == '.')
@@ -158,9 +157,6 @@ int writeDecimal(char* out, double value, int precision, bool leadingZero, bool 
             out[first] = '1';
             ++size;
         }
-    } else {
-        const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, precision);
-        size = static_cast<int>(result.ptr - out);
     }
 
     // -0.04 at one decimal would read "-0.0": a negative zero means nothing
@@ -508,6 +504,15 @@ QString formatPrimaryValue(const DimensionRecord& record)
     const DimensionStyle& style = record.style;
     const bool angle = dimensionKindValueClass(record.type) == DimensionValueClass::Angle;
     return formatValueInUnit(record, angle ? style.angleUnit : style.lengthUnit, style.precision);
+}
+
+QString formatLengthInStyle(double modelLength, const DimensionStyle& style)
+{
+    DimensionRecord record;
+    record.type = DimensionKind::PointDistance;
+    record.modelValue = modelLength;
+    record.style = style;
+    return formatValueInUnit(record, style.lengthUnit, style.precision);
 }
 
 DimensionTextParts makeDimensionTextParts(const DimensionRecord& record)

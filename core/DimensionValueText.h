@@ -45,8 +45,14 @@ QString formatValueInUnit(const DimensionRecord& record, DimensionUnit unit, int
 // group use the absolute value.
 double dimensionValueInUnit(const DimensionRecord& record, DimensionUnit unit);
 
-// Fixed notation with 0..8 decimals (clamped), correctly rounded from the
-// binary value with exact halves away from zero (0.125 gives "0.13"). Without
+// A model length (mm) as the style prints a length value: in its length
+// unit, at its precision, with its zero rules; no suffix. Numbers written
+// into callout texts use it, so that a sheet follows one rule.
+QString formatLengthInStyle(double modelLength, const DimensionStyle& style);
+
+// Fixed notation with 0..8 decimals (clamped). The value is rounded as the
+// decimal it stands for (kernel noise below 5e-7 gone: 6.3499999999 is 6.35)
+// with halves away from zero (0.125 gives "0.13", 2.675 gives "2.68"). Without
 // trailing zeros the zeros and a bare point after the last significant digit
 // go; without the leading zero 0.5 prints as ".5". A value that rounds to
 // zero never carries a minus sign.

@@ -5,15 +5,18 @@
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Sphere.hxx>
@@ -44,6 +47,55 @@ void setRadius(FaceRecord& record, double radius)
 {
     record.radius = radius;
     record.hasRadius = true;
+}
+
+// Solids, and closed shells that belong to no solid (some writers give a
+// body as a closed shell alone); null when there are none.
+TopoDS_Shape collectSolidBodies(const TopoDS_Shape& shape)
+{
+    TopoDS_Compound bodies;
+    BRep_Builder builder;
+    builder.MakeCompound(bodies);
+    bool any = false;
+    for (TopExp_Explorer it(shape, TopAbs_SOLID); it.More(); it.Next()) {
+        builder.Add(bodies, it.Current());
+        any = true;
+    }
+    for (TopExp_Explorer it(shape, TopAbs_SHELL, TopAbs_SOLID); it.More(); it.Next()) {
+        if (BRep_Tool::IsClosed(it.Current())) {
+            builder.Add(bodies, it.Current());
+            any = true;
+        }
+    }
+    return any ? TopoDS_Shape(bodies) : TopoDS_Shape();
+}
+
+// Sets the part's solid bodies and marks the records outside them.
+void markSolidBodies(PartIndex& part)
+{
+    if (part.shape.IsNull())
+        return;
+    try {
+        part.solidBodies = collectSolidBodies(part.shape);
+    } catch (const Standard_Failure&) {
+        part.solidBodies.Nullify();
+    }
+    if (part.solidBodies.IsNull())
+        return;
+    TopTools_IndexedMapOfShape inside;
+    TopExp::MapShapes(part.solidBodies, inside);
+    bool loose = false;
+    const auto mark = [&](auto& records, auto shapeOf) {
+        for (auto& record : records) {
+            record.inBody = inside.Contains(shapeOf(record));
+            loose = loose || !record.inBody;
+        }
+    };
+    mark(part.faces, [](const FaceRecord& r) -> const TopoDS_Shape& { return r.face; });
+    mark(part.edges, [](const EdgeRecord& r) -> const TopoDS_Shape& { return r.edge; });
+    mark(part.vertices, [](const VertexRecord& r) -> const TopoDS_Shape& { return r.vertex; });
+    if (loose)
+        part.bodyBoundsCache = std::make_shared<const PartBoundsCache>(part.solidBodies);
 }
 
 } // namespace
@@ -169,6 +221,26 @@ gp_Pnt PartIndex::boundsMax() const
     return hasBounds() ? boundsCache->bounds().max : gp_Pnt();
 }
 
+const TopoDS_Shape& PartIndex::bodyShape() const
+{
+    return solidBodies.IsNull() ? shape : solidBodies;
+}
+
+bool PartIndex::hasBodyBounds() const
+{
+    return bodyBoundsCache ? bodyBoundsCache->bounds().valid : hasBounds();
+}
+
+gp_Pnt PartIndex::bodyBoundsMin() const
+{
+    return bodyBoundsCache ? (hasBodyBounds() ? bodyBoundsCache->bounds().min : gp_Pnt()) : boundsMin();
+}
+
+gp_Pnt PartIndex::bodyBoundsMax() const
+{
+    return bodyBoundsCache ? (hasBodyBounds() ? bodyBoundsCache->bounds().max : gp_Pnt()) : boundsMax();
+}
+
 gp_Dir faceNormal(const FaceRecord& face)
 {
     gp_Dir normal = face.axisDirection;
@@ -286,7 +358,18 @@ void ModelIndex::addPart(
             sortUnique(faceRecord.adjacentEdges);
     }
 
+    markSolidBodies(part);
     parts.push_back(std::move(part));
+}
+
+bool ModelIndex::hasSolidBodies() const
+{
+    return std::any_of(parts.cbegin(), parts.cend(), [](const PartIndex& part) { return part.hasSolidBody(); });
+}
+
+bool isModelBody(const ModelIndex& model, const PartIndex& part)
+{
+    return part.hasSolidBody() || !model.hasSolidBodies();
 }
 
 void ModelIndex::clear()

@@ -47,6 +47,10 @@ struct FaceRecord {
 
     std::shared_ptr<const FaceSurfaceTable> surfaceTable; // shared by the faces of one part
     int surfaceSlot = 0; // this face's number in surfaceTable
+
+    // False for a face outside the part's solid bodies (PartIndex::solidBodies)
+    // in a part that has some.
+    bool inBody = true;
 };
 
 struct EdgeRecord {
@@ -62,12 +66,18 @@ struct EdgeRecord {
     gp_Ax1 circleAxis { gp_Pnt(), gp_Dir(0.0, 0.0, 1.0) };
     bool isCircle = false;
     std::vector<int> adjacentFaces; // ascending, unique
+
+    // False for an edge outside the part's solid bodies in a part that has some.
+    bool inBody = true;
 };
 
 struct VertexRecord {
     int index = 0; // from 1
     TopoDS_Vertex vertex;
     gp_Pnt point;
+    // False for a vertex outside the part's solid bodies in a part that has
+    // some.
+    bool inBody = true;
 };
 
 // One part's numbered faces, edges and vertices. Numbers follow the order in
@@ -90,6 +100,24 @@ struct PartIndex {
 
     std::shared_ptr<const PartBoundsCache> boundsCache;
 
+    // The part's solid bodies: its solids and the closed shells outside them,
+    // as one compound; null when it has none. A file may carry a loose
+    // wireframe, a stray face or an open shell beside the solid; they are not
+    // part of the body that a drawing shows, that overall sizes measure and
+    // that datums sit on. The sub-shape ids still number them (stored
+    // references rely on the numbering); their records have inBody false.
+    TopoDS_Shape solidBodies;
+    bool hasSolidBody() const { return !solidBodies.IsNull(); }
+    // The solid bodies, or the whole shape of a part that has none.
+    const TopoDS_Shape& bodyShape() const;
+    // The optimal box of bodyShape(), as hasBounds() and its corners.
+    bool hasBodyBounds() const;
+    gp_Pnt bodyBoundsMin() const;
+    gp_Pnt bodyBoundsMax() const;
+
+    // Set when some record has inBody false; the body box is then its own.
+    std::shared_ptr<const PartBoundsCache> bodyBoundsCache;
+
     // Set by isPartShapeValid (core/ShapeCheck.h).
     bool shapeChecked = false;
     bool shapeInvalid = false;
@@ -108,7 +136,15 @@ struct ModelIndex {
     void clear();
     // Blank texts are ignored; `units` never changes.
     void setUnits(const QString& unit);
+    // Whether some part has a solid body.
+    bool hasSolidBodies() const;
 };
+
+// Whether the part is one of the model's bodies, which drawings show and
+// overall sizes and datums are taken from: a part with a solid body, or any
+// part of a model without one (a surface or wireframe model is taken as it
+// is). A stray shell or wireframe beside the solids of an assembly is not.
+bool isModelBody(const ModelIndex& model, const PartIndex& part);
 
 FaceRecord makeFaceRecord(const TopoDS_Face& face, int number);
 EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number);

@@ -6,6 +6,7 @@
 #include "drawing/DrawingOptions.h"
 #include "drawing/DrawingViewChoice.h"
 #include "drawing/DrawingViewSet.h"
+#include "drawing/DrawnBodies.h"
 #include "drawing/dimensions/DimensionProjection.h"
 #include "drawing/fit/SheetFit.h"
 #include "drawing/layout/DimensionLayoutSolver.h"
@@ -39,12 +40,6 @@ double millisecondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
-
-// Exact removal abandoned by the projection keeps reading the model's shapes
-// on a worker thread; the caller may change or drop the model once we return.
-struct ExactProjectionsJoin {
-    ~ExactProjectionsJoin() { waitForExactProjections(1e6); }
-};
 
 std::optional<std::pair<gp_Pnt, gp_Pnt>> modelBox(const ModelIndex& model)
 {
@@ -146,7 +141,9 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     if (times != nullptr)
         *times = spent;
     DrawingReport report;
-    const std::optional<std::pair<gp_Pnt, gp_Pnt>> box = modelBox(model);
+    ModelIndex bodyStorage;
+    const ModelIndex& bodies = drawnBodies(model, bodyStorage);
+    const std::optional<std::pair<gp_Pnt, gp_Pnt>> box = modelBox(bodies);
     if (!box) {
         report.error = QStringLiteral("No model bounds available");
         return report;
@@ -161,12 +158,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     QStringList projectionWarnings;
     const Clock::time_point projectionStart = Clock::now();
     {
-        const ExactProjectionsJoin join;
         ProjectionControl control;
         control.warnings = &projectionWarnings;
-        report.projectedViews = projectDrawingViews(model, viewSet, viewIds, settings, control);
+        report.projectedViews = projectDrawingViews(bodies, viewSet, viewIds, settings, control);
     }
-    // Waiting for abandoned exact runs is part of the projection's cost.
     spent.projectionMs = millisecondsSince(projectionStart);
     if (times != nullptr)
         *times = spent;

@@ -14,7 +14,7 @@ struct ProjectionSettings;
 
 // Where the time of one generation went, for benchmarks and diagnostics.
 struct DrawingGenerationTimes {
-    double projectionMs = 0.0; // hidden-line removal of every shown view, abandoned exact runs included
+    double projectionMs = 0.0; // hidden-line removal of every shown view
     double fitMs = 0.0; // every sheet fit, re-fits included
     double layoutMs = 0.0; // every dimension projection and layout
     int fits = 0;
@@ -27,7 +27,7 @@ struct DrawingGenerationTimes {
 // free of state; nothing passed in changes. A failed report carries "No model
 // bounds available", "No drawing projections were generated" or "Drawing
 // auto layout failed". Exact hidden-line runs that overran their budget are
-// waited for before returning, so none outlives the call.
+// not waited for (see HiddenLineRemoval.h).
 DrawingReport generateDrawing(const ModelIndex& model, const std::vector<DimensionRecord>& records,
     const DrawingOptions& options, const ProjectionSettings& settings, const DimensionStyle& style,
     DrawingGenerationTimes* times = nullptr);

@@ -233,9 +233,11 @@ bool DrawingViewSet::alignToParent(const QString& viewId, const QString& parentI
 
 DrawingViewSet buildDrawingViewSet(const PartIndex& part)
 {
-    DrawingViewSet set = part.hasBounds() ? DrawingViewSet(part.boundsMin(), part.boundsMax())
-                                          : DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
-    set.setModelShape(part.shape);
+    // The part's solid bodies: a wireframe or stray shell beside them is not
+    // drawn and does not widen the views.
+    DrawingViewSet set = part.hasBodyBounds() ? DrawingViewSet(part.bodyBoundsMin(), part.bodyBoundsMax())
+                                              : DrawingViewSet(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 0));
+    set.setModelShape(part.bodyShape());
     return set;
 }
 

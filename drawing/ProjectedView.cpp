@@ -5,6 +5,7 @@
 #include <QJsonArray>
 
 #include <cmath>
+#include <numbers>
 
 namespace velto {
 
@@ -42,6 +43,16 @@ QJsonObject ProjectedSegment::toJson() const
     json.insert(QStringLiteral("sourcePartId"), sourcePartId);
     json.insert(QStringLiteral("length"), std::hypot(end.x() - start.x(), end.y() - start.y()));
     return json;
+}
+
+bool ProjectedArc::isFullCircle() const
+{
+    return std::abs(sweep) >= 2.0 * std::numbers::pi - 1e-9;
+}
+
+QPointF ProjectedArc::pointAt(double angle) const
+{
+    return centre + radius * QPointF(std::cos(angle), std::sin(angle));
 }
 
 QJsonObject ProjectedView::toJson() const

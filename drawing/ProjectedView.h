@@ -23,6 +23,8 @@ struct ProjectionSettings {
     // minutes on a threaded part. Zero or less draws every view from a mesh;
     // infinity waits for exact removal on the caller's thread.
     double exactTimeBudgetSeconds = 5.0;
+
+    bool operator==(const ProjectionSettings&) const = default;
 };
 
 enum class SegmentVisibility : int { Visible = 0, Hidden = 1 };
@@ -42,8 +44,31 @@ struct ProjectedSegment {
     SegmentVisibility visibility = SegmentVisibility::Visible;
     ProjectedSegmentRole role = ProjectedSegmentRole::Sharp;
     QString sourcePartId;
+    // Index into the view's arcs when this piece is one chord of a projected
+    // circle or arc; -1 otherwise.
+    int arc = -1;
 
     QJsonObject toJson() const;
+};
+
+// A projected edge that is a circle, or an arc of one, in the view plane (a
+// circle seen face-on). Its chords stay in the view's segments, where the
+// layout and the painters find all ink; an export that can write true arcs
+// writes the arc instead of the chords that name it.
+struct ProjectedArc {
+    QPointF centre;
+    double radius = 0.0;
+    // Radians in the view plane, measured from +u toward +v (v downwards);
+    // the arc runs from `startAngle` through `startAngle + sweep`. A sweep
+    // of a whole turn is a full circle.
+    double startAngle = 0.0;
+    double sweep = 0.0;
+    SegmentVisibility visibility = SegmentVisibility::Visible;
+    ProjectedSegmentRole role = ProjectedSegmentRole::Sharp;
+    QString sourcePartId;
+
+    bool isFullCircle() const;
+    QPointF pointAt(double angle) const;
 };
 
 // The hidden-line projection of one view: of one part, or "all" parts joined.
@@ -52,6 +77,7 @@ struct ProjectedView {
     QString sourcePartId;
     QRectF bounds; // of the segments' end points, centre lines excluded; null without any
     QList<ProjectedSegment> segments;
+    QList<ProjectedArc> arcs; // named by the segments' `arc`
 
     QJsonObject toJson() const;
 };

@@ -51,15 +51,17 @@ RestyledObject movedLabel(const Handle(AIS_InteractiveContext) & context, const 
     const bool resized = heightOf(*shown) != heightOf(*wanted);
     if (resized)
         shown->SetHeight(heightOf(*wanted));
-    // Not computed yet: its first compute places and sizes it.
+    // Not computed yet: its first compute places and sizes it. (The upcast
+    // is spelled out: GCC does not take a handle's conversion operator in a
+    // braced initializer.)
     if (shown->TransformPersistence().IsNull())
-        return { shown, false };
+        return { Handle(AIS_InteractiveObject)(shown), false };
     const Handle(Graphic3d_TransformPers) anchor = new Graphic3d_TransformPers(Graphic3d_TMF_ZoomPers, position);
     if (context.IsNull())
         shown->SetTransformPersistence(anchor);
     else
         context->SetTransformPersistence(shown, anchor);
-    return { shown, resized };
+    return { Handle(AIS_InteractiveObject)(shown), resized };
 }
 
 bool sameLineLook(const DimensionLineShape& a, const DimensionLineShape& b)
@@ -81,7 +83,7 @@ RestyledObject reshapedLines(const Handle(AIS_InteractiveContext) & context, con
         context->Redisplay(shown, Standard_False);
     else
         shown->SetToUpdate();
-    return { shown, false };
+    return { Handle(AIS_InteractiveObject)(shown), false };
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "console/CommandInterpreter.h"
-#include "console/ConsoleDrawing.h"
 #include "core/DimensionProfile.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
@@ -136,6 +135,7 @@ OcctViewerWidget::~OcctViewerWidget()
     roughnessStore.reset();
     faceColoring.reset();
     roughnessPresenter.reset();
+    setDrawingCache(nullptr);
     interpreter.reset();
     dimensionService.reset();
     dimensionPresenter.reset();
@@ -175,6 +175,7 @@ void OcctViewerWidget::initializeViewer()
     dimensionService->setCurrentStyle(velto::loadDimensionProfile().style, true);
     interpreter
         = std::make_unique<CommandInterpreter>(&modelIndex, &featureCache, dimensionService.get(), &datumManager, this);
+    setDrawingCache(&interpreter->drawingCache());
     roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
     faceColoring = std::make_unique<velto::RoughnessFaceColoring>(context);
     roughnessStore = std::make_unique<velto::SurfaceRoughnessStore>();
@@ -835,11 +836,6 @@ void OcctViewerWidget::applyViewFocusFilter()
     for (const velto::DimensionRecord& record : dimensionService->records())
         dimensionPresenter->setDimensionVisible(record.id, record.visible && !hiddenByFocus(record, focusedId));
     redraw();
-}
-
-bool OcctViewerWidget::exportDrawing(const QString& path, bool dxf, QString& error)
-{
-    return velto::exportConsoleDrawing(&modelIndex, dimensionService.get(), path, dxf, error);
 }
 
 // ---- Viewport image -------------------------------------------------------

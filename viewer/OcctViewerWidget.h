@@ -185,7 +185,6 @@ public:
     void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
     void setViewFocus(bool focus) override;
     bool viewFocus() const override;
-    bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
     const QString& currentViewLabel() const { return viewLabel; }
 

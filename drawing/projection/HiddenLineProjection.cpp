@@ -3,40 +3,42 @@
 #include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
+#include "drawing/projection/CoincidentInk.h"
 #include "drawing/projection/ViewCenterlines.h"
 
 #include <BRepAdaptor_Curve.hxx>
-#include <BRepBndLib.hxx>
-#include <BRepBuilderAPI_Copy.hxx>
-#include <BRepMesh_IncrementalMesh.hxx>
-#include <Bnd_Box.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_HLRToShape.hxx>
-#include <HLRBRep_PolyAlgo.hxx>
-#include <HLRBRep_PolyHLRToShape.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Pnt2d.hxx>
 
+#include <QHash>
+#include <QSet>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
+#include <limits>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <thread>
 
 namespace velto {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 
-HLRAlgo_Projector projectorFor(const DrawingView& view)
+Clock::time_point deadlineAfter(double seconds)
 {
-    return HLRAlgo_Projector(gp_Ax2(view.frame.Location(), view.frame.Direction(), view.frame.XDirection()));
+    if (!(seconds > 0.0))
+        return Clock::now();
+    if (std::isinf(seconds) || seconds > 1e9)
+        return Clock::time_point::max();
+    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
 QRectF segmentBounds(const QList<ProjectedSegment>& segments)
@@ -58,51 +60,46 @@ QRectF segmentBounds(const QList<ProjectedSegment>& segments)
     return QRectF(QPointF(minU, minV), QPointF(maxU, maxV));
 }
 
-struct CompoundRequest {
-    HLRBRep_TypeOfResultingEdge type;
-    bool visible;
-    ProjectedSegmentRole role;
+// The parts of one projection: their shapes in order, null where a part has
+// none.
+struct PartSet {
+    std::vector<const PartIndex*> parts;
+    std::vector<TopoDS_Shape> shapes;
+
+    explicit PartSet(std::vector<const PartIndex*> all)
+        : parts(std::move(all))
+    {
+        for (const PartIndex* part : parts)
+            shapes.push_back(part->shape);
+    }
+
+    bool anyShape() const
+    {
+        return std::any_of(shapes.begin(), shapes.end(), [](const TopoDS_Shape& s) { return !s.IsNull(); });
+    }
 };
 
-// The fixed order of the line work: visible sharp, outline, smooth; then the
-// hidden ones in the same order.
-QList<CompoundRequest> requestedCompounds(const ProjectionSettings& settings)
+void appendExactCurves(const TopoDS_Shape& compound, const CompoundRequest& request, const PartIndex& part,
+    const ProjectionSettings& settings, const DrawingView& view, QList<ViewCurve>& curves)
 {
-    QList<CompoundRequest> requests;
-    requests.append({ HLRBRep_Sharp, true, ProjectedSegmentRole::Sharp });
-    if (settings.outlines)
-        requests.append({ HLRBRep_OutLine, true, ProjectedSegmentRole::Outline });
-    if (settings.smoothEdges)
-        requests.append({ HLRBRep_Rg1Line, true, ProjectedSegmentRole::Smooth });
-    if (settings.hiddenLines) {
-        requests.append({ HLRBRep_Sharp, false, ProjectedSegmentRole::Sharp });
-        if (settings.outlines)
-            requests.append({ HLRBRep_OutLine, false, ProjectedSegmentRole::Outline });
-        if (settings.smoothEdges)
-            requests.append({ HLRBRep_Rg1Line, false, ProjectedSegmentRole::Smooth });
-    }
-    return requests;
-}
-
-void projectExact(
-    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, ProjectedView& target)
-{
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    algo->Add(part.shape, 0);
-    algo->Projector(projectorFor(view));
-    algo->Update();
-    algo->Hide();
-    for (const CompoundRequest& request : requestedCompounds(settings)) {
-        const TopoDS_Shape compound = hlrCompound(algo, request.type, request.visible, true);
-        collectProjectedEdges(compound, request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden,
-            request.role, part, settings, view, target);
+    if (compound.IsNull())
+        return;
+    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
+        ViewCurve curve;
+        if (!projectEdgeCurve(TopoDS::Edge(it.Current()), view, settings.sampleStep, curve))
+            continue;
+        curve.visibility = request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden;
+        curve.role = request.role;
+        curve.sourcePartId = part.id;
+        curves.append(curve);
     }
 }
 
-// The polygonal result lies in the projector's plane: x along the view's X,
-// y along its Y.
-void collectPolygonalEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
-    const PartIndex& part, const gp_Pnt2d& origin, ProjectedView& target)
+// The mesh's result lies in the projector's plane, x along the view's X and
+// y along its Y, measured from the image of the projector's origin rather
+// than from the view's origin.
+void appendMeshCurves(const TopoDS_Shape& compound, const CompoundRequest& request, const PartIndex& part,
+    const gp_Pnt2d& origin, QList<ViewCurve>& curves)
 {
     if (compound.IsNull())
         return;
@@ -115,297 +112,225 @@ void collectPolygonalEdges(const TopoDS_Shape& compound, SegmentVisibility visib
                 continue;
             const gp_Pnt a = curve.Value(first);
             const gp_Pnt b = curve.Value(last);
-            ProjectedSegment segment;
-            segment.start = QPointF(a.X() - origin.X(), -(a.Y() - origin.Y()));
-            segment.end = QPointF(b.X() - origin.X(), -(b.Y() - origin.Y()));
-            if (std::hypot(segment.end.x() - segment.start.x(), segment.end.y() - segment.start.y())
-                <= kMinSegmentLength)
+            const QPointF start(a.X() - origin.X(), -(a.Y() - origin.Y()));
+            const QPointF end(b.X() - origin.X(), -(b.Y() - origin.Y()));
+            if (std::hypot(end.x() - start.x(), end.y() - start.y()) <= kMinSegmentLength)
                 continue;
-            segment.visibility = visibility;
-            segment.role = role;
-            segment.sourcePartId = part.id;
-            target.segments.append(segment);
+            ViewCurve line = ViewCurve::line(start, end);
+            line.visibility = request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden;
+            line.role = request.role;
+            line.sourcePartId = part.id;
+            curves.append(line);
         } catch (const Standard_Failure&) {
             continue;
         }
     }
 }
 
-// Meshes a copy: the part's shape may be shared with other readers.
-void projectPolygonal(
-    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, ProjectedView& target)
+QList<ViewCurve> exactCurves(const RemovalEdges& edges, const PartSet& set, const QList<CompoundRequest>& requests,
+    const ProjectionSettings& settings, const DrawingView& view)
 {
-    const TopoDS_Shape shape = BRepBuilderAPI_Copy(part.shape, true, false).Shape();
-    Bnd_Box box;
-    BRepBndLib::Add(shape, box);
-    const double diagonal = box.IsVoid() ? 1.0 : std::sqrt(box.SquareExtent());
-    BRepMesh_IncrementalMesh mesh(shape, std::max(diagonal * 0.002, 1e-3), false, 0.35, false);
-    Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
-    algo->Load(shape);
-    algo->Projector(projectorFor(view));
-    algo->Update();
-    // The polygonal result is not measured from the view's origin: take the
-    // origin's own image as the zero.
+    QList<ViewCurve> curves;
+    for (std::size_t i = 0; i < set.parts.size() && i < edges.compounds.size(); ++i) {
+        for (qsizetype r = 0; r < requests.size() && std::size_t(r) < edges.compounds[i].size(); ++r)
+            appendExactCurves(edges.compounds[i][std::size_t(r)], requests[r], *set.parts[i], settings, view, curves);
+    }
+    return curves;
+}
+
+gp_Pnt2d projectorOrigin(const DrawingView& view)
+{
     gp_Pnt2d origin;
-    projectorFor(view).Project(view.frame.Location(), origin);
-    HLRBRep_PolyHLRToShape toShape;
-    toShape.Update(algo);
-    for (const CompoundRequest& request : requestedCompounds(settings)) {
-        TopoDS_Shape compound;
-        switch (request.type) {
-        case HLRBRep_OutLine:
-            compound = request.visible ? toShape.OutLineVCompound() : toShape.OutLineHCompound();
-            break;
-        case HLRBRep_Rg1Line:
-            compound = request.visible ? toShape.Rg1LineVCompound() : toShape.Rg1LineHCompound();
-            break;
-        default:
-            compound = request.visible ? toShape.VCompound() : toShape.HCompound();
-            break;
-        }
-        collectPolygonalEdges(compound, request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden,
-            request.role, part, origin, target);
-    }
+    HLRAlgo_Projector(gp_Ax2(view.frame.Location(), view.frame.Direction(), view.frame.XDirection()))
+        .Project(view.frame.Location(), origin);
+    return origin;
 }
 
-} // namespace
-
-int projectedPieceCount(GeomAbs_CurveType curveType, double range, double sampleStep)
+// The mesh projection of the parts together; when that fails, of each part
+// alone, hiding only itself. A part whose own mesh projection fails too
+// gives no curves (its centre lines still come).
+QList<ViewCurve> meshCurves(const PartSet& set, const QList<CompoundRequest>& requests, const DrawingView& view)
 {
-    const double span = std::abs(range);
-    if (span <= 1e-9 || curveType == GeomAbs_Line)
-        return 1;
-    if (curveType == GeomAbs_Circle || curveType == GeomAbs_Ellipse)
-        return std::max(8, int(std::ceil(span / 0.35)));
-    const double step = std::max(sampleStep, 0.05);
-    return std::clamp(int(std::ceil(span / step)), 4, 96);
-}
-
-TopoDS_Shape hlrCompound(const Handle(HLRBRep_Algo) & algo, HLRBRep_TypeOfResultingEdge type, bool visible, bool in3d)
-{
-    HLRBRep_HLRToShape toShape(algo);
-    return toShape.CompoundOfEdges(type, visible, in3d);
-}
-
-void sampleProjectedEdges(const TopoDS_Edge& edge, SegmentVisibility visibility, ProjectedSegmentRole role,
-    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
-{
+    QList<ViewCurve> curves;
+    const gp_Pnt2d origin = projectorOrigin(view);
+    auto collect = [&](const RemovalEdges& edges, std::size_t part, std::size_t slot) {
+        for (qsizetype r = 0; r < requests.size() && std::size_t(r) < edges.compounds[slot].size(); ++r)
+            appendMeshCurves(edges.compounds[slot][std::size_t(r)], requests[r], *set.parts[part], origin, curves);
+    };
     try {
-        const BRepAdaptor_Curve curve(edge);
-        const double first = curve.FirstParameter();
-        const double last = curve.LastParameter();
-        if (!std::isfinite(first) || !std::isfinite(last) || first >= last)
-            return;
-        const double range = last - first;
-        const int pieces = projectedPieceCount(curve.GetType(), range, settings.sampleStep);
-        QPointF previous = projectToView(curve.Value(first), view);
-        for (int i = 1; i <= pieces; ++i) {
-            const QPointF next = projectToView(curve.Value(first + range * double(i) / double(pieces)), view);
-            if (std::hypot(next.x() - previous.x(), next.y() - previous.y()) > kMinSegmentLength) {
-                ProjectedSegment segment;
-                segment.start = previous;
-                segment.end = next;
-                segment.visibility = visibility;
-                segment.role = role;
-                segment.sourcePartId = part.id;
-                target.segments.append(segment);
-            }
-            previous = next;
-        }
+        const RemovalEdges edges = removeHiddenLinesOnMesh(set.shapes, view, requests);
+        for (std::size_t i = 0; i < set.parts.size(); ++i)
+            collect(edges, i, i);
+        return curves;
     } catch (const Standard_Failure&) {
-        // What the edge gave before the failure stays.
+        curves.clear();
     }
-}
-
-void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
-    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
-{
-    if (compound.IsNull())
-        return;
-    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next())
-        sampleProjectedEdges(TopoDS::Edge(it.Current()), visibility, role, part, settings, view, target);
-}
-
-namespace {
-
-using Clock = std::chrono::steady_clock;
-
-Clock::time_point deadlineAfter(double seconds)
-{
-    if (!(seconds > 0.0))
-        return Clock::now();
-    if (std::isinf(seconds) || seconds > 1e9)
-        return Clock::time_point::max();
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
-
-enum class ExactOutcome { Done, Failed, OutOfTime, Cancelled };
-
-// Exact runs still going on worker threads, abandoned or not. They use the
-// geometry kernel, so the program must not tear it down under them.
-struct RunningWorkers {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int count = 0;
-};
-
-RunningWorkers& runningWorkers()
-{
-    static RunningWorkers* workers = new RunningWorkers; // never destroyed: workers may outlive main
-    return *workers;
-}
-
-void workerStarted()
-{
-    RunningWorkers& workers = runningWorkers();
-    const std::lock_guard<std::mutex> lock(workers.mutex);
-    ++workers.count;
-}
-
-void workerFinished()
-{
-    RunningWorkers& workers = runningWorkers();
-    const std::lock_guard<std::mutex> lock(workers.mutex);
-    --workers.count;
-    workers.changed.notify_all();
-}
-
-struct ExactRun {
-    std::mutex mutex;
-    std::condition_variable finishedChanged;
-    bool finished = false;
-    bool failed = false;
-    Clock::time_point finishedAt;
-    QList<ProjectedSegment> segments;
-};
-
-// The mesh projection made while exact removal is still running, so that a
-// view which falls back is ready by its deadline instead of starting the mesh
-// only then.
-struct StandbyProjection {
-    bool computed = false;
-    QList<ProjectedSegment> segments;
-};
-
-void projectStandby(
-    const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, StandbyProjection& standby)
-{
-    ProjectedView mesh;
-    try {
-        projectPolygonal(part, view, settings, mesh);
-    } catch (const Standard_Failure&) {
-        mesh.segments.clear();
-    }
-    standby.segments = std::move(mesh.segments);
-    standby.computed = true;
-}
-
-// Waits for the run until `until`; nothing while it is still going then.
-std::optional<ExactOutcome> waitForRun(
-    ExactRun& run, std::unique_lock<std::mutex>& lock, Clock::time_point until, const std::atomic<bool>* cancel)
-{
-    while (!run.finished) {
-        if (cancel != nullptr && cancel->load())
-            return ExactOutcome::Cancelled;
-        const Clock::time_point now = Clock::now();
-        if (now >= until)
-            return std::nullopt;
-        // Wake now and then to see the cancel flag.
-        const Clock::time_point poll = now + std::chrono::milliseconds(50);
-        run.finishedChanged.wait_until(lock, until < poll ? until : poll);
-    }
-    return run.failed ? ExactOutcome::Failed : ExactOutcome::Done;
-}
-
-// Exact removal cannot be interrupted, so a run that overruns its deadline
-// is left to finish on its own thread with its own copies of the part and
-// the view, and its result is dropped.
-ExactOutcome projectExactBefore(const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings,
-    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& target, StandbyProjection& standby)
-{
-    const bool watched = cancel != nullptr;
-    if (deadline == Clock::time_point::max() && !watched) {
+    for (std::size_t i = 0; i < set.parts.size(); ++i) {
+        if (set.shapes[i].IsNull())
+            continue;
+        const QList<ViewCurve> before = curves;
         try {
-            projectExact(part, view, settings, target);
-            return ExactOutcome::Done;
+            collect(removeHiddenLinesOnMesh({ set.shapes[i] }, view, requests), i, 0);
         } catch (const Standard_Failure&) {
-            return ExactOutcome::Failed;
+            curves = before;
         }
     }
-    if (Clock::now() >= deadline)
-        return ExactOutcome::OutOfTime;
+    return curves;
+}
 
-    auto run = std::make_shared<ExactRun>();
-    PartIndex alone;
-    alone.id = part.id;
-    alone.shape = part.shape;
-    workerStarted();
-    std::thread([run, alone, view, settings] {
-        ProjectedView result;
-        bool failed = false;
-        try {
-            projectExact(alone, view, settings, result);
-        } catch (const Standard_Failure&) {
-            failed = true;
-        } catch (const std::exception&) {
-            failed = true;
+// Each part's curves as segments, then its centre lines, part after part.
+ProjectedView assembleView(const QString& viewId, const QString& sourcePartId, const PartSet& set,
+    QList<ViewCurve> curves, const DrawingView& view, const ProjectionSettings& settings)
+{
+    dropCoincidentInk(curves, kCoincidentInkTolerance);
+    QHash<QString, QList<const ViewCurve*>> byPart;
+    for (const ViewCurve& curve : curves)
+        byPart[curve.sourcePartId].append(&curve);
+
+    ProjectedView joined;
+    joined.viewId = viewId;
+    joined.sourcePartId = sourcePartId;
+    QSet<QString> done;
+    for (const PartIndex* part : set.parts) {
+        if (part->shape.IsNull())
+            continue;
+        ProjectedView own;
+        // Parts that share an id share their curves; they are drawn once.
+        if (!done.contains(part->id)) {
+            done.insert(part->id);
+            for (const ViewCurve* curve : byPart.value(part->id))
+                appendCurveSegments(*curve, own);
         }
-        const std::lock_guard<std::mutex> lock(run->mutex);
-        run->segments = std::move(result.segments);
-        run->failed = failed;
-        run->finishedAt = Clock::now();
-        run->finished = true;
-        run->finishedChanged.notify_all();
-        workerFinished();
-    }).detach();
+        own.bounds = segmentBounds(own.segments);
+        own.segments.append(addCenterlines(*part, view, settings));
+        if (own.segments.isEmpty())
+            continue;
+        const int arcOffset = int(joined.arcs.size());
+        joined.bounds = joined.segments.isEmpty() ? own.bounds : joined.bounds.united(own.bounds);
+        for (ProjectedSegment& segment : own.segments) {
+            if (segment.arc >= 0)
+                segment.arc += arcOffset;
+        }
+        joined.segments.append(own.segments);
+        joined.arcs.append(own.arcs);
+    }
+    return joined;
+}
 
-    std::unique_lock<std::mutex> lock(run->mutex);
-    // Half of what is left goes to exact removal alone; if it is still running
-    // then, the mesh projection is made meanwhile so that a fallback costs no
-    // time past the deadline.
+// One view on its way: the exact run (when there is one) and the mesh made
+// while waiting.
+struct ViewWork {
+    const DrawingView* view = nullptr;
+    std::shared_ptr<ExactRemovalRun> run;
+    std::optional<QList<ViewCurve>> standby;
+};
+
+enum class ViewOutcome { Exact, Mesh, Cancelled };
+
+// The curves of the view by exact removal when it ends by the deadline, or
+// else by mesh. Cancelled leaves `curves` alone.
+ViewOutcome finishView(ViewWork& work, const PartSet& set, const QList<CompoundRequest>& requests,
+    const ProjectionSettings& settings, Clock::time_point headStart, Clock::time_point deadline,
+    const std::atomic<bool>* cancel, QList<ViewCurve>& curves)
+{
+    const DrawingView& view = *work.view;
+    std::optional<ExactRemovalRun::Outcome> outcome;
+    if (!work.run && deadline == Clock::time_point::max() && cancel == nullptr) {
+        // No budget and nobody watching: on this thread.
+        try {
+            curves = exactCurves(removeHiddenLinesExactly(set.shapes, view, requests), set, requests, settings, view);
+            return ViewOutcome::Exact;
+        } catch (const Standard_Failure&) {
+            outcome = ExactRemovalRun::Outcome::Failed;
+        }
+    } else if (work.run) {
+        const bool bounded = deadline != Clock::time_point::max();
+        outcome = work.run->waitUntil(bounded ? headStart : deadline, deadline, cancel);
+        if (!outcome && bounded) {
+            // Half the budget is gone: make the mesh meanwhile, so that a
+            // fallback costs no time past the deadline.
+            work.standby = meshCurves(set, requests, view);
+            outcome = work.run->waitUntil(deadline, deadline, cancel);
+        }
+        if (!outcome)
+            outcome = ExactRemovalRun::Outcome::OutOfTime;
+    }
+    if (outcome == ExactRemovalRun::Outcome::Cancelled) {
+        work.run->abandon(false);
+        return ViewOutcome::Cancelled;
+    }
+    if (outcome == ExactRemovalRun::Outcome::Done) {
+        curves = exactCurves(work.run->takeEdges(), set, requests, settings, view);
+        return ViewOutcome::Exact;
+    }
+    if (outcome == ExactRemovalRun::Outcome::OutOfTime)
+        work.run->abandon(true);
+    curves = work.standby ? std::move(*work.standby) : meshCurves(set, requests, view);
+    return ViewOutcome::Mesh;
+}
+
+struct ProjectedResult {
+    ProjectedView view;
+    bool fellBack = false;
+};
+
+// Projects the parts together in every view given (null entries are views
+// the set does not know); the results in view order, stopping at a cancel.
+// Returns false when cancelled.
+bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, const QStringList& ids,
+    const QString& sourcePartId, const ProjectionSettings& settings, const ProjectionControl& control,
+    const std::function<void(int, const ProjectedResult*)>& deliver)
+{
+    const QList<CompoundRequest> requests = requestedCompounds(settings);
+    const Clock::time_point start = Clock::now();
+    const Clock::time_point deadline = deadlineAfter(settings.exactTimeBudgetSeconds);
     const bool bounded = deadline != Clock::time_point::max();
-    const Clock::time_point headStart = bounded ? Clock::now() + (deadline - Clock::now()) / 2 : deadline;
-    std::optional<ExactOutcome> outcome = waitForRun(*run, lock, headStart, cancel);
-    if (!outcome && bounded) {
-        lock.unlock();
-        projectStandby(part, view, settings, standby);
-        lock.lock();
-        outcome = waitForRun(*run, lock, deadline, cancel);
-        // A run that ended while the mesh was made counts only if it ended in time.
-        if (outcome == ExactOutcome::Done && run->finishedAt > deadline)
-            outcome = ExactOutcome::OutOfTime;
-    }
-    if (!outcome)
-        return ExactOutcome::OutOfTime;
-    if (*outcome == ExactOutcome::Done)
-        target.segments.append(run->segments);
-    return *outcome;
-}
+    const Clock::time_point headStart = bounded ? start + (deadline - start) / 2 : deadline;
+    const bool meshOnly = !(settings.exactTimeBudgetSeconds > 0.0);
+    const bool onWorkers = !meshOnly && (bounded || control.cancel != nullptr);
 
-// False when cancelled; the result is then incomplete and must be dropped.
-bool projectPart(const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings,
-    Clock::time_point deadline, const std::atomic<bool>* cancel, ProjectedView& result, bool& fellBack)
-{
-    fellBack = false;
-    result.viewId = view.id;
-    result.sourcePartId = part.id;
-    result.bounds = QRectF();
-    result.segments.clear();
-    if (part.shape.IsNull())
-        return true;
-    StandbyProjection standby;
-    const ExactOutcome outcome = projectExactBefore(part, view, settings, deadline, cancel, result, standby);
-    if (outcome == ExactOutcome::Cancelled)
-        return false;
-    if (outcome != ExactOutcome::Done) {
-        result.segments.clear();
-        fellBack = true;
-        if (!standby.computed)
-            projectStandby(part, view, settings, standby);
-        result.segments = std::move(standby.segments);
+    // Every view's exact removal starts now, side by side.
+    std::vector<ViewWork> work(std::size_t(views.size()));
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        work[std::size_t(i)].view = views[i];
+        if (views[i] != nullptr && onWorkers && set.anyShape())
+            work[std::size_t(i)].run = ExactRemovalRun::start(set.shapes, *views[i], requests,
+                bounded ? settings.exactTimeBudgetSeconds : std::numeric_limits<double>::infinity());
     }
-    result.bounds = segmentBounds(result.segments);
-    result.segments.append(addCenterlines(part, view, settings));
+    auto abandonFrom = [&work](std::size_t from) {
+        for (std::size_t j = from; j < work.size(); ++j) {
+            if (work[j].run)
+                work[j].run->abandon(false);
+        }
+    };
+
+    for (qsizetype i = 0; i < views.size(); ++i) {
+        ViewWork& w = work[std::size_t(i)];
+        if (control.cancelled()) {
+            abandonFrom(std::size_t(i));
+            return false;
+        }
+        if (w.view == nullptr) {
+            deliver(int(i), nullptr);
+            continue;
+        }
+        ProjectedResult result;
+        QList<ViewCurve> curves;
+        if (set.anyShape()) {
+            ViewOutcome outcome = ViewOutcome::Mesh;
+            if (meshOnly || (onWorkers && !w.run))
+                curves = meshCurves(set, requests, *w.view);
+            else
+                outcome = finishView(w, set, requests, settings, headStart, deadline, control.cancel, curves);
+            if (outcome == ViewOutcome::Cancelled) {
+                abandonFrom(std::size_t(i) + 1);
+                return false;
+            }
+            result.fellBack = outcome == ViewOutcome::Mesh;
+        }
+        result.view = assembleView(ids[i], sourcePartId, set, std::move(curves), *w.view, settings);
+        deliver(int(i), &result);
+    }
     return true;
 }
 
@@ -418,12 +343,50 @@ QString projectionFallbackWarning(const QString& viewId)
         .arg(viewId);
 }
 
+TopoDS_Shape hlrCompound(const Handle(HLRBRep_Algo) & algo, HLRBRep_TypeOfResultingEdge type, bool visible, bool in3d)
+{
+    HLRBRep_HLRToShape toShape(algo);
+    return toShape.CompoundOfEdges(type, visible, in3d);
+}
+
+void sampleProjectedEdges(const TopoDS_Edge& edge, SegmentVisibility visibility, ProjectedSegmentRole role,
+    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
+{
+    ViewCurve curve;
+    if (!projectEdgeCurve(edge, view, settings.sampleStep, curve))
+        return;
+    curve.visibility = visibility;
+    curve.role = role;
+    curve.sourcePartId = part.id;
+    appendCurveSegments(curve, target);
+}
+
+void collectProjectedEdges(const TopoDS_Shape& compound, SegmentVisibility visibility, ProjectedSegmentRole role,
+    const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
+{
+    if (compound.IsNull())
+        return;
+    for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next())
+        sampleProjectedEdges(TopoDS::Edge(it.Current()), visibility, role, part, settings, view, target);
+}
+
 ProjectedView projectViewHiddenLines(
     const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack)
 {
     ProjectedView result;
+    result.viewId = view.id;
+    result.sourcePartId = part.id;
     bool usedMesh = false;
-    projectPart(part, view, settings, deadlineAfter(settings.exactTimeBudgetSeconds), nullptr, result, usedMesh);
+    if (!part.shape.IsNull()) {
+        const PartSet set({ &part });
+        projectViews(set, { &view }, { view.id }, part.id, settings, ProjectionControl(),
+            [&](int, const ProjectedResult* projected) {
+                if (projected == nullptr)
+                    return;
+                result = projected->view;
+                usedMesh = projected->fellBack;
+            });
+    }
     if (fellBack != nullptr)
         *fellBack = usedMesh;
     return result;
@@ -432,62 +395,33 @@ ProjectedView projectViewHiddenLines(
 QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingViewSet& viewSet,
     const QStringList& viewIds, const ProjectionSettings& settings, const ProjectionControl& control)
 {
-    QList<ProjectedView> views;
+    std::vector<const PartIndex*> parts;
+    for (const PartIndex& part : model.parts)
+        parts.push_back(&part);
+    const PartSet set(std::move(parts));
+    QList<const DrawingView*> views;
+    for (const QString& id : viewIds)
+        views.append(viewSet.findView(id));
+
+    QList<ProjectedView> projected;
     const int total = int(viewIds.size());
-    int done = 0;
-    for (const QString& id : viewIds) {
-        if (control.cancelled())
-            break;
-        const DrawingView* view = viewSet.findView(id);
-        if (view != nullptr) {
-            ProjectedView joined;
-            joined.viewId = id;
-            joined.sourcePartId = QStringLiteral("all");
-            bool viewFellBack = false;
-            const Clock::time_point deadline = deadlineAfter(settings.exactTimeBudgetSeconds);
-            for (const PartIndex& part : model.parts) {
-                ProjectedView projected;
-                bool fellBack = false;
-                if (control.cancelled()
-                    || !projectPart(part, *view, settings, deadline, control.cancel, projected, fellBack))
-                    return views;
-                viewFellBack = viewFellBack || fellBack;
-                if (projected.segments.isEmpty())
-                    continue;
-                joined.bounds = joined.segments.isEmpty() ? projected.bounds : joined.bounds.united(projected.bounds);
-                joined.segments.append(projected.segments);
+    projectViews(
+        set, views, viewIds, QStringLiteral("all"), settings, control, [&](int index, const ProjectedResult* result) {
+            if (result != nullptr) {
+                const QString& id = viewIds[index];
+                if (result->fellBack) {
+                    if (control.fellBackViewIds != nullptr)
+                        control.fellBackViewIds->append(id);
+                    if (control.warnings != nullptr)
+                        control.warnings->append(projectionFallbackWarning(id));
+                }
+                if (!result->view.segments.isEmpty())
+                    projected.append(result->view);
             }
-            if (viewFellBack) {
-                if (control.fellBackViewIds != nullptr)
-                    control.fellBackViewIds->append(id);
-                if (control.warnings != nullptr)
-                    control.warnings->append(projectionFallbackWarning(id));
-            }
-            if (!joined.segments.isEmpty())
-                views.append(joined);
-        }
-        ++done;
-        if (control.progress)
-            control.progress(done, total);
-    }
-    return views;
-}
-
-int runningExactProjections()
-{
-    RunningWorkers& workers = runningWorkers();
-    const std::lock_guard<std::mutex> lock(workers.mutex);
-    return workers.count;
-}
-
-bool waitForExactProjections(double seconds)
-{
-    RunningWorkers& workers = runningWorkers();
-    std::unique_lock<std::mutex> lock(workers.mutex);
-    const auto limit = std::chrono::steady_clock::now()
-        + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::clamp(seconds, 0.0, 1e6)));
-    return workers.changed.wait_until(lock, limit, [&workers] { return workers.count == 0; });
+            if (control.progress)
+                control.progress(index + 1, total);
+        });
+    return projected;
 }
 
 } // namespace velto

@@ -26,6 +26,16 @@ QJsonObject DrawingSheetRects::toJson() const
     return json;
 }
 
+QList<PaperSize> DrawingStandard::standardPaperSizes()
+{
+    return { PaperSize::A4, PaperSize::A3, PaperSize::A2, PaperSize::A1, PaperSize::A0 };
+}
+
+QList<DrawingScale> DrawingStandard::standardScales()
+{
+    return { { 5, 1 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 1, 5 }, { 1, 10 }, { 1, 20 }, { 1, 50 }, { 1, 100 } };
+}
+
 QString paperSizeName(PaperSize paper)
 {
     switch (paper) {

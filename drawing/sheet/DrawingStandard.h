@@ -66,10 +66,15 @@ struct DrawingStandard {
     // While false every fitted layout carries "unverifiedStandardSource".
     bool sourceVerified = false;
     // Tried in this order by the sheet fit: smallest paper first.
-    QList<PaperSize> paperSizes { PaperSize::A4, PaperSize::A3, PaperSize::A2, PaperSize::A1, PaperSize::A0 };
+    QList<PaperSize> paperSizes = standardPaperSizes();
     // Largest scale first.
-    QList<DrawingScale> scales { { 5, 1 }, { 2, 1 }, { 1, 1 }, { 1, 2 }, { 1, 5 }, { 1, 10 }, { 1, 20 }, { 1, 50 },
-        { 1, 100 } };
+    QList<DrawingScale> scales = standardScales();
+
+private:
+    // Out of line: where GCC inlines these lists' initialisers into a caller,
+    // its optimised builds warn of reading their constants uninitialised.
+    static QList<PaperSize> standardPaperSizes();
+    static QList<DrawingScale> standardScales();
 };
 
 // "A0" to "A4"; any other value is "A4", the paper every unknown value is

@@ -137,9 +137,9 @@ std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part)
     if (straight < 5)
         return {};
 
-    const bool hasBox = part.hasBounds();
-    const gp_XYZ low = hasBox ? part.boundsMin().XYZ() : gp_XYZ(0.0, 0.0, 0.0);
-    const gp_XYZ high = hasBox ? part.boundsMax().XYZ() : gp_XYZ(0.0, 0.0, 0.0);
+    const bool hasBox = part.hasBodyBounds();
+    const gp_XYZ low = hasBox ? part.bodyBoundsMin().XYZ() : gp_XYZ(0.0, 0.0, 0.0);
+    const gp_XYZ high = hasBox ? part.bodyBoundsMax().XYZ() : gp_XYZ(0.0, 0.0, 0.0);
     std::vector<ProfileWallSlot> slots;
     QSet<QString> seen;
     for (const ProfileWall& wall : profile.walls) {

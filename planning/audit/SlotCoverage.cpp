@@ -3,6 +3,7 @@
 #include "core/DatumRecords.h"
 #include "core/DimensionRecord.h"
 #include "core/GeometryTolerances.h"
+#include "core/PartExtremes.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
@@ -14,7 +15,6 @@
 #include "recognition/steel/ProfileHelpers.h"
 
 #include <cmath>
-#include <limits>
 #include <optional>
 #include <set>
 
@@ -87,16 +87,12 @@ struct SlotRun {
     void cover(const DimensionRecord& d) { markSlotCovered(slot, d.id); }
 };
 
-// The box extent of the overall feature along the world axis, or the extent
-// between the part's extreme vertices: an overall plan measures between
-// vertices, which falls short of the box where a curved face bulges past
-// them, and its dimension still is the overall one.
+// The overall feature's extent along the world axis: the body's exact
+// extent. A distance between vertices that falls short of it (a round side,
+// a seam vertex on a hole wall) is some other length, not the overall one.
 bool nearOverallExtent(const SlotRun& run, double value, QChar world)
 {
-    if (near(value, parameter(run.feature, QString(world))))
-        return true;
-    const int axis = world == QLatin1Char('x') ? 0 : world == QLatin1Char('y') ? 1 : world == QLatin1Char('z') ? 2 : -1;
-    return axis >= 0 && run.partData.vertexExtents[axis] > 0.0 && near(value, run.partData.vertexExtents[axis]);
+    return near(value, parameter(run.feature, QString(world)));
 }
 
 void tryOverall(SlotRun& run, const DimensionRecord& d)
@@ -144,15 +140,9 @@ void tryOverall(SlotRun& run, const DimensionRecord& d)
         return;
     }
 
-    // A frame axis off the world axes: the part's extent along it.
-    double low = std::numeric_limits<double>::max();
-    double high = std::numeric_limits<double>::lowest();
-    for (const VertexRecord& vertex : run.part.vertices) {
-        const double s = axis.XYZ().Dot(vertex.point.XYZ());
-        low = std::min(low, s);
-        high = std::max(high, s);
-    }
-    const double extent = run.part.vertices.empty() ? 0.0 : high - low;
+    // A frame axis off the world axes: the body's exact extent along it.
+    const PartExtremes extremes = partExtremesAlong(run.part, axis);
+    const double extent = extremes.ok ? extremes.extent() : 0.0;
     if (!near(d.modelValue, extent))
         return;
     if (d.placement.hasDirection && !parallelEitherSense(d.placement.direction, axis, kAngularTolerance))
@@ -524,26 +514,8 @@ void markSlotCovered(FeatureSlot& slot, const QString& dimensionId)
 AuditPartData prepareAuditPartData(const PartIndex& part, const FeatureGraph& graph)
 {
     AuditPartData data;
-    gp_XYZ low;
-    gp_XYZ high;
-    bool first = true;
-    for (const VertexRecord& vertex : part.vertices) {
+    for (const VertexRecord& vertex : part.vertices)
         data.vertexKeys.insert(vertexKey(vertex.point), vertex.index);
-        const gp_XYZ p = vertex.point.XYZ();
-        if (first) {
-            low = p;
-            high = p;
-            first = false;
-        }
-        for (int i = 1; i <= 3; ++i) {
-            low.SetCoord(i, std::min(low.Coord(i), p.Coord(i)));
-            high.SetCoord(i, std::max(high.Coord(i), p.Coord(i)));
-        }
-    }
-    if (!part.vertices.empty()) {
-        for (int i = 0; i < 3; ++i)
-            data.vertexExtents[i] = high.Coord(i + 1) - low.Coord(i + 1);
-    }
     if (graph.hasAxis)
         data.axisDirection = graph.axis.Direction();
 

@@ -35,9 +35,6 @@ struct PartIndex;
 struct AuditPartData {
     QHash<QString, int> vertexKeys; // "x,y,z" in units of 0.0001 -> vertex number
     gp_Dir axisDirection { 0.0, 0.0, 1.0 };
-    // Largest minus smallest vertex coordinate along X, Y and Z: what an
-    // overall plan measures between extreme vertices.
-    double vertexExtents[3] = { 0.0, 0.0, 0.0 };
     std::vector<BentSheetRun> runs; // bent sheets only
     AuditBendSelection bends;
     QSet<QString> bendReferenceKeys;

@@ -114,8 +114,10 @@ QString blendReferenceId(const QString& partId, QChar letter, std::int64_t numbe
     return QStringLiteral("%1/%2%3").arg(partId, QString(letter), QString::number(number));
 }
 
-BlendCalloutPlan dimensionBlends(const PartIndex& part, const FeatureGraph& graph)
+BlendCalloutPlan dimensionBlends(
+    const PartIndex& part, const FeatureGraph& graph, const std::function<QString(double)>& numberText)
 {
+    const auto noteNumber = [&numberText](double x) { return numberText ? numberText(x) : formatBlendNumber(x); };
     BlendCalloutPlan plan;
     for (const Feature& feature : graph.features) {
         if (feature.kind != FeatureKind::Chamfer && feature.kind != FeatureKind::Fillet)
@@ -143,7 +145,7 @@ BlendCalloutPlan dimensionBlends(const PartIndex& part, const FeatureGraph& grap
             }
             callout.kind = BlendCalloutKind::FilletNote;
             callout.referenceId = blendReferenceId(part.id, QLatin1Char('E'), edge);
-            callout.text = prefix + QStringLiteral("R") + formatBlendNumber(radius);
+            callout.text = prefix + QStringLiteral("R") + noteNumber(radius);
             callout.anchor = midParameterPoint(face);
             callout.direction = faceNormal(face);
             callout.planeNormal = face.axisDirection;
@@ -172,7 +174,7 @@ BlendCalloutPlan dimensionBlends(const PartIndex& part, const FeatureGraph& grap
         callout.referenceId = blendReferenceId(part.id, QLatin1Char('E'), edge);
         if (std::abs(angle - kChamferNoteAngle) <= kChamferNoteAngleWindow && setback > 0.0) {
             callout.kind = BlendCalloutKind::ChamferNote;
-            callout.text = prefix + QStringLiteral("C") + formatBlendNumber(setback);
+            callout.text = prefix + QStringLiteral("C") + noteNumber(setback);
         } else {
             callout.kind = BlendCalloutKind::ChamferWidth;
         }

@@ -7,6 +7,7 @@
 #include <gp_Pnt.hxx>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 // Callouts for the chamfer and fillet groups recognised on one part: a short
@@ -39,7 +40,11 @@ struct BlendCalloutPlan {
 // Reads the part and its graph and changes neither. Missing or malformed
 // parameters take their defaults (count 1, sizes 0); a group that cannot be
 // anchored gives a message and the walk goes on.
-BlendCalloutPlan dimensionBlends(const PartIndex& part, const FeatureGraph& graph);
+// `numberText` writes the radii and setbacks of the notes (the console passes the
+// current dimension style's rule, so that notes and dimension values on a
+// sheet follow one rule); empty means formatBlendNumber.
+BlendCalloutPlan dimensionBlends(
+    const PartIndex& part, const FeatureGraph& graph, const std::function<QString(double)>& numberText = {});
 
 // Three decimals without trailing zeros: 2.5 -> "2.5", 3 -> "3",
 // 12.3456 -> "12.346".

@@ -24,7 +24,7 @@ const FaceRecord* lowestPlanarFaceAlong(const PartIndex& part, const gp_Dir& axi
     const FaceRecord* lowest = nullptr;
     double lowestValue = 0.0;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis
+        if (!face.inBody || face.surfaceKind != SurfaceKind::Plane || !face.hasAxis
             || !parallelEitherSense(face.axisDirection, axis, kRecognitionAngleTolerance))
             continue;
         const double v = face.centroid().XYZ().Dot(axis.XYZ());
@@ -72,6 +72,8 @@ QStringList createAssemblyDatums(DatumManager& manager, const ModelIndex& model,
         const FaceRecord* winner = nullptr;
         double winnerValue = 0.0;
         for (const PartIndex& part : model.parts) {
+            if (!isModelBody(model, part))
+                continue;
             double value = 0.0;
             const FaceRecord* face = lowestPlanarFaceAlong(part, axis.direction, &value);
             if (face && (!winner || value < winnerValue)) {

@@ -39,21 +39,26 @@ gp_Dir crossed(const gp_Dir& z, const gp_Dir& x)
     return gp_Dir(z.XYZ().Crossed(x.XYZ()));
 }
 
-// The lowest corner of the vertices' box measured in the frame's own axes, or
-// `fallback` without vertices.
+// The lowest corner of the body vertices' box measured in the frame's own
+// axes, or `fallback` without vertices. A loose wireframe's corner is no
+// corner of the part.
 gp_Pnt lowestCorner(const PartIndex& part, const gp_Dir& x, const gp_Dir& y, const gp_Dir& z, const gp_Pnt& fallback)
 {
-    if (part.vertices.empty())
-        return fallback;
     double minX = std::numeric_limits<double>::infinity();
     double minY = minX;
     double minZ = minX;
+    bool any = false;
     for (const VertexRecord& vertex : part.vertices) {
+        if (!vertex.inBody)
+            continue;
+        any = true;
         const gp_XYZ p = vertex.point.XYZ();
         minX = std::min(minX, p.Dot(x.XYZ()));
         minY = std::min(minY, p.Dot(y.XYZ()));
         minZ = std::min(minZ, p.Dot(z.XYZ()));
     }
+    if (!any)
+        return fallback;
     return gp_Pnt(x.XYZ() * minX + y.XYZ() * minY + z.XYZ() * minZ);
 }
 
@@ -103,8 +108,10 @@ gp_Dir perpendicularDirection(const gp_Dir& direction)
 std::optional<CylinderAxis> findDominantCylinderAxis(const PartIndex& part)
 {
     double total = 0.0;
-    for (const FaceRecord& face : part.faces)
-        total += face.area();
+    for (const FaceRecord& face : part.faces) {
+        if (face.inBody)
+            total += face.area();
+    }
     if (part.faces.empty() || total <= 0.0)
         return std::nullopt;
 
@@ -116,7 +123,8 @@ std::optional<CylinderAxis> findDominantCylinderAxis(const PartIndex& part)
     for (const FaceRecord& face : part.faces) {
         // A reversed cylinder has its material outside: a bore, never the
         // axis a part is turned about.
-        if (face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis || face.face.Orientation() != TopAbs_FORWARD)
+        if (!face.inBody || face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis
+            || face.face.Orientation() != TopAbs_FORWARD)
             continue;
         auto joined = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
             return parallelEitherSense(group.axis.direction, face.axisDirection, kRecognitionAngleTolerance)
@@ -141,7 +149,7 @@ gp_Dir turnedPartXDirection(const PartIndex& part, const gp_Dir& axisDirection)
 {
     const EdgeRecord* longest = nullptr;
     for (const EdgeRecord& edge : part.edges) {
-        if (edge.curveKind != CurveKind::Line)
+        if (!edge.inBody || edge.curveKind != CurveKind::Line)
             continue;
         const gp_XYZ vector = edge.lastPoint.XYZ() - edge.firstPoint.XYZ();
         if (vector.SquareModulus() <= kZeroSquared
@@ -162,7 +170,7 @@ const EdgeRecord* findExtremeParallelEdge(const PartIndex& part, const gp_Dir& d
     const EdgeRecord* lowest = nullptr;
     double lowestValue = 0.0;
     for (const EdgeRecord& edge : part.edges) {
-        if (edge.curveKind != CurveKind::Line)
+        if (!edge.inBody || edge.curveKind != CurveKind::Line)
             continue;
         const gp_XYZ vector = edge.lastPoint.XYZ() - edge.firstPoint.XYZ();
         if (vector.SquareModulus() <= kZeroSquared
@@ -186,7 +194,7 @@ CoordinateSystemRecord makePartCoordinateSystem(const PartIndex& part)
     record.ownerId = part.id;
     record.source = QStringLiteral("auto");
 
-    const gp_Pnt boxMin = part.hasBounds() ? part.boundsMin() : gp_Pnt(0.0, 0.0, 0.0);
+    const gp_Pnt boxMin = part.hasBodyBounds() ? part.bodyBoundsMin() : gp_Pnt(0.0, 0.0, 0.0);
 
     if (const auto axis = findDominantCylinderAxis(part)) {
         const gp_Dir z = axis->direction;
@@ -195,18 +203,20 @@ CoordinateSystemRecord makePartCoordinateSystem(const PartIndex& part)
         record.xDir = x;
         record.yDir = crossed(z, x);
         record.origin = axis->point;
-        if (!part.vertices.empty()) {
-            double lowest = std::numeric_limits<double>::infinity();
-            for (const VertexRecord& vertex : part.vertices)
+        double lowest = std::numeric_limits<double>::infinity();
+        for (const VertexRecord& vertex : part.vertices) {
+            if (vertex.inBody)
                 lowest = std::min(lowest, z.XYZ().Dot(vertex.point.XYZ() - axis->point.XYZ()));
-            record.origin = gp_Pnt(axis->point.XYZ() + z.XYZ() * lowest);
         }
+        if (std::isfinite(lowest))
+            record.origin = gp_Pnt(axis->point.XYZ() + z.XYZ() * lowest);
         return record;
     }
 
     const FaceRecord* largest = nullptr;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && face.hasAxis && (!largest || face.area() > largest->area()))
+        if (face.inBody && face.surfaceKind == SurfaceKind::Plane && face.hasAxis
+            && (!largest || face.area() > largest->area()))
             largest = &face;
     }
     if (largest) {
@@ -231,8 +241,9 @@ CoordinateSystemRecord makePartCoordinateSystem(const PartIndex& part)
     }
 
     // No planar face to orient by: world axes.
-    record.origin = part.hasBounds() ? part.boundsMin()
-                                     : lowestCorner(part, record.xDir, record.yDir, record.zDir, gp_Pnt(0.0, 0.0, 0.0));
+    record.origin = part.hasBodyBounds()
+        ? part.bodyBoundsMin()
+        : lowestCorner(part, record.xDir, record.yDir, record.zDir, gp_Pnt(0.0, 0.0, 0.0));
     return record;
 }
 

@@ -44,9 +44,10 @@ QString spacedSuffix(const QString& text)
     return trimmed.isEmpty() ? QString() : QLatin1Char(' ') + trimmed;
 }
 
-QString formatHoleCallout(
-    const HoleRecord& hole, const QString& holeDepthSymbol, const CounterboreSettings& counterbore)
+QString formatHoleCallout(const HoleRecord& hole, const QString& holeDepthSymbol,
+    const CounterboreSettings& counterbore, const CalloutNumberText& number)
 {
+    const CalloutNumberText formatCalloutNumber = number ? number : CalloutNumberText(velto::formatCalloutNumber);
     QString tail;
     if (hole.counterboreDiameter > 0.0) {
         tail += calloutPrefix(counterbore.name) + kDiameterSign + formatCalloutNumber(hole.counterboreDiameter)

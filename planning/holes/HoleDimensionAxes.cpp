@@ -70,7 +70,12 @@ DatumVertexTable minimumVertices(const ModelIndex& model)
 {
     DatumVertexTable table;
     for (const PartIndex& part : model.parts) {
+        // A wireframe or stray shell beside the solids is no datum.
+        if (!isModelBody(model, part))
+            continue;
         for (const VertexRecord& vertex : part.vertices) {
+            if (!vertex.inBody)
+                continue;
             for (int axis = 0; axis < 3; ++axis) {
                 const double value = vertex.point.Coord(axis + 1);
                 if (!table.found[axis] || value < table.points[axis].Coord(axis + 1)) {

@@ -30,7 +30,8 @@ std::array<std::int32_t, 2> inPlaneAxisCodes(const gp_Dir& direction);
 // V = direction x U; each turned so its largest component is positive.
 std::pair<gp_Dir, gp_Dir> perpendicularGlobalDirection(const gp_Dir& direction);
 
-// The lowest vertex along X, Y and Z over every part of the model.
+// The lowest vertex along X, Y and Z over the bodies of the model
+// (isModelBody, VertexRecord::inBody).
 struct DatumVertexTable {
     std::array<gp_Pnt, 3> points;
     std::array<QString, 3> ids; // "<part>/V<n>"

@@ -30,6 +30,9 @@ const VertexRecord* lowestVertex(const PartIndex& part, const gp_XYZ& axis)
     const VertexRecord* lowest = nullptr;
     double lowestValue = 0.0;
     for (const VertexRecord& vertex : part.vertices) {
+        // A loose wireframe's corner is no datum of the part.
+        if (!vertex.inBody)
+            continue;
         const double value = axis.Dot(vertex.point.XYZ());
         if (!lowest || value < lowestValue) {
             lowest = &vertex;
@@ -87,18 +90,19 @@ bool hasEntryFace(const PartIndex& part, const HoleRecord& hole)
     return false;
 }
 
-QString thread(const HoleColorRule& rule, const HoleRecord& hole)
+QString thread(const HoleColorRule& rule, const HoleRecord& hole, const CalloutNumberText& number)
 {
     const QString base = rule.diameterPrefix.trimmed();
     const QString designation = hole.threadSuggestion ? hole.threadSuggestion->designation.trimmed() : QString();
     if (designation.isEmpty())
-        return base + formatCalloutNumber(hole.diameter);
+        return base + (number ? number(hole.diameter) : formatCalloutNumber(hole.diameter));
     if (designation.startsWith(QLatin1Char('M'), Qt::CaseInsensitive))
         return base + designation.mid(1);
     return base + designation;
 }
 
-HoleCallout startCallout(const HoleRecord& hole, int ruleIndex, const std::vector<HoleColorRule>& rules)
+HoleCallout startCallout(
+    const HoleRecord& hole, int ruleIndex, const std::vector<HoleColorRule>& rules, const CalloutNumberText& number)
 {
     HoleCallout callout;
     callout.diameter = hole.diameter;
@@ -111,7 +115,7 @@ HoleCallout startCallout(const HoleRecord& hole, int ruleIndex, const std::vecto
             callout.positionTolerance = rule.positionTolerance;
         }
         if (rule.holeClass == HoleClass::Threaded)
-            callout.valueOverride = thread(rule, hole);
+            callout.valueOverride = thread(rule, hole, number);
         else
             callout.prefix = rule.diameterPrefix.trimmed();
         callout.suffix = spacedSuffix(rule.diameterSuffix);
@@ -186,8 +190,8 @@ HoleDimensioningPlan dimensionHolesWithSettings(
         if (taken[i])
             continue;
         const HoleRecord& hole = holes[i];
-        HoleCallout callout = startCallout(hole, classes[i], settings.colorRules);
-        callout.suffix += formatHoleCallout(hole, settings.holeDepthSymbol, settings.counterbore);
+        HoleCallout callout = startCallout(hole, classes[i], settings.colorRules, settings.numberText);
+        callout.suffix += formatHoleCallout(hole, settings.holeDepthSymbol, settings.counterbore, settings.numberText);
         for (std::size_t j = i; j < holes.size(); ++j) {
             if (taken[j] || classes[j] != classes[i] || !sameCalloutSize(holes[j], hole))
                 continue;

@@ -2,6 +2,7 @@
 
 #include "core/DimensionProfile.h"
 #include "planning/holes/HoleCalloutSettings.h"
+#include "planning/holes/HoleCalloutText.h"
 #include "planning/holes/HoleDimensioningPlan.h"
 #include "recognition/holes/HoleRecord.h"
 
@@ -19,6 +20,7 @@ struct HoleDimensioningSettings {
     std::vector<HoleColorRule> colorRules; // may be empty
     QString holeDepthSymbol = QStringLiteral("depth");
     CounterboreSettings counterbore;
+    CalloutNumberText numberText; // lengths in callout texts; empty: formatCalloutNumber
 };
 
 // `holes` are the part's holes in the recogniser's order; hole numbers in

@@ -81,7 +81,7 @@ QJsonObject makeOverallIntent(const PartIndex& part, const QString& axis)
 
 OverallDimensionPlan buildOverallPlan(const PartIndex& part, const FeatureGraph& graph)
 {
-    if (!part.hasBounds())
+    if (!part.hasBodyBounds())
         return failed(QStringLiteral("part \"%1\" has no recognized bounds").arg(part.id));
 
     const QString& archetype = graph.archetype;

@@ -4,6 +4,7 @@
 #include "core/DimensionService.h"
 #include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
+#include "core/PartExtremes.h"
 #include "core/PartIndex.h"
 #include "core/RadiusAngleMeasurements.h"
 #include "core/ReferenceIds.h"
@@ -403,41 +404,29 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
         }
     }
 
+    // The exact extremes of the body, not its extreme vertices: a round side
+    // or a hole wall's seam vertex would give a shorter distance.
     const PartIndex& part = run.part();
-    const VertexRecord* low = nullptr;
-    const VertexRecord* high = nullptr;
-    double smallest = 0.0;
-    double largest = 0.0;
-    for (const VertexRecord& vertex : part.vertices) {
-        const double s = vertex.point.XYZ().Dot(d.XYZ());
-        if (!low || s < smallest) {
-            low = &vertex;
-            smallest = s;
-        }
-        if (!high || s > largest) {
-            high = &vertex;
-            largest = s;
-        }
-    }
-    const double extent = largest - smallest;
-    if (!low || extent < kCoincidentPointTolerance) {
+    const PartExtremes extremes = partExtremesAlong(part, d);
+    const double extent = extremes.extent();
+    if (!extremes.ok || extent < kCoincidentPointTolerance) {
         fail(run, QStringLiteral("part has no measurable extent along %1").arg(letterText));
         return {};
     }
 
-    // Prefer two extreme vertices that line up along d, so that both ends of
-    // the dimension sit on the part.
-    const double t = extent * 1e-6 + kCoincidentPointTolerance;
-    const VertexRecord* a = low;
-    const VertexRecord* b = high;
-    gp_Pnt p2(low->point.XYZ() + d.XYZ() * extent);
+    // Prefer two extreme points that line up along d; vertices come first
+    // among them. Without such a pair the far end is still a point of the
+    // far geometry, not the near end moved by the extent: on a drawing that
+    // point can lie in the air, and its extension line would end there.
+    const double t = extremeLevelTolerance(extent);
+    const ExtremeContact* a = &extremes.lowContacts.front();
+    const ExtremeContact* b = &extremes.highContacts.front();
+    gp_Pnt p2 = b->point;
     bool aligned = false;
-    for (const VertexRecord& first : part.vertices) {
-        if (std::abs(first.point.XYZ().Dot(d.XYZ()) - smallest) > t)
-            continue;
+    for (const ExtremeContact& first : extremes.lowContacts) {
         const gp_Pnt target(first.point.XYZ() + d.XYZ() * extent);
-        for (const VertexRecord& second : part.vertices) {
-            if (std::abs(second.point.XYZ().Dot(d.XYZ()) - largest) > t || second.point.Distance(target) > t)
+        for (const ExtremeContact& second : extremes.highContacts) {
+            if (second.point.Distance(target) > t)
                 continue;
             a = &first;
             b = &second;
@@ -450,8 +439,8 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
     }
 
     const gp_Pnt p1 = a->point;
-    const QString idA = scopedSubShapeId(part, QLatin1Char('V'), a->index);
-    const QString idB = scopedSubShapeId(part, QLatin1Char('V'), b->index);
+    const QString idA = scopedSubShapeId(part, a->kind, a->index);
+    const QString idB = scopedSubShapeId(part, b->kind, b->index);
     MeasurementResult measured = alongFrameAxis
         ? measurePointOffsetInView(p1, idA, p2, idB, run.viewDirection, distanceAxisOf(letterAxis), d)
         : measurePointOffset(p1, idA, p2, idB, run.viewDirection, distanceAxisOf(measuringAxis));

@@ -48,7 +48,7 @@ const FaceRecord* largestPlanarFace(const PartIndex& part)
 {
     const FaceRecord* best = nullptr;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind != SurfaceKind::Plane)
+        if (!face.inBody || face.surfaceKind != SurfaceKind::Plane)
             continue;
         if (!best || face.area() > best->area())
             best = &face;
@@ -91,7 +91,7 @@ QString archetypeName(ArchetypeKind kind)
 
 std::array<ExtentEntry, 3> sortedExtents(const PartIndex& part)
 {
-    const gp_XYZ extent = part.boundsMax().XYZ() - part.boundsMin().XYZ();
+    const gp_XYZ extent = part.bodyBoundsMax().XYZ() - part.bodyBoundsMin().XYZ();
     std::array<ExtentEntry, 3> entries { {
         { QLatin1Char('x'), extent.X(), gp::DX() },
         { QLatin1Char('y'), extent.Y(), gp::DY() },
@@ -227,7 +227,7 @@ PartArchetype classifyAsShaft(const PartIndex& part)
 PartArchetype classifyAsPlateOrBlock(const PartIndex& part)
 {
     PartArchetype result = startRecord(part);
-    if (!part.hasBounds())
+    if (!part.hasBodyBounds())
         return result;
     const std::array<ExtentEntry, 3> extents = sortedExtents(part);
     const ExtentEntry& smallest = extents[0];

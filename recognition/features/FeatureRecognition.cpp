@@ -273,9 +273,9 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
     for (Feature& f : blendFeatures(blends))
         graph.features.push_back(std::move(f));
 
-    if (part.hasBounds()) {
+    if (part.hasBodyBounds()) {
         Feature f = makeFeature(QStringLiteral("overall"), FeatureKind::Overall);
-        const gp_XYZ size = part.boundsMax().XYZ() - part.boundsMin().XYZ();
+        const gp_XYZ size = part.bodyBoundsMax().XYZ() - part.bodyBoundsMin().XYZ();
         f.params.insert(QStringLiteral("x"), roundForJson(size.X()));
         f.params.insert(QStringLiteral("y"), roundForJson(size.Y()));
         f.params.insert(QStringLiteral("z"), roundForJson(size.Z()));

@@ -8,6 +8,7 @@
 
 #include <dxflib/dl_writer_ascii.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -371,10 +372,48 @@ void DxfOutput::beginEntity(const char* type, const QString& layer, std::optiona
     ++m_entityCount;
 }
 
+void DxfOutput::extend(const DxfVector& p)
+{
+    if (!m_hasExtents) {
+        m_extentMin = p;
+        m_extentMax = p;
+        m_hasExtents = true;
+        return;
+    }
+    m_extentMin = { std::min(m_extentMin.x, p.x), std::min(m_extentMin.y, p.y), std::min(m_extentMin.z, p.z) };
+    m_extentMax = { std::max(m_extentMax.x, p.x), std::max(m_extentMax.y, p.y), std::max(m_extentMax.z, p.z) };
+}
+
+void DxfOutput::extendBall(const DxfVector& centre, double radius)
+{
+    const double r = std::abs(radius);
+    extend({ centre.x - r, centre.y - r, centre.z - r });
+    extend({ centre.x + r, centre.y + r, centre.z + r });
+}
+
+void DxfOutput::extendPlanarArc(const DxfVector& centre, double radius, double startDeg, double endDeg)
+{
+    constexpr double toRadians = 3.14159265358979323846 / 180.0;
+    auto at = [&](double degrees) {
+        return DxfVector { centre.x + radius * std::cos(degrees * toRadians),
+            centre.y + radius * std::sin(degrees * toRadians), centre.z };
+    };
+    double sweep = std::fmod(endDeg - startDeg, 360.0);
+    if (sweep <= 0.0)
+        sweep += 360.0;
+    extend(at(startDeg));
+    extend(at(startDeg + sweep));
+    // Every quarter turn the arc passes is an extreme point.
+    for (double quarter = std::ceil(startDeg / 90.0) * 90.0; quarter < startDeg + sweep; quarter += 90.0)
+        extend(at(quarter));
+}
+
 void DxfOutput::line(const DxfVector& start, const DxfVector& end, const QString& layer, std::optional<int> lineweight)
 {
     if (m_finished || !finite(start) || !finite(end))
         return;
+    extend(start);
+    extend(end);
     beginEntity("LINE", layer, lineweight);
     m_writer->dxfString(100, "AcDbLine");
     m_writer->point(10, start);
@@ -387,6 +426,10 @@ void DxfOutput::circle(const DxfVector& centre, double radius, const QString& la
     if (m_finished || !finite(centre) || !std::isfinite(radius))
         return;
     const DxfVector n = normalOrZ(normal);
+    if (isWorldZ(n))
+        extendPlanarArc(centre, radius, 0.0, 360.0);
+    else
+        extendBall(centre, radius);
     beginEntity("CIRCLE", layer, lineweight);
     m_writer->dxfString(100, "AcDbCircle");
     if (isWorldZ(n)) {
@@ -413,6 +456,10 @@ void DxfOutput::arc(const DxfVector& centre, double radius, const DxfVector& sta
     constexpr double degrees = 180.0 / 3.14159265358979323846;
     const double startAngle = std::atan2(s.y - c.y, s.x - c.x) * degrees;
     const double endAngle = std::atan2(e.y - c.y, e.x - c.x) * degrees;
+    if (isWorldZ(n))
+        extendPlanarArc(c, radius, startAngle, endAngle);
+    else
+        extendBall(centre, radius);
     beginEntity("ARC", layer, lineweight);
     m_writer->dxfString(100, "AcDbCircle");
     m_writer->point(10, c);
@@ -424,10 +471,25 @@ void DxfOutput::arc(const DxfVector& centre, double radius, const DxfVector& sta
     m_writer->dxfReal(51, endAngle);
 }
 
+void DxfOutput::arcInPlane(const DxfVector& centre, double radius, double startDeg, double endDeg, const QString& layer)
+{
+    if (m_finished || !finite(centre) || !std::isfinite(radius) || !std::isfinite(startDeg) || !std::isfinite(endDeg))
+        return;
+    extendPlanarArc(centre, radius, startDeg, endDeg);
+    beginEntity("ARC", layer, std::nullopt);
+    m_writer->dxfString(100, "AcDbCircle");
+    m_writer->point(10, centre);
+    m_writer->dxfReal(40, radius);
+    m_writer->dxfString(100, "AcDbArc");
+    m_writer->dxfReal(50, startDeg);
+    m_writer->dxfReal(51, endDeg);
+}
+
 void DxfOutput::mtext(const DxfMText& text, const QString& layer)
 {
     if (m_finished || !finite(text.position) || !std::isfinite(text.height) || !std::isfinite(text.rotationDeg))
         return;
+    extend(text.position);
     beginEntity("MTEXT", layer, text.lineweight);
     const DxfGroupWriter& w = *m_writer;
     w.dxfString(100, "AcDbMText");
@@ -490,6 +552,12 @@ QByteArray DxfOutput::finish()
     for (const auto& [name, value] : m_spec.headerInts) {
         h.text(9, name);
         h.dxfInt(70, value);
+    }
+    if (m_hasExtents) {
+        h.dxfString(9, "$EXTMIN");
+        h.point(10, m_extentMin);
+        h.dxfString(9, "$EXTMAX");
+        h.point(10, m_extentMax);
     }
     h.dxfString(0, "ENDSEC");
     return QByteArray::fromStdString(header + m_body);

@@ -115,14 +115,27 @@ public:
     // points on the circle), in its own object coordinate system.
     void arc(const DxfVector& centre, double radius, const DxfVector& start, const DxfVector& end, const QString& layer,
         const DxfVector& normal = { 0, 0, 1 }, std::optional<int> lineweight = std::nullopt);
+    // An arc in the XY plane counter-clockwise from `startDeg` to `endDeg`
+    // (degrees from +X), for arcs whose ends lie too close together to tell
+    // the angles from the points.
+    void arcInPlane(const DxfVector& centre, double radius, double startDeg, double endDeg, const QString& layer);
     void mtext(const DxfMText& text, const QString& layer);
 
     int entityCount() const { return m_entityCount; }
-    // The complete file; the output takes no further entities.
+    // The complete file; the output takes no further entities. The header
+    // carries $EXTMIN and $EXTMAX, the box of every entity written (a text
+    // counts by its insertion point), when there is one.
     QByteArray finish();
 
 private:
     void beginEntity(const char* type, const QString& layer, std::optional<int> lineweight);
+    void extend(const DxfVector& p);
+    void extendBall(const DxfVector& centre, double radius);
+    void extendPlanarArc(const DxfVector& centre, double radius, double startDeg, double endDeg);
+
+    bool m_hasExtents = false;
+    DxfVector m_extentMin;
+    DxfVector m_extentMax;
 
     DxfDocumentSpec m_spec;
     std::string m_body;

@@ -1,6 +1,7 @@
 #include "sheet/export/SheetDxfExport.h"
 
 #include "core/GeometryTolerances.h"
+#include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/dxf/DxfOutput.h"
 #include "sheet/export/SheetExportCommon.h"
@@ -142,27 +143,48 @@ public:
         }
     }
 
+    // A view's arc as a CIRCLE or an ARC; the y flip turns its angles the
+    // other way, and DXF arcs run counter-clockwise.
+    void emitArc(const SheetArc& arc, const QString& layer)
+    {
+        if (!(arc.radius > kTiny))
+            return;
+        if (arc.isFullCircle()) {
+            emitCircle(arc.centre, arc.radius, layer);
+            return;
+        }
+        if (!(std::abs(arc.sweep) * arc.radius > kTiny))
+            return;
+        constexpr double degrees = 180.0 / 3.14159265358979323846;
+        const double from = -arc.startAngle * degrees;
+        const double to = -(arc.startAngle + arc.sweep) * degrees;
+        const DxfVector centre = flip(arc.centre);
+        if (arc.sweep > 0.0)
+            m_out.arcInPlane(centre, arc.radius, to, from, layer);
+        else
+            m_out.arcInPlane(centre, arc.radius, from, to, layer);
+    }
+
+    static const QString& layerOf(SheetLineInk ink)
+    {
+        return ink == SheetLineInk::Centerline ? kCenterline : ink == SheetLineInk::Hidden ? kHidden : kVisible;
+    }
+
     void writeViews()
     {
-        forEachSheetSegment(m_report, [this](const QPointF& start, const QPointF& end, SheetLineInk ink) {
-            emitLine(start, end,
-                ink == SheetLineInk::Centerline   ? kCenterline
-                    : ink == SheetLineInk::Hidden ? kHidden
-                                                  : kVisible);
-        });
+        forEachSheetInk(
+            m_report,
+            [this](const QPointF& start, const QPointF& end, SheetLineInk ink) { emitLine(start, end, layerOf(ink)); },
+            [this](const SheetArc& arc) { emitArc(arc, layerOf(arc.ink)); });
 
         const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);
         const double letterHeight = positiveOr(m_report.textHeightMm, 3.5);
-        forEachFoldArrow(m_report, [&](const DrawingViewPlacement& placement, const QPointF& tail, const QPointF& tip) {
-            emitLine(tail, tip, kVisible);
-            writeOpenArrow(tip, tip - tail, arrowLength, kVisible);
-            const QString letter = auxiliaryViewLetter(placement);
-            const double length = QLineF(tail, tip).length();
-            if (!letter.isEmpty() && length > 0.0) {
-                const QPointF away = (tail - tip) / length;
-                emitText(tail + 3.0 * away, letter, letterHeight, kText, DxfAttachment::MiddleCenter, 0.0);
-            }
-        });
+        for (const AuxiliaryViewMarks& mark : auxiliaryViewMarks(m_report, letterHeight)) {
+            emitLine(mark.arrowTail, mark.arrowTip, kVisible);
+            writeOpenArrow(mark.arrowTip, mark.arrowTip - mark.arrowTail, arrowLength, kVisible);
+            emitText(mark.arrowLetterCentre, mark.letter, letterHeight, kText, DxfAttachment::MiddleCenter, 0.0);
+            emitText(mark.viewLetterCentre, mark.letter, letterHeight, kText, DxfAttachment::MiddleCenter, 0.0);
+        }
     }
 
     void writeDimensions()

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 
 namespace velto {
 
@@ -26,6 +27,45 @@ int dxfLineWeightForMm(double mm)
         }
     }
     return best;
+}
+
+SheetLineInk sheetInkOf(SegmentVisibility visibility, ProjectedSegmentRole role)
+{
+    if (role == ProjectedSegmentRole::Centerline)
+        return SheetLineInk::Centerline;
+    return visibility == SegmentVisibility::Hidden ? SheetLineInk::Hidden : SheetLineInk::Visible;
+}
+
+bool SheetArc::isFullCircle() const
+{
+    return std::abs(sweep) >= 2.0 * std::numbers::pi - 1e-9;
+}
+
+QPointF SheetArc::pointAt(double angle) const
+{
+    return centre + radius * QPointF(std::cos(angle), std::sin(angle));
+}
+
+bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placement, SheetArc& sheetArc)
+{
+    const QRectF source
+        = (placement.projectedBounds.isEmpty() ? placement.modelBounds : placement.projectedBounds).normalized();
+    const QRectF sheet = placement.sheetBoundsMm;
+    if (source.width() <= 1e-7 || source.height() <= 1e-7)
+        return false;
+    const double across = sheet.width() / source.width();
+    const double down = sheet.height() / source.height();
+    if (!(across > 0.0) || !(down > 0.0) || std::abs(across - down) > 1e-6 * std::max(across, down))
+        return false;
+    QPointF centre;
+    if (!mapViewPointToSheet(arc.centre, placement, centre))
+        return false;
+    sheetArc.centre = centre;
+    sheetArc.radius = arc.radius * across;
+    sheetArc.startAngle = arc.startAngle;
+    sheetArc.sweep = arc.sweep;
+    sheetArc.ink = sheetInkOf(arc.visibility, arc.role);
+    return std::isfinite(sheetArc.radius) && sheetArc.radius > 0.0;
 }
 
 const DrawingViewPlacement* findViewPlacement(const DrawingReport& report, const QString& viewId)

@@ -24,42 +24,57 @@ void standardTitleBlockRows(const SheetLayout& layout, QStringList& labels, QStr
 
 enum class SheetLineInk { Visible, Hidden, Centerline };
 
-// Calls `visit(start, end, ink)` for every segment of the report's projected
-// views, in sheet millimetres; segments of views that are not placed, or with
-// an end that does not map onto the sheet, are skipped.
-template <typename Visit> void forEachSheetSegment(const DrawingReport& report, Visit&& visit)
+SheetLineInk sheetInkOf(SegmentVisibility visibility, ProjectedSegmentRole role);
+
+// A view's arc on the sheet: sheet millimetres, angles as in the view
+// (radians from +x toward +y, y downwards).
+struct SheetArc {
+    QPointF centre;
+    double radius = 0.0;
+    double startAngle = 0.0;
+    double sweep = 0.0;
+    SheetLineInk ink = SheetLineInk::Visible;
+
+    bool isFullCircle() const;
+    QPointF pointAt(double angle) const;
+};
+
+// The arc on the sheet when the placement scales the view alike across and
+// down (so that a circle stays a circle); false otherwise, or when the arc
+// does not map.
+bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placement, SheetArc& sheetArc);
+
+// Calls `line(start, end, ink)` for every segment of the report's projected
+// views and `arc(sheetArc)` for every arc, in sheet millimetres, in the
+// order of the views' segments: an arc that maps onto the sheet stands for
+// its chords, where the first of them would be; the chords of one that does
+// not are lines. Views that are not placed, and segments with an end that
+// does not map, are skipped.
+template <typename Line, typename Arc> void forEachSheetInk(const DrawingReport& report, Line&& line, Arc&& arc)
 {
     for (const ProjectedView& view : report.projectedViews) {
         const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId);
         if (!placement)
             continue;
+        QList<SheetArc> sheetArcs(view.arcs.size());
+        QList<int> state(view.arcs.size(), 0); // 0 chords, 1 arc to write, 2 written
+        for (qsizetype i = 0; i < view.arcs.size(); ++i)
+            state[i] = mapArcToSheet(view.arcs[i], *placement, sheetArcs[i]) ? 1 : 0;
         for (const ProjectedSegment& segment : view.segments) {
+            if (segment.arc >= 0 && segment.arc < view.arcs.size() && state[segment.arc] != 0) {
+                if (state[segment.arc] == 1) {
+                    arc(sheetArcs[segment.arc]);
+                    state[segment.arc] = 2;
+                }
+                continue;
+            }
             QPointF start;
             QPointF end;
             if (!mapViewPointToSheet(segment.start, *placement, start)
                 || !mapViewPointToSheet(segment.end, *placement, end))
                 continue;
-            visit(start, end,
-                segment.role == ProjectedSegmentRole::Centerline      ? SheetLineInk::Centerline
-                    : segment.visibility == SegmentVisibility::Hidden ? SheetLineInk::Hidden
-                                                                      : SheetLineInk::Visible);
+            line(start, end, sheetInkOf(segment.visibility, segment.role));
         }
-    }
-}
-
-// Calls `visit(placement, tail, tip)` for every folded view of the report's
-// layout whose parent is placed and whose viewing-direction arrow exists.
-template <typename Visit> void forEachFoldArrow(const DrawingReport& report, Visit&& visit)
-{
-    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views) {
-        if (placement.foldParentId.isEmpty())
-            continue;
-        const DrawingViewPlacement* parent = findViewPlacement(report, placement.foldParentId);
-        QPointF tail;
-        QPointF tip;
-        if (!parent || !viewDirectionArrow(*parent, placement, tail, tip))
-            continue;
-        visit(placement, tail, tip);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "sheet/export/SheetPdfExport.h"
 
 #include "core/GeometryTolerances.h"
+#include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/export/SheetExportCommon.h"
 
@@ -10,10 +11,12 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPdfWriter>
 #include <QSaveFile>
 
 #include <cmath>
+#include <tuple>
 
 namespace velto {
 
@@ -138,38 +141,64 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
     QList<QLineF> visibleLines;
     QList<QLineF> hiddenLines;
     QList<QLineF> centerLines;
-    forEachSheetSegment(report, [&](const QPointF& start, const QPointF& end, SheetLineInk ink) {
-        QList<QLineF>& lines = ink == SheetLineInk::Centerline ? centerLines
-            : ink == SheetLineInk::Hidden                      ? hiddenLines
-                                                               : visibleLines;
-        lines.append(QLineF(start * e, end * e));
-    });
-    const std::pair<const QPen*, const QList<QLineF>*> batches[]
-        = { { &hiddenPen, &hiddenLines }, { &centerPen, &centerLines }, { &visiblePen, &visibleLines } };
-    for (const auto& [batchPen, lines] : batches) {
-        if (lines->isEmpty())
-            continue;
+    QPainterPath visibleArcs;
+    QPainterPath hiddenArcs;
+    QPainterPath centerArcs;
+    auto linesOf = [&](SheetLineInk ink) -> QList<QLineF>& {
+        return ink == SheetLineInk::Centerline ? centerLines : ink == SheetLineInk::Hidden ? hiddenLines : visibleLines;
+    };
+    auto arcsOf = [&](SheetLineInk ink) -> QPainterPath& {
+        return ink == SheetLineInk::Centerline ? centerArcs : ink == SheetLineInk::Hidden ? hiddenArcs : visibleArcs;
+    };
+    constexpr double degrees = 180.0 / 3.14159265358979323846;
+    forEachSheetInk(
+        report,
+        [&](const QPointF& start, const QPointF& end, SheetLineInk ink) {
+            linesOf(ink).append(QLineF(start * e, end * e));
+        },
+        [&](const SheetArc& arc) {
+            // Qt counts angles the other way round on a page whose y grows
+            // downwards.
+            const QRectF box((arc.centre.x() - arc.radius) * e, (arc.centre.y() - arc.radius) * e, 2.0 * arc.radius * e,
+                2.0 * arc.radius * e);
+            QPainterPath& path = arcsOf(arc.ink);
+            path.arcMoveTo(box, -arc.startAngle * degrees);
+            path.arcTo(box, -arc.startAngle * degrees, -arc.sweep * degrees);
+        });
+    const std::tuple<const QPen*, const QList<QLineF>*, const QPainterPath*> batches[]
+        = { { &hiddenPen, &hiddenLines, &hiddenArcs }, { &centerPen, &centerLines, &centerArcs },
+              { &visiblePen, &visibleLines, &visibleArcs } };
+    painter.setBrush(Qt::NoBrush);
+    for (const auto& [batchPen, lines, arcs] : batches) {
         painter.setPen(*batchPen);
-        painter.drawLines(*lines);
+        if (!lines->isEmpty())
+            painter.drawLines(*lines);
+        if (!arcs->isEmpty())
+            painter.drawPath(*arcs);
     }
 
     const double arrowLength = 1.4 * positiveOr(report.arrowSizeMm, 1.75);
-    forEachFoldArrow(report, [&](const DrawingViewPlacement& placement, const QPointF& tail, const QPointF& tip) {
+    // Placed as the DXF places them, at the report's text height; drawn at
+    // the letters' own 3.2 mm.
+    const double letterHeight = 3.2;
+    for (const AuxiliaryViewMarks& mark : auxiliaryViewMarks(report, positiveOr(report.textHeightMm, 3.5))) {
         painter.setPen(pen(kArrowInk, report.visibleLineWeightMm * e));
         painter.setBrush(Qt::NoBrush);
-        painter.drawLine(tail * e, tip * e);
-        drawOpenArrow(painter, e, tip, tip - tail, arrowLength);
-        const QString letter = auxiliaryViewLetter(placement);
-        const double length = std::hypot(tail.x() - tip.x(), tail.y() - tip.y());
-        if (letter.isEmpty() || !(length > 0.0))
-            return;
+        painter.drawLine(mark.arrowTail * e, mark.arrowTip * e);
+        drawOpenArrow(painter, e, mark.arrowTip, mark.arrowTip - mark.arrowTail, arrowLength);
+        if (mark.letter.isEmpty())
+            continue;
         QFont font = painter.font();
-        font.setPixelSize(pixelSize(3.2, e));
+        font.setPixelSize(pixelSize(letterHeight, e));
         font.setWeight(QFont::Bold);
         painter.setFont(font);
         painter.setPen(kLetterInk);
-        painter.drawText((tail + 3.0 * (tail - tip) / length) * e, letter);
-    });
+        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre }) {
+            const QSizeF size(letterHeight * 4.0 * e, letterHeight * 2.0 * e);
+            painter.drawText(
+                QRectF(centre * e - QPointF(size.width(), size.height()) / 2.0, size), Qt::AlignCenter, mark.letter);
+        }
+    }
 }
 
 void drawCenteredDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg, const QString& text)

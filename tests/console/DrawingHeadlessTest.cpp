@@ -17,10 +17,15 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointF>
 #include <QProcess>
+#include <QRectF>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -151,6 +156,92 @@ struct NoProjectionBudget : velto::test::ScopedEnv {
     }
 };
 
+// The total length (sheet mm) of hidden ink that lies on visible ink within
+// `area` (DXF coordinates, y up): hidden lines along visible lines, hidden
+// arcs along visible arcs and circles of the same circle, each within
+// `tolerance`.
+double hiddenOnVisibleLength(const velto::test::DxfSummary& dxf, const QRectF& area, double tolerance)
+{
+    struct Line {
+        QPointF a;
+        QPointF b;
+    };
+    struct Arc {
+        QPointF centre;
+        double radius;
+        double from; // degrees, counter-clockwise
+        double sweep;
+    };
+    auto point = [](const QJsonValue& v) { return QPointF(v.toArray()[0].toDouble(), v.toArray()[1].toDouble()); };
+    QList<Line> visibleLines, hiddenLines;
+    QList<Arc> visibleArcs, hiddenArcs;
+    for (const QJsonValue& value : dxf.entities()) {
+        const QJsonObject e = value.toObject();
+        const QString layer = e["layer"].toString();
+        if (layer != "Visible" && layer != "Hidden")
+            continue;
+        const bool hidden = layer == "Hidden";
+        const QString type = e["type"].toString();
+        if (type == "LINE") {
+            const Line line { point(e["start"]), point(e["end"]) };
+            if (!area.contains(line.a) || !area.contains(line.b))
+                continue;
+            (hidden ? hiddenLines : visibleLines).append(line);
+        } else if (type == "ARC" || type == "CIRCLE") {
+            Arc arc { point(e["center"]), e["radius"].toDouble(), 0.0, 360.0 };
+            if (!area.contains(arc.centre))
+                continue;
+            if (type == "ARC") {
+                arc.from = e["startAngle"].toDouble();
+                arc.sweep = std::fmod(e["endAngle"].toDouble() - arc.from + 720.0, 360.0);
+            }
+            (hidden ? hiddenArcs : visibleArcs).append(arc);
+        }
+    }
+    double overlap = 0.0;
+    for (const Line& h : hiddenLines) {
+        const QPointF d = h.b - h.a;
+        const double length = std::hypot(d.x(), d.y());
+        if (length <= 0.0)
+            continue;
+        const QPointF u = d / length;
+        QList<std::pair<double, double>> covered;
+        for (const Line& v : visibleLines) {
+            auto off = [&](const QPointF& p) { return std::abs((p - h.a).x() * u.y() - (p - h.a).y() * u.x()); };
+            if (off(v.a) > tolerance || off(v.b) > tolerance)
+                continue;
+            const double t0 = QPointF::dotProduct(v.a - h.a, u);
+            const double t1 = QPointF::dotProduct(v.b - h.a, u);
+            const double low = std::max(std::min(t0, t1), 0.0);
+            const double high = std::min(std::max(t0, t1), length);
+            if (high > low)
+                covered.append({ low, high });
+        }
+        std::sort(covered.begin(), covered.end());
+        double reach = 0.0;
+        for (const auto& [low, high] : covered) {
+            overlap += std::max(0.0, high - std::max(low, reach));
+            reach = std::max(reach, high);
+        }
+    }
+    for (const Arc& h : hiddenArcs) {
+        for (const Arc& v : visibleArcs) {
+            const QPointF c = h.centre - v.centre;
+            if (std::hypot(c.x(), c.y()) > tolerance || std::abs(h.radius - v.radius) > tolerance)
+                continue;
+            // Degrees of h that v covers, sampled each tenth of a degree.
+            int covered = 0;
+            const int steps = int(h.sweep * 10);
+            for (int i = 0; i < steps; ++i) {
+                const double a = std::fmod(h.from + (i + 0.5) / 10.0 - v.from + 720.0, 360.0);
+                covered += a < v.sweep ? 1 : 0;
+            }
+            overlap += covered / 10.0 * M_PI / 180.0 * h.radius;
+        }
+    }
+    return overlap;
+}
+
 // The first part's id as "list" gives it: the text before the first blank.
 QString firstPartId(const QString& listing)
 {
@@ -199,6 +290,38 @@ TEST(DrawingHeadless, EveryRealFileReportsItsDimensionsInTheirViews)
         EXPECT_EQ(placed.size(), views.size());
         const QJsonObject dimensions = report["projectedDimensions"].toObject();
         EXPECT_EQ(dimensions["projectedCount"].toInt() + dimensions["omittedCount"].toInt(), made);
+
+        // The sheet as DXF: audited clean, with its extents; round edges as
+        // circles and arcs where a view shows them face-on; in an assembly's
+        // front view no hidden edge on a visible one (parts hide each other).
+        const QString name = QFileInfo(path).fileName();
+        const QString dxfPath = velto::test::tempPath(QFileInfo(path).completeBaseName() + ".dxf");
+        EXPECT_EQ(session.send("drawing export dxf " + dxfPath), "Exported 2D drawing to " + dxfPath);
+        const velto::test::DxfSummary dxf = velto::test::readDxfWithEzdxf(dxfPath);
+        ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+        EXPECT_EQ(dxf.json.value("auditErrors").toArray(), QJsonArray());
+        EXPECT_EQ(dxf.json.value("auditFixes").toArray(), QJsonArray());
+        const QJsonObject header = dxf.json.value("header").toObject();
+        EXPECT_TRUE(header.contains("$EXTMIN") && header.contains("$EXTMAX"));
+        const QMap<QString, int> counts = dxf.countsByLayer();
+        const int round = counts.value("Visible/CIRCLE") + counts.value("Visible/ARC") + counts.value("Hidden/CIRCLE")
+            + counts.value("Hidden/ARC");
+        if (name.startsWith("ANC101") || name.startsWith("nist_ctc") || name.startsWith("trj3"))
+            EXPECT_GT(round, 0) << "a part with holes";
+        if (name.startsWith("trj3")) {
+            const QJsonObject layout = report["layout"].toObject();
+            const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();
+            for (const QJsonValue& view : layout["views"].toArray()) {
+                if (view.toObject()["id"].toString() != "front")
+                    continue;
+                const QJsonObject r = view.toObject()["sheetBoundsMm"].toObject();
+                const QRectF sheet(r["x"].toDouble(), r["y"].toDouble(), r["width"].toDouble(), r["height"].toDouble());
+                const QRectF inDxf(
+                    sheet.left() - 0.1, paperHeight - sheet.bottom() - 0.1, sheet.width() + 0.2, sheet.height() + 0.2);
+                EXPECT_GT(counts.value("Hidden/LINE"), 0) << "bolts hidden in the plate";
+                EXPECT_LT(hiddenOnVisibleLength(dxf, inDxf, 0.01), 0.05);
+            }
+        }
 
         const QString text = session.send("drawing report");
         const QString expected

@@ -6,6 +6,7 @@
 #include "core/DimensionProfile.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DimensionValueText.h"
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
 #include "planning/frames/AutoDatums.h"
@@ -23,9 +24,11 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
@@ -181,6 +184,26 @@ TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertic
     EXPECT_EQ(xs, (std::multiset<double> { 20, 40, 60, 80 }));
     EXPECT_EQ(ys, (std::multiset<double> { 20 }));
     EXPECT_EQ(host.refreshCount, 1);
+}
+
+// A loose wireframe reaching 190 past the block's corner, in the block's own
+// part as files carry it: the holes are still positioned from the block (x
+// 25 and 75, y 30), not from the wireframe's corner (215, 265, 100).
+TEST_F(HolesCommand, PositionsAreMeasuredFromTheSolidNotFromALooseWireframe)
+{
+    load({ { QStringLiteral("p"), velto::test::makeBlockWithLooseGeometry() } });
+    ASSERT_TRUE(model.parts.front().hasSolidBody());
+    run(QStringLiteral("holes dimension positions"));
+    std::multiset<double> xs;
+    std::multiset<double> ys;
+    for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/p/"))) {
+        if (record.intentKey.endsWith(QLatin1String("/pos/x")))
+            xs.insert(std::round(record.modelValue * 1e6) / 1e6);
+        else if (record.intentKey.endsWith(QLatin1String("/pos/y")))
+            ys.insert(std::round(record.modelValue * 1e6) / 1e6);
+    }
+    EXPECT_EQ(xs, (std::multiset<double> { 25, 75 }));
+    EXPECT_EQ(ys, (std::multiset<double> { 30, 30 }));
 }
 
 TEST_F(HolesCommand, ModeWordsAndTheStoredStyle)
@@ -515,6 +538,50 @@ TEST_F(HolesCommand, PatternLinesOfTheTable)
         QStringLiteral(
             "  P1  circular: 6 x \u00D88.00 on PCD \u00D860.00, pitch 60.0\u00B0, center (50.00, 50.00, 0.00) "
             "(H1 H2 H3 H4 H5 H6)"));
+}
+
+// A blind hole of diameter 6.35 (kept as 6.3499999999999996) and depth
+// 12.25 in a block whose four vertical edges are rounded to R2.459: the
+// callout's depth and the fillet note follow the rule of the diameter beside
+// them, one decimal by default and two when the style says two, and the
+// rounding acts on the decimal value (6.35 is never 6.3).
+TEST_F(HolesCommand, CalloutNumbersFollowTheStyleOfTheSheet)
+{
+    const TopoDS_Shape box = velto::test::makeBox(60.0, 40.0, 20.0);
+    BRepFilletAPI_MakeFillet fillet(box);
+    for (TopExp_Explorer it(box, TopAbs_EDGE); it.More(); it.Next()) {
+        TopoDS_Vertex a;
+        TopoDS_Vertex b;
+        TopExp::Vertices(TopoDS::Edge(it.Current()), a, b);
+        if (std::abs(BRep_Tool::Pnt(a).Z() - BRep_Tool::Pnt(b).Z()) > 19.0)
+            fillet.Add(2.459, TopoDS::Edge(it.Current()));
+    }
+    const TopoDS_Shape hole
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 20, 20 - 12.25), gp_Dir(0, 0, 1)), 6.35 / 2.0, 13.0).Shape();
+    load({ { QStringLiteral("b"), BRepAlgoAPI_Cut(fillet.Shape(), hole).Shape() } });
+
+    const auto texts = [&] {
+        QStringList found;
+        for (DimensionRecord record : service.records()) {
+            if (record.intentKey.endsWith(QLatin1String("/size"))
+                || record.intentKey.endsWith(QLatin1String("/blend"))) {
+                velto::applyDefaultValueSymbol(record);
+                found << velto::formatDimensionValue(record);
+            }
+        }
+        found.sort();
+        return found;
+    };
+    run(QStringLiteral("holes dimension"));
+    run(QStringLiteral("blends dimension"));
+    EXPECT_EQ(texts(), (QStringList { QStringLiteral("4-R2.5"), QStringLiteral("\u00D86.4 depth 12.3") }));
+
+    velto::DimensionStyle twoDecimals = service.currentStyle();
+    twoDecimals.precision = 2;
+    service.setCurrentStyle(twoDecimals, false);
+    run(QStringLiteral("holes dimension"));
+    run(QStringLiteral("blends dimension"));
+    EXPECT_EQ(texts(), (QStringList { QStringLiteral("4-R2.46"), QStringLiteral("\u00D86.35 depth 12.25") }));
 }
 
 TEST_F(HolesCommand, BlendCalloutsAreOneNotePerGroupAndARerunReplacesOnlyItsPart)

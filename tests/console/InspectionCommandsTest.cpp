@@ -12,14 +12,11 @@
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <Geom_BezierCurve.hxx>
-#include <Geom_BezierSurface.hxx>
 #include <TColgp_Array1OfPnt.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <gp_Elips.hxx>
 
 #include "tests/console/QStringPrinter.h"
@@ -30,12 +27,7 @@ namespace {
 
 TopoDS_Shape bezierSkin()
 {
-    TColgp_Array2OfPnt poles(1, 2, 1, 2);
-    poles.SetValue(1, 1, gp_Pnt(0, 0, 0));
-    poles.SetValue(1, 2, gp_Pnt(0, 10, 1));
-    poles.SetValue(2, 1, gp_Pnt(10, 0, 2));
-    poles.SetValue(2, 2, gp_Pnt(10, 10, 0));
-    return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
+    return velto::test::makeBezierPatch(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 2), gp_Pnt(0, 10, 1), gp_Pnt(10, 10, 0));
 }
 
 TopoDS_Shape bezierEdge()

@@ -130,8 +130,9 @@ TEST(InterpreterStatus, DoesNotDependOnTheReplyLanguage)
     for (const StatusCase& s : statusCases(c.dimensionId)) {
         const QString reply = c.interpreter.execute(s.line);
         EXPECT_EQ(c.interpreter.lastLineFailed(), s.failed) << s.line.toStdString() << " -> " << reply.toStdString();
-        if (s.failed)
+        if (s.failed) {
             EXPECT_TRUE(reply.startsWith(QString::fromUtf8("\xE8\xA8\xB3"))) << reply.toStdString();
+        }
     }
     QCoreApplication::removeTranslator(&translator);
 }

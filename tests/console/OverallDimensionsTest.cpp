@@ -5,6 +5,8 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
+#include "planning/audit/DimensionAudit.h"
+#include "planning/audit/DimensionAuditReport.h"
 #include "planning/frames/PartFrames.h"
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/steel/BoxSection.h"
@@ -22,6 +24,8 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 
@@ -121,9 +125,9 @@ TEST_F(OverallDimensions, PlateGetsItsThreeExtentsOnceWithCounts)
 
 // A 100 x 60 x 20 block with a rod of radius 10 along x on its top, its
 // seam on the +y side: no vertex lies on the rod's crown, so the block's
-// vertices span 20 in z while its bounding box spans 30. The plan measures
-// between vertices; a second run must still find z covered.
-TEST_F(OverallDimensions, ExtentBetweenVerticesCoversItsAxis)
+// vertices span 20 in z while the part spans 30. The overall height is the
+// 30, measured up to the crown; a second run finds it covered.
+TEST_F(OverallDimensions, ExtentReachesPastTheVertices)
 {
     const TopoDS_Shape rod
         = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 30, 20), gp_Dir(1, 0, 0), gp_Dir(0, 1, 0)), 10.0, 100.0).Shape();
@@ -137,12 +141,111 @@ TEST_F(OverallDimensions, ExtentBetweenVerticesCoversItsAxis)
     bool covered = true;
     interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
     EXPECT_EQ(added, 3) << reply.toStdString();
-    EXPECT_NEAR(overallValues(service)[QStringLiteral("overall/length/z")], 20.0, 1e-6);
+    EXPECT_NEAR(overallValues(service)[QStringLiteral("overall/length/z")], 30.0, 1e-6);
 
     interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
     EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
     EXPECT_EQ(added, 0);
     EXPECT_EQ(service.records().size(), 3u);
+}
+
+// The tie rod's round ends carry no vertex; its extreme vertices, seam
+// vertices on the hole walls, span about 120.6. Its overall length is the
+// 127 between the ends, and a record of the vertex span leaves it missing.
+TEST_F(OverallDimensions, TieRodMeasuresEndToEnd)
+{
+    load({ { QStringLiteral("R"), velto::test::makeTieRod() } });
+    ASSERT_EQ(features.featureGraph(model.parts.front()).archetype, QStringLiteral("turned-shaft"));
+
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    ASSERT_EQ(added, 1) << reply.toStdString();
+    const velto::DimensionRecord& record = service.records().front();
+    EXPECT_EQ(record.intentKey, QStringLiteral("overall/length/z"));
+    EXPECT_NEAR(record.modelValue, 127.0, 1e-6);
+    // Both ends on the rod's round ends, not on a vertex.
+    ASSERT_EQ(record.references.size(), 2u);
+    for (const velto::GeometryReference& end : record.references) {
+        EXPECT_FALSE(end.id.section(QLatin1Char('/'), -1).startsWith(QLatin1Char('V'))) << end.id.toStdString();
+        EXPECT_NEAR(std::abs(end.point.X()), 63.5, 1e-6) << end.id.toStdString();
+    }
+    EXPECT_NEAR(record.references[0].point.Distance(record.references[1].point), 127.0, 1e-6);
+
+    // The vertex span in its place is a shorter distance: the audit that
+    // "dimension validate" reports calls the extent missing, and a second
+    // run writes 127 again over the same key. (The validation command itself
+    // also draws the part, which takes long on round ends.)
+    velto::DimensionRecord shorter = record;
+    shorter.modelValue = 120.65;
+    ASSERT_TRUE(service.updateDimension(shorter));
+    velto::DimensionAuditReport report;
+    velto::auditDimensions(report, model, service.records().toVector(), 8, &features, &datums);
+    EXPECT_TRUE(report.missing.contains(QStringLiteral("overall/z"))) << report.missing.join(' ').toStdString();
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    EXPECT_EQ(added, 0) << reply.toStdString();
+    EXPECT_NEAR(overallValues(service).at(QStringLiteral("overall/length/z")), 127.0, 1e-6);
+}
+
+// A wireframe and a stray face beside the block in its part: the block's
+// extents, not the 300 x 200 x 50 the loose geometry spans.
+TEST_F(OverallDimensions, LooseGeometryInThePartIsNotMeasured)
+{
+    load({ { QStringLiteral("P"), velto::test::makeBlockWithLooseGeometry() } });
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    ASSERT_EQ(added, 3) << reply.toStdString();
+    const std::map<QString, double> values = overallValues(service);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/x")), 100.0, 1e-6);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/y")), 60.0, 1e-6);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/z")), 20.0, 1e-6);
+}
+
+// A part that is only a stray face, beside a solid part: it is left out with
+// a note and the solid still gets its sizes, in one plan and on its own.
+TEST_F(OverallDimensions, AStrayFacePartIsSkippedWithANote)
+{
+    const TopoDS_Shape face = BRepBuilderAPI_MakeFace(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 50), gp_Pnt(10, 0, 50), gp_Pnt(10, 10, 50), gp_Pnt(0, 10, 50), true)
+            .Wire())
+                                  .Face();
+    load({ { QStringLiteral("P"), velto::test::makeBoxWithHoles() }, { QStringLiteral("S"), face } });
+    const QString note
+        = QStringLiteral("part \"S\" is not a solid body (a wireframe or an open shell); it gets no overall size");
+
+    const QString reply = interpreter.execute(QStringLiteral("dimension overall"));
+    const qsizetype warnings = reply.indexOf(QLatin1String("\nWarnings:\n"));
+    ASSERT_GT(warnings, 0) << reply.toStdString();
+    EXPECT_EQ(json(reply.left(warnings)).value(QStringLiteral("items")).toArray().size(), 3) << reply.toStdString();
+    EXPECT_EQ(reply.mid(warnings), QStringLiteral("\nWarnings:\nS: ") + note);
+    EXPECT_EQ(overallValues(service).size(), 3u);
+
+    EXPECT_EQ(interpreter.execute(QStringLiteral("dimension overall S")), note);
+    EXPECT_EQ(overallValues(service).size(), 3u);
+}
+
+// A model of one flat face (a surface model, so the face is its body): the
+// axis it has no extent along is left out with a note instead of failing
+// the plan, and the other two are dimensioned.
+TEST_F(OverallDimensions, AFlatBodyLosesOnlyTheAxisItHasNoExtentAlong)
+{
+    load({ { QStringLiteral("F"),
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 60, 0), gp_Pnt(0, 60, 0), true)
+                .Wire())
+            .Face() } });
+    ASSERT_EQ(features.featureGraph(model.parts.front()).archetype, QStringLiteral("plate"));
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    EXPECT_EQ(added, 2) << reply.toStdString();
+    const qsizetype warnings = reply.indexOf(QLatin1String("\nWarnings:\n"));
+    ASSERT_GT(warnings, 0) << reply.toStdString();
+    EXPECT_EQ(reply.mid(warnings), QStringLiteral("\nWarnings:\npart \"F\" has no extent along z; skipped"));
+    const std::map<QString, double> values = overallValues(service);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/x")), 100.0, 1e-6);
+    EXPECT_NEAR(values.at(QStringLiteral("overall/length/y")), 60.0, 1e-6);
 }
 
 TEST_F(OverallDimensions, OnlyUncoveredExtentsAreWritten)
@@ -275,6 +378,28 @@ TEST(OverallDimensionsHeadless, SeveralPartsWarnAboutTheUnsupported)
         QStringLiteral("\nWarnings:\n%1: overall boundary dimensions are supported for plate/prismatic parts; part "
                        "\"%1\" was recognized as \"angle\"")
             .arg(ids[1]));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// The user's road on the tie rod: its holes and overall length dimensioned,
+// then drawn. The sheet shows the 127 end to end and never the 120.6 that
+// the seam vertices on the hole walls span.
+TEST(OverallDimensionsHeadless, TieRodDrawingShowsItsLength)
+{
+    velto::test::HeadlessSession session(stepFile(QStringLiteral("tie-rod.step"), velto::test::makeTieRod()));
+    ASSERT_TRUE(session.isRunning());
+    session.send(QStringLiteral("holes dimension"));
+    session.send(QStringLiteral("dimension overall"));
+    const QJsonObject report = json(session.send(QStringLiteral("drawing report json")));
+    ASSERT_EQ(report.value(QStringLiteral("success")), true);
+    QStringList texts;
+    for (const QJsonValue& dimension :
+        report.value(QStringLiteral("projectedDimensions")).toObject().value(QStringLiteral("dimensions")).toArray())
+        texts << dimension.toObject().value(QStringLiteral("text")).toString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("127"))) << texts.join(QLatin1Char(' ')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("114.3"))) << texts.join(QLatin1Char(' ')).toStdString();
+    for (const QString& text : texts)
+        EXPECT_FALSE(text.startsWith(QLatin1String("120."))) << text.toStdString();
     EXPECT_EQ(session.finish(), 0);
 }
 

@@ -149,8 +149,9 @@ void expectPinned(const Session& session, const Placed& expected)
     const DimensionRecord* record = session.byKey(expected.key);
     ASSERT_NE(record, nullptr);
     EXPECT_NEAR(record->modelValue, expected.value, 1e-6);
-    if (!expected.view.isEmpty())
+    if (!expected.view.isEmpty()) {
         EXPECT_EQ(record->placement.viewId, expected.view);
+    }
     EXPECT_TRUE(record->placement.hasPlane);
     EXPECT_EQ(record->placement.manualSide, expected.side);
     EXPECT_TRUE(record->placement.placementPinned);

@@ -54,7 +54,25 @@ TEST(FormatDecimal, PrecisionsAndZeroRules)
         { -0.5, 0, true, false, "-1" },
         { -0.125, 2, true, false, "-0.13" },
         { 1.0625, 3, true, false, "1.063" },
-        { 2.675, 2, true, false, "2.67" }, // the double lies below the half
+        // Rounding acts on the decimal the value stands for, not on the
+        // binary double a hair below it: 2.675, 6.35 measured as 6.3499999999
+        // (kernel noise) and 134.655 are halves.
+        { 2.675, 2, true, false, "2.68" },
+        { 6.3499999999, 2, true, false, "6.35" },
+        { 6.3499999999, 1, true, false, "6.4" },
+        { 6.3500000001, 1, true, false, "6.4" },
+        { -6.3499999999, 1, true, false, "-6.4" },
+        { 134.655, 2, true, false, "134.66" },
+        { 134.655, 1, true, false, "134.7" },
+        { 120.65, 1, true, false, "120.7" },
+        { 0.0499999999, 1, true, false, "0.1" },
+        // A difference the model can hold (a micrometre and more) still counts.
+        { 6.349996, 1, true, false, "6.3" },
+        { 6.349, 2, true, false, "6.35" },
+        { 6.3449, 2, true, false, "6.34" },
+        { 0.1234565, 6, true, false, "0.123457" },
+        { 0.12345649, 7, true, false, "0.1234565" },
+        { 9.9999999999, 2, true, true, "10.00" },
         { -2.5, 0, true, false, "-3" },
         { 3.14159265, 0, true, false, "3" },
         { 3.14159265, 1, true, false, "3.1" },
@@ -101,7 +119,10 @@ TEST(FormatDecimal, PrecisionsAndZeroRules)
 // Rounding must agree digit for digit with the platform's fixed notation
 // (exact halves away from zero), which the rest of the application and the
 // exports use for numbers outside dimension labels.
-TEST(FormatDecimal, RoundsLikeThePlatformFixedNotation)
+// Away from halves the text is the platform's correctly rounded one; exact
+// halves, and values within the noise window of a half (5e-7 up to five
+// decimals, 5e-(p+3) beyond), round away from zero.
+TEST(FormatDecimal, RoundsLikeThePlatformFixedNotationAwayFromHalves)
 {
     std::mt19937_64 random(2024);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -123,11 +144,22 @@ TEST(FormatDecimal, RoundsLikeThePlatformFixedNotation)
         const QString platform = QString::number(value, 'f', precision);
         if (platform.startsWith(u'-') && platform.count(u'0') + platform.count(u'.') == platform.size() - 1)
             continue; // negative zeros are deliberately different
+        // The distance to the nearest half, in units of the last digit; a
+        // value too large for that to be worked out in doubles is skipped.
+        if (i % 2 == 0) {
+            const double scaled = std::abs(value) * std::pow(10.0, precision);
+            if (scaled > 1e12)
+                continue;
+            const double fromHalf = std::abs(scaled - std::floor(scaled) - 0.5);
+            const double window = precision <= 5 && std::abs(value) < 1e9 ? 5e-7 * std::pow(10.0, precision) : 5e-3;
+            if (fromHalf <= 2.0 * window)
+                continue; // a near half rounds as the half
+        }
         ASSERT_EQ(str(formatDecimal(value, precision, true, true)), str(platform))
             << std::setprecision(17) << value << " p" << precision;
         ++checked;
     }
-    EXPECT_GT(checked, 190000);
+    EXPECT_GT(checked, 170000);
 }
 
 TEST(FormatDecimal, DefaultsKeepTheLeadingZeroAndDropTrailingZeros)

@@ -13,6 +13,8 @@
 
 #include <QJsonDocument>
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 
@@ -215,6 +217,40 @@ TEST_F(DrawingGenerationTest, APartWithoutABoxChangesNothing)
     EXPECT_EQ(compactJson(withEmpty), compactJson(alone));
 }
 
+// A loose wireframe and a stray face beside the block in its part, and a
+// stray one-face part beside it in the model, are no bodies: the drawing
+// and a part's scratch views are those of the block alone.
+TEST(DrawnBodies, LooseGeometryIsNeitherDrawnNorWidensTheViews)
+{
+    ModelIndex plain;
+    plain.addPart("p", "block", test::makeBoxWithHoles());
+    ModelIndex loose;
+    loose.addPart("p", "block", test::makeBlockWithLooseGeometry());
+    loose.addPart("s", "stray",
+        BRepBuilderAPI_MakeFace(
+            BRepBuilderAPI_MakePolygon(gp_Pnt(-500, 0, 0), gp_Pnt(-400, 0, 0), gp_Pnt(-400, 0, 90), true).Wire())
+            .Face());
+    ASSERT_FALSE(loose.parts[1].hasSolidBody());
+
+    const std::vector<DimensionRecord> records { alongX("t", "top") };
+    const DrawingReport expected = generateDrawing(plain, records, {}, ProjectionSettings(), {});
+    const DrawingReport drawn = generateDrawing(loose, records, {}, ProjectionSettings(), {});
+    ASSERT_TRUE(expected.success) << expected.error.toStdString();
+    ASSERT_TRUE(drawn.success) << drawn.error.toStdString();
+    EXPECT_EQ(compactJson(drawn), compactJson(expected));
+
+    const DrawingViewSet views = buildDrawingViewSet(loose.parts.front());
+    const DrawingView* front = views.findView("front");
+    ASSERT_NE(front, nullptr);
+    EXPECT_NEAR(front->uMax - front->uMin, 100.0, 1e-6);
+    EXPECT_NEAR(front->vMax - front->vMin, 20.0, 1e-6);
+    ASSERT_FALSE(front->outline.empty());
+    for (const QLineF& segment : front->outline) {
+        EXPECT_GE(std::min(segment.x1(), segment.x2()), -50.0 - 1e-6);
+        EXPECT_LE(std::max(segment.x1(), segment.x2()), 50.0 + 1e-6);
+    }
+}
+
 TEST_F(DrawingGenerationTest, CountsOmittedReasonsInTextOrderLeavingOutHiddenOnes)
 {
     std::vector<DimensionRecord> records;
@@ -272,17 +308,20 @@ TEST_F(DrawingGenerationTest, TakesSizesAndWeightsFromTheStyleOrTheirDefaults)
     EXPECT_EQ(generate({}, {}, style).fontFamily, "DejaVu Sans");
 }
 
-TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReportedAndNoExactRunOutlivesTheCall)
+TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReported)
 {
     ProjectionSettings meshOnly;
     meshOnly.exactTimeBudgetSeconds = 1e-6;
     const DrawingReport report = generateDrawing(model, { alongX("t", "top") }, {}, meshOnly, DimensionStyle());
     ASSERT_TRUE(report.success) << report.error.toStdString();
-    EXPECT_EQ(runningExactProjections(), 0);
     ASSERT_EQ(report.projectedViews.size(), 2);
     ASSERT_GE(report.warnings.size(), 2);
     EXPECT_EQ(report.warnings[0], projectionFallbackWarning("front"));
     EXPECT_EQ(report.warnings[1], projectionFallbackWarning("top"));
+    // The exact runs given up on are not waited for; they end on their own,
+    // and other tests of this model must not find them remembered.
+    EXPECT_TRUE(waitForExactProjections(600.0));
+    forgetExactProjectionOverruns();
 }
 
 TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnotherView)

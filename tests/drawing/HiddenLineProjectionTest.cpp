@@ -12,6 +12,9 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Circle.hxx>
 #include <QJsonDocument>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -140,6 +143,58 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
             expectPoint(s.start, circle.segments[i - 1].end.x(), circle.segments[i - 1].end.y(), "chain");
     }
 
+    // The chords name the circle they stand for, which the view keeps whole.
+    ASSERT_EQ(circle.arcs.size(), 1);
+    EXPECT_NEAR(circle.arcs[0].centre.x(), 2, kEps);
+    EXPECT_NEAR(circle.arcs[0].centre.y(), -1, kEps);
+    EXPECT_NEAR(circle.arcs[0].radius, 4, kEps);
+    EXPECT_TRUE(circle.arcs[0].isFullCircle());
+    for (const ProjectedSegment& s : circle.segments)
+        EXPECT_EQ(s.arc, 0);
+    expectPoint(circle.arcs[0].pointAt(circle.arcs[0].startAngle), circle.segments[0].start.x(),
+        circle.segments[0].start.y(), "the arc starts where its chords do");
+
+    // Seen edge-on from the front (u = x, v = -z) the same circle is one
+    // line over its whole width, not chords that miss its ends.
+    ProjectedView edgeOn;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 0, 1)), 4)).Edge(),
+        SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("front"), edgeOn);
+    ASSERT_EQ(edgeOn.segments.size(), 1);
+    expectSegment(edgeOn.segments[0], QPointF(-2, -7), QPointF(6, -7), "circle edge-on");
+    EXPECT_TRUE(edgeOn.arcs.isEmpty());
+
+    // A quarter from 10 to 100 degrees edge-on reaches x = 2 + 4 cos 10
+    // one way and x = 2 + 4 cos 100 the other.
+    const double deg = std::numbers::pi / 180;
+    ProjectedView quarter;
+    sampleProjectedEdges(
+        BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 0, 1)), 4), 10 * deg, 100 * deg).Edge(),
+        SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("front"), quarter);
+    ASSERT_EQ(quarter.segments.size(), 1);
+    expectSegment(quarter.segments[0], QPointF(2 + 4 * std::cos(100 * deg), -7),
+        QPointF(2 + 4 * std::cos(10 * deg), -7), "quarter edge-on");
+
+    // A circle stored as a B-spline, as some writers store every circle, is
+    // still a circle face-on.
+    Handle(Geom_Curve) spline
+        = GeomConvert::CurveToBSplineCurve(new Geom_Circle(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 0, 1)), 4));
+    ProjectedView splineCircle;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(spline).Edge(), SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp,
+        part, settings, view("top"), splineCircle);
+    ASSERT_EQ(splineCircle.arcs.size(), 1);
+    EXPECT_NEAR(splineCircle.arcs[0].radius, 4, 1e-6);
+    EXPECT_NEAR(splineCircle.arcs[0].centre.x(), 2, 1e-6);
+    EXPECT_NEAR(splineCircle.arcs[0].centre.y(), -1, 1e-6);
+    EXPECT_TRUE(splineCircle.arcs[0].isFullCircle());
+    EXPECT_EQ(splineCircle.arcs[0].visibility, SegmentVisibility::Hidden);
+
+    // Seen at an angle a circle is an ellipse: chords only.
+    ProjectedView oblique;
+    sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 1, 1)), 4)).Edge(),
+        SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("top"), oblique);
+    EXPECT_EQ(oblique.segments.size(), 18);
+    EXPECT_TRUE(oblique.arcs.isEmpty());
+
     // Seen end-on, an edge projects to a point and gives nothing.
     ProjectedView endOn;
     sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Pnt(3, 3, 0), gp_Pnt(3, 3, 9)).Edge(), SegmentVisibility::Visible,
@@ -160,8 +215,10 @@ TEST(ProjectViewHiddenLines, BoxGivesItsSilhouetteAndHonoursTheSettings)
     EXPECT_NEAR(front.bounds.right(), 10, kEps);
     EXPECT_NEAR(front.bounds.top(), -30, kEps);
     EXPECT_NEAR(front.bounds.bottom(), 0, kEps);
-    // Four visible sides, each a straight edge in one piece, all on the frame.
+    // Four visible sides, each a straight edge in one piece, all on the frame;
+    // the hidden back edges lie on them and are not drawn again.
     EXPECT_EQ(countIf(front, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
+    EXPECT_EQ(countIf(front, SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp), 0);
     for (const ProjectedSegment& s : front.segments) {
         EXPECT_NE(s.role, ProjectedSegmentRole::Smooth);
         EXPECT_NE(s.role, ProjectedSegmentRole::Centerline);
@@ -292,13 +349,63 @@ TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
     EXPECT_TRUE(collectCircleAxes(arcs.parts.front()).isEmpty());
 }
 
-TEST(ProjectDrawingViews, JoinsPartsWithoutHidingAndReportsProgress)
+TEST(ProjectDrawingViews, AHoleSeenAlongItsAxisIsOneCircleWithoutHiddenLines)
 {
-    // Two boxes, the second straight behind the first as seen from the front.
+    // The hole's far rim lies under its near rim from the top; from the
+    // front the rims are edge-on on the block's faces and only the hole's
+    // sides are hidden.
+    const PartIndex part = partOf(blockWithHole(false), "h");
+    DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+    ProjectionSettings settings;
+    settings.centerlines = false;
+    const ProjectedView top = projectViewHiddenLines(part, *views.findView("top"), settings);
+    EXPECT_EQ(countIf(top, SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp), 0);
+    ASSERT_EQ(top.arcs.size(), 1);
+    EXPECT_TRUE(top.arcs[0].isFullCircle());
+    EXPECT_NEAR(top.arcs[0].radius, 5, kEps);
+    EXPECT_NEAR(std::hypot(top.arcs[0].centre.x(), top.arcs[0].centre.y()), 0, kEps);
+    EXPECT_EQ(top.arcs[0].visibility, SegmentVisibility::Visible);
+
+    const ProjectedView front = projectViewHiddenLines(part, *views.findView("front"), settings);
+    QList<ProjectedSegment> hidden;
+    for (const ProjectedSegment& s : front.segments)
+        if (s.visibility == SegmentVisibility::Hidden)
+            hidden.append(s);
+    ASSERT_EQ(hidden.size(), 2);
+    if (hidden[0].start.x() > hidden[1].start.x())
+        std::swap(hidden[0], hidden[1]);
+    expectSegment(hidden[0], QPointF(-5, -10), QPointF(-5, 10), "left side");
+    expectSegment(hidden[1], QPointF(5, -10), QPointF(5, 10), "right side");
+}
+
+// Box "a" 10 x 10 x 10 at the origin stands before box "b" (x 5..15, y
+// 20..30, z 2..8), hiding the left half of b's face as seen from the front.
+// Views about (7.5, 15, 5): front u = x - 7.5, v = 5 - z. Worked out by hand:
+// b's face edges z = 2 and z = 8 are hidden for x in [5, 10] and visible for
+// x in [10, 15]; its side x = 5 is hidden, x = 15 visible; everything at the
+// back lies on these and is not drawn again; a keeps its four sides, each
+// drawn once.
+ModelIndex twoBoxes()
+{
     ModelIndex model;
     model.addPart("a", "front box", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 10, 10, 10).Shape());
-    model.addPart("b", "back box", BRepPrimAPI_MakeBox(gp_Pnt(-5, 20, 0), 20, 10, 20).Shape());
-    const DrawingViewSet views(gp_Pnt(-5, 0, 0), gp_Pnt(15, 30, 20));
+    model.addPart("b", "back box", BRepPrimAPI_MakeBox(gp_Pnt(5, 20, 2), 10, 10, 6).Shape());
+    return model;
+}
+
+double hiddenLengthOf(const ProjectedView& view, const char* part)
+{
+    double length = 0;
+    for (const ProjectedSegment& s : view.segments)
+        if (s.visibility == SegmentVisibility::Hidden && s.sourcePartId == part)
+            length += std::hypot(s.end.x() - s.start.x(), s.end.y() - s.start.y());
+    return length;
+}
+
+TEST(ProjectDrawingViews, PartsOfAViewHideOneAnotherAndReportProgress)
+{
+    const ModelIndex model = twoBoxes();
+    const DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(15, 30, 10));
     const ProjectionSettings settings;
 
     QList<std::pair<int, int>> progress;
@@ -315,26 +422,55 @@ TEST(ProjectDrawingViews, JoinsPartsWithoutHidingAndReportsProgress)
     EXPECT_EQ(progress, (QList<std::pair<int, int>> { { 1, 3 }, { 2, 3 }, { 3, 3 } }));
     EXPECT_TRUE(fellBack.isEmpty());
 
-    // The back box keeps all four of its visible sides although the front
-    // box stands before it; its segments follow the front box's.
-    const ProjectedView alone = projectViewHiddenLines(model.parts[1], *views.findView("front"), settings);
-    int aCount = 0;
-    int bCount = 0;
+    QList<ProjectedSegment> hidden;
+    int visibleA = 0;
+    int visibleB = 0;
+    bool bStarted = false;
     for (const ProjectedSegment& s : front.segments) {
-        if (s.sourcePartId == "a") {
-            EXPECT_EQ(bCount, 0) << "parts stay in model order";
-        }
-        (s.sourcePartId == "a" ? aCount : bCount)++;
+        bStarted = bStarted || s.sourcePartId == "b";
+        EXPECT_FALSE(bStarted && s.sourcePartId == "a") << "each part's segments stay together, in model order";
+        if (s.visibility == SegmentVisibility::Hidden)
+            hidden.append(s);
+        else
+            (s.sourcePartId == "a" ? visibleA : visibleB)++;
     }
-    EXPECT_GT(aCount, 0);
-    EXPECT_EQ(bCount, alone.segments.size());
-    EXPECT_EQ(countIf(alone, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
-    // Union of both: x over [-5, 15], z over [0, 20] so v over [-20, 0],
-    // measured from the set's centre (5, 15, 10).
-    EXPECT_NEAR(front.bounds.left(), -10, kEps);
-    EXPECT_NEAR(front.bounds.right(), 10, kEps);
-    EXPECT_NEAR(front.bounds.top(), -10, kEps);
-    EXPECT_NEAR(front.bounds.bottom(), 10, kEps);
+    EXPECT_EQ(visibleA, 4);
+    EXPECT_EQ(visibleB, 3);
+    ASSERT_EQ(hidden.size(), 3);
+    for (const ProjectedSegment& s : hidden)
+        EXPECT_EQ(s.sourcePartId, QStringLiteral("b"));
+    bool top = false;
+    bool bottom = false;
+    bool side = false;
+    for (const ProjectedSegment& s : hidden) {
+        const bool horizontal = std::abs(s.start.y() - s.end.y()) < kEps;
+        if (horizontal && std::abs(s.start.y() + 3) < kEps) {
+            expectSegment(s, QPointF(-2.5, -3), QPointF(2.5, -3), "top edge, hidden half");
+            top = true;
+        } else if (horizontal && std::abs(s.start.y() - 3) < kEps) {
+            expectSegment(s, QPointF(-2.5, 3), QPointF(2.5, 3), "bottom edge, hidden half");
+            bottom = true;
+        } else {
+            expectSegment(s, QPointF(-2.5, -3), QPointF(-2.5, 3), "left side");
+            side = true;
+        }
+    }
+    EXPECT_TRUE(top && bottom && side);
+
+    // Union of both: x over [0, 15], z over [0, 10].
+    EXPECT_NEAR(front.bounds.left(), -7.5, kEps);
+    EXPECT_NEAR(front.bounds.right(), 7.5, kEps);
+    EXPECT_NEAR(front.bounds.top(), -5, kEps);
+    EXPECT_NEAR(front.bounds.bottom(), 5, kEps);
+
+    // The mesh stand-in hides across parts as well: the same 16 mm of b's
+    // edges are hidden, however the mesh cuts them.
+    ProjectionSettings meshOnly;
+    meshOnly.exactTimeBudgetSeconds = 0.0;
+    const QList<ProjectedView> mesh = projectDrawingViews(model, views, { "front" }, meshOnly);
+    ASSERT_EQ(mesh.size(), 1);
+    EXPECT_NEAR(hiddenLengthOf(mesh[0], "b"), 16.0, 1e-3);
+    EXPECT_NEAR(hiddenLengthOf(mesh[0], "a"), 0.0, 1e-3);
 
     std::atomic<bool> cancel { true };
     ProjectionControl cancelled;
@@ -467,9 +603,21 @@ TEST(ProjectionFallback, ThreadedScrewFallsBackWhereExactRemovalOverrunsTheBudge
             EXPECT_LE(std::max(std::abs(view.bounds.left()), std::abs(view.bounds.right())), 3.0 + 1e-3);
         }
     }
+    // Those views are now known to take longer than this budget: drawn
+    // again, they go to the mesh at once, with no second run beside the
+    // first ones (which go on for seconds).
+    const int running = runningExactProjections();
+    QStringList again;
+    ProjectionControl secondTime;
+    secondTime.fellBackViewIds = &again;
+    ASSERT_EQ(projectDrawingViews(model, views, { "front", "right" }, settings, secondTime).size(), 2);
+    EXPECT_EQ(again, (QStringList { "front", "right" }));
+    EXPECT_LE(runningExactProjections(), running);
+
     // The abandoned exact runs finish on their own; none may outlive the test.
     EXPECT_TRUE(waitForExactProjections(600.0));
     EXPECT_EQ(runningExactProjections(), 0);
+    forgetExactProjectionOverruns();
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -448,8 +448,9 @@ TEST(SlotCoverage, SubShapeReferences)
         r.id = QString::fromLatin1(c.id);
         QString key;
         EXPECT_EQ(partLocalReferenceKey(part, r, key), c.ok) << c.id;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(key, QString::fromLatin1(c.key)) << c.id;
+        }
     }
     GeometryReference edge;
     edge.id = QStringLiteral("P/E12");
@@ -730,8 +731,9 @@ TEST(DimensionAudit, ShaftAxialClosure)
         if (c.id != steps.at(20.0).first)
             continue;
         for (const FeatureSlot& slot : c.slots) {
-            if (slot.name == QLatin1String("length"))
+            if (slot.name == QLatin1String("length")) {
                 EXPECT_EQ(slot.coveredBy, (QStringList { "len30", "len40", "all" }));
+            }
         }
     }
 
@@ -772,9 +774,10 @@ TEST(SlotCoverage, HoleSizeBelongsToItsOwnGroup)
 }
 
 // A 60 x 20 outline whose right side is an arc through (70, 10), 5 thick:
-// the box reaches x = 70, the vertices only x = 60. An overall plan measures
-// between vertices; its 60 is the overall length as much as the box's 70.
-TEST(SlotCoverage, OverallLengthBetweenExtremeVertices)
+// the box reaches x = 70, the vertices only x = 60. The overall length is
+// the 70; the 60 between the extreme vertices is a shorter distance and
+// leaves the extent missing.
+TEST(SlotCoverage, OverallLengthIsTheExtentNotTheVertexSpan)
 {
     const gp_Pnt a(0, 0, 0), b(60, 0, 0), c(60, 20, 0), d(0, 20, 0);
     BRepBuilderAPI_MakeWire wire;
@@ -788,7 +791,7 @@ TEST(SlotCoverage, OverallLengthBetweenExtremeVertices)
     ASSERT_NEAR(part.boundsMax().X() - part.boundsMin().X(), 70.0, 1e-6);
 
     for (const auto& [value, covered] :
-        std::vector<std::pair<double, bool>> { { 70.0, true }, { 60.0, true }, { 60.04, true }, { 65.0, false } }) {
+        std::vector<std::pair<double, bool>> { { 70.0, true }, { 69.96, true }, { 60.0, false }, { 65.0, false } }) {
         DimensionAuditReport report;
         auditDimensions(report, model,
             { dimension(QStringLiteral("d"), DimensionKind::PointDistance, value,

@@ -20,6 +20,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <gp_Ax2.hxx>
@@ -545,6 +546,31 @@ TEST(DimensionPlanRecipes, OverallLengthsAreTheExtentsWithOneDecimalAndNoUnit)
         ASSERT_EQ(record.references.size(), 2U);
         EXPECT_NEAR(record.references[0].point.Distance(record.references[1].point), expected[i], 1e-9);
     }
+}
+
+// A 100 x 60 x 20 block with a 10 x 10 x 10 boss on its top at x 80..90, y
+// 20..30: no bottom corner lies under a corner of the boss top, so the
+// height's far end is a vertex of the boss top, where its extension line
+// starts on a drawing, not a point in the air above the near corner.
+TEST(DimensionPlanRecipes, OverallLengthEndsOnTheFarGeometry)
+{
+    PlanRig rig;
+    rig.add(QStringLiteral("P"),
+        BRepAlgoAPI_Fuse(
+            test::makeBox(100.0, 60.0, 20.0), BRepPrimAPI_MakeBox(gp_Pnt(80, 20, 20), 10.0, 10.0, 10.0).Shape())
+            .Shape());
+    rig.loaded();
+    const PlanResult result = rig.run(R"({"intents": [{"feature": "overall", "kind": "length", "axis": "z"}]})");
+    ASSERT_TRUE(result.success) << result.items[0].error.toStdString();
+    const DimensionRecord& record = rig.record(result.items[0].dimensions.front());
+    EXPECT_NEAR(record.modelValue, 30.0, 1e-9);
+    ASSERT_EQ(record.references.size(), 2U);
+    const gp_Pnt far = record.references[1].point;
+    EXPECT_NEAR(far.Z(), 30.0, 1e-9);
+    EXPECT_GE(far.X(), 80.0 - 1e-9);
+    EXPECT_LE(far.X(), 90.0 + 1e-9);
+    EXPECT_GE(far.Y(), 20.0 - 1e-9);
+    EXPECT_LE(far.Y(), 30.0 + 1e-9);
 }
 
 TEST(DimensionPlanRecipes, OverallLengthAlongAFrameAxis)

@@ -8,6 +8,8 @@
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
@@ -465,6 +467,25 @@ TEST(HoleDimensionAxes, InPlaneCodesAndPerpendicularDirections)
     EXPECT_EQ(axisIndexOfCode(2), 1);
     EXPECT_EQ(axisIndexOfCode(3), 2);
     EXPECT_EQ(axisIndexOfCode(0), 2);
+}
+
+// The model's lowest vertices lie on its bodies: a loose wireframe in a
+// part and a part that is only a stray face are no datums.
+TEST(HoleDimensionAxes, CommonDatumVerticesLieOnTheBodies)
+{
+    ModelIndex model;
+    model.addPart(QStringLiteral("A"), QStringLiteral("a"), test::makeBlockWithLooseGeometry());
+    model.addPart(QStringLiteral("S"), QStringLiteral("stray"),
+        BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakePolygon(gp_Pnt(-50, -50, -50), gp_Pnt(-40, -50, -50),
+                                    gp_Pnt(-40, -40, -50), gp_Pnt(-50, -40, -50), true)
+                                    .Wire())
+            .Face());
+    const DatumVertexTable table = minimumVertices(model);
+    for (int axis = 0; axis < 3; ++axis) {
+        ASSERT_TRUE(table.found[static_cast<std::size_t>(axis)]);
+        EXPECT_TRUE(table.ids[static_cast<std::size_t>(axis)].startsWith(QStringLiteral("A/V")));
+        EXPECT_NEAR(table.points[static_cast<std::size_t>(axis)].Coord(axis + 1), 0.0, 1e-9) << axis;
+    }
 }
 
 TEST(HoleDimensionAxes, CommonDatumVerticesOfAnAssembly)

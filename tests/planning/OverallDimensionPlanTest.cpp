@@ -141,8 +141,9 @@ TEST(OverallDimensionPlan, AxesAndRefusalsByArchetype)
         EXPECT_EQ(plan.ok, !c.axes.isEmpty());
         EXPECT_EQ(axesOf(plan), c.axes);
         EXPECT_EQ(plan.error, c.error);
-        if (!plan.ok)
+        if (!plan.ok) {
             EXPECT_TRUE(plan.plan.isEmpty());
+        }
     }
 }
 

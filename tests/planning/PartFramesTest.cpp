@@ -7,10 +7,14 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
@@ -176,6 +180,42 @@ TEST(PartFrames, BoxBlockOriginIsItsLowestCorner)
     EXPECT_NEAR(highest.Y(), 30.0, 1e-9);
     EXPECT_NEAR(highest.Z(), 20.0, 1e-9);
     EXPECT_GT(test::vertexAt(part, frame.origin), 0);
+}
+
+// A loose wireframe reaching past the block, in the block's own part, is no
+// part of its frame or datums: the origin is the block's corner and the
+// datum edges are the block's.
+TEST(PartFrames, ALooseWireframeIsNoDatum)
+{
+    const PartIndex block = partOf(QStringLiteral("P"), QStringLiteral("block"), test::makeBlockWithLooseGeometry());
+    const CoordinateSystemRecord frame = makePartCoordinateSystem(block);
+    EXPECT_LT(frame.origin.Distance(gp_Pnt(0, 0, 0)), 1e-9)
+        << frame.origin.X() << " " << frame.origin.Y() << " " << frame.origin.Z();
+
+    // A 200 x 100 x 5 plate gets datum edges B and C; the wireframe's lower
+    // and left edges lie outside it.
+    TopoDS_Compound plate;
+    BRep_Builder builder;
+    builder.MakeCompound(plate);
+    builder.Add(plate, BRepPrimAPI_MakeBox(200, 100, 5).Shape());
+    for (TopExp_Explorer it(BRepBuilderAPI_MakePolygon(gp_Pnt(-50, -50, 0), gp_Pnt(300, -50, 0), gp_Pnt(300, 150, 0),
+                                gp_Pnt(-50, 150, 0), true)
+                                .Wire(),
+             TopAbs_EDGE);
+         it.More(); it.Next())
+        builder.Add(plate, it.Current());
+    const PartIndex part = partOf(QStringLiteral("P"), QStringLiteral("plate"), plate);
+
+    DatumManager manager;
+    const QStringList ids = ensurePartDatums(manager, part);
+    ASSERT_EQ(ids.size(), 3) << ids.join(QLatin1Char(' ')).toStdString();
+    for (const QString& id : ids.mid(1)) {
+        const std::optional<DatumRecord> datum = manager.findDatum(id);
+        ASSERT_TRUE(datum);
+        const int edge = datum->referenceId.section(QLatin1Char('E'), -1).toInt();
+        ASSERT_GT(edge, 0) << datum->referenceId.toStdString();
+        EXPECT_TRUE(part.edges[static_cast<std::size_t>(edge - 1)].inBody) << datum->referenceId.toStdString();
+    }
 }
 
 TEST(PartFrames, NoFlatFaceGivesTheWorldFrameAtTheBoxMinimum)

@@ -21,7 +21,6 @@
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <Bnd_Box.hxx>
-#include <TopExp_Explorer.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
 
@@ -118,9 +117,9 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
         };
         std::vector<Expected> expected;
         for (const PartIndex& part : model.parts) {
-            // A lone face (one file holds a one-face shell) has no extent
-            // between vertices to measure.
-            if (!TopExp_Explorer(part.shape, TopAbs_SOLID).More())
+            // A lone face (one file holds a one-face shell) is no body of
+            // the model.
+            if (!isModelBody(model, part))
                 continue;
             const FeatureGraph& graph = cache.featureGraph(part);
             const OverallDimensionPlan overall = buildOverallPlan(part, graph);
@@ -169,12 +168,11 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
                 EXPECT_NEAR(record->modelValue, 2.0 * edge.circleRadius, 1e-3);
                 continue;
             }
-            // Measured between vertices: the kernel's box of the part turned
-            // so that the measured direction is Z, whose sides can touch a
-            // curved face between vertices, is never smaller.
-            const double box = extentAlong(expected[i].part->shape, record->placement.direction);
-            EXPECT_LE(record->modelValue, box + 1e-6);
-            EXPECT_GT(record->modelValue, 0.0);
+            // The body's extent: the kernel's box of the solids turned so that
+            // the measured direction is Z, whose sides touch the extremes
+            // wherever they lie, on a vertex or not.
+            const double box = extentAlong(expected[i].part->bodyShape(), record->placement.direction);
+            EXPECT_NEAR(record->modelValue, box, 1e-5) << record->intentKey.toStdString();
         }
         EXPECT_EQ(service.undoDepth(), 1U);
         EXPECT_TRUE(service.undo());

@@ -9,12 +9,9 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
-#include <Geom_BezierSurface.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
@@ -94,14 +91,9 @@ TEST(ModelDescriptionJson, GeometryDocumentOfACylinder)
 
 TEST(ModelDescriptionJson, FreeFormFacesAndPartsWithoutBounds)
 {
-    TColgp_Array2OfPnt poles(1, 2, 1, 2);
-    poles.SetValue(1, 1, gp_Pnt(0, 0, 0));
-    poles.SetValue(1, 2, gp_Pnt(0, 10, 1));
-    poles.SetValue(2, 1, gp_Pnt(10, 0, 2));
-    poles.SetValue(2, 2, gp_Pnt(10, 10, 0));
     ModelIndex model;
     model.addPart(QStringLiteral("f"), QStringLiteral("skin"),
-        BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face());
+        test::makeBezierPatch(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 2), gp_Pnt(0, 10, 1), gp_Pnt(10, 10, 0)));
     const QJsonObject face
         = partGeometryJson(model.parts.front()).value(QStringLiteral("faces")).toArray().at(0).toObject();
     EXPECT_EQ(face.keys(), (QStringList { "area", "centroid", "edges", "id", "kind" }));

@@ -5,13 +5,10 @@
 #include "tests/support/TestData.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
-#include <Geom_BezierSurface.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -45,12 +42,8 @@ FaceRecord firstFaceOfKind(const TopoDS_Shape& shape, SurfaceKind kind)
 // known area.
 TopoDS_Face bezierSquare()
 {
-    TColgp_Array2OfPnt poles(1, 2, 1, 2);
-    poles.SetValue(1, 1, gp_Pnt(0, 0, 0));
-    poles.SetValue(2, 1, gp_Pnt(10, 0, 0));
-    poles.SetValue(1, 2, gp_Pnt(0, 10, 0));
-    poles.SetValue(2, 2, gp_Pnt(10, 10, 0));
-    return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7);
+    return TopoDS::Face(
+        velto::test::makeBezierPatch(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0), gp_Pnt(0, 10, 0), gp_Pnt(10, 10, 0)));
 }
 
 TEST(ModelDescriptionText, FaceEntriesByKind)

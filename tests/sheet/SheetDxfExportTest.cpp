@@ -1,6 +1,8 @@
 #include "sheet/export/SheetDxfExport.h"
 #include "sheet/export/SheetExportCommon.h"
 
+#include "drawing/dimensions/ProjectedDimension.h"
+
 #include "tests/sheet/FileSizeLimit.h"
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/support/DxfSummary.h"
@@ -81,7 +83,7 @@ TEST(SheetDxfExport, EzdxfReadsEveryLayerWithTheSheetsEntities)
         { "Visible/LINE", 8 }, // four outline lines, the aux view's line, the arrow and its two head lines
         { "Hidden/LINE", 1 },
         { "Centerline/LINE", 1 },
-        { "Text/MTEXT", 1 }, // the letter of the auxiliary view
+        { "Text/MTEXT", 2 }, // the letter of the auxiliary view at its arrow and over it
         { "Dimensions/LINE", 9 }, // 2 extension + 1 line + 4 head lines; 1 line; 1 baseline
         { "Dimensions/CIRCLE", 1 },
         { "Dimensions/MTEXT", 4 },
@@ -98,6 +100,9 @@ TEST(SheetDxfExport, EzdxfReadsEveryLayerWithTheSheetsEntities)
     const QJsonObject header = dxf.json.value("header").toObject();
     EXPECT_EQ(header.value("$INSUNITS").toInt(), 4);
     EXPECT_EQ(header.value("$MEASUREMENT").toInt(), 1);
+    // The paper's border holds everything else.
+    expectPoint(header.value("$EXTMIN"), 0, 0);
+    expectPoint(header.value("$EXTMAX"), 420, 297);
 
     // ezdxf adds its own "Defpoints" layer when it loads a file.
     QStringList layerNames;
@@ -168,6 +173,12 @@ TEST(SheetDxfExport, SheetPointsAreFlippedAndTextsKeepTheirContent)
     EXPECT_EQ(letter.value("text").toString(), "A");
     expectPoint(letter.value("insert"), 166, 222);
     EXPECT_EQ(letter.value("attachment").toInt(), 5);
+    // The view itself carries its letter, centred 2 mm above it: the view
+    // spans x 200..260 from y 50 down, and a 3.5 mm letter's box is 6.2 high.
+    const QJsonObject viewLetter = dxf.entitiesOf("MTEXT", "Text").at(1).toObject();
+    EXPECT_EQ(viewLetter.value("text").toString(), "A");
+    expectPoint(viewLetter.value("insert"), 230, 297 - (50 - 2 - 3.1));
+    EXPECT_EQ(viewLetter.value("attachment").toInt(), 5);
 
     const QJsonArray texts = dxf.entitiesOf("MTEXT", "Dimensions");
     ASSERT_EQ(texts.size(), 4);
@@ -187,6 +198,106 @@ TEST(SheetDxfExport, SheetPointsAreFlippedAndTextsKeepTheirContent)
     const QJsonObject circle = dxf.entitiesOf("CIRCLE", "Dimensions").at(0).toObject();
     expectPoint(circle.value("center"), 50, 177);
     EXPECT_EQ(circle.value("radius").toDouble(), 1.5);
+}
+
+// The sample's front view (view plane 0..100 x 0..50 on the sheet at
+// (50, 50), scale 1) with a visible circle of radius 10 about (70, 25) and a
+// hidden quarter of radius 5 about (30, 25) from angle 0 to 90 degrees (v
+// downwards), each with the chords that stand for it.
+DrawingReport reportWithArcs()
+{
+    DrawingReport report = test::sampleSheetReport();
+    ProjectedView& front = report.projectedViews[0];
+    auto addArc = [&front](QPointF centre, double radius, double sweep, SegmentVisibility visibility, int pieces) {
+        ProjectedArc arc;
+        arc.centre = centre;
+        arc.radius = radius;
+        arc.startAngle = 0.0;
+        arc.sweep = sweep;
+        arc.visibility = visibility;
+        const int index = int(front.arcs.size());
+        front.arcs.append(arc);
+        for (int i = 0; i < pieces; ++i) {
+            ProjectedSegment chord;
+            chord.start = arc.pointAt(sweep * i / pieces);
+            chord.end = arc.pointAt(sweep * (i + 1) / pieces);
+            chord.visibility = visibility;
+            chord.arc = index;
+            front.segments.append(chord);
+        }
+    };
+    addArc({ 70, 25 }, 10, 2 * M_PI, SegmentVisibility::Visible, 18);
+    addArc({ 30, 25 }, 5, M_PI / 2, SegmentVisibility::Hidden, 8);
+    return report;
+}
+
+TEST(SheetDxfExport, ArcsOfTheViewsAreCirclesAndArcsNotTheirChords)
+{
+    const QString path = test::tempPath("arcs.dxf");
+    ASSERT_TRUE(exportDrawingDxf(reportWithArcs(), path, nullptr));
+    const test::DxfSummary dxf = test::readDxfWithEzdxf(path);
+    ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+    EXPECT_EQ(dxf.json.value("auditErrors").toArray(), QJsonArray());
+    const QMap<QString, int> counts = dxf.countsByLayer();
+    EXPECT_EQ(counts.value("Visible/LINE"), 8) << "no chords";
+    EXPECT_EQ(counts.value("Hidden/LINE"), 1) << "no chords";
+    ASSERT_EQ(counts.value("Visible/CIRCLE"), 1);
+    ASSERT_EQ(counts.value("Hidden/ARC"), 1);
+
+    // Sheet (120, 75) on a sheet 297 high.
+    const QJsonObject circle = dxf.entitiesOf("CIRCLE", "Visible").at(0).toObject();
+    expectPoint(circle.value("center"), 120, 222);
+    EXPECT_NEAR(circle.value("radius").toDouble(), 10, 1e-9);
+    // The quarter runs on the sheet from (85, 75) down to (80, 80); with y
+    // up it turns clockwise, so the DXF arc (counter-clockwise) starts at
+    // (80, 217) and ends at (85, 222).
+    const QJsonObject arc = dxf.entitiesOf("ARC", "Hidden").at(0).toObject();
+    expectPoint(arc.value("center"), 80, 222);
+    EXPECT_NEAR(arc.value("radius").toDouble(), 5, 1e-9);
+    expectPoint(arc.value("startPoint"), 80, 217);
+    expectPoint(arc.value("endPoint"), 85, 222);
+    expectPoint(arc.value("midPoint"), 80 + 5 * std::cos(M_PI / 4), 222 - 5 * std::sin(M_PI / 4));
+
+    // A view stretched unevenly onto the sheet would turn circles into
+    // ellipses: there the chords are written.
+    DrawingReport stretched = reportWithArcs();
+    stretched.layout.sheetLayout.views[0].sheetBoundsMm = QRectF(50, 50, 100, 60);
+    ASSERT_TRUE(exportDrawingDxf(stretched, path, nullptr));
+    const QMap<QString, int> chords = test::readDxfWithEzdxf(path).countsByLayer();
+    EXPECT_EQ(chords.value("Visible/LINE"), 8 + 18);
+    EXPECT_EQ(chords.value("Hidden/LINE"), 1 + 8);
+    EXPECT_EQ(chords.value("Visible/CIRCLE") + chords.value("Hidden/ARC"), 0);
+}
+
+TEST(SheetDxfExport, TheArrowsLetterMovesOffADimensionLine)
+{
+    // A dimension line through the letter's usual spot 3 mm beyond the
+    // arrow's tail (166, 75), and its text box over the spot beyond that:
+    // the letter goes beside the arrow's shaft instead.
+    DrawingReport report = test::sampleSheetReport();
+    ProjectedDimension across;
+    across.sourceDimensionId = "across";
+    across.viewId = "front";
+    across.text = "40";
+    across.status = ProjectedDimensionStatus::Projected;
+    across.lineWork.kind = LineWorkKind::Linear;
+    across.lineWork.lineStart = QPointF(166, 60);
+    across.lineWork.lineEnd = QPointF(166, 90);
+    across.lineWork.textAnchor = QPointF(175, 75);
+    across.lineWork.textAngleDeg = 0;
+    report.projectedDimensions.dimensions.append(across);
+    const QString path = test::tempPath("letter.dxf");
+    ASSERT_TRUE(exportDrawingDxf(report, path, nullptr));
+    const test::DxfSummary dxf = test::readDxfWithEzdxf(path);
+    ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+    const QJsonArray letters = dxf.entitiesOf("MTEXT", "Text");
+    ASSERT_EQ(letters.size(), 2);
+    const QJsonArray at = letters[0].toObject().value("insert").toArray();
+    const QPointF letter(at[0].toDouble(), 297 - at[1].toDouble());
+    // Beside the shaft (tail 163, tip 153 on y = 75), above or below it.
+    EXPECT_GE(letter.x(), 153 - 1e-9);
+    EXPECT_LE(letter.x(), 163 + 1e-9);
+    EXPECT_GT(std::abs(letter.y() - 75), 3.0);
 }
 
 TEST(SheetDxfExport, TitleBlockIsTheTemplatesOrTheStandardOneOrNone)

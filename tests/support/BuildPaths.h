@@ -7,6 +7,9 @@ namespace velto::build {
 
 // The repository root.
 const char* sourceDir();
+// This build tree, and the CMake program that configured it.
+const char* binaryDir();
+const char* cmakeCommand();
 // The velto-headless program of this build (test builds only).
 const char* headlessProgram();
 

@@ -1,6 +1,5 @@
 #include "tests/support/HeadlessCommandHost.h"
 
-#include "console/ConsoleDrawing.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 
@@ -142,11 +141,6 @@ void HeadlessCommandHost::setViewFocus(bool value)
 bool HeadlessCommandHost::viewFocus() const
 {
     return focus;
-}
-
-bool HeadlessCommandHost::exportDrawing(const QString& path, bool dxf, QString& error)
-{
-    return exportConsoleDrawing(m_model, m_service, path, dxf, error, drawingProjection);
 }
 
 } // namespace velto

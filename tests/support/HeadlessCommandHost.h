@@ -62,11 +62,11 @@ public:
     void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
     void setViewFocus(bool focus) override;
     bool viewFocus() const override;
-    bool exportDrawing(const QString& path, bool dxf, QString& error) override;
 
 protected:
     DimensionService* hostDimensionService() const override { return m_service; }
     const ModelIndex* hostModel() const override { return m_model; }
+    ProjectionSettings hostDrawingProjection() const override { return drawingProjection; }
 
 private:
     DimensionService* m_service;

@@ -12,16 +12,20 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <Geom_BezierSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Shell.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
 
@@ -95,6 +99,40 @@ TopoDS_Shape makeBoxWithHoles()
     return BRepAlgoAPI_Cut(once, blind).Shape();
 }
 
+TopoDS_Shape makeTieRod()
+{
+    constexpr double kHalfPitch = 57.15;
+    constexpr double kRadius = 6.35;
+    const TopoDS_Shape body
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-kHalfPitch, 0, 0), gp_Dir(1, 0, 0)), kRadius, 2.0 * kHalfPitch)
+              .Shape();
+    const TopoDS_Shape left = BRepPrimAPI_MakeSphere(gp_Pnt(-kHalfPitch, 0, 0), kRadius).Shape();
+    const TopoDS_Shape right = BRepPrimAPI_MakeSphere(gp_Pnt(kHalfPitch, 0, 0), kRadius).Shape();
+    TopoDS_Shape rod = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(body, left).Shape(), right).Shape();
+    for (const double x : { -kHalfPitch, kHalfPitch })
+        rod = BRepAlgoAPI_Cut(rod, cylinderAlongZ(x, 0.0, -10.0, 3.175, 20.0)).Shape();
+    return rod;
+}
+
+TopoDS_Shape makeBlockWithLooseGeometry()
+{
+    TopoDS_Compound compound;
+    BRep_Builder builder;
+    builder.MakeCompound(compound);
+    builder.Add(compound, makeBoxWithHoles());
+    BRepBuilderAPI_MakePolygon frame(
+        gp_Pnt(-190, -70, 0), gp_Pnt(110, -70, 0), gp_Pnt(110, 130, 0), gp_Pnt(-190, 130, 0), Standard_True);
+    for (TopExp_Explorer it(frame.Wire(), TopAbs_EDGE); it.More(); it.Next())
+        builder.Add(compound, it.Current());
+    BRepBuilderAPI_MakePolygon square(
+        gp_Pnt(200, 200, 50), gp_Pnt(210, 200, 50), gp_Pnt(210, 210, 50), gp_Pnt(200, 210, 50), Standard_True);
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    builder.Add(shell, BRepBuilderAPI_MakeFace(square.Wire()).Face());
+    builder.Add(compound, shell);
+    return compound;
+}
+
 TopoDS_Shape makeCylinder(double radius, double height)
 {
     return cylinderAlongZ(0.0, 0.0, 0.0, radius, height);
@@ -135,6 +173,20 @@ TopoDS_Shape makeFilletedBlock()
             fillet.Add(3.0, edge);
     }
     return fillet.Shape();
+}
+
+TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt& p01, const gp_Pnt& p11)
+{
+    // Indexed from 0: with 1-based rows the array keeps a row table shifted
+    // below its allocation, and GCC's optimised builds then warn of
+    // out-of-bounds writes into the kernel's header. The surface copies the
+    // poles into its own 1-based array.
+    TColgp_Array2OfPnt poles(0, 1, 0, 1);
+    poles.SetValue(0, 0, p00);
+    poles.SetValue(1, 0, p10);
+    poles.SetValue(0, 1, p01);
+    poles.SetValue(1, 1, p11);
+    return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
 }
 
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion)

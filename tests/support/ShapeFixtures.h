@@ -24,6 +24,20 @@ TopoDS_Shape makeBox(double dx = 10.0, double dy = 20.0, double dz = 30.0);
 // blind hole of diameter 8, 10 deep from the top face (z = 20), at (75, 30).
 TopoDS_Shape makeBoxWithHoles();
 
+// A turned tie rod along X, 127 long (x from -63.5 to 63.5), diameter 12.7,
+// both ends rounded to the full radius (spheres centred at x = +-57.15 whose
+// poles point along Z), with two cross holes of diameter 6.35 along Z through
+// the sphere centres, 114.3 apart. No vertex lies on either end: the extreme
+// vertices are seam vertices on the hole walls.
+TopoDS_Shape makeTieRod();
+
+// A 100 x 60 x 20 block (makeBoxWithHoles) and, in the same compound, a loose
+// wireframe: the four edges of a 300 x 200 rectangle on z = 0 from (-190, -70)
+// to (110, 130), and a stray one-face shell (a 10 x 10 square on z = 50 at
+// x, y from 200 to 210). Files carry such construction geometry beside the
+// solid.
+TopoDS_Shape makeBlockWithLooseGeometry();
+
 // Axis +Z through the origin, base on z = 0.
 TopoDS_Shape makeCylinder(double radius = 10.0, double height = 30.0);
 
@@ -48,6 +62,10 @@ TopoDS_Shape makeLBracket();
 // face is a plane, cylinder or cone bounded by two circles: 4 x grooves + 4
 // faces, so a large part stays quick to build, write and read.
 TopoDS_Shape makeGroovedTube(int grooves);
+
+// A face on the bilinear Bezier surface through four corner poles: p00 at
+// (u, v) = (0, 0), p10 at (1, 0), p01 at (0, 1), p11 at (1, 1).
+TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt& p01, const gp_Pnt& p11);
 
 // The closed polygon through the points, as a face, swept along `extrusion`.
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion);

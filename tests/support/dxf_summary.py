@@ -30,6 +30,9 @@ def main(path):
     for var in ("$ACADVER", "$INSUNITS", "$MEASUREMENT", "$LUNITS", "$LUPREC", "$AUNITS", "$AUPREC"):
         if var in doc.header:
             out["header"][var] = doc.header[var]
+    for var in ("$EXTMIN", "$EXTMAX"):
+        if var in doc.header:
+            out["header"][var] = vec(doc.header[var])
     for layer in doc.layers:
         out["layers"].append({"name": layer.dxf.name, "color": layer.dxf.color,
                               "lineweight": layer.dxf.lineweight, "linetype": layer.dxf.linetype})

@@ -17,6 +17,7 @@
 #include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
+#include "drawing/projection/HiddenLineRemoval.h"
 #include "planning/DatumManager.h"
 #include "planning/frames/AutoDatums.h"
 #include "planning/frames/PartFrames.h"
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     // a model for sessions that never ask.
     velto::FeatureCache features;
     CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+    host.setDrawingCache(&interpreter.drawingCache());
     if (qEnvironmentVariableIsSet("VELTO_EXACT_PROJECTION_BUDGET")) {
         bool ok = false;
         const double seconds = qEnvironmentVariable("VELTO_EXACT_PROJECTION_BUDGET").toDouble(&ok);
@@ -108,5 +110,6 @@ int main(int argc, char** argv)
         std::fputs("\n%%\n", stdout);
         std::fflush(stdout);
     }
+    velto::exitNowIfExactProjectionsRun(0);
     return 0;
 }

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "drawing/ProjectedView.h"
+
+#include <QList>
+
+#include <HLRBRep_TypeOfResultingEdge.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace velto {
+
+struct DrawingView;
+
+// One class of result edges a projection asks the removal for.
+struct CompoundRequest {
+    HLRBRep_TypeOfResultingEdge type;
+    bool visible;
+    ProjectedSegmentRole role;
+};
+
+// The fixed order of the line work: visible sharp, outline, smooth; then the
+// hidden ones in the same order, as the settings ask.
+QList<CompoundRequest> requestedCompounds(const ProjectionSettings& settings);
+
+// What one removal of several shapes seen together gives: for each shape, in
+// the order given, one compound of result edges per request (null where the
+// shape has none). Exact results are the model's own curves cut where they
+// pass out of sight, in 3D; mesh results are straight pieces in the
+// projector's plane.
+struct RemovalEdges {
+    std::vector<std::vector<TopoDS_Shape>> compounds;
+};
+
+// Exact removal of the shapes together, so that each hides the others, on
+// the calling thread. Throws the kernel's Standard_Failure.
+RemovalEdges removeHiddenLinesExactly(
+    const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
+
+// The polygonal removal of meshed copies of the shapes (the model's shapes
+// may be read elsewhere meanwhile), together as above. Throws as above.
+RemovalEdges removeHiddenLinesOnMesh(
+    const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
+
+// Exact removal on a worker thread of its own, awaited with a deadline.
+// Exact removal cannot be interrupted: a run that overruns is left to finish
+// on its own (on its own deep copies of the shapes and of the view, so that
+// the model may be changed or dropped meanwhile) and its result is dropped. The same shapes in the same view are not
+// tried exactly again in this process with a budget no longer than the time they are known to take. Nobody waits for
+// such a run; a program that ends while one goes on must leave without running static destructors under it (see
+// runningExactProjections).
+class ExactRemovalRun {
+public:
+    enum class Outcome { Done, Failed, OutOfTime, Cancelled };
+    using Clock = std::chrono::steady_clock;
+
+    // Null when the shapes are known to overrun this budget in this view,
+    // when so many abandoned runs still go on that another would only slow
+    // them down, or when the shapes cannot be copied: the caller draws from a
+    // mesh at once. The shapes are copied on the calling thread.
+    static std::shared_ptr<ExactRemovalRun> start(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view,
+        const QList<CompoundRequest>& requests, double budgetSeconds);
+
+    // The outcome once the run has ended, or Cancelled when the flag was
+    // raised meanwhile; nothing while it still runs at `until`. A run that
+    // ended after `deadline` counts as out of time.
+    std::optional<Outcome> waitUntil(
+        Clock::time_point until, Clock::time_point deadline, const std::atomic<bool>* cancel);
+
+    // The edges of a run that is Done (moved out).
+    RemovalEdges takeEdges();
+
+    // Gives the run up: it finishes unwatched. When it `overran` its
+    // budget, its shapes and view are remembered as too slow for exact
+    // removal within that budget.
+    void abandon(bool overran);
+
+    struct State;
+
+private:
+    explicit ExactRemovalRun(std::shared_ptr<State> state);
+    std::shared_ptr<State> m_state;
+};
+
+// Exact removals still running on worker threads, abandoned ones included.
+int runningExactProjections();
+// Waits until none runs, at most `seconds`; false when some still run.
+bool waitForExactProjections(double seconds);
+// For the end of a program: when exact removals still run, flushes the
+// standard streams and ends the process with `status` at once, without the
+// static destructors that would tear the geometry kernel down under them;
+// otherwise returns.
+void exitNowIfExactProjectionsRun(int status);
+// Forgets which shapes overran, so that tests start afresh.
+void forgetExactProjectionOverruns();
+
+} // namespace velto

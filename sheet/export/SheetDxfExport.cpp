@@ -147,13 +147,13 @@ public:
     // other way, and DXF arcs run counter-clockwise.
     void emitArc(const SheetArc& arc, const QString& layer)
     {
-        if (!(arc.radius > kTiny))
+        if (!(arc.radius > kCoincidentPointTolerance))
             return;
         if (arc.isFullCircle()) {
             emitCircle(arc.centre, arc.radius, layer);
             return;
         }
-        if (!(std::abs(arc.sweep) * arc.radius > kTiny))
+        if (!(std::abs(arc.sweep) * arc.radius > kCoincidentPointTolerance))
             return;
         constexpr double degrees = 180.0 / 3.14159265358979323846;
         const double from = -arc.startAngle * degrees;

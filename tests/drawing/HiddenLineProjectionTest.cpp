@@ -504,6 +504,9 @@ TEST(ProjectDrawingViews, PartsOfAViewHideOneAnotherAndReportProgress)
     ProjectionControl cancelled;
     cancelled.cancel = &cancel;
     EXPECT_TRUE(projectDrawingViews(model, views, { "front", "top" }, settings, cancelled).isEmpty());
+    // The cancelled runs go on at the lowest priority; a test program has no
+    // exit that leaves them be, so it must not end under them.
+    EXPECT_TRUE(waitForExactProjections(600.0));
 
     // A model without shapes leaves every view out.
     ModelIndex hollow;

@@ -5,7 +5,6 @@
 #include "app/AssemblyTreePanel.h"
 #include "app/LeftSidebarWidget.h"
 #include "app/MenuBarWidget.h"
-#include "app/RecognitionCatalogSettings.h"
 #include "app/RibbonWidget.h"
 #include "app/TabStripWidget.h"
 #include "app/TitleBarWidget.h"
@@ -14,6 +13,7 @@
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
 #include "app/theme/TintedIcon.h"
+#include "session/RecognitionCatalogSettings.h"
 #include "sheet/frames/FrameTemplateLibrary.h"
 #include "viewer/OcctViewerWidget.h"
 

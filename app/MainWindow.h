@@ -80,7 +80,9 @@ public:
     void scheduleAutoSave();
     bool saveProjectNow(QString* error);
     bool writeProjectFile(const QString& path, QString* error);
-    void flushPendingAutoSave();
+    // Writes a save deferred in MCP mode; a failure shows in the status bar
+    // and its reason goes to `error` (may be null).
+    bool flushPendingAutoSave(QString* error = nullptr);
     void saveProject();
     void saveProjectAs();
     void setAutoSaveEnabled(bool enabled);
@@ -107,6 +109,9 @@ public:
     // Project files written since the window was built (every road: timer,
     // Save, Save As, open, close).
     int projectWriteCount() const { return projectWrites; }
+    // The whole reply to the last line of the command box; the status bar
+    // and the toast show it shortened.
+    const QString& lastCommandReply() const { return commandReply; }
     // The last failure of an open operation that was reported without a
     // message box (suppressErrorDialogs set); empty after a successful start.
     const QString& lastOpenError() const { return openError; }
@@ -195,6 +200,7 @@ private:
     // and where its changes go; empty when it is saved as usual.
     QString projectWarning;
     QString openError;
+    QString commandReply;
     std::unique_ptr<velto::ProjectData> pendingProject;
     // The loaded STEP file as the project names it on every save.
     velto::StepSourceIdentity stepSource;

@@ -35,6 +35,9 @@ MainWindow::~MainWindow()
         delete importThread;
         importThread = nullptr;
     }
+    // The base class destroys the native windows before it deletes the child
+    // widgets; the 3D view's GL context must be gone by then.
+    viewer->releaseView();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -156,6 +159,7 @@ void MainWindow::runCommandLine()
         return;
     commandLine->clear();
     const QString reply = viewer->runCommand(line);
+    commandReply = reply;
     if (reply.isEmpty())
         return;
     const QString shown = reply.simplified().left(240);

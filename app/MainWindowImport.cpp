@@ -4,7 +4,6 @@
 #include "app/MainWindow.h"
 
 #include "app/AssemblyTreePanel.h"
-#include "planning/frames/AutoDatums.h"
 #include "project/ProjectFile.h"
 #include "project/Reassociation.h"
 #include "viewer/OcctViewerWidget.h"
@@ -181,7 +180,6 @@ void MainWindow::onImportFinished(
     QString summary;
     if (pendingProject)
         summary = restorePendingProject();
-    velto::createAssemblyDatums(viewer->datums(), viewer->model());
     pendingProject.reset();
     projectOpenPath.clear();
     settleProjectProtection();
@@ -238,18 +236,13 @@ void MainWindow::settleProjectProtection()
 QString MainWindow::restorePendingProject()
 {
     velto::ReassociationResult restored;
-    velto::reassociateAnnotations(*pendingProject, stepSource, viewer->model(), restored);
     QString error;
-    bool ok = viewer->setDimensionRecords(std::move(restored.dimensions), pendingProject->globalStyle, &error);
-    if (!ok) {
+    if (!viewer->session().restoreProject(*pendingProject, stepSource, restored, error)) {
         projectWritable = false;
         protectionReason = tr("Project annotations were not restored; the .vlt file is protected: %1").arg(error);
         projectProblem = QStringLiteral("was read, but its annotations could not be restored (%1)").arg(error);
         return QString();
     }
-    viewer->datums().load(std::move(restored.coordinateSystems), std::move(restored.datums),
-        std::move(restored.assemblyPartRelations), restored.activeCoordinateSystemId);
-    viewer->datums().setHoleDatumOverrides(std::move(restored.holeDatumOverrides));
 
     carried.surfaceRoughness = std::move(restored.surfaceRoughness);
     carried.drawingSketch = pendingProject->drawingSketch;
@@ -261,8 +254,12 @@ QString MainWindow::restorePendingProject()
     carried.titleBlockSizeMm = pendingProject->titleBlockSizeMm;
     carried.titleBlockGapMm = pendingProject->titleBlockGapMm;
 
-    return tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
-        .arg(restored.exactCount)
-        .arg(restored.recoveredCount)
-        .arg(restored.danglingCount);
+    QString summary = tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
+                          .arg(restored.exactCount)
+                          .arg(restored.recoveredCount)
+                          .arg(restored.danglingCount);
+    // What the reader changed to load the file (repeated ids given new ones).
+    for (const QString& note : pendingProject->loadNotes)
+        summary += QStringLiteral(" | ") + note;
+    return summary;
 }

@@ -68,12 +68,21 @@ bool MainWindow::saveProjectNow(QString* error)
     return ok;
 }
 
-void MainWindow::flushPendingAutoSave()
+bool MainWindow::flushPendingAutoSave(QString* error)
 {
     if (!savePending)
-        return;
+        return true;
     savePending = false;
-    saveProjectNow(nullptr);
+    QString message;
+    if (saveProjectNow(&message))
+        return true;
+    // Told to the user as an automatic save's failure is, and to the caller
+    // (the MCP server puts it beside the tool's answer).
+    if (!message.isEmpty())
+        showStatus(tr("Failed to save .vlt project: %1").arg(message), 5000);
+    if (error)
+        *error = message;
+    return false;
 }
 
 velto::ProjectData MainWindow::projectContent() const

@@ -68,9 +68,12 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
     host.window = &window;
     host.inputFd = STDIN_FILENO;
     host.outputFd = protocolOutput;
-    host.toolList = [] {
+    // Without a display the tools that need pixels say so in the list, so
+    // that a client does not find out by calling them.
+    const bool display = window.viewerWidget()->hasDisplay();
+    host.toolList = [display] {
         QJsonArray tools;
-        for (const ToolDefinition& tool : toolDefinitions())
+        for (const ToolDefinition& tool : toolDefinitions(display))
             tools.append(QJsonObject {
                 { QStringLiteral("name"), tool.name },
                 { QStringLiteral("description"), tool.description },
@@ -88,7 +91,11 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
         answer.isError = result.isError;
         return answer;
     };
-    host.flushPendingSave = [&window] { window.flushPendingAutoSave(); };
+    host.flushPendingSave = [&window] {
+        QString error;
+        window.flushPendingAutoSave(&error);
+        return error;
+    };
     return new McpServer(std::move(host), &window);
 }
 

@@ -2,6 +2,7 @@
 
 #include "assistant/ToolDefinition.h"
 #include "assistant/ToolExecutor.h"
+#include "viewer/OcctViewerWidget.h"
 
 #include <QJsonDocument>
 #include <QJsonParseError>
@@ -42,13 +43,21 @@ QString previewOf(const QString& text)
     return text.left(kPreviewLength) + QChar(0x2026);
 }
 
+// Whether the window the tools run against has a display: without one, the
+// tools that need pixels are offered as unavailable.
+bool hasDisplay(const velto::ToolContext* context)
+{
+    const OcctViewerWidget* viewer = context && context->window ? context->window->toolViewer() : nullptr;
+    return !viewer || viewer->hasDisplay();
+}
+
 } // namespace
 
 ChatAgent::ChatAgent(OpenRouterClient* client, velto::ToolContext* context, QObject* parent)
     : QObject(parent)
     , m_client(client)
     , m_context(context)
-    , m_tools(velto::toChatTools(velto::toolDefinitions()))
+    , m_tools(velto::toChatTools(velto::toolDefinitions(hasDisplay(context))))
 {
     connect(m_client, &OpenRouterClient::messageReceived, this, &ChatAgent::onMessageReceived);
     connect(m_client, &OpenRouterClient::requestFailed, this, &ChatAgent::onRequestFailed);

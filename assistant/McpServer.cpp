@@ -68,6 +68,21 @@ QJsonObject toolResult(const QString& text, bool isError, const QJsonObject& str
     return result;
 }
 
+// The tool did its work, so its own outcome stands; that the work is not
+// on disk is told beside it.
+QJsonObject withSaveFailure(QJsonObject result, const QString& saveError)
+{
+    if (saveError.isEmpty())
+        return result;
+    QJsonArray content = result.value(QStringLiteral("content")).toArray();
+    content.append(QJsonObject {
+        { QStringLiteral("type"), QStringLiteral("text") },
+        { QStringLiteral("text"), QStringLiteral("Failed to save .vlt project: %1").arg(saveError) },
+    });
+    result.insert(QStringLiteral("content"), content);
+    return result;
+}
+
 QJsonObject resultMessage(const QJsonValue& id, const QJsonObject& result)
 {
     return QJsonObject {
@@ -236,15 +251,16 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
         return;
     }
     // The client may read the project file as soon as it has the answer.
-    if (host.flushPendingSave)
-        host.flushPendingSave();
-    QByteArray line = encode(resultMessage(id, toolResult(answer.text, answer.isError, answer.structured)));
+    const QString saveError = host.flushPendingSave ? host.flushPendingSave() : QString();
+    QByteArray line = encode(
+        resultMessage(id, withSaveFailure(toolResult(answer.text, answer.isError, answer.structured), saveError)));
     // Clients read a message into a buffer of limited size and drop the
     // connection when it overflows; a result past the limit becomes an error
     // that says how to ask for less, and the session goes on.
     if (line.size() > velto::kMaxToolMessageBytes)
-        line
-            = encode(resultMessage(id, toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {})));
+        line = encode(resultMessage(id,
+            withSaveFailure(
+                toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {}), saveError)));
     writeLine(line);
 }
 

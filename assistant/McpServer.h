@@ -32,8 +32,9 @@ struct McpServerHost {
     // of each tool, in catalogue order.
     std::function<QJsonArray()> toolList;
     std::function<McpToolAnswer(const QString& name, const QJsonObject& arguments)> callTool;
-    // Writes a project save that a tool call made due, before its answer.
-    std::function<void()> flushPendingSave;
+    // Writes a project save that a tool call made due, before its answer;
+    // returns why the save failed, empty when it was written or none was due.
+    std::function<QString()> flushPendingSave;
     // Runs once all input has been read and answered; by default it ends the
     // event loop with status 0.
     std::function<void()> endOfInput;

@@ -227,4 +227,29 @@ std::vector<ToolDefinition> toolDefinitions()
     return tools;
 }
 
+bool toolNeedsDisplay(const QString& name)
+{
+    return name == u"screenshot"_s;
+}
+
+std::vector<ToolDefinition> toolDefinitions(bool display)
+{
+    std::vector<ToolDefinition> tools = toolDefinitions();
+    if (!display) {
+        for (ToolDefinition& tool : tools)
+            tool.description = describeWithoutDisplay(tool);
+    }
+    return tools;
+}
+
+QString describeWithoutDisplay(const ToolDefinition& tool)
+{
+    if (!toolNeedsDisplay(tool.name))
+        return tool.description;
+    return u"UNAVAILABLE in this server: it runs without a display, so there is no 3D view to render (every call "
+           "answers with an error). Start the server with an X display (DISPLAY set, or under xvfb-run -a) to use "
+           "it. "_s
+        + tool.description;
+}
+
 } // namespace velto

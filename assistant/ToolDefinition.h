@@ -21,6 +21,15 @@ struct ToolDefinition {
 // the model reads them, the user never does.
 std::vector<ToolDefinition> toolDefinitions();
 
+// Whether the tool works on pixels of the 3D view (the screenshot), which a
+// program without a display does not have.
+bool toolNeedsDisplay(const QString& name);
+// The tool's description as a program without a display lists it: a tool
+// that needs pixels says that it cannot run there and how to get a display.
+QString describeWithoutDisplay(const ToolDefinition& tool);
+// The catalogue as a program with or without a display hands it out.
+std::vector<ToolDefinition> toolDefinitions(bool display);
+
 // {"type": "object", "properties": properties} plus "required" when
 // `required` is not empty.
 ToolDefinition makeTool(

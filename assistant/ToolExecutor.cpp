@@ -9,6 +9,7 @@
 #include "assistant/ToolLines.h"
 #include "assistant/ToolResultText.h"
 #include "assistant/ToolWriteGuard.h"
+#include "core/KernelGuard.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QDir>
@@ -145,22 +146,50 @@ ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name
         return runMeasureBatchTool(viewer, args);
     case Serve::Plan:
         return runPlanTool(viewer, dimensionPlanForTool(name, args));
-    case Serve::OpenStep:
-        return openStepForTool(*context.window, toolArgString(args, u"path"_s));
-    case Serve::ClearDimensions:
-        if (!viewer)
-            return viewerNotReady();
-        viewer->clearDimensions();
-        return ToolResult(u"Dimensions cleared"_s, false);
-    case Serve::FitView:
-        if (!viewer)
-            return viewerNotReady();
-        viewer->fitView();
-        return ToolResult(u"View fitted to the model"_s, false);
-    case Serve::Screenshot:
-        return viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+    default:
+        break;
     }
-    return ToolResult::unknownTool();
+    // The tools below reach the kernel without the interpreter, which would
+    // otherwise turn its exceptions into a reply.
+    ToolResult result = ToolResult::unknownTool();
+    QString failure;
+    const bool ran = runGuarded(
+        [&] {
+            switch (serve) {
+            case Serve::OpenStep:
+                result = openStepForTool(*context.window, toolArgString(args, u"path"_s));
+                break;
+            case Serve::ClearDimensions:
+                if (!viewer) {
+                    result = viewerNotReady();
+                    break;
+                }
+                viewer->clearDimensions();
+                result = ToolResult(u"Dimensions cleared"_s, false);
+                break;
+            case Serve::FitView:
+                if (!viewer) {
+                    result = viewerNotReady();
+                    break;
+                }
+                if (!viewer->hasDisplay()) {
+                    result = ToolResult(u"No display: there is no 3D view to fit; nothing changed"_s, false);
+                    break;
+                }
+                viewer->fitView();
+                result = ToolResult(u"View fitted to the model"_s, false);
+                break;
+            case Serve::Screenshot:
+                result = viewer ? saveScreenshot(*viewer, args) : viewerNotReady();
+                break;
+            default:
+                break;
+            }
+        },
+        failure);
+    if (!ran)
+        return ToolResult(u"%1 failed: %2"_s.arg(name, failure), true);
+    return result;
 }
 
 } // namespace
@@ -186,12 +215,14 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     window.openFileForTool(file.absoluteFilePath());
 
     // The import finishes on the GUI thread, so the event loop must run while
-    // this waits; slices keep the window responsive.
+    // this waits; slices keep the window responsive, and short ones let the
+    // answer follow the finished import at once rather than a slice later.
+    constexpr int kImportPollMs = 5;
     QElapsedTimer clock;
     clock.start();
     while (window.toolImportRunning() && clock.elapsed() < waitLimitMs) {
         QEventLoop slice;
-        QTimer::singleShot(50, &slice, &QEventLoop::quit);
+        QTimer::singleShot(kImportPollMs, &slice, &QEventLoop::quit);
         slice.exec();
     }
     if (window.toolImportRunning())

@@ -2,8 +2,7 @@
 # in bin/ and the translation file in translations/, which the program finds
 # as "../translations" beside its executable. Icons and other resources are
 # compiled into the programs. Included after every folder, so that a program
-# is installed wherever it is defined, and only when this build defines it
-# (velto-headless, for one, is built only with the tests).
+# is installed wherever it is defined, and only when this build defines it.
 foreach(program velto velto-headless)
   if(TARGET ${program})
     install(TARGETS ${program} RUNTIME DESTINATION bin)

@@ -126,6 +126,34 @@ QString CommandInterpreter::textFromWord(qsizetype index) const
     return currentLine.mid(at, end - at);
 }
 
+bool CommandInterpreter::touchesDatums(const QString& line)
+{
+    const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (words.isEmpty())
+        return false;
+    // "cs:<id>" measures in a frame, whatever the command.
+    for (const QString& word : words) {
+        if (word.startsWith(QLatin1String("cs:"), Qt::CaseInsensitive))
+            return true;
+    }
+    const QString command = words.front().toLower();
+    static const QLatin1String kWithout[] = { QLatin1String("help"), QLatin1String("list"), QLatin1String("query"),
+        QLatin1String("show"), QLatin1String("view"), QLatin1String("describe"), QLatin1String("undo"),
+        QLatin1String("redo"), QLatin1String("measure"), QLatin1String("drawing") };
+    for (const QLatin1String& known : kWithout) {
+        if (command == known)
+            return false;
+    }
+    if (command == QLatin1String("dimension") || command == QLatin1String("dimensions")) {
+        // Plans, the overall extents and the audit find their frames and
+        // datums; every other dimension verb works on the records alone.
+        const QString verb = words.size() > 1 ? words[1].toLower() : QString();
+        return verb == QLatin1String("feature") || verb == QLatin1String("overall")
+            || verb == QLatin1String("validate");
+    }
+    return true;
+}
+
 QString CommandInterpreter::listParts() const
 {
     QStringList lines;

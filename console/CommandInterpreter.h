@@ -64,6 +64,12 @@ public:
     // reply, which may be in any interface language.
     bool lastLineFailed() const { return lineFailed; }
 
+    // Whether running the line may read or change the coordinate systems and
+    // datums: a host that makes a model's automatic frames only when they are
+    // needed makes them before such a line. True for anything not known to
+    // leave them alone.
+    static bool touchesDatums(const QString& line);
+
     // Every user-visible message goes through the context "CommandInterpreter".
     static QString tr(const char* sourceText);
 

@@ -3,31 +3,19 @@
 #include "core/DimensionListExport.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
+#include "core/WholeFileWrite.h"
 #include "sheet/export/DimensionDxfExport.h"
 
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
-
-#include <QSaveFile>
 
 namespace {
 
 // The whole text or nothing: the old file stays when any byte is refused.
 QString writeTextAtomically(const QString& path, const QByteArray& content)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        return file.errorString();
-    // A short write the buffered writer reports as complete shows in the
-    // file's size.
-    if (file.write(content) != content.size() || !file.flush() || file.size() != content.size()) {
-        const QString error = file.errorString();
-        file.cancelWriting();
-        return error;
-    }
-    if (!file.commit())
-        return file.errorString();
-    return QString();
+    QString error;
+    return velto::writeWholeFile(path, content, error) ? QString() : error;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "console/CommandHost.h"
 #include "console/CommandInterpreter.h"
+#include "core/AnalyticFit.h"
 #include "core/DimensionService.h"
 #include "core/GeometryTolerances.h"
 #include "core/MeasurementResult.h"
@@ -41,11 +42,12 @@ ShapeClass classify(const TopoDS_Shape& shape)
     try {
         if (shape.ShapeType() == TopAbs_EDGE) {
             result.isEdge = true;
-            const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
-            if (curve.GetType() == GeomAbs_Circle)
-                result.circle = true;
-            else if (curve.GetType() == GeomAbs_Line)
+            const TopoDS_Edge& edge = TopoDS::Edge(shape);
+            const BRepAdaptor_Curve curve(edge);
+            if (curve.GetType() == GeomAbs_Line)
                 result.lineDirection = curve.Line().Direction();
+            else
+                result.circle = velto::edgeCircle(edge).has_value();
         } else if (shape.ShapeType() == TopAbs_FACE) {
             result.isFace = true;
             const BRepAdaptor_Surface surface(TopoDS::Face(shape));

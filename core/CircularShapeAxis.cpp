@@ -1,6 +1,7 @@
 #include "core/CircularShapeAxis.h"
 
-#include <BRepAdaptor_Curve.hxx>
+#include "core/AnalyticFit.h"
+
 #include <BRepAdaptor_Surface.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -11,29 +12,28 @@ bool circularShapeAxis(const TopoDS_Shape& shape, gp_Ax1& axis)
 {
     if (shape.IsNull())
         return false;
+    if (shape.ShapeType() == TopAbs_EDGE) {
+        const std::optional<EdgeCircle> circle = edgeCircle(TopoDS::Edge(shape));
+        if (!circle)
+            return false;
+        axis = circle->circle.Axis();
+        return true;
+    }
+    if (shape.ShapeType() != TopAbs_FACE)
+        return false;
+    const TopoDS_Face& face = TopoDS::Face(shape);
+    if (const std::optional<FaceCylinder> cylinder = faceCylinder(face)) {
+        axis = cylinder->position.Axis();
+        return true;
+    }
     try {
-        if (shape.ShapeType() == TopAbs_EDGE) {
-            const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
-            if (curve.GetType() != GeomAbs_Circle)
-                return false;
-            axis = curve.Circle().Axis();
+        const BRepAdaptor_Surface surface(face, Standard_False);
+        if (surface.GetType() == GeomAbs_Cone) {
+            axis = surface.Cone().Axis();
             return true;
         }
-        if (shape.ShapeType() == TopAbs_FACE) {
-            const BRepAdaptor_Surface surface(TopoDS::Face(shape), Standard_True);
-            switch (surface.GetType()) {
-            case GeomAbs_Cylinder:
-                axis = surface.Cylinder().Axis();
-                return true;
-            case GeomAbs_Cone:
-                axis = surface.Cone().Axis();
-                return true;
-            default:
-                return false;
-            }
-        }
     } catch (const Standard_Failure&) {
-        // An edge or face without usable geometry has no axis.
+        // A face without usable geometry has no axis.
     }
     return false;
 }

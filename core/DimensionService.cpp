@@ -174,6 +174,17 @@ bool DimensionService::updateDimension(const DimensionRecord& record)
     return true;
 }
 
+bool DimensionService::amendDimension(const DimensionRecord& record)
+{
+    const std::ptrdiff_t i = m_records.indexOf(record.id);
+    if (i < 0)
+        return false;
+    DimensionRecord stored = record;
+    makeProgressiveAbsolute(stored);
+    m_records.replace(static_cast<std::size_t>(i), std::move(stored));
+    return true;
+}
+
 bool DimensionService::removeDimensions(const QStringList& idList)
 {
     const QSet<QString> ids(idList.begin(), idList.end());

@@ -64,6 +64,10 @@ public:
 
     // Edits; each returns true when it changed something.
     bool updateDimension(const DimensionRecord& record);
+    // Replaces the stored record of the same id without an undo step of its
+    // own, for what completes the change that stored it (the drawing view a
+    // new measurement belongs to): one undo then takes both back.
+    bool amendDimension(const DimensionRecord& record);
     bool removeDimensions(const QStringList& ids);
     bool removeDimension(const QString& id);
     // True whenever the group has members; an undo step only when the

@@ -205,11 +205,11 @@ FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & docum
         document, leaf, collectComponentShapes(XCAFDoc_DocumentTool::ShapeTool(document->Main())));
 }
 
-QStringList addDocumentParts(
-    ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes)
+QStringList addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document) & document,
+    const TDF_LabelSequence& freeShapes, std::vector<DocumentLeafPart>* leavesOut, std::vector<AssemblyTreeNode>* tree)
 {
     int tooDeep = 0;
-    const std::vector<DocumentLeafPart> leaves = collectLeafParts(document, freeShapes, &tooDeep);
+    std::vector<DocumentLeafPart> leaves = collectLeafParts(document, freeShapes, &tooDeep, tree);
     const auto componentShapes = leaves.empty()
         ? std::make_shared<const ComponentShapes>()
         : collectComponentShapes(XCAFDoc_DocumentTool::ShapeTool(document->Main()));
@@ -223,6 +223,8 @@ QStringList addDocumentParts(
                         .arg(kMaxAssemblyDepth)
                         .arg(tooDeep);
     }
+    if (leavesOut)
+        *leavesOut = std::move(leaves);
     return warnings;
 }
 

@@ -54,8 +54,11 @@ QString labelEntry(const TDF_Label& label);
 FaceColourFunction makeFaceColourFunction(const Handle(TDocStd_Document) & document, const DocumentLeafPart& leaf);
 
 // Adds every leaf with a shape to the index, with its entry as part id.
-// Returns warnings for the user about what could not be added.
-QStringList addDocumentParts(
-    ModelIndex& model, const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes);
+// Returns warnings for the user about what could not be added. `leaves`
+// (may be null) receives every leaf of the walk, shapeless ones too, and
+// `tree` (may be null) its product structure, for a caller that shows them.
+QStringList addDocumentParts(ModelIndex& model, const Handle(TDocStd_Document) & document,
+    const TDF_LabelSequence& freeShapes, std::vector<DocumentLeafPart>* leaves = nullptr,
+    std::vector<AssemblyTreeNode>* tree = nullptr);
 
 } // namespace velto

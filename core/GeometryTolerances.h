@@ -46,6 +46,14 @@ inline constexpr double kSteelSectionAngleTolerance = 0.01;
 // outside [0, 1] still lies on the segment.
 inline constexpr double kSegmentParameterSlack = 1e-7;
 
+// A curve or surface stored as free-form geometry counts as a circle or
+// cylinder when it lies within its own tolerance of one, taken no finer than
+// the floor (the three-point fit and the exporter's approximation both leave
+// some microns of noise) and no coarser than the ceiling (the distance at
+// which recognisers call two positions one).
+inline constexpr double kFitToleranceFloor = 1e-4;
+inline constexpr double kFitToleranceCeiling = 0.01;
+
 // The smallest positive normal double: the floor of sizes that must not be
 // zero (an arrowhead, a divisor).
 inline constexpr double kSmallestPositive = std::numeric_limits<double>::min();

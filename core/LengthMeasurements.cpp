@@ -1,5 +1,6 @@
 #include "core/LengthMeasurements.h"
 
+#include "core/AnalyticFit.h"
 #include "core/CircularShapeAxis.h"
 #include "core/DimensionService.h"
 #include "core/GeometryHelpers.h"
@@ -156,10 +157,12 @@ MeasurementResult buildCoordinate(
 MeasurementResult buildCenterDistance(const TopoDS_Edge& edge1, const QString& id1, const TopoDS_Edge& edge2,
     const QString& id2, const gp_Dir& viewDirection)
 {
-    if (!isCircularEdge(edge1) || !isCircularEdge(edge2))
+    const std::optional<EdgeCircle> circle1 = edgeCircle(edge1);
+    const std::optional<EdgeCircle> circle2 = edgeCircle(edge2);
+    if (!circle1 || !circle2)
         return MeasurementResult::failure(measurementText("Center distance requires two circular edges"));
-    const gp_Pnt c1 = BRepAdaptor_Curve(edge1).Circle().Location();
-    const gp_Pnt c2 = BRepAdaptor_Curve(edge2).Circle().Location();
+    const gp_Pnt c1 = circle1->circle.Location();
+    const gp_Pnt c2 = circle2->circle.Location();
     gp_Pln plane;
     if (!planeThroughPoints(c1, c2, viewDirection, plane))
         return MeasurementResult::failure(measurementText("Circle centers coincide"));
@@ -262,13 +265,7 @@ bool isStraightEdge(const TopoDS_Edge& edge)
 
 bool isCircularEdge(const TopoDS_Edge& edge)
 {
-    if (edge.IsNull())
-        return false;
-    try {
-        return BRepAdaptor_Curve(edge).GetType() == GeomAbs_Circle;
-    } catch (const Standard_Failure&) {
-        return false;
-    }
+    return edgeCircle(edge).has_value();
 }
 
 MeasurementResult measureStraightEdgeLength(const TopoDS_Edge& edge, const QString& id, const gp_Dir& viewDirection)

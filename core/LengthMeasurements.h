@@ -13,8 +13,8 @@
 
 namespace velto {
 
-// Non-null edges whose curve, read through an edge adaptor, is a line or a
-// circle.
+// Non-null edges whose curve, read through an edge adaptor, is a line; or a
+// circle, stored as one or within tolerance of one (core/AnalyticFit.h).
 bool isStraightEdge(const TopoDS_Edge& edge);
 bool isCircularEdge(const TopoDS_Edge& edge);
 // A non-null face on a plane, read with face restriction; `plane` gets it.

@@ -1,5 +1,6 @@
 #include "core/PartIndex.h"
 
+#include "core/AnalyticFit.h"
 #include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
 
@@ -118,10 +119,6 @@ FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
         case GeomAbs_Plane:
             setAxis(record, SurfaceKind::Plane, surface.Plane().Position());
             break;
-        case GeomAbs_Cylinder:
-            setAxis(record, SurfaceKind::Cylinder, surface.Cylinder().Position());
-            setRadius(record, surface.Cylinder().Radius());
-            break;
         case GeomAbs_Cone:
             setAxis(record, SurfaceKind::Cone, surface.Cone().Position());
             setRadius(record, surface.Cone().RefRadius());
@@ -137,6 +134,14 @@ FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
         default:
             record.surfaceKind = SurfaceKind::Other;
             break;
+        }
+        // Stored cylinders and free-form faces that are cylinders alike.
+        if (record.surfaceKind == SurfaceKind::Other || surface.GetType() == GeomAbs_Cylinder) {
+            if (const std::optional<FaceCylinder> cylinder = faceCylinder(face)) {
+                setAxis(record, SurfaceKind::Cylinder, cylinder->position);
+                setRadius(record, cylinder->radius);
+                record.outwardFromAxis = cylinder->outward;
+            }
         }
     } catch (const Standard_Failure&) {
     }
@@ -161,28 +166,27 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
     try {
         Standard_Real first = 0.0;
         Standard_Real last = 0.0;
-        if (BRep_Tool::Curve(edge, first, last).IsNull())
+        if (BRep_Tool::Curve(edge, first, last).IsNull()) {
+            // A degenerate edge (a cone's apex) has no curve, only its vertex.
+            TopoDS_Vertex start;
+            TopoDS_Vertex end;
+            TopExp::Vertices(edge, start, end);
+            if (!start.IsNull())
+                record.firstPoint = BRep_Tool::Pnt(start);
+            record.lastPoint = end.IsNull() ? record.firstPoint : BRep_Tool::Pnt(end);
             return record;
-        const BRepAdaptor_Curve curve(edge);
-        switch (curve.GetType()) {
-        case GeomAbs_Line:
-            record.curveKind = CurveKind::Line;
-            break;
-        case GeomAbs_Circle: {
-            const gp_Circ circle = curve.Circle();
-            record.curveKind = CurveKind::Circle;
-            record.circleCenter = circle.Location();
-            record.circleRadius = circle.Radius();
-            record.circleAxis = circle.Axis();
-            record.isCircle = true;
-            break;
         }
-        case GeomAbs_Ellipse:
+        const BRepAdaptor_Curve curve(edge);
+        if (const std::optional<EdgeCircle> circle = edgeCircle(edge)) {
+            record.curveKind = CurveKind::Circle;
+            record.circleCenter = circle->circle.Location();
+            record.circleRadius = circle->circle.Radius();
+            record.circleAxis = circle->circle.Axis();
+            record.isCircle = true;
+        } else if (curve.GetType() == GeomAbs_Line) {
+            record.curveKind = CurveKind::Line;
+        } else if (curve.GetType() == GeomAbs_Ellipse) {
             record.curveKind = CurveKind::Ellipse;
-            break;
-        default:
-            record.curveKind = CurveKind::Other;
-            break;
         }
         // The mass-property integration uses a fixed number of Gauss points and
         // is visibly off on ellipses and splines; the adaptive arc length is

@@ -25,6 +25,9 @@ class PartBoundsCache;
 enum class SurfaceKind : int { Plane = 0, Cylinder = 1, Cone = 2, Sphere = 3, Torus = 4, Other = 5 };
 enum class CurveKind : int { Line = 0, Circle = 1, Ellipse = 2, Other = 3 };
 
+// A face stored as free-form geometry that is a cylinder within tolerance is
+// recorded as a cylinder, and a free-form curve that is a circle as a circle
+// (core/AnalyticFit.h).
 struct FaceRecord {
     int index = 0; // from 1
     TopoDS_Face face;
@@ -36,6 +39,9 @@ struct FaceRecord {
     double radius = 0.0; // cylinder, sphere; cone reference radius; torus major radius
     bool hasAxis = false;
     bool hasRadius = false;
+    // Cylinder: the outward normal points away from the axis (the outside of
+    // a shaft or boss), not towards it (a bore).
+    bool outwardFromAxis = false;
     std::optional<RgbColor> colour;
     std::vector<int> adjacentEdges; // ascending, unique
 
@@ -58,7 +64,9 @@ struct EdgeRecord {
     TopoDS_Edge edge;
     CurveKind curveKind = CurveKind::Other;
     double length = 0.0;
-    gp_Pnt firstPoint; // at the curve's first parameter, not swapped for a reversed edge
+    // At the curve's first and last parameter, not swapped for a reversed
+    // edge; both the vertex point for a degenerate edge (a cone's apex).
+    gp_Pnt firstPoint;
     gp_Pnt lastPoint;
     bool closed = false;
     gp_Pnt circleCenter;

@@ -1,5 +1,6 @@
 #include "core/RadiusAngleMeasurements.h"
 
+#include "core/AnalyticFit.h"
 #include "core/DimensionService.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
@@ -29,10 +30,10 @@ enum class RadialKind { Radius, Diameter, DiameterLeader };
 
 MeasurementResult buildRadial(const TopoDS_Edge& edge, const QString& id, RadialKind kind)
 {
-    if (!isCircularEdge(edge))
+    const std::optional<EdgeCircle> arc = edgeCircle(edge);
+    if (!arc)
         return MeasurementResult::failure(measurementText("Edge is not circular"));
-    const BRepAdaptor_Curve curve(edge);
-    const gp_Circ circle = curve.Circle();
+    const gp_Circ& circle = arc->circle;
     const gp_Pnt centre = circle.Location();
     const double r = circle.Radius();
 
@@ -42,7 +43,7 @@ MeasurementResult buildRadial(const TopoDS_Edge& edge, const QString& id, Radial
         const gp_Vec y(circle.YAxis().Direction());
         textDirection = gp_Dir(x / std::sqrt(2.0) + y / std::sqrt(2.0));
     } else {
-        textDirection = arcMidDirection(circle, curve.FirstParameter(), curve.LastParameter());
+        textDirection = arcMidDirection(circle, arc->first, arc->last);
     }
 
     DimensionRecord record;

@@ -1,5 +1,6 @@
 #include "core/SheetDimensionPrimitives.h"
 
+#include "core/AnalyticFit.h"
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
 #include "core/GeometryHelpers.h"
@@ -249,12 +250,12 @@ SheetDimensionPrimitives buildSheetRadialDimension(const DimensionRecord& record
     const TopoDS_Edge edge = referenceEdge(record, 0);
     if (edge.IsNull())
         return {};
-    const BRepAdaptor_Curve curve(edge);
-    if (curve.GetType() != GeomAbs_Circle)
+    const std::optional<EdgeCircle> arc = edgeCircle(edge);
+    if (!arc)
         return {};
-    const gp_Circ circle = curve.Circle();
-    const double first = curve.FirstParameter();
-    const double last = curve.LastParameter();
+    const gp_Circ& circle = arc->circle;
+    const double first = arc->first;
+    const double last = arc->last;
     const gp_Pnt knee = record.placement.hasTextPosition
         ? record.placement.textPosition
         : circle.Location().Translated(gp_Vec(radialDefaultDirection(circle, first, last)) * (circle.Radius() * 1.6));

@@ -1,5 +1,6 @@
 #include "core/SnapCandidates.h"
 
+#include "core/AnalyticFit.h"
 #include "core/GeometryTolerances.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -44,8 +45,8 @@ void addEdgeCandidates(std::vector<SnapCandidate>& candidates, const TopoDS_Shap
     if (bounded)
         addSnapCandidate(candidates, SnapKind::Midpoint, curve.Value((start + end) / 2.0), shape);
 
-    if (curve.GetType() == GeomAbs_Circle) {
-        const gp_Circ circle = curve.Circle();
+    if (const std::optional<EdgeCircle> arc = edgeCircle(edge)) {
+        const gp_Circ& circle = arc->circle;
         addSnapCandidate(candidates, SnapKind::Center, circle.Location(), shape);
         for (int quarter = 0; quarter < 4; ++quarter)
             addSnapCandidate(candidates, SnapKind::Quadrant, ElCLib::Value(quarter * M_PI / 2.0, circle), shape);

@@ -3,6 +3,7 @@
 #include "core/StepStructureCheck.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Message_ProgressIndicator.hxx>
@@ -102,6 +103,14 @@ void readLengthUnit(STEPControl_Reader& reader, StepImportResult& result)
 void readInto(StepImportResult& result, const QString& path, const std::shared_ptr<std::atomic_bool>& cancel,
     std::function<void(double)>& progress)
 {
+    // A FIFO would block the open until someone writes to it, and a device
+    // such as /dev/zero never ends: either would hold the import thread, and
+    // the window waits for that thread before it can close.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        result.error = QStringLiteral("Cannot open the selected file: it is not a regular file.");
+        return;
+    }
     std::ifstream stream(QFile::encodeName(path).toStdString(), std::ios::in | std::ios::binary);
     if (!stream.is_open()) {
         result.error = QStringLiteral("Cannot open the selected file.");
@@ -115,7 +124,11 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
 
     // The kernel would recurse on these files until the stack overflows; one
     // pass over the text costs a few percent of the read.
-    const StepStructureScan scan = scanStepStructure(stream);
+    const StepStructureScan scan = scanStepStructure(stream, cancel.get());
+    if (scan.cancelled) {
+        result.cancelled = true;
+        return;
+    }
     if (!scan.error.isEmpty()) {
         result.error = scan.error;
         return;

@@ -25,9 +25,10 @@ struct StepImportResult {
 };
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
+// Only regular files are opened (a FIFO or a device would hold the thread).
 // Runs on a worker thread and touches no GUI object. `cancel` (may be null) is
-// read before and after parsing and polled throughout the transfer; setting it
-// never leaves a partial document. `progress` (may be empty) is called on the
+// read before and after parsing, between the megabytes of the structure check
+// and throughout the transfer; setting it never leaves a partial document. `progress` (may be empty) is called on the
 // reading thread with the transfer's position from 0 to 1, a few hundred
 // times at most per file. The library reports through its messenger, which
 // the program routes once at start-up (routeOcctMessagesToStandardError).

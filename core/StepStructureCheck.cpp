@@ -9,16 +9,26 @@ namespace velto {
 
 namespace {
 
-// Ids beyond 18 digits are saturated: no writer gets near them, and two such
-// ids only ever merge, never split, an entity.
-constexpr std::uint64_t kIdCeiling = 999'999'999'999'999'999ULL;
+// Digits past the id limit only need to show that it was passed.
+constexpr std::uint64_t kIdCeiling = static_cast<std::uint64_t>(kMaxStepEntityId) + 1;
+// Digit and exponent counts stop here, far past any order that matters.
+constexpr int kSaturated = 1000000;
+// The literal as the message shows it: long runs of digits are cut.
+constexpr qsizetype kShownLiteral = 40;
 
 class StructureScanner {
 public:
-    // Returns false once the scan has failed; the rest of the text is then
-    // not needed.
+    explicit StructureScanner(const std::atomic_bool* cancel = nullptr)
+        : m_cancel(cancel)
+    {
+    }
+
+    // Returns false once the scan has failed or was cancelled; the rest of
+    // the text is then not needed.
     bool feed(const char* data, std::size_t size)
     {
+        if (cancelRequested())
+            return false;
         for (std::size_t i = 0; i < size; ++i) {
             if (!step(data[i]))
                 return false;
@@ -28,27 +38,48 @@ public:
 
     StepStructureScan finish()
     {
-        endNumber();
+        if (m_scan.error.isEmpty() && !m_scan.cancelled) {
+            if (m_state == State::Id)
+                endId();
+            else if (m_state == State::Literal)
+                endLiteral();
+        }
         m_scan.entities = m_ids.size();
         m_scan.references = m_refs.size();
-        if (m_scan.error.isEmpty())
+        if (m_scan.error.isEmpty() && !m_scan.cancelled)
             checkReferenceGraph();
         return std::move(m_scan);
     }
 
 private:
-    enum class State { Normal, Number, String, StringQuote, CommentOpen, Comment, CommentStar };
+    enum class State { Normal, Id, Literal, String, StringQuote, Binary, CommentOpen, Comment, CommentStar };
+    enum class LiteralPart { Integer, Fraction, ExponentSign, Exponent };
+
+    bool cancelRequested()
+    {
+        if (m_cancel && m_cancel->load(std::memory_order_acquire))
+            m_scan.cancelled = true;
+        return m_scan.cancelled;
+    }
 
     bool step(char c)
     {
         switch (m_state) {
-        case State::Number:
+        case State::Id:
             if (c >= '0' && c <= '9') {
-                m_number = m_number >= kIdCeiling / 10 ? kIdCeiling : m_number * 10 + static_cast<unsigned>(c - '0');
+                m_number = std::min(m_number * 10 + static_cast<unsigned>(c - '0'), kIdCeiling);
                 ++m_digits;
+                keep(c);
                 return true;
             }
-            endNumber();
+            if (!endId())
+                return false;
+            return normal(c);
+        case State::Literal:
+            if (literal(c))
+                return true;
+            if (!endLiteral())
+                return false;
             return normal(c);
         case State::String:
             if (c == '\'')
@@ -62,6 +93,10 @@ private:
             }
             m_state = State::Normal;
             return normal(c);
+        case State::Binary:
+            if (c == '"')
+                m_state = State::Normal;
+            return true;
         case State::CommentOpen:
             if (c == '*') {
                 m_state = State::Comment;
@@ -82,16 +117,30 @@ private:
         return true;
     }
 
+    static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+    static bool isWordCharacter(char c)
+    {
+        return isDigit(c) || c == '_' || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    }
+
     bool normal(char c)
     {
+        // A digit right after a letter belongs to a keyword (AXIS2_PLACEMENT_3D).
+        const bool afterWord = m_afterWord;
+        m_afterWord = false;
         switch (c) {
         case '#':
-            m_state = State::Number;
+            m_state = State::Id;
             m_number = 0;
             m_digits = 0;
+            m_text.clear();
             return true;
         case '\'':
             m_state = State::String;
+            return true;
+        case '"':
+            m_state = State::Binary;
             return true;
         case '/':
             m_state = State::CommentOpen;
@@ -116,17 +165,36 @@ private:
                 m_inEntity = false;
             return true;
         default:
+            break;
+        }
+        if (m_depth > 0 && !afterWord && (isDigit(c) || c == '+' || c == '-')) {
+            startLiteral(c);
             return true;
         }
+        m_afterWord = isWordCharacter(c);
+        return true;
     }
 
-    void endNumber()
+    void keep(char c)
     {
-        if (m_state != State::Number)
-            return;
+        if (m_text.size() < kShownLiteral)
+            m_text.append(c);
+        else if (m_text.size() == kShownLiteral)
+            m_text.append("...");
+    }
+
+    // Ids beyond the kernel's limit are refused when the id ends.
+    bool endId()
+    {
         m_state = State::Normal;
         if (m_digits == 0)
-            return;
+            return true;
+        if (m_number > static_cast<std::uint64_t>(kMaxStepEntityId)) {
+            m_scan.error = QStringLiteral("The STEP file cannot be read: entity id #%1 is larger than %2.")
+                               .arg(QString::fromLatin1(m_text))
+                               .arg(kMaxStepEntityId);
+            return false;
+        }
         if (m_depth == 0 && !m_inEntity) {
             // "#12 = ..." opens an entity instance.
             m_ids.push_back(m_number);
@@ -135,6 +203,103 @@ private:
         } else if (m_inEntity && m_depth > 0) {
             m_refs.push_back(m_number);
         }
+        return true;
+    }
+
+    // A number inside a parameter list: sign, digits, an optional fraction
+    // and an optional exponent. Only its decimal order is worked out, so a
+    // literal of any length costs nothing more.
+    void startLiteral(char c)
+    {
+        m_state = State::Literal;
+        m_literalPart = LiteralPart::Integer;
+        m_significantDigits = 0;
+        m_fractionZeros = 0;
+        m_exponent = 0;
+        m_exponentNegative = false;
+        m_sawDigit = false;
+        m_text.clear();
+        keep(c);
+        if (isDigit(c))
+            integerDigit(c);
+    }
+
+    void integerDigit(char c)
+    {
+        m_sawDigit = true;
+        if (m_significantDigits > 0 || c != '0')
+            m_significantDigits = std::min(m_significantDigits + 1, kSaturated);
+    }
+
+    // Takes one more character of the literal; false when it ends it.
+    bool literal(char c)
+    {
+        switch (m_literalPart) {
+        case LiteralPart::Integer:
+            if (isDigit(c))
+                integerDigit(c);
+            else if (c == '.' && m_sawDigit)
+                m_literalPart = LiteralPart::Fraction;
+            else if ((c == 'E' || c == 'e') && m_sawDigit)
+                m_literalPart = LiteralPart::ExponentSign;
+            else
+                return false;
+            break;
+        case LiteralPart::Fraction:
+            if (isDigit(c)) {
+                if (m_significantDigits == 0 && m_fractionZeros >= 0) {
+                    // Zeros before the first significant digit lower the
+                    // order; the first other digit ends the count.
+                    if (c == '0')
+                        m_fractionZeros = std::min(m_fractionZeros + 1, kSaturated);
+                    else
+                        m_fractionZeros = -m_fractionZeros - 1;
+                }
+            } else if (c == 'E' || c == 'e') {
+                m_literalPart = LiteralPart::ExponentSign;
+            } else {
+                return false;
+            }
+            break;
+        case LiteralPart::ExponentSign:
+            m_literalPart = LiteralPart::Exponent;
+            if (c == '+' || c == '-') {
+                m_exponentNegative = c == '-';
+                break;
+            }
+            if (!isDigit(c))
+                return false;
+            [[fallthrough]];
+        case LiteralPart::Exponent:
+            if (!isDigit(c))
+                return false;
+            m_exponent = std::min(m_exponent * 10 + (c - '0'), kSaturated);
+            break;
+        }
+        keep(c);
+        return true;
+    }
+
+    bool endLiteral()
+    {
+        m_state = State::Normal;
+        const int exponent = m_exponentNegative ? -m_exponent : m_exponent;
+        int order = 0;
+        if (m_significantDigits > 0)
+            order = m_significantDigits - 1 + exponent;
+        else if (m_fractionZeros < 0)
+            order = m_fractionZeros + exponent; // -(zeros + 1) + exponent
+        else
+            return true; // zero
+        if (order < kMaxStepNumberExponent)
+            return true;
+        const QString where = m_inEntity && !m_ids.empty()
+            ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
+            : QStringLiteral("the header");
+        m_scan.error = QStringLiteral("The STEP file cannot be read: %1 holds the number %2, far beyond the size "
+                                      "of any part.")
+                           .arg(where, QString::fromLatin1(m_text));
+        return false;
     }
 
     void checkReferenceGraph()
@@ -204,6 +369,8 @@ private:
         };
         std::vector<Frame> chain;
         for (std::uint32_t root = 0; root < count; ++root) {
+            if ((root & 0xffff) == 0 && cancelRequested())
+                return;
             if (mark[root] != Unvisited)
                 continue;
             mark[root] = OnPath;
@@ -259,9 +426,18 @@ private:
         return false;
     }
 
+    const std::atomic_bool* m_cancel = nullptr;
     State m_state = State::Normal;
     std::uint64_t m_number = 0;
     int m_digits = 0;
+    QByteArray m_text; // the id or literal being read, for messages
+    LiteralPart m_literalPart = LiteralPart::Integer;
+    int m_significantDigits = 0; // integer digits from the first non-zero one
+    int m_fractionZeros = 0; // zeros after the point; -(zeros + 1) once a digit follows
+    int m_exponent = 0;
+    bool m_exponentNegative = false;
+    bool m_sawDigit = false;
+    bool m_afterWord = false;
     int m_depth = 0;
     bool m_inEntity = false;
     std::vector<std::uint64_t> m_ids; // entity n's id
@@ -272,9 +448,9 @@ private:
 
 } // namespace
 
-StepStructureScan scanStepStructure(std::istream& stream)
+StepStructureScan scanStepStructure(std::istream& stream, const std::atomic_bool* cancel)
 {
-    StructureScanner scanner;
+    StructureScanner scanner(cancel);
     std::vector<char> buffer(1 << 20);
     while (stream) {
         stream.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));

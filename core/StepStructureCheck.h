@@ -3,6 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <atomic>
 #include <cstddef>
 #include <istream>
 
@@ -16,6 +17,14 @@ namespace velto {
 // chain references about 30 deep).
 constexpr int kMaxStepListNesting = 200;
 constexpr int kMaxStepReferenceChain = 1000;
+// The kernel keeps entity ids in 32-bit integers: a larger id corrupts its
+// entity table and crashes the reader.
+constexpr long long kMaxStepEntityId = 2147483647;
+// Shape healing squares and multiplies lengths; a radius of 1e200 overflows
+// it into a crash during transfer. No part, in any unit a STEP file may
+// declare, and no area or volume measured on one, comes near 1e30; a number
+// of that size or more is refused, whether written as a real or an integer.
+constexpr int kMaxStepNumberExponent = 30;
 
 // What one pass over a file's entity instances found.
 struct StepStructureScan {
@@ -24,14 +33,17 @@ struct StepStructureScan {
     int deepestList = 0;
     int longestChain = 0; // entities on the longest reference path
     QString error; // empty when the kernel may read the file
+    bool cancelled = false; // the caller's flag stopped the scan; error empty
 };
 
-// One linear pass over the text of a STEP file (quoted strings and comments
-// skipped) that collects each entity instance's references and refuses the
-// structures above before the kernel sees them, and a reference to an entity
-// the file does not define (the translator dereferences it as a null
-// entity). Reads the stream to its end.
-StepStructureScan scanStepStructure(std::istream& stream);
+// One linear pass over the text of a STEP file (quoted strings, binary
+// literals and comments skipped) that collects each entity instance's
+// references and refuses the structures and numbers above before the kernel
+// sees them, and a reference to an entity the file does not define (the
+// translator dereferences it as a null entity). Reads the stream to its end,
+// unless `cancel` (may be null) is set: it is looked at between chunks of a
+// megabyte and during the reference check.
+StepStructureScan scanStepStructure(std::istream& stream, const std::atomic_bool* cancel = nullptr);
 StepStructureScan scanStepStructure(QByteArrayView text);
 
 } // namespace velto

@@ -1,6 +1,7 @@
 #include "presentation/DimensionPresenter.h"
 
 #include "core/AnnotationGeometry.h"
+#include "core/KernelGuard.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationReuse.h"
@@ -690,7 +691,18 @@ void DimensionPresenter::scheduleFinishRestyle()
         settleTimer_->setSingleShot(true);
         QObject::connect(settleTimer_.get(), &QTimer::timeout, [this] {
             // The next slice once the loop has handled what came meanwhile.
-            if (continueRestyle(kRestyleSliceMs)) {
+            // A kernel failure must not reach the event loop: what is left
+            // pending stays as it is and the failure is told.
+            bool more = false;
+            QString error;
+            if (!runGuarded([&] { more = continueRestyle(kRestyleSliceMs); }, error)) {
+                for (Entry& entry : entries_)
+                    entry.recomputePending = false;
+                if (failureReporter_)
+                    failureReporter_(presentationMessage("Dimensions could not be redrawn: %1").arg(error));
+                return;
+            }
+            if (more) {
                 settleTimer_->setInterval(0);
                 settleTimer_->start();
             }

@@ -8,6 +8,7 @@
 #include <AIS_InteractiveObject.hxx>
 #include <PrsDim_Dimension.hxx>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -114,6 +115,9 @@ public:
     // have passed (at least one); true when some are still pending.
     bool continueRestyle(int budgetMs);
     bool hasPendingRestyle() const;
+    // Where a kernel failure of the computing left for the event loop is
+    // told, since no caller is on the stack then to hear it.
+    void setFailureReporter(std::function<void(const QString&)> reporter) { failureReporter_ = std::move(reporter); }
     static constexpr int kRestyleSettleMs = 150;
     static constexpr int kRestyleSliceMs = 20;
     // Rebuilds every member of one progressive group together; true also for
@@ -163,6 +167,7 @@ private:
     bool visible_ = true;
     bool selectable_ = true;
     std::unique_ptr<QTimer> settleTimer_;
+    std::function<void(const QString&)> failureReporter_;
 };
 
 } // namespace velto

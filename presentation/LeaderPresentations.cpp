@@ -1,3 +1,4 @@
+#include "core/AnalyticFit.h"
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionValueText.h"
@@ -12,7 +13,6 @@
 #include <QGuiApplication>
 
 #include <AIS_Shape.hxx>
-#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
@@ -113,14 +113,14 @@ bool buildDiameterPresentation(const DimensionPresenter& presenter, const Dimens
             error = presentationMessage("Cannot build diameter leader from this geometry");
             return false;
         }
-        const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
-        if (curve.GetType() != GeomAbs_Circle) {
+        const std::optional<EdgeCircle> arc = edgeCircle(TopoDS::Edge(shape));
+        if (!arc) {
             error = presentationMessage("Diameter edge is not circular");
             return false;
         }
-        const gp_Circ circle = curve.Circle();
-        const double first = curve.FirstParameter();
-        const double last = curve.LastParameter();
+        const gp_Circ& circle = arc->circle;
+        const double first = arc->first;
+        const double last = arc->last;
 
         DimensionRecord copy = record;
         if (!copy.placement.hasTextPosition) {

@@ -1,5 +1,6 @@
 #include "project/DimensionRemeasure.h"
 
+#include "core/AnalyticFit.h"
 #include "core/CircularShapeAxis.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
@@ -44,10 +45,10 @@ const TopoDS_Shape& shapeOf(const DimensionRecord& record, std::size_t n)
 
 bool circleOf(const TopoDS_Shape& shape, gp_Circ& circle)
 {
-    const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
-    if (curve.GetType() != GeomAbs_Circle)
+    const std::optional<EdgeCircle> arc = edgeCircle(TopoDS::Edge(shape));
+    if (!arc)
         return false;
-    circle = curve.Circle();
+    circle = arc->circle;
     return true;
 }
 

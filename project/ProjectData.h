@@ -14,6 +14,7 @@
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -46,6 +47,9 @@ struct ProjectData {
     QHash<QString, QPointF> viewOffsets; // sheet millimetres by view id
     std::optional<QSizeF> titleBlockSizeMm;
     std::optional<double> titleBlockGapMm;
+    // What the reader had to change to load the file, one plain sentence
+    // each, for the user (a repeated record id given a new one, say).
+    QStringList loadNotes;
 };
 
 } // namespace velto

@@ -1,5 +1,7 @@
 #include "project/ProjectFile.h"
 
+#include "core/RecordUuid.h"
+#include "core/WholeFileWrite.h"
 #include "project/DatumRecordJson.h"
 #include "project/DimensionRecordJson.h"
 #include "project/DimensionStyleJson.h"
@@ -12,9 +14,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSaveFile>
 
 #include <cmath>
 #include <functional>
@@ -127,6 +129,31 @@ bool readRecords(const QJsonObject& root, const char* key, const char* label, Re
     return true;
 }
 
+// Edits and deletions find a record by its id, so two records with one id
+// would both be hit. A later record that repeats an earlier one's id (in any
+// of its written forms) gets a new id; whatever refers to the id keeps
+// meaning the first record.
+template <typename Record> void renumberRepeatedIds(std::vector<Record>& records, const char* label, QStringList& notes)
+{
+    QHash<QUuid, std::size_t> first;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        // The record readers accept only valid ids.
+        const QUuid id = parseRecordUuid(records[i].id).value_or(QUuid());
+        const auto found = first.constFind(id);
+        if (found == first.constEnd()) {
+            first.insert(id, i);
+            continue;
+        }
+        records[i].id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        notes << QStringLiteral("%1 %2 repeated the id of %3 %4 and was given the new id %5")
+                     .arg(QLatin1String(label))
+                     .arg(i + 1)
+                     .arg(QString::fromLatin1(label).toLower())
+                     .arg(*found + 1)
+                     .arg(records[i].id);
+    }
+}
+
 template <typename Record, bool (*Reader)(const QJsonObject&, Record&, QString*)>
 bool byPointer(const QJsonObject& object, Record& record, QString& message)
 {
@@ -230,22 +257,7 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
                 { QStringLiteral("data"), QString::fromLatin1(content.thumbnailPng.toBase64()) } });
     }
 
-    QSaveFile file(projectPath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    const QByteArray text = QJsonDocument(root).toJson(QJsonDocument::Indented);
-    if (file.write(text) != text.size()) {
-        error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    return writeWholeFile(projectPath, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
 }
 
 bool writeProjectFile(const QString& projectPath, const QString& stepPath, const ProjectData& content,
@@ -259,6 +271,12 @@ bool writeProjectFile(const QString& projectPath, const QString& stepPath, const
 
 bool readProjectFile(const QString& path, ProjectData& out, QString& error)
 {
+    // A FIFO would block the open until someone writes to it.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("Not a regular file: %1").arg(path);
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();
@@ -332,6 +350,8 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             byPointer<HoleDatumOverride, holeDatumOverrideFromJson>, out.holeDatumOverrides, error);
     if (!recordsOk)
         return false;
+    renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
+    renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
     out.drawingSketch = readSketchEntities(root.value(QLatin1String("drawingSketch")).toObject());

@@ -8,6 +8,12 @@ namespace velto {
 
 QString computeFileSha256(const QString& path, QString& error)
 {
+    // A FIFO would block the open, and a device such as /dev/zero never ends.
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile()) {
+        error = QStringLiteral("Not a regular file: %1").arg(path);
+        return {};
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         error = file.errorString();

@@ -207,16 +207,29 @@ def features_by_part(audited, parts):
     line up."""
     groups = []
     at = 0
+
+    # The audit names a feature by its own id or by "<part>/<id>"; the
+    # listing under its part shows the feature's own id.
+    def take(part_id, feature_id):
+        nonlocal at
+        if at >= len(audited):
+            return None
+        entry = audited[at]
+        if entry.get("id") not in (feature_id, f"{part_id}/{feature_id}"):
+            return None
+        at += 1
+        return dict(entry, id=feature_id)
+
     for part in parts:
         mine = []
         for feature in part.get("features", []):
-            if at >= len(audited) or audited[at].get("id") != feature["id"]:
+            entry = take(part["id"], feature["id"])
+            if entry is None:
                 return None
-            mine.append(audited[at])
-            at += 1
-        if at < len(audited) and audited[at].get("id") == "profile":
-            mine.append(audited[at])
-            at += 1
+            mine.append(entry)
+        profile = take(part["id"], "profile")
+        if profile is not None:
+            mine.append(profile)
         groups.append((part["id"], mine))
     return groups if at == len(audited) else None
 

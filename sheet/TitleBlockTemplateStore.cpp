@@ -1,10 +1,11 @@
 #include "sheet/TitleBlockTemplateStore.h"
 
+#include "core/WholeFileWrite.h"
+
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace velto {
@@ -74,21 +75,8 @@ bool saveTitleBlockTemplate(const TitleBlockTemplate& titleTemplate, QString* er
         *error = QStringLiteral("Cannot create template directory: %1").arg(folder);
         return false;
     }
-    QSaveFile file(titleBlockTemplatePath(titleTemplate.id));
-    if (!file.open(QIODevice::WriteOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    const QByteArray content = QJsonDocument(titleBlockTemplateToJson(titleTemplate)).toJson(QJsonDocument::Indented);
-    // The size check catches a short write that the buffered writer reports
-    // as complete (a full disk): committing it would replace a good file by
-    // a truncated one.
-    if (file.write(content) != content.size() || !file.flush() || file.size() != content.size() || !file.commit()) {
-        *error = file.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    return true;
+    return writeWholeFile(titleBlockTemplatePath(titleTemplate.id),
+        QJsonDocument(titleBlockTemplateToJson(titleTemplate)).toJson(QJsonDocument::Indented), *error);
 }
 
 } // namespace velto

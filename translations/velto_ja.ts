@@ -13,6 +13,430 @@
     </message>
 </context>
 <context>
+    <name>BentSheetCatalogDialog</name>
+    <message>
+        <source>Bent Sheet — Sheet Thickness</source>
+        <translation>板金 — 板厚</translation>
+    </message>
+    <message>
+        <source>Standard sheet thicknesses to recognize bent parts (mm). A part is classified as bent sheet only when its measured thickness matches.</source>
+        <translation>板金部品として認識する標準板厚 (mm)。測定した板厚が一致する場合のみ板金部品に分類します。</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>Remove Selected</source>
+        <translation>選択を削除</translation>
+    </message>
+    <message>
+        <source>Match tolerance:</source>
+        <translation>一致許容差:</translation>
+    </message>
+</context>
+<context>
+    <name>BoxSectionCatalogDialog</name>
+    <message>
+        <source>Shape Steel — Box Sections</source>
+        <translation>形鋼 — 角形鋼管</translation>
+    </message>
+    <message>
+        <source>Hollow structural box sections to recognize. Enter the outer width, height and wall thickness in millimetres (e.g. 50 50 2.3).</source>
+        <translation>認識する角形鋼管。外形の幅、高さ、肉厚をミリメートルで入力します (例: 50 50 2.3)。</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>名称</translation>
+    </message>
+    <message>
+        <source>Width (mm)</source>
+        <translation>幅 (mm)</translation>
+    </message>
+    <message>
+        <source>Height (mm)</source>
+        <translation>高さ (mm)</translation>
+    </message>
+    <message>
+        <source>Thickness (mm)</source>
+        <translation>肉厚 (mm)</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation>追加</translation>
+    </message>
+    <message>
+        <source>Remove Selected</source>
+        <translation>選択を削除</translation>
+    </message>
+    <message>
+        <source>Match tolerance:</source>
+        <translation>一致許容差:</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionProfileDialog</name>
+    <message>
+        <source>Dimension Profile</source>
+        <translation>寸法プロファイル</translation>
+    </message>
+    <message>
+        <source>Profile:</source>
+        <translation>プロファイル:</translation>
+    </message>
+    <message>
+        <source>Leading zero</source>
+        <translation>先頭のゼロ</translation>
+    </message>
+    <message>
+        <source>Trailing zeros</source>
+        <translation>末尾のゼロ</translation>
+    </message>
+    <message>
+        <source>Show unit suffix</source>
+        <translation>単位を表示</translation>
+    </message>
+    <message>
+        <source>Dual dimensions</source>
+        <translation>二重寸法</translation>
+    </message>
+    <message>
+        <source>Length unit:</source>
+        <translation>長さの単位:</translation>
+    </message>
+    <message>
+        <source>Angle unit:</source>
+        <translation>角度の単位:</translation>
+    </message>
+    <message>
+        <source>Precision:</source>
+        <translation>小数桁数:</translation>
+    </message>
+    <message>
+        <source>Dual unit:</source>
+        <translation>二重寸法の単位:</translation>
+    </message>
+    <message>
+        <source>Dual precision:</source>
+        <translation>二重寸法の小数桁数:</translation>
+    </message>
+    <message>
+        <source>Units &amp;&amp; Format</source>
+        <translation>単位と書式</translation>
+    </message>
+    <message>
+        <source>First line offset:</source>
+        <translation>最初の寸法線の間隔:</translation>
+    </message>
+    <message>
+        <source>Baseline spacing:</source>
+        <translation>並列寸法の間隔:</translation>
+    </message>
+    <message>
+        <source>Extension size (3D, px):</source>
+        <translation>補助線の長さ (3D, px):</translation>
+    </message>
+    <message>
+        <source>Progressive overshoot:</source>
+        <translation>累進寸法のはみ出し:</translation>
+    </message>
+    <message>
+        <source>Leader before text:</source>
+        <translation>文字前の引出線:</translation>
+    </message>
+    <message>
+        <source>Leader after text:</source>
+        <translation>文字後の引出線:</translation>
+    </message>
+    <message>
+        <source>Geometry</source>
+        <translation>配置</translation>
+    </message>
+    <message>
+        <source>%1 mm</source>
+        <translation>%1 mm</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Font family:</source>
+        <translation>フォント:</translation>
+    </message>
+    <message>
+        <source>JIS height:</source>
+        <translation>JIS 文字高さ:</translation>
+    </message>
+    <message>
+        <source>Text height (mm):</source>
+        <translation>文字高さ (mm):</translation>
+    </message>
+    <message>
+        <source>Tolerance text height (mm):</source>
+        <translation>公差の文字高さ (mm):</translation>
+    </message>
+    <message>
+        <source>Arrow size (mm):</source>
+        <translation>矢印の大きさ (mm):</translation>
+    </message>
+    <message>
+        <source>Text line weight (mm):</source>
+        <translation>文字の線幅 (mm):</translation>
+    </message>
+    <message>
+        <source>Dimension line weight (mm):</source>
+        <translation>寸法線の線幅 (mm):</translation>
+    </message>
+    <message>
+        <source>Solid line weight (mm):</source>
+        <translation>外形線の線幅 (mm):</translation>
+    </message>
+    <message>
+        <source>Hidden line weight (mm):</source>
+        <translation>かくれ線の線幅 (mm):</translation>
+    </message>
+    <message>
+        <source>Printed sizes on paper (JIS Z 8317 lettering height). Shared by the 2D drawing, DXF export and the 3D view so every scale matches.</source>
+        <translation>用紙に印刷される大きさ (JIS Z 8317 の文字高さ)。2D 図面、DXF 出力、3D ビューで共通なので、どの尺度でも一致します。</translation>
+    </message>
+    <message>
+        <source>DXF extension offset:</source>
+        <translation>DXF 補助線の起点間隔:</translation>
+    </message>
+    <message>
+        <source>DXF extension extension:</source>
+        <translation>DXF 補助線の延長:</translation>
+    </message>
+    <message>
+        <source>DXF dimension gap:</source>
+        <translation>DXF 寸法線の隙間:</translation>
+    </message>
+    <message>
+        <source>Text &amp;&amp; Size</source>
+        <translation>文字と大きさ</translation>
+    </message>
+    <message>
+        <source>Normal X/Y dimensions</source>
+        <translation>通常の X/Y 寸法</translation>
+    </message>
+    <message>
+        <source>Progressive / ordinate dimensions</source>
+        <translation>累進寸法 / 座標寸法</translation>
+    </message>
+    <message>
+        <source>Hole position style:</source>
+        <translation>穴位置の寸法方式:</translation>
+    </message>
+    <message>
+        <source>Hole size callouts use the diameter leader with a horizontal landing under the text. The count format is "2-%1".</source>
+        <translation>穴の寸法は直径の引出線で、文字の下に水平の棚線を付けて記入します。個数の書式は「2-%1」です。</translation>
+    </message>
+    <message>
+        <source>Holes</source>
+        <translation>穴</translation>
+    </message>
+    <message>
+        <source>Ra</source>
+        <translation>Ra</translation>
+    </message>
+    <message>
+        <source>Company triangles</source>
+        <translation>社内三角記号</translation>
+    </message>
+    <message>
+        <source>Color faces with surface roughness</source>
+        <translation>表面粗さのある面を着色</translation>
+    </message>
+    <message>
+        <source>Turn this off to keep roughness annotations without tinting the measured faces.</source>
+        <translation>オフにすると、面を着色せずに粗さ注記だけを残します。</translation>
+    </message>
+    <message>
+        <source>Default notation:</source>
+        <translation>既定の表記:</translation>
+    </message>
+    <message>
+        <source>Ra precision:</source>
+        <translation>Ra の小数桁数:</translation>
+    </message>
+    <message>
+        <source>Face coloring:</source>
+        <translation>面の着色:</translation>
+    </message>
+    <message>
+        <source>Text height:</source>
+        <translation>文字高さ:</translation>
+    </message>
+    <message>
+        <source>Arrow size:</source>
+        <translation>矢印の大きさ:</translation>
+    </message>
+    <message>
+        <source>Leader landing:</source>
+        <translation>引出線の棚:</translation>
+    </message>
+    <message>
+        <source>Surface Roughness</source>
+        <translation>表面粗さ</translation>
+    </message>
+    <message>
+        <source>Preview</source>
+        <translation>プレビュー</translation>
+    </message>
+    <message>
+        <source>Apply to existing dimensions that do not have custom overrides</source>
+        <translation>個別設定のない既存の寸法にも適用</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Apply</source>
+        <translation>適用</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>Millimeter (mm)</source>
+        <translation>ミリメートル (mm)</translation>
+    </message>
+    <message>
+        <source>Centimeter (cm)</source>
+        <translation>センチメートル (cm)</translation>
+    </message>
+    <message>
+        <source>Meter (m)</source>
+        <translation>メートル (m)</translation>
+    </message>
+    <message>
+        <source>Inch decimal</source>
+        <translation>インチ (10 進)</translation>
+    </message>
+    <message>
+        <source>Inch fractional</source>
+        <translation>インチ (分数)</translation>
+    </message>
+    <message>
+        <source>Degree</source>
+        <translation>度</translation>
+    </message>
+    <message>
+        <source>Radian</source>
+        <translation>ラジアン</translation>
+    </message>
+</context>
+<context>
+    <name>HoleDimensioningSettingsDialog</name>
+    <message>
+        <source>Hole Dimensioning Settings</source>
+        <translation>穴寸法の設定</translation>
+    </message>
+    <message>
+        <source>Position Style</source>
+        <translation>位置寸法の方式</translation>
+    </message>
+    <message>
+        <source>Point distance (default)</source>
+        <translation>点間距離 (既定)</translation>
+    </message>
+    <message>
+        <source>Each hole gets individual X/Y position dimensions from datum edges</source>
+        <translation>各穴に基準エッジからの X/Y 位置寸法を個別に記入します</translation>
+    </message>
+    <message>
+        <source>All holes measured cumulatively from a single origin along a shared baseline</source>
+        <translation>すべての穴を共通の基準線に沿って 1 つの原点から累進で測ります</translation>
+    </message>
+    <message>
+        <source>Callout Text</source>
+        <translation>寸法の文字</translation>
+    </message>
+    <message>
+        <source>Text inserted before the blind-hole depth value</source>
+        <translation>止まり穴の深さの値の前に入る文字</translation>
+    </message>
+    <message>
+        <source>Use STEP face color</source>
+        <translation>STEP の面の色を使う</translation>
+    </message>
+    <message>
+        <source>Blind-hole depth</source>
+        <translation>止まり穴の深さ</translation>
+    </message>
+    <message>
+        <source>Counterbore name</source>
+        <translation>ザグリの名称</translation>
+    </message>
+    <message>
+        <source>Counterbore depth</source>
+        <translation>ザグリの深さ</translation>
+    </message>
+    <message>
+        <source>Counterbore color</source>
+        <translation>ザグリの色</translation>
+    </message>
+    <message>
+        <source>Hole Classes From STEP Face Color</source>
+        <translation>STEP の面の色による穴の種類</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>Diameter prefix</source>
+        <translation>直径の前の文字</translation>
+    </message>
+    <message>
+        <source>Diameter suffix</source>
+        <translation>直径の後の文字</translation>
+    </message>
+    <message>
+        <source>Position tolerance</source>
+        <translation>位置度公差</translation>
+    </message>
+    <message>
+        <source>Reset Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>e.g. M</source>
+        <translation>例: M</translation>
+    </message>
+    <message>
+        <source>e.g. H7</source>
+        <translation>例: H7</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>なし</translation>
+    </message>
+    <message>
+        <source>Choose hole color</source>
+        <translation>穴の色を選択</translation>
+    </message>
+    <message>
+        <source>Settings not saved</source>
+        <translation>設定を保存できません</translation>
+    </message>
+    <message>
+        <source>The hole dimensioning settings could not be written to the settings store.</source>
+        <translation>穴寸法の設定を設定ストアに書き込めませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>LeftSidebarWidget</name>
     <message>
         <source>Assembly</source>
@@ -492,6 +916,101 @@ Template</source>
     </message>
 </context>
 <context>
+    <name>SurfaceRoughnessSettingsDialog</name>
+    <message>
+        <source>Surface Roughness Settings</source>
+        <translation>表面粗さの設定</translation>
+    </message>
+    <message>
+        <source>Ra</source>
+        <translation>Ra</translation>
+    </message>
+    <message>
+        <source>Company triangles</source>
+        <translation>社内三角記号</translation>
+    </message>
+    <message>
+        <source>Default notation:</source>
+        <translation>既定の表記:</translation>
+    </message>
+    <message>
+        <source>Ra precision:</source>
+        <translation>Ra の小数桁数:</translation>
+    </message>
+    <message>
+        <source>Clear history</source>
+        <translation>履歴を消去</translation>
+    </message>
+    <message>
+        <source>Recent Ra values:</source>
+        <translation>最近の Ra 値:</translation>
+    </message>
+    <message>
+        <source>Preview Ra:</source>
+        <translation>プレビューの Ra:</translation>
+    </message>
+    <message>
+        <source>Preview triangle level:</source>
+        <translation>プレビューの三角記号:</translation>
+    </message>
+    <message>
+        <source>Preview:</source>
+        <translation>プレビュー:</translation>
+    </message>
+    <message>
+        <source>Color annotated faces</source>
+        <translation>注記した面を着色</translation>
+    </message>
+    <message>
+        <source>Triangle colors:</source>
+        <translation>三角記号の色:</translation>
+    </message>
+    <message>
+        <source>Ra value</source>
+        <translation>Ra 値</translation>
+    </message>
+    <message>
+        <source>Color</source>
+        <translation>色</translation>
+    </message>
+    <message>
+        <source>Add Ra</source>
+        <translation>Ra を追加</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Ra colors:</source>
+        <translation>Ra の色:</translation>
+    </message>
+    <message>
+        <source>Ra values are displayed without a unit suffix. Triangle notation uses the text symbols shown in the preview.</source>
+        <translation>Ra 値は単位なしで表示されます。三角記号の表記はプレビューに示す文字記号を使います。</translation>
+    </message>
+    <message>
+        <source>Choose face color</source>
+        <translation>面の色を選択</translation>
+    </message>
+    <message>
+        <source>Ra value is in use</source>
+        <translation>使用中の Ra 値</translation>
+    </message>
+    <message>
+        <source>Ra %1 is used by an existing annotation and cannot be deleted.</source>
+        <translation>Ra %1 は既存の注記で使われているため削除できません。</translation>
+    </message>
+    <message>
+        <source>Ra %1 is used by an existing annotation and its color rule cannot be removed or renamed.</source>
+        <translation>Ra %1 は既存の注記で使われているため、その色の規則は削除も値の変更もできません。</translation>
+    </message>
+    <message>
+        <source>Invalid color rules</source>
+        <translation>色の規則が正しくありません</translation>
+    </message>
+</context>
+<context>
     <name>TitleBarWidget</name>
     <message>
         <source>Open</source>
@@ -574,6 +1093,57 @@ Template</source>
     <message>
         <source>Axo</source>
         <translation>等角</translation>
+    </message>
+</context>
+<context>
+    <name>velto::DrawingViewWidget</name>
+    <message>
+        <source>No 2D drawing</source>
+        <translation>2D図面がありません</translation>
+    </message>
+    <message>
+        <source>STANDARD</source>
+        <translation>規格</translation>
+    </message>
+    <message>
+        <source>SCALE</source>
+        <translation>尺度</translation>
+    </message>
+    <message>
+        <source>SHEET</source>
+        <translation>用紙</translation>
+    </message>
+    <message>
+        <source>UNIT</source>
+        <translation>単位</translation>
+    </message>
+    <message>
+        <source>Select</source>
+        <translation>選択</translation>
+    </message>
+    <message>
+        <source>Line</source>
+        <translation>線</translation>
+    </message>
+    <message>
+        <source>Circle</source>
+        <translation>円</translation>
+    </message>
+    <message>
+        <source>Trim</source>
+        <translation>トリム</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Edit Text</source>
+        <translation>文字編集</translation>
     </message>
 </context>
 </TS>

@@ -1,10 +1,7 @@
 #include "viewer/OcctViewerWidget.h"
 
-#include "console/CommandInterpreter.h"
-#include "core/DimensionProfile.h"
-#include "core/DocumentParts.h"
+#include "core/KernelGuard.h"
 #include "core/MeasurementResult.h"
-#include "core/roughness/SurfaceRoughnessStore.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/CameraViewportProjection.h"
@@ -13,10 +10,11 @@
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
+#include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
-#include <QSettings>
 #include <QShowEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <StdSelect_BRepOwner.hxx>
 #include <TopoDS.hxx>
@@ -72,15 +70,13 @@ Handle(AIS_Shape)
     return line;
 }
 
-// The viewer opens models in this axonometric view (eye direction).
-const gp_Dir kAxonometric(1.0, -1.0, 1.0);
-
 struct NamedView {
     const char* name;
     V3d_TypeOfOrientation orientation;
 };
 
-// Eye directions as the headless host names them: front looks from -Y.
+// The session's standard view names and the orientations that look along
+// them: front looks from -Y.
 const NamedView kNamedViews[] = {
     { "front", V3d_Yneg },
     { "back", V3d_Ypos },
@@ -110,8 +106,38 @@ QString orientationLabel(V3d_TypeOfOrientation orientation)
 
 } // namespace
 
+// Releases the 3D view when the widget's native window is about to be
+// destroyed: the GL context must not outlive the window it draws into, and
+// a parent (the main window closing) may take the native windows away
+// before the widget itself goes.
+class OcctViewerWidget::SurfaceWatch : public QObject {
+public:
+    explicit SurfaceWatch(OcctViewerWidget* widget)
+        : widget_(widget)
+    {
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::PlatformSurface
+            && static_cast<QPlatformSurfaceEvent*>(event)->surfaceEventType()
+                == QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed)
+            widget_->releaseView();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    OcctViewerWidget* widget_;
+};
+
 OcctViewerWidget::OcctViewerWidget(QWidget* parent)
+    : OcctViewerWidget(std::make_shared<velto::ModelSession>(), parent)
+{
+}
+
+OcctViewerWidget::OcctViewerWidget(std::shared_ptr<velto::ModelSession> session, QWidget* parent)
     : QWidget(parent)
+    , m_session(std::move(session))
 {
     setAttribute(Qt::WA_NativeWindow);
     setAttribute(Qt::WA_PaintOnScreen);
@@ -120,6 +146,7 @@ OcctViewerWidget::OcctViewerWidget(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MouseTracking);
     setContextMenuPolicy(Qt::PreventContextMenu);
+    m_session->setDisplay(this);
 }
 
 OcctViewerWidget::~OcctViewerWidget()
@@ -127,21 +154,21 @@ OcctViewerWidget::~OcctViewerWidget()
     // Nothing below may call back into a window that is going away.
     statusCallback = nullptr;
     measureModeChangedCallback = nullptr;
-    roughnessChangedCallback = nullptr;
     roughnessSelectionCallback = nullptr;
     roughnessEditor = nullptr;
     dimensionEditor = nullptr;
-    clearModel();
-    roughnessStore.reset();
-    faceColoring.reset();
-    roughnessPresenter.reset();
-    setDrawingCache(nullptr);
-    interpreter.reset();
-    dimensionService.reset();
-    dimensionPresenter.reset();
+    m_session->setDimensionsChangedCallback(nullptr);
+    m_session->setRoughnessChangedCallback(nullptr);
+    m_session->setDisplay(nullptr);
+    releaseView();
+    if (surfaceWatch) {
+        if (QWindow* native = windowHandle())
+            native->removeEventFilter(surfaceWatch.get());
+        surfaceWatch.reset();
+    }
 }
 
-bool OcctViewerWidget::hasNativeView() const
+bool OcctViewerWidget::hasDisplay() const
 {
     // Only an X11 window can carry the GLX view; the window id of another
     // platform plugin (offscreen, wayland) would abort the X server call.
@@ -152,39 +179,31 @@ void OcctViewerWidget::initializeViewer()
 {
     if (initialized)
         return;
-    // A headless viewer without a display (a tool server started in the
-    // background) still needs the model, its presentations and the command
-    // interpreter; only the 3D view itself is left out. A graphic driver
-    // without a display connection computes presentations and never draws.
-    const bool nativeView = hasNativeView();
-    if (!nativeView && !headless)
+    if (!hasDisplay()) {
+        // No view can exist here: the session answers every command by
+        // itself and nothing is meshed for a display nobody sees.
+        initialized = true;
         return;
-    const WId id = nativeView ? winId() : 0;
-    if (nativeView && id == 0)
+    }
+    const WId id = winId();
+    if (id == 0)
         return;
-    if (nativeView)
-        displayConnection = new Aspect_DisplayConnection();
-    graphicDriver = new OpenGl_GraphicDriver(displayConnection, nativeView ? Standard_True : Standard_False);
+    displayConnection = new Aspect_DisplayConnection();
+    graphicDriver = new OpenGl_GraphicDriver(displayConnection, Standard_True);
     viewer = new V3d_Viewer(graphicDriver);
     viewer->SetDefaultLights();
     viewer->SetLightOn();
     context = new AIS_InteractiveContext(viewer);
     context->SetPixelTolerance(6);
     dimensionPresenter = std::make_unique<velto::DimensionPresenter>(context);
-    dimensionService = std::make_unique<velto::DimensionService>();
-    dimensionService->setCurrentStyle(velto::loadDimensionProfile().style, true);
-    interpreter
-        = std::make_unique<CommandInterpreter>(&modelIndex, &featureCache, dimensionService.get(), &datumManager, this);
-    setDrawingCache(&interpreter->drawingCache());
+    dimensionPresenter->setFailureReporter([this](const QString& message) {
+        if (statusCallback)
+            statusCallback(message);
+    });
     roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
     faceColoring = std::make_unique<velto::RoughnessFaceColoring>(context);
-    roughnessStore = std::make_unique<velto::SurfaceRoughnessStore>();
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
-    if (!nativeView) {
-        initialized = true;
-        return;
-    }
     view = viewer->CreateView();
     window = new Xw_Window(displayConnection, static_cast<Aspect_Drawable>(id));
     view->SetWindow(window);
@@ -194,14 +213,56 @@ void OcctViewerWidget::initializeViewer()
         Quantity_Color(0.086, 0.106, 0.129, Quantity_TOC_sRGB), Aspect_GradientFillMethod_Vertical, Standard_False);
     view->SetProj(V3d_XposYnegZpos, Standard_False);
     view->TriedronDisplay(Aspect_TOTP_LEFT_LOWER, static_cast<Quantity_NameOfColor>(508), 0.08, V3d_ZBUFFER);
+    if (QWindow* native = windowHandle()) {
+        if (!surfaceWatch)
+            surfaceWatch = std::make_unique<SurfaceWatch>(this);
+        native->installEventFilter(surfaceWatch.get());
+    }
     initialized = true;
+    // A session that already holds a model (loaded before the view existed,
+    // or shown again after the native window came back) is shown now.
+    if (m_session->hasModel()) {
+        modelLoaded();
+        presentDimensions(nullptr);
+        presentRoughness(nullptr);
+    }
     if (width() > 0 && height() > 0) {
         window->DoResize();
         view->MustBeResized();
-        updatePixelScale();
+        rescaleToPixels();
         view->Redraw();
     }
     queueResizeAndFit(false);
+}
+
+void OcctViewerWidget::releaseView()
+{
+    if (context.IsNull() && view.IsNull())
+        return;
+    // Presentations first, then the context that holds them, then the view
+    // and its GL window, then the driver and its display connection; all
+    // while the native window still exists.
+    dimensionPresenter.reset();
+    roughnessPresenter.reset();
+    faceColoring.reset();
+    labelObjects.clear();
+    centerlineObjects.clear();
+    axisObjects.clear();
+    highlightObject.Nullify();
+    snapMarker.Nullify();
+    snapCandidates.clear();
+    if (!context.IsNull())
+        context->RemoveAll(Standard_False);
+    context.Nullify();
+    if (!view.IsNull())
+        view->Remove();
+    view.Nullify();
+    window.Nullify();
+    viewer.Nullify();
+    graphicDriver.Nullify();
+    displayConnection.Nullify();
+    // Shown again, the widget builds a new view on its new native window.
+    initialized = false;
 }
 
 void OcctViewerWidget::applyTessellation()
@@ -215,7 +276,11 @@ void OcctViewerWidget::applyTessellation()
 
 void OcctViewerWidget::queueResizeAndFit(bool fit)
 {
-    QTimer::singleShot(0, this, [this, fit] { resizeAndFit(fit); });
+    QTimer::singleShot(0, this, [this, fit] {
+        QString error;
+        if (!velto::runGuarded([&] { resizeAndFit(fit); }, error) && statusCallback)
+            statusCallback(QWidget::tr("The 3D view could not be updated: %1").arg(error));
+    });
 }
 
 void OcctViewerWidget::resizeAndFit(bool fit)
@@ -228,15 +293,22 @@ void OcctViewerWidget::resizeAndFit(bool fit)
         view->FitAll(0.01, Standard_False);
         view->ZFitAll(1.0);
     }
-    updatePixelScale();
+    rescaleToPixels();
     view->Redraw();
 }
 
 void OcctViewerWidget::paintEvent(QPaintEvent*)
 {
-    initializeViewer();
-    if (!view.IsNull())
-        view->Redraw();
+    QString error;
+    const bool ok = velto::runGuarded(
+        [&] {
+            initializeViewer();
+            if (!view.IsNull())
+                view->Redraw();
+        },
+        error);
+    if (!ok && statusCallback)
+        statusCallback(QWidget::tr("The 3D view could not be drawn: %1").arg(error));
 }
 
 void OcctViewerWidget::resizeEvent(QResizeEvent* event)
@@ -244,56 +316,80 @@ void OcctViewerWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     if (view.IsNull() || window.IsNull() || width() <= 0 || height() <= 0)
         return;
-    window->DoResize();
-    view->MustBeResized();
-    updatePixelScale();
-    view->Redraw();
+    QString error;
+    const bool ok = velto::runGuarded(
+        [&] {
+            window->DoResize();
+            view->MustBeResized();
+            rescaleToPixels();
+            view->Redraw();
+        },
+        error);
+    if (!ok && statusCallback)
+        statusCallback(QWidget::tr("The 3D view could not be updated: %1").arg(error));
 }
 
 void OcctViewerWidget::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    initializeViewer();
+    QString error;
+    if (!velto::runGuarded([&] { initializeViewer(); }, error) && statusCallback)
+        statusCallback(QWidget::tr("The 3D view could not be started: %1").arg(error));
     queueResizeAndFit(hasModel());
+}
+
+void OcctViewerWidget::setDimensionsChangedCallback(std::function<void()> callback)
+{
+    m_session->setDimensionsChangedCallback(std::move(callback));
+}
+
+void OcctViewerWidget::setSurfaceRoughnessChangedCallback(std::function<void()> callback)
+{
+    m_session->setRoughnessChangedCallback(std::move(callback));
+}
+
+bool OcctViewerWidget::isViewerReady() const
+{
+    return initialized;
 }
 
 QString OcctViewerWidget::runCommand(const QString& line)
 {
     commandFailed = true;
-    if (!interpreter)
+    if (!initialized)
         return QWidget::tr("Viewer is not ready");
-    const QString reply = interpreter->execute(line);
-    commandFailed = interpreter->lastLineFailed();
+    const QString reply = m_session->runCommand(line);
+    commandFailed = m_session->lastCommandFailed();
     return reply;
 }
 
 velto::MeasurementResult OcctViewerWidget::measure(const QString& line)
 {
-    if (!interpreter)
+    if (!initialized)
         return velto::MeasurementResult::failure(QWidget::tr("Viewer is not ready"));
-    return interpreter->measure(line);
+    return m_session->measure(line);
 }
 
 bool OcctViewerWidget::runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error)
 {
     replies.clear();
-    if (!interpreter) {
+    if (!initialized) {
         error = QWidget::tr("Viewer is not ready");
         return false;
     }
-    return interpreter->runMeasureBatch(lines, replies, error);
+    return m_session->runMeasureBatch(lines, replies, error);
 }
 
 QString OcctViewerWidget::renderPlannedDimensions(const QJsonObject& plan)
 {
-    if (!interpreter)
+    if (!initialized)
         return QWidget::tr("Viewer is not ready");
-    return interpreter->renderPlannedDimensions(plan);
+    return m_session->renderPlannedDimensions(plan);
 }
 
 bool OcctViewerWidget::updateDimension(const velto::DimensionRecord& record)
 {
-    return edit([&](velto::DimensionService& s) { return s.updateDimension(record); });
+    return m_session->updateDimension(record);
 }
 
 // ---- Model display --------------------------------------------------------
@@ -301,88 +397,29 @@ bool OcctViewerWidget::updateDimension(const velto::DimensionRecord& record)
 bool OcctViewerWidget::displayModel(velto::StepImportResult& result, QString& error, int& partCount)
 {
     initializeViewer();
-    partCount = 0;
-    if (result.document.IsNull() || !result.error.isEmpty()) {
-        error = result.error;
+    QStringList warnings;
+    if (!m_session->loadModel(result, error, partCount, &warnings))
         return false;
-    }
-    clearModel();
-    document = std::move(result.document);
-    result.document.Nullify();
-    modelIndex.setUnits(result.lengthUnit);
-
-    // One walk gives the parts, their ids and the tree; the view shows what
-    // the part index holds, so a pick names the part the console knows.
-    int tooDeep = 0;
-    const std::vector<velto::DocumentLeafPart> leaves
-        = velto::collectLeafParts(document, result.freeShapes, &tooDeep, &assemblyTree);
-    for (const velto::DocumentLeafPart& leaf : leaves) {
-        ++partCount;
-        if (!context.IsNull() && !leaf.label.IsNull()) {
-            Handle(PartPresentation) object = new PartPresentation(leaf.label, faceBoundaries);
-            // The walk places a nested instance through every assembly above
-            // it; the label itself only knows its place in its own parent.
-            const TopoDS_Shape own = XCAFDoc_ShapeTool::GetShape(leaf.label);
-            if (!leaf.shape.IsNull() && !own.IsNull()) {
-                const TopLoc_Location above = leaf.shape.Location() * own.Location().Inverted();
-                if (!above.IsIdentity())
-                    object->SetLocalTransformation(above.Transformation());
-            }
-            context->Display(object, AIS_Shaded, 0, Standard_False);
-            labelObjects[leaf.entry] = object;
-        }
-        if (!leaf.shape.IsNull())
-            modelIndex.addPart(leaf.entry, leaf.name, leaf.shape, velto::makeFaceColourFunction(document, leaf));
-    }
-    if (tooDeep > 0 && statusCallback)
-        statusCallback(QWidget::tr("Assembly branches nested more than %1 levels deep were left out: %2")
-                           .arg(velto::kMaxAssemblyDepth)
-                           .arg(tooDeep));
-    featureCache.rebuild(modelIndex);
-    rebuildDrawingViews();
-    rebuildHoleCenterlines();
-    rebuildWorldAxes();
-    if (!context.IsNull())
-        context->UpdateCurrentViewer();
-    if (!view.IsNull()) {
-        view->SetProj(V3d_XposYnegZpos, Standard_False);
-        if (!window.IsNull() && width() > 0 && height() > 0) {
-            window->DoResize();
-            view->MustBeResized();
-            view->FitAll(0.01, Standard_False);
-            view->ZFitAll(1.0);
-            updatePixelScale();
-            view->Redraw();
-        }
-    }
-    queueResizeAndFit(true);
-    error.clear();
+    if (!warnings.isEmpty() && statusCallback)
+        statusCallback(warnings.join(QLatin1Char('\n')));
     return true;
-}
-
-void OcctViewerWidget::rebuildDrawingViews()
-{
-    rebuildDrawingViewSet();
-    currentViewName.clear();
 }
 
 void OcctViewerWidget::clearModel()
 {
-    featureCache.clear();
-    drawingViewSet = velto::DrawingViewSet();
-    currentViewName.clear();
+    m_session->clear();
+}
+
+void OcctViewerWidget::modelCleared()
+{
     removeHoleCenterlines();
     removeWorldAxes();
     if (dimensionPresenter)
         dimensionPresenter->removeAll();
-    if (dimensionService)
-        dimensionService->clear();
     if (faceColoring)
         faceColoring->clear();
     if (roughnessPresenter)
         roughnessPresenter->removeAll();
-    if (roughnessStore)
-        roughnessStore->reset();
     firstPicked = false;
     snapCandidates.clear();
     snapIndex = 0;
@@ -397,13 +434,47 @@ void OcctViewerWidget::clearModel()
     snapMarker.Nullify();
     snapVertexId.clear();
     labelObjects.clear();
-    assemblyTree.clear();
-    modelIndex.clear();
-    datumManager.clear();
     highlightObject.Nullify();
-    document.Nullify();
-    if (!view.IsNull())
-        view->Redraw();
+    redrawView();
+}
+
+void OcctViewerWidget::modelLoaded()
+{
+    // One presentation per leaf of the session's walk, so that a pick names
+    // the part the console knows.
+    if (!context.IsNull()) {
+        for (const velto::DocumentLeafPart& leaf : m_session->leaves()) {
+            if (leaf.label.IsNull())
+                continue;
+            Handle(PartPresentation) object = new PartPresentation(leaf.label, faceBoundaries);
+            // The walk places a nested instance through every assembly above
+            // it; the label itself only knows its place in its own parent.
+            const TopoDS_Shape own = XCAFDoc_ShapeTool::GetShape(leaf.label);
+            if (!leaf.shape.IsNull() && !own.IsNull()) {
+                const TopLoc_Location above = leaf.shape.Location() * own.Location().Inverted();
+                if (!above.IsIdentity())
+                    object->SetLocalTransformation(above.Transformation());
+            }
+            context->Display(object, AIS_Shaded, 0, Standard_False);
+            labelObjects[leaf.entry] = object;
+        }
+    }
+    presentHoleCenterlines();
+    rebuildWorldAxes();
+    if (!context.IsNull())
+        context->UpdateCurrentViewer();
+    if (!view.IsNull()) {
+        view->SetProj(V3d_XposYnegZpos, Standard_False);
+        if (!window.IsNull() && width() > 0 && height() > 0) {
+            window->DoResize();
+            view->MustBeResized();
+            view->FitAll(0.01, Standard_False);
+            view->ZFitAll(1.0);
+            rescaleToPixels();
+            view->Redraw();
+        }
+        queueResizeAndFit(true);
+    }
 }
 
 bool OcctViewerWidget::isLabelDisplayed(const QString& entry) const
@@ -454,8 +525,7 @@ void OcctViewerWidget::setFaceBoundariesVisible(bool visible)
         object->SetToUpdate();
         context->Redisplay(object, Standard_False);
     }
-    if (!view.IsNull())
-        view->Redraw();
+    redrawView();
 }
 
 void OcctViewerWidget::setTessellationQuality(int quality)
@@ -474,8 +544,7 @@ void OcctViewerWidget::setTessellationQuality(int quality)
         shape->SetToUpdate();
         context->Redisplay(shape, Standard_False);
     }
-    if (!view.IsNull())
-        view->Redraw();
+    redrawView();
 }
 
 void OcctViewerWidget::setWorldAxesVisible(bool visible)
@@ -499,7 +568,7 @@ void OcctViewerWidget::rebuildWorldAxes()
         return;
     if (worldAxes) {
         Bnd_Box box;
-        for (const velto::PartIndex& part : modelIndex.parts) {
+        for (const velto::PartIndex& part : model().parts) {
             if (part.hasBounds()) {
                 box.Add(part.boundsMin());
                 box.Add(part.boundsMax());
@@ -534,31 +603,17 @@ void OcctViewerWidget::removeHoleCenterlines()
     centerlineObjects.clear();
 }
 
-void OcctViewerWidget::rebuildHoleCenterlines()
+void OcctViewerWidget::presentHoleCenterlines()
 {
     removeHoleCenterlines();
     if (context.IsNull())
         return;
-    if (holeCenterlines) {
-        for (const velto::PartIndex& part : modelIndex.parts) {
-            for (const velto::HoleRecord& hole : featureCache.holes(part).holes) {
-                const velto::HoleCenterline ends = velto::holeCenterline(hole, hole.centerlineOverhang());
-                if (ends.start.Distance(ends.end) <= 0.0)
-                    continue;
-                Handle(AIS_Shape) line = auxiliaryLine(ends.start, ends.end, Quantity_NOC_YELLOW, Aspect_TOL_DASH);
-                context->Display(line, 0, -1, Standard_False);
-                centerlineObjects.push_back(line);
-            }
-        }
+    for (const velto::HoleCenterline& ends : m_session->holeCenterlines()) {
+        Handle(AIS_Shape) line = auxiliaryLine(ends.start, ends.end, Quantity_NOC_YELLOW, Aspect_TOL_DASH);
+        context->Display(line, 0, -1, Standard_False);
+        centerlineObjects.push_back(line);
     }
     context->UpdateCurrentViewer();
-}
-
-int OcctViewerWidget::setHoleCenterlinesVisible(bool visible)
-{
-    holeCenterlines = visible;
-    rebuildHoleCenterlines();
-    return static_cast<int>(centerlineObjects.size());
 }
 
 void OcctViewerWidget::fitAll(double margin)
@@ -566,24 +621,22 @@ void OcctViewerWidget::fitAll(double margin)
     if (view.IsNull())
         return;
     Bnd_Box box;
-    for (const velto::PartIndex& part : modelIndex.parts) {
+    for (const velto::PartIndex& part : model().parts) {
         if (part.hasBounds()) {
             box.Add(part.boundsMin());
             box.Add(part.boundsMax());
         }
     }
-    if (dimensionService) {
-        for (const velto::DimensionRecord& record : dimensionService->records()) {
-            if (!record.visible || record.state != velto::DimensionState::Valid)
-                continue;
-            for (const gp_Pnt& p : record.measurementPoints)
-                box.Add(p);
-            for (const velto::GeometryReference& reference : record.references)
-                if (reference.hasPoint)
-                    box.Add(reference.point);
-            if (record.placement.hasTextPosition)
-                box.Add(record.placement.textPosition);
-        }
+    for (const velto::DimensionRecord& record : dimensionRecords()) {
+        if (!record.visible || record.state != velto::DimensionState::Valid)
+            continue;
+        for (const gp_Pnt& p : record.measurementPoints)
+            box.Add(p);
+        for (const velto::GeometryReference& reference : record.references)
+            if (reference.hasPoint)
+                box.Add(reference.point);
+        if (record.placement.hasTextPosition)
+            box.Add(record.placement.textPosition);
     }
     if (box.IsVoid())
         view->FitAll(margin, Standard_True);
@@ -592,33 +645,41 @@ void OcctViewerWidget::fitAll(double margin)
     view->ZFitAll(1.0);
 }
 
-// ---- Command host ---------------------------------------------------------
+// ---- What the widget shows of its session -------------------------------
 
-gp_Dir OcctViewerWidget::viewDirection() const
+std::optional<gp_Dir> OcctViewerWidget::cameraDirection() const
 {
     if (view.IsNull())
-        return kAxonometric;
+        return std::nullopt;
     double x = 0, y = 0, z = 0;
     view->Proj(x, y, z);
     if (std::sqrt(x * x + y * y + z * z) <= 1e-12)
-        return kAxonometric;
+        return std::nullopt;
     return gp_Dir(x, y, z);
 }
 
-bool OcctViewerWidget::isViewerReady() const
+gp_Dir OcctViewerWidget::viewDirection() const
 {
-    // Without a display a headless viewer takes commands with no view to
-    // draw them on.
-    return dimensionPresenter != nullptr && (!view.IsNull() || (headless && initialized));
+    return m_session->viewDirection();
 }
 
-void OcctViewerWidget::redraw()
+double OcctViewerWidget::pixelSize() const
+{
+    return dimensionPresenter ? dimensionPresenter->worldUnitsPerPixel() : 1.0;
+}
+
+double OcctViewerWidget::worldUnitsPerPixel() const
+{
+    return pixelSize();
+}
+
+void OcctViewerWidget::redrawView()
 {
     if (!view.IsNull())
         view->Redraw();
 }
 
-void OcctViewerWidget::updatePixelScale()
+void OcctViewerWidget::rescaleToPixels()
 {
     if (view.IsNull() || !dimensionPresenter)
         return;
@@ -628,75 +689,83 @@ void OcctViewerWidget::updatePixelScale()
         roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
 }
 
-void OcctViewerWidget::fitView()
+void OcctViewerWidget::fitCamera()
 {
     initializeViewer();
     if (view.IsNull())
         return;
     fitAll(0.22);
-    updatePixelScale();
+    rescaleToPixels();
 }
 
-bool OcctViewerWidget::refreshDimensionPresentations(QString* error)
+void OcctViewerWidget::turnCamera(const QString& standardView)
 {
-    if (headless)
+    for (const NamedView& named : kNamedViews) {
+        if (standardView == QLatin1String(named.name)) {
+            setViewOrientation(named.orientation);
+            return;
+        }
+    }
+}
+
+void OcctViewerWidget::lookAlong(const gp_Dir& direction)
+{
+    initializeViewer();
+    if (view.IsNull())
+        return;
+    view->SetProj(direction.X(), direction.Y(), direction.Z());
+    fitAll(0.22);
+    rescaleToPixels();
+}
+
+bool OcctViewerWidget::presentDimensions(QString* error)
+{
+    // Headless, records are drawn only into rendered images; without a
+    // view there is nothing to draw them on.
+    if (headless || !dimensionPresenter)
         return true;
-    if (!dimensionPresenter || !dimensionService)
-        return false;
     dimensionPresenter->removeAll();
     // One record that cannot be shown must not hide every later one: each
     // valid record is tried and the first failure is reported. Dangling and
     // invalid records are never shown.
     QString first;
-    for (const velto::DimensionRecord& record : dimensionService->records()) {
+    for (const velto::DimensionRecord& record : dimensionRecords()) {
         if (record.state != velto::DimensionState::Valid)
             continue;
         QString message;
         if (!dimensionPresenter->display(record, message) && first.isEmpty())
             first = message.isEmpty() ? QWidget::tr("Dimension %1 could not be shown").arg(record.id) : message;
     }
-    if (focusOnView)
-        applyViewFocusFilter();
+    if (m_session->viewFocus())
+        filterByViewFocus();
     else
-        redraw();
-    if (roughnessStore && !roughnessStore->records().empty())
-        refreshSurfaceRoughness(nullptr);
+        redrawView();
+    if (!surfaceRoughnessRecords().empty())
+        presentRoughness(nullptr);
     if (error)
         *error = first;
     return first.isEmpty();
 }
 
-void OcctViewerWidget::notifyDimensionsChanged()
+bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, QString& error)
 {
-    if (dimensionsChangedCallback)
-        dimensionsChangedCallback();
-}
-
-bool OcctViewerWidget::showMeasurementResult(velto::MeasurementResult& result)
-{
-    if (!result.ok)
+    if (headless || !dimensionPresenter)
+        return true;
+    QString message;
+    if (!dimensionPresenter->display(record, message)) {
+        error = message;
         return false;
-    if (!headless && dimensionPresenter) {
-        QString message;
-        if (!dimensionPresenter->display(result.record, message)) {
-            if (dimensionService)
-                dimensionService->removeDimension(result.record.id);
-            result.ok = false;
-            result.error = message.isEmpty() ? QStringLiteral("The dimension could not be shown") : message;
-            return false;
-        }
-        if (!context.IsNull())
-            context->UpdateCurrentViewer();
     }
-    notifyDimensionsChanged();
+    if (!context.IsNull())
+        context->UpdateCurrentViewer();
     return true;
 }
 
-void OcctViewerWidget::highlightShape(const TopoDS_Shape& shape, bool shaded)
+void OcctViewerWidget::presentHighlight(const TopoDS_Shape& shape, bool shaded)
 {
     if (context.IsNull())
         return;
-    clearHighlight();
+    removeHighlight();
     if (shape.IsNull())
         return;
     Handle(AIS_Shape) object = new AIS_Shape(shape);
@@ -704,19 +773,22 @@ void OcctViewerWidget::highlightShape(const TopoDS_Shape& shape, bool shaded)
     object->SetWidth(4.0);
     context->Display(object, shaded ? AIS_Shaded : AIS_WireFrame, -1, Standard_False);
     highlightObject = object;
-    redraw();
+    redrawView();
 }
 
-void OcctViewerWidget::clearHighlight()
+void OcctViewerWidget::removeHighlight()
 {
     if (!context.IsNull() && !highlightObject.IsNull())
         context->Remove(highlightObject, Standard_False);
     highlightObject.Nullify();
 }
 
-double OcctViewerWidget::worldUnitsPerPixel() const
+void OcctViewerWidget::dimensionsCleared()
 {
-    return dimensionPresenter ? dimensionPresenter->worldUnitsPerPixel() : 1.0;
+    if (dimensionPresenter)
+        dimensionPresenter->removeAll();
+    snapVertexId.clear();
+    removeSnapMarker();
 }
 
 void OcctViewerWidget::setViewLabel(const QString& label)
@@ -734,8 +806,8 @@ void OcctViewerWidget::setViewOrientation(V3d_TypeOfOrientation orientation)
     if (!view.IsNull()) {
         view->SetProj(orientation, Standard_False);
         fitAll(0.22);
-        updatePixelScale();
-        applyViewFocusFilter();
+        rescaleToPixels();
+        filterByViewFocus();
     }
     setViewLabel(orientationLabel(orientation));
 }
@@ -765,77 +837,28 @@ void OcctViewerWidget::setAxonometricView()
     setViewOrientation(V3d_XposYnegZpos);
 }
 
-bool OcctViewerWidget::setStandardView(const QString& name)
-{
-    const QString wanted = name.toLower();
-    for (const NamedView& named : kNamedViews) {
-        if (wanted != QLatin1String(named.name))
-            continue;
-        setViewOrientation(named.orientation);
-        currentViewName.clear();
-        return true;
-    }
-    return false;
-}
-
-void OcctViewerWidget::viewAlongDirection(const gp_Dir& direction, const QString& label)
-{
-    currentViewName = drawingViewSet.ensureViewForDirection(direction, label)->id;
-    initializeViewer();
-    if (!view.IsNull()) {
-        view->SetProj(direction.X(), direction.Y(), direction.Z());
-        fitAll(0.22);
-        updatePixelScale();
-    }
-    applyViewFocusFilter();
-}
-
 void OcctViewerWidget::lookAtFace(const gp_Dir& direction)
 {
-    initializeViewer();
-    if (view.IsNull())
-        return;
-    view->SetProj(direction.X(), direction.Y(), direction.Z());
-    fitAll(0.22);
-    updatePixelScale();
-}
-
-void OcctViewerWidget::setViewFocus(bool focus)
-{
-    if (focus == focusOnView)
-        return;
-    focusOnView = focus;
-    applyViewFocusFilter();
-}
-
-bool OcctViewerWidget::viewFocus() const
-{
-    return focusOnView;
+    lookAlong(direction);
 }
 
 QString OcctViewerWidget::focusedViewId() const
 {
-    if (!focusOnView || view.IsNull() || drawingViewSet.views.empty())
+    if (view.IsNull())
         return {};
-    const velto::DrawingView* found = drawingViewSet.findViewByDirection(viewDirection(), 1.0);
-    return found ? found->id : QString();
+    return m_session->focusedViewId(viewDirection());
 }
 
-bool OcctViewerWidget::hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const
+void OcctViewerWidget::filterByViewFocus()
 {
-    return focusOnView && !focusedId.isEmpty() && !record.placement.viewId.isEmpty()
-        && record.placement.viewId != focusedId;
-}
-
-void OcctViewerWidget::applyViewFocusFilter()
-{
-    if (!dimensionPresenter || !dimensionService)
+    if (!dimensionPresenter)
         return;
     const QString focusedId = focusedViewId();
     // Without the overlay every record is a presentation of the presenter.
-    for (const velto::DimensionRecord& record : dimensionService->records())
-        dimensionPresenter->setDimensionVisible(record.id, record.visible && !hiddenByFocus(record, focusedId));
-    redraw();
+    for (const velto::DimensionRecord& record : dimensionRecords())
+        dimensionPresenter->setDimensionVisible(
+            record.id, record.visible && !m_session->hiddenByFocus(record, focusedId));
+    redrawView();
 }
 
 // ---- Viewport image -------------------------------------------------------
@@ -867,6 +890,40 @@ QPointF OcctViewerWidget::projectToPixelF(const gp_Pnt& point) const
 
 bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QString& error)
 {
+    if (!hasDisplay()) {
+        error
+            = QWidget::tr("No display: the 3D view cannot render an image here. Start Velto with an X display (DISPLAY "
+                          "set, or under xvfb-run) to take screenshots.");
+        return false;
+    }
+    bool rendered = false;
+    QString failure;
+    const bool ran = velto::runGuarded([&] { rendered = renderImage(path, w, h, error); }, failure);
+    if (!ran) {
+        error = QWidget::tr("Could not render the viewport image: %1").arg(failure);
+        return false;
+    }
+    return rendered;
+}
+
+bool OcctViewerWidget::presentRecordsForImage(QString& error)
+{
+    if (!dimensionPresenter)
+        return true;
+    dimensionPresenter->removeAll();
+    for (const velto::DimensionRecord& record : dimensionRecords()) {
+        if (record.state != velto::DimensionState::Valid)
+            continue;
+        QString message;
+        if (!dimensionPresenter->display(record, message) && error.isEmpty())
+            error = message;
+    }
+    filterByViewFocus();
+    return error.isEmpty();
+}
+
+bool OcctViewerWidget::renderImage(const QString& path, int w, int h, QString& error)
+{
     if (view.IsNull()) {
         error = QWidget::tr("Viewer is not ready");
         return false;
@@ -880,16 +937,24 @@ bool OcctViewerWidget::renderViewportImage(const QString& path, int w, int h, QS
     const Handle(Graphic3d_Camera)& live = view->Camera();
     Handle(Graphic3d_Camera) saved = new Graphic3d_Camera();
     saved->Copy(live);
+    // A headless view draws its records for the image only.
+    const bool composite = headless && !dimensionRecords().empty();
     const auto restore = [&] {
+        if (composite && dimensionPresenter)
+            dimensionPresenter->removeAll();
         live->Copy(saved);
-        updatePixelScale();
+        rescaleToPixels();
         view->Redraw();
     };
     w = std::max(1, w);
     h = std::max(1, h);
     live->SetAspect(static_cast<double>(w) / static_cast<double>(h));
     fitAll(0.45);
-    updatePixelScale();
+    rescaleToPixels();
+    if (composite) {
+        QString ignored;
+        presentRecordsForImage(ignored);
+    }
     // Dimensions that a zoom leaves to compute later are computed for the
     // image now.
     if (dimensionPresenter)
@@ -931,91 +996,29 @@ bool OcctViewerWidget::saveViewImage(const QString& path, QString& error)
 bool OcctViewerWidget::setDimensionRecords(
     std::vector<velto::DimensionRecord>&& records, const velto::DimensionStyle& style, QString* error)
 {
-    if (!dimensionService) {
-        if (error)
-            *error = QWidget::tr("Dimension service is not initialized");
-        return false;
-    }
-    // This workstation's display settings win over what the project stored,
-    // but only those it actually has: an absent key keeps the project's own
-    // value, so opening and autosaving never rewrites it.
-    const QSettings settings;
-    const auto present = [&](const char* key) { return settings.contains(QLatin1String(key)); };
-    velto::DimensionStyle installed = style;
-    const auto adjust = [&](velto::DimensionStyle& target) {
-        if (present("dimensions/showUnitSuffix"))
-            target.showUnitSuffix = settings.value(QStringLiteral("dimensions/showUnitSuffix")).toBool();
-        if (present("dimensionProfile/format/trailingZeros"))
-            target.trailingZeros = settings.value(QStringLiteral("dimensionProfile/format/trailingZeros")).toBool();
-        if (present("dimensions/decimalPrecision"))
-            target.precision = std::clamp(
-                settings.value(QStringLiteral("dimensions/decimalPrecision"), style.precision).toInt(), 0, 8);
-    };
-    adjust(installed);
-    for (velto::DimensionRecord& record : records)
-        adjust(record.style);
-    dimensionService->loadDimensions(std::move(records), installed);
-    const bool shown = refreshDimensionPresentations(error);
-    notifyDimensionsChanged();
-    return shown;
+    return m_session->setDimensionRecords(std::move(records), style, error);
 }
 
 void OcctViewerWidget::clearDimensions()
 {
-    if (dimensionPresenter)
-        dimensionPresenter->removeAll();
-    if (dimensionService)
-        dimensionService->clearDimensions();
-    snapVertexId.clear();
-    removeSnapMarker();
-    redraw();
-    notifyDimensionsChanged();
+    m_session->clearDimensions();
 }
 
 bool OcctViewerWidget::setGlobalStyle(const velto::DimensionStyle& style, bool applyToRecords)
 {
-    return edit([&](velto::DimensionService& s) { return s.setCurrentStyle(style, applyToRecords); });
+    return m_session->setGlobalStyle(style, applyToRecords);
 }
 
 bool OcctViewerWidget::setDecimalPrecision(int precision)
 {
-    if (!dimensionService)
-        return false;
-    // Every other path keeps precisions within 0-8; a stored setting or a
-    // caller must not push a record outside what the text formatter allows.
-    precision = std::clamp(precision, 0, 8);
-    velto::DimensionStyle style = dimensionService->currentStyle();
-    style.precision = precision;
-    dimensionService->setCurrentStyle(style, true);
-    const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
-    for (velto::DimensionRecord record : records) {
-        if (record.style.precision == precision)
-            continue;
-        record.style.precision = precision;
-        dimensionService->updateDimension(record);
-    }
-    refreshDimensionPresentations(nullptr);
-    notifyDimensionsChanged();
-    return true;
+    return m_session->setDecimalPrecision(precision);
 }
 
 void OcctViewerWidget::setDimensionsVisible(bool visible)
 {
     if (dimensionPresenter)
         dimensionPresenter->setVisible(visible);
-    redraw();
-}
-
-const velto::DimensionList& OcctViewerWidget::dimensionRecords() const
-{
-    static const velto::DimensionList empty;
-    return dimensionService ? dimensionService->records() : empty;
-}
-
-const velto::DimensionStyle& OcctViewerWidget::dimensionStyle() const
-{
-    static const velto::DimensionStyle fallback;
-    return dimensionService ? dimensionService->currentStyle() : fallback;
+    redrawView();
 }
 
 // ---- Snapping and picking -------------------------------------------------
@@ -1032,7 +1035,7 @@ bool OcctViewerWidget::vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& p
     // Cursor and projected vertices are both logical pixels.
     double best = tolerance;
     bool found = false;
-    for (const velto::PartIndex& part : modelIndex.parts) {
+    for (const velto::PartIndex& part : model().parts) {
         for (const velto::VertexRecord& vertex : part.vertices) {
             const QPoint pixel = projectToPixel(vertex.point);
             const double d = std::hypot(double(pixel.x() - cursor.x()), double(pixel.y() - cursor.y()));

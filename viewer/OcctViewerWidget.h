@@ -1,8 +1,6 @@
 #pragma once
 
-#include "console/CommandHostBase.h"
 #include "core/AssemblyTreeNode.h"
-#include "core/DimensionService.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
 #include "core/SnapCandidates.h"
@@ -10,7 +8,9 @@
 #include "core/roughness/SurfaceRoughness.h"
 #include "planning/DatumManager.h"
 #include "presentation/ViewportProjection.h"
-#include "recognition/cache/FeatureCache.h"
+#include "session/ModelSession.h"
+#include "session/SessionCommandHost.h"
+#include "session/SessionDisplay.h"
 #include "viewer/MeasureMode.h"
 #include "viewer/PickSequence.h"
 
@@ -28,7 +28,6 @@
 #include <Aspect_DisplayConnection.hxx>
 #include <Aspect_Window.hxx>
 #include <OpenGl_GraphicDriver.hxx>
-#include <TDocStd_Document.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
@@ -37,8 +36,6 @@
 #include <memory>
 #include <vector>
 
-class CommandInterpreter;
-
 namespace velto {
 class DimensionPresenter;
 class RoughnessFaceColoring;
@@ -46,15 +43,23 @@ class SurfaceRoughnessPresenter;
 class SurfaceRoughnessStore;
 } // namespace velto
 
-// The loaded model in an Open CASCADE 3D view on the widget's native X11
-// window. Nothing of the graphics library exists until the widget is first
-// shown (or an operation needs the view); the console language reaches the
-// widget through its command-host operations.
-class OcctViewerWidget : public QWidget, public velto::CommandHostBase, public velto::IViewportProjection {
+// Shows a model session in an Open CASCADE 3D view on the widget's native
+// X11 window, and edits it through mouse, keys and console lines. The model
+// (document, index, caches, frames, records) lives in the session; the
+// widget adds the camera, picking and the presentations. Nothing of the
+// graphics library exists until the widget is first shown, and nothing at
+// all on a platform without X (a tool server without a display): the
+// session then answers every command by itself and nothing is meshed.
+class OcctViewerWidget : public QWidget,
+                         public velto::SessionCommandHost,
+                         public velto::IViewportProjection,
+                         private velto::SessionDisplay {
 public:
     using MeasureMode = velto::MeasureMode;
 
+    // A widget with a session of its own, or one showing `session`.
     explicit OcctViewerWidget(QWidget* parent = nullptr);
+    explicit OcctViewerWidget(std::shared_ptr<velto::ModelSession> session, QWidget* parent = nullptr);
     ~OcctViewerWidget() override;
 
     OcctViewerWidget(const OcctViewerWidget&) = delete;
@@ -62,20 +67,25 @@ public:
 
     QPaintEngine* paintEngine() const override { return nullptr; }
 
+    velto::ModelSession& session() const { return *m_session; }
+
     // Start-up and state.
     void initializeViewer();
     bool isInitialized() const { return initialized; }
-    // Headless: no annotation overlay or presentation refresh, and the model
-    // and its commands work without a display (no 3D view then).
+    // Whether this platform gives the widget a 3D view at all (X11).
+    bool hasDisplay() const;
+    // Headless (a tool server): no presentation of the records, which are
+    // drawn only into rendered images.
     void setHeadless(bool value) { headless = value; }
     bool isHeadless() const { return headless; }
     void queueResizeAndFit(bool fit);
     void resizeAndFit(bool fit);
+    // The 3D view, its context, window and presentations go, while the
+    // native window and the display connection still exist; the model stays
+    // in the session. Runs by itself before the native window is destroyed.
+    void releaseView();
     void setStatusCallback(std::function<void(const QString&)> callback) { statusCallback = std::move(callback); }
-    void setDimensionsChangedCallback(std::function<void()> callback)
-    {
-        dimensionsChangedCallback = std::move(callback);
-    }
+    void setDimensionsChangedCallback(std::function<void()> callback);
     void setViewLabelChangedCallback(std::function<void(const QString&)> callback)
     {
         viewLabelChangedCallback = std::move(callback);
@@ -88,10 +98,7 @@ public:
     {
         dimensionSelectionCallback = std::move(callback);
     }
-    void setSurfaceRoughnessChangedCallback(std::function<void()> callback)
-    {
-        roughnessChangedCallback = std::move(callback);
-    }
+    void setSurfaceRoughnessChangedCallback(std::function<void()> callback);
     void setRoughnessSelectionCallback(std::function<void(const std::vector<QString>&)> callback)
     {
         roughnessSelectionCallback = std::move(callback);
@@ -111,7 +118,8 @@ public:
     void setMeasureMode(MeasureMode mode);
     MeasureMode currentMeasureMode() const { return measureMode; }
 
-    // The console: one line in, the interpreter's reply out.
+    // The console: one line in, the session's reply out; "Viewer is not
+    // ready" until the viewer has been initialised.
     QString runCommand(const QString& line);
     // Whether the reply of the last runCommand reported a failure; the reply
     // text cannot say so in every interface language.
@@ -128,10 +136,11 @@ public:
     // Model display.
     bool displayModel(velto::StepImportResult& result, QString& error, int& partCount);
     void clearModel();
-    bool hasModel() const { return !document.IsNull(); }
-    const std::vector<AssemblyTreeNode>& assemblyNodes() const { return assemblyTree; }
-    const velto::ModelIndex& model() const { return modelIndex; }
-    velto::DimensionService* dimensions() { return dimensionService.get(); }
+    bool hasModel() const { return m_session->hasModel(); }
+    const std::vector<AssemblyTreeNode>& assemblyNodes() const { return m_session->assemblyNodes(); }
+    const velto::ModelIndex& model() const { return m_session->model(); }
+    velto::DimensionService* dimensions() { return &m_session->dimensionService(); }
+    void rebuildFeatureCache() { m_session->rebuildFeatureCache(); }
     bool isLabelDisplayed(const QString& entry) const;
     void setLabelVisible(const QString& entry, bool visible);
     void selectLabel(const QString& entry);
@@ -155,36 +164,26 @@ public:
     void setViewOrientation(V3d_TypeOfOrientation orientation);
     // Head-on along the direction, labels and focus untouched.
     void lookAtFace(const gp_Dir& direction);
-    const QString& currentDrawingViewName() const { return currentViewName; }
+    const QString& currentDrawingViewName() const { return m_session->currentViewName(); }
+    const velto::DrawingViewSet& drawingViewSet() const { return m_session->drawingViewSet(); }
 
     // The whole model fitted into a width x height image written to `path`
-    // (format by suffix); the live camera is left as it was.
+    // (format by suffix), with the records the view focus shows; the live
+    // camera is left as it was. Without a display: refused, saying how to
+    // get one.
     bool renderViewportImage(const QString& path, int width, int height, QString& error);
     // At least 960 x 640, else the widget's size.
     bool saveViewImage(const QString& path, QString& error);
 
     // Viewport projection of the live view, in logical pixels.
+    gp_Dir viewDirection() const override;
+    double worldUnitsPerPixel() const override;
     QPoint projectToPixel(const gp_Pnt& point) const override;
     QPointF projectToPixelF(const gp_Pnt& point) const override;
     QRect viewportRect() const override { return rect(); }
 
-    // Command host.
-    gp_Dir viewDirection() const override;
+    // The viewer is ready once initialised, with or without a display.
     bool isViewerReady() const override;
-    void redraw() override;
-    void updatePixelScale() override;
-    void fitView() override;
-    bool refreshDimensionPresentations(QString* error = nullptr) override;
-    void notifyDimensionsChanged() override;
-    bool showMeasurementResult(velto::MeasurementResult& result) override;
-    void highlightShape(const TopoDS_Shape& shape, bool shaded) override;
-    void clearHighlight() override;
-    int setHoleCenterlinesVisible(bool visible) override;
-    double worldUnitsPerPixel() const override;
-    bool setStandardView(const QString& name) override;
-    void viewAlongDirection(const gp_Dir& direction, const QString& label) override;
-    void setViewFocus(bool focus) override;
-    bool viewFocus() const override;
 
     const QString& currentViewLabel() const { return viewLabel; }
 
@@ -196,9 +195,9 @@ public:
     bool setDecimalPrecision(int precision);
     void setDimensionsVisible(bool visible);
     void setDimensionEditAction(int action) { clickAction = action; }
-    const velto::DimensionList& dimensionRecords() const;
-    const velto::DimensionStyle& dimensionStyle() const;
-    velto::DatumManager& datums() { return datumManager; }
+    const velto::DimensionList& dimensionRecords() const { return m_session->dimensionRecords(); }
+    const velto::DimensionStyle& dimensionStyle() const { return m_session->dimensionStyle(); }
+    velto::DatumManager& datums() { return m_session->datums(); }
 
     // Roughness records in the view. Every change refreshes the display and
     // then runs the roughness callback.
@@ -213,7 +212,10 @@ public:
     bool updateSurfaceRoughness(const velto::SurfaceRoughnessRecord& record);
     // Back on its face: no leader attachment, the label at the anchor.
     bool resetSurfaceRoughnessPlacement(const QString& id);
-    const std::vector<velto::SurfaceRoughnessRecord>& surfaceRoughnessRecords() const;
+    const std::vector<velto::SurfaceRoughnessRecord>& surfaceRoughnessRecords() const
+    {
+        return m_session->surfaceRoughnessRecords();
+    }
     const velto::SurfaceRoughnessPresenter* roughnessPresentations() const { return roughnessPresenter.get(); }
     const velto::RoughnessFaceColoring* roughnessFaceColors() const { return faceColoring.get(); }
     const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
@@ -234,33 +236,46 @@ public:
     gp_Pnt pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const;
 
 protected:
-    velto::DimensionService* hostDimensionService() const override { return dimensionService.get(); }
-    const velto::ModelIndex* hostModel() const override { return &modelIndex; }
-    const velto::SurfaceRoughnessStore* hostRoughnessStore() const override { return roughnessStore.get(); }
+    velto::ModelSession& hostSession() const override { return *m_session; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    bool hasNativeView() const;
+    class SurfaceWatch;
+
+    // What the widget shows of its session (velto::SessionDisplay).
+    std::optional<gp_Dir> cameraDirection() const override;
+    double pixelSize() const override;
+    void redrawView() override;
+    void rescaleToPixels() override;
+    void fitCamera() override;
+    void turnCamera(const QString& standardView) override;
+    void lookAlong(const gp_Dir& direction) override;
+    void filterByViewFocus() override;
+    bool presentDimensions(QString* error) override;
+    bool presentMeasurement(const velto::DimensionRecord& record, QString& error) override;
+    bool presentRoughness(QString* error) override;
+    void presentHighlight(const TopoDS_Shape& shape, bool shaded) override;
+    void removeHighlight() override;
+    void presentHoleCenterlines() override;
+    void dimensionsCleared() override;
+    void modelCleared() override;
+    void modelLoaded() override;
+
     void applyTessellation();
     void rebuildWorldAxes();
     void removeWorldAxes();
-    void rebuildHoleCenterlines();
     void removeHoleCenterlines();
-    void rebuildDrawingViews();
     void setViewLabel(const QString& label);
-    void applyViewFocusFilter();
     QString focusedViewId() const;
     QPoint toDevicePixels(const QPoint& logical) const;
     void displaySnapMarker(const gp_Pnt& point, double width);
-    bool roughnessEdit(const std::function<bool(velto::SurfaceRoughnessStore&)>& operation);
-    void notifyRoughnessChanged();
-    // The annotation's own plane, else the plane through its anchor facing
-    // the viewer.
-    gp_Ax3 viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const;
-    bool hiddenByFocus(const velto::DimensionRecord& record, const QString& focusedId) const;
+    // The records for an image of a headless view, shown only while it is
+    // rendered.
+    bool presentRecordsForImage(QString& error);
+    bool renderImage(const QString& path, int width, int height, QString& error);
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.
@@ -270,30 +285,21 @@ private:
     Handle(V3d_View) view;
     Handle(Aspect_Window) window;
     Handle(AIS_InteractiveContext) context;
-    Handle(TDocStd_Document) document;
+    std::shared_ptr<velto::ModelSession> m_session;
+    std::unique_ptr<SurfaceWatch> surfaceWatch;
     std::map<QString, Handle(AIS_InteractiveObject)> labelObjects;
-    std::vector<AssemblyTreeNode> assemblyTree;
-    velto::ModelIndex modelIndex;
-    velto::FeatureCache featureCache;
-    QString currentViewName;
     Handle(AIS_InteractiveObject) highlightObject;
     Handle(AIS_InteractiveObject) snapMarker;
     std::vector<Handle(AIS_InteractiveObject)> centerlineObjects;
     std::vector<Handle(AIS_InteractiveObject)> axisObjects;
-    std::function<void()> dimensionsChangedCallback;
     std::function<void(const std::vector<QString>&)> dimensionSelectionCallback;
-    std::function<void()> roughnessChangedCallback;
     std::function<void(const std::vector<QString>&)> roughnessSelectionCallback;
     std::function<bool(velto::SurfaceRoughnessRecord&)> roughnessEditor;
     std::function<bool(QString&)> noteTextEditor;
     std::function<bool(velto::DimensionRecord&)> dimensionEditor;
     std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
-    std::unique_ptr<velto::DimensionService> dimensionService;
-    std::unique_ptr<CommandInterpreter> interpreter;
     std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
     std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
-    std::unique_ptr<velto::SurfaceRoughnessStore> roughnessStore;
-    velto::DatumManager datumManager;
     velto::PickSequence pickSequence;
     std::vector<velto::SnapCandidate> snapCandidates;
     int snapIndex = 0;
@@ -309,9 +315,7 @@ private:
     int clickAction = 0;
     int tessellation = 1;
     bool faceBoundaries = true;
-    bool holeCenterlines = false;
     bool worldAxes = true;
-    bool focusOnView = true;
     bool initialized = false;
     bool headless = false;
     bool commandFailed = false;

@@ -1,42 +1,30 @@
-// The widget's roughness records: installing a project's list, the edits
-// the main window makes, and the display rebuilt after each of them.
+// The widget's roughness annotations: the session keeps and edits them, the
+// widget shows them as symbols and coloured faces.
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/roughness/SurfaceRoughnessSettings.h"
-#include "core/roughness/SurfaceRoughnessStore.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
-
-#include <cmath>
 
 bool OcctViewerWidget::setSurfaceRoughnessRecords(std::vector<velto::SurfaceRoughnessRecord>&& records, QString* error)
 {
-    if (!roughnessStore) {
-        if (error)
-            *error = QWidget::tr("Surface roughness service is not initialized");
-        return false;
-    }
-    // A project's annotations are what was saved, not an edit: undo right
-    // after opening must not take them away again.
-    if (!roughnessStore->load(std::move(records))) {
-        if (error)
-            *error = QWidget::tr("Surface roughness records are invalid");
-        return false;
-    }
-    const bool shown = refreshSurfaceRoughness(error);
-    notifyRoughnessChanged();
-    return shown;
+    return m_session->setSurfaceRoughnessRecords(std::move(records), error);
 }
 
 bool OcctViewerWidget::refreshSurfaceRoughness(QString* error)
 {
-    if (!roughnessPresenter || !roughnessStore)
-        return false;
+    return m_session->refreshSurfaceRoughness(error);
+}
+
+bool OcctViewerWidget::presentRoughness(QString* error)
+{
+    if (!roughnessPresenter)
+        return true;
     roughnessPresenter->removeAll();
     const int raDecimals = velto::SurfaceRoughnessSettings().raPrecision();
     // As with dimensions, one annotation that cannot be shown must not hide
     // the ones after it.
     QString first;
-    for (const velto::SurfaceRoughnessRecord& record : roughnessStore->records()) {
+    for (const velto::SurfaceRoughnessRecord& record : surfaceRoughnessRecords()) {
         if (record.state != velto::DimensionState::Valid)
             continue;
         QString message;
@@ -44,105 +32,46 @@ bool OcctViewerWidget::refreshSurfaceRoughness(QString* error)
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
     if (faceColoring)
-        faceColoring->colorFaces(roughnessStore->records(), modelIndex);
-    redraw();
+        faceColoring->colorFaces(surfaceRoughnessRecords(), model());
+    redrawView();
     if (error)
         *error = first;
     return first.isEmpty();
 }
 
-void OcctViewerWidget::notifyRoughnessChanged()
-{
-    if (roughnessChangedCallback)
-        roughnessChangedCallback();
-}
-
-bool OcctViewerWidget::roughnessEdit(const std::function<bool(velto::SurfaceRoughnessStore&)>& operation)
-{
-    if (!roughnessStore || !operation(*roughnessStore))
-        return false;
-    refreshSurfaceRoughness(nullptr);
-    notifyRoughnessChanged();
-    return true;
-}
-
 void OcctViewerWidget::clearSurfaceRoughness()
 {
-    if (!roughnessStore)
-        return;
-    const bool hadRecords = !roughnessStore->records().empty();
-    roughnessStore->clear();
     if (roughnessPresenter)
         roughnessPresenter->clearPreview();
-    refreshSurfaceRoughness(nullptr);
-    if (hadRecords)
-        notifyRoughnessChanged();
+    m_session->clearSurfaceRoughness();
 }
 
 bool OcctViewerWidget::removeSurfaceRoughness(const std::vector<QString>& ids)
 {
-    return roughnessEdit([&](velto::SurfaceRoughnessStore& store) { return store.remove(ids); });
+    return m_session->removeSurfaceRoughness(ids);
 }
 
 bool OcctViewerWidget::setSurfaceRoughnessVisible(const QString& id, bool visible)
 {
-    return roughnessEdit([&](velto::SurfaceRoughnessStore& store) { return store.setVisible(id, visible); });
+    return m_session->setSurfaceRoughnessVisible(id, visible);
 }
 
 bool OcctViewerWidget::undoSurfaceRoughnessEdit()
 {
-    return roughnessEdit([](velto::SurfaceRoughnessStore& store) { return store.undo(); });
+    return m_session->undoSurfaceRoughnessEdit();
 }
 
 bool OcctViewerWidget::redoSurfaceRoughnessEdit()
 {
-    return roughnessEdit([](velto::SurfaceRoughnessStore& store) { return store.redo(); });
+    return m_session->redoSurfaceRoughnessEdit();
 }
 
 bool OcctViewerWidget::updateSurfaceRoughness(const velto::SurfaceRoughnessRecord& record)
 {
-    if (!roughnessStore || !roughnessStore->update(record))
-        return false;
-    if (record.notation == velto::SurfaceRoughnessNotation::Ra && record.raValue)
-        velto::SurfaceRoughnessSettings().addRecentRaValue(*record.raValue);
-    refreshSurfaceRoughness(nullptr);
-    notifyRoughnessChanged();
-    return true;
-}
-
-gp_Ax3 OcctViewerWidget::viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const
-{
-    if (record.placement.hasPlane)
-        return record.placement.plane.Position();
-    gp_Dir normal = gp::DZ();
-    if (!view.IsNull()) {
-        double x = 0, y = 0, z = 1;
-        view->Proj(x, y, z);
-        if (std::sqrt(x * x + y * y + z * z) > 1e-12)
-            normal = gp_Dir(x, y, z);
-    }
-    return gp_Pln(record.anchorPoint, normal).Position();
+    return m_session->updateSurfaceRoughness(record);
 }
 
 bool OcctViewerWidget::resetSurfaceRoughnessPlacement(const QString& id)
 {
-    if (!roughnessStore)
-        return false;
-    const std::optional<velto::SurfaceRoughnessRecord> found = roughnessStore->find(id);
-    if (!found)
-        return false;
-    velto::SurfaceRoughnessRecord copy = *found;
-    copy.attachment = velto::SurfaceRoughnessAttachment();
-    copy.placement.plane = gp_Pln(viewPlaneAt(copy));
-    copy.placement.hasPlane = true;
-    copy.placement.textPosition = copy.anchorPoint;
-    copy.placement.hasTextPosition = true;
-    copy.placement.placementPinned = false;
-    return updateSurfaceRoughness(copy);
-}
-
-const std::vector<velto::SurfaceRoughnessRecord>& OcctViewerWidget::surfaceRoughnessRecords() const
-{
-    static const std::vector<velto::SurfaceRoughnessRecord> empty;
-    return roughnessStore ? roughnessStore->records() : empty;
+    return m_session->resetSurfaceRoughnessPlacement(id);
 }

@@ -1,10 +1,10 @@
 #include "viewer/SurfacePicking.h"
 
+#include "core/AnalyticFit.h"
 #include "core/AnnotationGeometry.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 
-#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
@@ -118,16 +118,16 @@ std::vector<gp_Pnt> dimensionAnchorPoints(const DimensionRecord& record)
         if (shape.ShapeType() != TopAbs_EDGE)
             continue;
         const TopoDS_Edge& edge = TopoDS::Edge(shape);
-        const BRepAdaptor_Curve curve(edge);
         const bool radial = record.type == DimensionKind::Radius || record.type == DimensionKind::Diameter
             || record.type == DimensionKind::DiameterLeader;
-        if (curve.GetType() == GeomAbs_Circle && radial) {
-            const gp_Circ circle = curve.Circle();
+        const std::optional<EdgeCircle> arc = radial ? edgeCircle(edge) : std::nullopt;
+        if (arc) {
+            const gp_Circ& circle = arc->circle;
             const gp_Pnt centre = circle.Location();
             const gp_Pnt hint = record.placement.hasTextPosition
                 ? record.placement.textPosition
                 : centre.Translated(1.5 * circle.Radius() * gp_Vec(circle.XAxis().Direction()));
-            const gp_Pnt rim = radialAttachPoint(circle, curve.FirstParameter(), curve.LastParameter(), hint);
+            const gp_Pnt rim = radialAttachPoint(circle, arc->first, arc->last, hint);
             if (record.type == DimensionKind::Diameter)
                 points.push_back(gp_Pnt(2.0 * centre.XYZ() - rim.XYZ()));
             points.push_back(centre);

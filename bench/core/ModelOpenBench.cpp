@@ -120,6 +120,12 @@ QStringList realFiles()
     for (const QString& name :
         dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
         files << dir.absoluteFilePath(name);
+    // The AS1 assembly with every cylinder and circle a spline: what fitting
+    // them adds to the index, against its analytic copy above.
+    const QFileInfo splines(
+        QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp"));
+    if (splines.exists())
+        files << splines.absoluteFilePath();
     return files;
 }
 

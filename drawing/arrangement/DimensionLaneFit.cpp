@@ -1,5 +1,6 @@
 #include "drawing/arrangement/DimensionLaneFit.h"
 
+#include "core/AnalyticFit.h"
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
@@ -10,8 +11,6 @@
 #include "drawing/PlanarDimensionBuilders.h"
 #include "drawing/PlanarTextMetrics.h"
 
-#include <BRepAdaptor_Curve.hxx>
-#include <GeomAbs_CurveType.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Edge.hxx>
 
@@ -49,9 +48,8 @@ gp_Pnt leaderAttachPoint(const DimensionRecord& record, const gp_Pnt& point)
         try {
             const TopoDS_Edge edge = referenceEdge(record, 0);
             if (!edge.IsNull()) {
-                const BRepAdaptor_Curve curve(edge);
-                if (curve.GetType() == GeomAbs_Circle)
-                    return radialAttachPoint(curve.Circle(), curve.FirstParameter(), curve.LastParameter(), point);
+                if (const std::optional<EdgeCircle> arc = edgeCircle(edge))
+                    return radialAttachPoint(arc->circle, arc->first, arc->last, point);
             }
         } catch (const Standard_Failure&) {
         }

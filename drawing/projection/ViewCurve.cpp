@@ -1,5 +1,6 @@
 #include "drawing/projection/ViewCurve.h"
 
+#include "core/AnalyticFit.h"
 #include "core/GeometryTolerances.h"
 #include "drawing/DrawingView.h"
 #include "drawing/projection/ViewCenterlines.h"
@@ -23,11 +24,6 @@ constexpr double kCirclePieceAngle = 0.35;
 // How far an image may stray from a line or a circle and still be drawn as
 // one: far below a pen's width at any scale.
 constexpr double kImageTolerance = 1e-5;
-// How far the samples of a free-form curve may stray from the circle through
-// three of them for the curve to be drawn as that circle. Importers store
-// circles as B-splines that are exact only to the file's precision.
-constexpr double kCircleFitTolerance = 1e-4;
-constexpr int kFitSamples = 32;
 
 double distance(const QPointF& a, const QPointF& b)
 {
@@ -122,56 +118,6 @@ Conic conicOf(const gp_Ax2& position, double a, double b)
     conic.a = a;
     conic.b = b;
     return conic;
-}
-
-// The circle through the curve's samples, as a conic running from t = 0 at
-// the first sample to t = sweep at the last, when every sample lies on it.
-std::optional<std::pair<Conic, double>> fittedCircle(const BRepAdaptor_Curve& curve, double first, double last)
-{
-    std::vector<gp_Pnt> samples;
-    samples.reserve(kFitSamples + 1);
-    for (int i = 0; i <= kFitSamples; ++i)
-        samples.push_back(curve.Value(first + (last - first) * double(i) / double(kFitSamples)));
-    const gp_Pnt& p1 = samples[0];
-    const gp_Pnt& p2 = samples[kFitSamples / 3];
-    const gp_Pnt& p3 = samples[2 * kFitSamples / 3];
-    const gp_Vec a(p3, p1);
-    const gp_Vec b(p3, p2);
-    const gp_Vec normal = a.Crossed(b);
-    const double normalSquared = normal.SquareMagnitude();
-    if (normalSquared < 1e-18)
-        return std::nullopt;
-    const gp_Vec toCentre = (b * a.SquareMagnitude() - a * b.SquareMagnitude()).Crossed(normal) / (2.0 * normalSquared);
-    const gp_Pnt centre = p3.Translated(toCentre);
-    const double radius = toCentre.Magnitude();
-    if (!(radius > kMinSegmentLength) || !std::isfinite(radius))
-        return std::nullopt;
-    const gp_Dir n(normal);
-    const gp_Dir x(gp_Vec(centre, p1));
-    const gp_Dir y = n.Crossed(x);
-    double sweep = 0.0;
-    double previous = 0.0;
-    for (const gp_Pnt& p : samples) {
-        const gp_Vec r(centre, p);
-        if (std::abs(r.Magnitude() - radius) > kCircleFitTolerance || std::abs(r.Dot(gp_Vec(n))) > kCircleFitTolerance)
-            return std::nullopt;
-        const double angle = std::atan2(r.Dot(gp_Vec(y)), r.Dot(gp_Vec(x)));
-        double step = angle - previous;
-        step -= 2.0 * std::numbers::pi * std::round(step / (2.0 * std::numbers::pi));
-        sweep += step;
-        previous = angle;
-    }
-    Conic conic;
-    conic.centre = centre;
-    conic.x = x;
-    conic.y = y;
-    conic.normal = n;
-    conic.a = radius;
-    conic.b = radius;
-    // A closed curve sampled end to end turns once exactly.
-    if (std::abs(std::abs(sweep) - 2.0 * std::numbers::pi) < 1e-6)
-        sweep = std::copysign(2.0 * std::numbers::pi, sweep);
-    return std::make_pair(conic, sweep);
 }
 
 // A chain whose points all lie on one straight line becomes that line over
@@ -288,14 +234,12 @@ bool projectEdgeCurve(const TopoDS_Edge& edge, const DrawingView& view, double s
             break;
         }
         default:
-            if (auto fit = fittedCircle(*adaptor, first, last)) {
-                // The conic runs forwards from the first sample.
-                Conic& circle = fit->first;
-                if (fit->second < 0.0) {
-                    circle.y.Reverse();
-                    circle.normal.Reverse();
-                }
-                special = conicCurve(circle, 0.0, std::abs(fit->second), view);
+            // Importers store circles as splines exact only to the file's
+            // precision: the same fit that measures them as circles. The
+            // fitted circle runs forwards from the curve's first point.
+            if (const auto fit = fitCircle(*adaptor, first, last, fitTolerance(edge))) {
+                const double radius = fit->circle.Radius();
+                special = conicCurve(conicOf(fit->circle.Position(), radius, radius), fit->first, fit->last, view);
             }
             break;
         }

@@ -35,7 +35,8 @@ void closeShaftAxially(DimensionAuditReport& report, std::size_t firstRecord, co
     for (std::size_t r = firstRecord; r < report.features.size(); ++r) {
         const FeatureCoverage& coverage = report.features[r];
         const bool overall = coverage.kind == QLatin1String("overall");
-        const bool step = coverage.kind == QLatin1String("step") && !partData.grooveStepIds.contains(coverage.id);
+        const bool step = coverage.kind == QLatin1String("step")
+            && !partData.grooveStepIds.contains(coverage.id.mid(partData.keyPrefix.size()));
         for (std::size_t s = 0; s < coverage.slots.size(); ++s) {
             if (overall) {
                 collected.push_back({ r, s });
@@ -69,11 +70,11 @@ void closeShaftAxially(DimensionAuditReport& report, std::size_t firstRecord, co
 void auditPart(DimensionAuditReport& report, const PartIndex& part, const ModelIndex& model, const FeatureGraph& graph,
     const std::vector<DimensionRecord>& records, const DatumManager* datums)
 {
-    AuditPartData partData = prepareAuditPartData(part, graph);
+    AuditPartData partData = prepareAuditPartData(part, graph, model);
     const std::size_t firstRecord = report.features.size();
 
     for (const Feature& feature : graph.features) {
-        FeatureCoverage coverage { feature.id, featureKindKey(feature.kind),
+        FeatureCoverage coverage { partData.featureKey(feature), featureKindKey(feature.kind),
             auditFeatureSlots(feature, graph, partData.bends, partData.runs) };
         if (!coverage.slots.empty()) {
             AuditFeatureData featureData = prepareAuditFeatureData(part, feature, partData.vertexKeys);
@@ -89,11 +90,11 @@ void auditPart(DimensionAuditReport& report, const PartIndex& part, const ModelI
     if (isPlateLike(graph)) {
         const std::vector<ProfileWallSlot> walls = auditProfileSlots(part);
         if (!walls.empty()) {
-            FeatureCoverage profile { QStringLiteral("profile"), QStringLiteral("profile"), {} };
+            FeatureCoverage profile { partData.keyPrefix + QStringLiteral("profile"), QStringLiteral("profile"), {} };
             for (const ProfileWallSlot& wall : walls)
                 profile.slots.push_back(FeatureSlot { QStringLiteral("position-%1").arg(wall.faceKey), 1, {} });
             for (std::size_t i = 0; i < walls.size(); ++i)
-                evaluateProfileSlot(part, walls[i], profile.slots[i], records, report);
+                evaluateProfileSlot(part, partData, walls[i], profile.slots[i], records, report);
             report.features.push_back(std::move(profile));
         }
     }

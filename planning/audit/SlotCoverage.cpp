@@ -297,8 +297,8 @@ void tryPosition(SlotRun& run, const DimensionRecord& d)
         return;
     const QString positionKey = edgeKey + QLatin1Char('/') + dimensionDirectionKey(d);
     if (run.positionKeys.contains(positionKey)) {
-        run.report.redundant.push_back(
-            RedundantDimension { d.id, QStringLiteral("duplicate %1/position").arg(run.feature.id) });
+        run.report.redundant.push_back(RedundantDimension {
+            d.id, QStringLiteral("duplicate %1/position").arg(run.partData.featureKey(run.feature)) });
         return;
     }
     run.positionKeys.insert(positionKey);
@@ -511,9 +511,18 @@ void markSlotCovered(FeatureSlot& slot, const QString& dimensionId)
         slot.coveredBy << dimensionId;
 }
 
-AuditPartData prepareAuditPartData(const PartIndex& part, const FeatureGraph& graph)
+QString AuditPartData::featureKey(const Feature& feature) const
+{
+    return keyPrefix + feature.id;
+}
+
+AuditPartData prepareAuditPartData(const PartIndex& part, const FeatureGraph& graph, const ModelIndex& model)
 {
     AuditPartData data;
+    // In an assembly every part has its "overall" and its "hole-group-A":
+    // the part's id tells them apart.
+    if (model.parts.size() >= 2)
+        data.keyPrefix = part.id + QLatin1Char('/');
     for (const VertexRecord& vertex : part.vertices)
         data.vertexKeys.insert(vertexKey(vertex.point), vertex.index);
     if (graph.hasAxis)
@@ -603,25 +612,25 @@ void evaluateFeatureSlot(const PartIndex& part, const ModelIndex& model, const F
     if (slot.missing != 0) {
         // A relief groove's size and length follow from the steps around it.
         if (!(feature.kind == FeatureKind::Step && partData.grooveStepIds.contains(feature.id)))
-            report.missing << QStringLiteral("%1/%2").arg(feature.id, slot.name);
+            report.missing << QStringLiteral("%1/%2").arg(partData.featureKey(feature), slot.name);
         return;
     }
     if (slot.name == QLatin1String("position") && feature.kind != FeatureKind::Overall
         && feature.kind != FeatureKind::Bend && feature.kind != FeatureKind::Angle) {
         for (const SpacingCandidate& candidate : run.spacing) {
             if (spacingDerivable(candidate, run.positionKeys))
-                report.redundant.push_back(RedundantDimension {
-                    candidate.dimension, QStringLiteral("hole spacing derivable from %1 positions").arg(feature.id) });
+                report.redundant.push_back(RedundantDimension { candidate.dimension,
+                    QStringLiteral("hole spacing derivable from %1 positions").arg(partData.featureKey(feature)) });
         }
         return;
     }
     for (qsizetype i = 1; i < slot.coveredBy.size(); ++i)
-        report.redundant.push_back(
-            RedundantDimension { slot.coveredBy[i], QStringLiteral("duplicate %1/%2").arg(feature.id, slot.name) });
+        report.redundant.push_back(RedundantDimension {
+            slot.coveredBy[i], QStringLiteral("duplicate %1/%2").arg(partData.featureKey(feature), slot.name) });
 }
 
-void evaluateProfileSlot(const PartIndex& part, const ProfileWallSlot& wall, FeatureSlot& slot,
-    const std::vector<DimensionRecord>& records, DimensionAuditReport& report)
+void evaluateProfileSlot(const PartIndex& part, const AuditPartData& partData, const ProfileWallSlot& wall,
+    FeatureSlot& slot, const std::vector<DimensionRecord>& records, DimensionAuditReport& report)
 {
     for (const DimensionRecord& d : records) {
         if (d.state != DimensionState::Valid || !isLength(d))
@@ -639,12 +648,12 @@ void evaluateProfileSlot(const PartIndex& part, const ProfileWallSlot& wall, Fea
         }
     }
     if (slot.missing != 0) {
-        report.missing << QStringLiteral("profile/%1").arg(slot.name);
+        report.missing << QStringLiteral("%1profile/%2").arg(partData.keyPrefix, slot.name);
         return;
     }
     for (qsizetype i = 1; i < slot.coveredBy.size(); ++i)
-        report.redundant.push_back(
-            RedundantDimension { slot.coveredBy[i], QStringLiteral("duplicate profile/%1").arg(slot.name) });
+        report.redundant.push_back(RedundantDimension {
+            slot.coveredBy[i], QStringLiteral("duplicate %1profile/%2").arg(partData.keyPrefix, slot.name) });
 }
 
 } // namespace velto

@@ -33,6 +33,9 @@ struct PartIndex;
 
 // What one part's slots are evaluated with; prepared once per part.
 struct AuditPartData {
+    // "<part>/" when the audited model holds two or more parts, else empty:
+    // the prefix of the part's coverage ids, missing keys and reasons.
+    QString keyPrefix;
     QHash<QString, int> vertexKeys; // "x,y,z" in units of 0.0001 -> vertex number
     gp_Dir axisDirection { 0.0, 0.0, 1.0 };
     std::vector<BentSheetRun> runs; // bent sheets only
@@ -44,6 +47,9 @@ struct AuditPartData {
     QSet<QString> grooveStepIds;
     QHash<QString, double> stepLengths; // by step feature id
     QSet<QString> usedSizeDimensions;
+
+    // The feature's id as the report names it: keyPrefix + id.
+    QString featureKey(const Feature& feature) const;
 };
 
 // What one feature's slots are evaluated with.
@@ -95,7 +101,7 @@ QString dimensionOwnerPart(const DimensionRecord& dimension, const ModelIndex& m
 void markSlotCovered(FeatureSlot& slot, const QString& dimensionId);
 
 // The per-part data of the audit, in the order the audit needs it.
-AuditPartData prepareAuditPartData(const PartIndex& part, const FeatureGraph& graph);
+AuditPartData prepareAuditPartData(const PartIndex& part, const FeatureGraph& graph, const ModelIndex& model);
 
 // Tries every valid dimension on the slot, covers it, and appends its
 // missing key and redundant dimensions to the report.
@@ -107,7 +113,7 @@ AuditFeatureData prepareAuditFeatureData(
     const PartIndex& part, const Feature& feature, const QHash<QString, int>& vertexKeys);
 
 // The profile rule: a dimension from the wall's face along its normal.
-void evaluateProfileSlot(const PartIndex& part, const ProfileWallSlot& wall, FeatureSlot& slot,
-    const std::vector<DimensionRecord>& records, DimensionAuditReport& report);
+void evaluateProfileSlot(const PartIndex& part, const AuditPartData& partData, const ProfileWallSlot& wall,
+    FeatureSlot& slot, const std::vector<DimensionRecord>& records, DimensionAuditReport& report);
 
 } // namespace velto

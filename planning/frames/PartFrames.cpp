@@ -5,7 +5,6 @@
 #include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
 
-#include <TopAbs_Orientation.hxx>
 #include <gp_Lin.hxx>
 #include <gp_Vec.hxx>
 #include <gp_XYZ.hxx>
@@ -121,10 +120,9 @@ std::optional<CylinderAxis> findDominantCylinderAxis(const PartIndex& part)
     };
     std::vector<Group> groups;
     for (const FaceRecord& face : part.faces) {
-        // A reversed cylinder has its material outside: a bore, never the
-        // axis a part is turned about.
-        if (!face.inBody || face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis
-            || face.face.Orientation() != TopAbs_FORWARD)
+        // A cylinder with its material outside is a bore, never the axis a
+        // part is turned about.
+        if (!face.inBody || face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis || !face.outwardFromAxis)
             continue;
         auto joined = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
             return parallelEitherSense(group.axis.direction, face.axisDirection, kRecognitionAngleTolerance)

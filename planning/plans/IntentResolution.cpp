@@ -23,7 +23,7 @@ PlanParts preparePlanParts(const DimensionPlanContext& context)
         data.featureGraph = context.featureCache ? context.featureCache->featureGraph(part)
                                                  : recognizeFeaturesCatching(part, failure);
         const RecognizedHoles holes
-            = context.featureCache ? context.featureCache->holes(part) : recognizeHolesCatching(part.shape, failure);
+            = context.featureCache ? context.featureCache->holes(part) : recognizeHolesCatching(part, failure);
         data.holeDimensioning = dimensionHoles(part, holes.holes, HolePositionStyle::PointDistance);
         if (context.views)
             data.sharedViews = context.views;

@@ -50,16 +50,16 @@ FeatureGraph recognizeFeaturesCatching(
 }
 
 RecognizedHoles recognizeHolesCatching(
-    const TopoDS_Shape& shape, QString& failure, FeatureCache::HoleRecogniser recognise)
+    const PartIndex& part, QString& failure, FeatureCache::HoleRecogniser recognise)
 {
     if (!recognise)
-        recognise = &recognizeHoles;
+        recognise = static_cast<FeatureCache::HoleRecogniser>(&recognizeHoles);
     return catching<RecognizedHoles>(
-        "hole recognition", [&] { return recognise(shape); }, failure);
+        "hole recognition", [&] { return recognise(part); }, failure);
 }
 
 FeatureCache::FeatureCache()
-    : FeatureCache(&recognizeFeatures, &recognizeHoles)
+    : FeatureCache(&recognizeFeatures, static_cast<HoleRecogniser>(&recognizeHoles))
 {
 }
 
@@ -85,7 +85,7 @@ const RecognizedHoles& FeatureCache::holes(const PartIndex& part)
     auto found = m_holes.find(part.id);
     if (found == m_holes.end()) {
         Entry<RecognizedHoles> entry;
-        entry.value = recognizeHolesCatching(part.shape, entry.failure, m_recogniseHoles);
+        entry.value = recognizeHolesCatching(part, entry.failure, m_recogniseHoles);
         found = m_holes.emplace(part.id, std::move(entry)).first;
     }
     return found->second.value;
@@ -96,7 +96,7 @@ void FeatureCache::rebuild(const ModelIndex& model)
     clear();
     for (const PartIndex& part : model.parts) {
         Entry<RecognizedHoles> holes;
-        holes.value = recognizeHolesCatching(part.shape, holes.failure, m_recogniseHoles);
+        holes.value = recognizeHolesCatching(part, holes.failure, m_recogniseHoles);
         m_holes.insert_or_assign(part.id, std::move(holes));
         Entry<FeatureGraph> graph;
         graph.value = recognizeFeaturesCatching(part, graph.failure, m_recogniseFeatures);

@@ -5,7 +5,6 @@
 
 #include <QString>
 
-#include <TopoDS_Shape.hxx>
 
 #include <map>
 
@@ -27,7 +26,7 @@ struct PartIndex;
 class FeatureCache {
 public:
     using FeatureRecogniser = FeatureGraph (*)(const PartIndex&);
-    using HoleRecogniser = RecognizedHoles (*)(const TopoDS_Shape&);
+    using HoleRecogniser = RecognizedHoles (*)(const PartIndex&);
 
     // The recognisers are recognizeFeatures and recognizeHoles unless others
     // are given (tests give ones that fail).
@@ -71,6 +70,6 @@ private:
 FeatureGraph recognizeFeaturesCatching(
     const PartIndex& part, QString& failure, FeatureCache::FeatureRecogniser recognise = nullptr);
 RecognizedHoles recognizeHolesCatching(
-    const TopoDS_Shape& shape, QString& failure, FeatureCache::HoleRecogniser recognise = nullptr);
+    const PartIndex& part, QString& failure, FeatureCache::HoleRecogniser recognise = nullptr);
 
 } // namespace velto

@@ -6,7 +6,6 @@
 #include "recognition/ordering/RecognitionOrderings.h"
 
 #include <BRep_Tool.hxx>
-#include <Geom_CylindricalSurface.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <TopAbs_Orientation.hxx>
 
@@ -131,11 +130,13 @@ std::optional<FilletCandidate> filletCandidate(const FaceAdjacency& graph, const
     // A face is convex when its outward normal points away from the axis:
     // forward on a surface whose own normal does, which a surface placed in a
     // left-handed frame (as fillets often are) does not.
+    if (face.surfaceKind == SurfaceKind::Cylinder) {
+        c.convex = face.outwardFromAxis;
+        return c;
+    }
     bool direct = true;
     const Handle(Geom_Surface) surface = BRep_Tool::Surface(face.face);
-    if (const auto cylinder = Handle(Geom_CylindricalSurface)::DownCast(surface); !cylinder.IsNull())
-        direct = cylinder->Position().Direct();
-    else if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull())
+    if (const auto torus = Handle(Geom_ToroidalSurface)::DownCast(surface); !torus.IsNull())
         direct = torus->Position().Direct();
     c.convex = (face.face.Orientation() == TopAbs_FORWARD) == direct;
     return c;

@@ -60,7 +60,7 @@ std::vector<CoaxialGroup> coaxialGroups(const PartIndex& part, const std::set<st
 {
     std::vector<CoaxialGroup> groups;
     for (const FaceRecord& face : part.faces) {
-        if (!isForwardCylinder(face) || holeFaces.count(face.index) != 0)
+        if (!isOuterCylinder(face) || holeFaces.count(face.index) != 0)
             continue;
         const gp_Ax1 axis(face.axisOrigin, face.axisDirection);
         bool joined = false;
@@ -105,7 +105,7 @@ FeatureGraph recognizeFeatures(const PartIndex& part)
     if (part.faces.empty())
         return graph;
 
-    const RecognizedHoles holes = recognizeHoles(part.shape);
+    const RecognizedHoles holes = recognizeHoles(part);
     std::set<std::int32_t> holeFaces;
     for (const HoleRecord& hole : holes.holes)
         holeFaces.insert(hole.faces.begin(), hole.faces.end());

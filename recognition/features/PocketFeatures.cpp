@@ -51,7 +51,7 @@ std::vector<PocketCandidate> findPockets(
     for (const std::vector<std::int32_t>& group : groups) {
         std::vector<std::int32_t> members;
         for (const std::int32_t f : group) {
-            if (validFace(part, f) && excluded.count(f) == 0 && !isForwardCylinder(faceAt(part, f)))
+            if (validFace(part, f) && excluded.count(f) == 0 && !isOuterCylinder(faceAt(part, f)))
                 members.push_back(f);
         }
         if (members.size() < 2)

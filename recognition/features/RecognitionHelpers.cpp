@@ -14,9 +14,9 @@ constexpr double kCoaxialDistance = 0.01;
 
 } // namespace
 
-bool isForwardCylinder(const FaceRecord& face)
+bool isOuterCylinder(const FaceRecord& face)
 {
-    return face.surfaceKind == SurfaceKind::Cylinder && face.face.Orientation() == TopAbs_FORWARD;
+    return face.surfaceKind == SurfaceKind::Cylinder && face.outwardFromAxis;
 }
 
 gp_Dir orientedPlaneNormal(const FaceRecord& face)

@@ -13,8 +13,9 @@
 
 namespace velto {
 
-// A cylinder whose material lies inside it: an outer turned surface.
-bool isForwardCylinder(const FaceRecord& face);
+// A cylinder whose material lies inside it (its outward normal points away
+// from the axis): an outer turned surface.
+bool isOuterCylinder(const FaceRecord& face);
 
 // The plane's normal as the surface defines it, turned for a reversed face,
 // so that for a planar face it points out of the material.

@@ -27,7 +27,7 @@ std::vector<ShaftSegment> findShaftSegments(
 {
     std::vector<ShaftSegment> segments;
     for (const FaceRecord& face : part.faces) {
-        if (!isForwardCylinder(face) || holeFaces.count(face.index) != 0
+        if (!isOuterCylinder(face) || holeFaces.count(face.index) != 0
             || !areCoaxial(axis, gp_Ax1(face.axisOrigin, face.axisDirection)))
             continue;
         double min = 0.0;

@@ -1,15 +1,11 @@
 #include "recognition/holes/HoleRecognition.h"
 
+#include "core/AnalyticFit.h"
 #include "core/GeometryTolerances.h"
+#include "core/PartIndex.h"
 #include "recognition/holes/HolePatterns.h"
 
-#include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRep_Tool.hxx>
-#include <TopExp.hxx>
-#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
-#include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS.hxx>
 #include <gp_Cone.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
@@ -136,124 +132,67 @@ void merge(AxialStep& m, const AxialStep& s)
     m.faces.insert(m.faces.end(), s.faces.begin(), s.faces.end());
 }
 
-// The topology the closed-end test reads, with what it computes cached: a
-// plate with many holes asks about the same top face for every hole.
+// The part's topology as the closed-end test reads it: the part index has
+// already classified every face and edge, fitted circles included.
 class EndTopology {
 public:
-    EndTopology(const TopoDS_Shape& shape, const TopTools_IndexedMapOfShape& faces)
-        : m_faces(faces)
+    explicit EndTopology(const PartIndex& part)
+        : m_part(part)
     {
-        TopExp::MapShapesAndUniqueAncestors(shape, TopAbs_EDGE, TopAbs_FACE, m_edgeFaces);
-        m_circles.resize(static_cast<std::size_t>(m_edgeFaces.Extent()) + 1);
-        m_faceEdges.resize(static_cast<std::size_t>(faces.Extent()) + 1);
     }
 
-    struct Circle {
-        bool known = false;
-        bool isCircle = false;
-        gp_Pnt centre;
-        double radius = 0.0;
-    };
-
-    // Edge numbers (of the edge-to-face map) of a face, each once.
-    const std::vector<int>& edgesOf(std::int32_t face)
+    const FaceRecord* face(std::int32_t number) const
     {
-        FaceEdges& entry = m_faceEdges[static_cast<std::size_t>(face)];
-        if (!entry.known) {
-            entry.known = true;
-            TopTools_IndexedMapOfShape edges;
-            TopExp::MapShapes(m_faces(face), TopAbs_EDGE, edges);
-            for (int i = 1; i <= edges.Extent(); ++i) {
-                const int number = m_edgeFaces.FindIndex(edges(i));
-                if (number > 0)
-                    entry.edges.push_back(number);
-            }
-            entry.isPlane = BRepAdaptor_Surface(TopoDS::Face(m_faces(face)), Standard_False).GetType() == GeomAbs_Plane;
-            entry.allCircles = !entry.edges.empty();
-            for (const int edge : entry.edges)
-                entry.allCircles = entry.allCircles && circle(edge).isCircle;
-        }
-        return entry.edges;
+        return number >= 1 && static_cast<std::size_t>(number) <= m_part.faces.size()
+            ? &m_part.faces[static_cast<std::size_t>(number - 1)]
+            : nullptr;
     }
 
-    const Circle& circle(int edge)
+    const EdgeRecord* edge(int number) const
     {
-        Circle& entry = m_circles[static_cast<std::size_t>(edge)];
-        if (!entry.known) {
-            entry.known = true;
-            const TopoDS_Edge& shape = TopoDS::Edge(m_edgeFaces.FindKey(edge));
-            Standard_Real first = 0.0;
-            Standard_Real last = 0.0;
-            // Degenerate edges (cone apexes) carry no 3D curve and are no circle.
-            if (!BRep_Tool::Degenerated(shape) && !BRep_Tool::Curve(shape, first, last).IsNull()) {
-                const BRepAdaptor_Curve curve(shape);
-                if (curve.GetType() == GeomAbs_Circle) {
-                    entry.isCircle = true;
-                    entry.centre = curve.Circle().Location();
-                    entry.radius = curve.Circle().Radius();
-                }
-            }
-        }
-        return entry;
-    }
-
-    // Faces holding the edge, as face numbers.
-    std::vector<std::int32_t> facesOf(int edge) const
-    {
-        std::vector<std::int32_t> numbers;
-        for (const TopoDS_Shape& face : m_edgeFaces(edge)) {
-            const int number = m_faces.FindIndex(face);
-            if (number > 0)
-                numbers.push_back(number);
-        }
-        return numbers;
+        return number >= 1 && static_cast<std::size_t>(number) <= m_part.edges.size()
+            ? &m_part.edges[static_cast<std::size_t>(number - 1)]
+            : nullptr;
     }
 
     // A planar face bounded only by circles about the axis no larger than
     // the hole's end: the bottom of a blind hole.
-    bool isFlatBottom(std::int32_t face, const gp_Pnt& location, const gp_Dir& direction, double endRadius)
+    bool isFlatBottom(std::int32_t number, const gp_Pnt& location, const gp_Dir& direction, double endRadius) const
     {
-        edgesOf(face);
-        const FaceEdges& entry = m_faceEdges[static_cast<std::size_t>(face)];
-        if (!entry.isPlane || !entry.allCircles)
+        const FaceRecord* bottom = face(number);
+        if (!bottom || bottom->surfaceKind != SurfaceKind::Plane || bottom->adjacentEdges.empty())
             return false;
-        for (const int edge : entry.edges) {
-            const Circle& c = circle(edge);
-            if (distanceToAxis(c.centre, location, direction) > kEndPosition || c.radius > endRadius + kEndRadius)
+        for (const int e : bottom->adjacentEdges) {
+            const EdgeRecord* c = edge(e);
+            if (!c || !c->isCircle || distanceToAxis(c->circleCenter, location, direction) > kEndPosition
+                || c->circleRadius > endRadius + kEndRadius)
                 return false;
         }
         return true;
     }
 
 private:
-    struct FaceEdges {
-        bool known = false;
-        bool isPlane = false;
-        bool allCircles = false;
-        std::vector<int> edges;
-    };
-
-    const TopTools_IndexedMapOfShape& m_faces;
-    TopTools_IndexedDataMapOfShapeListOfShape m_edgeFaces;
-    std::vector<Circle> m_circles;
-    std::vector<FaceEdges> m_faceEdges;
+    const PartIndex& m_part;
 };
 
 bool endClosed(
-    const AxialStep& step, bool atStart, const std::unordered_set<std::int32_t>& holeFaces, EndTopology& topology)
+    const AxialStep& step, bool atStart, const std::unordered_set<std::int32_t>& holeFaces, const EndTopology& topology)
 {
     const double position = atStart ? step.axialStart : step.axialEnd;
     const double radius = atStart ? step.startRadius : step.endRadius;
     if (step.kind == kCone && radius < kPointRadius)
         return true;
-    for (const std::int32_t face : step.faces) {
-        for (const int edge : topology.edgesOf(face)) {
-            const EndTopology::Circle& c = topology.circle(edge);
-            if (!c.isCircle || distanceToAxis(c.centre, step.location, step.direction) > kEndPosition
-                || std::abs(axialPosition(c.centre, step.location, step.direction) - position) > kEndPosition
-                || std::abs(c.radius - radius) > kEndRadius)
+    for (const std::int32_t number : step.faces) {
+        const FaceRecord* face = topology.face(number);
+        if (!face)
+            continue;
+        for (const int e : face->adjacentEdges) {
+            const EdgeRecord* c = topology.edge(e);
+            if (!c || !c->isCircle || distanceToAxis(c->circleCenter, step.location, step.direction) > kEndPosition
+                || std::abs(axialPosition(c->circleCenter, step.location, step.direction) - position) > kEndPosition
+                || std::abs(c->circleRadius - radius) > kEndRadius)
                 continue;
-            for (const std::int32_t other : topology.facesOf(edge)) {
+            for (const int other : c->adjacentFaces) {
                 if (!holeFaces.count(other) && topology.isFlatBottom(other, step.location, step.direction, radius))
                     return true;
             }
@@ -262,7 +201,7 @@ bool endClosed(
     return false;
 }
 
-HoleRecord buildHoleRecord(const std::vector<AxialStep>& run, EndTopology& topology)
+HoleRecord buildHoleRecord(const std::vector<AxialStep>& run, const EndTopology& topology)
 {
     HoleRecord hole;
     const AxialStep& first = run.front();
@@ -380,7 +319,7 @@ struct CoaxialGroup {
 };
 
 // The holes of one coaxial group, appended in axial order.
-void appendHoles(std::vector<AxialStep> steps, EndTopology& topology, std::vector<HoleRecord>& holes)
+void appendHoles(std::vector<AxialStep> steps, const EndTopology& topology, std::vector<HoleRecord>& holes)
 {
     std::stable_sort(steps.begin(), steps.end(), stepBefore);
 
@@ -421,14 +360,20 @@ void appendHoles(std::vector<AxialStep> steps, EndTopology& topology, std::vecto
 
 } // namespace
 
-std::optional<AxialStep> sampleHoleAxis(const TopoDS_Face& face, std::int32_t number)
+std::optional<AxialStep> sampleHoleAxis(const FaceRecord& record)
 {
+    if (record.surfaceKind != SurfaceKind::Cylinder && record.surfaceKind != SurfaceKind::Cone)
+        return std::nullopt;
+    const TopoDS_Face& face = record.face;
     const BRepAdaptor_Surface surface(face, Standard_True);
     const GeomAbs_SurfaceType type = surface.GetType();
-    if (type != GeomAbs_Cylinder && type != GeomAbs_Cone)
-        return std::nullopt;
+    // A cylinder stored as a free-form surface has no cylinder parameters:
+    // its angle and axial range are read from samples.
+    const bool stored = type == GeomAbs_Cylinder || type == GeomAbs_Cone;
 
-    const gp_Ax3 frame = type == GeomAbs_Cylinder ? surface.Cylinder().Position() : surface.Cone().Position();
+    const gp_Ax3 frame = type == GeomAbs_Cylinder ? surface.Cylinder().Position()
+        : type == GeomAbs_Cone                    ? surface.Cone().Position()
+                                                  : gp_Ax3(record.axisOrigin, record.axisDirection);
     const gp_Pnt location = frame.Location();
     const gp_Dir direction = frame.Direction();
     const double umin = surface.FirstUParameter();
@@ -467,7 +412,17 @@ std::optional<AxialStep> sampleHoleAxis(const TopoDS_Face& face, std::int32_t nu
     double t2 = vmax;
     double r1 = 0.0;
     double r2 = 0.0;
-    if (type == GeomAbs_Cylinder) {
+    step.angularSpan = umax - umin;
+    if (!stored) {
+        const std::optional<CylinderSpan> span = cylinderSpan(face, frame);
+        if (!span)
+            return std::nullopt;
+        step.kind = kCylinder;
+        t1 = span->axialMin;
+        t2 = span->axialMax;
+        r1 = r2 = record.radius;
+        step.angularSpan = span->angle;
+    } else if (type == GeomAbs_Cylinder) {
         step.kind = kCylinder;
         r1 = r2 = surface.Cylinder().Radius();
     } else {
@@ -490,23 +445,16 @@ std::optional<AxialStep> sampleHoleAxis(const TopoDS_Face& face, std::int32_t nu
         step.axialEnd = t1;
         step.endRadius = r1;
     }
-    step.angularSpan = umax - umin;
-    step.faces.push_back(number);
+    step.faces.push_back(record.index);
     return step;
 }
 
-RecognizedHoles recognizeHoles(const TopoDS_Shape& shape)
+RecognizedHoles recognizeHoles(const PartIndex& part)
 {
     RecognizedHoles result;
-    if (shape.IsNull())
-        return result;
-
-    TopTools_IndexedMapOfShape faces;
-    TopExp::MapShapes(shape, TopAbs_FACE, faces);
-
     std::vector<CoaxialGroup> groups;
-    for (int n = 1; n <= faces.Extent(); ++n) {
-        std::optional<AxialStep> step = sampleHoleAxis(TopoDS::Face(faces(n)), n);
+    for (const FaceRecord& face : part.faces) {
+        std::optional<AxialStep> step = sampleHoleAxis(face);
         if (!step)
             continue;
         auto group = std::find_if(groups.begin(), groups.end(), [&step](const CoaxialGroup& g) {
@@ -524,11 +472,20 @@ RecognizedHoles recognizeHoles(const TopoDS_Shape& shape)
 
     if (groups.empty())
         return result;
-    EndTopology topology(shape, faces);
+    const EndTopology topology(part);
     for (CoaxialGroup& group : groups)
         appendHoles(std::move(group.steps), topology, result.holes);
     result.patterns = groupHolePatterns(result.holes);
     return result;
+}
+
+RecognizedHoles recognizeHoles(const TopoDS_Shape& shape)
+{
+    if (shape.IsNull())
+        return {};
+    ModelIndex model;
+    model.addPart(QString(), QString(), shape);
+    return recognizeHoles(model.parts.front());
 }
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "sheet/export/DimensionDxfExport.h"
 
+#include "core/AnalyticFit.h"
 #include "core/DimensionValueText.h"
 #include "core/GeometryTolerances.h"
 #include "core/SheetDimensionPrimitives.h"
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <ElCLib.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -123,29 +125,24 @@ private:
         const double first = curve.FirstParameter();
         const double last = curve.LastParameter();
         const QString& layer = m_options.geometryLayer;
-        switch (curve.GetType()) {
-        case GeomAbs_Line: {
+        if (curve.GetType() == GeomAbs_Line) {
             const gp_Pnt a = curve.Value(first);
             const gp_Pnt b = curve.Value(last);
             if (a.Distance(b) > kCoincidentPointTolerance)
                 m_out.line(toDxf(a), toDxf(b), layer, m_geometryLineweight);
-            break;
+            return;
         }
-        case GeomAbs_Circle: {
-            const gp_Circ circle = curve.Circle();
+        if (const std::optional<EdgeCircle> arc = edgeCircle(edge)) {
+            const gp_Circ& circle = arc->circle;
             const DxfVector normal = toDxf(circle.Axis().Direction());
-            if (std::abs(last - first - 2.0 * M_PI) < 1e-6) {
+            if (std::abs(arc->last - arc->first - 2.0 * M_PI) < 1e-6) {
                 m_out.circle(toDxf(circle.Location()), circle.Radius(), layer, normal);
             } else {
                 // Counter-clockwise about the circle's own axis from the
                 // first to the last parameter.
-                m_out.arc(toDxf(circle.Location()), circle.Radius(), toDxf(curve.Value(first)),
-                    toDxf(curve.Value(last)), layer, normal);
+                m_out.arc(toDxf(circle.Location()), circle.Radius(), toDxf(ElCLib::Value(arc->first, circle)),
+                    toDxf(ElCLib::Value(arc->last, circle)), layer, normal);
             }
-            break;
-        }
-        default:
-            break;
         }
     }
 

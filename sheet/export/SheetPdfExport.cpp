@@ -3,6 +3,7 @@
 #include "core/GeometryTolerances.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
+#include "sheet/SheetTextWeight.h"
 #include "sheet/export/SheetExportCommon.h"
 
 #include <QFileInfo>
@@ -47,20 +48,6 @@ QPen pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine)
 int pixelSize(double mm, double e)
 {
     return std::max(1, static_cast<int>(std::lround(mm * e)));
-}
-
-// Light, Normal or DemiBold by how much heavier the text is meant to be than
-// the reference line.
-QFont::Weight textWeight(double textLineWeight, double referenceLineWeight)
-{
-    if (!(textLineWeight > 0.0))
-        return QFont::Light;
-    const double ratio = textLineWeight / referenceLineWeight;
-    if (ratio <= 1.05)
-        return QFont::Light;
-    if (ratio <= 1.4)
-        return QFont::Normal;
-    return QFont::DemiBold;
 }
 
 QPen sketchEntityPen(double e, const SketchEntity& entity, double lineWeightMm)
@@ -109,7 +96,7 @@ void paintSheetEntities(
         case SketchEntityKind::Text: {
             QFont font = painter.font();
             font.setPixelSize(pixelSize(entity.textProps.heightMm, e));
-            font.setWeight(textWeight(entity.textProps.lineWeightMm, w));
+            font.setWeight(sheetTextWeight(entity.textProps.lineWeightMm, w));
             painter.setFont(font);
             painter.setPen(entity.textProps.color);
             painter.drawText(entity.a * e, entity.text);
@@ -283,7 +270,7 @@ void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& repo
         font.setFamily(report.fontFamily);
     font.setHintingPreference(QFont::PreferFullHinting);
     font.setPixelSize(pixelSize(positiveOr(report.textHeightMm, 3.5), e));
-    font.setWeight(textWeight(report.textLineWeightMm, positiveOr(report.dimensionLineWeightMm, 0.25)));
+    font.setWeight(sheetTextWeight(report.textLineWeightMm, positiveOr(report.dimensionLineWeightMm, 0.25)));
     painter.setFont(font);
     const QPen dimensionPen = pen(kDimensionInk, report.dimensionLineWeightMm * e);
 

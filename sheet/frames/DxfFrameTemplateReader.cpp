@@ -1,6 +1,7 @@
 #include "sheet/frames/DxfFrameTemplateReader.h"
 
 #include "sheet/dxf/DxfText.h"
+#include "sheet/frames/DxfDeclaredCounts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <set>
@@ -23,9 +26,14 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 // Past these, references (nested or arrayed blocks) are not expanded
 // further: a small hostile file could otherwise ask for billions of copies.
+// The read's entity cap (in the options) bounds what is held, and four times
+// that the copies made while expanding.
 constexpr int kMaxBlockDepth = 16;
-constexpr std::size_t kMaxEntities = 1000000;
-constexpr int kMaxArrayCopies = 10000;
+constexpr std::int64_t kMaxArrayCopies = 10000;
+constexpr std::size_t kExpansionStepsPerEntity = 4;
+// A sheet is at most a metre or so; a coordinate beyond this, in any unit,
+// is a broken or hostile file, and spans of such points overflow the fit.
+constexpr double kMaxCoordinate = 1e9;
 // The width of a text without a font: a typical CAD font's average
 // character is about 0.6 of the text height.
 constexpr double kCharacterWidth = 0.6;
@@ -33,6 +41,11 @@ constexpr double kCharacterWidth = 0.6;
 bool finitePoint(const QPointF& p)
 {
     return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool pointInRange(const QPointF& p)
+{
+    return std::abs(p.x()) <= kMaxCoordinate && std::abs(p.y()) <= kMaxCoordinate;
 }
 
 // The object coordinate system of an entity: its 2D points mapped into the
@@ -120,6 +133,7 @@ public:
         , m_sourcePath(sourcePath)
         , m_scale(options.unitScale > 1e-9 ? options.unitScale : 1.0)
         , m_tolerance(std::max(options.arcToleranceMm, 0.05))
+        , m_maxSteps(options.maxEntities * kExpansionStepsPerEntity)
     {
     }
 
@@ -307,7 +321,8 @@ public:
     int lineCount = 0;
     int circleCount = 0;
     int textCount = 0;
-    int skippedCount = 0;
+    // Copies of a block count its skipped entities again: wider than int.
+    std::int64_t skippedCount = 0;
     QStringList messages;
 
 private:
@@ -377,26 +392,40 @@ private:
             segment(v.size() - 1, 0);
     }
 
+    // False, with the message once, when the read holds as many entities as
+    // it may.
+    bool roomForEntity()
+    {
+        if (m_held < m_options.maxEntities)
+            return true;
+        if (!m_tooMany) {
+            messages << QStringLiteral("DXF expands to more than %1 entities; the rest is left out")
+                            .arg(m_options.maxEntities);
+            m_tooMany = true;
+        }
+        return false;
+    }
+
+    // Block content counts against the cap when it is defined, as it is held
+    // from then on whether or not an INSERT ever places it.
     void put(SketchEntity e)
     {
-        if (m_block)
-            m_block->entities.push_back(std::move(e));
-        else
+        if (!m_block) {
             emitEntity(e, QTransform());
+            return;
+        }
+        if (!roomForEntity())
+            return;
+        ++m_held;
+        m_block->entities.push_back(std::move(e));
     }
 
     // Appends an entity in the drawing's coordinates (y up) times the unit
     // scale, through the transform of the inserts it sits in.
     void emitEntity(const SketchEntity& source, const QTransform& transform)
     {
-        if (entities.size() >= kMaxEntities) {
-            if (!m_tooMany) {
-                messages
-                    << QStringLiteral("DXF expands to more than %1 entities; the rest is left out").arg(kMaxEntities);
-                m_tooMany = true;
-            }
+        if (!roomForEntity())
             return;
-        }
         SketchEntity e = source;
         e.a = transform.map(e.a) * m_scale;
         e.b = transform.map(e.b) * m_scale;
@@ -411,6 +440,18 @@ private:
             if (!std::isfinite(e.radius))
                 return;
         }
+        // The circle's box too: its corners grow the bounds.
+        const double reach = isCircle ? e.radius : 0.0;
+        if (!pointInRange(e.a + QPointF(reach, reach)) || !pointInRange(e.a - QPointF(reach, reach))
+            || (isLine && !pointInRange(e.b))) {
+            if (!m_farReported) {
+                messages << QStringLiteral("DXF entities farther than %1 from the origin are left out")
+                                .arg(kMaxCoordinate, 0, 'g');
+                m_farReported = true;
+            }
+            return;
+        }
+        ++m_held;
         if (e.kind == static_cast<int>(SketchEntityKind::Text)) {
             const double yScale = std::hypot(transform.m21(), transform.m22());
             const double height = source.textProps.heightMm * m_scale * yScale;
@@ -444,6 +485,8 @@ private:
 
     void expand(const InsertRef& ref, const QTransform& outer, int depth)
     {
+        if (m_steps > m_maxSteps)
+            return;
         const auto it = m_blocks.find(ref.name);
         if (it == m_blocks.end())
             return;
@@ -456,10 +499,24 @@ private:
         }
         const BlockDefinition& block = it->second;
         m_expanding.insert(ref.name);
-        const int copies = std::min(ref.columns * std::min(ref.rows, kMaxArrayCopies), kMaxArrayCopies);
-        for (int copy = 0; copy < copies; ++copy) {
-            const int column = copy % ref.columns;
-            const int row = copy / ref.columns;
+        // Columns times rows overflows int for a hostile array.
+        const std::int64_t copies
+            = std::min(static_cast<std::int64_t>(ref.columns) * static_cast<std::int64_t>(ref.rows), kMaxArrayCopies);
+        for (std::int64_t copy = 0; copy < copies; ++copy) {
+            // Each copy and each entity it holds is a step, so nested arrays
+            // of empty or full blocks end alike.
+            m_steps += 1 + block.entities.size();
+            if (m_steps > m_maxSteps) {
+                if (!m_stepsReported) {
+                    messages << QStringLiteral("DXF block references expand to more than %1 copies; the rest is left "
+                                               "out")
+                                    .arg(m_maxSteps);
+                    m_stepsReported = true;
+                }
+                break;
+            }
+            const auto column = static_cast<double>(copy % ref.columns);
+            const auto row = static_cast<double>(copy / ref.columns);
             // Block point -> world: shifted by the base point, scaled, moved
             // to its array cell, rotated and placed at the insertion point;
             // then through the inserts around this one.
@@ -491,8 +548,13 @@ private:
     std::set<std::string> m_expanding;
     std::optional<PendingPolyline> m_polyline;
     std::string m_mtextChunks;
+    std::size_t m_maxSteps;
+    std::size_t m_steps = 0; // block copies and entity copies made
+    std::size_t m_held = 0; // entities held, in blocks and on the sheet
     bool m_tooMany = false;
     bool m_deepReported = false;
+    bool m_stepsReported = false;
+    bool m_farReported = false;
 };
 
 QRectF normalizedOrNull(const QRectF& rect, bool has)
@@ -505,7 +567,8 @@ void fitDxfEntitiesToRect(const DxfReadAdapter& adapter, const DxfFrameReadOptio
     result.lineCount = adapter.lineCount;
     result.circleCount = adapter.circleCount;
     result.textCount = adapter.textCount;
-    result.skippedCount = adapter.skippedCount;
+    result.skippedCount
+        = static_cast<int>(std::min<std::int64_t>(adapter.skippedCount, std::numeric_limits<int>::max()));
     result.messages = adapter.messages;
     result.sourceBounds = normalizedOrNull(adapter.bounds, adapter.hasBounds);
     if (adapter.entities.empty()) {
@@ -537,15 +600,26 @@ void fitDxfEntitiesToRect(const DxfReadAdapter& adapter, const DxfFrameReadOptio
         has = true;
     };
     result.entities.reserve(adapter.entities.size());
+    bool nonFinite = false;
     for (SketchEntity e : adapter.entities) {
         e.a = map(e.a);
-        if (e.kind == static_cast<int>(SketchEntityKind::Line) || e.kind == static_cast<int>(SketchEntityKind::Note)) {
+        const bool twoPoints
+            = e.kind == static_cast<int>(SketchEntityKind::Line) || e.kind == static_cast<int>(SketchEntityKind::Note);
+        const bool circle = e.kind == static_cast<int>(SketchEntityKind::Circle);
+        if (twoPoints)
             e.b = map(e.b);
+        if (circle && stretch)
+            e.radius *= (std::abs(sx) + std::abs(sy)) / 2.0;
+        // A target rectangle of extreme size can still overflow the mapping;
+        // such an entity would poison every later computation on the sheet.
+        if (!finitePoint(e.a) || (twoPoints && !finitePoint(e.b)) || (circle && !std::isfinite(e.radius))) {
+            nonFinite = true;
+            continue;
+        }
+        if (twoPoints) {
             grow(e.a);
             grow(e.b);
-        } else if (e.kind == static_cast<int>(SketchEntityKind::Circle)) {
-            if (stretch)
-                e.radius *= (std::abs(sx) + std::abs(sy)) / 2.0;
+        } else if (circle) {
             grow(e.a - QPointF(e.radius, e.radius));
             grow(e.a + QPointF(e.radius, e.radius));
         } else {
@@ -553,7 +627,9 @@ void fitDxfEntitiesToRect(const DxfReadAdapter& adapter, const DxfFrameReadOptio
         }
         result.entities.push_back(std::move(e));
     }
-    result.fittedBounds = fitted.normalized();
+    if (nonFinite)
+        result.messages << QStringLiteral("DXF entities that do not fit the target finitely are left out");
+    result.fittedBounds = has ? fitted.normalized() : QRectF();
     if (stretch && source.width() > 1e-9 && source.height() > 1e-9
         && std::abs(source.width() / source.height() - target.width() / target.height()) > 0.05)
         result.messages << QStringLiteral("DXF bounds do not match the target paper aspect ratio");
@@ -624,14 +700,22 @@ bool readDxfFrameTemplate(
     }
     const QString sourceTag = options.source.isEmpty() ? QStringLiteral("frame-template") : options.source;
     DxfReadAdapter adapter(options, sourceTag, frameGroupId(options), info.absoluteFilePath());
+    // Only a regular file: a FIFO would block the library's open.
+    if (!info.isFile()) {
+        error = QStringLiteral("Failed to read DXF file: %1").arg(path);
+        return false;
+    }
+    const QString refused = checkDxfDeclaredCounts(path);
+    if (!refused.isEmpty()) {
+        error = QStringLiteral("Failed to read DXF file: %1: %2").arg(path, refused);
+        return false;
+    }
     DL_Dxf dxf;
     bool read = false;
-    if (info.isFile()) {
-        try {
-            read = dxf.in(QFile::encodeName(path).toStdString(), &adapter);
-        } catch (const std::exception&) {
-            read = false;
-        }
+    try {
+        read = dxf.in(QFile::encodeName(path).toStdString(), &adapter);
+    } catch (const std::exception&) {
+        read = false;
     }
     if (!read) {
         error = QStringLiteral("Failed to read DXF file: %1").arg(path);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <vector>
 
 namespace velto {
@@ -20,6 +21,12 @@ struct DxfFrameReadOptions {
     QString groupId; // empty: "dxf:<new uuid>", one per read
     bool includeText = true; // TEXT and MTEXT
     double arcToleranceMm = 0.25; // chord deviation of arc segments; at least 0.05
+    // Entities the read may hold at once, in block definitions and on the
+    // sheet together, and (four times as many) the block copies and entity
+    // copies it may make while expanding references; past either the rest is
+    // left out with a message. A small hostile file could otherwise ask for
+    // billions.
+    std::size_t maxEntities = 1000000;
 };
 
 struct DxfFrameReadResult {
@@ -37,9 +44,12 @@ struct DxfFrameReadResult {
 // the sheet: LINE, CIRCLE, ARC (as segments), LWPOLYLINE and POLYLINE (bulges
 // as arc segments), TEXT (at the start of its base line, worked out from the
 // alignment point of aligned texts) and MTEXT (plain text). Entities inside
-// block definitions are drawn only where an INSERT places them. True when
-// the file could be read, whatever was converted; false with `error` set when
-// it does not exist or cannot be read.
+// block definitions are drawn only where an INSERT places them. Geometry
+// farther than 1e9 from the origin (after the unit scale and the inserts'
+// transforms) is left out with a message, so that fitting never meets
+// infinite bounds. True when the file could be read, whatever was
+// converted; false with `error` set when it does not exist, cannot be read,
+// is not a regular file or declares more items than it holds.
 bool readDxfFrameTemplate(
     const QString& path, const DxfFrameReadOptions& options, DxfFrameReadResult& result, QString& error);
 

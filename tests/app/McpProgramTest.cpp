@@ -1,6 +1,10 @@
 // The `velto --mcp` program on raw pipes, started as AI clients start it: in
 // the background, without a display, with a bare environment. The cases here
-// are lines that no client library sends.
+// are lines that no client library sends, calls that would write where they
+// must not, and files and disks that refuse what the program needs of them.
+#include "core/PartIndex.h"
+#include "project/ProjectFile.h"
+#include "project/SourceIdentity.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,6 +20,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <functional>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 namespace {
 
 struct McpRun {
@@ -29,7 +39,7 @@ struct McpRun {
 // Runs the program on the given input until it ends by itself; every line on
 // its standard output must be one JSON object.
 McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {},
-    const QList<std::pair<QString, QString>>& extraEnvironment = {})
+    const QList<std::pair<QString, QString>>& extraEnvironment = {}, const std::function<void()>& childSetup = {})
 {
     QProcessEnvironment environment;
     for (const auto& [name, value] : extraEnvironment)
@@ -40,6 +50,8 @@ McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {},
     environment.insert("ASAN_OPTIONS", "detect_leaks=0");
     QProcess process;
     process.setProcessEnvironment(environment);
+    if (childSetup)
+        process.setChildProcessModifier(childSetup);
     process.start(VELTO_PROGRAM, QStringList { "--mcp" } + extraArguments);
     McpRun run;
     if (!process.waitForStarted(30000))
@@ -78,6 +90,15 @@ QByteArray toolCall(int id, const QString& name, const QJsonObject& arguments)
 QJsonValue errorCode(const QJsonObject& message)
 {
     return message.value("error").toObject().value("code");
+}
+
+// The texts of a tool answer's content, one per element.
+QStringList contentTexts(const QJsonObject& message)
+{
+    QStringList texts;
+    for (const QJsonValue& item : message.value("result").toObject().value("content").toArray())
+        texts << item.toObject().value("text").toString();
+    return texts;
 }
 
 QString resultText(const QJsonObject& message)
@@ -177,6 +198,68 @@ TEST(McpProgram, FailingToolsAreErrorsInAJapaneseInterfaceToo)
         const QJsonObject result = message.value("result").toObject();
         EXPECT_EQ(result.value("isError"), true) << QJsonDocument(message).toJson().toStdString();
         EXPECT_FALSE(result.value("content").toArray().at(0).toObject().value("text").toString().isEmpty());
+    }
+}
+
+// The disk refuses the project while a client works: the answer of the tool
+// whose change could not be saved says so, and the project written before
+// stays as it was, also through the save at the end.
+TEST(McpProgram, ASaveTheDiskRefusesIsToldInTheAnswerAndTheOldProjectStays)
+{
+    const QString step = velto::test::tempPath("angle.step");
+    const QString project = velto::test::tempPath("angle.vlt");
+    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/Angle_Bar_L40x40x4_EN10056_S235JR.step", step));
+    const McpRun first
+        = runMcp(toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E1" } }));
+    ASSERT_TRUE(first.finished);
+    ASSERT_EQ(first.messages.size(), 2) << first.standardOutput.toStdString();
+    EXPECT_EQ(contentTexts(first.messages[1]).size(), 1) << first.standardOutput.toStdString();
+    const QByteArray before = readAll(project);
+    ASSERT_GT(before.size(), 1024);
+
+    // Every file of the program may grow to 1 KB only, as on a nearly full
+    // disk; the signal that would end the program at the limit is ignored.
+    const McpRun second = runMcp(
+        toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E2" } }), {}, {}, [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit { 1024, 1024 };
+            setrlimit(RLIMIT_FSIZE, &limit);
+        });
+    ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
+    ASSERT_EQ(second.messages.size(), 2) << second.standardOutput.toStdString();
+    const QStringList texts = contentTexts(second.messages[1]);
+    ASSERT_EQ(texts.size(), 2) << second.standardOutput.toStdString();
+    EXPECT_EQ(second.messages[1].value("result").toObject().value("isError"), false);
+    EXPECT_EQ(texts[1], "Failed to save .vlt project: File too large");
+    EXPECT_EQ(readAll(project), before);
+}
+
+// A project may name any path as its STEP file. A FIFO would block the import
+// in its open and /dev/zero would never end; the window waits for the import
+// thread when it closes, so the program would never exit.
+TEST(McpProgram, AProjectNamingAFifoOrADeviceFailsToOpenAndTheProgramEnds)
+{
+    const QString fifo = velto::test::tempPath("pipe.step");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QByteArray input;
+    int id = 0;
+    for (const QString& source : { fifo, QStringLiteral("/dev/zero") }) {
+        const QString project = velto::test::tempPath(QStringLiteral("named-%1.vlt").arg(++id));
+        QString error;
+        ASSERT_TRUE(velto::writeProjectFile(project, velto::StepSourceIdentity { source, QString(64, '0') },
+            velto::ProjectData {}, velto::ModelIndex {}, error))
+            << error.toStdString();
+        input += toolCall(id, "open_step", { { "path", project } });
+    }
+    const McpRun run = runMcp(input);
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 2) << run.standardOutput.toStdString();
+    for (const QJsonObject& message : run.messages) {
+        EXPECT_EQ(message.value("result").toObject().value("isError"), true);
+        EXPECT_TRUE(contentTexts(message).value(0).startsWith("Import failed for "))
+            << QJsonDocument(message).toJson().toStdString();
     }
 }
 

@@ -109,12 +109,13 @@ public:
         };
         host.flushPendingSave = [this] {
             if (!savePending)
-                return;
+                return QString();
             savePending = false;
             // What the client could have read by the time the project was
             // written.
             raw += available(output.read);
             linesOutAtSave.append(raw.count('\n'));
+            return saveError;
         };
         host.endOfInput = [this] { ++ends; };
         server = std::make_unique<McpServer>(host);
@@ -150,6 +151,7 @@ public:
     QStringList calls;
     QList<qsizetype> linesOutAtSave;
     bool savePending = false;
+    QString saveError; // what every save answers
     int ends = 0;
     // Everything the server has written.
     QByteArray raw;
@@ -365,6 +367,26 @@ TEST(McpServer, TheProjectIsSavedBeforeTheAnswerIsWritten)
     ASSERT_EQ(out.size(), 3);
     // Saved while the answers of calls 1 and 3 had not been written yet.
     EXPECT_EQ(session.linesOutAtSave, QList<qsizetype>({ 0, 2 }));
+}
+
+TEST(McpServer, AFailedSaveIsToldBesideTheToolsOwnAnswer)
+{
+    Session session;
+    session.saveError = "No space left on device";
+    const QList<QJsonObject> out
+        = session.run("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\","
+                      "\"arguments\":{\"structured\":true}}}\n"
+                      "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"fail\"}}\n");
+    ASSERT_EQ(out.size(), 2);
+    const QJsonObject saved = out[0].value("result").toObject();
+    EXPECT_EQ(saved.value("content").toArray(),
+        QJsonArray({ QJsonObject { { "type", "text" }, { "text", "{\"structured\":true}" } },
+            QJsonObject { { "type", "text" }, { "text", "Failed to save .vlt project: No space left on device" } } }));
+    // The tool itself succeeded; its result stands.
+    EXPECT_EQ(saved.value("isError"), false);
+    EXPECT_EQ(saved.value("structuredContent"), QJsonObject({ { "value", 12.5 }, { "unit", "mm" } }));
+    // A call that made no save due says nothing of saving.
+    EXPECT_EQ(out[1].value("result").toObject().value("content").toArray().size(), 1);
 }
 
 TEST(McpServer, ALineArrivingDuringALongCallIsAnsweredAfterIt)

@@ -6,8 +6,8 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 
+#include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -44,19 +44,18 @@ TopoDS_Shape placedBox(const Block& block)
     return BRepBuilderAPI_Transform(velto::test::makeBox(block.dx, block.dy, block.dz), trsf, true).Shape();
 }
 
-// A model of boxes in the given order, with a headless host and an
-// interpreter over it.
+// A model session holding boxes in the given order.
 class Assembly {
 public:
     explicit Assembly(const std::vector<Block>& blocks)
     {
+        velto::ModelIndex model;
         for (const Block& block : blocks)
             model.addPart(QLatin1String(block.id), QLatin1String(block.name), placedBox(block));
-        host = std::make_unique<velto::HeadlessCommandHost>(&service, &model);
-        interpreter = std::make_unique<CommandInterpreter>(&model, nullptr, &service, nullptr, host.get());
+        session.loadParts(std::move(model));
     }
 
-    QString run(const char* line) { return interpreter->execute(QLatin1String(line)); }
+    QString run(const char* line) { return session.runCommand(QLatin1String(line)); }
 
     // The stored records whose intent key starts with the prefix, in key order.
     std::vector<DimensionRecord> placements(const QString& prefix) const
@@ -71,10 +70,8 @@ public:
         return found;
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    std::unique_ptr<velto::HeadlessCommandHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
 };
 
 // The bolt's bottom face lies on the plate's top: u = -Y and v = -X, so the
@@ -243,7 +240,8 @@ TEST(AssemblyPlacement, Refusals)
     Assembly alone({ kPlate });
     EXPECT_EQ(alone.run("dimension assembly auto"), "Assembly placement needs at least 2 parts");
 
-    CommandInterpreter withoutService(&assembly.model, nullptr, nullptr, nullptr, assembly.host.get());
+    velto::ModelIndex model = assembly.session.model();
+    CommandInterpreter withoutService(&model, nullptr, nullptr, nullptr, &assembly.session);
     EXPECT_EQ(withoutService.execute(QStringLiteral("dimension assembly bolt plate")), "Viewer is not ready");
     QString message;
     EXPECT_TRUE(withoutService.planAssemblyContact(QStringLiteral("bolt"), QStringLiteral("plate"), message).empty());
@@ -263,10 +261,11 @@ TEST(AssemblyPlacement, PlanningStoresNothing)
         BRepBuilderAPI_Transform(placedBox(kPlate), tilt, true).Shape());
     model.addPart(
         QStringLiteral("bolt"), QStringLiteral("Bolt"), BRepBuilderAPI_Transform(placedBox(kBolt), tilt, true).Shape());
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host(&service, &model);
-    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
-    const std::size_t viewsBefore = host.drawingViews().views.size();
+    velto::ModelSession session;
+    session.loadParts(std::move(model));
+    const velto::DimensionService& service = session.dimensionService();
+    CommandInterpreter& interpreter = session.interpreter();
+    const std::size_t viewsBefore = session.drawingViews().views.size();
 
     QString message;
     const std::vector<DimensionRecord> planned
@@ -275,8 +274,8 @@ TEST(AssemblyPlacement, PlanningStoresNothing)
     ASSERT_EQ(planned.size(), 2u);
     EXPECT_TRUE(planned[0].id.isEmpty());
     EXPECT_EQ(service.records().size(), 0u);
-    ASSERT_EQ(host.drawingViews().views.size(), viewsBefore + 1);
-    EXPECT_EQ(host.drawingViews().views.back().id, "aux-1");
+    ASSERT_EQ(session.drawingViews().views.size(), viewsBefore + 1);
+    EXPECT_EQ(session.drawingViews().views.back().id, "aux-1");
     // The planned dimensions lie in the new view, already arranged around it.
     for (const DimensionRecord& record : planned) {
         EXPECT_EQ(record.placement.viewId, "aux-1");
@@ -297,17 +296,18 @@ TEST(AssemblyPlacementRealFile, As1PlacesWhatTouchesThePlate)
     const velto::test::RealStepFile& file = velto::test::realStepFile(QStringLiteral("trj3_as1-tc-214.stp"));
     ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
 
-    // A copy of the shared index: placement adds records, not shapes. The
-    // views' outlines only steer the text layout, which is not checked here
+    // The session holds a copy of the shared index: placement adds records,
+    // not shapes. The views' outlines only steer the text layout, which is not checked here
     // and costs most of the time on a real assembly.
-    velto::ModelIndex model = file.model();
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host(&service, &model);
-    for (velto::DrawingView& view : host.drawingViews().views) {
+    velto::ModelSession session;
+    session.loadParts(file.model());
+    for (velto::DrawingView& view : session.drawingViews().views) {
         view.outline.clear();
         view.hasOutline = false;
     }
-    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
+    const velto::DimensionService& service = session.dimensionService();
+    CommandInterpreter& interpreter = session.interpreter();
+    const velto::ModelIndex& model = session.model();
     const QString reply = interpreter.execute(QStringLiteral("dimension assembly auto"));
     const QStringList lines = reply.split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 18) << reply.toStdString();

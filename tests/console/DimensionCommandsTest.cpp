@@ -3,10 +3,11 @@
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
 #include "core/PartIndex.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -42,8 +43,19 @@ protected:
         ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
         const TopoDS_Shape shape = velto::test::readStepShape(path);
         ASSERT_FALSE(shape.IsNull());
-        model.addPart(kPart, QStringLiteral("Block"), shape);
-        const velto::PartIndex& part = model.parts.front();
+        velto::ModelIndex built;
+        built.addPart(kPart, QStringLiteral("Block"), shape);
+        session.loadParts(std::move(built));
+        // The records below carry the ISO-mm preset, not the workstation's
+        // dimension profile the session starts with.
+        service.loadDimensions({}, velto::DimensionStyle());
+        session.setDisplay(&display);
+        session.setDimensionsChangedCallback([this] {
+            ++changeNotifications;
+            if (onChange)
+                onChange();
+        });
+        const velto::PartIndex& part = session.model().parts.front();
 
         const velto::EdgeRecord* line = nullptr;
         const velto::EdgeRecord* hole = nullptr;
@@ -93,14 +105,17 @@ protected:
         service.loadDimensions(records, service.currentStyle());
     }
 
-    QString run(const QString& line) { return interpreter.execute(line); }
+    void TearDown() override { session.setDisplay(nullptr); }
+
+    QString run(const QString& line) { return session.runCommand(line); }
     const DimensionRecord* find(const QString& id) const { return service.findDimension(id); }
 
     int otherLine = 0; // a second 100 mm edge, for re-attaching
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, nullptr, &host };
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    int changeNotifications = 0;
+    std::function<void()> onChange;
 };
 
 using Check = std::function<void(const DimensionRecord& before, const DimensionRecord* after)>;
@@ -418,13 +433,13 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
     };
     const QStringList before = serviceState(service);
     const std::size_t depth = service.undoDepth();
-    const int notifications = host.changeNotifications;
+    const int notifications = changeNotifications;
     for (const auto& [line, reply] : cases) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(run(line), reply);
         EXPECT_EQ(serviceState(service), before);
         EXPECT_EQ(service.undoDepth(), depth);
-        EXPECT_EQ(host.changeNotifications, notifications);
+        EXPECT_EQ(changeNotifications, notifications);
     }
 }
 
@@ -486,7 +501,7 @@ TEST_F(DimensionCommands, ReattachKeepsEveryFieldTheNewReferenceDoesNotChange)
 
     // The second point moved to the far corner of the top face: the X offset
     // stays 100, everything the user gave the record stays as it was.
-    const velto::PartIndex& part = model.parts.front();
+    const velto::PartIndex& part = session.model().parts.front();
     const gp_Pnt first = offset.references[0].point;
     int corner = 0;
     for (const velto::VertexRecord& v : part.vertices) {
@@ -578,18 +593,18 @@ TEST_F(DimensionCommands, ExactIdWinsOverPrefixesOfOtherIdsAndKeys)
 
 TEST_F(DimensionCommands, PinOnlyNotifiesAndMoveRefreshesFirst)
 {
-    const int refreshes = host.refreshCount;
-    const int notifications = host.changeNotifications;
+    const int refreshes = display.presentCount;
+    const int notifications = changeNotifications;
     ASSERT_TRUE(run("dimension pin " + kLength).startsWith(QStringLiteral("Pinned")));
-    EXPECT_EQ(host.refreshCount, refreshes);
-    EXPECT_EQ(host.changeNotifications, notifications + 1);
+    EXPECT_EQ(display.presentCount, refreshes);
+    EXPECT_EQ(changeNotifications, notifications + 1);
     // Pinning a pinned dimension succeeds again.
     ASSERT_TRUE(run("dimension pin " + kLength).startsWith(QStringLiteral("Pinned")));
 
     std::vector<QString> order;
-    host.dimensionsChanged = [&] { order.push_back(QStringLiteral("notify@%1").arg(host.refreshCount)); };
+    onChange = [&] { order.push_back(QStringLiteral("notify@%1").arg(display.presentCount)); };
     ASSERT_EQ(run(QStringLiteral("dimension move 3f2a 1 2 3")), updated(kLength));
-    EXPECT_EQ(host.refreshCount, refreshes + 1);
+    EXPECT_EQ(display.presentCount, refreshes + 1);
     ASSERT_EQ(order.size(), 1u);
     EXPECT_EQ(order.front(), QStringLiteral("notify@%1").arg(refreshes + 1));
 }
@@ -625,14 +640,12 @@ TEST_F(DimensionCommands, ListingShowsOneLinePerRecord)
 
 TEST(DimensionCommandEntry, ListingNeedsTheServiceButNoModel)
 {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host(&service, &model);
-    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
-    EXPECT_EQ(interpreter.execute(QStringLiteral("dimensions list")), "No dimensions");
-    EXPECT_EQ(interpreter.execute(QStringLiteral("dimension hide x")), "Unknown or ambiguous dimension id \"x\"");
+    velto::ModelSession session;
+    EXPECT_EQ(session.runCommand(QStringLiteral("dimensions list")), "No dimensions");
+    EXPECT_EQ(session.runCommand(QStringLiteral("dimension hide x")), "Unknown or ambiguous dimension id \"x\"");
 
-    CommandInterpreter withoutService(&model, nullptr, nullptr, nullptr, &host);
+    velto::ModelIndex model;
+    CommandInterpreter withoutService(&model, nullptr, nullptr, nullptr, &session);
     for (const char* line : { "dimensions list", "dimension hide x", "dimension", "Dimension pin x" })
         EXPECT_EQ(withoutService.execute(QLatin1String(line)), "Viewer is not ready") << line;
 }

@@ -6,10 +6,11 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -36,15 +37,19 @@ protected:
     {
         const QString path = velto::test::tempPath(QStringLiteral("group-block.step"));
         ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+        velto::ModelIndex model;
         model.addPart(QStringLiteral("p"), QStringLiteral("Block"), velto::test::readStepShape(path));
-        host.currentDirection = gp_Dir(0, 0, 1);
-        host.rebuildDrawingViews();
+        session.loadParts(std::move(model));
+        session.setStandardView(QStringLiteral("top"));
+        session.setDisplay(&display);
     }
+
+    void TearDown() override { session.setDisplay(nullptr); }
 
     // "p/V<n>" of the vertex at the point.
     QString v(double x, double y, double z) const
     {
-        for (const velto::VertexRecord& vertex : model.parts.front().vertices) {
+        for (const velto::VertexRecord& vertex : session.model().parts.front().vertices) {
             if (vertex.point.Distance(gp_Pnt(x, y, z)) < 1e-6)
                 return QStringLiteral("p/V%1").arg(vertex.index);
         }
@@ -52,7 +57,7 @@ protected:
         return QStringLiteral("p/V0");
     }
 
-    QString run(const QString& line) { return interpreter.execute(line); }
+    QString run(const QString& line) { return session.runCommand(line); }
 
     // Runs a creating line and answers the new group's full id.
     QString create(const QString& line)
@@ -81,7 +86,9 @@ protected:
         return found;
     }
 
-    // A stored progressive member with a fixed id, origin at x 0.
+    // A stored progressive member with a fixed id, origin at x 0, measured
+    // along x in the z = 0 plane as the group command stores its members
+    // (a member without its plane or direction cannot be drawn on any road).
     static DimensionRecord tick(const QString& id, const QString& groupId, int order, double x)
     {
         DimensionRecord record;
@@ -95,13 +102,16 @@ protected:
         record.references
             = { velto::GeometryReference::fromPoint(gp_Pnt(x, 0, 0), QStringLiteral("p/V%1").arg(order + 90)) };
         record.measurementPoints = { gp_Pnt(0, 0, 0), gp_Pnt(x, 0, 0) };
+        record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+        record.placement.hasPlane = true;
+        record.placement.direction = gp_Dir(1, 0, 0);
+        record.placement.hasDirection = true;
         return record;
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, nullptr, &host };
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
 };
 
 TEST_F(DimensionGroupCommands, EachKindMeasuresFromItsDatumOrItsNeighbour)
@@ -139,12 +149,12 @@ TEST_F(DimensionGroupCommands, EachKindMeasuresFromItsDatumOrItsNeighbour)
             EXPECT_NEAR(member.modelValue, expected.ticks[i].second, 1e-9);
             // The member's view shows x in true length, and no other view
             // that does looks more nearly at the plane it is drawn in.
-            const velto::DrawingView* view = host.drawingViews().findView(member.placement.viewId);
+            const velto::DrawingView* view = session.drawingViews().findView(member.placement.viewId);
             ASSERT_TRUE(view) << member.placement.viewId.toStdString();
             ASSERT_TRUE(member.placement.hasPlane);
             const gp_Dir normal = member.placement.plane.Axis().Direction();
             EXPECT_NEAR(view->direction().X(), 0.0, 1e-9);
-            for (const velto::DrawingView& other : host.drawingViews().views) {
+            for (const velto::DrawingView& other : session.drawingViews().views) {
                 if (std::abs(other.direction().X()) < 1e-9) {
                     EXPECT_LE(std::abs(other.direction().Dot(normal)), std::abs(view->direction().Dot(normal)) + 1e-9);
                 }
@@ -352,7 +362,7 @@ TEST_F(DimensionGroupCommands, AFailedRefreshTakesTheEditBack)
     const QString o = v(0, 0, 0);
     const QString groupId = create(QStringLiteral("dimension group progressive x %1 %2").arg(o, v(100, 0, 0)));
     const QStringList before = serviceState(service);
-    host.refreshError = QStringLiteral("presentation failed");
+    display.presentError = QStringLiteral("presentation failed");
     const QString lines[] = {
         "dimension group baseline x " + o + " " + v(30, 30, 0),
         "dimension group append " + groupId.left(8) + " " + v(30, 30, 0),

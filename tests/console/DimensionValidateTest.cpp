@@ -5,8 +5,8 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 
+#include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -82,19 +82,19 @@ TEST(DimensionValidateHeadless, ReportsCoverageAndLayoutOfAMeasuredBlock)
     EXPECT_TRUE(layout.value("crossings").isDouble()) << text.toStdString();
     EXPECT_TRUE(layout.value("chainViolations").isDouble()) << text.toStdString();
     EXPECT_TRUE(layout.value("containmentViolations").isDouble()) << text.toStdString();
-    // A radius is no length: in no view's load, but it has no view.
+    // A radius is no length: in no view's load; it belongs to the view facing
+    // its circle (top), so none is unassigned.
     EXPECT_EQ(layout.value("viewLoad").toObject(), QJsonObject());
-    EXPECT_EQ(layout.value("unassignedDimensions").toArray().size(), 1);
+    EXPECT_EQ(layout.value("unassignedDimensions").toArray().size(), 0);
     // Validation changes nothing.
     EXPECT_EQ(session.send("dimension validate"), text);
 }
 
 TEST(DimensionValidate, RecordChecksComeBeforeAuditIssues)
 {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host(&service, &model);
-    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    CommandInterpreter& interpreter = session.interpreter();
 
     auto record = [](const char* id, velto::DimensionState state) {
         velto::DimensionRecord d;
@@ -124,8 +124,7 @@ TEST(DimensionValidate, RecordChecksComeBeforeAuditIssues)
         issues << issue.value("dimension").toString() + ' ' + issue.value("kind").toString() + ' '
                 + issue.value("related").toString();
     }
-    EXPECT_EQ(
-        issues, (QStringList { "lost dangling ", "again duplicate first", "again coordinate_system_unverified " }));
+    EXPECT_EQ(issues, (QStringList { "lost dangling ", "again duplicate first", "again dangling_coordinate_system " }));
     EXPECT_EQ(reply.value("validationIssues").toArray().size(), 1);
     // The dangling record is neither audited nor counted.
     EXPECT_EQ(reply.value("layout").toObject().value("viewLoad").toObject(), (QJsonObject { { "front", 2 } }));

@@ -3,11 +3,11 @@
 // made of draws it again.
 #include "console/DrawingCache.h"
 #include "console/CommandInterpreter.h"
+#include "console/ConsoleDrawing.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
-#include "planning/DatumManager.h"
+#include "session/ModelSession.h"
 
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VertexIds.h"
@@ -17,26 +17,27 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
 namespace {
 
-struct Console {
+velto::ModelIndex boxModel(double length)
+{
     velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    std::unique_ptr<velto::HeadlessCommandHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    model.addPart("p", "p", velto::test::makeBox(length, 50, 20));
+    return model;
+}
+
+struct Console {
+    velto::ModelSession session;
+    CommandInterpreter* interpreter = nullptr;
 
     Console()
     {
-        model.addPart("p", "p", velto::test::makeBox(100, 50, 20));
-        host = std::make_unique<velto::HeadlessCommandHost>(&service, &model);
-        host->rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, nullptr, &service, &datums, host.get());
-        host->setDrawingCache(&interpreter->drawingCache());
+        session.loadParts(boxModel(100));
+        interpreter = &session.interpreter();
     }
 
+    const velto::ModelIndex& model() const { return session.model(); }
     int drawings() { return interpreter->drawingCache().generations(); }
 };
 
@@ -47,8 +48,8 @@ TEST(DrawingCache, OneStateIsDrawnOnceForReportValidationAndExports)
     // program has not; the export road is the same.
     const QString first = velto::test::tempPath("cached-1.dxf");
     const QString dxf = velto::test::tempPath("cached.dxf");
-    const QString a = velto::test::vertexAt(console.model.parts[0], gp_Pnt(0, 0, 20));
-    const QString b = velto::test::vertexAt(console.model.parts[0], gp_Pnt(100, 0, 20));
+    const QString a = velto::test::vertexAt(console.model().parts[0], gp_Pnt(0, 0, 20));
+    const QString b = velto::test::vertexAt(console.model().parts[0], gp_Pnt(100, 0, 20));
     ASSERT_TRUE(console.interpreter->execute("measure distance " + a + " " + b + " x top").startsWith("Distance"));
 
     const QString report = console.interpreter->execute("drawing report");
@@ -69,13 +70,16 @@ TEST(DrawingCache, OneStateIsDrawnOnceForReportValidationAndExports)
     };
     const Change changes[] = {
         { "a dimension removed",
-            [&] { console.interpreter->execute("dimension delete " + console.service.records().front().id); } },
+            [&] {
+                console.interpreter->execute(
+                    "dimension delete " + console.session.dimensionService().records().front().id);
+            } },
         { "the removal undone", [&] { console.interpreter->execute("undo"); } },
         { "another style",
             [&] {
-                velto::DimensionStyle style = console.service.currentStyle();
+                velto::DimensionStyle style = console.session.dimensionStyle();
                 style.textHeightMm = 5.0;
-                console.host->setGlobalDimensionStyle(style);
+                console.session.setGlobalDimensionStyle(style);
             } },
         { "other projection settings",
             [&] {
@@ -83,7 +87,7 @@ TEST(DrawingCache, OneStateIsDrawnOnceForReportValidationAndExports)
                 settings.hiddenLines = false;
                 console.interpreter->setDrawingProjectionSettings(settings);
             } },
-        { "another shape for the part", [&] { console.model.parts[0].shape = velto::test::makeBox(80, 50, 20); } },
+        { "another model", [&] { console.session.loadParts(boxModel(80)); } },
     };
     int expected = 1;
     for (const Change& change : changes) {
@@ -95,9 +99,12 @@ TEST(DrawingCache, OneStateIsDrawnOnceForReportValidationAndExports)
         EXPECT_EQ(console.drawings(), expected) << "the same state again";
     }
 
-    // A host without the cache draws each export itself, and still writes it.
-    console.host->setDrawingCache(nullptr);
-    EXPECT_EQ(console.interpreter->execute("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf);
+    // An export without the cache draws the drawing itself, and still writes
+    // it.
+    QString error;
+    EXPECT_TRUE(velto::exportConsoleDrawing(
+        &console.model(), &console.session.dimensionService(), dxf, true, error, console.session.drawingProjection()))
+        << error.toStdString();
     EXPECT_EQ(console.drawings(), expected);
 }
 

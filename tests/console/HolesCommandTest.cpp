@@ -12,12 +12,13 @@
 #include "planning/frames/AutoDatums.h"
 #include "planning/frames/PartFrames.h"
 #include "recognition/cache/FeatureCache.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/RealStepFiles.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -33,6 +34,7 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QFileInfo>
 #include <QSet>
 #include <QSettings>
 
@@ -94,18 +96,17 @@ class HolesCommand : public ::testing::Test {
 protected:
     void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex built;
         for (const auto& [id, shape] : parts)
-            model.addPart(id, id, readBack(shape, id));
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        velto::createAssemblyDatums(datums, model);
-        host.currentDirection = gp_Dir(0, 0, 1);
-        host.rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, &host);
+            built.addPart(id, id, readBack(shape, id));
+        session.loadParts(std::move(built));
+        session.setStandardView(QStringLiteral("top"));
+        session.setDisplay(&display);
     }
 
-    QString run(const QString& line) { return interpreter->execute(line); }
+    void TearDown() override { session.setDisplay(nullptr); }
+
+    QString run(const QString& line) { return session.runCommand(line); }
 
     std::vector<DimensionRecord> withKeyPrefix(const QString& prefix) const
     {
@@ -138,12 +139,13 @@ protected:
         return {};
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    velto::HeadlessCommandHost host { &service, &model };
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
+    velto::FeatureCache& features = session.features();
+    const velto::ModelIndex& model() const { return session.model(); }
 };
 
 TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertices)
@@ -183,7 +185,7 @@ TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertic
     EXPECT_EQ(calloutCount, 1);
     EXPECT_EQ(xs, (std::multiset<double> { 20, 40, 60, 80 }));
     EXPECT_EQ(ys, (std::multiset<double> { 20 }));
-    EXPECT_EQ(host.refreshCount, 1);
+    EXPECT_EQ(display.presentCount, 1);
 }
 
 // A loose wireframe reaching 190 past the block's corner, in the block's own
@@ -192,7 +194,7 @@ TEST_F(HolesCommand, PointDistanceMakesOneCalloutAndPositionsFromTheLowestVertic
 TEST_F(HolesCommand, PositionsAreMeasuredFromTheSolidNotFromALooseWireframe)
 {
     load({ { QStringLiteral("p"), velto::test::makeBlockWithLooseGeometry() } });
-    ASSERT_TRUE(model.parts.front().hasSolidBody());
+    ASSERT_TRUE(session.model().parts.front().hasSolidBody());
     run(QStringLiteral("holes dimension positions"));
     std::multiset<double> xs;
     std::multiset<double> ys;
@@ -263,7 +265,7 @@ TEST_F(HolesCommand, ProgressiveChainsAreOneGroupPerAxisAndARerunReplacesThem)
         for (auto& [id, ticks] : groups) {
             QString found;
             QString error;
-            EXPECT_TRUE(interpreter->findProgressiveGroup(id.left(8), found, error)) << error.toStdString();
+            EXPECT_TRUE(session.interpreter().findProgressiveGroup(id.left(8), found, error)) << error.toStdString();
             EXPECT_EQ(found, id);
             std::sort(ticks.begin(), ticks.end(),
                 [](const DimensionRecord& a, const DimensionRecord& b) { return a.groupOrder < b.groupOrder; });
@@ -314,9 +316,11 @@ TEST_F(HolesCommand, ProgressiveTicksCountFromTheModelsLowestVertex)
 // progressive ticks must not strip it while leaving the override flag.
 TEST_F(HolesCommand, PrecisionHolePositionsKeepTheirTolerance)
 {
-    load({ { QStringLiteral("p"), plateWithFourHoles() } });
-    velto::PartIndex& part = model.parts.front();
-    const velto::RecognizedHoles& holes = features.holes(part);
+    velto::ModelIndex built;
+    built.addPart(QStringLiteral("p"), QStringLiteral("p"), readBack(plateWithFourHoles(), QStringLiteral("p")));
+    velto::PartIndex& part = built.parts.front();
+    velto::FeatureCache recognised;
+    const velto::RecognizedHoles& holes = recognised.holes(part);
     ASSERT_EQ(holes.holes.size(), 4u);
     const velto::HoleRecord* second = nullptr;
     for (const velto::HoleRecord& hole : holes.holes) {
@@ -326,6 +330,8 @@ TEST_F(HolesCommand, PrecisionHolePositionsKeepTheirTolerance)
     ASSERT_NE(second, nullptr);
     for (std::int32_t face : second->faces)
         part.faces[static_cast<std::size_t>(face - 1)].colour = velto::RgbColor { 0.8, 0.2, 0.2 }; // #CC3333
+    session.loadParts(std::move(built));
+    session.setStandardView(QStringLiteral("top"));
 
     // Point-distance: the precision hole's own X and Y. Progressive: its X
     // tick, and the one Y tick that all four holes on y = 20 share.
@@ -400,7 +406,7 @@ TEST_F(HolesCommand, APartWithoutHolesLosesItsOldHoleDimensionsAndLeavesNoEmptyU
     load({ { QStringLiteral("p"), velto::test::makeBox(50, 40, 30) } });
     EXPECT_EQ(run(QStringLiteral("holes dimension")), QStringLiteral("No hole dimensions created"));
     EXPECT_EQ(service.undoDepth(), 0u);
-    EXPECT_EQ(host.refreshCount, 0);
+    EXPECT_EQ(display.presentCount, 0);
 
     // A hole dimension left from an earlier model state goes.
     DimensionRecord old;
@@ -449,7 +455,7 @@ TEST_F(HolesCommand, DatumRegimes)
     int local = 0;
     for (const DimensionRecord& record : withKeyPrefix(QStringLiteral("holes/") + edge + QStringLiteral("/pos/"))) {
         ++local;
-        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums, QStringLiteral("p")));
+        EXPECT_EQ(record.coordinateSystemId, velto::partCoordinateSystemId(datums(), QStringLiteral("p")));
         EXPECT_TRUE(record.datumId.isEmpty());
     }
     EXPECT_EQ(local, 1);
@@ -462,7 +468,7 @@ TEST_F(HolesCommand, DatumRegimes)
 TEST_F(HolesCommand, HoleTable)
 {
     load({ { QStringLiteral("p"), velto::test::makeBoxWithHoles() }, { QStringLiteral("q"), velto::test::makeBox() } });
-    const velto::PartIndex& part = model.parts.front();
+    const velto::PartIndex& part = model().parts.front();
     // The hole faces, found from their cylinders.
     auto cylinderFace = [&](double radius) {
         for (const velto::FaceRecord& face : part.faces) {
@@ -653,18 +659,9 @@ TEST(HolesRealFiles, HoleAndBlendDimensioning)
         SCOPED_TRACE(c.file);
         const velto::test::RealStepFile& file = velto::test::realStepFile(QString::fromUtf8(c.file));
         ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
-        // A copy: the interpreter takes a model it may change.
-        velto::ModelIndex model = file.model();
-        velto::DimensionService service;
-        velto::DatumManager datums;
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        velto::createAssemblyDatums(datums, model);
-        velto::FeatureCache features;
-        velto::HeadlessCommandHost host(&service, &model);
-        host.rebuildDrawingViews();
-        CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+        velto::ModelSession session;
+        session.loadParts(file.model());
+        CommandInterpreter& interpreter = session.interpreter();
 
         EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension positions")), c.positions);
         EXPECT_EQ(interpreter.execute(QStringLiteral("holes dimension progressive")), c.progressive);
@@ -766,3 +763,53 @@ TEST(HolesHeadless, ChamferedBlock)
 }
 
 } // namespace
+
+// The AS1 assembly as another exporter writes it, every cylinder a spline
+// surface and every circle a spline curve some 2.6e-5 off round. Its plate
+// has the six Ø10 through holes of the analytic copy (trj3_as1-tc-214.stp):
+// entered from the top face z = 20, 20 deep, at the same centres. Slow to
+// read, so one run.
+TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
+{
+    const QString path = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp");
+    if (!QFileInfo::exists(path))
+        GTEST_SKIP() << "the shared slow STEP files are not beside the repository";
+    const QString plate = QStringLiteral("0:1:1:1:3");
+    const velto::test::HeadlessRun run = runHeadless(path,
+        { QStringLiteral("holes ") + plate, QStringLiteral("measure radius %1/E5").arg(plate),
+            QStringLiteral("measure diameter %1/E5").arg(plate), QStringLiteral("query %1/E5").arg(plate),
+            QStringLiteral("measure axis %1/F6 %1/F8").arg(plate),
+            QStringLiteral("measure smart %1/E5 %1/E9").arg(plate) });
+    ASSERT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.replies.size(), 6);
+
+    QStringList holes = run.replies[0].split(QLatin1Char('\n'));
+    ASSERT_EQ(holes.size(), 7) << run.replies[0].toStdString();
+    EXPECT_EQ(holes.takeFirst(), QStringLiteral("0:1:1:1:3 \"plate_1\": 6 hole(s)"));
+    QSet<QString> centres;
+    for (QString hole : holes) {
+        // A fitted axis carries noise far below the third decimal, of
+        // either sign.
+        hole.replace(QLatin1String("-0.000"), QLatin1String("0.000"));
+        EXPECT_TRUE(hole.contains(QStringLiteral("plain Ø10.00 mm, through, depth 20.00"))
+            && hole.contains(QLatin1String("dir (0.000, 0.000, -1.000)")))
+            << hole.toStdString();
+        centres.insert(hole.section(QLatin1String(" at "), 1).section(QLatin1String(" dir"), 0, 0));
+    }
+    EXPECT_EQ(centres,
+        (QSet<QString> { "(25.00, 75.00, 20.00)", "(47.50, 62.01, 20.00)", "(47.50, 87.99, 20.00)",
+            "(132.50, 62.01, 20.00)", "(132.50, 87.99, 20.00)", "(155.00, 75.00, 20.00)" }));
+
+    EXPECT_TRUE(run.replies[1].startsWith(QLatin1String("Radius: 5 [dimension "))) << run.replies[1].toStdString();
+    EXPECT_TRUE(run.replies[2].startsWith(QLatin1String("Diameter: 10 [dimension "))) << run.replies[2].toStdString();
+    EXPECT_TRUE(run.replies[3].startsWith(
+        QLatin1String("E5 (plate_1): circle, length 15.71 mm, radius 5.00 mm, center (47.50, 87.99, 20.00)")))
+        << run.replies[3].toStdString();
+    // The holes at (47.50, 87.99) and (47.50, 62.01): 2 x 15 sin 60°.
+    EXPECT_TRUE(run.replies[4].startsWith(QLatin1String("Axis distance: 26 [dimension ")))
+        << run.replies[4].toStdString();
+    // Two rims are two circles: their centres (47.50, 87.99) and (132.50,
+    // 62.01) lie 88.88 apart.
+    EXPECT_TRUE(run.replies[5].startsWith(QLatin1String("Center distance: 88.9 [dimension ")))
+        << run.replies[5].toStdString();
+}

@@ -1,5 +1,6 @@
 // "query", "show", "view" and the word rules of "describe", run in process
-// against a headless host so the host's state can be checked.
+// on a model session so that its view state and what it asks of a display
+// can be checked.
 #include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
@@ -8,7 +9,9 @@
 #include "recognition/ModelDescriptionText.h"
 #include "recognition/cache/FeatureCache.h"
 
-#include "tests/support/HeadlessCommandHost.h"
+#include "session/ModelSession.h"
+
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -40,16 +43,14 @@ TopoDS_Shape bezierEdge()
 }
 
 struct Console {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache cache;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, &cache, &service, &datums, &host };
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    CommandInterpreter& interpreter = session.interpreter();
 
     // One part of every surface and curve kind.
     Console()
     {
+        velto::ModelIndex model;
         model.addPart(QStringLiteral("box"), QStringLiteral("Box"), velto::test::makeBox(10, 40, 30));
         model.addPart(QStringLiteral("cyl"), QStringLiteral("Pin"), velto::test::makeCylinder(5, 20));
         model.addPart(QStringLiteral("cone"), QStringLiteral("Cone"), BRepPrimAPI_MakeCone(10, 5, 10).Shape());
@@ -59,8 +60,11 @@ struct Console {
         model.addPart(QStringLiteral("ell"), QStringLiteral("Ellipse"),
             BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(1, 2, 3), gp_Dir(0, 0, 1)), 20, 10)).Edge());
         model.addPart(QStringLiteral("arc"), QStringLiteral("Bow"), bezierEdge());
-        host.rebuildDrawingViews();
+        session.loadParts(std::move(model));
+        session.setDisplay(&display);
     }
+    ~Console() { session.setDisplay(nullptr); }
+    const velto::ModelIndex& model() const { return session.model(); }
 };
 
 } // namespace
@@ -123,22 +127,22 @@ TEST(QueryCommand, FacesEdgesAndVerticesOfEveryKind)
 TEST(ShowCommand, HighlightsFacesShadedAndTheRestAsWireframe)
 {
     Console c;
-    const velto::PartIndex& box = c.model.parts.front();
+    const velto::PartIndex& box = c.model().parts.front();
     EXPECT_EQ(c.interpreter.execute("show box/e3"), QStringLiteral("Highlighted box/e3 (show off to remove)"));
-    EXPECT_TRUE(c.host.highlighted.IsSame(box.edges[2].edge));
-    EXPECT_FALSE(c.host.highlightShaded);
+    EXPECT_TRUE(c.display.highlighted.IsSame(box.edges[2].edge));
+    EXPECT_FALSE(c.display.highlightShaded);
 
     EXPECT_EQ(c.interpreter.execute("show box/F2"), QStringLiteral("Highlighted box/F2 (show off to remove)"));
-    EXPECT_TRUE(c.host.highlighted.IsSame(box.faces[1].face));
-    EXPECT_TRUE(c.host.highlightShaded);
+    EXPECT_TRUE(c.display.highlighted.IsSame(box.faces[1].face));
+    EXPECT_TRUE(c.display.highlightShaded);
     EXPECT_EQ(c.interpreter.execute("show box/V8"), QStringLiteral("Highlighted box/V8 (show off to remove)"));
-    EXPECT_TRUE(c.host.highlighted.IsSame(box.vertices[7].vertex));
-    EXPECT_FALSE(c.host.highlightShaded);
+    EXPECT_TRUE(c.display.highlighted.IsSame(box.vertices[7].vertex));
+    EXPECT_FALSE(c.display.highlightShaded);
 
-    const int redraws = c.host.redrawCount;
+    const int redraws = c.display.redrawCount;
     EXPECT_EQ(c.interpreter.execute("show OFF"), QStringLiteral("Highlight removed"));
-    EXPECT_TRUE(c.host.highlighted.IsNull());
-    EXPECT_EQ(c.host.redrawCount, redraws + 1);
+    EXPECT_TRUE(c.display.highlighted.IsNull());
+    EXPECT_EQ(c.display.redrawCount, redraws + 1);
     EXPECT_EQ(c.interpreter.execute("show off"), QStringLiteral("Highlight removed")); // nothing shown: same reply
 
     // Failures change nothing.
@@ -146,7 +150,7 @@ TEST(ShowCommand, HighlightsFacesShadedAndTheRestAsWireframe)
     for (const char* line : { "show", "show off now", "show box/E1 box/E2" })
         EXPECT_EQ(c.interpreter.execute(line), QStringLiteral("Usage: show <id> | show off")) << line;
     EXPECT_EQ(c.interpreter.execute("show box/E99"), QStringLiteral("\"E99\" is out of range (the part has 12)"));
-    EXPECT_TRUE(c.host.highlighted.IsSame(box.edges[0].edge));
+    EXPECT_TRUE(c.display.highlighted.IsSame(box.edges[0].edge));
 }
 
 TEST(ViewCommand, StandardViewsFitFocusAndFaces)
@@ -157,11 +161,15 @@ TEST(ViewCommand, StandardViewsFitFocusAndFaces)
     const struct {
         const char* line;
         QString reply;
-        const char* viewName; // the host's view afterwards; null: unchanged
+        const char* viewName; // the session's drawing view afterwards; null: unchanged
     } cases[] = {
-        { "view Top", QStringLiteral("View set to top"), "top" },
-        { "view iso", QStringLiteral("View set to iso"), "iso" },
-        { "VIEW BACK extra words", QStringLiteral("View set to back"), "back" },
+        // A standard view is no drawing view of its own: it clears the one
+        // "view face" chose.
+        { "view face box/f1", QStringLiteral("Viewing box/f1 head-on"), "right" },
+        { "view Top", QStringLiteral("View set to top"), "" },
+        { "view face box/f1", QStringLiteral("Viewing box/f1 head-on"), "right" },
+        { "view iso", QStringLiteral("View set to iso"), "" },
+        { "VIEW BACK extra words", QStringLiteral("View set to back"), "" },
         { "view fit", QStringLiteral("View fitted to the model"), nullptr },
         { "view", usage, nullptr },
         { "view side", usage, nullptr },
@@ -176,23 +184,25 @@ TEST(ViewCommand, StandardViewsFitFocusAndFaces)
         { "view face box/F9", QStringLiteral("\"F9\" is out of range (the part has 6)"), nullptr },
     };
     for (const auto& cs : cases) {
-        const QString before = c.host.currentViewName;
+        const QString before = c.session.currentViewName();
         EXPECT_EQ(c.interpreter.execute(QString::fromUtf8(cs.line)), cs.reply) << cs.line;
-        EXPECT_EQ(c.host.currentViewName, cs.viewName ? QString::fromLatin1(cs.viewName) : before) << cs.line;
+        EXPECT_EQ(c.session.currentViewName(), cs.viewName ? QString::fromLatin1(cs.viewName) : before) << cs.line;
     }
 
     EXPECT_EQ(c.interpreter.execute("view focus OFF"), QStringLiteral("Dimension view focus off"));
-    EXPECT_FALSE(c.host.focus);
+    EXPECT_FALSE(c.session.viewFocus());
     EXPECT_EQ(c.interpreter.execute("view focus ON"),
         QStringLiteral("Dimension view focus on \u2014 each standard view shows only its own dimensions"));
-    EXPECT_TRUE(c.host.focus);
+    EXPECT_TRUE(c.session.viewFocus());
 
     // The box's x = 0 face: along its stored plane normal, +X.
     EXPECT_EQ(c.interpreter.execute("view face box/f1"), QStringLiteral("Viewing box/f1 head-on"));
-    EXPECT_TRUE(c.host.currentDirection.IsEqual(gp_Dir(1, 0, 0), 1e-12));
+    EXPECT_TRUE(c.session.viewDirection().IsEqual(gp_Dir(1, 0, 0), 1e-12));
     // A cylinder looks along its axis.
     EXPECT_EQ(c.interpreter.execute("view face cyl/F1"), QStringLiteral("Viewing cyl/F1 head-on"));
-    EXPECT_TRUE(c.host.currentDirection.IsEqual(gp_Dir(0, 0, 1), 1e-12));
+    EXPECT_TRUE(c.session.viewDirection().IsEqual(gp_Dir(0, 0, 1), 1e-12));
+    EXPECT_EQ(c.interpreter.execute("view front"), QStringLiteral("View set to front"));
+    EXPECT_TRUE(c.session.viewDirection().IsEqual(gp_Dir(0, -1, 0), 1e-12));
 }
 
 TEST(DescribeCommand, WordRulesPickTheDocumentAndThePart)
@@ -200,9 +210,9 @@ TEST(DescribeCommand, WordRulesPickTheDocumentAndThePart)
     velto::ModelIndex model;
     model.addPart(QStringLiteral("Bracket"), QStringLiteral("bracket"), velto::test::makeBox(100, 50, 5));
     model.addPart(QStringLiteral("B"), QStringLiteral("pin"), velto::test::makeCylinder(5, 20));
-    velto::FeatureCache cache;
-    velto::HeadlessCommandHost host(nullptr, &model);
-    CommandInterpreter interpreter(&model, &cache, nullptr, nullptr, &host);
+    velto::ModelSession session;
+    session.loadParts(model);
+    CommandInterpreter& interpreter = session.interpreter();
 
     const QString text = velto::describeModelText(model);
     const QString geometry = velto::describeGeometryJson(model);
@@ -223,8 +233,7 @@ TEST(DescribeCommand, WordRulesPickTheDocumentAndThePart)
     for (const auto& cs : cases)
         EXPECT_EQ(interpreter.execute(QString::fromUtf8(cs.line)), cs.reply) << cs.line;
 
-    velto::ModelIndex empty;
-    CommandInterpreter idle(&empty, &cache, nullptr, nullptr, &host);
+    velto::ModelSession idle;
     for (const char* line : { "describe", "query F1", "show off", "view front" })
-        EXPECT_EQ(idle.execute(QString::fromUtf8(line)), QStringLiteral("No model loaded")) << line;
+        EXPECT_EQ(idle.runCommand(QString::fromUtf8(line)), QStringLiteral("No model loaded")) << line;
 }

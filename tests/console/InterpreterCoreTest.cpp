@@ -2,8 +2,9 @@
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
-#include "tests/support/HeadlessCommandHost.h"
+#include "session/ModelSession.h"
 
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -38,48 +39,48 @@ TEST(InterpreterHelp, MatchesTheReviewedTextLineForLine)
     EXPECT_FALSE(CommandInterpreter::helpText().endsWith(QLatin1Char('\n')));
 }
 
-// A loaded box with the real service behind a headless host.
+// A model session holding a box, counting its change notices.
 struct Console {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, &datums, &host };
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    int changeNotifications = 0;
 
     Console()
     {
+        velto::ModelIndex model;
         model.addPart(QStringLiteral("0:1:1:1"), QStringLiteral("Box"), velto::test::makeBox(10, 20, 30));
-        host.rebuildDrawingViews();
+        session.loadParts(std::move(model));
+        session.setDimensionsChangedCallback([this] { ++changeNotifications; });
     }
+    const velto::ModelIndex& model() const { return session.model(); }
+    QString run(const QString& line) { return session.runCommand(line); }
 };
 
 TEST(InterpreterUndoRedo, GoThroughTheHostAndTheService)
 {
     Console c;
-    const velto::PartIndex& part = c.model.parts.front();
+    const velto::PartIndex& part = c.model().parts.front();
     ASSERT_TRUE(c.service.addStraightEdgeLength(part.edges[0].edge, "0:1:1:1/E1", gp_Dir(0, -1, 0)).ok);
     ASSERT_EQ(c.service.records().size(), 1u);
 
-    EXPECT_EQ(c.interpreter.execute("UNDO"), "Dimension edit undone");
+    EXPECT_EQ(c.run("UNDO"), "Dimension edit undone");
     EXPECT_EQ(c.service.records().size(), 0u);
-    EXPECT_EQ(c.host.changeNotifications, 1);
-    EXPECT_EQ(c.interpreter.execute("undo"), "Nothing to undo");
-    EXPECT_EQ(c.host.changeNotifications, 1) << "a failed undo refreshes nothing";
-    EXPECT_EQ(c.interpreter.execute(" Redo "), "Dimension edit redone");
+    EXPECT_EQ(c.changeNotifications, 1);
+    EXPECT_EQ(c.run("undo"), "Nothing to undo");
+    EXPECT_EQ(c.changeNotifications, 1) << "a failed undo refreshes nothing";
+    EXPECT_EQ(c.run(" Redo "), "Dimension edit redone");
     EXPECT_EQ(c.service.records().size(), 1u);
-    EXPECT_EQ(c.interpreter.execute("redo"), "Nothing to redo");
-    EXPECT_EQ(c.host.changeNotifications, 2);
+    EXPECT_EQ(c.run("redo"), "Nothing to redo");
+    EXPECT_EQ(c.changeNotifications, 2);
 }
 
 TEST(InterpreterDispatch, LaterCommandsAreNotAnsweredWithPlaceholders)
 {
     Console c;
-    EXPECT_EQ(c.interpreter.execute("list extra words"),
-        QStringLiteral("0:1:1:1  \"Box\" \u2014 6 faces, 12 edges, 8 vertices"));
-    EXPECT_EQ(
-        c.interpreter.execute("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
-    EXPECT_EQ(c.interpreter.execute(""), "");
-    EXPECT_EQ(c.interpreter.execute(" \t \n"), "");
+    EXPECT_EQ(c.run("list extra words"), QStringLiteral("0:1:1:1  \"Box\" \u2014 6 faces, 12 edges, 8 vertices"));
+    EXPECT_EQ(c.run("\tFrobnicate   x"), QStringLiteral("Unknown command \"frobnicate\" \u2014 type help"));
+    EXPECT_EQ(c.run(""), "");
+    EXPECT_EQ(c.run(" \t \n"), "");
 }
 
 TEST(InterpreterDispatch, ModelNamesCannotBreakOrColourTheReply)
@@ -111,53 +112,53 @@ TEST(InterpreterDispatch, ModelNamesCannotBreakOrColourTheReply)
     EXPECT_EQ(lines.back(), QStringLiteral("nul  \"a\\x00b\" \u2014 6 faces, 12 edges, 8 vertices"));
 }
 
-// A host whose undo fails inside the geometry kernel.
-struct ThrowingHost : velto::HeadlessCommandHost {
-    using HeadlessCommandHost::HeadlessCommandHost;
-    const char* message = "";
-    bool undoDimensionEdit() override { throw Standard_ConstructionError(message); }
-};
-
+// A display whose presentation fails inside the geometry kernel, so that
+// an undo throws on its way back.
 TEST(InterpreterDispatch, KernelExceptionsKeepTheirMessage)
 {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    ThrowingHost host(&service, &model);
-    CommandInterpreter interpreter(&model, nullptr, &service, nullptr, &host);
-    host.message = "gp_Dir() - input vector has zero norm";
-    EXPECT_EQ(interpreter.execute(QStringLiteral("undo")), "Command failed: gp_Dir() - input vector has zero norm");
+    Console c;
+    velto::test::RecordingDisplay display;
+    c.session.setDisplay(&display);
+    const char* message = "";
+    display.onPresent = [&] { throw Standard_ConstructionError(message); };
+    const velto::PartIndex& part = c.model().parts.front();
+    ASSERT_TRUE(c.service.addStraightEdgeLength(part.edges[0].edge, "0:1:1:1/E1", gp_Dir(0, -1, 0)).ok);
+    ASSERT_TRUE(c.service.addStraightEdgeLength(part.edges[1].edge, "0:1:1:1/E2", gp_Dir(0, -1, 0)).ok);
+    message = "gp_Dir() - input vector has zero norm";
+    EXPECT_EQ(c.run(QStringLiteral("undo")), "Command failed: gp_Dir() - input vector has zero norm");
     // Without a message the kernel's exception type says what went wrong.
-    host.message = "";
-    EXPECT_EQ(interpreter.execute(QStringLiteral("undo")), "Command failed: Standard_ConstructionError");
+    message = "";
+    EXPECT_EQ(c.run(QStringLiteral("undo")), "Command failed: Standard_ConstructionError");
+    c.session.setDisplay(nullptr);
 }
 
-TEST(HeadlessHost, StyleOverrideAndConvertFollowTheEditContract)
+TEST(SessionHost, StyleOverrideAndConvertFollowTheEditContract)
 {
     Console c;
-    const velto::PartIndex& part = c.model.parts.front();
+    const velto::PartIndex& part = c.model().parts.front();
     const QString id = c.service.addStraightEdgeLength(part.edges[0].edge, "0:1:1:1/E1", gp_Dir(0, -1, 0)).record.id;
     velto::DimensionStyle style;
     style.precision = 3;
-    EXPECT_FALSE(c.host.setDimensionStyleOverride(QStringLiteral("nope"), style));
-    EXPECT_EQ(c.host.changeNotifications, 0);
-    ASSERT_TRUE(c.host.setDimensionStyleOverride(id, style));
+    EXPECT_FALSE(c.session.setDimensionStyleOverride(QStringLiteral("nope"), style));
+    EXPECT_EQ(c.changeNotifications, 0);
+    ASSERT_TRUE(c.session.setDimensionStyleOverride(id, style));
     const velto::DimensionRecord* record = c.service.findDimension(id);
     ASSERT_NE(record, nullptr);
     EXPECT_EQ(record->styleName, "Custom");
     EXPECT_EQ(record->style.name, "Custom");
     EXPECT_EQ(record->precision, 3);
     EXPECT_TRUE(record->styleOverride);
-    EXPECT_EQ(c.host.changeNotifications, 1);
+    EXPECT_EQ(c.changeNotifications, 1);
     // A length is neither a radius nor a diameter; kind 5 is no target.
-    EXPECT_FALSE(c.host.convertDimension(id, 3));
-    EXPECT_FALSE(c.host.convertDimension(id, 5));
-    EXPECT_EQ(c.host.changeNotifications, 1);
+    EXPECT_FALSE(c.session.convertDimension(id, 3));
+    EXPECT_FALSE(c.session.convertDimension(id, 5));
+    EXPECT_EQ(c.changeNotifications, 1);
 }
 
-TEST(HeadlessHost, ReattachMeasuresAgainWithTheNewReference)
+TEST(SessionHost, ReattachMeasuresAgainWithTheNewReference)
 {
     Console c;
-    const velto::PartIndex& part = c.model.parts.front();
+    const velto::PartIndex& part = c.model().parts.front();
     // Find a 10 mm and a 30 mm edge of the 10 x 20 x 30 box.
     int ten = 0;
     int thirty = 0;
@@ -174,7 +175,7 @@ TEST(HeadlessHost, ReattachMeasuresAgainWithTheNewReference)
     EXPECT_NEAR(made.record.modelValue, 10.0, 1e-9);
 
     QString error;
-    ASSERT_TRUE(c.host.reattachReference(made.record.id, 0, QStringLiteral("e%1").arg(thirty), error))
+    ASSERT_TRUE(c.session.reattachReference(made.record.id, 0, QStringLiteral("e%1").arg(thirty), error))
         << error.toStdString();
     const velto::DimensionRecord* record = c.service.findDimension(made.record.id);
     ASSERT_NE(record, nullptr);
@@ -196,11 +197,11 @@ TEST(HeadlessHost, ReattachMeasuresAgainWithTheNewReference)
     };
     for (const Row& row : rows) {
         QString rowError;
-        EXPECT_FALSE(c.host.reattachReference(row.id, row.index, row.target, rowError)) << row.target.toStdString();
+        EXPECT_FALSE(c.session.reattachReference(row.id, row.index, row.target, rowError)) << row.target.toStdString();
         EXPECT_EQ(rowError, row.error);
     }
     // One undo brings the old reference back.
-    EXPECT_TRUE(c.host.undoDimensionEdit());
+    EXPECT_TRUE(c.session.undoDimensionEdit());
     EXPECT_NEAR(c.service.findDimension(made.record.id)->modelValue, 10.0, 1e-9);
 }
 

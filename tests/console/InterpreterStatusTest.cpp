@@ -5,7 +5,7 @@
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
 #include "recognition/cache/FeatureCache.h"
-#include "tests/support/HeadlessCommandHost.h"
+#include "session/ModelSession.h"
 #include "tests/support/PlaceholderTranslator.h"
 
 #include "tests/support/ShapeFixtures.h"
@@ -21,21 +21,18 @@ namespace {
 
 // A 10 x 20 x 30 box with one measured edge.
 struct Console {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, &features, &service, &datums, &host };
+    velto::ModelSession session;
+    CommandInterpreter& interpreter = session.interpreter();
     QString dimensionId;
 
     Console()
     {
+        velto::ModelIndex model;
         model.addPart(QStringLiteral("0:1:1:1"), QStringLiteral("Box"), velto::test::makeBox(10, 20, 30));
-        host.rebuildDrawingViews();
+        session.loadParts(std::move(model));
         interpreter.execute(QStringLiteral("measure edge E1"));
-        if (!service.records().empty())
-            dimensionId = service.records().front().id;
+        if (!session.dimensionRecords().empty())
+            dimensionId = session.dimensionRecords().front().id;
     }
 };
 
@@ -109,10 +106,8 @@ TEST(InterpreterStatus, FailingLinesOfEveryFamilyAreMarked)
 
 TEST(InterpreterStatus, WithoutAModelEveryModelCommandFails)
 {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, nullptr, &host };
+    velto::ModelSession session;
+    CommandInterpreter& interpreter = session.interpreter();
     for (const char* line : { "list", "query E1", "measure edge E1", "describe features" }) {
         EXPECT_EQ(interpreter.execute(QString::fromLatin1(line)), "No model loaded");
         EXPECT_TRUE(interpreter.lastLineFailed()) << line;

@@ -2,9 +2,10 @@
 #include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/VertexIds.h"
 
@@ -20,9 +21,12 @@ class MeasureBatchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        velto::ModelIndex model;
         model.addPart("p", "box", velto::test::makeBox(100, 50, 20));
-        host.rebuildDrawingViews();
-        const velto::PartIndex& part = model.parts.front();
+        session.loadParts(std::move(model));
+        session.setDisplay(&display);
+        session.setDimensionsChangedCallback([this] { ++changeNotifications; });
+        const velto::PartIndex& part = session.model().parts.front();
         o = vertexAt(part, gp_Pnt(0, 0, 0));
         x = vertexAt(part, gp_Pnt(100, 0, 0));
         y = vertexAt(part, gp_Pnt(0, 50, 0));
@@ -35,10 +39,13 @@ protected:
         redoBefore = service.redoDepth();
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, nullptr, &service, nullptr, &host };
+    void TearDown() override { session.setDisplay(nullptr); }
+
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    CommandInterpreter& interpreter = session.interpreter();
+    int changeNotifications = 0;
     QString o, x, y, z;
     std::size_t undoBefore = 0;
     std::size_t redoBefore = 0;
@@ -87,8 +94,8 @@ TEST_F(MeasureBatchTest, TheFirstFailingLineRollsTheBatchBack)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const int refreshes = host.refreshCount;
-        const int notifications = host.changeNotifications;
+        const int refreshes = display.presentCount;
+        const int notifications = changeNotifications;
         QStringList replies = { "stale" };
         QString error;
         EXPECT_FALSE(interpreter.runMeasureBatch(c.lines, replies, error));
@@ -100,8 +107,8 @@ TEST_F(MeasureBatchTest, TheFirstFailingLineRollsTheBatchBack)
         EXPECT_EQ(service.redoDepth(), redoBefore);
         if (!c.lines.isEmpty()) {
             // The view is told to show the restored records.
-            EXPECT_GT(host.refreshCount, refreshes);
-            EXPECT_GT(host.changeNotifications, notifications);
+            EXPECT_GT(display.presentCount, refreshes);
+            EXPECT_GT(changeNotifications, notifications);
         }
     }
 }
@@ -119,7 +126,8 @@ TEST_F(MeasureBatchTest, RefusesToStartInsideAnotherTransaction)
     EXPECT_TRUE(service.inTransaction());
     EXPECT_TRUE(service.rollbackTransaction());
 
-    CommandInterpreter noService(&model, nullptr, nullptr, nullptr, &host);
+    velto::ModelIndex model = session.model();
+    CommandInterpreter noService(&model, nullptr, nullptr, nullptr, &session);
     EXPECT_FALSE(noService.runMeasureBatch({ "measure distance " + o + " " + x }, replies, error));
     EXPECT_EQ(error, "Dimension batch is empty");
 }

@@ -6,8 +6,8 @@
 #include "drawing/DimensionPlane.h"
 #include "drawing/DrawingViewSet.h"
 #include "planning/DatumManager.h"
+#include "session/ModelSession.h"
 
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -40,26 +40,28 @@ constexpr double kPi = std::numbers::pi;
 // The default style shows one decimal.
 constexpr double kShownPrecision = 0.051;
 
-// An interpreter over a real dimension service, datum manager and headless
-// host, with the given parts loaded in order.
+// A model session with the given parts loaded in order, counting its change
+// notices.
 struct Console {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    std::unique_ptr<velto::HeadlessCommandHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
+    CommandInterpreter* interpreter = &session.interpreter();
+    int changeNotifications = 0;
 
     explicit Console(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex model;
         for (const auto& [id, shape] : parts)
             model.addPart(id, id, shape);
-        host = std::make_unique<velto::HeadlessCommandHost>(&service, &model);
-        host->rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, nullptr, &service, &datums, host.get());
+        session.loadParts(std::move(model));
+        session.setDimensionsChangedCallback([this] { ++changeNotifications; });
     }
 
-    QString run(const QString& line) { return interpreter->execute(line); }
-    const velto::PartIndex& part(int i = 0) const { return model.parts[static_cast<size_t>(i)]; }
+    QString run(const QString& line) { return session.runCommand(line); }
+    const velto::ModelIndex& model() const { return session.model(); }
+    const velto::PartIndex& part(int i = 0) const { return model().parts[static_cast<size_t>(i)]; }
     std::size_t count() const { return service.records().size(); }
     const DimensionRecord& last() const { return service.records()[service.records().size() - 1]; }
 };
@@ -283,8 +285,7 @@ TEST_F(MeasureOnBlock, BadLinesAnswerTheirRefusalAndStoreNothing)
         { "measure coordinate " + far + " x 0 inf 0", "Coordinate origin must contain three numbers" },
         { "measure coordinate " + far + " w", "Coordinate axis must be X, Y or Z" },
         // Coordinate systems.
-        { "measure edge " + edge + " cs:", "No active coordinate system \u2014 use cs active <csId>" },
-        { "measure edge " + edge + " cs:active", "Unknown coordinate system \"active\" \u2014 use cs list" },
+        { "measure edge " + edge + " cs:", "cs:<id> applies only to measure coordinate/distance" },
         { "measure distance " + origin + " " + px + " x cs:Nowhere",
             "Unknown coordinate system \"Nowhere\" \u2014 use cs list" },
         { "measure cs:nowhere", "Unknown coordinate system \"nowhere\" \u2014 use cs list" },
@@ -297,6 +298,14 @@ TEST_F(MeasureOnBlock, BadLinesAnswerTheirRefusalAndStoreNothing)
         EXPECT_EQ(console.count(), 0u);
         EXPECT_EQ(console.service.undoDepth(), undoBefore) << "a refused line leaves no undo step";
     }
+
+    // Without a frame there is no active one to measure in.
+    console.datums().clear();
+    EXPECT_TEXT(
+        console.run("measure edge " + edge + " cs:"), "No active coordinate system \u2014 use cs active <csId>");
+    EXPECT_TEXT(
+        console.run("measure edge " + edge + " cs:active"), "Unknown coordinate system \"active\" \u2014 use cs list");
+    EXPECT_EQ(console.count(), 0u);
 }
 
 // Each kind's row of the measure table: a line one id short or one id over
@@ -359,7 +368,7 @@ TEST_F(MeasureOnBlock, RefusalsThatNeedACoordinateSystem)
     velto::CoordinateSystemRecord frame;
     frame.id = QStringLiteral("A");
     frame.ownerId = QStringLiteral("Block");
-    ASSERT_TRUE(console.datums.addCoordinateSystem(frame));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(frame));
     const QString origin = v(0, 0, 0);
     const QString px = v(100, 0, 0);
     const QString edge = e(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
@@ -382,16 +391,13 @@ TEST_F(MeasureOnBlock, RefusalsThatNeedACoordinateSystem)
     }
 }
 
-TEST_F(MeasureOnBlock, ViewerNotReadyRefusesBeforeAnythingElse)
+TEST_F(MeasureOnBlock, WithoutADimensionServiceTheViewerIsNotReady)
 {
-    console.host->viewerReady = false;
-    EXPECT_TEXT(console.run("measure edge E1"), "Viewer is not ready");
-    EXPECT_TEXT(console.run("measure nonsense"), "Viewer is not ready");
-    EXPECT_EQ(console.count(), 0u);
-
-    CommandInterpreter withoutService(&console.model, nullptr, nullptr, &console.datums, console.host.get());
-    console.host->viewerReady = true;
+    velto::ModelIndex model = console.model();
+    CommandInterpreter withoutService(&model, nullptr, nullptr, &console.datums(), &console.session);
     EXPECT_TEXT(withoutService.execute("measure edge E1"), "Viewer is not ready");
+    EXPECT_TEXT(withoutService.execute("measure nonsense"), "Viewer is not ready");
+    EXPECT_EQ(console.count(), 0u);
 }
 
 TEST_F(MeasureOnBlock, DistanceAlongOneWorldAxisPicksThatAxisAndItsTrueLengthView)
@@ -442,7 +448,7 @@ TEST_F(MeasureOnBlock, DistanceAlongOneWorldAxisPicksThatAxisAndItsTrueLengthVie
 TEST_F(MeasureOnBlock, AnAuxiliaryViewCanBeNamedWhenItShowsTheAxis)
 {
     // A view looking along (0, 1, 1) holds X in its plane but not Y.
-    const QString aux = console.host->drawingViews().ensureViewForDirection(gp_Dir(0, 1, 1), "test")->id;
+    const QString aux = console.session.drawingViews().ensureViewForDirection(gp_Dir(0, 1, 1), "test")->id;
     ASSERT_EQ(aux, "aux-1");
     const QString a = v(0, 0, 0);
     const QString b = v(100, 60, 20);
@@ -508,14 +514,15 @@ TEST_F(MeasureOnBlock, CoordinateSystemsMeasureAlongTheirAxesAndTagTheRecord)
     turned.xDir = gp_Dir(0, 1, 0);
     turned.yDir = gp_Dir(-1, 0, 0);
     turned.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(turned)); // becomes active
+    ASSERT_TRUE(console.datums().addCoordinateSystem(turned));
+    ASSERT_TRUE(console.datums().setActiveCoordinateSystem(turned.id));
     velto::CoordinateSystemRecord oblique;
     oblique.id = QStringLiteral("Oblique");
     oblique.ownerId = QStringLiteral("Owner");
     oblique.xDir = gp_Dir(1, 1, 0);
     oblique.yDir = gp_Dir(-1, 1, 0);
     oblique.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(oblique));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(oblique));
 
     const QString origin = v(0, 0, 0);
     const QString corner = v(100, 60, 20);
@@ -570,7 +577,7 @@ TEST_F(MeasureOnBlock, ObliqueFrameAxisStaysTheMeasuredDirectionWhereverItIsRead
     oblique.xDir = gp_Dir(1, 1, 0);
     oblique.yDir = gp_Dir(-1, 1, 0);
     oblique.zDir = gp_Dir(0, 0, 1);
-    ASSERT_TRUE(console.datums.addCoordinateSystem(oblique));
+    ASSERT_TRUE(console.datums().addCoordinateSystem(oblique));
     const QString corner = v(100, 60, 20);
     const struct {
         QString line;
@@ -594,7 +601,7 @@ TEST_F(MeasureOnBlock, ObliqueFrameAxisStaysTheMeasuredDirectionWhereverItIsRead
         EXPECT_NEAR(stored->modelValue, c.value, 1e-9);
         // The measuring plane holds the frame's axis, not world X or Y.
         gp_Ax3 plane;
-        ASSERT_TRUE(velto::resolveDimensionPlane(*stored, console.model, plane));
+        ASSERT_TRUE(velto::resolveDimensionPlane(*stored, console.model(), plane));
         const gp_Dir measured = c.reference == 2 ? gp_Dir(1, 1, 0) : gp_Dir(-1, 1, 0);
         EXPECT_NEAR(plane.Direction().Dot(measured), 0.0, 1e-9);
     }
@@ -613,7 +620,7 @@ TEST_F(MeasureOnBlock, MeasureEntryAnswersWithAStatus)
     ASSERT_TRUE(result.ok) << result.error.toStdString();
     EXPECT_EQ(result.record.type, DimensionKind::EdgeLength);
     EXPECT_NE(console.service.findDimension(result.record.id), nullptr);
-    EXPECT_GE(console.host->changeNotifications, 1) << "the host displayed the new dimension";
+    EXPECT_GE(console.changeNotifications, 1) << "the host displayed the new dimension";
 }
 
 TEST(MeasureReply, FillsEveryPlaceholderInOnePass)

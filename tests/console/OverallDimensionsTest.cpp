@@ -11,8 +11,8 @@
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/steel/BoxSection.h"
 
+#include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -82,18 +82,19 @@ class OverallDimensions : public ::testing::Test {
 protected:
     void load(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex built;
         for (const auto& [id, shape] : parts)
-            model.addPart(id, id, shape);
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
+            built.addPart(id, id, shape);
+        session.loadParts(std::move(built));
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    velto::HeadlessCommandHost host { &service, &model };
-    CommandInterpreter interpreter { &model, &features, &service, &datums, &host };
+    velto::ModelSession session;
+    const velto::ModelIndex& model = session.model();
+    velto::DimensionService& service = session.dimensionService();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
+    velto::FeatureCache& features = session.features();
+    CommandInterpreter& interpreter = session.interpreter();
 };
 
 TEST_F(OverallDimensions, PlateGetsItsThreeExtentsOnceWithCounts)
@@ -180,7 +181,7 @@ TEST_F(OverallDimensions, TieRodMeasuresEndToEnd)
     shorter.modelValue = 120.65;
     ASSERT_TRUE(service.updateDimension(shorter));
     velto::DimensionAuditReport report;
-    velto::auditDimensions(report, model, service.records().toVector(), 8, &features, &datums);
+    velto::auditDimensions(report, model, service.records().toVector(), 8, &features, &datums());
     EXPECT_TRUE(report.missing.contains(QStringLiteral("overall/z"))) << report.missing.join(' ').toStdString();
     interpreter.addOverallDimensions(model.parts.front(), reply, &added);
     EXPECT_EQ(added, 0) << reply.toStdString();
@@ -316,7 +317,7 @@ TEST_F(OverallDimensions, UnsupportedPartChangesNothing)
     EXPECT_FALSE(covered);
     EXPECT_EQ(interpreter.execute(QStringLiteral("dimension overall")), reply);
     EXPECT_TRUE(service.records().empty());
-    EXPECT_EQ(host.changeNotifications, 0);
+    EXPECT_EQ(service.undoDepth(), 0u);
 }
 
 // In an assembly, another part's overall records never cover this part's

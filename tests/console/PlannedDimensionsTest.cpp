@@ -6,11 +6,12 @@
 #include "core/PartIndex.h"
 #include "planning/DatumManager.h"
 #include "recognition/cache/FeatureCache.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -196,50 +197,52 @@ TEST(PlannedDimensionsHeadless, AllOrNothingIdempotentAndPinned)
     EXPECT_EQ(session.finish(), 0);
 }
 
-// In process, to see what the entry asks of the host.
+// In process, to see what the entry asks of the session and its display.
 struct PlanEntry : ::testing::Test {
     void SetUp() override
     {
+        velto::ModelIndex model;
         model.addPart(QStringLiteral("P"), QStringLiteral("P"), velto::test::makeBox(100.0, 60.0, 20.0));
-        host = std::make_unique<velto::HeadlessCommandHost>(&service, &model);
-        interpreter = std::make_unique<CommandInterpreter>(&model, &cache, &service, &datums, host.get());
+        session.loadParts(std::move(model));
+        session.setDisplay(&display);
+        session.setDimensionsChangedCallback([this] { ++changeNotifications; });
     }
+
+    void TearDown() override { session.setDisplay(nullptr); }
 
     QString run(const char* plan)
     {
-        return interpreter->renderPlannedDimensions(QJsonDocument::fromJson(QByteArray(plan)).object());
+        return session.renderPlannedDimensions(QJsonDocument::fromJson(QByteArray(plan)).object());
     }
 
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::FeatureCache cache;
-    velto::DatumManager datums;
-    std::unique_ptr<velto::HeadlessCommandHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::test::RecordingDisplay display;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    int changeNotifications = 0;
 };
 
 TEST_F(PlanEntry, ARejectedPlanIsNeitherShownNorAnnounced)
 {
     const QString reply = run(R"({"intents": [{"feature": "overall", "kind": "length"}]})");
     EXPECT_EQ(json(reply).value(QStringLiteral("success")), QJsonValue(false));
-    EXPECT_EQ(host->refreshCount, 0);
-    EXPECT_EQ(host->changeNotifications, 0);
+    EXPECT_EQ(display.presentCount, 0);
+    EXPECT_EQ(changeNotifications, 0);
 }
 
 TEST_F(PlanEntry, AWrittenPlanIsAnnouncedEvenWhenItCannotBeShown)
 {
-    host->refreshError = QStringLiteral("presentation failed");
+    display.presentError = QStringLiteral("presentation failed");
     const QString reply = run(R"({"intents": [{"feature": "overall", "kind": "length", "axis": "x"}]})");
     const QJsonObject result = json(reply);
     EXPECT_EQ(result.value(QStringLiteral("success")), QJsonValue(true));
     EXPECT_EQ(result.value(QStringLiteral("warning")).toString(), QStringLiteral("presentation failed"));
     EXPECT_EQ(service.records().size(), 1U);
-    EXPECT_EQ(host->changeNotifications, 1);
+    EXPECT_EQ(changeNotifications, 1);
 
-    host->refreshError.clear();
+    display.presentError.clear();
     const QString shown = run(R"({"intents": [{"feature": "overall", "kind": "length", "axis": "y"}]})");
     EXPECT_FALSE(json(shown).contains(QStringLiteral("warning")));
-    EXPECT_EQ(host->changeNotifications, 2);
+    EXPECT_EQ(changeNotifications, 2);
     // Arranged around the host's views: the record has a text position.
     for (const velto::DimensionRecord& record : service.records())
         EXPECT_TRUE(record.placement.hasTextPosition) << record.intentKey.toStdString();

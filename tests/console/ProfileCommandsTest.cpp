@@ -1,7 +1,7 @@
 // "profile" and the rolled-section and turned-shaft dimensioning it sends
 // parts to: replies end to end through velto-headless, and the records they
-// write (sides, offsets, views, frames, keys) through an interpreter over the
-// same headless host.
+// write (sides, offsets, views, frames, keys) through the model session
+// velto-headless runs.
 #include "console/CommandInterpreter.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
@@ -13,10 +13,10 @@
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/steel/BentSheet.h"
 #include "recognition/steel/BoxSection.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/QStringPrinter.h"
 #include "tests/recognition/ProfileFixtures.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -70,42 +70,29 @@ struct CatalogGuard {
     }
 };
 
-class RoughnessHost : public velto::HeadlessCommandHost {
-public:
-    using HeadlessCommandHost::HeadlessCommandHost;
-    velto::SurfaceRoughnessStore roughness;
-
-protected:
-    const velto::SurfaceRoughnessStore* hostRoughnessStore() const override { return &roughness; }
-};
-
-// The model, services and frames as velto-headless sets them up.
+// A model session with the given parts, as velto-headless loads them.
 struct Session {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    std::unique_ptr<RoughnessHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::ModelSession session;
+    velto::DimensionService& service = session.dimensionService();
+    // Through the session each time: the model's automatic frames come first.
+    velto::DatumManager& datums() { return session.datums(); }
+    velto::FeatureCache& features = session.features();
 
     explicit Session(const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
     {
+        velto::ModelIndex model;
         for (const auto& [id, shape] : parts)
             model.addPart(id, id, shape);
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        host = std::make_unique<RoughnessHost>(&service, &model);
-        host->rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, host.get());
+        session.loadParts(std::move(model));
     }
     explicit Session(const TopoDS_Shape& shape)
         : Session(std::vector<std::pair<QString, TopoDS_Shape>> { { QStringLiteral("P"), shape } })
     {
     }
 
-    QString run(const QString& line) { return interpreter->execute(line); }
-    const velto::PartIndex& part() const { return model.parts.front(); }
+    QString run(const QString& line) { return session.runCommand(line); }
+    const velto::ModelIndex& model() const { return session.model(); }
+    const velto::PartIndex& part() const { return model().parts.front(); }
 
     const DimensionRecord* byKey(const QString& key) const
     {
@@ -122,7 +109,7 @@ struct Session {
             count += record.intentKey.startsWith(prefix) ? 1 : 0;
         return count;
     }
-    QString partFrameId() const { return velto::findPartCoordinateSystem(datums, part().id)->id; }
+    QString partFrameId() const { return velto::findPartCoordinateSystem(session.datums(), part().id)->id; }
 
     // "P/F<n>" of the planar face whose centroid satisfies the test.
     QString face(const std::function<bool(const gp_Pnt&)>& at) const
@@ -203,7 +190,7 @@ TEST(AngleSteelCommand, CopesAreMeasuredFromThePartFrame)
     Session session(copedAngle());
     const QString reply = session.run(QStringLiteral("profile dimension"));
     EXPECT_EQ(reply, QStringLiteral("Created 4 cross-section/length dimension(s), 2 cope dimension(s)"));
-    const gp_Pnt origin = velto::findPartCoordinateSystem(session.datums, QStringLiteral("P"))->origin;
+    const gp_Pnt origin = velto::findPartCoordinateSystem(session.datums(), QStringLiteral("P"))->origin;
     const QString endWall = session.face([](const gp_Pnt& c) { return std::abs(c.Z() - 180.0) < 1e-6; });
     const QString sideWall = session.face([](const gp_Pnt& c) { return std::abs(c.Y() - 60.0) < 1e-6; });
     const DimensionRecord* end = session.byKey(QStringLiteral("profile/P/angle/cope-") + endWall.mid(2));
@@ -222,7 +209,7 @@ TEST(AngleSteelCommand, APartThatIsNoLongerAnAngleChangesNothing)
     DimensionRecord kept;
     kept.intentKey = QStringLiteral("profile/P/angle/leg-A");
     session.service.commitDimension(kept);
-    EXPECT_EQ(session.interpreter->dimensionAngleSteel(session.part()),
+    EXPECT_EQ(session.session.interpreter().dimensionAngleSteel(session.part()),
         QStringLiteral("Angle-steel recognition lost its match for P"));
     EXPECT_EQ(session.service.records().size(), 1u);
 }
@@ -362,7 +349,7 @@ struct PlateSession : Session {
         frame.type = velto::CoordinateSystemType::Part;
         frame.ownerId = QStringLiteral("P");
         frame.origin = gp_Pnt(20, 20, 0);
-        EXPECT_TRUE(datums.addCoordinateSystem(frame));
+        EXPECT_TRUE(datums().addCoordinateSystem(frame));
         left = face([](const gp_Pnt& c) { return std::abs(c.X() - 30.0) < 1e-6; });
         right = face([](const gp_Pnt& c) { return std::abs(c.X() - 130.0) < 1e-6; });
         front = face([](const gp_Pnt& c) { return std::abs(c.Y() - 40.0) < 1e-6; });
@@ -379,7 +366,7 @@ struct PlateSession : Session {
         reference.type = velto::ReferenceKind::Face;
         velto::SurfaceRoughnessRecord record(reference, gp_Pnt());
         record.raValue = 1.6;
-        const velto::SurfaceRoughnessResult added = host->roughness.add(record);
+        const velto::SurfaceRoughnessResult added = session.addSurfaceRoughness(record);
         EXPECT_TRUE(added.ok) << added.error.toStdString();
     }
     QString left, right, front, back;
@@ -509,7 +496,8 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
         << shaftLine->toStdString();
 
     Session noService(velto::test::makeBox());
-    CommandInterpreter bare(&noService.model, &noService.features, nullptr, &noService.datums, noService.host.get());
+    velto::ModelIndex model = noService.model();
+    CommandInterpreter bare(&model, &noService.features, nullptr, &noService.datums(), &noService.session);
     EXPECT_EQ(bare.execute(QStringLiteral("profile dimension Q")), QStringLiteral("Viewer is not ready"));
 }
 

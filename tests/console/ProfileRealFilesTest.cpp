@@ -9,9 +9,9 @@
 #include "planning/frames/PartFrames.h"
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/steel/BentSheet.h"
+#include "session/ModelSession.h"
 
 #include "tests/console/QStringPrinter.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
 
@@ -26,24 +26,13 @@ using velto::DimensionRecord;
 namespace {
 
 struct RealSession {
-    velto::ModelIndex model;
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::FeatureCache features;
-    std::unique_ptr<velto::HeadlessCommandHost> host;
-    std::unique_ptr<CommandInterpreter> interpreter;
+    velto::ModelSession session;
+    const velto::DimensionService& service = session.dimensionService();
 
-    explicit RealSession(const velto::ModelIndex& source)
-        : model(source)
-    {
-        velto::ensureAssemblyCoordinateSystem(datums, QString());
-        for (const velto::PartIndex& part : model.parts)
-            velto::ensurePartCoordinateSystem(datums, part);
-        velto::createAssemblyDatums(datums, model);
-        host = std::make_unique<velto::HeadlessCommandHost>(&service, &model);
-        host->rebuildDrawingViews();
-        interpreter = std::make_unique<CommandInterpreter>(&model, &features, &service, &datums, host.get());
-    }
+    explicit RealSession(const velto::ModelIndex& source) { session.loadParts(source); }
+
+    QString run(const QString& line) { return session.runCommand(line); }
+    const velto::ModelIndex& model() const { return session.model(); }
 
     // Key and value of every record, for the log and the checks.
     std::vector<std::pair<QString, double>> values() const
@@ -80,8 +69,8 @@ TEST(ProfileRealFiles, AngleBarGetsItsSection)
         = velto::test::realStepFile(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step"));
     ASSERT_TRUE(file.ok());
     RealSession session(file.model());
-    ASSERT_EQ(session.model.parts.size(), 1u);
-    const QString reply = session.interpreter->execute(QStringLiteral("profile dimension"));
+    ASSERT_EQ(session.model().parts.size(), 1u);
+    const QString reply = session.run(QStringLiteral("profile dimension"));
     log("angle bar", reply, session);
     EXPECT_EQ(reply, QStringLiteral("Created 4 cross-section/length dimension(s)"));
     EXPECT_NEAR(session.value(QStringLiteral("/angle/leg-A")), 40.0, 1e-6);
@@ -99,7 +88,7 @@ TEST(ProfileRealFiles, BentClampGetsFlangesNotesAndExtents)
     // The clamp is bent from 10 mm sheet (one 90-degree bend, inner radius 10).
     velto::setBentSheetCatalog({ { 10.0 }, 0.3 });
     RealSession session(file.model());
-    const QString reply = session.interpreter->execute(QStringLiteral("profile dimension"));
+    const QString reply = session.run(QStringLiteral("profile dimension"));
     velto::setBentSheetCatalog(before);
     log("clamp", reply, session);
     EXPECT_TRUE(reply.startsWith(QLatin1String("Created 3 flange/thickness dimension(s) and 1 bend note(s)")))

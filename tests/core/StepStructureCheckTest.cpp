@@ -9,8 +9,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <optional>
 #include <sstream>
+#include <streambuf>
 #include <string>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace velto {
 namespace {
@@ -59,6 +67,26 @@ TEST(StepStructureCheck, RefusesWhatTheKernelWouldRecurseOn)
             "The STEP file cannot be read: its lists are nested more than 200 deep." },
         { "reference to an entity not in the file", "#1=EDGE_LOOP('',(#2,#99));#2=A();",
             "The STEP file cannot be read: entity #1 refers to #99, which the file does not define." },
+        // The kernel keeps ids in 32-bit integers.
+        { "id of 2^31 referred to", "#1=VERTEX_POINT('',#2147483648);#2147483648=CARTESIAN_POINT('',(0.,0.,0.));",
+            "The STEP file cannot be read: entity id #2147483648 is larger than 2147483647." },
+        { "id of 2^31 defined first", "#2147483648=CARTESIAN_POINT('',(0.,0.,0.));",
+            "The STEP file cannot be read: entity id #2147483648 is larger than 2147483647." },
+        { "id of 60 digits", "#1=A(#" + QByteArray(60, '9') + ");",
+            "The STEP file cannot be read: entity id #9999999999999999999999999999999999999999... is larger than "
+            "2147483647." },
+        // Shape healing crashes on a circle of radius 1e200.
+        { "radius 1.E300", "#1=CIRCLE('',#2,1.E300);#2=A();",
+            "The STEP file cannot be read: entity #1 holds the number 1.E300, far beyond the size of any part." },
+        { "negative coordinate", "#5=CARTESIAN_POINT('',(0.,-2.5E+30,0.));",
+            "The STEP file cannot be read: entity #5 holds the number -2.5E+30, far beyond the size of any part." },
+        { "integer of 31 digits", "#1=CIRCLE('',#2,1" + QByteArray(30, '0') + ");#2=A();",
+            "The STEP file cannot be read: entity #1 holds the number 1000000000000000000000000000000, far beyond "
+            "the size of any part." },
+        { "leading fraction zeros", "#1=A(0.000001E36);",
+            "The STEP file cannot be read: entity #1 holds the number 0.000001E36, far beyond the size of any part." },
+        { "exponent without a point", "#1=A((1E300));",
+            "The STEP file cannot be read: entity #1 holds the number 1E300, far beyond the size of any part." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -84,6 +112,13 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
         { "diamond is no cycle", "#1=A(#2,#3);#2=B(#4);#3=C(#4);#4=D();", 4, 4, 2, 3 },
         { "chain of 1000", chain(1000), 1000, 999, 2, 1000 },
         { "200 nested parentheses", nested(200), 1, 0, 200, 1 },
+        { "largest id", "#2147483647=A(#2);#2=B();", 2, 1, 2, 2 },
+        // Digits in keywords, enumerations and binary literals are no
+        // numbers; volumes, small and negative numbers stay below the limit.
+        { "numbers below the limit",
+            "#1=AXIS2_PLACEMENT_3D('',#2,.PIECEWISE_BEZIER_KNOTS.,\"0123456789012345678901234567890123\");"
+            "#2=A(9.99E29,-9.99E+29,1.E-300,14644822.6361138,0.00000999E34,000000000000000000000000000000000001.);",
+            2, 1, 2, 2 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +148,57 @@ TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
     EXPECT_EQ(streamed.entities, scanStepStructure(text).entities);
 }
 
+// An endless stream of spaces, like a device that never reaches its end.
+// It sets the caller's cancel flag once it has served `cancelAfter` bytes and
+// gives up at `limit`, so that a scan that ignores the flag ends all the same.
+class EndlessSpaces : public std::streambuf {
+public:
+    EndlessSpaces(std::atomic_bool& cancel, std::size_t cancelAfter, std::size_t limit)
+        : m_cancel(cancel)
+        , m_cancelAfter(cancelAfter)
+        , m_limit(limit)
+        , m_chunk(64 * 1024, ' ')
+    {
+    }
+    std::size_t served = 0;
+
+protected:
+    int_type underflow() override
+    {
+        if (served >= m_limit)
+            return traits_type::eof();
+        if (served >= m_cancelAfter)
+            m_cancel.store(true);
+        served += m_chunk.size();
+        setg(m_chunk.data(), m_chunk.data(), m_chunk.data() + m_chunk.size());
+        return traits_type::to_int_type(m_chunk.front());
+    }
+
+private:
+    std::atomic_bool& m_cancel;
+    std::size_t m_cancelAfter;
+    std::size_t m_limit;
+    std::string m_chunk;
+};
+
+TEST(StepStructureCheck, ScanOfAnEndlessStreamStopsAtTheCancelFlag)
+{
+    std::atomic_bool cancel = false;
+    EndlessSpaces spaces(cancel, 4 << 20, 512 << 20);
+    std::istream stream(&spaces);
+    const StepStructureScan scan = scanStepStructure(stream, &cancel);
+    EXPECT_TRUE(scan.cancelled);
+    EXPECT_TRUE(scan.error.isEmpty());
+    // Within a chunk or two of the flag, not at the stream's far end.
+    EXPECT_LT(spaces.served, std::size_t { 8 << 20 });
+
+    // A flag set before the call reads nothing.
+    std::atomic_bool preset = true;
+    std::istringstream text(stepFile("#1=A();").toStdString());
+    EXPECT_TRUE(scanStepStructure(text, &preset).cancelled);
+    EXPECT_FALSE(scanStepStructure(stepFile("#1=A();")).cancelled);
+}
+
 QString writeText(const QString& name, const QByteArray& text)
 {
     const QString path = test::tempPath(name);
@@ -138,10 +224,27 @@ QByteArray selfReferencingBox()
     return text.toLatin1();
 }
 
+// A cylinder as the STEP writer writes it, with the radius of its first
+// circle replaced.
+QByteArray cylinderWithCircleRadius(const QString& radius)
+{
+    const QString path = test::tempPath(QStringLiteral("cylinder.step"));
+    EXPECT_TRUE(test::writeStep(test::makeCylinder(), path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("CIRCLE\\('',#\\d+,([0-9.E+-]+)\\)")).match(text);
+    EXPECT_TRUE(match.hasMatch());
+    text.replace(match.capturedStart(1), match.capturedLength(1), radius);
+    return text.toLatin1();
+}
+
 TEST(StepReader, RefusesHostileStructureInsteadOfEndingTheProcess)
 {
     // Without the check the first overflows the kernel's stack in its edge
-    // translation, the second in its parser.
+    // translation, the second in its parser; the third crashes the parser
+    // in its entity table, the fourth shape healing during the transfer.
     const struct {
         const char* name;
         QByteArray text;
@@ -149,6 +252,10 @@ TEST(StepReader, RefusesHostileStructureInsteadOfEndingTheProcess)
     } cases[] = {
         { "self-referencing edge", selfReferencingBox(), "refers to itself." },
         { "100,000 nested parentheses", stepFile(nested(100000)), "nested more than 200 deep." },
+        { "entity id of 2^31", stepFile("#1=VERTEX_POINT('',#2147483648);#2147483648=CARTESIAN_POINT('',(0.,0.,0.));"),
+            "entity id #2147483648 is larger than 2147483647." },
+        { "circle of radius 1.E300", cylinderWithCircleRadius(QStringLiteral("1.E300")),
+            "holds the number 1.E300, far beyond the size of any part." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -158,6 +265,45 @@ TEST(StepReader, RefusesHostileStructureInsteadOfEndingTheProcess)
         EXPECT_TRUE(result.error.startsWith(QStringLiteral("The STEP file cannot be read: ")))
             << result.error.toStdString();
         EXPECT_TRUE(result.error.endsWith(QLatin1String(c.error))) << result.error.toStdString();
+    }
+}
+
+TEST(StepReader, ACircleFarLargerThanAnyPartButBelowTheLimitStillReads)
+{
+    // The limit leaves room: the kernel reads a radius of 1e29 without harm.
+    const StepImportResult result = readStepFile(
+        writeText(QStringLiteral("wide.step"), cylinderWithCircleRadius(QStringLiteral("1.E29"))), nullptr, {});
+    EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_FALSE(result.document.IsNull());
+}
+
+// Runs the reader on its own thread and waits at most `limit` for it. A
+// reader that hangs is left behind (detached), so the test fails instead of
+// hanging the suite.
+std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<StepImportResult>>();
+    std::future<StepImportResult> answer = done->get_future();
+    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
+    if (answer.wait_for(limit) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+TEST(StepReader, OnlyRegularFilesAreOpened)
+{
+    // A FIFO blocks the open until a writer comes; /dev/zero never ends.
+    const QString fifo = test::tempPath(QStringLiteral("pipe.step"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = test::tempPath(QStringLiteral("zero.step"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero"), link, test::tempDir() }) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<StepImportResult> result = readWithin(path, std::chrono::seconds(60));
+        ASSERT_TRUE(result.has_value()) << "the reader hangs";
+        EXPECT_TRUE(result->document.IsNull());
+        EXPECT_FALSE(result->cancelled);
+        EXPECT_EQ(result->error, "Cannot open the selected file: it is not a regular file.");
     }
 }
 

@@ -15,6 +15,7 @@
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <QJsonDocument>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
@@ -187,6 +188,23 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
     EXPECT_NEAR(splineCircle.arcs[0].centre.y(), -1, 1e-6);
     EXPECT_TRUE(splineCircle.arcs[0].isFullCircle());
     EXPECT_EQ(splineCircle.arcs[0].visibility, SegmentVisibility::Hidden);
+
+    // A spline arc from 10 to 100 degrees, run either way, is a quarter arc
+    // that starts where the curve does: (2 + 4 cos a, -(1 + 4 sin a)).
+    const Handle(Geom_Curve) splineArc = GeomConvert::CurveToBSplineCurve(
+        new Geom_TrimmedCurve(new Geom_Circle(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 0, 1)), 4), 10 * deg, 100 * deg));
+    for (const auto& [curve, startDegrees] :
+        std::vector<std::pair<Handle(Geom_Curve), double>> { { splineArc, 10.0 }, { splineArc->Reversed(), 100.0 } }) {
+        ProjectedView arc;
+        sampleProjectedEdges(BRepBuilderAPI_MakeEdge(curve).Edge(), SegmentVisibility::Visible,
+            ProjectedSegmentRole::Sharp, part, settings, view("top"), arc);
+        ASSERT_EQ(arc.arcs.size(), 1) << startDegrees;
+        EXPECT_NEAR(arc.arcs[0].radius, 4, 1e-6);
+        expectPoint(arc.arcs[0].centre, 2, -1, "spline arc centre");
+        EXPECT_NEAR(std::abs(arc.arcs[0].sweep), 90 * deg, 1e-6);
+        expectPoint(arc.arcs[0].pointAt(arc.arcs[0].startAngle), 2 + 4 * std::cos(startDegrees * deg),
+            -(1 + 4 * std::sin(startDegrees * deg)), "spline arc start");
+    }
 
     // Seen at an angle a circle is an ellipse: chords only.
     ProjectedView oblique;

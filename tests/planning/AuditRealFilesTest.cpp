@@ -62,12 +62,14 @@ std::map<QString, std::vector<const FeatureCoverage*>> coverageByPart(
     std::map<QString, std::vector<const FeatureCoverage*>> byPart;
     std::size_t next = 0;
     for (const PartIndex& part : model.parts) {
+        // With two or more parts the report names each feature's part.
+        const QString prefix = model.parts.size() >= 2 ? part.id + QLatin1Char('/') : QString();
         const FeatureGraph& graph = cache.featureGraph(part);
         for (std::size_t i = 0; i < graph.features.size() && next < report.features.size(); ++i, ++next) {
-            EXPECT_EQ(report.features[next].id, graph.features[i].id);
+            EXPECT_EQ(report.features[next].id, prefix + graph.features[i].id);
             byPart[part.id].push_back(&report.features[next]);
         }
-        if (next < report.features.size() && report.features[next].id == QLatin1String("profile"))
+        if (next < report.features.size() && report.features[next].id == prefix + QLatin1String("profile"))
             byPart[part.id].push_back(&report.features[next++]);
     }
     EXPECT_EQ(next, report.features.size());
@@ -134,7 +136,7 @@ TEST(AuditRealFiles, AuditAfterOverallAndHolePlans)
             SCOPED_TRACE(what.toStdString());
             const FeatureCoverage* coverage = nullptr;
             for (const FeatureCoverage* c : byPart.at(planned.part)) {
-                if (c->id == planned.feature)
+                if (c->id == planned.feature || c->id == planned.part + QLatin1Char('/') + planned.feature)
                     coverage = c;
             }
             ASSERT_NE(coverage, nullptr);

@@ -186,6 +186,34 @@ TEST_F(TwoHolePlate, PositionDuplicatesAndDerivableSpacing)
     EXPECT_TRUE(report.redundant.empty());
 }
 
+// In an assembly every part has its own "overall" and "hole-group-A": the
+// report names the part of each, so no two missing keys read alike.
+TEST_F(TwoHolePlate, AssemblyNamesThePartOfEveryFeature)
+{
+    ModelIndex assembly = model;
+    assembly.addPart(QStringLiteral("Q"), QStringLiteral("copy"), part.shape);
+    const std::vector<DimensionRecord> records {
+        dimension(QStringLiteral("x1"), DimensionKind::PointDistance, 25.0, { corner, holeA }, DistanceAxis::X),
+        dimension(QStringLiteral("x2"), DimensionKind::PointDistance, 75.0,
+            { vertexId(part, gp_Pnt(100, 0, 10)), holeA }, DistanceAxis::X),
+    };
+    DimensionAuditReport report;
+    auditDimensions(report, assembly, records, 8, nullptr, nullptr);
+
+    EXPECT_EQ(featureJson(report, QStringLiteral("P/hole-group-A")).value(QStringLiteral("position")),
+        QJsonValue(QStringLiteral("ok")));
+    EXPECT_EQ(featureJson(report, QStringLiteral("Q/hole-group-A")).value(QStringLiteral("position")),
+        QJsonValue(QStringLiteral("missing")));
+    EXPECT_TRUE(featureJson(report, QStringLiteral("overall")).isEmpty());
+    for (const char* key : { "P/overall/x", "Q/overall/x", "Q/hole-group-A/position" })
+        EXPECT_TRUE(report.missing.contains(QLatin1String(key))) << key;
+    EXPECT_FALSE(report.missing.contains(QStringLiteral("P/hole-group-A/position")));
+    EXPECT_EQ(report.missing.removeDuplicates(), 0);
+    for (const QString& key : report.missing)
+        EXPECT_TRUE(key.startsWith(QLatin1String("P/")) || key.startsWith(QLatin1String("Q/"))) << key.toStdString();
+    EXPECT_EQ(redundantReasons(report), QStringList { QStringLiteral("x2 duplicate P/hole-group-A/position") });
+}
+
 TEST_F(TwoHolePlate, OnlyValidDimensionsCover)
 {
     for (const DimensionState state : { DimensionState::Dangling, DimensionState::Invalid }) {
@@ -829,7 +857,7 @@ FeatureGraph unequalLegs(const PartIndex& part)
     return angleGraph(part, 40.0, 30.0);
 }
 
-RecognizedHoles noHoles(const TopoDS_Shape&)
+RecognizedHoles noHoles(const PartIndex&)
 {
     return RecognizedHoles();
 }

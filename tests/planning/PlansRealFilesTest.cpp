@@ -40,7 +40,7 @@ TEST(PlansRealFiles, HoleAndBlendPlansOfTheTestParts)
         const test::RealStepFile& file = test::realStepFile(QString::fromLatin1(name));
         ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
         for (const PartIndex& part : file.model().parts) {
-            const std::vector<HoleRecord> holes = recognizeHoles(part.shape).holes;
+            const std::vector<HoleRecord> holes = recognizeHoles(part).holes;
             for (const HolePositionStyle style : { HolePositionStyle::PointDistance, HolePositionStyle::Progressive }) {
                 const HoleDimensioningPlan plan = dimensionHoles(part, holes, style);
                 std::size_t members = 0;

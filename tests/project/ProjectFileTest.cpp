@@ -5,16 +5,27 @@
 #include "sheet/TitleBlockTemplate.h"
 #include "tests/project/RecordEquality.h"
 #include "tests/project/RecordSamples.h"
+#include "tests/support/FileSizeLimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <future>
+#include <memory>
+#include <thread>
+#include <utility>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace velto;
 using namespace velto::test;
@@ -426,6 +437,140 @@ TEST(ProjectFile, FailedSavesKeepThePreviousFile)
     EXPECT_FALSE(writeProjectFile(w.dir.filePath(QStringLiteral("nowhere/p.vlt")),
         StepSourceIdentity { w.step, QString(64, QLatin1Char('0')) }, ProjectData {}, ModelIndex {}, error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// The disk fills up while a project smaller than the writer's buffer is
+// written: the bytes are accepted into the buffer and fail only when flushed.
+TEST(ProjectFile, AFullDiskDuringASmallSaveKeepsThePreviousFile)
+{
+    Workspace w;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, ProjectData {}, ModelIndex {}, error)) << error.toStdString();
+    const QByteArray before = readBytes(w.project);
+
+    ProjectData content;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(3);
+    const QString probe = w.dir.filePath(QStringLiteral("probe.vlt"));
+    ASSERT_TRUE(writeProjectFile(probe, w.step, content, ModelIndex {}, error)) << error.toStdString();
+    const qint64 size = QFileInfo(probe).size();
+    ASSERT_GT(size, 8192) << size;
+    ASSERT_LT(size, 16384) << size;
+
+    for (const rlim_t limit : { rlim_t { 0 }, rlim_t { 8192 }, static_cast<rlim_t>(size - 1) }) {
+        SCOPED_TRACE(limit);
+        error.clear();
+        bool saved = true;
+        {
+            test::FileSizeLimit full(limit);
+            saved = writeProjectFile(w.project, w.step, content, ModelIndex {}, error);
+        }
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(error, QStringLiteral("File too large"));
+        EXPECT_EQ(readBytes(w.project), before);
+    }
+    // No temporary file is left beside the project.
+    EXPECT_EQ(QDir(w.dir.filePath(QStringLiteral("projects"))).entryList(QDir::Files),
+        QStringList { QStringLiteral("bracket.vlt") });
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    EXPECT_EQ(read.dimensions.size(), 3u);
+}
+
+// Two records with one id would both be hit by an edit or a deletion by id:
+// the later ones are given new ids, the first keeps its own, and the reader
+// says what it changed.
+TEST(ProjectFile, RepeatedRecordIdsAreRenumberedAndReported)
+{
+    Workspace w;
+    ProjectData content;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(4);
+    content.surfaceRoughness = sampleRoughness();
+    content.surfaceRoughness.resize(2);
+    const QString firstId = QStringLiteral("0b6e6a52-4c3f-4f0e-9a39-3d1c2f6b8e11");
+    content.dimensions[0].id = firstId;
+    content.dimensions[2].id = firstId;
+    // The same UUID in braces and capitals is the same id.
+    content.dimensions[3].id = QStringLiteral("{0B6E6A52-4C3F-4F0E-9A39-3D1C2F6B8E11}");
+    content.surfaceRoughness[1].id = content.surfaceRoughness[0].id;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.dimensions.size(), 4u);
+    ASSERT_EQ(read.surfaceRoughness.size(), 2u);
+    EXPECT_EQ(read.dimensions[0].id, firstId);
+    EXPECT_EQ(read.dimensions[1].id, content.dimensions[1].id);
+    EXPECT_EQ(read.surfaceRoughness[0].id, content.surfaceRoughness[0].id);
+    const QString renumbered[] = { read.dimensions[2].id, read.dimensions[3].id, read.surfaceRoughness[1].id };
+    for (const QString& id : renumbered) {
+        EXPECT_FALSE(QUuid::fromString(id).isNull()) << id.toStdString();
+        EXPECT_NE(QUuid::fromString(id), QUuid::fromString(firstId));
+        EXPECT_NE(QUuid::fromString(id), QUuid::fromString(content.surfaceRoughness[0].id));
+    }
+    EXPECT_NE(renumbered[0], renumbered[1]);
+    EXPECT_EQ(read.loadNotes,
+        QStringList({ "Dimension 3 repeated the id of dimension 1 and was given the new id " + renumbered[0],
+            "Dimension 4 repeated the id of dimension 1 and was given the new id " + renumbered[1],
+            "Surface roughness 2 repeated the id of surface roughness 1 and was given the new id " + renumbered[2] }));
+    // Everything else of the records is as written.
+    DimensionRecord third = read.dimensions[2];
+    third.id = content.dimensions[2].id;
+    EXPECT_TRUE(sameDimension(third, content.dimensions[2]));
+
+    // Saved back, the file is clean.
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    ProjectData again;
+    ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+    EXPECT_TRUE(again.loadNotes.isEmpty()) << again.loadNotes.join('\n').toStdString();
+    EXPECT_EQ(again.dimensions[2].id, renumbered[0]);
+}
+
+// A FIFO blocks an open until a writer comes, and a device never ends.
+TEST(ProjectFile, OnlyRegularFilesAreReadOrHashed)
+{
+    Workspace w;
+    const QString fifo = w.dir.filePath(QStringLiteral("projects/pipe.vlt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Without the check the read would wait for a writer; this one comes
+    // once the read has returned, or after a minute at most, so that a
+    // failing test does not hang.
+    std::promise<void> readReturned;
+    std::thread writer([fifo, returned = readReturned.get_future()] {
+        returned.wait_for(std::chrono::seconds(60));
+        const int fd = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+    });
+    ProjectData read;
+    QString error;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(readProjectFile(fifo, read, error));
+    readReturned.set_value();
+    writer.join();
+    EXPECT_EQ(error, "Not a regular file: " + fifo);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+
+    for (const QString& path : { fifo, QStringLiteral("/dev/zero"), w.dir.path() }) {
+        SCOPED_TRACE(path.toStdString());
+        // Hashed on a thread of its own: without the check /dev/zero is
+        // hashed for ever, and the thread is then left behind.
+        auto done = std::make_shared<std::promise<std::pair<QString, QString>>>();
+        std::future<std::pair<QString, QString>> answer = done->get_future();
+        std::thread([path, done] {
+            QString message;
+            const QString digest = computeFileSha256(path, message);
+            done->set_value({ digest, message });
+        }).detach();
+        ASSERT_EQ(answer.wait_for(std::chrono::seconds(60)), std::future_status::ready) << "the hash never ends";
+        const auto [digest, message] = answer.get();
+        EXPECT_TRUE(digest.isEmpty());
+        EXPECT_EQ(message, "Not a regular file: " + path);
+    }
 }
 
 // The digest taken when the model was loaded keeps saving possible after the

@@ -113,8 +113,10 @@ bool hasTwin(const ModelIndex& model, const QString& id)
 }
 
 // Every record that came back valid names geometry that matches what it
-// named before, and carries the value of that geometry.
-void expectNoWrongBinding(const ProjectData& project, const ReassociationResult& result, const ModelIndex& after)
+// named before, and carries the value of that geometry (face areas within
+// `areaTolerance`, relative).
+void expectNoWrongBinding(
+    const ProjectData& project, const ReassociationResult& result, const ModelIndex& after, double areaTolerance = 1e-6)
 {
     ASSERT_EQ(result.dimensions.size(), project.dimensions.size());
     for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
@@ -131,7 +133,8 @@ void expectNoWrongBinding(const ProjectData& project, const ReassociationResult&
         const char* key = record.type == DimensionKind::FaceArea ? "area" : "length";
         if (record.type != DimensionKind::Leader) {
             const double expected = before.signature.value(QLatin1String(key)).toDouble();
-            EXPECT_NEAR(record.modelValue, expected, 1e-6 * std::max(1.0, expected)) << before.id.toStdString();
+            const double tolerance = record.type == DimensionKind::FaceArea ? areaTolerance : 1e-6;
+            EXPECT_NEAR(record.modelValue, expected, tolerance * std::max(1.0, expected)) << before.id.toStdString();
         }
     }
 }
@@ -175,9 +178,13 @@ TEST(ReassociationRealFiles, AssemblyRewrittenByAnotherExporter)
     expectNoWrongBinding(project, result, after);
 }
 
-// Every surface and curve turned into B-splines: faces and edges that were
-// analytic no longer match their kind and are left dangling; vertices and
-// what was a B-spline already are found, twins aside.
+// Every surface and curve turned into B-splines. Circles are still read as
+// circles and found, like vertices and what was a B-spline already; planes
+// and lines no longer match their kind and are left dangling. Cylinders are
+// read as cylinders, but the kernel integrates the areas of these rational
+// splines at a fixed order (a half cylinder of 157.08 comes out 157.30), so
+// a face whose area the signature weighs heavily may still be refused. Twins
+// aside.
 TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -187,23 +194,31 @@ TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
     const ModelIndex after = transformed(
         before, [](const TopoDS_Shape& shape) { return BRepBuilderAPI_NurbsConvert(shape, Standard_True).Shape(); });
     const ProjectData project = sampleProject(before);
-    int expectedRecovered = 0;
-    for (const DimensionRecord& record : project.dimensions) {
-        const QJsonObject& signature = record.references[0].signature;
-        if (hasTwin(before, record.references[0].id))
-            continue;
-        if (record.type == DimensionKind::Leader
-            || signature.value(QLatin1String("surfaceKind")).toString() == QLatin1String("freeform")
-            || signature.value(QLatin1String("curveKind")).toString() == QLatin1String("curve"))
-            ++expectedRecovered;
-    }
     ReassociationResult result;
     reassociateAnnotations(project, kOtherFile, after, result);
     EXPECT_EQ(result.exactCount, 0);
-    EXPECT_EQ(result.recoveredCount, expectedRecovered);
-    EXPECT_EQ(result.danglingCount, static_cast<int>(project.dimensions.size()) - expectedRecovered);
+    ASSERT_EQ(result.dimensions.size(), project.dimensions.size());
+    int cylinders = 0;
+    for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
+        const GeometryReference& reference = project.dimensions[i].references[0];
+        SCOPED_TRACE(reference.id.toStdString());
+        if (hasTwin(before, reference.id))
+            continue;
+        const QString surface = reference.signature.value(QLatin1String("surfaceKind")).toString();
+        const QString curve = reference.signature.value(QLatin1String("curveKind")).toString();
+        const bool found = result.dimensions[i].state == DimensionState::Valid;
+        if (surface == QLatin1String("cylinder")) {
+            cylinders += found ? 1 : 0;
+            continue;
+        }
+        const bool keepsItsKind = project.dimensions[i].type == DimensionKind::Leader
+            || surface == QLatin1String("freeform") || curve == QLatin1String("curve")
+            || curve == QLatin1String("circle");
+        EXPECT_EQ(found, keepsItsKind);
+    }
+    EXPECT_GT(cylinders, 0);
     EXPECT_GT(result.danglingCount, 0);
-    expectNoWrongBinding(project, result, after);
+    expectNoWrongBinding(project, result, after, 3e-3);
 }
 
 // The whole assembly moved: nothing lies where it was, nothing is bound.

@@ -60,7 +60,7 @@ TEST(FaceAdjacencyRealFiles, GraphsOfTheMachinedParts)
         // plain through hole meets everything outside it at a ridge; a
         // countersink meets its bore at a ridge and a drill point meets the
         // wall above it in a valley.
-        const RecognizedHoles holes = recognizeHoles(part.shape);
+        const RecognizedHoles holes = recognizeHoles(part);
         int checked = 0;
         for (const HoleRecord& hole : holes.holes) {
             const auto segmentOf = [&hole](int face) {

@@ -131,7 +131,7 @@ TEST(FeatureCache, RecognitionThatThrowsGivesNoFeaturesAndAReason)
         return recognizeFeatures(part);
     };
     const FeatureCache::HoleRecogniser holes
-        = [](const TopoDS_Shape&) -> RecognizedHoles { throw Standard_NullObject(); };
+        = [](const PartIndex&) -> RecognizedHoles { throw Standard_NullObject(); };
     ModelIndex model;
     model.addPart(QStringLiteral("b"), QStringLiteral("broken"), test::makeBoxWithHoles());
     model.addPart(QStringLiteral("f"), QStringLiteral("fine"), test::makeBox(10, 20, 30));

@@ -92,7 +92,7 @@ TEST(RecognitionHelpers, AxialRangeUsesCircleCentresAndLineEnds)
         ASSERT_TRUE(axialRange(part, face, down, min, max));
         EXPECT_NEAR(min, 100 - 35, 1e-9);
         EXPECT_NEAR(max, 100 - 5, 1e-9);
-        EXPECT_TRUE(isForwardCylinder(face));
+        EXPECT_TRUE(isOuterCylinder(face));
         checked = true;
     }
     EXPECT_TRUE(checked);

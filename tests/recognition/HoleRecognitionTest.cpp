@@ -2,6 +2,7 @@
 
 #include "core/PartIndex.h"
 
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
@@ -194,6 +195,53 @@ TEST(HoleRecognition, CounterboredHoleIsEnteredFromTheCounterbore)
     EXPECT_NEAR(hole.segments[1].startDepth, 6.0, kEps);
     EXPECT_NEAR(hole.segments[1].endDepth, 20.0, kEps);
     EXPECT_EQ(hole.faces.size(), 2u);
+}
+
+// Parts whose cylinders (and circles) are stored as splines make the holes
+// of the analytic parts above.
+TEST(HoleRecognition, SplineCylindersMakeTheSameHoles)
+{
+    // Every curve and surface a spline: the through hole of the holed block
+    // and a counterbored hole.
+    const RecognizedHoles box = recognizeHoles(test::freeformCopy(test::makeBoxWithHoles()));
+    const auto through
+        = std::find_if(box.holes.begin(), box.holes.end(), [](const HoleRecord& h) { return h.through; });
+    ASSERT_NE(through, box.holes.end());
+    EXPECT_NEAR(through->diameter, 10.0, kEps);
+    EXPECT_NEAR(through->depth, 20.0, kEps);
+    EXPECT_NEAR(std::abs(through->direction.Z()), 1.0, kEps);
+
+    const RecognizedHoles counterbored
+        = recognizeHoles(test::freeformCopy(cutAll(BRepPrimAPI_MakeBox(40, 40, 20).Shape(),
+            { cylinder(gp_Pnt(20, 20, -1), gp::DZ(), 6.8, 22), cylinder(gp_Pnt(20, 20, 14), gp::DZ(), 11, 7) })));
+    ASSERT_EQ(counterbored.holes.size(), 1u);
+    const HoleRecord& hole = counterbored.holes[0];
+    EXPECT_EQ(hole.kind, HoleKind::Counterbored);
+    EXPECT_TRUE(hole.through);
+    EXPECT_NEAR(hole.diameter, 6.8, kEps);
+    EXPECT_NEAR(hole.counterboreDiameter, 11.0, kEps);
+    EXPECT_NEAR(hole.counterboreDepth, 6.0, kEps);
+    EXPECT_NEAR(hole.depth, 20.0, kEps);
+    expectPoint(hole.entryPoint, 20, 20, 20);
+    expectDirection(hole.direction, 0, 0, -1);
+
+    // Spline walls, a plane bottom: the blind hole stays blind.
+    const RecognizedHoles walls = recognizeHoles(test::splineSurfacesCopy(test::makeBoxWithHoles()));
+    ASSERT_EQ(walls.holes.size(), 2u);
+    const auto blind
+        = std::find_if(walls.holes.begin(), walls.holes.end(), [](const HoleRecord& h) { return !h.through; });
+    ASSERT_NE(blind, walls.holes.end());
+    EXPECT_EQ(blind->kind, HoleKind::Plain);
+    EXPECT_NEAR(blind->diameter, 8.0, kEps);
+    EXPECT_NEAR(blind->depth, 10.0, kEps);
+    expectPoint(blind->entryPoint, 75, 30, 20);
+    expectDirection(blind->direction, 0, 0, -1);
+
+    // A spline boss standing on a plate is no hole.
+    EXPECT_TRUE(recognizeHoles(test::freeformCopy(BRepAlgoAPI_Fuse(BRepPrimAPI_MakeBox(40, 40, 10).Shape(),
+                                   cylinder(gp_Pnt(20, 20, 10), gp::DZ(), 10, 5))
+                                                      .Shape()))
+                    .holes.empty());
 }
 
 TEST(HoleRecognition, CountersunkHoleFromToolsOfOppositeAxisSense)

@@ -4,12 +4,14 @@
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/graph/FeatureGraph.h"
 
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Builder.hxx>
 #include <TopoDS_Compound.hxx>
@@ -108,6 +110,50 @@ TEST(ModelDescriptionJson, FreeFormFacesAndPartsWithoutBounds)
     EXPECT_EQ(empty.keys(), (QStringList { "edges", "faces", "id", "name", "vertices" }));
     const QJsonObject features = parsed(describeFeaturesJson(model, "e"))["parts"].toArray().at(0).toObject();
     EXPECT_EQ(features.keys(), (QStringList { "archetype", "features", "id", "name" }));
+}
+
+// A cone's apex is a degenerate edge without a curve: it stands at the apex,
+// not at the origin. A pin stored as splines shows its side as a cylinder
+// and its rims as circles.
+TEST(ModelDescriptionJson, ConeApexAndSplineCylinderByTheirGeometry)
+{
+    ModelIndex model;
+    model.addPart(QStringLiteral("c"), QStringLiteral("cone"),
+        BRepPrimAPI_MakeCone(gp_Ax2(gp_Pnt(10, 20, 0), gp_Dir(0, 0, 1)), 5.0, 0.0, 8.0).Shape());
+    model.addPart(QStringLiteral("p"), QStringLiteral("pin"), test::freeformCopy(test::makeCylinder(5, 20)));
+    const QJsonArray parts = parsed(describeGeometryJson(model)).value(QStringLiteral("parts")).toArray();
+    ASSERT_EQ(parts.size(), 2);
+
+    int apexes = 0;
+    for (const QJsonValue& edge : parts.at(0).toObject().value(QStringLiteral("edges")).toArray()) {
+        if (edge.toObject().value(QStringLiteral("length")).toDouble() != 0.0)
+            continue;
+        ++apexes;
+        EXPECT_EQ(compact(edge.toObject().value(QStringLiteral("from")).toArray()), QStringLiteral("[10,20,8]"));
+        EXPECT_EQ(compact(edge.toObject().value(QStringLiteral("to")).toArray()), QStringLiteral("[10,20,8]"));
+    }
+    EXPECT_EQ(apexes, 1);
+
+    QStringList faceKinds;
+    for (const QJsonValue& face : parts.at(1).toObject().value(QStringLiteral("faces")).toArray()) {
+        faceKinds << face.toObject().value(QStringLiteral("kind")).toString();
+        if (face.toObject().value(QStringLiteral("kind")).toString() == QLatin1String("cylinder")) {
+            EXPECT_EQ(face.toObject().value(QStringLiteral("radius")).toDouble(), 5.0);
+            const QString axis = compact(face.toObject().value(QStringLiteral("axisDir")).toArray());
+            EXPECT_TRUE(axis == QLatin1String("[0,0,1]") || axis == QLatin1String("[0,0,-1]")) << axis.toStdString();
+        }
+    }
+    // Only circles and cylinders are read out of splines; the ends stay free-form.
+    EXPECT_EQ(faceKinds, (QStringList { "cylinder", "freeform", "freeform" }));
+    int circles = 0;
+    for (const QJsonValue& edge : parts.at(1).toObject().value(QStringLiteral("edges")).toArray()) {
+        if (edge.toObject().value(QStringLiteral("kind")).toString() != QLatin1String("circle"))
+            continue;
+        ++circles;
+        EXPECT_EQ(edge.toObject().value(QStringLiteral("radius")).toDouble(), 5.0);
+        EXPECT_TRUE(edge.toObject().value(QStringLiteral("closed")).toBool());
+    }
+    EXPECT_EQ(circles, 2);
 }
 
 TEST(ModelDescriptionJson, FilterAndEmptyModel)

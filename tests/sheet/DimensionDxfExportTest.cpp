@@ -1,6 +1,6 @@
 #include "sheet/export/DimensionDxfExport.h"
 
-#include "tests/sheet/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/DxfSummary.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace velto {
 namespace {
@@ -290,6 +297,191 @@ TEST(DxfFrameReader, ArcsWithAMirroredExtrusionLandOnTheOtherSide)
     // The object x axis points along world -x: centre (30, 0) is at x -30.
     EXPECT_NEAR(result.entities[0].a.x(), -30, 1e-9);
     EXPECT_NEAR(result.entities[1].a.x(), -35, 1e-9);
+}
+
+// A DXF file written by hand, group code and value on a line each, as the
+// hostile fixtures need shapes no writer produces.
+QString writeGroups(const QString& name, const QList<QByteArray>& groups)
+{
+    const QString path = test::tempPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(groups.join('\n') + '\n');
+    return path;
+}
+
+QList<QByteArray> line(double x1, double y1, double x2, double y2)
+{
+    return { "0", "LINE", "8", "0", "10", QByteArray::number(x1, 'g', 17), "20", QByteArray::number(y1, 'g', 17), "11",
+        QByteArray::number(x2, 'g', 17), "21", QByteArray::number(y2, 'g', 17) };
+}
+
+QList<QByteArray> insert(const char* block, int columns, int rows, double scale = 1.0)
+{
+    return { "0", "INSERT", "8", "0", "2", block, "10", "0", "20", "0", "41", QByteArray::number(scale, 'g', 17), "42",
+        QByteArray::number(scale, 'g', 17), "70", QByteArray::number(columns), "71", QByteArray::number(rows), "44",
+        "1", "45", "1" };
+}
+
+QList<QByteArray> block(const char* name, const QList<QByteArray>& content)
+{
+    return QList<QByteArray> { "0", "BLOCK", "8", "0", "2", name, "70", "0", "10", "0", "20", "0" } + content
+        + QList<QByteArray> { "0", "ENDBLK" };
+}
+
+QList<QByteArray> dxf(const QList<QByteArray>& blocks, const QList<QByteArray>& entities)
+{
+    return QList<QByteArray> { "0", "SECTION", "2", "BLOCKS" } + blocks
+        + QList<QByteArray> { "0", "ENDSEC", "0", "SECTION", "2", "ENTITIES" } + entities
+        + QList<QByteArray> { "0", "ENDSEC", "0", "EOF" };
+}
+
+// Reads on a thread of its own and waits at most `limit`; a read that runs
+// on is left behind, so that the test fails instead of hanging the suite.
+std::optional<DxfFrameReadResult> readWithin(
+    const QString& path, const DxfFrameReadOptions& options, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<DxfFrameReadResult>>();
+    std::future<DxfFrameReadResult> answer = done->get_future();
+    std::thread([path, options, done] {
+        DxfFrameReadResult result;
+        QString error;
+        readDxfFrameTemplate(path, options, result, error);
+        done->set_value(std::move(result));
+    }).detach();
+    if (answer.wait_for(limit) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+// Arrays and nested references that ask for billions of copies end at the
+// read's caps, quickly, with a message; so does block content past the cap,
+// whether or not it is ever placed.
+TEST(DxfFrameReader, HostileBlocksEndAtTheCaps)
+{
+    QList<QByteArray> arcs;
+    for (int i = 0; i < 60; ++i)
+        arcs += { "0", "ARC", "8", "0", "10", "0", "20", "0", "40", "10", "50", "0", "51", "180" };
+    struct Case {
+        const char* name;
+        QList<QByteArray> groups;
+        std::size_t maxEntities;
+        int lines;
+        const char* message;
+    };
+    const Case cases[] = {
+        // Columns times rows overflows int; one array gives 10,000 copies.
+        { "array of 1,000,000 x 10,000", dxf(block("ONE", line(0, 0, 1, 0)), insert("ONE", 1000000, 10000)), 1000000,
+            10000, nullptr },
+        // 10^12 copies of a line through three levels; the line held in its
+        // block is one of the 1000.
+        { "three nested 100 x 100 arrays",
+            dxf(block("A", line(0, 0, 1, 0)) + block("B", insert("A", 100, 100)) + block("C", insert("B", 100, 100)),
+                insert("C", 100, 100)),
+            1000, 999, "DXF expands to more than 1000 entities; the rest is left out" },
+        // The same with an empty innermost block: only copies, no entities.
+        { "three nested arrays of an empty block",
+            dxf(block("A", {}) + block("B", insert("A", 100, 100)) + block("C", insert("B", 100, 100)),
+                insert("C", 100, 100) + line(0, 0, 1, 1)),
+            1000, 1, "DXF block references expand to more than 4000 copies; the rest is left out" },
+        // 60 arcs of at least 4 segments each, held in a block never placed.
+        { "arcs in a block beyond the cap", dxf(block("ARCS", arcs), {}), 100, 0,
+            "DXF expands to more than 100 entities; the rest is left out" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DxfFrameReadOptions options;
+        options.fitMode = 1;
+        options.maxEntities = c.maxEntities;
+        const std::optional<DxfFrameReadResult> result
+            = readWithin(writeGroups("hostile-blocks.dxf", c.groups), options, std::chrono::seconds(120));
+        ASSERT_TRUE(result.has_value()) << "the read runs on";
+        EXPECT_EQ(result->lineCount, c.lines);
+        if (c.message)
+            EXPECT_TRUE(result->messages.contains(QLatin1String(c.message)))
+                << result->messages.join('|').toStdString();
+    }
+}
+
+// The DXF library allocates a declared count's storage when it reads the
+// count: a few bytes could ask for gigabytes.
+TEST(DxfFrameReader, DeclaredCountsBeyondTheFileAreRefused)
+{
+    struct Case {
+        const char* entity;
+        const char* code;
+        const char* items;
+    };
+    const Case cases[] = {
+        { "LWPOLYLINE", "90", "vertices" },
+        { "SPLINE", "72", "knots" },
+        { "SPLINE", "73", "control points" },
+        { "SPLINE", "74", "fit points" },
+        { "LEADER", "76", "vertices" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entity + std::string(" ") + c.code);
+        const QString path = writeGroups(
+            "declared.dxf", dxf({}, { "0", c.entity, "8", "0", c.code, "10000000", "10", "0", "20", "0" }));
+        DxfFrameReadResult result;
+        QString error;
+        EXPECT_FALSE(readDxfFrameTemplate(path, {}, result, error));
+        EXPECT_EQ(error,
+            QStringLiteral("Failed to read DXF file: %1: a %2 declares 10000000 %3, more than the rest of the file can "
+                           "hold")
+                .arg(path, QLatin1String(c.entity), QLatin1String(c.items)));
+        EXPECT_TRUE(result.entities.empty());
+    }
+
+    // A count the following bytes can hold reads as before; a count hidden in
+    // another entity's group of that code is no count.
+    const QString fair = writeGroups("fair.dxf",
+        dxf({},
+            QList<QByteArray> { "0", "LWPOLYLINE", "8", "0", "90", "3", "70", "0", "10", "0", "20", "0", "10", "10",
+                "20", "0", "10", "10", "20", "10" }
+                + line(0, 20, 10, 20) + QList<QByteArray> { "72", "10000000" }));
+    DxfFrameReadOptions options;
+    options.fitMode = 1;
+    DxfFrameReadResult result;
+    QString error;
+    ASSERT_TRUE(readDxfFrameTemplate(fair, options, result, error)) << error.toStdString();
+    EXPECT_EQ(result.lineCount, 3);
+
+    // Not a regular file: the library's open would wait on a FIFO.
+    const QString fifo = test::tempPath("frame-pipe.dxf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_FALSE(readDxfFrameTemplate(fifo, {}, result, error));
+    EXPECT_EQ(error, "Failed to read DXF file: " + fifo);
+}
+
+// Coordinates near the largest double span infinite bounds, and the fit then
+// turns every point into NaN.
+TEST(DxfFrameReader, FarGeometryIsLeftOutAndTheFitStaysFinite)
+{
+    const QString path = writeGroups("far.dxf",
+        dxf(block("B", line(0, 0, 1, 0)),
+            line(1e308, 1e308, -1e308, -1e308) + line(0, 0, 420, 297)
+                + QList<QByteArray> { "0", "CIRCLE", "8", "0", "10", "0", "20", "0", "40", "1e300" }
+                + insert("B", 1, 1, 1e300)));
+    DxfFrameReadOptions options;
+    options.targetRect = QRectF(0, 0, 210, 148.5);
+    const DxfFrameReadResult result = read(path, options);
+    ASSERT_EQ(result.entities.size(), 1u);
+    expectNear(result.entities[0].a, { 0, 148.5 });
+    expectNear(result.entities[0].b, { 210, 0 });
+    EXPECT_EQ(result.sourceBounds, QRectF(0, 0, 420, 297));
+    EXPECT_EQ(result.messages, QStringList({ "DXF entities farther than 1e+09 from the origin are left out" }));
+
+    // A target so large that the circle's scaled radius overflows.
+    const QString small = writeGroups("small.dxf",
+        dxf({},
+            line(0, 0, 1, 1) + QList<QByteArray> { "0", "CIRCLE", "8", "0", "10", "0.5", "20", "0.5", "40", "0.5" }));
+    options.targetRect = QRectF(0, 0, 1.7e308, 1.7e308);
+    const DxfFrameReadResult huge = read(small, options);
+    ASSERT_EQ(huge.entities.size(), 1u);
+    EXPECT_EQ(huge.entities[0].kind, static_cast<int>(SketchEntityKind::Line));
+    EXPECT_TRUE(huge.messages.contains("DXF entities that do not fit the target finitely are left out"))
+        << huge.messages.join('|').toStdString();
 }
 
 } // namespace

@@ -3,9 +3,9 @@
 
 #include "drawing/dimensions/ProjectedDimension.h"
 
-#include "tests/sheet/FileSizeLimit.h"
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/support/DxfSummary.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "sheet/export/SheetPdfExport.h"
 
-#include "tests/sheet/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/sheet/SheetReportFixture.h"
 #include "tests/support/TestEnvironment.h"
 

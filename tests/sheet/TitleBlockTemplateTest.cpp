@@ -2,7 +2,7 @@
 #include "sheet/TitleBlockState.h"
 #include "sheet/TitleBlockTemplateStore.h"
 
-#include "tests/sheet/FileSizeLimit.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 

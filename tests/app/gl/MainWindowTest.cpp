@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -16,6 +17,9 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -215,6 +219,77 @@ TEST(MainWindow, McpModeEditsAreSavedWithoutWaitingForTheNextCall)
     EXPECT_FALSE(window->isSavePending());
     window->flushPendingAutoSave(); // nothing pending: no second write
     EXPECT_EQ(window->projectWriteCount(), 1);
+}
+
+// Two dimensions with one id in a project: the open gives the second a new
+// id and says so, and a deletion by the id then removes only the first.
+TEST(MainWindow, RepeatedDimensionIdsAreRenumberedOnOpenAndReported)
+{
+    const QString box = stepFile(QStringLiteral("twins.step"), velto::test::makeBox());
+    const QString project = tempPath(QStringLiteral("twins.vlt"));
+    QString firstId;
+    {
+        auto window = shownWindow();
+        window->openFile(box);
+        ASSERT_TRUE(waitForImport(*window));
+        window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
+        window->viewerWidget()->runCommand(QStringLiteral("measure edge E2"));
+        QString error;
+        ASSERT_TRUE(window->saveProjectNow(&error)) << error.toStdString();
+    }
+    {
+        QFile file(project);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonArray dimensions = root.value("dimensions").toArray();
+        ASSERT_EQ(dimensions.size(), 2);
+        firstId = dimensions[0].toObject().value("id").toString();
+        QJsonObject second = dimensions[1].toObject();
+        second.insert("id", firstId);
+        dimensions[1] = second;
+        root.insert("dimensions", dimensions);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(root).toJson());
+    }
+
+    auto window = shownWindow();
+    window->openFile(project);
+    ASSERT_TRUE(waitForImport(*window));
+    const auto records = window->viewerWidget()->dimensionRecords().toVector();
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].id, firstId);
+    EXPECT_NE(records[1].id, firstId);
+    EXPECT_TRUE(status(*window).endsWith(
+        QStringLiteral(" | Dimension 2 repeated the id of dimension 1 and was given the new id %1").arg(records[1].id)))
+        << status(*window).toStdString();
+    window->viewerWidget()->runCommand(QStringLiteral("dimension delete %1").arg(firstId));
+    const auto left = window->viewerWidget()->dimensionRecords().toVector();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].id, records[1].id);
+}
+
+// In MCP mode a save the disk refuses shows in the status bar and goes back
+// to the server, which puts it beside the tool's answer.
+TEST(MainWindow, McpModeSaveFailuresAreReportedToUserAndServer)
+{
+    const QString box = stepFile(QStringLiteral("full.step"), velto::test::makeBox());
+    auto window = shownWindow();
+    window->setMcpMode(true);
+    window->openFile(box);
+    ASSERT_TRUE(waitForImport(*window));
+    window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
+    ASSERT_TRUE(window->isSavePending());
+    QString error;
+    bool saved = true;
+    {
+        velto::test::FileSizeLimit full(0);
+        saved = window->flushPendingAutoSave(&error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(error, QStringLiteral("File too large"));
+    EXPECT_EQ(status(*window), QStringLiteral("Failed to save .vlt project: File too large"));
+    EXPECT_FALSE(QFile::exists(tempPath(QStringLiteral("full.vlt"))));
 }
 
 // A project whose STEP file is gone: the box with its message, or, for an

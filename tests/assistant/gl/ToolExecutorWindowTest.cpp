@@ -1,12 +1,17 @@
 // The tools run against the real main window with small STEP files read by
 // the real reader, as the chat agent and the tool server run them.
 #include "app/MainWindow.h"
+#include "assistant/AssistantWidget.h"
+#include "assistant/ChatAgent.h"
 #include "assistant/ToolExecutor.h"
 #include "core/PartIndex.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/support/LoopbackChatServer.h"
 #include "tests/support/PlaceholderTranslator.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -14,8 +19,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTest>
+#include <QTextBrowser>
 #include <QTranslator>
 
 #include <gtest/gtest.h>
@@ -320,6 +329,55 @@ TEST_F(ToolExecutorWindow, AScreenshotWithoutAPathGoesToAPrivateFolderOfItsOwn)
     const ToolResult named = w.call("screenshot", { { "path", QStringLiteral("  %1 ").arg(chosen) } });
     EXPECT_EQ(named.text.section(QLatin1Char('\n'), 0, 0), "Viewport saved to " + chosen);
     EXPECT_TRUE(QFileInfo(chosen).size() > 0);
+}
+
+// The chat panel's whole road on a real model: the model asks for the part
+// list, the window's own tool answers it, and the answer shows.
+TEST_F(ToolExecutorWindow, TheAssistantPanelListsThePartsOfARealModel)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const ToolResult opened
+        = w.call("open_step", { { "path", QString(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step")) } });
+    ASSERT_FALSE(opened.isError) << opened.text.toStdString();
+    velto::test::LoopbackChatServer server({
+        velto::test::chatAnswer(velto::test::toolCallMessage("c1", "list_parts", "{}")),
+        velto::test::chatAnswer(
+            QJsonObject { { "role", "assistant" }, { "content", "One part: a bent sheet-metal clamp with 18 faces." } },
+            QJsonObject { { "prompt_tokens", 2104 }, { "completion_tokens", 61 }, { "cost", 0.00725 } }),
+    });
+    velto::test::ScopedEnv key("OPENROUTER_API_KEY", QByteArray("sk-window"));
+    QSettings().setValue("llm/baseUrl", server.baseUrl());
+    AssistantWidget panel(w.context);
+    panel.setWindowTitle(QStringLiteral("Assistant"));
+    panel.resize(440, 520);
+    panel.show();
+    auto* input = panel.findChild<QPlainTextEdit*>();
+    input->setPlainText(QStringLiteral("What is open?"));
+    QTest::keyClick(input, Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !panel.agent()->isRunning(); }, 60000));
+
+    const QStringList lines = panel.findChild<QTextBrowser*>()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lines[0], "You: What is open?");
+    EXPECT_EQ(lines[1], QString(QChar(0x2699)) + " list_parts {}");
+    // One part of 18 faces (the file's own description).
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("list_parts ") + QChar(0x2192) + QLatin1Char(' ')));
+    EXPECT_TRUE(lines[2].contains(QLatin1String("18 faces"))) << lines[2].toStdString();
+    EXPECT_EQ(lines[3], "One part: a bent sheet-metal clamp with 18 faces.");
+    ASSERT_EQ(server.requests().size(), 2);
+    const QJsonArray second = QJsonDocument::fromJson(server.requests()[1].toObject()["body"].toString().toUtf8())
+                                  .object()["messages"]
+                                  .toArray();
+    EXPECT_EQ(second.last().toObject()["role"].toString(), "tool");
+    EXPECT_TRUE(second.last().toObject()["content"].toString().contains(QLatin1String("18 faces")));
+
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QDir().mkpath(dir);
+        input->setPlainText(QStringLiteral("Dimension the holes & bends <please>"));
+        QTest::qWait(50);
+        EXPECT_TRUE(panel.grab().save(dir + QStringLiteral("/assistant-panel.png")));
+    }
 }
 
 } // namespace

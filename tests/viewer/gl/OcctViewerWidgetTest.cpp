@@ -11,7 +11,6 @@
 #include "viewer/SurfacePicking.h"
 
 #include "tests/presentation/PresentationFixtures.h"
-#include "tests/support/HeadlessCommandHost.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
@@ -393,10 +392,10 @@ TEST_F(ViewerWidget, ImagesShowKernelDimensionsComputedAtTheirScale)
     EXPECT_GT(std::abs(computedExtent() - shown), 0.05 * shown);
 }
 
-// The same script through the widget and through the headless host over the
-// same file gives the same replies, record ids aside (each run makes its
-// own).
-TEST_F(ViewerWidget, ConsoleRepliesAsTheHeadlessHostDoes)
+// The same script through the widget and through a session without a
+// display over the same file gives the same replies, record ids aside (each
+// run makes its own).
+TEST_F(ViewerWidget, ConsoleRepliesAsASessionWithoutADisplayDoes)
 {
     widget->show();
     settle();
@@ -408,17 +407,10 @@ TEST_F(ViewerWidget, ConsoleRepliesAsTheHeadlessHostDoes)
     int count = 0;
     ASSERT_TRUE(widget->displayModel(forWidget, error, count)) << error.toStdString();
 
-    velto::StepImportResult forHost = velto::readStepFile(path, nullptr, {});
-    velto::ModelIndex model;
-    velto::addDocumentParts(model, forHost.document, forHost.freeShapes);
-    model.setUnits(forHost.lengthUnit);
-    velto::DimensionService service;
-    velto::DatumManager datums;
-    velto::HeadlessCommandHost host(&service, &model);
-    velto::FeatureCache features;
-    CommandInterpreter interpreter(&model, &features, &service, &datums, &host);
+    velto::ModelSession bare;
+    ASSERT_TRUE(bare.openStepFile(path, error)) << error.toStdString();
 
-    const QString p = model.parts.at(0).id;
+    const QString p = bare.model().parts.at(0).id;
     const QStringList script {
         "view top",
         "measure edge " + p + "/E1",
@@ -428,19 +420,21 @@ TEST_F(ViewerWidget, ConsoleRepliesAsTheHeadlessHostDoes)
         "undo",
         "dimensions list",
         "redo",
+        "cs list",
         "describe " + p,
+        "drawing report",
     };
     // Full ids, and the short form lists print.
     const QRegularExpression uuid("\\b[0-9a-fA-F]{8}((-[0-9a-fA-F]{4}){3}-[0-9a-fA-F]{12})?\\b");
     for (const QString& line : script) {
         SCOPED_TRACE(line.toStdString());
         QString viaWidget = widget->runCommand(line);
-        QString viaHost = interpreter.execute(line);
+        QString viaSession = bare.runCommand(line);
         EXPECT_FALSE(viaWidget.contains("not ready"));
-        EXPECT_EQ(viaWidget.replace(uuid, "<id>").toStdString(), viaHost.replace(uuid, "<id>").toStdString());
+        EXPECT_EQ(viaWidget.replace(uuid, "<id>").toStdString(), viaSession.replace(uuid, "<id>").toStdString());
     }
-    EXPECT_EQ(widget->dimensionRecords().size(), service.records().size());
-    EXPECT_EQ(widget->presenter()->entries().size(), service.records().size());
+    EXPECT_EQ(widget->dimensionRecords().size(), bare.dimensionRecords().size());
+    EXPECT_EQ(widget->presenter()->entries().size(), bare.dimensionRecords().size());
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "app/RecognitionCatalogSettings.h"
+#include "session/RecognitionCatalogSettings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

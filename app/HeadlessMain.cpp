@@ -1,0 +1,82 @@
+// velto-headless: the console language on a model session, without a window
+// or a display, for scripts, tests and trying commands by hand.
+//
+//   velto-headless [model.step] < commands.txt
+//
+// Each input line is run through the session's command interpreter; each
+// reply is printed followed by a line holding only "%%". A line "@plan
+// <json>" hands the JSON object to the plan entry instead, as the tools do.
+// The replies are those of the window's command box on the same model.
+//
+// VELTO_EXACT_PROJECTION_BUDGET (seconds, "inf" for none) replaces the time
+// exact hidden-line removal may take per view before a drawing falls back to
+// a mesh: with no budget, drawings no longer depend on the machine's speed.
+#include "core/OcctMessageRouting.h"
+#include "drawing/projection/HiddenLineRemoval.h"
+#include "session/ModelSession.h"
+#include "session/RecognitionCatalogSettings.h"
+
+#include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    // The PDF writer lays out text with fonts, which need a GUI application;
+    // without a display the off-screen platform serves.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("Velto"));
+    QCoreApplication::setApplicationName(QStringLiteral("Velto"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("0.1.0"));
+    // Standard output carries the replies: the library's messages go to
+    // standard error, set up once before any reading starts.
+    velto::routeOcctMessagesToStandardError();
+
+    velto::ProjectionSettings projection;
+    QString budgetError;
+    if (!velto::projectionBudgetFromEnvironment(projection, budgetError)) {
+        std::cerr << "velto-headless: " << budgetError.toStdString() << std::endl;
+        return 2;
+    }
+
+    // The catalogues the user keeps, as the window recognises with them.
+    velto::installRecognitionCatalogs();
+    velto::ModelSession session;
+    const QStringList args = app.arguments();
+    if (args.size() > 1) {
+        QString error;
+        QStringList warnings;
+        if (!session.openStepFile(args.at(1), error, nullptr, &warnings)) {
+            std::cerr << "velto-headless: " << error.toStdString() << std::endl;
+            return 2;
+        }
+        for (const QString& warning : warnings)
+            std::cerr << "velto-headless: warning: " << warning.toStdString() << std::endl;
+    }
+
+    std::string line;
+    while (std::getline(std::cin, line)) {
+        const QString text = QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+        QString reply;
+        if (text.startsWith(QLatin1String("@plan "))) {
+            QJsonParseError error;
+            const QJsonDocument plan = QJsonDocument::fromJson(text.mid(6).toUtf8(), &error);
+            reply = plan.isObject() ? session.renderPlannedDimensions(plan.object())
+                                    : QStringLiteral("velto-headless: the plan is not a JSON object");
+        } else {
+            reply = session.runCommand(text);
+        }
+        const QByteArray bytes = reply.toUtf8();
+        std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
+        std::fputs("\n%%\n", stdout);
+        std::fflush(stdout);
+    }
+    velto::exitNowIfExactProjectionsRun(0);
+    return 0;
+}

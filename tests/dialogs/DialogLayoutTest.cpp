@@ -1,0 +1,144 @@
+// Every dialog laid out as the user sees it, in English and Japanese, in
+// both toolbar densities, under the application's style sheet: no text is cut
+// and no two widgets of a layout overlap. With VELTO_DIALOG_SHOTS set to a
+// folder, each layout is also saved there as a PNG to look at.
+#include "app/TsTranslator.h"
+#include "app/theme/ThemeManager.h"
+#include "app/theme/ThemeStyleSheets.h"
+#include "dialogs/BentSheetCatalogDialog.h"
+#include "dialogs/BoxSectionCatalogDialog.h"
+#include "dialogs/DimensionProfileDialog.h"
+#include "dialogs/HoleDimensioningSettingsDialog.h"
+#include "dialogs/SurfaceRoughnessSettingsDialog.h"
+#include "session/RecognitionCatalogSettings.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+struct DialogCase {
+    const char* name;
+    std::function<std::unique_ptr<QDialog>()> make;
+};
+
+std::vector<DialogCase> dialogCases()
+{
+    velto::saveBentSheetCatalog({ { 1.6, 2.3, 3.2 }, 0.3 });
+    velto::saveBoxSectionCatalog({ { { 50, 50, 2.3, "STKR 50" }, { 100, 50, 3.2, {} } }, 0.5 });
+    return {
+        { "profile", [] { return std::make_unique<DimensionProfileDialog>(velto::DimensionProfile {}); } },
+        { "holes", [] { return std::make_unique<HoleDimensioningSettingsDialog>(); } },
+        { "roughness",
+            [] { return std::make_unique<SurfaceRoughnessSettingsDialog>(nullptr, QList<double> { 3.2 }); } },
+        { "bentsheet",
+            [] {
+                return std::make_unique<BentSheetCatalogDialog>(
+                    BentSheetCatalogStore { &velto::loadBentSheetCatalog, &velto::saveBentSheetCatalog });
+            } },
+        { "boxsections",
+            [] {
+                return std::make_unique<BoxSectionCatalogDialog>(
+                    BoxSectionCatalogStore { &velto::loadBoxSectionCatalog, &velto::saveBoxSectionCatalog });
+            } },
+    };
+}
+
+bool insideItemView(const QWidget* widget)
+{
+    for (const QWidget* parent = widget->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent->inherits("QAbstractItemView"))
+            return true;
+    }
+    return false;
+}
+
+// Texts narrower than they need are cut; widgets a layout places over one
+// another hide each other.
+void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
+{
+    for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        if (!widget->isVisible() || insideItemView(widget))
+            continue;
+        const auto* label = qobject_cast<QLabel*>(widget);
+        const bool text = (label && !label->wordWrap() && !label->text().isEmpty())
+            || (qobject_cast<QAbstractButton*>(widget) && !widget->inherits("QToolButton"));
+        if (text) {
+            EXPECT_GE(widget->width(), widget->minimumSizeHint().width())
+                << where << ": " << widget->metaObject()->className() << " \""
+                << (label ? label->text() : qobject_cast<QAbstractButton*>(widget)->text()).toStdString() << "\"";
+        }
+        QLayout* layout = widget->parentWidget() ? widget->parentWidget()->layout() : nullptr;
+        if (!layout)
+            continue;
+        for (QWidget* other : widget->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (other == widget || !other->isVisible() || other->isWindow() || widget->isWindow())
+                continue;
+            if (widget < other && widget->geometry().intersects(other->geometry()))
+                ADD_FAILURE() << where << ": " << widget->metaObject()->className() << " and "
+                              << other->metaObject()->className() << " overlap";
+        }
+    }
+}
+
+void checkAndShoot(QDialog& dialog, const std::string& where)
+{
+    expectNothingCutOrOverlapping(dialog, where);
+    const QString folder = qEnvironmentVariable("VELTO_DIALOG_SHOTS");
+    if (!folder.isEmpty())
+        dialog.grab().save(folder + QLatin1Char('/') + QString::fromStdString(where) + QStringLiteral(".png"));
+}
+
+void checkEveryDialog(const char* language)
+{
+    qApp->setStyleSheet(velto::theme::applicationStyleSheet());
+    for (const int density : { velto::theme::kComfortable, velto::theme::kCompact }) {
+        velto::theme::Manager::instance().setDensity(density);
+        for (const DialogCase& c : dialogCases()) {
+            std::unique_ptr<QDialog> dialog = c.make();
+            dialog->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            QTest::qWait(100);
+            const std::string base = std::string(c.name) + "-" + language + "-"
+                + (density == velto::theme::kCompact ? "compact" : "comfortable");
+            if (auto* tabs = dialog->findChild<QTabWidget*>()) {
+                for (int i = 0; i < tabs->count(); ++i) {
+                    tabs->setCurrentIndex(i);
+                    checkAndShoot(*dialog, base + "-tab" + std::to_string(i));
+                }
+            } else {
+                checkAndShoot(*dialog, base);
+            }
+        }
+    }
+    qApp->setStyleSheet(QString());
+}
+
+} // namespace
+
+TEST(DialogLayout, EnglishTextsFitInBothDensities)
+{
+    checkEveryDialog("en");
+}
+
+TEST(DialogLayout, JapaneseTextsFitInBothDensities)
+{
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    // The translation is in use: the titles are Japanese.
+    EXPECT_EQ(HoleDimensioningSettingsDialog().windowTitle().toStdString(), "穴寸法の設定");
+    EXPECT_EQ(DimensionProfileDialog(velto::DimensionProfile {}).windowTitle().toStdString(), "寸法プロファイル");
+    checkEveryDialog("ja");
+    QCoreApplication::removeTranslator(&translator);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// Circles and cylinders stored as splines, the way some exporters write every
+// one of them: exact rational conversions, and polynomial approximations that
+// lie some 1e-6 off the true shape.
+
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_Surface.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shape.hxx>
+
+namespace velto::test {
+
+// The whole curve converted exactly (a rational spline).
+Handle(Geom_BSplineCurve) exactBSpline(const Handle(Geom_Curve) & curve);
+// The curve over [first, last] approximated by a polynomial spline of degree
+// at most 5 within 1e-6.
+Handle(Geom_BSplineCurve) approximated(const Handle(Geom_Curve) & curve, double first, double last);
+
+Handle(Geom_BSplineSurface)
+    exactBSplineSurface(const Handle(Geom_Surface) & surface, double u1, double u2, double v1, double v2);
+Handle(Geom_BSplineSurface)
+    approximatedSurface(const Handle(Geom_Surface) & surface, double u1, double u2, double v1, double v2);
+
+// The whole surface as one forward face.
+TopoDS_Face faceOf(const Handle(Geom_Surface) & surface);
+
+// A copy of the shape with every curve and surface converted to a rational
+// spline, planes and lines included (same topology, same face and edge order).
+TopoDS_Shape freeformCopy(const TopoDS_Shape& shape);
+
+// A copy with only its cylinders, cones and spheres made spline surfaces;
+// planes and every edge's curve stay as they were.
+TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape);
+
+} // namespace velto::test

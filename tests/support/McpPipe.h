@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+namespace velto::test {
+
+// One `velto --mcp` process driven one request at a time, as a client does:
+// each call writes a request line and waits for its answer line.
+class McpPipe {
+public:
+    // `environment` is the whole environment of the program (add HOME and
+    // the settings folder of the test to it).
+    McpPipe(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment);
+    ~McpPipe();
+
+    bool isRunning() const;
+    // The answer's "result" (or "error") object; an empty object when no
+    // answer came in time.
+    QJsonObject request(const QString& method, const QJsonObject& params = {});
+    QJsonObject callTool(const QString& name, const QJsonObject& arguments);
+    // The text of a tool result (its first content element).
+    static QString resultText(const QJsonObject& result);
+    // Closes the program's input and waits for it to end: its exit code, or
+    // -1 when it crashed or did not end in time.
+    int finish();
+    QString standardError();
+
+private:
+    QProcess m_process;
+    QByteArray m_pending;
+    int m_nextId = 1;
+};
+
+} // namespace velto::test

@@ -90,6 +90,8 @@ public:
     void setMcpMode(bool enabled) { mcpMode = enabled; }
     bool isMcpMode() const { return mcpMode; }
     bool isSavePending() const { return savePending; }
+    // Whether the autosave timer runs: a write is due once it fires.
+    bool isAutoSaveScheduled() const;
 
     // Window state.
     void resetToEmptyState();

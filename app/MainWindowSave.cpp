@@ -32,6 +32,11 @@ void MainWindow::scheduleAutoSave()
         autoSaveTimer->start();
 }
 
+bool MainWindow::isAutoSaveScheduled() const
+{
+    return autoSaveTimer && autoSaveTimer->isActive();
+}
+
 void MainWindow::setAutoSaveEnabled(bool enabled)
 {
     autoSaveEnabled = enabled;

@@ -67,6 +67,11 @@ public:
     void sendError(const QJsonValue& id, int code, const QString& message);
     void writeMessage(const QJsonObject& message);
 
+    // Expires once the server is gone and its reader thread has returned
+    // (after the end of input, or on finding the server gone): whoever must
+    // know that nothing more can arrive waits on it.
+    std::weak_ptr<const velto::McpReaderLink> readerLink() const { return link; }
+
 public Q_SLOTS:
     void enqueueLine(const QString& line);
     // A line over the reader's limit, of `length` bytes, that was skipped

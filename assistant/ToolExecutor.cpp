@@ -125,7 +125,7 @@ ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name,
     case Serve::JudgedLine:
         return runToolCommand(viewer, built.line);
     case Serve::PlainLine:
-        return ToolResult(viewer ? viewer->runCommand(built.line) : viewerNotReady().text, false);
+        return viewer ? ToolResult(viewer->runCommand(built.line), false) : viewerNotReady();
     default:
         break;
     }
@@ -160,17 +160,23 @@ ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name
                 result = openStepForTool(*context.window, toolArgString(args, u"path"_s));
                 break;
             case Serve::ClearDimensions:
-                if (viewer)
-                    viewer->clearDimensions();
+                if (!viewer) {
+                    result = viewerNotReady();
+                    break;
+                }
+                viewer->clearDimensions();
                 result = ToolResult(u"Dimensions cleared"_s, false);
                 break;
             case Serve::FitView:
-                if (viewer && !viewer->hasDisplay()) {
+                if (!viewer) {
+                    result = viewerNotReady();
+                    break;
+                }
+                if (!viewer->hasDisplay()) {
                     result = ToolResult(u"No display: there is no 3D view to fit; nothing changed"_s, false);
                     break;
                 }
-                if (viewer)
-                    viewer->fitView();
+                viewer->fitView();
                 result = ToolResult(u"View fitted to the model"_s, false);
                 break;
             case Serve::Screenshot:

@@ -34,6 +34,7 @@ QString CommandInterpreter::tr(const char* sourceText)
 QString CommandInterpreter::execute(const QString& line)
 {
     lineFailed = false;
+    currentLine = line;
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())
         return {};
@@ -105,6 +106,24 @@ QString CommandInterpreter::execute(const QString& line)
     } catch (...) {
         return fail(tr("Command failed"));
     }
+}
+
+QString CommandInterpreter::textFromWord(qsizetype index) const
+{
+    qsizetype at = 0;
+    const qsizetype size = currentLine.size();
+    for (qsizetype word = 0; word <= index; ++word) {
+        while (at < size && currentLine.at(at).isSpace())
+            ++at;
+        if (word == index)
+            break;
+        while (at < size && !currentLine.at(at).isSpace())
+            ++at;
+    }
+    qsizetype end = size;
+    while (end > at && currentLine.at(end - 1).isSpace())
+        --end;
+    return currentLine.mid(at, end - at);
 }
 
 bool CommandInterpreter::touchesDatums(const QString& line)

@@ -181,6 +181,9 @@ private:
     }
 
     QString listParts() const;
+    // The line being executed as typed, from word `index` (as execute()
+    // splits it) to its end: a file name keeps every blank it was given.
+    QString textFromWord(qsizetype index) const;
     // Why a part that is no body of the model gets no overall size.
     QString notSolidBodyText(const QString& partId) const;
     QString noExtentText(const QString& partId, const QString& axis) const;
@@ -217,8 +220,15 @@ private:
     QString runCsCommand(const QStringList& words);
     QString runDatumCommand(const QStringList& words);
 
-    // The "measure" command.
+    // The "measure" command: a table of kinds (type word, word counts, the
+    // kinds of its ids, builder), tried in order.
+    struct MeasureCall;
+    struct MeasureForm;
+    static const std::vector<MeasureForm>& measureForms();
     velto::MeasurementResult runMeasureCommand(QStringList words);
+    velto::MeasurementResult measureDistanceLine(MeasureCall& call);
+    velto::MeasurementResult measureWireLine(MeasureCall& call);
+    velto::MeasurementResult measureCoordinateLine(MeasureCall& call);
     // Any kind when `expected` is empty.
     bool resolveElement(const QString& text, std::optional<velto::SubShapeKind> expected, velto::SubShapeRef& ref,
         QString& error) const;
@@ -311,6 +321,7 @@ private:
     velto::DatumManager* datumManager;
     velto::CommandHost* host;
     velto::ProjectionSettings drawingProjection;
+    QString currentLine;
     std::unique_ptr<velto::DrawingCache> drawings;
     mutable bool lineFailed = false;
 };

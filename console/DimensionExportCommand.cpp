@@ -27,7 +27,7 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
     const QString format = words[2].toLower();
     if (format != QLatin1String("json") && format != QLatin1String("csv") && format != QLatin1String("dxf"))
         return fail(tr("Export format must be json, csv or dxf"));
-    const QString path = words.mid(3).join(QLatin1Char(' '));
+    const QString path = textFromWord(3);
     const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
 
     if (format != QLatin1String("dxf")) {

@@ -3,6 +3,7 @@
 #include "console/CommandHost.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
@@ -23,10 +24,6 @@ using velto::SubShapeKind;
 using velto::SubShapeRef;
 
 namespace {
-
-// A tick this close to the new origin (in model millimetres) has no offset
-// left to show.
-constexpr double kTickOnOriginTolerance = 1e-7;
 
 const gp_Pnt& vertexPoint(const SubShapeRef& ref)
 {
@@ -321,7 +318,8 @@ QString CommandInterpreter::moveProgressiveOrigin(const QStringList& words)
         }
         const gp_Vec axis(velto::axisDirection(static_cast<int>(record.distanceAxis)));
         const double offset = axis.Dot(gp_Vec(origin, record.references.front().point));
-        if (std::abs(offset) <= kTickOnOriginTolerance)
+        // A tick on the new origin has no offset left to show.
+        if (std::abs(offset) <= velto::kCoincidentPointTolerance)
             continue;
         DimensionRecord& member = records.emplace_back(record);
         member.measurementPoints = { origin, origin.Translated(axis * offset) };

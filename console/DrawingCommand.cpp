@@ -30,7 +30,7 @@ QString CommandInterpreter::runDrawingCommand(const QStringList& words)
         const QString format = words[2].toLower();
         if (format != QLatin1String("pdf") && format != QLatin1String("dxf"))
             return fail(tr("Drawing export format must be pdf or dxf"));
-        const QString path = words.mid(3).join(QLatin1Char(' '));
+        const QString path = textFromWord(3);
         QString error;
         if (!host->exportDrawing(path, format == QLatin1String("dxf"), error))
             return fail(error.isEmpty() ? tr("2D drawing export failed") : error);

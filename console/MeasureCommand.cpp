@@ -4,6 +4,7 @@
 #include "core/DimensionService.h"
 #include "core/DimensionValueText.h"
 #include "core/DisplayText.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/MeasurementResult.h"
 #include "core/PartIndex.h"
@@ -20,6 +21,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -30,29 +32,14 @@ using velto::SubShapeRef;
 
 namespace {
 
-// Below this two points count as one (model millimetres).
-constexpr double kCoincidentPoints = 1e-7;
-// How far a direction may lean off a world axis and still count as along it.
-constexpr double kAxisAlignmentRad = 0.001;
 // |axis · view direction| above this: the view foreshortens the axis.
 constexpr double kInViewPlane = 0.01;
 
-bool alongEitherSense(const gp_Dir& a, const gp_Dir& b, double toleranceRad)
-{
-    const double angle = a.Angle(b);
-    return angle <= toleranceRad || angle >= M_PI - toleranceRad;
-}
-
 // 1, 2 or 3 for a direction along world X, Y or Z (checked in that order),
-// else 0.
+// else 0: a direction may lean off an axis as far as a recogniser allows.
 int worldAxisAlong(const gp_Dir& direction)
 {
-    const gp_Dir axes[] = { gp::DX(), gp::DY(), gp::DZ() };
-    for (int i = 0; i < 3; ++i) {
-        if (alongEitherSense(direction, axes[i], kAxisAlignmentRad))
-            return i + 1;
-    }
-    return 0;
+    return velto::worldAxisAlong(direction, velto::kRecognitionAngleTolerance);
 }
 
 QString axisLetter(int axis)
@@ -210,6 +197,248 @@ void CommandInterpreter::noteInvalidShape(MeasurementResult& result, const QStri
                          .arg(velto::escapeControlCharacters(part->name));
 }
 
+struct CommandInterpreter::MeasureCall {
+    const QStringList& words; // without "cs:" words
+    std::vector<SubShapeRef> refs; // the row's ids, resolved in order
+    gp_Dir viewDirection;
+    const velto::CoordinateSystemRecord* system = nullptr;
+    bool refused = false;
+
+    // An argument error: the line ends here, without display or redraw.
+    MeasurementResult refuse(const QString& error)
+    {
+        refused = true;
+        return MeasurementResult::failure(error);
+    }
+};
+
+// One kind of measurement: its type word, the word counts it takes
+// ("measure" and the type included), the kinds of the ids resolved before
+// the builder (an empty kind accepts any) and the builder.
+struct CommandInterpreter::MeasureForm {
+    QLatin1StringView type;
+    std::vector<qsizetype> counts;
+    bool moreWords = false; // any count above the last one too
+    std::vector<std::optional<SubShapeKind>> ids;
+    MeasurementResult (*build)(CommandInterpreter&, MeasureCall&);
+
+    bool takes(qsizetype count) const
+    {
+        return std::find(counts.begin(), counts.end(), count) != counts.end() || (moreWords && count > counts.back());
+    }
+};
+
+const std::vector<CommandInterpreter::MeasureForm>& CommandInterpreter::measureForms()
+{
+    using Call = MeasureCall;
+    using Self = CommandInterpreter;
+    constexpr std::optional<SubShapeKind> any;
+    constexpr std::optional<SubShapeKind> edge = SubShapeKind::Edge;
+    constexpr std::optional<SubShapeKind> face = SubShapeKind::Face;
+    constexpr std::optional<SubShapeKind> vertex = SubShapeKind::Vertex;
+    static const std::vector<MeasureForm> forms {
+        { QLatin1StringView("edge"), { 3 }, false, { edge },
+            [](Self& self, Call& m) {
+                return self.dimensionService->addStraightEdgeLength(
+                    edgeOf(m.refs[0]), elementId(m.refs[0]), m.viewDirection);
+            } },
+        // Its vertices are resolved by the builder, after the options.
+        { QLatin1StringView("distance"), { 4 }, true, {},
+            [](Self& self, Call& m) { return self.measureDistanceLine(m); } },
+        { QLatin1StringView("radius"), { 3 }, false, { edge },
+            [](Self& self, Call& m) {
+                return self.dimensionService->addRadius(edgeOf(m.refs[0]), elementId(m.refs[0]));
+            } },
+        { QLatin1StringView("diameter"), { 3 }, false, { edge },
+            [](Self& self, Call& m) {
+                return self.dimensionService->addDiameter(edgeOf(m.refs[0]), elementId(m.refs[0]));
+            } },
+        { QLatin1StringView("angle"), { 4 }, false, { edge, edge },
+            [](Self& self, Call& m) {
+                return self.dimensionService->addEdgeAngle(
+                    edgeOf(m.refs[0]), elementId(m.refs[0]), edgeOf(m.refs[1]), elementId(m.refs[1]));
+            } },
+        { QLatin1StringView("minimum"), { 4 }, false, { any, any },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureMinimumDistance(subShapeOf(m.refs[0]), elementId(m.refs[0]),
+                    subShapeOf(m.refs[1]), elementId(m.refs[1]), m.viewDirection);
+            } },
+        { QLatin1StringView("smart"), { 4 }, false, { any, any },
+            [](Self& self, Call& m) {
+                return self.chooseSmartMeasurement(
+                    subShapeOf(m.refs[0]), elementId(m.refs[0]), subShapeOf(m.refs[1]), elementId(m.refs[1]));
+            } },
+        { QLatin1StringView("face-angle"), { 4 }, false, { face, face },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureFaceAngle(
+                    faceOf(m.refs[0]), elementId(m.refs[0]), faceOf(m.refs[1]), elementId(m.refs[1]));
+            } },
+        { QLatin1StringView("edge-face"), { 4 }, false, { edge, face },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureEdgeFaceAngle(
+                    edgeOf(m.refs[0]), elementId(m.refs[0]), faceOf(m.refs[1]), elementId(m.refs[1]));
+            } },
+        { QLatin1StringView("three-point"), { 5 }, false, { vertex, vertex, vertex },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureThreePointAngle(pointOf(m.refs[0]), elementId(m.refs[0]),
+                    pointOf(m.refs[1]), elementId(m.refs[1]), pointOf(m.refs[2]), elementId(m.refs[2]));
+            } },
+        { QLatin1StringView("arc"), { 3 }, false, { edge },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureArcLength(edgeOf(m.refs[0]), elementId(m.refs[0]));
+            } },
+        // Any number of edges, each resolved and checked by the builder.
+        { QLatin1StringView("wire"), { 3 }, true, {}, [](Self& self, Call& m) { return self.measureWireLine(m); } },
+        { QLatin1StringView("coordinate"), { 4, 7 }, false, { vertex },
+            [](Self& self, Call& m) { return self.measureCoordinateLine(m); } },
+        { QLatin1StringView("area"), { 3 }, false, { face },
+            [](Self& self, Call& m) {
+                MeasurementResult result
+                    = self.dimensionService->measureFaceArea(faceOf(m.refs[0]), elementId(m.refs[0]));
+                self.noteInvalidShape(result, m.refs[0].part->id);
+                return result;
+            } },
+        // A part id, looked up exactly.
+        { QLatin1StringView("volume"), { 3 }, false, {},
+            [](Self& self, Call& m) {
+                const velto::PartIndex* part = velto::findPart(*self.modelIndex, m.words[2]);
+                if (!part)
+                    return m.refuse(tr("Unknown part \"%1\"").arg(m.words[2]));
+                MeasurementResult result = self.dimensionService->measurePartVolume(part->shape, part->id);
+                self.noteInvalidShape(result, part->id);
+                return result;
+            } },
+        { QLatin1StringView("center"), { 4 }, false, { any, any },
+            [](Self& self, Call& m) {
+                if (m.refs[0].kind != SubShapeKind::Edge || m.refs[1].kind != SubShapeKind::Edge)
+                    return m.refuse(tr("Center distance requires two circular edge ids"));
+                return self.dimensionService->measureCenterDistance(
+                    edgeOf(m.refs[0]), elementId(m.refs[0]), edgeOf(m.refs[1]), elementId(m.refs[1]), m.viewDirection);
+            } },
+        { QLatin1StringView("axis"), { 4 }, false, { any, any },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureAxisDistance(subShapeOf(m.refs[0]), elementId(m.refs[0]),
+                    subShapeOf(m.refs[1]), elementId(m.refs[1]), m.viewDirection);
+            } },
+        { QLatin1StringView("plane-distance"), { 4 }, false, { face, face },
+            [](Self& self, Call& m) {
+                return self.dimensionService->measureParallelFaceDistance(
+                    faceOf(m.refs[0]), elementId(m.refs[0]), faceOf(m.refs[1]), elementId(m.refs[1]), m.viewDirection);
+            } },
+    };
+    return forms;
+}
+
+MeasurementResult CommandInterpreter::measureDistanceLine(MeasureCall& call)
+{
+    const QStringList& words = call.words;
+    const qsizetype count = words.size();
+    // A line longer than the longest accepted form answers with the
+    // distance usage, which shows the options, rather than the general one.
+    if (count > 6)
+        return call.refuse(tr("Usage: measure distance <V> <V> [x|y|z] [view]"));
+    QString error;
+    SubShapeRef a;
+    SubShapeRef b;
+    if (!resolveElement(words[2], SubShapeKind::Vertex, a, error)
+        || !resolveElement(words[3], SubShapeKind::Vertex, b, error))
+        return call.refuse(error);
+    int axis = 0;
+    QString viewName;
+    for (qsizetype i = 4; i < count; ++i) {
+        const QString option = words[i].toLower();
+        if (option == QLatin1String("aligned"))
+            axis = 0;
+        else if (const int number = worldAxisNumber(option))
+            axis = number;
+        else if (viewName.isEmpty())
+            viewName = option;
+        else
+            return call.refuse(tr("Usage: measure distance <V> <V> [x|y|z] [view]"));
+    }
+
+    const gp_Pnt& pointA = pointOf(a);
+    const gp_Pnt& pointB = pointOf(b);
+    const velto::CoordinateSystemRecord* system = call.system;
+    if (system) {
+        if (axis == 0)
+            return call.refuse(tr("Specify x, y or z to measure distance in a coordinate system"));
+        int worldAxis = 0;
+        if (!alignedAxisIndex(*system, axis, worldAxis)) {
+            // An oblique frame axis has no drawing view of its own to snap to.
+            return dimensionService->measureDirectionalDistance(pointA, elementId(a), pointB, elementId(b),
+                call.viewDirection, static_cast<DistanceAxis>(axis), systemAxis(*system, axis));
+        }
+        axis = worldAxis;
+    } else if (axis == 0 && pointA.Distance(pointB) > velto::kCoincidentPointTolerance) {
+        axis = worldAxisAlong(gp_Dir(gp_Vec(pointA, pointB)));
+    }
+
+    // The view is settled before the record is stored, so that the new
+    // dimension is one undo step and a refused view stores nothing.
+    MeasurementResult result = velto::measurePointOffset(
+        pointA, elementId(a), pointB, elementId(b), call.viewDirection, static_cast<DistanceAxis>(axis));
+    if (!result.ok)
+        return result;
+    if (!applyDistanceView(result, viewName, error))
+        return call.refuse(error);
+    return dimensionService->commitMeasurement(std::move(result.record));
+}
+
+MeasurementResult CommandInterpreter::measureWireLine(MeasureCall& call)
+{
+    std::vector<TopoDS_Edge> edges;
+    QStringList ids;
+    QSet<QString> named;
+    QString error;
+    for (qsizetype i = 2; i < call.words.size(); ++i) {
+        SubShapeRef ref;
+        if (!resolveElement(call.words[i], SubShapeKind::Edge, ref, error))
+            return call.refuse(error);
+        // A wire runs through each edge once; a repeat would count its
+        // length again.
+        const QString id = elementId(ref);
+        if (named.contains(id))
+            return call.refuse(tr("Edge \"%1\" is named twice; a wire names each edge once").arg(call.words[i]));
+        named.insert(id);
+        edges.push_back(edgeOf(ref));
+        ids << id;
+    }
+    return dimensionService->measureWireLength(edges, ids);
+}
+
+MeasurementResult CommandInterpreter::measureCoordinateLine(MeasureCall& call)
+{
+    const QStringList& words = call.words;
+    const SubShapeRef& a = call.refs[0];
+    const int axis = worldAxisNumber(words[3]);
+    if (const velto::CoordinateSystemRecord* system = call.system) {
+        if (words.size() == 7)
+            return call.refuse(tr("cs:<id> cannot be combined with an explicit origin"));
+        if (axis == 0)
+            return call.refuse(tr("Coordinate axis must be x, y or z"));
+        int code = axis;
+        alignedAxisIndex(*system, axis, code);
+        return dimensionService->measureCoordinateInView(pointOf(a), elementId(a), static_cast<DistanceAxis>(code),
+            system->origin, systemAxis(*system, axis), call.viewDirection);
+    }
+    gp_Pnt origin(0.0, 0.0, 0.0);
+    if (words.size() == 7) {
+        double xyz[3] = { 0.0, 0.0, 0.0 };
+        for (int i = 0; i < 3; ++i) {
+            bool ok = false;
+            xyz[i] = words[4 + i].toDouble(&ok);
+            // "nan" and "inf" convert too, but no coordinate is measured
+            // from them.
+            if (!ok || !std::isfinite(xyz[i]))
+                return call.refuse(tr("Coordinate origin must contain three numbers"));
+        }
+        origin.SetCoord(xyz[0], xyz[1], xyz[2]);
+    }
+    return dimensionService->measureCoordinate(
+        pointOf(a), elementId(a), static_cast<DistanceAxis>(axis), origin, call.viewDirection);
+}
+
 MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
 {
     if (!dimensionService || !host || !modelIndex || !host->isViewerReady())
@@ -249,200 +478,29 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
     if (system && type != QLatin1String("coordinate") && type != QLatin1String("distance"))
         return MeasurementResult::failure(tr("cs:<id> applies only to measure coordinate/distance"));
 
-    const qsizetype count = words.size();
-    QString error;
-    SubShapeRef a;
-    SubShapeRef b;
-    // Resolves words[first..] in order; the first failure is the error.
-    auto resolve = [&](std::initializer_list<std::pair<SubShapeRef*, std::optional<SubShapeKind>>> wanted) {
-        qsizetype i = 2;
-        for (const auto& [ref, kind] : wanted) {
-            if (!resolveElement(words[i++], kind, *ref, error))
-                return false;
+    MeasureCall call { words, {}, viewDirection, system ? &*system : nullptr };
+    const MeasureForm* form = nullptr;
+    for (const MeasureForm& candidate : measureForms()) {
+        if (type == candidate.type && candidate.takes(words.size())) {
+            form = &candidate;
+            break;
         }
-        return true;
-    };
-    constexpr std::optional<SubShapeKind> anyKind;
-    constexpr auto edge = SubShapeKind::Edge;
-    constexpr auto face = SubShapeKind::Face;
-    constexpr auto vertex = SubShapeKind::Vertex;
-
-    MeasurementResult result;
-    if (type == QLatin1String("edge") && count == 3) {
-        if (!resolve({ { &a, edge } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->addStraightEdgeLength(edgeOf(a), elementId(a), viewDirection);
-    } else if (type == QLatin1String("distance") && count >= 4) {
-        // A line longer than the longest accepted form answers with the
-        // distance usage, which shows the options, rather than the general
-        // one.
-        if (count > 6)
-            return MeasurementResult::failure(tr("Usage: measure distance <V> <V> [x|y|z] [view]"));
-        if (!resolve({ { &a, vertex }, { &b, vertex } }))
-            return MeasurementResult::failure(error);
-        int axis = 0;
-        QString viewName;
-        for (qsizetype i = 4; i < count; ++i) {
-            const QString option = words[i].toLower();
-            if (option == QLatin1String("aligned"))
-                axis = 0;
-            else if (const int number = worldAxisNumber(option))
-                axis = number;
-            else if (viewName.isEmpty())
-                viewName = option;
-            else
-                return MeasurementResult::failure(tr("Usage: measure distance <V> <V> [x|y|z] [view]"));
-        }
-
-        const gp_Pnt& pointA = pointOf(a);
-        const gp_Pnt& pointB = pointOf(b);
-        bool inSystemDirection = false;
-        if (system) {
-            if (axis == 0)
-                return MeasurementResult::failure(tr("Specify x, y or z to measure distance in a coordinate system"));
-            int worldAxis = 0;
-            if (alignedAxisIndex(*system, axis, worldAxis))
-                axis = worldAxis;
-            else
-                inSystemDirection = true;
-        } else if (axis == 0 && pointA.Distance(pointB) > kCoincidentPoints) {
-            axis = worldAxisAlong(gp_Dir(gp_Vec(pointA, pointB)));
-        }
-
-        if (inSystemDirection) {
-            // An oblique frame axis has no drawing view of its own to snap to.
-            result = dimensionService->measureDirectionalDistance(pointA, elementId(a), pointB, elementId(b),
-                viewDirection, static_cast<DistanceAxis>(axis), systemAxis(*system, axis));
-        } else {
-            // The view is settled before the record is stored, so that the
-            // new dimension is one undo step and a refused view stores nothing.
-            result = velto::measurePointOffset(
-                pointA, elementId(a), pointB, elementId(b), viewDirection, static_cast<DistanceAxis>(axis));
-            if (result.ok) {
-                if (!applyDistanceView(result, viewName, error))
-                    return MeasurementResult::failure(error);
-                result = dimensionService->commitMeasurement(std::move(result.record));
-            }
-        }
-    } else if (type == QLatin1String("radius") && count == 3) {
-        if (!resolve({ { &a, edge } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->addRadius(edgeOf(a), elementId(a));
-    } else if (type == QLatin1String("diameter") && count == 3) {
-        if (!resolve({ { &a, edge } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->addDiameter(edgeOf(a), elementId(a));
-    } else if (type == QLatin1String("angle") && count == 4) {
-        if (!resolve({ { &a, edge }, { &b, edge } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->addEdgeAngle(edgeOf(a), elementId(a), edgeOf(b), elementId(b));
-    } else if (type == QLatin1String("minimum") && count == 4) {
-        if (!resolve({ { &a, anyKind }, { &b, anyKind } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureMinimumDistance(
-            subShapeOf(a), elementId(a), subShapeOf(b), elementId(b), viewDirection);
-    } else if (type == QLatin1String("smart") && count == 4) {
-        if (!resolve({ { &a, anyKind }, { &b, anyKind } }))
-            return MeasurementResult::failure(error);
-        result = chooseSmartMeasurement(subShapeOf(a), elementId(a), subShapeOf(b), elementId(b));
-    } else if (type == QLatin1String("face-angle") && count == 4) {
-        if (!resolve({ { &a, face }, { &b, face } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureFaceAngle(faceOf(a), elementId(a), faceOf(b), elementId(b));
-    } else if (type == QLatin1String("edge-face") && count == 4) {
-        if (!resolve({ { &a, edge }, { &b, face } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureEdgeFaceAngle(edgeOf(a), elementId(a), faceOf(b), elementId(b));
-    } else if (type == QLatin1String("three-point") && count == 5) {
-        SubShapeRef c;
-        if (!resolve({ { &a, vertex }, { &b, vertex }, { &c, vertex } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureThreePointAngle(
-            pointOf(a), elementId(a), pointOf(b), elementId(b), pointOf(c), elementId(c));
-    } else if (type == QLatin1String("arc") && count == 3) {
-        if (!resolve({ { &a, edge } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureArcLength(edgeOf(a), elementId(a));
-    } else if (type == QLatin1String("wire") && count >= 3) {
-        std::vector<TopoDS_Edge> edges;
-        QStringList ids;
-        QSet<QString> named;
-        for (qsizetype i = 2; i < count; ++i) {
-            SubShapeRef ref;
-            if (!resolveElement(words[i], edge, ref, error))
-                return MeasurementResult::failure(error);
-            // A wire runs through each edge once; a repeat would count its
-            // length again.
-            const QString id = elementId(ref);
-            if (named.contains(id))
-                return MeasurementResult::failure(
-                    tr("Edge \"%1\" is named twice; a wire names each edge once").arg(words[i]));
-            named.insert(id);
-            edges.push_back(edgeOf(ref));
-            ids << id;
-        }
-        result = dimensionService->measureWireLength(edges, ids);
-    } else if (type == QLatin1String("coordinate") && (count == 4 || count == 7)) {
-        if (!resolve({ { &a, vertex } }))
-            return MeasurementResult::failure(error);
-        const int axis = worldAxisNumber(words[3]);
-        if (system) {
-            if (count == 7)
-                return MeasurementResult::failure(tr("cs:<id> cannot be combined with an explicit origin"));
-            if (axis == 0)
-                return MeasurementResult::failure(tr("Coordinate axis must be x, y or z"));
-            int code = axis;
-            alignedAxisIndex(*system, axis, code);
-            result = dimensionService->measureCoordinateInView(pointOf(a), elementId(a),
-                static_cast<DistanceAxis>(code), system->origin, systemAxis(*system, axis), viewDirection);
-        } else {
-            gp_Pnt origin(0.0, 0.0, 0.0);
-            if (count == 7) {
-                double xyz[3] = { 0.0, 0.0, 0.0 };
-                for (int i = 0; i < 3; ++i) {
-                    bool ok = false;
-                    xyz[i] = words[4 + i].toDouble(&ok);
-                    // "nan" and "inf" convert too, but no coordinate is
-                    // measured from them.
-                    if (!ok || !std::isfinite(xyz[i]))
-                        return MeasurementResult::failure(tr("Coordinate origin must contain three numbers"));
-                }
-                origin.SetCoord(xyz[0], xyz[1], xyz[2]);
-            }
-            result = dimensionService->measureCoordinate(
-                pointOf(a), elementId(a), static_cast<DistanceAxis>(axis), origin, viewDirection);
-        }
-    } else if (type == QLatin1String("area") && count == 3) {
-        if (!resolve({ { &a, face } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureFaceArea(faceOf(a), elementId(a));
-        noteInvalidShape(result, a.part->id);
-    } else if (type == QLatin1String("volume") && count == 3) {
-        const velto::PartIndex* part = velto::findPart(*modelIndex, words[2]);
-        if (!part)
-            return MeasurementResult::failure(tr("Unknown part \"%1\"").arg(words[2]));
-        result = dimensionService->measurePartVolume(part->shape, part->id);
-        noteInvalidShape(result, part->id);
-    } else if (type == QLatin1String("center") && count == 4) {
-        if (!resolve({ { &a, anyKind }, { &b, anyKind } }))
-            return MeasurementResult::failure(error);
-        if (a.kind != SubShapeKind::Edge || b.kind != SubShapeKind::Edge)
-            return MeasurementResult::failure(tr("Center distance requires two circular edge ids"));
-        result
-            = dimensionService->measureCenterDistance(edgeOf(a), elementId(a), edgeOf(b), elementId(b), viewDirection);
-    } else if (type == QLatin1String("axis") && count == 4) {
-        if (!resolve({ { &a, anyKind }, { &b, anyKind } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureAxisDistance(
-            subShapeOf(a), elementId(a), subShapeOf(b), elementId(b), viewDirection);
-    } else if (type == QLatin1String("plane-distance") && count == 4) {
-        if (!resolve({ { &a, face }, { &b, face } }))
-            return MeasurementResult::failure(error);
-        result = dimensionService->measureParallelFaceDistance(
-            faceOf(a), elementId(a), faceOf(b), elementId(b), viewDirection);
-    } else {
-        return usageFailure();
     }
+    if (!form)
+        return usageFailure();
+    // Ids are resolved in the order written; the first that fails ends the
+    // command with its error.
+    QString error;
+    for (std::size_t i = 0; i < form->ids.size(); ++i) {
+        SubShapeRef ref;
+        if (!resolveElement(words[2 + static_cast<qsizetype>(i)], form->ids[i], ref, error))
+            return MeasurementResult::failure(error);
+        call.refs.push_back(ref);
+    }
+    MeasurementResult result = form->build(*this, call);
+    // A line the builder refused commits, displays and redraws nothing.
+    if (call.refused)
+        return result;
 
     if (system && result.ok && !result.record.id.isEmpty()) {
         dimensionService->assignCoordinateSystem(result.record.id, system->id, system->ownerId);

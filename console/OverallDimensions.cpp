@@ -1,6 +1,7 @@
 #include "console/CommandInterpreter.h"
 
 #include "core/DimensionService.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartExtremes.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
@@ -25,13 +26,8 @@ namespace {
 // exact extent, at no cost once the box is known), else its extremes.
 double bodyExtentAlong(const velto::PartIndex& part, const gp_Dir& direction)
 {
-    for (int axis = 1; axis <= 3; ++axis) {
-        gp_XYZ world(0.0, 0.0, 0.0);
-        world.SetCoord(axis, 1.0);
-        if (std::abs(std::abs(direction.XYZ().Dot(world)) - 1.0) > 1e-12)
-            continue;
+    if (const int axis = velto::worldAxisAlong(direction, velto::kParallelAngleTolerance))
         return part.hasBodyBounds() ? part.bodyBoundsMax().Coord(axis) - part.bodyBoundsMin().Coord(axis) : 0.0;
-    }
     const velto::PartExtremes extremes = velto::partExtremesAlong(part, direction);
     return extremes.ok ? extremes.extent() : 0.0;
 }
@@ -62,7 +58,7 @@ void CommandInterpreter::dropOverallIntentsWithoutExtent(
         const gp_Dir direction = axis == QLatin1String("x") ? frame->xDir
             : axis == QLatin1String("y")                    ? frame->yDir
                                                             : frame->zDir;
-        if (bodyExtentAlong(part, direction) >= 1e-7)
+        if (bodyExtentAlong(part, direction) >= velto::kCoincidentPointTolerance)
             kept.append(intent);
         else
             notes << noExtentText(part.id, axis);

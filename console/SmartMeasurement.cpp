@@ -2,6 +2,7 @@
 #include "console/CommandInterpreter.h"
 #include "core/AnalyticFit.h"
 #include "core/DimensionService.h"
+#include "core/GeometryTolerances.h"
 #include "core/MeasurementResult.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -21,13 +22,7 @@ namespace {
 
 // Two directions count as parallel only when they are so to rounding error:
 // a slightly tilted pair is measured by its true minimum distance instead.
-constexpr double kParallelRad = 1e-12;
-
-bool parallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelRad || angle >= M_PI - kParallelRad;
-}
+constexpr double kParallelRad = velto::kParallelAngleTolerance;
 
 // What the smart choice needs to know of a shape: its kind, and the
 // direction of a straight edge or the normal of a planar face.
@@ -90,14 +85,15 @@ MeasurementResult CommandInterpreter::chooseSmartMeasurement(
                             TopoDS::Edge(shapeA), idA, TopoDS::Edge(shapeB), idB, viewDirection),
             QT_TRANSLATE_NOOP("CommandInterpreter", "Smart Measure selected center distance"));
     }
-    if (a.lineDirection && b.lineDirection && parallel(*a.lineDirection, *b.lineDirection)) {
+    if (a.lineDirection && b.lineDirection
+        && velto::parallelEitherSense(*a.lineDirection, *b.lineDirection, kParallelRad)) {
         MeasurementResult result
             = dimensionService->addParallelEdgeDistance(TopoDS::Edge(shapeA), idA, TopoDS::Edge(shapeB), idB);
         if (result.ok)
             return withNote(std::move(result),
                 QT_TRANSLATE_NOOP("CommandInterpreter", "Smart Measure selected parallel-edge distance"));
     } else if (a.planeNormal && b.planeNormal) {
-        if (parallel(*a.planeNormal, *b.planeNormal)) {
+        if (velto::parallelEitherSense(*a.planeNormal, *b.planeNormal, kParallelRad)) {
             return withNote(dimensionService->measureParallelFaceDistance(
                                 TopoDS::Face(shapeA), idA, TopoDS::Face(shapeB), idB, viewDirection),
                 QT_TRANSLATE_NOOP("CommandInterpreter", "Smart Measure selected plane distance"));

@@ -53,7 +53,7 @@ std::optional<gp_Circ> circleThrough(const gp_Pnt& a, const gp_Pnt& b, const gp_
     const gp_Vec cb(c, b);
     const gp_Vec normal = ca.Crossed(cb);
     const double normalSquared = normal.SquareMagnitude();
-    if (normalSquared <= kTiny || normalSquared < kSquaredCoincidentPointTolerance * ca.SquareMagnitude())
+    if (normalSquared <= kSmallestPositive || normalSquared < kSquaredCoincidentPointTolerance * ca.SquareMagnitude())
         return std::nullopt;
     const gp_Vec offset
         = (cb * ca.SquareMagnitude() - ca * cb.SquareMagnitude()).Crossed(normal) / (2.0 * normalSquared);

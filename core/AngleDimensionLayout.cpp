@@ -39,9 +39,9 @@ AngleDimensionLayout layoutAngleDimension(const gp_Pnt& firstPoint, const gp_Pnt
     const double theta = std::acos(std::clamp(u1.Dot(u2), -1.0, 1.0));
     layout.angle = theta;
 
-    const double arrow = std::max(kTiny, std::max(1.0, style.arrowSizePixels) * scale);
+    const double arrow = std::max(kSmallestPositive, std::max(1.0, style.arrowSizePixels) * scale);
     layout.arrowLength = arrow;
-    layout.arrowHalfWidth = std::max(kTiny, kArrowHalfAngleTangent * arrow);
+    layout.arrowHalfWidth = std::max(kSmallestPositive, kArrowHalfAngleTangent * arrow);
     layout.textHeight = std::max(1.0, style.textHeightPixels);
     const double textGap = (0.5 * layout.textHeight + 4.0) * scale;
 

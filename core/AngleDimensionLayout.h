@@ -38,7 +38,7 @@ struct AngleDimensionLayout {
 // two arrow lengths. Sizes are the style's pixels times `scale` (0.1 when not
 // positive).
 // Throws std::invalid_argument "angle dimension has a degenerate ray" when a
-// point lies on the vertex (within 1e-7) and "angle rays are collinear" when
+// point lies on the vertex (within kCoincidentPointTolerance) and "angle rays are collinear" when
 // the rays are parallel within 1e-12 rad.
 AngleDimensionLayout layoutAngleDimension(const gp_Pnt& firstPoint, const gp_Pnt& vertex, const gp_Pnt& secondPoint,
     const gp_Pnt& textPoint, const DimensionStyle& style, double scale);

@@ -62,7 +62,7 @@ bool readEdgePair(const DimensionRecord& record, StraightLine& a, StraightLine& 
     const std::optional<StraightLine> second = readStraightLine(record.references[1].shape);
     if (!first || !second)
         return false;
-    if (!first->line.Direction().IsParallel(second->line.Direction(), kParallelAngleTolerance))
+    if (!parallelEitherSense(first->line.Direction(), second->line.Direction(), kParallelAngleTolerance))
         return false;
     a = *first;
     b = *second;
@@ -288,7 +288,7 @@ bool gappedSegment(double gap, const gp_Pnt& from, const gp_Pnt& to, gp_Pnt& sta
 {
     const gp_Vec v(from, to);
     const double length = v.Magnitude();
-    if (!(length > gap + kTiny))
+    if (!(length > gap + kSmallestPositive))
         return false;
     start = from.Translated(v / length * gap);
     end = to;

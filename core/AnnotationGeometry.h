@@ -64,8 +64,8 @@ struct RoughnessSymbolLayout {
 gp_Dir normalizedOrFallback(gp_Vec& v, const gp_Vec& fallback);
 
 // The unit direction of the part of `preferred` that lies in the plane with
-// normal `n`; when `preferred` is (within 1e-7 rad) along n, the same with +Y,
-// then with +Z.
+// normal `n`; when `preferred` has no part across n longer than
+// kCoincidentPointTolerance, the same with +Y, then with +Z.
 gp_Dir inPlaneDirection(const gp_Dir& n, const gp_Dir& preferred);
 
 // d or -d, so that its largest component (x on a tie with y or z, z on a tie

@@ -1,6 +1,7 @@
 #include "core/DimensionService.h"
 
 #include "core/DimensionStylePresets.h"
+#include "core/GeometryTolerances.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -38,9 +39,6 @@ void giveStyle(DimensionRecord& record, const DimensionStyle& style)
     record.styleName = style.name;
     record.precision = style.precision;
 }
-
-// Two values of a progressive group closer than this sit at one position.
-constexpr double progressiveValueTolerance = 1e-7;
 
 } // namespace
 
@@ -254,7 +252,8 @@ bool DimensionService::normalizeProgressiveGroup(const QString& groupId)
     const auto before = [this](std::size_t a, std::size_t b) {
         const double va = std::abs(m_records[a].modelValue);
         const double vb = std::abs(m_records[b].modelValue);
-        if (std::abs(va - vb) > progressiveValueTolerance)
+        // Two values closer than one point sit at one position.
+        if (std::abs(va - vb) > kCoincidentPointTolerance)
             return va < vb;
         return m_records[a].groupOrder < m_records[b].groupOrder;
     };

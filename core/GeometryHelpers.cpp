@@ -120,7 +120,7 @@ bool parallelEdgeDistance(const TopoDS_Edge& edge1, const TopoDS_Edge& edge2, gp
     StraightEdge b;
     if (!readStraightEdge(edge1, a) || !readStraightEdge(edge2, b))
         return false;
-    if (!a.line.Direction().IsParallel(b.line.Direction(), kParallelAngleTolerance))
+    if (!parallelEitherSense(a.line.Direction(), b.line.Direction(), kParallelAngleTolerance))
         return false;
 
     // Both edges' spans as parameters along the line of edge 1.
@@ -227,7 +227,7 @@ bool intersectLinePlane(const gp_Pnt& linePoint, const gp_Dir& lineDirection, co
     const gp_Vec n(plane.Axis().Direction());
     const gp_Vec d(lineDirection);
     const double c = n.Dot(d);
-    if (std::abs(c) < 1e-7)
+    if (std::abs(c) < kParallelCosineTolerance)
         return false;
     point = linePoint.Translated(d * (gp_Vec(linePoint, plane.Location()).Dot(n) / c));
     return true;

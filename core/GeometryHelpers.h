@@ -30,7 +30,7 @@ bool parallelEdgeDistance(const TopoDS_Edge& edge1, const TopoDS_Edge& edge2, gp
 
 // The plane of an aligned dimension from P1 to P2: origin P1, X along P1P2,
 // normal as close to the view direction as the segment allows. Fails when the
-// points are closer than 1e-7.
+// points are closer than kCoincidentPointTolerance.
 bool planeThroughPoints(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& viewDirection, gp_Pln& plane);
 
 // The plane of a dimension measured along `measuringDirection`: origin P1,
@@ -51,7 +51,7 @@ gp_Dir arcMidDirection(const gp_Circ& circle, double first, double last);
 gp_Pnt nearestPointOnArc(const gp_Circ& circle, double first, double last, const gp_Pnt& point);
 
 // Intersection of the line through `linePoint` along `lineDirection` with the
-// plane; fails when the line is parallel to it (|N.d| < 1e-7).
+// plane; fails when the line is parallel to it (|N.d| < kParallelCosineTolerance).
 bool intersectLinePlane(const gp_Pnt& linePoint, const gp_Dir& lineDirection, const gp_Pln& plane, gp_Pnt& point);
 
 gp_Pnt projectPointOnPlane(const gp_Pnt& point, const gp_Pln& plane);

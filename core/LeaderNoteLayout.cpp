@@ -62,7 +62,7 @@ LeaderNoteLayout layoutLeaderNote(const gp_Pnt& tip, const gp_Pnt& knee, const L
     layout.leaderDirection = gp_Dir(towardsTip);
     const double arrow = std::min(0.35 * length, frame.arrowSize * scale);
     layout.arrowLength = arrow;
-    layout.arrowHalfWidth = std::max(kTiny, kArrowHalfAngleTangent * arrow);
+    layout.arrowHalfWidth = std::max(kSmallestPositive, kArrowHalfAngleTangent * arrow);
     layout.arrowBase = tip.Translated(towardsTip * -arrow);
 
     const gp_Dir& x = frame.textDirection;

@@ -37,7 +37,7 @@ struct LeaderNoteLayout {
 // style's pixels times `scale` (0.1 when not positive); the arrowhead is at
 // most 0.35 of the leader.
 // Throws std::invalid_argument "leader note is too short" when the tip and
-// the knee are one point (within 1e-7).
+// the knee are one point (within kCoincidentPointTolerance).
 LeaderNoteLayout layoutLeaderNote(const gp_Pnt& tip, const gp_Pnt& knee, const gp_Dir& normal,
     const DimensionStyle& style, double scale, const QString& text, const QString& viewId, double textWidth);
 

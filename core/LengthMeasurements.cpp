@@ -4,6 +4,7 @@
 #include "core/CircularShapeAxis.h"
 #include "core/DimensionService.h"
 #include "core/GeometryHelpers.h"
+#include "core/GeometryTolerances.h"
 #include "core/MeasurementGuard.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -22,21 +23,10 @@ namespace velto {
 
 namespace {
 
-// Points closer than this are one point; shorter offsets are no offset.
-constexpr double pointTolerance = 1e-7;
-// Directions within this angle, either sense, are parallel.
-constexpr double parallelTolerance = 1e-12;
-
+// The direction of a measuring axis: any value beyond Y measures along Z.
 gp_Dir axisDirection(DistanceAxis axis)
 {
-    switch (axis) {
-    case DistanceAxis::X:
-        return gp_Dir(1, 0, 0);
-    case DistanceAxis::Y:
-        return gp_Dir(0, 1, 0);
-    default:
-        return gp_Dir(0, 0, 1);
-    }
+    return worldAxisDirection(static_cast<int>(axis), gp::DZ());
 }
 
 // Any axis value beyond Y measures along Z and is recorded as Z.
@@ -50,12 +40,6 @@ DistanceAxis normalizedAxis(DistanceAxis axis)
     default:
         return DistanceAxis::Z;
     }
-}
-
-bool parallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= parallelTolerance || angle >= M_PI - parallelTolerance;
 }
 
 gp_Pnt midCurvePoint(const TopoDS_Edge& edge)
@@ -85,7 +69,7 @@ MeasurementResult buildMinimumDistance(const TopoDS_Shape& shape1, const QString
     distance.LoadS1(shape1);
     distance.LoadS2(shape2);
     distance.Perform();
-    if (!distance.IsDone() || distance.NbSolution() < 1 || distance.Value() < pointTolerance)
+    if (!distance.IsDone() || distance.NbSolution() < 1 || distance.Value() < kMinimumMeasuredValue)
         return MeasurementResult::failure(measurementText("Shapes intersect or no minimum distance was found"));
     const gp_Pnt p1 = distance.PointOnShape1(1);
     const gp_Pnt p2 = distance.PointOnShape2(1);
@@ -200,14 +184,14 @@ MeasurementResult buildAxisDistance(const TopoDS_Shape& shape1, const QString& i
     if (!circularShapeAxis(shape1, axis1) || !circularShapeAxis(shape2, axis2))
         return MeasurementResult::failure(
             measurementText("Axis distance requires circular edges or cylindrical faces"));
-    if (!parallel(axis1.Direction(), axis2.Direction()))
+    if (!parallelEitherSense(axis1.Direction(), axis2.Direction(), kParallelAngleTolerance))
         return MeasurementResult::failure(measurementText("Axis distance currently requires parallel axes"));
     // The axes are parallel within the tolerance, so the distance is that of
     // the second axis's origin from the first line. The line-to-line distance
     // would treat axes a rounding error off parallel as skew and measure
     // along their near-degenerate common normal.
     const double distance = gp_Lin(axis1).Distance(axis2.Location());
-    if (distance < pointTolerance)
+    if (distance < kMinimumMeasuredValue)
         return MeasurementResult::failure(measurementText("Axes intersect or coincide"));
 
     const gp_Pnt p1 = axis1.Location();
@@ -236,11 +220,11 @@ MeasurementResult buildParallelFaceDistance(const TopoDS_Face& face1, const QStr
     if (!isPlanarFace(face1, plane1) || !isPlanarFace(face2, plane2))
         return MeasurementResult::failure(measurementText("Plane distance requires two planar faces"));
     const gp_Dir u = plane1.Axis().Direction();
-    if (!parallel(u, plane2.Axis().Direction()))
+    if (!parallelEitherSense(u, plane2.Axis().Direction(), kParallelAngleTolerance))
         return MeasurementResult::failure(measurementText("Faces are not parallel"));
     const gp_Pnt p1 = plane1.Location();
     const double b = gp_Vec(u).Dot(gp_Vec(p1, plane2.Location()));
-    if (std::abs(b) < pointTolerance)
+    if (std::abs(b) < kCoincidentPointTolerance)
         return MeasurementResult::failure(measurementText("Faces are coplanar"));
     const gp_Pnt foot = p1.Translated(gp_Vec(u) * b);
 
@@ -322,7 +306,7 @@ MeasurementResult measurePointOffset(const gp_Pnt& point1, const QString& id1, c
         if (axis != DistanceAxis::Aligned) {
             const gp_Dir d = axisDirection(axis);
             const double offset = std::abs(gp_Vec(d).Dot(gp_Vec(point1, point2)));
-            if (offset < pointTolerance)
+            if (offset < kCoincidentPointTolerance)
                 return MeasurementResult::failure(measurementText("The points have no offset along the chosen axis"));
             record.modelValue = offset;
             record.placement.plane = planeAlongDirection(point1, point2, d, viewDirection);
@@ -346,7 +330,7 @@ MeasurementResult measurePointOffsetInView(const gp_Pnt& point1, const QString& 
 {
     return guardedMeasurement([&] {
         const double offset = std::abs(gp_Vec(measuringDirection).Dot(gp_Vec(point1, point2)));
-        if (offset < pointTolerance)
+        if (offset < kCoincidentPointTolerance)
             return MeasurementResult::failure(measurementText("The points have no offset along the chosen direction"));
         DimensionRecord record;
         record.type = DimensionKind::PointDistance;

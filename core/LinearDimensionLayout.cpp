@@ -55,7 +55,7 @@ LinearDimensionLayout layoutLinearDimension(const gp_Pnt& p1, const gp_Pnt& p2, 
 
     const gp_Pnt middle((q1.XYZ() + q2.XYZ()) * 0.5);
     const double side = gp_Vec(middle, t).Dot(perp);
-    if (std::abs(side) > kTiny && side < 0.0)
+    if (std::abs(side) > kSmallestPositive && side < 0.0)
         perp.Reverse();
 
     const double gap = 4.0 * scale;
@@ -67,9 +67,9 @@ LinearDimensionLayout layoutLinearDimension(const gp_Pnt& p1, const gp_Pnt& p2, 
     layout.extensionStart2 = layout.hasAuxiliary2 ? q2 : q2.Translated(perp * gap);
     layout.extensionEnd2 = layout.dimensionEnd.Translated(perp * overshoot);
 
-    const double arrow = std::max(kTiny, std::max(1.0, style.arrowSizePixels) * scale);
+    const double arrow = std::max(kSmallestPositive, std::max(1.0, style.arrowSizePixels) * scale);
     layout.arrowLength = arrow;
-    layout.arrowHalfWidth = std::max(kTiny, kArrowHalfAngleTangent * arrow);
+    layout.arrowHalfWidth = std::max(kSmallestPositive, kArrowHalfAngleTangent * arrow);
 
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
     const double length = line.Magnitude();

@@ -1,5 +1,6 @@
 #include "core/PartExtremes.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 
 #include <BRepBndLib.hxx>
@@ -105,7 +106,7 @@ std::vector<ExtremeContact> contactsOn(
 
 double extremeLevelTolerance(double extent)
 {
-    return std::abs(extent) * 1e-6 + 1e-7;
+    return std::abs(extent) * 1e-6 + kCoincidentPointTolerance;
 }
 
 PartExtremes partExtremesAlong(const PartIndex& part, const gp_Dir& direction)

@@ -1,6 +1,7 @@
 #include "core/PartIndex.h"
 
 #include "core/AnalyticFit.h"
+#include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -28,8 +29,6 @@
 namespace velto {
 
 namespace {
-
-constexpr double kCoincidentPoints = 1e-7;
 
 void sortUnique(std::vector<int>& values)
 {
@@ -195,7 +194,7 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
         record.length = GCPnts_AbscissaPoint::Length(curve, curve.FirstParameter(), curve.LastParameter(), 1e-9);
         record.firstPoint = curve.Value(curve.FirstParameter());
         record.lastPoint = curve.Value(curve.LastParameter());
-        record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPoints;
+        record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPointTolerance;
     } catch (const Standard_Failure&) {
     }
     return record;

@@ -83,7 +83,7 @@ ProgressiveGroupLayout layoutProgressiveGroup(const std::vector<const DimensionR
             lanes[sorted[k].second] = lanes[sorted[k - 1].second] + 1;
     }
 
-    layout.originMarkerRadius = std::max(kTiny, 4.0 * scale);
+    layout.originMarkerRadius = std::max(kSmallestPositive, 4.0 * scale);
     const gp_Pnt planeOrigin = frame.plane.Location();
     layout.ticks.reserve(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -105,9 +105,9 @@ ProgressiveGroupLayout layoutProgressiveGroup(const std::vector<const DimensionR
         tick.extensionDirection = gp_Dir(e);
         tick.textDirection = gp_Dir(e);
 
-        const double arrow = std::max(kTiny, std::max(1.0, record.style.arrowSizePixels) * scale);
+        const double arrow = std::max(kSmallestPositive, std::max(1.0, record.style.arrowSizePixels) * scale);
         tick.arrowLength = arrow;
-        tick.arrowHalfWidth = std::max(kTiny, kArrowHalfAngleTangent * arrow);
+        tick.arrowHalfWidth = std::max(kSmallestPositive, kArrowHalfAngleTangent * arrow);
         // A tick at the origin (up to rounding) points along the direction
         // rather than along the sign of its rounding error.
         const gp_Vec alongBaseline(baselineOrigin, tick.baselinePoint);
@@ -115,7 +115,8 @@ ProgressiveGroupLayout layoutProgressiveGroup(const std::vector<const DimensionR
         tick.arrowDirection = gp_Dir(t);
         tick.arrowBase = tick.baselinePoint.Translated(t * -arrow);
 
-        const double overshoot = std::max(kTiny, std::max(0.0, record.style.progressiveOvershootPixels) * scale);
+        const double overshoot
+            = std::max(kSmallestPositive, std::max(0.0, record.style.progressiveOvershootPixels) * scale);
         tick.extensionEnd = tick.baselinePoint.Translated(e * overshoot);
         tick.textAnchor = tick.extensionEnd.Translated(e * ((14.0 * tick.lane + 6.0) * scale));
         layout.ticks.push_back(tick);

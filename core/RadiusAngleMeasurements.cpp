@@ -3,6 +3,7 @@
 #include "core/AnalyticFit.h"
 #include "core/DimensionService.h"
 #include "core/GeometryHelpers.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/MeasurementGuard.h"
 
@@ -19,10 +20,6 @@
 namespace velto {
 
 namespace {
-
-constexpr double pointTolerance = 1e-7;
-// Volumes at or below this are no solid.
-constexpr double volumeTolerance = 1e-7;
 
 double degrees(double radians)
 {
@@ -111,7 +108,7 @@ MeasurementResult buildEdgeFaceAngle(
 MeasurementResult buildThreePointAngle(const gp_Pnt& point1, const QString& id1, const gp_Pnt& vertex,
     const QString& vertexId, const gp_Pnt& point3, const QString& id3)
 {
-    if (point1.Distance(vertex) < pointTolerance || point3.Distance(vertex) < pointTolerance)
+    if (point1.Distance(vertex) < kCoincidentPointTolerance || point3.Distance(vertex) < kCoincidentPointTolerance)
         return MeasurementResult::failure(measurementText("Angle points must be distinct"));
     DimensionRecord record;
     record.type = DimensionKind::ThreePointAngle;
@@ -146,7 +143,7 @@ MeasurementResult buildPartVolume(const TopoDS_Shape& shape, const QString& id)
     GProp_GProps props;
     if (!shape.IsNull())
         BRepGProp::VolumeProperties(shape, props, Standard_False, Standard_False, Standard_False);
-    if (!(props.Mass() > volumeTolerance))
+    if (!(props.Mass() > kMinimumMeasuredValue))
         return none;
     DimensionRecord record;
     record.type = DimensionKind::PartVolume;

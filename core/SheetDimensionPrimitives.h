@@ -77,7 +77,7 @@ SheetDimensionPrimitives buildSheetProgressiveGroup(const std::vector<const Dime
 
 // Two extension lines, the dimension line offset by the flyout (or the
 // default offset) and two open arrows; the text at the text position or the
-// line's middle. Empty without two end points more than 1e-7 apart.
+// line's middle. Empty without two end points more than kCoincidentPointTolerance apart.
 SheetDimensionPrimitives buildSheetLinearDimension(const DimensionRecord& record, const SheetDimensionOptions& options,
     const SheetTextFunction& textFunction, void* userValue);
 
@@ -104,13 +104,13 @@ SheetDimensionPrimitives buildSheetLeader(const DimensionRecord& record, const g
 // Two strokes from `tip` back against `direction` (which points at the tip),
 // 1.15 x size long and tan 15 degrees of that to each side, in the plane of
 // `normal` (or of +Z when the direction is along the normal). Nothing for a
-// size of at most 1e-7 or when no side direction exists.
+// size of at most kCoincidentPointTolerance or when no side direction exists.
 void addOpenArrow(SheetDimensionPrimitives& primitives, const gp_Pnt& tip, const gp_Dir& direction,
     const gp_Dir& normal, double size);
 
 // The end points of a linear record: the first two measured points, else the
 // points of the first two references, else the ends of a single straight edge.
-// False, with p1 and p2 untouched, unless they are more than 1e-7 apart.
+// False, with p1 and p2 untouched, unless they are more than kCoincidentPointTolerance apart.
 bool sheetLinearEndPoints(const DimensionRecord& record, gp_Pnt& p1, gp_Pnt& p2);
 
 } // namespace velto

@@ -30,7 +30,7 @@ struct SnapCandidate {
 // "vertex", "endpoint", ...; "snap" for a value outside the enumeration.
 QString snapKindName(SnapKind kind);
 
-// Appends unless a candidate already sits within 1e-7 of the point: the first
+// Appends unless a candidate already sits within kCoincidentPointTolerance of the point: the first
 // candidate at a place wins, whatever its kind.
 void addSnapCandidate(
     std::vector<SnapCandidate>& candidates, SnapKind kind, const gp_Pnt& point, const TopoDS_Shape& shape);

@@ -57,6 +57,40 @@ QChar subShapeLetter(SubShapeKind kind)
     return QLatin1Char('V');
 }
 
+std::optional<StoredSubShapeId> parseStoredSubShapeId(const QString& id)
+{
+    const qsizetype slash = id.lastIndexOf(QLatin1Char('/'));
+    const QString local = id.mid(slash + 1);
+    if (local.size() < 2)
+        return std::nullopt;
+    StoredSubShapeId parsed;
+    switch (local.front().unicode()) {
+    case 'F':
+        parsed.kind = SubShapeKind::Face;
+        break;
+    case 'E':
+        parsed.kind = SubShapeKind::Edge;
+        break;
+    case 'V':
+        parsed.kind = SubShapeKind::Vertex;
+        break;
+    default:
+        return std::nullopt;
+    }
+    const QString digits = local.mid(1);
+    for (const QChar c : digits) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    bool ok = false;
+    parsed.number = digits.toInt(&ok, 10);
+    if (!ok || parsed.number <= 0)
+        return std::nullopt;
+    if (slash >= 0)
+        parsed.partId = id.left(slash);
+    return parsed;
+}
+
 QString scopedSubShapeId(const PartIndex& part, QChar letter, int number)
 {
     return part.id + QLatin1Char('/') + letter + QString::number(number);

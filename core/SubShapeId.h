@@ -4,6 +4,8 @@
 
 #include <TopoDS_Shape.hxx>
 
+#include <optional>
+
 namespace velto {
 
 struct ModelIndex;
@@ -20,6 +22,17 @@ struct SubShapeRef {
 
 // 'F', 'E' or 'V'.
 QChar subShapeLetter(SubShapeKind kind);
+
+// A sub-shape id as the records and features store it: "<part>/<letter><n>"
+// or "<letter><n>", the letter 'F', 'E' or 'V' exactly (stored ids are upper
+// case), n decimal digits only, above 0 and within int. The part is what
+// stands before the last '/', empty without one; it is not looked up.
+struct StoredSubShapeId {
+    QString partId;
+    SubShapeKind kind = SubShapeKind::Face;
+    int number = 0;
+};
+std::optional<StoredSubShapeId> parseStoredSubShapeId(const QString& id);
 
 // "<part>/<letter><number>", the one place that spells a part-scoped id. It
 // checks nothing: a number outside the part's lists still gives a text.

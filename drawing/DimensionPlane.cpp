@@ -1,11 +1,13 @@
 #include "drawing/DimensionPlane.h"
 
 #include "core/DimensionRecord.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "drawing/DrawingViewSet.h"
 
 #include <Standard_Failure.hxx>
+#include <gp.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
@@ -16,7 +18,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kShortVector = 1e-7;
 constexpr double kParallelAxes = 1e-4; // radians
 constexpr double kFacingToleranceDeg = 1.0;
 
@@ -76,9 +77,9 @@ std::optional<gp_Dir> measuredAxis(const DimensionRecord& record)
 bool planeContainingAxis(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& axis, gp_Ax3& plane)
 {
     gp_Vec normal = gp_Vec(p1, p2).Crossed(gp_Vec(axis));
-    if (normal.Magnitude() < kShortVector)
+    if (normal.Magnitude() < kCoincidentPointTolerance)
         normal = gp_Vec(axis).Crossed(gp_Vec(leastAlignedWorldAxis(axis)));
-    if (normal.Magnitude() < kShortVector)
+    if (normal.Magnitude() < kCoincidentPointTolerance)
         return false;
     plane = gp_Ax3(p1, gp_Dir(normal), axis);
     return true;
@@ -89,11 +90,11 @@ bool planeContainingAxis(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& axis,
 bool planeAcrossAxis(const gp_Pnt& p1, const gp_Pnt& p2, const gp_Dir& axis, gp_Ax3& plane)
 {
     gp_Vec along(p1, p2);
-    if (along.Magnitude() < kShortVector)
+    if (along.Magnitude() < kCoincidentPointTolerance)
         return false;
     along.Normalize();
     gp_Vec normal = gp_Vec(axis) - along * gp_Vec(axis).Dot(along);
-    if (normal.Magnitude() < kShortVector)
+    if (normal.Magnitude() < kCoincidentPointTolerance)
         return false;
     plane = gp_Ax3(p1, gp_Dir(normal), gp_Dir(along));
     return true;
@@ -108,7 +109,7 @@ bool edgeLengthPlane(const DimensionRecord& record, const ModelIndex& model, gp_
     if (!edge || edge->curveKind != CurveKind::Line)
         return false;
     const gp_Vec along(edge->firstPoint, edge->lastPoint);
-    if (along.Magnitude() < kShortVector)
+    if (along.Magnitude() < kCoincidentPointTolerance)
         return false;
     const FaceRecord* largest = nullptr;
     for (int number : edge->adjacentFaces) {
@@ -143,7 +144,8 @@ bool centerDistancePlane(const DimensionRecord& record, const ModelIndex& model,
         return false;
     const EdgeRecord* first = resolveCircle(model, record.references[0]);
     const EdgeRecord* second = resolveCircle(model, record.references[1]);
-    if (!first || !second || !first->circleAxis.IsParallel(second->circleAxis, kParallelAxes))
+    if (!first || !second
+        || !parallelEitherSense(first->circleAxis.Direction(), second->circleAxis.Direction(), kParallelAxes))
         return false;
     return planeAcrossAxis(first->circleCenter, second->circleCenter, first->circleAxis.Direction(), plane);
 }
@@ -154,7 +156,7 @@ bool axisDistancePlane(const DimensionRecord& record, const ModelIndex& model, g
         return false;
     const std::optional<gp_Ax1> first = resolveAxis(model, record.references[0]);
     const std::optional<gp_Ax1> second = resolveAxis(model, record.references[1]);
-    if (!first || !second || !first->IsParallel(*second, kParallelAxes))
+    if (!first || !second || !parallelEitherSense(first->Direction(), second->Direction(), kParallelAxes))
         return false;
     if (record.measurementPoints.size() == 2)
         return planeAcrossAxis(record.measurementPoints[0], record.measurementPoints[1], first->Direction(), plane);
@@ -172,14 +174,9 @@ bool axisDistancePlane(const DimensionRecord& record, const ModelIndex& model, g
 
 gp_Dir axisDirection(int index)
 {
-    switch (index) {
-    case 2:
-        return gp_Dir(0, 1, 0);
-    case 3:
-        return gp_Dir(0, 0, 1);
-    default:
-        return gp_Dir(1, 0, 0);
-    }
+    // Drawing and grouping read a code that is no axis (aligned among them)
+    // as X; measuring reads it as Z.
+    return worldAxisDirection(index, gp::DX());
 }
 
 gp_Dir axisDirection(DistanceAxis axis)

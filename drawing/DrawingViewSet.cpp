@@ -1,6 +1,7 @@
 #include "drawing/DrawingViewSet.h"
 
 #include "core/DimensionRecord.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "drawing/DimensionPlane.h"
 
@@ -19,7 +20,6 @@ constexpr double kSameDirectionToleranceDeg = 1.0;
 constexpr double kInViewPlane = 0.01; // |cos| of a direction lying in a view's plane
 constexpr double kTieMargin = 1e-9;
 constexpr double kPerpendicularFold = 0.087; // cos 85 degrees is just above
-constexpr double kShortVector = 1e-7;
 const QString kAuxPrefix = QStringLiteral("aux-");
 
 struct PrincipalView {
@@ -189,7 +189,7 @@ int DrawingViewSet::restoreAuxiliaryViews(const std::vector<DimensionRecord>& re
         gp_Dir direction = plane.Direction();
         if (hasBounds) {
             const gp_Vec fromCentre(centre, plane.Location());
-            if (fromCentre.Magnitude() > kShortVector && gp_Vec(direction).Dot(fromCentre) < 0.0)
+            if (fromCentre.Magnitude() > kCoincidentPointTolerance && gp_Vec(direction).Dot(fromCentre) < 0.0)
                 direction.Reverse();
         }
         addAuxiliaryView(viewId, direction, QString());
@@ -220,7 +220,7 @@ bool DrawingViewSet::alignToParent(const QString& viewId, const QString& parentI
     if (!view || !parent || view->principal || view == parent)
         return false;
     gp_Vec foldLine = gp_Vec(view->direction()).Crossed(gp_Vec(parent->direction()));
-    if (foldLine.Magnitude() < kShortVector)
+    if (foldLine.Magnitude() < kCoincidentPointTolerance)
         return false;
     foldLine.Normalize();
     const double turn = foldLineAngle(*parent, foldLine) - foldLineAngle(*view, foldLine);

@@ -75,7 +75,7 @@ struct ProjectedArc {
 struct ProjectedView {
     QString viewId;
     QString sourcePartId;
-    QRectF bounds; // of the segments' end points, centre lines excluded; null without any
+    QRectF bounds; // of the ink (arcs whole, not their chords), centre lines excluded; null without any
     QList<ProjectedSegment> segments;
     QList<ProjectedArc> arcs; // named by the segments' `arc`
 

@@ -26,7 +26,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kMinimumValue = 1e-7;
 constexpr double kPi = 3.141592653589793;
 
 double degrees(double radians)
@@ -62,16 +61,11 @@ bool planeOf(const TopoDS_Shape& shape, gp_Pln& plane)
     return true;
 }
 
+// The direction a distance axis measures along: X, Y or Z, and Z for a
+// code that is no axis (aligned among them).
 gp_Dir axisDirection(DistanceAxis axis)
 {
-    switch (axis) {
-    case DistanceAxis::X:
-        return gp::DX();
-    case DistanceAxis::Y:
-        return gp::DY();
-    default:
-        return gp::DZ();
-    }
+    return worldAxisDirection(static_cast<int>(axis), gp::DZ());
 }
 
 bool pointDistance(DimensionRecord& record)
@@ -101,7 +95,7 @@ bool pointDistance(DimensionRecord& record)
     else
         value = d.Magnitude();
     record.modelValue = value;
-    return value > kMinimumValue;
+    return value > kMinimumMeasuredValue;
 }
 
 double linearLength(const TopoDS_Shape& edge)
@@ -125,7 +119,7 @@ bool measureOther(DimensionRecord& record)
     case DimensionKind::EdgeLength: {
         const BRepAdaptor_Curve curve(TopoDS::Edge(shapeOf(record, 0)));
         record.modelValue = curve.Value(curve.FirstParameter()).Distance(curve.Value(curve.LastParameter()));
-        return record.modelValue > kMinimumValue;
+        return record.modelValue > kMinimumMeasuredValue;
     }
     case DimensionKind::Radius:
     case DimensionKind::Diameter:
@@ -153,7 +147,7 @@ bool measureOther(DimensionRecord& record)
             return false;
         record.modelValue = distance.Value();
         record.measurementPoints = { distance.PointOnShape1(1), distance.PointOnShape2(1) };
-        return record.modelValue >= kMinimumValue;
+        return record.modelValue >= kMinimumMeasuredValue;
     }
     case DimensionKind::FaceAngle: {
         gp_Pln a;
@@ -190,7 +184,7 @@ bool measureOther(DimensionRecord& record)
             sum += linearLength(reference.shape);
         }
         record.modelValue = sum;
-        return sum > kMinimumValue;
+        return sum > kMinimumMeasuredValue;
     }
     case DimensionKind::Coordinate: {
         if (record.measurementPoints.size() != 2)
@@ -211,7 +205,7 @@ bool measureOther(DimensionRecord& record)
         else
             BRepGProp::VolumeProperties(shapeOf(record, 0), props);
         record.modelValue = props.Mass();
-        if (record.modelValue <= kMinimumValue)
+        if (record.modelValue <= kMinimumMeasuredValue)
             return false;
         record.placement.textPosition = props.CentreOfMass();
         record.placement.hasTextPosition = true;
@@ -245,20 +239,20 @@ bool measureOther(DimensionRecord& record)
             return false;
         record.measurementPoints = { a.Location(), b.Location() };
         record.modelValue = a.Location().Distance(b.Location());
-        return record.modelValue > kMinimumValue;
+        return record.modelValue > kMinimumMeasuredValue;
     }
     case DimensionKind::AxisDistance: {
         gp_Ax1 first;
         gp_Ax1 second;
         if (!circularShapeAxis(shapeOf(record, 0), first) || !circularShapeAxis(shapeOf(record, 1), second)
-            || !first.Direction().IsParallel(second.Direction(), kParallelAngleTolerance))
+            || !parallelEitherSense(first.Direction(), second.Direction(), kParallelAngleTolerance))
             return false;
         const gp_Pnt p = first.Location();
         const gp_Pnt q = second.Location();
         const gp_XYZ d = first.Direction().XYZ();
         record.modelValue = gp_Lin(first).Distance(q);
         record.measurementPoints = { p, gp_Pnt(q.XYZ() - ((q.XYZ() - p.XYZ()).Dot(d)) * d) };
-        return record.modelValue > kMinimumValue;
+        return record.modelValue > kMinimumMeasuredValue;
     }
     case DimensionKind::ParallelFaceDistance: {
         gp_Pln a;

@@ -44,7 +44,7 @@ bool directionFromJson(const QJsonValue& value, gp_Dir& out)
     if (!pointFromJson(value, point))
         return false;
     const gp_XYZ xyz = point.XYZ();
-    if (!(xyz.SquareModulus() > kTiny))
+    if (!(xyz.SquareModulus() > kSmallestPositive))
         return false;
     // Scaled first: a vector near the smallest normal double would overflow
     // or underflow when squared inside gp_Dir.

@@ -3,6 +3,7 @@
 #include "core/AnalyticFit.h"
 #include "core/AnnotationGeometry.h"
 #include "core/GeometryHelpers.h"
+#include "core/GeometryTolerances.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -41,7 +42,7 @@ bool pickSurfacePoint(const Handle(V3d_View) & view, const QPoint& devicePixel, 
     if (!eyeRay(view, devicePixel, origin, direction))
         return false;
     IntCurvesFace_ShapeIntersector intersector;
-    intersector.Load(shape, 1e-7);
+    intersector.Load(shape, kCoincidentPointTolerance);
     intersector.PerformNearest(gp_Lin(origin, gp_Dir(direction)), 0.0, 1e9);
     if (!intersector.IsDone() || intersector.NbPnt() < 1)
         return false;

@@ -120,7 +120,7 @@ bool validateSurfaceRoughness(const SurfaceRoughnessRecord& record, QString& err
         if (attachment.fallbackSegment) {
             const SurfaceRoughnessSegment& segment = *attachment.fallbackSegment;
             if (!finitePoint(segment.start) || !finitePoint(segment.end)
-                || !(segment.start.Distance(segment.end) > kTiny))
+                || !(segment.start.Distance(segment.end) > kSmallestPositive))
                 return fail("Surface roughness leader attachment segment is invalid");
         }
         break;

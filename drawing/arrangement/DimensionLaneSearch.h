@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/arrangement/DimensionSides.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include <QLineF>
 #include <QPointF>
@@ -10,15 +11,6 @@ namespace velto {
 
 struct DimensionStyle;
 struct PlanarTextMetrics;
-
-// What a candidate label's segments and texts run into.
-struct LayoutConflictCounts {
-    int textCrossings = 0;
-    int labelCrowding = 0;
-    int dimensionLineConflicts = 0;
-    int extensionCrossings = 0;
-    int otherCrossings = 0;
-};
 
 inline constexpr int kLastDimensionLane = 128;
 
@@ -42,17 +34,9 @@ bool placeLinearDimension(DimensionLaneSlot& slot, const DimensionStyle& style, 
 std::vector<double> labelShiftCandidates(
     const DimensionLaneSlot& slot, const DimensionStyle& style, const std::vector<PlacedDimension>& placed);
 
-LayoutConflictCounts countLayoutConflicts(const DrawingDimensionGeometry& geometry,
-    const std::vector<PlacedDimension>& placed, const PlanarTextMetrics& metrics);
-
 // The cheapest place for a dimension without direction over all four sides;
 // false, with nothing written, when no candidate keeps its text off the view.
 bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
     const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane);
-
-// A proper crossing: parallel segments never cross, and touching at an end
-// does not count.
-bool segmentsCross(const QLineF& a, const QLineF& b);
-double pointSegmentDistance(const QPointF& point, const QLineF& segment);
 
 } // namespace velto

@@ -3,6 +3,7 @@
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
+#include "core/GeometryTolerances.h"
 #include "drawing/DrawingView.h"
 
 #include <BRep_Tool.hxx>
@@ -263,7 +264,7 @@ std::optional<double> farthestOutlineCrossing(const DrawingView& view, double u,
         const double wv = va - v;
         const double t = (wu * ev - wv * eu) / -m;
         const double s = (wu * rv - wv * ru) / -m;
-        if (s < -1e-7 || s > 1.0000001 || !(t > 1e-7))
+        if (s < -kSegmentParameterSlack || s > 1.0 + kSegmentParameterSlack || !(t > kCoincidentPointTolerance))
             continue;
         if (!farthest || t > *farthest)
             farthest = t;

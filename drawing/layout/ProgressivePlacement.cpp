@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
+#include "core/GeometryTolerances.h"
 #include "core/ProgressiveGroupLayout.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/arrangement/DimensionManualPlacement.h"
@@ -75,8 +76,11 @@ void layOutGroup(QList<ProjectedDimension>& dimensions, const std::vector<const 
     const DrawingViewPlacement& first = *items.front()->placement;
     const QRectF source = sourceRect(first);
     const QRectF sheet = first.sheetBoundsMm.normalized();
-    const double scale = source.width() <= 1e-7 || sheet.width() <= 1e-7 ? 1.0 : sheet.width() / source.width();
-    const ProgressiveGroupLayout group = layoutProgressiveGroup(members, scale <= 1e-7 ? 1.0 : 1.0 / scale);
+    const double scale = source.width() <= kCoincidentPointTolerance || sheet.width() <= kCoincidentPointTolerance
+        ? 1.0
+        : sheet.width() / source.width();
+    const ProgressiveGroupLayout group
+        = layoutProgressiveGroup(members, scale <= kCoincidentPointTolerance ? 1.0 : 1.0 / scale);
 
     QList<ProjectedDimension*> placed;
     for (const ProgressiveTick& tick : group.ticks) {
@@ -164,7 +168,8 @@ bool mapSideSlotToSheet(const DimensionLaneInfo& slot, const DrawingViewPlacemen
 {
     const QRectF source = sourceRect(placement);
     const QRectF sheet = placement.sheetBoundsMm.normalized();
-    if (source.width() <= 1e-7 || source.height() <= 1e-7 || sheet.width() <= 1e-7 || sheet.height() <= 1e-7) {
+    if (source.width() <= kCoincidentPointTolerance || source.height() <= kCoincidentPointTolerance
+        || sheet.width() <= kCoincidentPointTolerance || sheet.height() <= kCoincidentPointTolerance) {
         return false;
     }
     const double sx = sheet.width() / source.width();

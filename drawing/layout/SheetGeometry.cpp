@@ -47,12 +47,13 @@ double rectGap(const QRectF& a, const QRectF& b)
     return std::hypot(dx, dy);
 }
 
-bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2)
+bool segmentsCrossProperly(
+    const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2, double parallelCross)
 {
     const QPointF r = p2 - p1;
     const QPointF s = q2 - q1;
     const double d = cross(r, s);
-    if (std::abs(d) < 1e-9) {
+    if (std::abs(d) < parallelCross) {
         return false;
     }
     const QPointF w = q1 - p1;
@@ -61,6 +62,11 @@ bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, cons
     constexpr double lo = 1e-6;
     constexpr double hi = 0.999999;
     return t > lo && t < hi && u > lo && u < hi;
+}
+
+bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2)
+{
+    return segmentsCrossProperly(p1, p2, q1, q2, 1e-9);
 }
 
 bool segmentTouchesRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
@@ -104,16 +110,22 @@ double rectExtentAlong(const QRectF& rect, const QPointF& direction)
     return best;
 }
 
+QPointF offsetFromSegment(const QPointF& p, const QPointF& a, const QPointF& b, double degenerateSquared)
+{
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double lengthSquared = dx * dx + dy * dy;
+    if (lengthSquared < degenerateSquared) {
+        return QPointF(p.x() - a.x(), p.y() - a.y());
+    }
+    const double t = std::clamp(((p.x() - a.x()) * dx + (p.y() - a.y()) * dy) / lengthSquared, 0.0, 1.0);
+    return QPointF(p.x() - (a.x() + t * dx), p.y() - (a.y() + t * dy));
+}
+
 double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
 {
-    const QPointF ab = b - a;
-    const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
-    if (lengthSquared <= 1e-12) {
-        return std::hypot(p.x() - a.x(), p.y() - a.y());
-    }
-    const double t = std::clamp(((p.x() - a.x()) * ab.x() + (p.y() - a.y()) * ab.y()) / lengthSquared, 0.0, 1.0);
-    const QPointF closest = a + ab * t;
-    return std::hypot(p.x() - closest.x(), p.y() - closest.y());
+    const QPointF offset = offsetFromSegment(p, a, b, 1e-12);
+    return std::hypot(offset.x(), offset.y());
 }
 
 bool isZeroVector(const QPointF& v)

@@ -20,8 +20,12 @@ double estimateTextWidth(const QString& text, double textHeight);
 double rectGap(const QRectF& a, const QRectF& b);
 
 // A proper crossing: both segment parameters strictly inside (1e-6, 0.999999);
-// parallel segments (|cross| < 1e-9), touching ends and collinear overlaps do
-// not cross.
+// segments whose directions' cross product is below `parallelCross` in
+// magnitude (parallel or degenerate), touching ends and collinear overlaps do
+// not cross. The layout solver asks with 1e-9 (segmentsCross), the lane
+// search with 1e-12.
+bool segmentsCrossProperly(
+    const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2, double parallelCross);
 bool segmentsCross(const QPointF& p1, const QPointF& p2, const QPointF& q1, const QPointF& q2);
 
 // Either end inside the rectangle grown by 0.2 (edges included), or a crossing
@@ -39,7 +43,12 @@ bool textBoxesOverlap(const QRectF& a, const QRectF& b);
 // normalised).
 double rectExtentAlong(const QRectF& rect, const QPointF& direction);
 
-// The distance from p to the segment a-b; to a when the segment has no length.
+// p minus the nearest point of the segment a-b, its parameter clamped to
+// [0, 1]; p minus a when the squared length of a-b is below
+// `degenerateSquared`.
+QPointF offsetFromSegment(const QPointF& p, const QPointF& a, const QPointF& b, double degenerateSquared);
+// The distance from p to the segment a-b; to a when the segment is shorter
+// than 1e-6.
 double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b);
 
 // Both components exactly zero.

@@ -1,5 +1,6 @@
 #include "drawing/projection/HiddenLineProjection.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/CoincidentInk.h"
@@ -22,6 +23,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <optional>
 
 namespace velto {
@@ -29,7 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr double kMinSegmentLength = 1e-7;
+constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 
 Clock::time_point deadlineAfter(double seconds)
 {
@@ -40,7 +42,9 @@ Clock::time_point deadlineAfter(double seconds)
     return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
-QRectF segmentBounds(const QList<ProjectedSegment>& segments)
+// The extent of the ink: the segments' end points and, for arcs, the points
+// where they turn along u or v, which their chords cut inside.
+QRectF inkBounds(const QList<ProjectedSegment>& segments, const QList<ProjectedArc>& arcs)
 {
     if (segments.isEmpty())
         return {};
@@ -48,12 +52,25 @@ QRectF segmentBounds(const QList<ProjectedSegment>& segments)
     double maxU = minU;
     double minV = segments.front().start.y();
     double maxV = minV;
+    const auto add = [&](const QPointF& p) {
+        minU = std::min(minU, p.x());
+        maxU = std::max(maxU, p.x());
+        minV = std::min(minV, p.y());
+        maxV = std::max(maxV, p.y());
+    };
     for (const ProjectedSegment& segment : segments) {
-        for (const QPointF& p : { segment.start, segment.end }) {
-            minU = std::min(minU, p.x());
-            maxU = std::max(maxU, p.x());
-            minV = std::min(minV, p.y());
-            maxV = std::max(maxV, p.y());
+        add(segment.start);
+        add(segment.end);
+    }
+    constexpr double kTurn = 2.0 * std::numbers::pi;
+    for (const ProjectedArc& arc : arcs) {
+        for (int quarter = 0; quarter < 4; ++quarter) {
+            const double angle = quarter * std::numbers::pi / 2.0;
+            // How far along the arc's own sense the angle lies from its start.
+            const double along = std::fmod(
+                std::fmod((arc.sweep >= 0.0 ? angle - arc.startAngle : arc.startAngle - angle), kTurn) + kTurn, kTurn);
+            if (arc.isFullCircle() || along <= std::abs(arc.sweep))
+                add(arc.pointAt(angle));
         }
     }
     return QRectF(QPointF(minU, minV), QPointF(maxU, maxV));
@@ -200,7 +217,7 @@ ProjectedView assembleView(const QString& viewId, const QString& sourcePartId, c
             for (const ViewCurve* curve : byPart.value(part->id))
                 appendCurveSegments(*curve, own);
         }
-        own.bounds = segmentBounds(own.segments);
+        own.bounds = inkBounds(own.segments, own.arcs);
         own.segments.append(addCenterlines(*part, view, settings));
         if (own.segments.isEmpty())
             continue;

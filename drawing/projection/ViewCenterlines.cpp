@@ -1,5 +1,6 @@
 #include "drawing/projection/ViewCenterlines.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "drawing/DrawingView.h"
 
@@ -16,16 +17,11 @@ constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kCos15 = 0.9659258262890683;
 constexpr double kSin15 = 0.25881904510252074;
 
-bool parallelOrAntiparallel(const gp_Dir& a, const gp_Dir& b)
-{
-    return a.IsParallel(b, kOneDegree);
-}
-
 bool holdsCentre(const CenterlineAxis& axis, const gp_Pnt& centre)
 {
     if (axis.origin.SquareDistance(centre) < 1e-12)
         return true;
-    return parallelOrAntiparallel(gp_Dir(gp_Vec(axis.origin, centre)), axis.direction);
+    return parallelEitherSense(gp_Dir(gp_Vec(axis.origin, centre)), axis.direction, kOneDegree);
 }
 
 gp_Pnt centroidOf(const QList<gp_Pnt>& points)
@@ -74,7 +70,7 @@ QList<CenterlineAxis> collectCircleAxes(const PartIndex& part)
             continue;
         const gp_Dir direction = edge.circleAxis.Direction();
         auto group = std::find_if(axes.begin(), axes.end(), [&](const CenterlineAxis& axis) {
-            return parallelOrAntiparallel(axis.direction, direction) && holdsCentre(axis, edge.circleCenter);
+            return parallelEitherSense(axis.direction, direction, kOneDegree) && holdsCentre(axis, edge.circleCenter);
         });
         if (group != axes.end()) {
             group->centres.append(edge.circleCenter);

@@ -1,6 +1,7 @@
 #include "drawing/projection/ViewCurve.h"
 
 #include "core/AnalyticFit.h"
+#include "core/GeometryTolerances.h"
 #include "drawing/DrawingView.h"
 #include "drawing/projection/ViewCenterlines.h"
 
@@ -18,7 +19,7 @@
 namespace velto {
 namespace {
 
-constexpr double kMinSegmentLength = 1e-7;
+constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 constexpr double kCirclePieceAngle = 0.35;
 // How far an image may stray from a line or a circle and still be drawn as
 // one: far below a pen's width at any scale.

@@ -1,4 +1,5 @@
 #include "drawing/sheet/ViewPlacementMapping.h"
+#include "core/GeometryTolerances.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +7,7 @@
 namespace velto {
 namespace {
 
-constexpr double kDegenerateSize = 1e-7;
+constexpr double kDegenerateSize = kCoincidentPointTolerance;
 
 QRectF sourceRect(const DrawingViewPlacement& placement)
 {

@@ -10,7 +10,7 @@ namespace velto {
 // Maps a point of a view's projected plane (x right, y down, model units) into
 // the placement's sheet rectangle. The source is the projected bounds, or the
 // model bounds when the view has no projection. False, leaving `sheetPoint`
-// alone, when either rectangle is 1e-7 or less wide or high.
+// alone, when either rectangle is kCoincidentPointTolerance or less wide or high.
 bool mapViewPointToSheet(const QPointF& viewPoint, const DrawingViewPlacement& placement, QPointF& sheetPoint);
 
 // A 10 mm arrow on the line between the two views' centres, ending 3 mm

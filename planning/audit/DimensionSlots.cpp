@@ -1,5 +1,6 @@
 #include "planning/audit/DimensionSlots.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "recognition/graph/FeatureGraph.h"
 #include "recognition/profile/ProfileRecognition.h"
@@ -14,7 +15,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kAngularTolerance = 0.001; // rad
 constexpr double kRadiusStep = 0.05;
 constexpr double kWallOnBoxTolerance = 0.05;
 
@@ -57,12 +57,6 @@ bool bendNumber(const QString& id, int& number)
     bool ok = false;
     number = digits.toInt(&ok, 10);
     return ok;
-}
-
-bool nearAxis(const gp_Dir& direction, const gp_Dir& axis)
-{
-    const double angle = direction.Angle(axis);
-    return angle <= kAngularTolerance || M_PI - angle <= kAngularTolerance;
 }
 
 } // namespace
@@ -170,11 +164,11 @@ std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part)
 
 QChar worldAxisLetter(const gp_Dir& direction)
 {
-    if (nearAxis(direction, gp::DX()))
+    if (parallelEitherSense(direction, gp::DX(), kRecognitionAngleTolerance))
         return QLatin1Char('x');
-    if (nearAxis(direction, gp::DY()))
+    if (parallelEitherSense(direction, gp::DY(), kRecognitionAngleTolerance))
         return QLatin1Char('y');
-    if (nearAxis(direction, gp::DZ()))
+    if (parallelEitherSense(direction, gp::DZ(), kRecognitionAngleTolerance))
         return QLatin1Char('z');
     return QLatin1Char('?');
 }

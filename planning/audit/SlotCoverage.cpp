@@ -2,6 +2,7 @@
 
 #include "core/DatumRecords.h"
 #include "core/DimensionRecord.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartExtremes.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
@@ -22,19 +23,13 @@ namespace velto {
 namespace {
 
 constexpr double kValueTolerance = 0.05; // model length units
-constexpr double kAngularTolerance = 0.001; // rad
+constexpr double kAngularTolerance = kRecognitionAngleTolerance;
 constexpr double kAxisOffsetTolerance = 0.01;
 constexpr double kVertexKeyStep = 0.0001;
 
 bool near(double a, double b)
 {
     return std::abs(a - b) <= kValueTolerance;
-}
-
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kAngularTolerance || angle >= M_PI - kAngularTolerance;
 }
 
 bool isLength(const DimensionRecord& d)
@@ -71,7 +66,7 @@ bool firstEdgeRunsAlong(const DimensionRecord& dimension, const PartIndex& part,
         return false;
     if (edge->firstPoint.SquareDistance(edge->lastPoint) <= 1e-14)
         return false;
-    return parallelEitherSense(gp_Dir(gp_Vec(edge->firstPoint, edge->lastPoint)), direction);
+    return parallelEitherSense(gp_Dir(gp_Vec(edge->firstPoint, edge->lastPoint)), direction, kAngularTolerance);
 }
 
 // Everything one slot evaluation reads and changes.
@@ -150,7 +145,7 @@ void tryOverall(SlotRun& run, const DimensionRecord& d)
     const double extent = extremes.ok ? extremes.extent() : 0.0;
     if (!near(d.modelValue, extent))
         return;
-    if (d.placement.hasDirection && !parallelEitherSense(d.placement.direction, axis))
+    if (d.placement.hasDirection && !parallelEitherSense(d.placement.direction, axis, kAngularTolerance))
         return;
     if (!hasIntentAxis && distanceLetter(d) != letter)
         return;
@@ -190,7 +185,9 @@ void tryBend(SlotRun& run, const DimensionRecord& d)
     }
     if (!flange || !isLength(d))
         return;
-    const bool along = d.placement.hasDirection ? parallelEitherSense(d.placement.direction, flange->direction) : false;
+    const bool along = d.placement.hasDirection
+        ? parallelEitherSense(d.placement.direction, flange->direction, kAngularTolerance)
+        : false;
     const QChar runLetter = worldAxisLetter(flange->direction);
     if (!along && !(runLetter != QLatin1Char('?') && runLetter == distanceLetter(d)))
         return;
@@ -209,7 +206,7 @@ void tryAngle(SlotRun& run, const DimensionRecord& d)
     const gp_Dir& axis = run.partData.axisDirection;
     const int distanceAxis = static_cast<int>(d.distanceAxis);
     const bool alongAxis = run.graph.hasAxis
-        && ((d.placement.hasDirection && parallelEitherSense(d.placement.direction, axis))
+        && ((d.placement.hasDirection && parallelEitherSense(d.placement.direction, axis, kAngularTolerance))
             || (distanceAxis >= 1 && distanceAxis <= 3 && axisLetter(distanceAxis) == worldAxisLetter(axis)));
     if (alongAxis != (run.slot.name == QLatin1String("length")))
         return;
@@ -364,51 +361,21 @@ bool isLengthDimensionType(int type)
     }
 }
 
-bool parseSubShapeRef(const QString& id, QChar& letter, int& index)
-{
-    const QString local = id.mid(id.lastIndexOf(QLatin1Char('/')) + 1);
-    if (local.size() < 2)
-        return false;
-    const QChar first = local.front();
-    if (first != QLatin1Char('E') && first != QLatin1Char('F') && first != QLatin1Char('V'))
-        return false;
-    const QString digits = local.mid(1);
-    for (const QChar c : digits) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    bool ok = false;
-    const int number = digits.toInt(&ok, 10);
-    if (!ok || number <= 0)
-        return false;
-    letter = first;
-    index = number;
-    return true;
-}
-
 bool partLocalReferenceKey(const PartIndex& part, const GeometryReference& reference, QString& key)
 {
-    const qsizetype slash = reference.id.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && reference.id.left(slash) != part.id)
+    const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
+    if (!id || (reference.id.contains(QLatin1Char('/')) && id->partId != part.id))
         return false;
-    QChar letter;
-    int index = 0;
-    if (!parseSubShapeRef(reference.id, letter, index))
-        return false;
-    key = QString(letter) + QString::number(index);
+    key = subShapeLetter(id->kind) + QString::number(id->number);
     return true;
 }
 
 const EdgeRecord* findReferencedEdge(const PartIndex& part, const GeometryReference& reference)
 {
-    const qsizetype slash = reference.id.lastIndexOf(QLatin1Char('/'));
-    if (slash >= 0 && reference.id.left(slash) != part.id)
+    const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
+    if (!id || id->kind != SubShapeKind::Edge || (reference.id.contains(QLatin1Char('/')) && id->partId != part.id))
         return nullptr;
-    QChar letter;
-    int index = 0;
-    if (!parseSubShapeRef(reference.id, letter, index) || letter != QLatin1Char('E'))
-        return nullptr;
-    return edgeByNumber(part, index);
+    return edgeByNumber(part, id->number);
 }
 
 bool dimensionTouchesSubShapes(const PartIndex& part, const DimensionRecord& dimension, const QSet<QString>& keys)
@@ -429,18 +396,18 @@ QSet<QString> collectReferenceKeys(const PartIndex& part, const Feature& feature
     std::set<int> edges;
     const int faceCount = static_cast<int>(part.faces.size());
     const int edgeCount = static_cast<int>(part.edges.size());
-    QChar letter;
-    int index = 0;
     for (const QString& face : feature.faces) {
-        if (!parseSubShapeRef(face, letter, index) || letter != QLatin1Char('F') || index > faceCount)
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(face);
+        if (!id || id->kind != SubShapeKind::Face || id->number > faceCount)
             continue;
         keys.insert(face);
-        const FaceRecord& record = part.faces[static_cast<std::size_t>(index - 1)];
+        const FaceRecord& record = part.faces[static_cast<std::size_t>(id->number - 1)];
         edges.insert(record.adjacentEdges.begin(), record.adjacentEdges.end());
     }
     for (const QString& edge : feature.edges) {
-        if (parseSubShapeRef(edge, letter, index) && letter == QLatin1Char('E'))
-            edges.insert(index);
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(edge);
+        if (id && id->kind == SubShapeKind::Edge)
+            edges.insert(id->number);
     }
     for (const int edge : edges) {
         if (edge < 1 || edge > edgeCount)
@@ -517,7 +484,7 @@ bool measuresAlongWorldAxis(const DimensionRecord& dimension, const PartIndex& p
 
 bool isCircleOnAxis(const EdgeRecord& edge, const gp_Pnt& axisPoint, const gp_Dir& axisDirection)
 {
-    if (!edge.isCircle || !parallelEitherSense(edge.circleAxis.Direction(), axisDirection))
+    if (!edge.isCircle || !parallelEitherSense(edge.circleAxis.Direction(), axisDirection, kAngularTolerance))
         return false;
     const gp_XYZ offset = edge.circleCenter.XYZ() - axisPoint.XYZ();
     return axisDirection.XYZ().Crossed(offset).Modulus() <= kAxisOffsetTolerance;
@@ -672,8 +639,9 @@ void evaluateProfileSlot(const PartIndex& part, const AuditPartData& partData, c
             QString key;
             if (!partLocalReferenceKey(part, reference, key) || key != wall.faceKey)
                 continue;
-            const bool along = d.placement.hasDirection ? parallelEitherSense(d.placement.direction, wall.normal)
-                                                        : distanceLetter(d) == wall.axis;
+            const bool along = d.placement.hasDirection
+                ? parallelEitherSense(d.placement.direction, wall.normal, kAngularTolerance)
+                : distanceLetter(d) == wall.axis;
             if (along)
                 markSlotCovered(slot, d.id);
             break;

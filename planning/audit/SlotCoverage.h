@@ -71,9 +71,6 @@ struct SpacingCandidate {
 // center_distance, axis_distance and parallel_face_distance.
 bool isLengthDimensionType(int type);
 
-// The text after the last '/' is 'E', 'F' or 'V' and a decimal number > 0.
-bool parseSubShapeRef(const QString& id, QChar& letter, int& index);
-
 // "E12" for "<part>/E12" or "E12" of this part; false for another part's
 // reference or a text that is no sub-shape id.
 bool partLocalReferenceKey(const PartIndex& part, const GeometryReference& reference, QString& key);

@@ -1,5 +1,6 @@
 #include "planning/contact/PlanarContact.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 
@@ -22,7 +23,7 @@ constexpr double kDefaultAngleTolerance = 0.03490658503988659; // 2 degrees
 constexpr double kAxisSnapTolerance = 0.001;
 // Added to the allowed face distance so that rounding in the kernel's
 // distance never rejects faces that lie exactly on each other.
-constexpr double kDistanceSlack = 1e-7;
+constexpr double kDistanceSlack = kCoincidentPointTolerance;
 // Keeps the score finite for faces that lie exactly on each other.
 constexpr double kScoreGapFloor = 0.001;
 

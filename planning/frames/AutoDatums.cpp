@@ -1,5 +1,6 @@
 #include "planning/frames/AutoDatums.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
@@ -16,14 +17,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallelAngle = 0.001;
-
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelAngle || angle >= M_PI - kParallelAngle;
-}
-
 // The planar face whose stored normal runs along `axis` (either sense) and
 // whose centroid lies lowest along it; the first of equal ones.
 const FaceRecord* lowestPlanarFaceAlong(const PartIndex& part, const gp_Dir& axis, double* value = nullptr)
@@ -32,7 +25,7 @@ const FaceRecord* lowestPlanarFaceAlong(const PartIndex& part, const gp_Dir& axi
     double lowestValue = 0.0;
     for (const FaceRecord& face : part.faces) {
         if (!face.inBody || face.surfaceKind != SurfaceKind::Plane || !face.hasAxis
-            || !parallelEitherSense(face.axisDirection, axis))
+            || !parallelEitherSense(face.axisDirection, axis, kRecognitionAngleTolerance))
             continue;
         const double v = face.centroid().XYZ().Dot(axis.XYZ());
         if (!lowest || v < lowestValue) {

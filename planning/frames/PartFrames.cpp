@@ -1,5 +1,6 @@
 #include "planning/frames/PartFrames.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "planning/DatumManager.h"
@@ -17,18 +18,11 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallelAngle = 0.001;
 constexpr double kCoaxialDistance = 0.01;
 constexpr double kDominantShare = 0.25;
 constexpr double kZeroSquared = 1e-12;
 
 const QString kPartFramePrefix = QStringLiteral("cs-part-");
-
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelAngle || angle >= M_PI - kParallelAngle;
-}
 
 // The component of `vector` across `axis`, normalised, when it is not zero.
 std::optional<gp_Dir> across(const gp_XYZ& vector, const gp_Dir& axis)
@@ -131,7 +125,7 @@ std::optional<CylinderAxis> findDominantCylinderAxis(const PartIndex& part)
         if (!face.inBody || face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis || !face.outwardFromAxis)
             continue;
         auto joined = std::find_if(groups.begin(), groups.end(), [&](const Group& group) {
-            return parallelEitherSense(group.axis.direction, face.axisDirection)
+            return parallelEitherSense(group.axis.direction, face.axisDirection, kRecognitionAngleTolerance)
                 && gp_Lin(group.axis.point, group.axis.direction).Distance(face.axisOrigin) <= kCoaxialDistance;
         });
         if (joined != groups.end())
@@ -156,7 +150,8 @@ gp_Dir turnedPartXDirection(const PartIndex& part, const gp_Dir& axisDirection)
         if (!edge.inBody || edge.curveKind != CurveKind::Line)
             continue;
         const gp_XYZ vector = edge.lastPoint.XYZ() - edge.firstPoint.XYZ();
-        if (vector.SquareModulus() <= kZeroSquared || parallelEitherSense(gp_Dir(vector), axisDirection))
+        if (vector.SquareModulus() <= kZeroSquared
+            || parallelEitherSense(gp_Dir(vector), axisDirection, kRecognitionAngleTolerance))
             continue;
         if (!longest || edge.length > longest->length)
             longest = &edge;
@@ -176,7 +171,8 @@ const EdgeRecord* findExtremeParallelEdge(const PartIndex& part, const gp_Dir& d
         if (!edge.inBody || edge.curveKind != CurveKind::Line)
             continue;
         const gp_XYZ vector = edge.lastPoint.XYZ() - edge.firstPoint.XYZ();
-        if (vector.SquareModulus() <= kZeroSquared || !parallelEitherSense(gp_Dir(vector), direction))
+        if (vector.SquareModulus() <= kZeroSquared
+            || !parallelEitherSense(gp_Dir(vector), direction, kRecognitionAngleTolerance))
             continue;
         const double value = ((edge.firstPoint.XYZ() + edge.lastPoint.XYZ()) * 0.5).Dot(acrossDir.XYZ());
         if (!lowest || value < lowestValue) {

@@ -1,5 +1,6 @@
 #include "planning/holes/HoleDimensioning.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "planning/holes/HoleCalloutText.h"
@@ -19,7 +20,6 @@ namespace velto {
 namespace {
 
 constexpr double kSizeTolerance = 0.001; // holes of one callout
-constexpr double kAngleTolerance = 0.001; // radians
 constexpr double kEntryPlaneTolerance = 0.01;
 constexpr double kNoOffset = 1e-6; // a hole this close to its datum gets no dimension
 constexpr double kOffsetKeyStep = 0.001; // offsets this close share one dimension
@@ -70,19 +70,9 @@ bool sameCalloutSize(const HoleRecord& a, const HoleRecord& b)
         && nearlyEqual(a.countersinkAngleDeg, b.countersinkAngleDeg);
 }
 
-bool isAlongOrAgainst(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kAngleTolerance || angle >= std::numbers::pi - kAngleTolerance;
-}
-
 bool isOblique(const gp_Dir& direction)
 {
-    for (const gp_Dir& axis : { gp::DX(), gp::DY(), gp::DZ() }) {
-        if (isAlongOrAgainst(direction, axis))
-            return false;
-    }
-    return true;
+    return worldAxisAlong(direction, kRecognitionAngleTolerance) == 0;
 }
 
 // The first plane across the hole that its entry point lies on.
@@ -91,7 +81,7 @@ bool hasEntryFace(const PartIndex& part, const HoleRecord& hole)
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis)
             continue;
-        if (!isAlongOrAgainst(face.axisDirection, hole.direction))
+        if (!parallelEitherSense(face.axisDirection, hole.direction, kRecognitionAngleTolerance))
             continue;
         const gp_XYZ offset = hole.entryPoint.XYZ() - face.axisOrigin.XYZ();
         if (std::abs(offset.Dot(face.axisDirection.XYZ())) <= kEntryPlaneTolerance)

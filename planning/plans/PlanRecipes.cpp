@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/PartExtremes.h"
 #include "core/PartIndex.h"
@@ -26,8 +27,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallelRad = 0.001;
-
 // Everything a recipe works with besides the feature.
 struct RecipeRun {
     const DimensionIntent& intent;
@@ -45,21 +44,11 @@ struct RecipeRun {
     QString keyBase() const { return scopedFeatureKey(model, part(), feature.id); }
 };
 
-bool parallelEitherSense(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelRad || angle >= M_PI - kParallelRad;
-}
-
 // The global axis (1 X, 2 Y, 3 Z) the direction runs along in either sense,
 // or 0.
 int globalAxisOf(const gp_Dir& direction)
 {
-    for (int axis = 1; axis <= 3; ++axis) {
-        if (parallelEitherSense(direction, axisDirection(axis)))
-            return axis;
-    }
-    return 0;
+    return worldAxisAlong(direction, kRecognitionAngleTolerance);
 }
 
 QChar axisLetter(int axis)
@@ -278,7 +267,7 @@ std::vector<DimensionRecord> stepSize(const RecipeRun& run)
     const PartIndex& part = run.part();
     for (const EdgeRecord& edge : part.edges) {
         if (!edge.isCircle || std::abs(2.0 * edge.circleRadius - diameter) > 0.05
-            || !parallelEitherSense(edge.circleAxis.Direction(), graph.axis.Direction())
+            || !parallelEitherSense(edge.circleAxis.Direction(), graph.axis.Direction(), kRecognitionAngleTolerance)
             || axisLine.Distance(edge.circleCenter) > 0.01)
             continue;
         const QString edgeId = scopedSubShapeId(part, QLatin1Char('E'), edge.index);
@@ -363,7 +352,7 @@ std::vector<DimensionRecord> stepLength(const RecipeRun& run)
         }
     }
     const double extent = highS - lowS;
-    if (!low || !high || extent < 1e-7) {
+    if (!low || !high || extent < kCoincidentPointTolerance) {
         fail(run, QStringLiteral("could not find the step's end vertices"));
         return {};
     }
@@ -420,7 +409,7 @@ std::vector<DimensionRecord> overallLength(const RecipeRun& run)
     const PartIndex& part = run.part();
     const PartExtremes extremes = partExtremesAlong(part, d);
     const double extent = extremes.extent();
-    if (!extremes.ok || extent < 1e-7) {
+    if (!extremes.ok || extent < kCoincidentPointTolerance) {
         fail(run, QStringLiteral("part has no measurable extent along %1").arg(letterText));
         return {};
     }

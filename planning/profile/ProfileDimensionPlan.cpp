@@ -1,5 +1,6 @@
 #include "planning/profile/ProfileDimensionPlan.h"
 
+#include "core/GeometryTolerances.h"
 #include "recognition/profile/ProfileRecognition.h"
 
 #include <gp_Vec.hxx>
@@ -13,7 +14,7 @@ namespace velto {
 namespace {
 
 constexpr double kSamePointTolerance = 1e-4;
-constexpr double kDegenerateLength = 1e-7;
+constexpr double kDegenerateLength = kCoincidentPointTolerance;
 constexpr double kParallelCrossSquared = 1e-12;
 constexpr double kChamferDegrees = 43.0;
 

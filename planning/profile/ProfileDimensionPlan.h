@@ -88,7 +88,7 @@ struct DominantAxis {
 DominantAxis dominantAxisCode(const gp_Dir& direction);
 
 // The point of A's line closest to B's line (their intersection when they
-// meet); none when either wall is shorter than 1e-7 or the lines are
+// meet); none when either wall is shorter than kCoincidentPointTolerance or the lines are
 // parallel.
 std::optional<gp_Pnt> closestPointOnLine(const ProfileWall& a, const ProfileWall& b);
 

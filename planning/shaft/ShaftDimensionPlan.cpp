@@ -1,5 +1,6 @@
 #include "planning/shaft/ShaftDimensionPlan.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
@@ -21,7 +22,6 @@ namespace {
 
 constexpr double kSameRadius = 0.001;
 constexpr double kCircleRadiusTolerance = 0.001;
-constexpr double kCircleAxisAngle = 0.001; // rad
 constexpr double kCircleCentreOffAxis = 0.001;
 
 double along(const gp_Dir& a, const gp_Pnt& p)
@@ -59,8 +59,7 @@ const EdgeRecord* boundaryCircle(const PartIndex& part, const ShaftStep& step, c
             const EdgeRecord& edge = *found;
             if (!edge.isCircle || std::abs(edge.circleRadius - step.radius) > kCircleRadiusTolerance)
                 continue;
-            const double angle = edge.circleAxis.Direction().Angle(a);
-            if (angle > kCircleAxisAngle && angle < M_PI - kCircleAxisAngle)
+            if (!parallelEitherSense(edge.circleAxis.Direction(), a, kRecognitionAngleTolerance))
                 continue;
             if (axisLine.Distance(edge.circleCenter) > kCircleCentreOffAxis)
                 continue;

@@ -1,5 +1,6 @@
 #include "planning/shaft/ShaftSteps.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "recognition/graph/FeatureGraph.h"
@@ -14,7 +15,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kShoulderAngle = 0.001; // rad
 constexpr double kShoulderReach = 6.0; // at most this far past a step's own end
 constexpr double kNeighbourSlack = 1e-6;
 constexpr double kGrooveRadiusDrop = 0.2;
@@ -32,8 +32,7 @@ std::vector<double> shoulderPlanes(const PartIndex& part, const gp_Dir& a)
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis)
             continue;
-        const double angle = face.axisDirection.Angle(a);
-        if (angle <= kShoulderAngle || angle >= M_PI - kShoulderAngle)
+        if (parallelEitherSense(face.axisDirection, a, kRecognitionAngleTolerance))
             planes.push_back(along(a, face.centroid()));
     }
     return planes;

@@ -1,5 +1,6 @@
 #include "recognition/archetype/PartArchetype.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "recognition/steel/BentSheet.h"
@@ -18,19 +19,12 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallelAngle = 0.001; // rad
 constexpr double kCoaxialDistance = 0.01;
 constexpr double kNegligible = 1e-9;
 constexpr double kPlateRatio = 0.25;
 constexpr double kShaftShare = 0.3;
 constexpr double kShaftSlenderness = 2.5;
 constexpr double kMaxConfidence = 0.95;
-
-bool parallelEitherWay(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelAngle || angle >= M_PI - kParallelAngle;
-}
 
 QString faceId(const PartIndex& part, const FaceRecord& face)
 {
@@ -114,7 +108,7 @@ const FaceRecord* largestPlanarFaceAlong(const PartIndex& part, const gp_Dir& di
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis)
             continue;
-        if (!parallelEitherWay(face.axisDirection, direction))
+        if (!parallelEitherSense(face.axisDirection, direction, kRecognitionAngleTolerance))
             continue;
         if (!best || face.area() > best->area())
             best = &face;
@@ -177,7 +171,7 @@ PartArchetype classifyAsShaft(const PartIndex& part)
         if (face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis || !face.hasRadius)
             continue;
         auto joined = std::find_if(groups.begin(), groups.end(), [&](const CoaxialCylinderGroup& group) {
-            if (!parallelEitherWay(group.direction, face.axisDirection))
+            if (!parallelEitherSense(group.direction, face.axisDirection, kRecognitionAngleTolerance))
                 return false;
             const gp_Vec offset(group.origin, face.axisOrigin);
             return gp_Vec(group.direction).Crossed(offset).Magnitude() <= kCoaxialDistance;

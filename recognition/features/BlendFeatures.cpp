@@ -1,5 +1,6 @@
 #include "recognition/features/BlendFeatures.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "recognition/adjacency/FaceAdjacency.h"
 #include "recognition/ordering/RecognitionOrderings.h"
@@ -185,7 +186,7 @@ double chamferSetback(const PartIndex& part, const FaceRecord& chamfer, const Fa
     const gp_XYZ nB = faceNormal(b).XYZ();
     const gp_XYZ d = nA.Crossed(nB);
     const double t = d.SquareModulus();
-    if (t < 1e-7)
+    if (t < kSquaredCrossParallelTolerance)
         return 0.0;
     const gp_XYZ l0 = (nA.Dot(a.centroid().XYZ()) * nB.Crossed(d) + nB.Dot(b.centroid().XYZ()) * d.Crossed(nA)) / t;
     const gp_XYZ line = d / std::sqrt(t);

@@ -1,5 +1,6 @@
 #include "recognition/features/FeatureRecognition.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "recognition/adjacency/FaceAdjacency.h"
 #include "recognition/features/BlendFeatures.h"
@@ -24,7 +25,6 @@ namespace {
 
 constexpr double kShaftAreaShare = 0.25;
 constexpr double kPlateAreaShare = 0.3;
-constexpr double kParallelAngle = 0.001;
 
 struct CoaxialGroup {
     gp_Ax1 axis;
@@ -77,12 +77,6 @@ std::vector<CoaxialGroup> coaxialGroups(const PartIndex& part, const std::set<st
     return groups;
 }
 
-bool isParallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallelAngle || angle >= M_PI - kParallelAngle;
-}
-
 // The largest planar face when it and the planes parallel to it carry enough
 // of the part's area for the part to read as a plate.
 const FaceRecord* plateFace(const PartIndex& part, double totalArea)
@@ -96,7 +90,8 @@ const FaceRecord* plateFace(const PartIndex& part, double totalArea)
         return nullptr;
     double parallelArea = 0.0;
     for (const FaceRecord& face : part.faces) {
-        if (face.surfaceKind == SurfaceKind::Plane && isParallel(face.axisDirection, largest->axisDirection))
+        if (face.surfaceKind == SurfaceKind::Plane
+            && parallelEitherSense(face.axisDirection, largest->axisDirection, kRecognitionAngleTolerance))
             parallelArea += face.area();
     }
     return parallelArea / totalArea >= kPlateAreaShare ? largest : nullptr;

@@ -1,4 +1,5 @@
 #include "recognition/features/RecognitionHelpers.h"
+#include "core/GeometryTolerances.h"
 
 #include <TopAbs_Orientation.hxx>
 
@@ -9,7 +10,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kAngularTolerance = 0.001;
 constexpr double kCoaxialDistance = 0.01;
 
 } // namespace
@@ -54,8 +54,7 @@ bool axialRange(const PartIndex& part, const FaceRecord& face, const gp_Ax1& axi
 
 bool areCoaxial(const gp_Ax1& a, const gp_Ax1& b)
 {
-    const double angle = a.Direction().Angle(b.Direction());
-    if (angle > kAngularTolerance && angle < M_PI - kAngularTolerance)
+    if (!parallelEitherSense(a.Direction(), b.Direction(), kRecognitionAngleTolerance))
         return false;
     const gp_XYZ offset = b.Location().XYZ() - a.Location().XYZ();
     return a.Direction().XYZ().Crossed(offset).Modulus() <= kCoaxialDistance;

@@ -1,4 +1,5 @@
 #include "recognition/graph/FeatureGraph.h"
+#include "core/GeometryTolerances.h"
 
 #include <QJsonArray>
 
@@ -7,19 +8,6 @@
 #include <cmath>
 
 namespace velto {
-
-namespace {
-
-constexpr double kParallelAngle = 0.001; // rad
-
-// Parallel in either sense, within kParallelAngle.
-bool alongAxis(const gp_Dir& direction, const gp_Dir& axis)
-{
-    const double angle = direction.Angle(axis); // in [0, pi]
-    return angle <= kParallelAngle || angle >= M_PI - kParallelAngle;
-}
-
-} // namespace
 
 QString featureKindKey(FeatureKind kind)
 {
@@ -69,13 +57,16 @@ double roundForJson(double x)
 
 QString axisName(const gp_Dir& direction)
 {
-    if (alongAxis(direction, gp::DX()))
+    switch (worldAxisAlong(direction, kRecognitionAngleTolerance)) {
+    case 1:
         return QStringLiteral("x");
-    if (alongAxis(direction, gp::DY()))
+    case 2:
         return QStringLiteral("y");
-    if (alongAxis(direction, gp::DZ()))
+    case 3:
         return QStringLiteral("z");
-    return QStringLiteral("custom");
+    default:
+        return QStringLiteral("custom");
+    }
 }
 
 void writeAxisJson(QJsonObject& params, const gp_Dir& direction)

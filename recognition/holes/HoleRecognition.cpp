@@ -1,6 +1,7 @@
 #include "recognition/holes/HoleRecognition.h"
 
 #include "core/AnalyticFit.h"
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "recognition/holes/HolePatterns.h"
 
@@ -26,7 +27,7 @@ constexpr double kSingularNormalSquared = 1e-14;
 constexpr double kOnAxis = 0.01; // a point this close to the axis tells nothing about the side of the material
 constexpr double kCoaxialDistance = 0.01;
 const double kCoaxialCosine = std::cos(0.001);
-constexpr double kFlatLength = 1e-7; // an axial length this short has no slope
+constexpr double kFlatLength = kCoincidentPointTolerance; // an axial length this short has no slope
 constexpr double kSlopeMatch = 1e-4;
 constexpr double kMergeOverlap = 0.001;
 constexpr double kMergeRadius = 0.001;

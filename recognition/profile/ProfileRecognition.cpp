@@ -1,5 +1,6 @@
 #include "recognition/profile/ProfileRecognition.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "recognition/archetype/PartArchetype.h"
@@ -23,7 +24,7 @@ namespace velto {
 
 namespace {
 
-constexpr double kAxisAngleTolerance = 0.001; // rad
+constexpr double kAxisAngleTolerance = kRecognitionAngleTolerance;
 constexpr double kCoordinateTolerance = 0.01; // mm
 constexpr double kParallelToAxisSquared = 1e-9;
 
@@ -217,12 +218,7 @@ void collectFaceCuts(const PartIndex& part, int faceIndex, const gp_Dir& axis, c
 
 bool isAxisAlignedDirection(const gp_Dir& direction)
 {
-    for (const gp_Dir& world : { gp::DX(), gp::DY(), gp::DZ() }) {
-        const double angle = direction.Angle(world);
-        if (angle <= kAxisAngleTolerance || angle >= M_PI - kAxisAngleTolerance)
-            return true;
-    }
-    return false;
+    return worldAxisAlong(direction, kAxisAngleTolerance) != 0;
 }
 
 ProfileRecognition recognizeProfile(const PartIndex& part)

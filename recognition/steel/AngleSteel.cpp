@@ -1,5 +1,6 @@
 #include "recognition/steel/AngleSteel.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/ReferenceIds.h"
 
 #include <BRepAdaptor_Surface.hxx>
@@ -14,7 +15,7 @@ namespace velto {
 
 namespace {
 
-constexpr double kAngle = 0.01;
+constexpr double kAngle = kSteelSectionAngleTolerance;
 constexpr double kLength = 0.01;
 constexpr double kAlongAxis = 0.65;
 
@@ -29,12 +30,6 @@ struct Opposite {
     int face = 0;
     double gap = 0.0;
 };
-
-bool parallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kAngle || angle >= M_PI - kAngle;
-}
 
 std::optional<Opposite> oppositeOf(const LegCandidate& x, const std::vector<LegCandidate>& candidates)
 {
@@ -99,7 +94,7 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
         if (face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis)
             continue;
         auto group = std::find_if(groups.begin(), groups.end(),
-            [&](const AxisGroup& g) { return parallel(g.direction, face.axisDirection); });
+            [&](const AxisGroup& g) { return parallelEitherSense(g.direction, face.axisDirection, kAngle); });
         if (group == groups.end())
             groups.push_back({ face.axisDirection, face.area() });
         else
@@ -191,7 +186,8 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
     for (const FaceRecord& face : part.faces) {
         if (face.surfaceKind != SurfaceKind::Cylinder || !face.hasAxis || !face.hasRadius)
             continue;
-        if (!parallel(face.axisDirection, axis) || extentAlong(part, face, axis) < kAlongAxis * length)
+        if (!parallelEitherSense(face.axisDirection, axis, kAngle)
+            || extentAlong(part, face, axis) < kAlongAxis * length)
             continue;
         if (isConcave(face)) {
             if (face.radius > result.heelRadius) {

@@ -1,5 +1,6 @@
 #include "recognition/steel/BentSheet.h"
 
+#include "core/GeometryTolerances.h"
 #include "recognition/steel/ProfileHelpers.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallel = 0.001;
 constexpr double kCoaxial = 0.01;
 constexpr double kOverlap = 0.01;
 constexpr double kRadiusStep = 0.01;
@@ -47,16 +47,11 @@ double arcAngleDeg(const PartIndex& part, const FaceRecord& face, double radius)
     return 0.0;
 }
 
-bool parallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallel || angle >= M_PI - kParallel;
-}
-
 bool coaxial(const Candidate& a, const Candidate& b)
 {
     const gp_Vec offset(a.origin, b.origin);
-    return parallel(a.direction, b.direction) && gp_Vec(a.direction).Crossed(offset).Magnitude() <= kCoaxial;
+    return parallelEitherSense(a.direction, b.direction, kRecognitionAngleTolerance)
+        && gp_Vec(a.direction).Crossed(offset).Magnitude() <= kCoaxial;
 }
 
 double overlap(const Candidate& a, const Candidate& b)

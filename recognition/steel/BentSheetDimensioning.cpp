@@ -1,5 +1,6 @@
 #include "recognition/steel/BentSheetDimensioning.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "recognition/steel/BentSheetRuns.h"
@@ -18,7 +19,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallel = 0.001;
 constexpr double kShallow = 0.2;
 constexpr double kSameRadius = 0.01;
 
@@ -153,8 +153,7 @@ BentSheetDimensionPlan dimensionBentSheet(
         } else if (run.attachments.size() == 2) {
             const gp_Dir a0 = recognition.bends[static_cast<std::size_t>(run.attachments[0].bend)].axis.Direction();
             const gp_Dir a1 = recognition.bends[static_cast<std::size_t>(run.attachments[1].bend)].axis.Direction();
-            const double angle = a0.Angle(a1);
-            if (!(angle <= kParallel || angle >= M_PI - kParallel)) {
+            if (!parallelEitherSense(a0, a1, kRecognitionAngleTolerance)) {
                 plan.messages << QStringLiteral("run F%1: bends around different axes, skipped").arg(run.innerFace);
                 continue;
             }

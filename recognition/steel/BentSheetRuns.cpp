@@ -1,5 +1,6 @@
 #include "recognition/steel/BentSheetRuns.h"
 
+#include "core/GeometryTolerances.h"
 #include "recognition/steel/ProfileHelpers.h"
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace velto {
 
 namespace {
 
-constexpr double kAngle = 0.001;
+constexpr double kAngle = kRecognitionAngleTolerance;
 constexpr double kTangentDistance = 0.01;
 constexpr double kReachesLine = 0.1;
 constexpr double kBehind = 0.1;

@@ -1,5 +1,6 @@
 #include "recognition/steel/BoxSection.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/ReferenceIds.h"
 
 #include <algorithm>
@@ -10,7 +11,7 @@ namespace velto {
 
 namespace {
 
-constexpr double kParallel = 0.001;
+constexpr double kParallel = kRecognitionAngleTolerance;
 constexpr double kDefaultTolerance = 0.5;
 
 BoxSectionCatalog& catalogInstance()
@@ -30,12 +31,6 @@ struct Layer {
     double weight = 0.0;
     std::vector<std::int32_t> faces;
 };
-
-bool parallel(const gp_Dir& a, const gp_Dir& b)
-{
-    const double angle = a.Angle(b);
-    return angle <= kParallel || angle >= M_PI - kParallel;
-}
 
 QStringList faceIds(const std::vector<std::int32_t>& first, const std::vector<std::int32_t>& second)
 {
@@ -121,7 +116,7 @@ BoxSectionRecognition recognizeBoxSection(const PartIndex& part, const BoxSectio
         if (face.surfaceKind != SurfaceKind::Plane || !face.hasAxis)
             continue;
         auto group = std::find_if(groups.begin(), groups.end(),
-            [&](const DirectionGroup& g) { return parallel(g.direction, face.axisDirection); });
+            [&](const DirectionGroup& g) { return parallelEitherSense(g.direction, face.axisDirection, kParallel); });
         if (group == groups.end()) {
             groups.push_back({ face.axisDirection, face.area(), { face.index } });
         } else {

@@ -2,6 +2,7 @@
 
 #include "recognition/features/RecognitionHelpers.h"
 
+#include "core/GeometryTolerances.h"
 #include "core/ReferenceIds.h"
 
 #include <cmath>
@@ -9,28 +10,12 @@
 
 namespace velto {
 
-namespace {
-
-constexpr double kAxisSnap = 0.001;
-
-bool nearlyParallel(const gp_Dir& a, const gp_Dir& b, double tolerance)
-{
-    const double angle = a.Angle(b);
-    return angle <= tolerance || angle >= M_PI - tolerance;
-}
-
-} // namespace
-
 std::int32_t globalAxisIndex(gp_Dir& direction)
 {
-    const gp_Dir axes[3] = { gp_Dir(1.0, 0.0, 0.0), gp_Dir(0.0, 1.0, 0.0), gp_Dir(0.0, 0.0, 1.0) };
-    for (int i = 0; i < 3; ++i) {
-        if (nearlyParallel(direction, axes[i], kAxisSnap)) {
-            direction = axes[i];
-            return i + 1;
-        }
-    }
-    return 0;
+    const int axis = worldAxisAlong(direction, kRecognitionAngleTolerance);
+    if (axis != 0)
+        direction = worldAxisDirection(axis, direction);
+    return axis;
 }
 
 bool isPerpendicular(const gp_Dir& a, const gp_Dir& b, double tolerance)

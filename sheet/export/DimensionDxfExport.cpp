@@ -2,6 +2,7 @@
 
 #include "core/AnalyticFit.h"
 #include "core/DimensionValueText.h"
+#include "core/GeometryTolerances.h"
 #include "core/SheetDimensionPrimitives.h"
 #include "sheet/dxf/DxfOutput.h"
 #include "sheet/export/SheetExportCommon.h"
@@ -22,8 +23,6 @@
 namespace velto {
 
 namespace {
-
-constexpr double kTiny = 1e-7;
 
 DxfVector toDxf(const gp_Pnt& p)
 {
@@ -102,17 +101,17 @@ public:
     {
         const QString& layer = m_options.dimensionLayer;
         for (const SheetDimensionLine& line : primitives.lines) {
-            if (line.start.Distance(line.end) > kTiny)
+            if (line.start.Distance(line.end) > kCoincidentPointTolerance)
                 m_out.line(toDxf(line.start), toDxf(line.end), layer, m_dimensionLineweight);
         }
         for (const SheetDimensionItem& circle : primitives.circles) {
-            if (circle.radius > kTiny)
+            if (circle.radius > kCoincidentPointTolerance)
                 m_out.circle(toDxf(circle.centre), circle.radius, layer, toDxf(circle.normal), m_dimensionLineweight);
         }
         for (const SheetDimensionTextItem& text : primitives.texts) {
             DxfMText mtext;
             mtext.position = toDxf(text.anchor);
-            mtext.height = text.height > kTiny ? text.height : m_options.dxfTextHeight;
+            mtext.height = text.height > kCoincidentPointTolerance ? text.height : m_options.dxfTextHeight;
             mtext.text = text.text;
             mtext.lineweight = m_textLineweight;
             m_out.mtext(mtext, layer);
@@ -129,7 +128,7 @@ private:
         if (curve.GetType() == GeomAbs_Line) {
             const gp_Pnt a = curve.Value(first);
             const gp_Pnt b = curve.Value(last);
-            if (a.Distance(b) > kTiny)
+            if (a.Distance(b) > kCoincidentPointTolerance)
                 m_out.line(toDxf(a), toDxf(b), layer, m_geometryLineweight);
             return;
         }

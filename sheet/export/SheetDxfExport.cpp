@@ -1,5 +1,6 @@
 #include "sheet/export/SheetDxfExport.h"
 
+#include "core/GeometryTolerances.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/dxf/DxfOutput.h"
@@ -23,7 +24,6 @@ const QString kTitleBlock = QStringLiteral("TitleBlock");
 const QString kFrameTemplate = QStringLiteral("FrameTemplate");
 const QString kSketch = QStringLiteral("Sketch");
 
-constexpr double kTiny = 1e-7;
 const double kTan15 = std::tan(15.0 * 3.14159265358979323846 / 180.0);
 
 DxfDocumentSpec sheetDocumentSpec(const DrawingReport& report)
@@ -69,14 +69,14 @@ public:
 
     void emitLine(const QPointF& a, const QPointF& b, const QString& layer)
     {
-        if (QLineF(a, b).length() <= kTiny)
+        if (QLineF(a, b).length() <= kCoincidentPointTolerance)
             return;
         m_out.line(flip(a), flip(b), layer);
     }
 
     void emitCircle(const QPointF& centre, double radius, const QString& layer)
     {
-        if (!(radius > kTiny))
+        if (!(radius > kCoincidentPointTolerance))
             return;
         m_out.circle(flip(centre), radius, layer);
     }
@@ -147,13 +147,13 @@ public:
     // other way, and DXF arcs run counter-clockwise.
     void emitArc(const SheetArc& arc, const QString& layer)
     {
-        if (!(arc.radius > kTiny))
+        if (!(arc.radius > kCoincidentPointTolerance))
             return;
         if (arc.isFullCircle()) {
             emitCircle(arc.centre, arc.radius, layer);
             return;
         }
-        if (!(std::abs(arc.sweep) * arc.radius > kTiny))
+        if (!(std::abs(arc.sweep) * arc.radius > kCoincidentPointTolerance))
             return;
         constexpr double degrees = 180.0 / 3.14159265358979323846;
         const double from = -arc.startAngle * degrees;
@@ -218,7 +218,7 @@ public:
     {
         const SheetLayout& layout = m_report.layout.sheetLayout;
         const QRectF r = layout.sheetRects.titleBlockRect;
-        if (r.width() <= kTiny || r.height() <= kTiny)
+        if (r.width() <= kCoincidentPointTolerance || r.height() <= kCoincidentPointTolerance)
             return;
         if (titleBlock.templateActive && !titleBlock.titleTemplate.fields.empty()) {
             for (const TitleBlockField& field : titleBlock.titleTemplate.fields) {
@@ -289,7 +289,7 @@ bool exportDrawingDxf(const DrawingReport& report, const std::vector<SketchEntit
     if (titleBlock.showBorder) {
         writer.writeRect(layout.sheetRects.sheet.paperRect(), kBorder);
         const QRectF inner = layout.sheetRects.innerRect;
-        if (inner.width() > kTiny && inner.height() > kTiny)
+        if (inner.width() > kCoincidentPointTolerance && inner.height() > kCoincidentPointTolerance)
             writer.writeRect(inner, kBorder);
     }
     writer.writeEntityList(frameEntities, kFrameTemplate);

@@ -1,5 +1,7 @@
 #include "sheet/export/SheetExportCommon.h"
 
+#include "core/GeometryTolerances.h"
+
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -51,7 +53,7 @@ bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placemen
     const QRectF source
         = (placement.projectedBounds.isEmpty() ? placement.modelBounds : placement.projectedBounds).normalized();
     const QRectF sheet = placement.sheetBoundsMm;
-    if (source.width() <= 1e-7 || source.height() <= 1e-7)
+    if (source.width() <= kCoincidentPointTolerance || source.height() <= kCoincidentPointTolerance)
         return false;
     const double across = sheet.width() / source.width();
     const double down = sheet.height() / source.height();

@@ -1,5 +1,6 @@
 #include "sheet/export/SheetPdfExport.h"
 
+#include "core/GeometryTolerances.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/SheetTextWeight.h"
@@ -22,7 +23,6 @@ namespace velto {
 
 namespace {
 
-constexpr double kTiny = 1e-7;
 const double kTan15 = std::tan(15.0 * 3.14159265358979323846 / 180.0);
 
 const QColor kEdge(0, 0, 0);
@@ -309,7 +309,7 @@ void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& repo
 void paintStandardTitleBlock(QPainter& painter, double e, const SheetLayout& layout)
 {
     const QRectF r = layout.sheetRects.titleBlockRect;
-    if (r.width() <= kTiny || r.height() <= kTiny)
+    if (r.width() <= kCoincidentPointTolerance || r.height() <= kCoincidentPointTolerance)
         return;
     painter.setBrush(Qt::NoBrush);
     painter.setPen(pen(kTitleInk, 0.35 * e));
@@ -379,7 +379,7 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         return fail(QStringLiteral("No 2D drawing to export"));
     const SheetLayout& layout = report.layout.sheetLayout;
     const QSizeF paper = layout.sheetRects.sheet.size;
-    if (!(paper.width() > kTiny) || !(paper.height() > kTiny))
+    if (!(paper.width() > kCoincidentPointTolerance) || !(paper.height() > kCoincidentPointTolerance))
         return fail(QStringLiteral("Invalid paper size"));
 
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing").arg(path);
@@ -417,7 +417,7 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
             painter.setPen(pen(kEdge, 0.5 * e));
             painter.drawRect(QRectF(0.0, 0.0, paper.width() * e, paper.height() * e));
             const QRectF inner = layout.sheetRects.innerRect;
-            if (inner.width() > kTiny && inner.height() > kTiny) {
+            if (inner.width() > kCoincidentPointTolerance && inner.height() > kCoincidentPointTolerance) {
                 painter.setPen(pen(kEdge, 0.35 * e));
                 painter.drawRect(QRectF(inner.topLeft() * e, inner.size() * e));
             }

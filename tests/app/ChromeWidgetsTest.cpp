@@ -4,7 +4,7 @@
 #include "app/TweaksPanel.h"
 #include "app/ViewToolbarWidget.h"
 #include "app/theme/ThemeManager.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QApplication>
 #include <QLabel>

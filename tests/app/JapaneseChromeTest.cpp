@@ -4,7 +4,7 @@
 #include "app/TsTranslator.h"
 #include "app/TweaksPanel.h"
 #include "app/ViewToolbarWidget.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>

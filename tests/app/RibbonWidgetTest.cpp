@@ -2,7 +2,7 @@
 #include "app/RibbonButton.h"
 #include "app/TsTranslator.h"
 #include "app/theme/ThemeManager.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -1,7 +1,7 @@
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
 #include "app/theme/TintedIcon.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QSettings>
 #include <QSignalSpy>

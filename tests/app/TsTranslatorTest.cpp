@@ -1,5 +1,5 @@
 #include "app/TsTranslator.h"
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>

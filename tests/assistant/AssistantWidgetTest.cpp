@@ -4,8 +4,8 @@
 #include "assistant/AssistantWidget.h"
 #include "assistant/ChatAgent.h"
 
-#include "tests/app/ScopedEnv.h"
 #include "tests/support/LoopbackChatServer.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>

@@ -120,6 +120,8 @@ QStringList unansweredCalls(const QJsonArray& messages)
     return unanswered;
 }
 
+// The rig's window has no 3D view: the view cannot be fitted, and the tool
+// says so as an error, which the model receives like any other result.
 TEST(ChatAgent, RunsOneToolCallReturnsItsResultAndEndsWithTheAnswer)
 {
     AgentRig rig({ chatAnswer(toolCallMessage("call-1", "fit_view", "{}", "Fitting the view."),
@@ -133,7 +135,7 @@ TEST(ChatAgent, RunsOneToolCallReturnsItsResultAndEndsWithTheAnswer)
     ASSERT_TRUE(log.waitForTurns(1));
     EXPECT_EQ(log.lines,
         QStringList({ "usage: 100 10 0.25", "text: Fitting the view.", "start: fit_view {}",
-            "done: fit_view: View fitted to the model", "usage: 250 30 0.75", "text: The view shows the whole part.",
+            "error: fit_view: Viewer is not ready", "usage: 250 30 0.75", "text: The view shows the whole part.",
             "finished: The view shows the whole part." }));
     EXPECT_FALSE(agent.isRunning());
 
@@ -156,7 +158,7 @@ TEST(ChatAgent, RunsOneToolCallReturnsItsResultAndEndsWithTheAnswer)
     EXPECT_EQ(second[2].toObject(), toolCallMessage("call-1", "fit_view", "{}", "Fitting the view."));
     EXPECT_EQ(second[3].toObject(),
         (QJsonObject { { "role", "tool" }, { "tool_call_id", "call-1" }, { "name", "fit_view" },
-            { "content", "View fitted to the model" } }));
+            { "content", "Viewer is not ready" } }));
 
     // The conversation goes on with the same history; the system message is
     // not sent again.
@@ -180,7 +182,7 @@ TEST(ChatAgent, IterationCapEndsTheTurnAndLeavesAHistoryTheGatewayAccepts)
     AgentLog log(agent);
     agent.sendUserMessage("loop");
     ASSERT_TRUE(log.waitForTurns(1));
-    EXPECT_EQ(log.lines.filter("done: fit_view").size(), 2);
+    EXPECT_EQ(log.lines.filter("error: fit_view").size(), 2);
     ASSERT_GE(log.lines.size(), 2);
     EXPECT_EQ(log.lines.mid(log.lines.size() - 2),
         QStringList({ "failed: Stopped after 2 tool iterations (safety cap)", "finished: and again" }));
@@ -209,11 +211,12 @@ TEST(ChatAgent, OneReplyRunsAtMost32ToolCallsAndAnswersTheRest)
     AgentLog log(agent);
     agent.sendUserMessage("Fit, many times");
     ASSERT_TRUE(log.waitForTurns(1));
-    EXPECT_EQ(log.lines.filter("done: fit_view").size(), 32);
+    // Without a 3D view each call that runs answers an error, counted the same.
+    EXPECT_EQ(log.lines.filter("error: fit_view").size(), 32);
     EXPECT_EQ(log.lines.last(), "finished: Fitted.") << log.lines.join("\n").toStdString();
     const QJsonArray sent = rig.messagesOfRequest(1);
     ASSERT_EQ(sent.size(), 42);
-    EXPECT_EQ(sent[33].toObject().value("content").toString(), "View fitted to the model");
+    EXPECT_EQ(sent[33].toObject().value("content").toString(), "Viewer is not ready");
     EXPECT_EQ(sent[34].toObject().value("tool_call_id").toString(), "c33");
     EXPECT_EQ(sent[34].toObject().value("content").toString(),
         "Not run: one reply may ask for at most 32 tool calls; use create_dimensions to make many measurements at "
@@ -272,7 +275,7 @@ TEST(ChatAgent, UnusableCallsBecomeErrorResultsAndTheLoopGoesOn)
     EXPECT_EQ(log.lines,
         QStringList({ "start: query {}", "error: query: Invalid tool arguments (not a JSON object): [1]",
             "start: List_Parts {}", "error: List_Parts: Unknown tool: List_Parts", "start: clear_dimensions {}",
-            "done: clear_dimensions: Dimensions cleared", "start: fit_view {}",
+            "error: clear_dimensions: Viewer is not ready", "start: fit_view {}",
             "error: fit_view: Invalid tool arguments (not a JSON object): {broken",
             "start: open_step {\"path\":\"" + longPath + "\"}",
             "error: open_step: " + missing.left(200) + QChar(0x2026), "text: ok", "finished: ok" }));

@@ -5,8 +5,8 @@
 #include "assistant/LlmSettingsDialog.h"
 #include "assistant/LlmSettings.h"
 
-#include "tests/app/ScopedEnv.h"
 #include "tests/support/LoopbackChatServer.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QComboBox>

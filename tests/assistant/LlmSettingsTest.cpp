@@ -1,6 +1,6 @@
 #include "assistant/LlmSettings.h"
 
-#include "tests/app/ScopedEnv.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>

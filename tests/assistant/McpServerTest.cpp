@@ -414,14 +414,19 @@ TEST(McpServer, TheWindowIsToldToKeepErrorBoxesClosed)
 TEST(McpServer, TheReaderNeverReachesAServerThatIsGone)
 {
     auto session = std::make_unique<Session>();
+    const std::weak_ptr<const velto::McpReaderLink> reader = session->server->readerLink();
     const int input = ::dup(session->input.write);
     session->server.reset();
     QCoreApplication::processEvents();
-    // The reader wakes up with a line for nobody, then meets the end.
+    // The reader wakes up with a line for nobody and returns without
+    // reading on.
     writeBytes(input, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
     ::close(input);
     session->input.closeWrite();
-    QThread::msleep(100);
+    QDeadlineTimer deadline(20000);
+    while (!reader.expired() && !deadline.hasExpired())
+        QThread::msleep(5);
+    ASSERT_TRUE(reader.expired());
     QCoreApplication::processEvents();
     EXPECT_EQ(session->ends, 0);
     EXPECT_TRUE(available(session->output.read).isEmpty());

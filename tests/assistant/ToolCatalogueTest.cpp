@@ -1,5 +1,7 @@
 #include "assistant/ToolDefinition.h"
 
+#include "tests/support/PlaceholderTranslator.h"
+
 #include <QCoreApplication>
 #include <QJsonArray>
 #include <QSet>
@@ -178,21 +180,10 @@ TEST(ToolCatalogue, TextsKeepTheirNonAsciiCharacters)
         tool(tools, "place_dimension").description.contains(QString::fromUtf8("(+`axis`) \xE2\x80\x94 the same")));
 }
 
-// Turns every text of every context into something else, as a complete
-// translation would.
-class EverythingTranslator : public QTranslator {
-public:
-    QString translate(const char*, const char* sourceText, const char*, int) const override
-    {
-        return QString::fromUtf8("\xE7\xBF\xBB\xE8\xA8\xB3:") + QString::fromUtf8(sourceText);
-    }
-    bool isEmpty() const override { return false; }
-};
-
 TEST(ToolCatalogue, DoesNotFollowTheInterfaceLanguage)
 {
     const std::vector<ToolDefinition> before = velto::toolDefinitions();
-    EverythingTranslator translator;
+    velto::test::PlaceholderTranslator translator;
     ASSERT_TRUE(QCoreApplication::installTranslator(&translator));
     const std::vector<ToolDefinition> after = velto::toolDefinitions();
     QCoreApplication::removeTranslator(&translator);

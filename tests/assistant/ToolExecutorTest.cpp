@@ -86,6 +86,27 @@ TEST(ToolExecutor, ARequiredArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
     EXPECT_EQ(call("create_dimensions", R"({"commands": []})").text, "Viewer is not ready");
 }
 
+// A tool that needs the 3D view says, as an error, that it did nothing, so
+// that neither the model nor an outside client takes the call for done.
+TEST(ToolExecutor, ToolsThatNeedTheViewFailWithoutOne)
+{
+    const std::pair<const char*, QByteArray> calls[] = {
+        { "fit_view", "{}" },
+        { "clear_dimensions", "{}" },
+        { "list_parts", "{}" },
+        { "dimension_holes", "{}" },
+        { "run_command", R"({"line": "help"})" },
+        { "measure_edge", R"({"id": "E1"})" },
+        { "screenshot", "{}" },
+    };
+    for (const auto& [name, args] : calls) {
+        const velto::ToolResult result = call(QString::fromLatin1(name), args);
+        EXPECT_TRUE(result.handled) << name;
+        EXPECT_TRUE(result.isError) << name;
+        EXPECT_EQ(result.text.toStdString(), "Viewer is not ready") << name;
+    }
+}
+
 TEST(ToolExecutor, AnOpenThatLeavesNothingUsableIsNoSuccess)
 {
     const QString step = velto::test::tempPath("part.step");

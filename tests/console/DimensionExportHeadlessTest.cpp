@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -37,6 +38,19 @@ QString firstEdge(const velto::PartIndex& part, bool circle, double length)
     return QStringLiteral("E0");
 }
 
+// The 100 x 60 x 20 block with a through hole of radius 5 and a blind hole
+// of radius 4 and depth 10 (makeBoxWithHoles), its 100 mm edge and its
+// through hole measured. Every count below is worked out from that shape and
+// from the export's forms:
+// - the model's edges are written once per face they bound: the block's 12
+//   straight edges twice (24 lines), each hole's seam twice in its own
+//   cylinder (4 lines), each hole's two full circles twice (8 circles: the
+//   rims on the top face, the through hole's rim on the bottom face, the
+//   blind hole's rim on its floor);
+// - a linear dimension is two extension lines, the dimension line and two
+//   open arrowheads of two strokes (7 lines) and its text;
+// - a radius is a leader and its landing and one open arrowhead (4 lines)
+//   and its text.
 TEST(DimensionExportHeadless, WritesDxfJsonAndCsvOfTheMeasuredDimensions)
 {
     const QString step = velto::test::tempPath(QStringLiteral("block.step"));
@@ -44,11 +58,16 @@ TEST(DimensionExportHeadless, WritesDxfJsonAndCsvOfTheMeasuredDimensions)
     velto::ModelIndex model;
     model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
     const velto::PartIndex& part = model.parts.front();
+    const QString edge = firstEdge(part, false, 100);
+    const QString circle = firstEdge(part, true, 5);
 
     velto::test::HeadlessSession session(step);
     ASSERT_TRUE(session.isRunning());
-    ASSERT_TRUE(session.send("measure edge " + firstEdge(part, false, 100)).contains("[dimension "));
-    ASSERT_TRUE(session.send("measure radius " + firstEdge(part, true, 5)).contains("[dimension "));
+    const QString partId = session.send("list").section(QLatin1Char(' '), 0, 0);
+    const QString length = session.send("measure edge " + edge);
+    ASSERT_TRUE(length.startsWith("Length: 100 [dimension ")) << length.toStdString();
+    const QString radius = session.send("measure radius " + circle);
+    ASSERT_TRUE(radius.startsWith("Radius: 5 [dimension ")) << radius.toStdString();
 
     EXPECT_EQ(session.send("dimension export json"), "Usage: dimension export json|csv|dxf <path>");
     EXPECT_EQ(session.send("dimension export xml a"), "Export format must be json, csv or dxf");
@@ -59,26 +78,47 @@ TEST(DimensionExportHeadless, WritesDxfJsonAndCsvOfTheMeasuredDimensions)
     const velto::test::DxfSummary dxf = velto::test::readDxfWithEzdxf(dxfPath);
     ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
     EXPECT_EQ(dxf.json.value("auditErrors").toArray(), QJsonArray());
-    const QMap<QString, int> counts = dxf.countsByLayer();
-    // Each edge once per face it bounds: the block's 12 straight edges twice,
-    // and every hole edge.
-    EXPECT_GE(counts.value("Geometry/LINE"), 24);
-    EXPECT_GE(counts.value("Geometry/CIRCLE") + counts.value("Geometry/ARC"), 2);
-    EXPECT_EQ(counts.value("Dimensions/MTEXT"), 2);
+    const QMap<QString, int> expected { { "Geometry/LINE", 28 }, { "Geometry/CIRCLE", 8 }, { "Dimensions/LINE", 11 },
+        { "Dimensions/MTEXT", 2 } };
+    EXPECT_EQ(dxf.countsByLayer(), expected);
     QStringList texts;
     for (const QJsonValue& text : dxf.entitiesOf("MTEXT", "Dimensions"))
         texts << text.toObject().value("text").toString();
-    EXPECT_EQ(texts.front(), "100");
-    EXPECT_TRUE(texts.back().contains("5")) << texts.back().toStdString();
+    EXPECT_EQ(texts, (QStringList { "100", "5" }));
 
     const QString jsonPath = velto::test::tempPath("dims.json");
     EXPECT_EQ(session.send("dimension export json " + jsonPath), "Exported 2 dimensions to " + jsonPath);
     const QJsonObject json = QJsonDocument::fromJson(readFile(jsonPath)).object();
+    EXPECT_EQ(json.keys(), (QStringList { "dimensions", "format" }));
     EXPECT_EQ(json.value("format").toString(), "Velto-dimensions");
+    const QJsonArray records = json.value("dimensions").toArray();
+    ASSERT_EQ(records.size(), 2);
+    QStringList ids;
+    for (const QJsonValue& value : records) {
+        QJsonObject record = value.toObject();
+        ids << record.take("id").toString();
+        EXPECT_FALSE(ids.back().isEmpty());
+        EXPECT_EQ(record.value("unit"), "mm");
+        EXPECT_EQ(record.value("state"), "valid");
+        EXPECT_EQ(record.value("groupId"), "");
+        EXPECT_EQ(record.value("groupType"), "none");
+        EXPECT_EQ(record.value("groupOrder"), -1);
+    }
+    EXPECT_EQ(records[0].toObject().value("type"), "edge_length");
+    EXPECT_EQ(records[0].toObject().value("value"), 100);
+    EXPECT_EQ(records[0].toObject().value("formatted"), "100");
+    EXPECT_EQ(records[0].toObject().value("references"), QJsonArray { QString(partId + "/" + edge) });
+    EXPECT_EQ(records[1].toObject().value("type"), "radius");
+    EXPECT_EQ(records[1].toObject().value("value"), 5);
+    EXPECT_EQ(records[1].toObject().value("formatted"), "5");
+    EXPECT_EQ(records[1].toObject().value("references"), QJsonArray { QString(partId + "/" + circle) });
 
     const QString csvPath = velto::test::tempPath("dims.csv");
     EXPECT_EQ(session.send("dimension export csv " + csvPath), "Exported 2 dimensions to " + csvPath);
-    EXPECT_EQ(readFile(csvPath).count('\n'), 3);
+    EXPECT_EQ(QString::fromUtf8(readFile(csvPath)),
+        "id,type,value,unit,formatted,state,group_id,group_type,group_order,references\n\"" + ids[0]
+            + "\",\"edge_length\",100,\"mm\",\"100\",\"valid\",\"\",\"none\",-1,\"" + partId + "/" + edge + "\"\n\""
+            + ids[1] + "\",\"radius\",5,\"mm\",\"5\",\"valid\",\"\",\"none\",-1,\"" + partId + "/" + circle + "\"\n");
 
     // Exporting changes nothing.
     EXPECT_EQ(session.send("dimensions list").count('\n'), 1);
@@ -115,12 +155,13 @@ TEST(DimensionExportHeadless, FailedExportLeavesTheTargetAndNoTemporary)
         EXPECT_EQ(readFile(target + QStringLiteral("/keep.txt")), QByteArray("old"));
     }
 
-    // Into a path with blanks: the header, then one line per record.
-    const QString csvPath = folder + QStringLiteral("/my  dims.csv");
-    const QString written = folder + QStringLiteral("/my dims.csv");
-    EXPECT_EQ(session.send(QStringLiteral("dimension export csv ") + csvPath),
-        QStringLiteral("Exported 3 dimensions to ") + written);
-    const QList<QByteArray> lines = readFile(written).split('\n');
+    // Into a path with a run of blanks, kept as typed: the header, then one
+    // line per record.
+    const QString csvPath = folder + QStringLiteral("/my  dims\t.csv");
+    EXPECT_EQ(session.send(QStringLiteral("dimension export csv ") + csvPath + QStringLiteral("  ")),
+        QStringLiteral("Exported 3 dimensions to ") + csvPath);
+    EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/my dims .csv")));
+    const QList<QByteArray> lines = readFile(csvPath).split('\n');
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(
         lines.front(), QByteArray("id,type,value,unit,formatted,state,group_id,group_type,group_order,references"));

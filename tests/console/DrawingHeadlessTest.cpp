@@ -6,6 +6,7 @@
 #include "tests/console/QStringPrinter.h"
 #include "tests/support/DxfSummary.h"
 #include "tests/support/HeadlessConsole.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -126,7 +127,7 @@ TEST(DrawingHeadless, ReportsAndExportsTheBoxDrawing)
     EXPECT_TRUE(info.contains("Page size:       595 x 842 pts")) << info.toStdString();
     EXPECT_TRUE(run("pdftotext", { pdf, "-" }).contains("100")) << "the dimension text";
 
-    const QString dxf = velto::test::tempPath("b.dxf");
+    const QString dxf = velto::test::tempPath("b  two blanks.dxf");
     EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf);
     const velto::test::DxfSummary summary = velto::test::readDxfWithEzdxf(dxf);
     ASSERT_TRUE(summary.error.isEmpty()) << summary.error.toStdString();
@@ -148,9 +149,11 @@ TEST(DrawingHeadless, ReportsAndExportsTheBoxDrawing)
 // Exact hidden-line removal without a time budget while it lives, for the
 // sessions started meanwhile: their drawings then do not depend on how fast
 // the machine is, so two runs can be compared byte for byte.
-struct NoProjectionBudget {
-    NoProjectionBudget() { qputenv("VELTO_EXACT_PROJECTION_BUDGET", "inf"); }
-    ~NoProjectionBudget() { qunsetenv("VELTO_EXACT_PROJECTION_BUDGET"); }
+struct NoProjectionBudget : velto::test::ScopedEnv {
+    NoProjectionBudget()
+        : ScopedEnv("VELTO_EXACT_PROJECTION_BUDGET", QByteArray("inf"))
+    {
+    }
 };
 
 // The total length (sheet mm) of hidden ink that lies on visible ink within

@@ -308,6 +308,61 @@ TEST_F(MeasureOnBlock, BadLinesAnswerTheirRefusalAndStoreNothing)
     EXPECT_EQ(console.count(), 0u);
 }
 
+// Each kind's row of the measure table: a line one id short or one id over
+// answers the general usage, and an id of the wrong kind in any position
+// that demands a kind is refused by name, before anything is measured.
+TEST_F(MeasureOnBlock, EveryKindTakesItsWordCountAndItsIdKinds)
+{
+    const QString edge = e(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
+    const QString face = faceAt(block, gp_Pnt(0, 30, 10));
+    const QString vertex = v(0, 0, 0);
+    const QString usage = QStringLiteral("Usage: measure <type> <id> ...");
+
+    // 'E', 'F' and 'V' demand that kind; 'a' accepts any.
+    const std::pair<QString, QString> rows[] = {
+        { "edge", "E" },
+        { "radius", "E" },
+        { "diameter", "E" },
+        { "arc", "E" },
+        { "area", "F" },
+        { "angle", "EE" },
+        { "face-angle", "FF" },
+        { "edge-face", "EF" },
+        { "plane-distance", "FF" },
+        { "three-point", "VVV" },
+        { "minimum", "aa" },
+        { "smart", "aa" },
+        { "center", "aa" },
+        { "axis", "aa" },
+    };
+    const auto idOf = [&](QChar kind) { return kind == 'F' ? face : kind == 'V' ? vertex : edge; };
+    const auto wrongFor = [&](QChar kind) { return kind == 'E' ? face : edge; };
+
+    for (const auto& [type, kinds] : rows) {
+        SCOPED_TRACE(type.toStdString());
+        QStringList ids;
+        for (const QChar kind : kinds)
+            ids << idOf(kind);
+        const QString head = "measure " + type + " ";
+
+        EXPECT_TEXT(console.run(head + ids.mid(1).join(' ')), usage) << "one id short";
+        EXPECT_TEXT(console.run(head + ids.join(' ') + " " + ids.first()), usage) << "one id over";
+
+        for (qsizetype i = 0; i < kinds.size(); ++i) {
+            if (kinds[i] == 'a')
+                continue;
+            QStringList wrong = ids;
+            wrong[i] = wrongFor(kinds[i]);
+            EXPECT_TEXT(console.run(head + wrong.join(' ')),
+                "\"" + wrong[i] + "\" is not the expected element type for this command")
+                << "position " << i;
+        }
+    }
+    EXPECT_TEXT(console.run("measure volume"), usage);
+    EXPECT_TEXT(console.run("measure volume Block Block"), usage);
+    EXPECT_EQ(console.count(), 0u);
+}
+
 TEST_F(MeasureOnBlock, RefusalsThatNeedACoordinateSystem)
 {
     velto::CoordinateSystemRecord frame;

@@ -119,4 +119,42 @@ TEST(ResolveSubShapeRef, ResolvedIdRoundTripsThroughSubShapeId)
 }
 
 } // namespace
+// Stored ids are read as written: upper-case letter, plain digits above 0;
+// the part is whatever stands before the last slash.
+TEST(ParseStoredSubShapeId, TakesOnlyTheStoredForm)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        const char* part;
+        SubShapeKind kind;
+        int number;
+    } cases[] = {
+        { "0:1:1:2/E12", true, "0:1:1:2", SubShapeKind::Edge, 12 },
+        { "F3", true, "", SubShapeKind::Face, 3 },
+        { "a/b/V7", true, "a/b", SubShapeKind::Vertex, 7 },
+        { "/F1", true, "", SubShapeKind::Face, 1 },
+        { "e3", false, "", SubShapeKind::Face, 0 },
+        { "E0", false, "", SubShapeKind::Face, 0 },
+        { "E", false, "", SubShapeKind::Face, 0 },
+        { "E-1", false, "", SubShapeKind::Face, 0 },
+        { "E+1", false, "", SubShapeKind::Face, 0 },
+        { "E 1", false, "", SubShapeKind::Face, 0 },
+        { "E1x", false, "", SubShapeKind::Face, 0 },
+        { "X3", false, "", SubShapeKind::Face, 0 },
+        { "E99999999999", false, "", SubShapeKind::Face, 0 },
+        { "p/", false, "", SubShapeKind::Face, 0 },
+        { "", false, "", SubShapeKind::Face, 0 },
+    };
+    for (const auto& c : cases) {
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(QString::fromUtf8(c.text));
+        ASSERT_EQ(id.has_value(), c.ok) << c.text;
+        if (!id)
+            continue;
+        EXPECT_EQ(id->partId.toStdString(), c.part) << c.text;
+        EXPECT_EQ(id->kind, c.kind) << c.text;
+        EXPECT_EQ(id->number, c.number) << c.text;
+    }
+}
+
 } // namespace velto

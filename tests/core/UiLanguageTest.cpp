@@ -1,5 +1,7 @@
 #include "core/UiLanguage.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <QLocale>
 #include <QSettings>
 
@@ -8,29 +10,6 @@
 #include <optional>
 
 namespace {
-
-class ScopedLanguageEnv {
-public:
-    explicit ScopedLanguageEnv(std::optional<QByteArray> value)
-    {
-        if (qEnvironmentVariableIsSet("VELTO_UI_LANGUAGE"))
-            m_saved = qgetenv("VELTO_UI_LANGUAGE");
-        if (value)
-            qputenv("VELTO_UI_LANGUAGE", *value);
-        else
-            qunsetenv("VELTO_UI_LANGUAGE");
-    }
-    ~ScopedLanguageEnv()
-    {
-        if (m_saved)
-            qputenv("VELTO_UI_LANGUAGE", *m_saved);
-        else
-            qunsetenv("VELTO_UI_LANGUAGE");
-    }
-
-private:
-    std::optional<QByteArray> m_saved;
-};
 
 struct LanguageCase {
     const char* name;
@@ -57,7 +36,7 @@ TEST(UiLanguage, EnvironmentThenSettingThenSystemLocale)
     };
     for (const LanguageCase& c : cases) {
         SCOPED_TRACE(c.name);
-        ScopedLanguageEnv env(c.environment);
+        velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", c.environment);
         QSettings settings;
         if (c.stored)
             settings.setValue("ui/language", *c.stored);

@@ -2,7 +2,6 @@
 // both toolbar densities, under the application's style sheet: no text is cut
 // and no two widgets of a layout overlap. With VELTO_DIALOG_SHOTS set to a
 // folder, each layout is also saved there as a PNG to look at.
-#include "session/RecognitionCatalogSettings.h"
 #include "app/TsTranslator.h"
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
@@ -11,7 +10,8 @@
 #include "dialogs/DimensionProfileDialog.h"
 #include "dialogs/HoleDimensioningSettingsDialog.h"
 #include "dialogs/SurfaceRoughnessSettingsDialog.h"
-#include "tests/app/ScopedEnv.h"
+#include "session/RecognitionCatalogSettings.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
 #include <QApplication>

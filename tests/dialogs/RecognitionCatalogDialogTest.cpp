@@ -1,6 +1,6 @@
-#include "session/RecognitionCatalogSettings.h"
 #include "dialogs/BentSheetCatalogDialog.h"
 #include "dialogs/BoxSectionCatalogDialog.h"
+#include "session/RecognitionCatalogSettings.h"
 #include "tests/dialogs/DialogTestSupport.h"
 
 #include <QDialogButtonBox>

@@ -113,6 +113,8 @@ std::function<bool(const EdgeRecord&)> circleAt(double x, double y, double z)
 TEST(AxisDirection, NumbersTwoAndThreeAreYAndZEverythingElseX)
 {
     const std::pair<int, gp_Dir> cases[] = {
+        // 0 is aligned, no axis: drawing and grouping read it as X, where
+        // re-measuring reads it as Z.
         { 0, gp_Dir(1, 0, 0) },
         { 1, gp_Dir(1, 0, 0) },
         { 2, gp_Dir(0, 1, 0) },

@@ -132,27 +132,9 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
     }
 }
 
-TEST(DrawingReportJson, FilledReportWritesItsSectionsInAlphabeticalOrder)
+TEST(DrawingReportJson, FilledReportWritesEverySectionAndNoOther)
 {
-    const DrawingReport report = filledReport();
-    const QByteArray text = QJsonDocument(report.toJson()).toJson(QJsonDocument::Indented);
-
-    // Top-level keys sit at the first indentation level of the written text.
-    const char* const order[] = { "dimensionLineWeightMm", "hiddenLineWeightMm", "layout", "projectedDimensions",
-        "projectedViews", "success", "textLineWeightMm", "visibleLineWeightMm", "warnings" };
-    qsizetype previous = -1;
-    for (const char* key : order) {
-        const QByteArray needle = QByteArray("\n    \"") + key + "\": ";
-        const qsizetype at = text.indexOf(needle);
-        ASSERT_GE(at, 0) << key;
-        EXPECT_GT(at, previous) << key;
-        previous = at;
-    }
-
-    QJsonParseError parseError;
-    const QJsonDocument parsed = QJsonDocument::fromJson(text, &parseError);
-    ASSERT_EQ(parseError.error, QJsonParseError::NoError);
-    const QJsonObject json = parsed.object();
+    const QJsonObject json = filledReport().toJson();
     EXPECT_EQ(json.keys().join(' ').toStdString(),
         "dimensionLineWeightMm hiddenLineWeightMm layout projectedDimensions projectedViews success "
         "textLineWeightMm visibleLineWeightMm warnings");

@@ -367,6 +367,34 @@ TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
     EXPECT_TRUE(collectCircleAxes(arcs.parts.front()).isEmpty());
 }
 
+TEST(ProjectDrawingViews, BoundsReachTheArcsNotTheirChords)
+{
+    // Cylinder R5 about Z seen from the top: a circle from its seam on +X, in
+    // chords of 20 degrees that end at 80 and 100 degrees and miss the top
+    // and bottom of the circle by 5 (1 - sin 80°) = 0.076. The view's extent
+    // is the cylinder's: 10 each way. A half cylinder (x >= 0) reaches only
+    // the turning points its arc runs through: u over [0, 5], v over [-5, 5].
+    const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(5, 4).Shape();
+    const TopoDS_Shape half
+        = BRepAlgoAPI_Cut(cylinder, BRepPrimAPI_MakeBox(gp_Pnt(-10, -10, -1), 10, 20, 6).Shape()).Shape();
+    ProjectionSettings settings;
+    settings.centerlines = false;
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        double left;
+    };
+    for (const Case& c : { Case { "whole", cylinder, -5.0 }, Case { "half", half, 0.0 } }) {
+        SCOPED_TRACE(c.name);
+        const ProjectedView top = projectViewHiddenLines(partOf(c.shape), view("top"), settings);
+        ASSERT_FALSE(top.arcs.isEmpty());
+        EXPECT_NEAR(top.bounds.left(), c.left, kEps);
+        EXPECT_NEAR(top.bounds.right(), 5, kEps);
+        EXPECT_NEAR(top.bounds.top(), -5, kEps);
+        EXPECT_NEAR(top.bounds.bottom(), 5, kEps);
+    }
+}
+
 TEST(ProjectDrawingViews, AHoleSeenAlongItsAxisIsOneCircleWithoutHiddenLines)
 {
     // The hole's far rim lies under its near rim from the top; from the
@@ -494,6 +522,9 @@ TEST(ProjectDrawingViews, PartsOfAViewHideOneAnotherAndReportProgress)
     ProjectionControl cancelled;
     cancelled.cancel = &cancel;
     EXPECT_TRUE(projectDrawingViews(model, views, { "front", "top" }, settings, cancelled).isEmpty());
+    // The cancelled runs go on at the lowest priority; a test program has no
+    // exit that leaves them be, so it must not end under them.
+    EXPECT_TRUE(waitForExactProjections(600.0));
 
     // A model without shapes leaves every view out.
     ModelIndex hollow;

@@ -190,20 +190,24 @@ TEST(ViewPlacementMapping, DirectionArrowPointsAtTheTargetFromOutside)
         QRectF target, source;
         bool drawn;
         QPointF tip;
+        QPointF tail; // 10 mm back from the tip, towards the source's centre
     };
     const Case cases[] = {
         // Side by side: the tip 3 mm before the target's left edge.
-        { "beside", QRectF(100, 10, 40, 20), QRectF(10, 10, 40, 20), true, { 97, 20 } },
+        { "beside", QRectF(100, 10, 40, 20), QRectF(10, 10, 40, 20), true, { 97, 20 }, { 87, 20 } },
         // Stacked: the ray has no x movement and enters through the top.
-        { "above", QRectF(0, 100, 20, 20), QRectF(0, 0, 20, 20), true, { 10, 97 } },
-        // Diagonal: enters the grown target through its left side at x 57.
-        { "diagonal", QRectF(60, 40, 20, 20), QRectF(0, 0, 20, 20), true, { 57, 10 + 47.0 * 40.0 / 60.0 } },
-        { "stored un-normalised", QRectF(140, 30, -40, -20), QRectF(10, 10, 40, 20), true, { 97, 20 } },
-        { "overlapping", QRectF(30, 10, 40, 20), QRectF(10, 10, 40, 20), false, {} },
-        { "same centre", QRectF(0, 0, 40, 40), QRectF(15, 15, 10, 10), false, {} },
-        { "empty target", QRectF(100, 10, 0, 20), QRectF(10, 10, 40, 20), false, {} },
+        { "above", QRectF(0, 100, 20, 20), QRectF(0, 0, 20, 20), true, { 10, 97 }, { 10, 87 } },
+        // Diagonal: from centre (10, 10) towards (70, 50), a 3:2 slope
+        // (60, 40 over 72.1110255), entering the grown target through its
+        // left side at x 57; the tail 8.3205029 left and 5.5470020 down.
+        { "diagonal", QRectF(60, 40, 20, 20), QRectF(0, 0, 20, 20), true, { 57, 10 + 47.0 * 40.0 / 60.0 },
+            { 48.6794971, 35.7863314 } },
+        { "stored un-normalised", QRectF(140, 30, -40, -20), QRectF(10, 10, 40, 20), true, { 97, 20 }, { 87, 20 } },
+        { "overlapping", QRectF(30, 10, 40, 20), QRectF(10, 10, 40, 20), false, {}, {} },
+        { "same centre", QRectF(0, 0, 40, 40), QRectF(15, 15, 10, 10), false, {}, {} },
+        { "empty target", QRectF(100, 10, 0, 20), QRectF(10, 10, 40, 20), false, {}, {} },
         // The source centre already lies within 3 mm of the target.
-        { "too close", QRectF(3, 0, 10, 2), QRectF(0, 0, 2, 2), false, {} },
+        { "too close", QRectF(3, 0, 10, 2), QRectF(0, 0, 2, 2), false, {}, {} },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,11 +223,8 @@ TEST(ViewPlacementMapping, DirectionArrowPointsAtTheTargetFromOutside)
         }
         EXPECT_NEAR(tip.x(), c.tip.x(), 1e-9);
         EXPECT_NEAR(tip.y(), c.tip.y(), 1e-9);
-        // 10 mm long, pointing from the source's centre toward the target's.
-        const QPointF toTarget = c.target.normalized().center() - c.source.center();
-        const double len = std::hypot(toTarget.x(), toTarget.y());
-        EXPECT_NEAR(tail.x(), tip.x() - 10.0 * toTarget.x() / len, 1e-9);
-        EXPECT_NEAR(tail.y(), tip.y() - 10.0 * toTarget.y() / len, 1e-9);
+        EXPECT_NEAR(tail.x(), c.tail.x(), 1e-7);
+        EXPECT_NEAR(tail.y(), c.tail.y(), 1e-7);
     }
 }
 

@@ -13,13 +13,11 @@
 #include "tests/support/TestData.h"
 
 #include <QJsonArray>
-#include <QJsonDocument>
 
 #include <TopExp_Explorer.hxx>
 
 #include <gtest/gtest.h>
 
-#include <iostream>
 #include <map>
 
 using namespace velto;
@@ -78,17 +76,18 @@ std::map<QString, std::vector<const FeatureCoverage*>> coverageByPart(
     return byPart;
 }
 
-// Every real part dimensioned by its overall extents and its hole groups'
-// sizes and positions, then audited: the JSON is valid and the same on a
-// second run, and on the two parts checked by hand nothing the plan
-// dimensioned is reported missing.
+// The two parts checked by hand, dimensioned by their overall extents and
+// their hole groups' sizes and positions, then audited: nothing the plan
+// dimensioned is reported missing. What the audit reports
+// on every file is in the goldens (scripts/real_file_goldens.py).
 TEST(AuditRealFiles, AuditAfterOverallAndHolePlans)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    for (const test::RealStepFile* file : test::allRealStepFiles()) {
-        SCOPED_TRACE(file->name.toStdString());
-        ASSERT_TRUE(file->ok());
-        const ModelIndex& model = file->model();
+    for (const char* name : { "ANC101.stp", "nist_ctc_01_asme1_ap242.stp" }) {
+        SCOPED_TRACE(name);
+        const test::RealStepFile& file = test::realStepFile(QString::fromLatin1(name));
+        ASSERT_TRUE(file.ok()) << file.read.error.toStdString();
+        const ModelIndex& model = file.model();
         FeatureCache cache;
         DatumManager datums;
         DimensionService service;
@@ -123,28 +122,12 @@ TEST(AuditRealFiles, AuditAfterOverallAndHolePlans)
         context.featureCache = &cache;
         context.datumManager = &datums;
         context.views = &views;
-        const std::size_t asked = slots.size();
         const PlanResult result = executeWhatSucceeds(context, intents, slots);
         const std::vector<DimensionRecord> records = service.records().toVector();
 
         DimensionAuditReport report;
         auditDimensions(report, model, records, 8, &cache, &datums);
-        const QByteArray text = QJsonDocument(writeDimensionAuditJson(report)).toJson(QJsonDocument::Indented);
-        QJsonParseError error;
-        const QJsonDocument parsed = QJsonDocument::fromJson(text, &error);
-        EXPECT_EQ(error.error, QJsonParseError::NoError) << error.errorString().toStdString();
-        EXPECT_TRUE(parsed.isObject());
-        DimensionAuditReport again;
-        auditDimensions(again, model, records, 8, &cache, &datums);
-        EXPECT_EQ(QJsonDocument(writeDimensionAuditJson(again)).toJson(QJsonDocument::Indented), text);
 
-        std::cout << file->name.toStdString() << ": " << slots.size() << " of " << asked << " intents planned, "
-                  << records.size() << " dimensions; audit " << report.features.size() << " features, "
-                  << report.missing.size() << " missing, " << report.redundant.size() << " redundant, "
-                  << report.validationIssues.size() << " issues" << std::endl;
-
-        if (file->name != QLatin1String("ANC101.stp") && file->name != QLatin1String("nist_ctc_01_asme1_ap242.stp"))
-            continue;
         ASSERT_TRUE(result.success) << result.error.toStdString();
         ASSERT_FALSE(slots.empty());
         const auto byPart = coverageByPart(report, model, cache);

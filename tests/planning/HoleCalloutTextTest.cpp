@@ -1,6 +1,8 @@
 #include "planning/holes/HoleCalloutText.h"
 #include "planning/holes/HoleCalloutSettings.h"
 
+#include "tests/support/ScopedEnv.h"
+
 #include <QSettings>
 
 #include <gtest/gtest.h>
@@ -10,29 +12,6 @@
 using namespace velto;
 
 namespace {
-
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(std::optional<QByteArray> value)
-    {
-        if (qEnvironmentVariableIsSet("VELTO_UI_LANGUAGE"))
-            m_saved = qgetenv("VELTO_UI_LANGUAGE");
-        if (value)
-            qputenv("VELTO_UI_LANGUAGE", *value);
-        else
-            qunsetenv("VELTO_UI_LANGUAGE");
-    }
-    ~ScopedLanguage()
-    {
-        if (m_saved)
-            qputenv("VELTO_UI_LANGUAGE", *m_saved);
-        else
-            qunsetenv("VELTO_UI_LANGUAGE");
-    }
-
-private:
-    std::optional<QByteArray> m_saved;
-};
 
 HoleRecord hole(bool through, double depth)
 {
@@ -168,7 +147,7 @@ TEST(HoleCalloutSettings, DefaultWordsFollowTheInterfaceLanguage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.environment);
-        ScopedLanguage language(QByteArray(c.environment));
+        test::ScopedEnv language("VELTO_UI_LANGUAGE", QByteArray(c.environment));
         const CounterboreSettings defaults = defaultCounterboreSettings();
         EXPECT_EQ(defaults.name.toStdString(), std::string(c.name));
         EXPECT_EQ(defaults.depthSymbol.toStdString(), std::string(c.depth));
@@ -180,21 +159,21 @@ TEST(HoleCalloutSettings, DefaultWordsFollowTheInterfaceLanguage)
     }
 
     // The stored setting decides when the environment says nothing.
-    ScopedLanguage none(std::nullopt);
+    test::ScopedEnv none("VELTO_UI_LANGUAGE", std::nullopt);
     QSettings settings;
     settings.setValue(QStringLiteral("ui/language"), QStringLiteral("ja_JP"));
     settings.sync();
     EXPECT_EQ(defaultCounterboreSettings().name, QStringLiteral("ザグリ"));
 
     // The plain record is the same in every language.
-    ScopedLanguage japanese(QByteArray("ja"));
+    test::ScopedEnv japanese("VELTO_UI_LANGUAGE", QByteArray("ja"));
     EXPECT_EQ(CounterboreSettings().name, QStringLiteral("cbore"));
     EXPECT_EQ(CounterboreSettings().depthSymbol, QStringLiteral("depth"));
 }
 
 TEST(HoleCalloutSettings, SavedWordsStayAfterALanguageChange)
 {
-    ScopedLanguage english(QByteArray("en"));
+    test::ScopedEnv english("VELTO_UI_LANGUAGE", QByteArray("en"));
     CounterboreSettings counterbore;
     counterbore.name = QStringLiteral(" CB ");
     counterbore.depthSymbol = QString(); // stored empty, read back empty
@@ -202,7 +181,7 @@ TEST(HoleCalloutSettings, SavedWordsStayAfterALanguageChange)
     ASSERT_TRUE(saveCounterboreSettings(counterbore));
     ASSERT_TRUE(saveHoleDepthSymbol(QStringLiteral("depth")));
 
-    ScopedLanguage japanese(QByteArray("ja"));
+    test::ScopedEnv japanese("VELTO_UI_LANGUAGE", QByteArray("ja"));
     const CounterboreSettings loaded = loadCounterboreSettings();
     EXPECT_EQ(loaded.name, QStringLiteral(" CB "));
     EXPECT_EQ(loaded.depthSymbol, QString());

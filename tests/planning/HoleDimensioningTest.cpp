@@ -5,6 +5,7 @@
 #include "recognition/holes/HoleRecognition.h"
 
 #include "tests/planning/PlanningFixtures.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -26,26 +27,6 @@ namespace {
 
 const gp_Dir kUp(0, 0, 1);
 const gp_Dir kDown(0, 0, -1);
-
-class ScopedLanguage {
-public:
-    explicit ScopedLanguage(const QByteArray& value)
-    {
-        if (qEnvironmentVariableIsSet("VELTO_UI_LANGUAGE"))
-            m_saved = qgetenv("VELTO_UI_LANGUAGE");
-        qputenv("VELTO_UI_LANGUAGE", value);
-    }
-    ~ScopedLanguage()
-    {
-        if (m_saved)
-            qputenv("VELTO_UI_LANGUAGE", *m_saved);
-        else
-            qunsetenv("VELTO_UI_LANGUAGE");
-    }
-
-private:
-    std::optional<QByteArray> m_saved;
-};
 
 // 100 x 40 x 10 plate with through holes of diameter 6.6 along Z at
 // x = 20, 40, 60, 80 and y = 20.
@@ -212,7 +193,7 @@ TEST(HoleDimensioning, CalloutsGroupHolesOfOneSizeAndDepth)
     ASSERT_EQ(holes.size(), 3u);
 
     // The plan's fixed words hold in a Japanese interface too.
-    ScopedLanguage japanese("ja");
+    test::ScopedEnv japanese("VELTO_UI_LANGUAGE", QByteArray("ja"));
     const HoleDimensioningPlan plan = dimensionHoles(part, holes, HolePositionStyle::PointDistance);
     ASSERT_EQ(plan.callouts.size(), 2u);
     std::vector<std::pair<int, QString>> seen;
@@ -330,7 +311,7 @@ TEST(HoleDimensioning, UserWordsInTheInterfaceLanguage)
     };
     for (const auto& [language, expected] : cases) {
         SCOPED_TRACE(language.toStdString());
-        ScopedLanguage ui(language);
+        test::ScopedEnv ui("VELTO_UI_LANGUAGE", language);
         HoleDimensioningSettings settings;
         settings.colorRules = loadHoleColorRules();
         settings.holeDepthSymbol = loadHoleDepthSymbol();

@@ -1,5 +1,6 @@
 #include "planning/blends/BlendCallouts.h"
 #include "planning/holes/HoleDimensioning.h"
+#include "planning/plans/OverallDimensionPlan.h"
 #include "planning/plans/PlanExecution.h"
 
 #include "core/DimensionRecord.h"
@@ -92,8 +93,11 @@ double extentAlong(const TopoDS_Shape& shape, const gp_Dir& direction)
     return z1 - z0;
 }
 
-// Every part of every real file, dimensioned by meaning: its overall extents
-// and the size of each hole group, in one plan per file.
+// Every part of every real file, dimensioned by meaning: the overall extents
+// its overall plan asks for and the size of each hole group, in one plan per
+// file. The values the goldens hold were checked by hand; here every value
+// is held against a source independent of the planner: an extent against
+// the kernel's box, a hole size against its circular edge in the part index.
 TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -109,7 +113,6 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
         QJsonArray intents;
         struct Expected {
             const PartIndex* part;
-            double value; // hole diameter
             bool extent;
         };
         std::vector<Expected> expected;
@@ -119,21 +122,16 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
             if (!isModelBody(model, part))
                 continue;
             const FeatureGraph& graph = cache.featureGraph(part);
+            const OverallDimensionPlan overall = buildOverallPlan(part, graph);
+            for (const QJsonValue& intent : overall.plan.value(QStringLiteral("intents")).toArray()) {
+                intents.append(intent);
+                expected.push_back({ &part, true });
+            }
             for (const Feature& feature : graph.features) {
-                if (feature.kind == FeatureKind::Overall) {
-                    // A turned part is dimensioned along its axis only.
-                    const QStringList axes = graph.archetype == QLatin1String("turned-shaft")
-                        ? QStringList { QStringLiteral("z") }
-                        : QStringList { QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z") };
-                    for (const QString& axis : axes) {
-                        intents.append(QJsonObject {
-                            { "feature", feature.id }, { "kind", "length" }, { "axis", axis }, { "owner", part.id } });
-                        expected.push_back({ &part, 0.0, true });
-                    }
-                } else if (feature.kind == FeatureKind::HoleGroup && !feature.edges.isEmpty()) {
+                if (feature.kind == FeatureKind::HoleGroup && !feature.edges.isEmpty()) {
                     intents.append(QJsonObject {
                         { "feature", QString(part.id + QLatin1Char('/') + feature.id) }, { "kind", "size" } });
-                    expected.push_back({ &part, feature.params.value(QStringLiteral("diameter")).toDouble(), false });
+                    expected.push_back({ &part, false });
                 }
             }
         }
@@ -156,9 +154,18 @@ TEST(PlansRealFiles, OverallAndHoleGroupPlansOnEveryPart)
             ASSERT_EQ(result.items[i].dimensions.size(), 1);
             const DimensionRecord* record = service.findDimension(result.items[i].dimensions.front());
             ASSERT_NE(record, nullptr);
+            SCOPED_TRACE(record->intentKey.toStdString());
             EXPECT_EQ(record->ownerPartId, expected[i].part->id);
             if (!expected[i].extent) {
-                EXPECT_NEAR(record->modelValue, expected[i].value, 1e-3) << record->intentKey.toStdString();
+                // The callout's edge: its circle, as the part index read it
+                // from the kernel, gives the size.
+                ASSERT_FALSE(record->references.empty());
+                const QString& edgeId = record->references.front().id;
+                ASSERT_TRUE(test::namesSubShapeOf(*expected[i].part, edgeId, QLatin1Char('E'))) << edgeId.toStdString();
+                const EdgeRecord& edge = expected[i].part->edges[static_cast<std::size_t>(
+                    edgeId.mid(expected[i].part->id.size() + 2).toInt() - 1)];
+                ASSERT_TRUE(edge.isCircle);
+                EXPECT_NEAR(record->modelValue, 2.0 * edge.circleRadius, 1e-3);
                 continue;
             }
             // The body's extent: the kernel's box of the solids turned so that

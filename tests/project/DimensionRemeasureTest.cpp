@@ -156,7 +156,9 @@ TEST(DimensionRemeasure, ValuesOfEveryKind)
                     ref(plane(gp::Origin(), gp::DZ()), ReferenceKind::Face) }),
             false, -1.0 },
         { "coordinate, progressive", progressive, true, 7.0 },
-        { "coordinate, signed", signedCoordinate, true, -7.0 },
+        // Aligned is no axis: the re-measure takes Z for it, where drawing
+        // and grouping take X (worldAxisDirection names the fall-back).
+        { "coordinate, signed, aligned along Z", signedCoordinate, true, -7.0 },
         { "coordinate along a direction", alongDirection, true, 0.0 },
         { "coordinate with three points", threePoints, false, -1.0 },
         { "face area", record(DimensionKind::FaceArea, { ref(plane(gp::Origin(), gp::DZ()), ReferenceKind::Face) }),

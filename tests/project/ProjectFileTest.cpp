@@ -173,13 +173,34 @@ TEST(ProjectFile, EverySectionReadsBackEqual)
     EXPECT_EQ(read.titleBlockSizeMm, content.titleBlockSizeMm);
     EXPECT_EQ(read.titleBlockGapMm, content.titleBlockGapMm);
     ASSERT_EQ(read.drawingSketch.size(), 2u);
-    for (std::size_t i = 0; i < 2; ++i)
-        EXPECT_EQ(sketchEntityToJson(read.drawingSketch[i]), sketchEntityToJson(content.drawingSketch[i])) << i;
-    EXPECT_EQ(read.drawingSketch[1].text, content.drawingSketch[1].text);
-    EXPECT_EQ(read.drawingSketch[0].b, content.drawingSketch[0].b);
-    EXPECT_EQ(titleBlockTemplateToJson(read.titleBlockTemplate), titleBlockTemplateToJson(content.titleBlockTemplate));
+    // Member by member, not through the writer under test.
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const SketchEntity& got = read.drawingSketch[i];
+        const SketchEntity& put = content.drawingSketch[i];
+        EXPECT_EQ(got.id, put.id);
+        EXPECT_EQ(got.kind, put.kind);
+        EXPECT_EQ(got.a, put.a);
+        EXPECT_EQ(got.b, put.b);
+        EXPECT_EQ(got.radius, put.radius);
+        EXPECT_EQ(got.text, put.text);
+        EXPECT_EQ(got.lineStyle, put.lineStyle);
+        EXPECT_EQ(got.color, put.color);
+        EXPECT_EQ(got.textProps.heightMm, put.textProps.heightMm);
+        EXPECT_EQ(got.textProps.lineWeightMm, put.textProps.lineWeightMm);
+        EXPECT_EQ(got.textProps.color, put.textProps.color);
+        EXPECT_EQ(got.locked, put.locked);
+    }
+    EXPECT_EQ(read.titleBlockTemplate.schemaVersion, 1);
+    EXPECT_EQ(read.titleBlockTemplate.id, QStringLiteral("company-a3"));
+    EXPECT_EQ(read.titleBlockTemplate.name, QStringLiteral("Firma \u00d6"));
     ASSERT_EQ(read.titleBlockTemplate.fields.size(), 1u);
-    EXPECT_EQ(read.titleBlockTemplate.fields[0].label, QStringLiteral("Gezeichnet"));
+    const TitleBlockField& field = read.titleBlockTemplate.fields[0];
+    EXPECT_EQ(field.id, QStringLiteral("drawn_by"));
+    EXPECT_EQ(field.label, QStringLiteral("Gezeichnet"));
+    EXPECT_EQ(field.width, 40.0);
+    EXPECT_EQ(field.height, 8.0);
+    EXPECT_EQ(field.fontSize, 3.5);
     EXPECT_EQ(read.titleBlockValues, content.titleBlockValues);
     EXPECT_EQ(read.titleBlockTemplateId, content.titleBlockTemplateId);
 

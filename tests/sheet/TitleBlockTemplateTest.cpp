@@ -3,6 +3,7 @@
 #include "sheet/TitleBlockTemplateStore.h"
 
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -51,25 +52,12 @@ TitleBlockTemplate validTemplate(const QString& id)
     return t;
 }
 
-// Points the template folder at the test's own folder for one test.
-class TemplateFolder {
-public:
+// Points the template folder at the given folder for one scope.
+struct TemplateFolder : test::ScopedEnv {
     explicit TemplateFolder(const QString& folder)
+        : test::ScopedEnv("VELTO_TITLE_BLOCK_TEMPLATE_DIR", folder.toLocal8Bit())
     {
-        if (qEnvironmentVariableIsSet("VELTO_TITLE_BLOCK_TEMPLATE_DIR"))
-            m_saved = qgetenv("VELTO_TITLE_BLOCK_TEMPLATE_DIR");
-        qputenv("VELTO_TITLE_BLOCK_TEMPLATE_DIR", folder.toLocal8Bit());
     }
-    ~TemplateFolder()
-    {
-        if (m_saved.isNull())
-            qunsetenv("VELTO_TITLE_BLOCK_TEMPLATE_DIR");
-        else
-            qputenv("VELTO_TITLE_BLOCK_TEMPLATE_DIR", m_saved);
-    }
-
-private:
-    QByteArray m_saved;
 };
 
 void writeFile(const QString& path, const QByteArray& content)

@@ -11,7 +11,6 @@
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShapeFixtures.h"
-#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -25,7 +24,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
@@ -40,6 +38,8 @@ using velto::test::tempPath;
 namespace {
 
 constexpr int kImportTimeoutMs = 60000;
+// How long a test waits for a message box it expects.
+constexpr int kMessageBoxTimeoutMs = 20000;
 
 QString stepFile(const QString& name, const TopoDS_Shape& shape)
 {
@@ -78,25 +78,35 @@ int faceCount(const MainWindow& window)
 }
 
 // Closes the next message box with its default button and keeps its title
-// and text.
+// and text. The poll runs on a timer the catcher owns, so it ends with the
+// catcher, and it gives up when no box comes within the bound.
 struct MessageBoxCatcher {
     QString title;
     QString text;
     void arm()
     {
-        QTimer::singleShot(50, [this] { poll(); });
+        waited.start();
+        poller.setInterval(50);
+        QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
+        poller.start();
     }
     void poll()
     {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box) {
-            QTimer::singleShot(50, [this] { poll(); });
+            if (waited.elapsed() > kMessageBoxTimeoutMs)
+                poller.stop();
             return;
         }
+        poller.stop();
         title = box->windowTitle();
         text = box->text();
         box->done(QMessageBox::Cancel);
     }
+
+private:
+    QTimer poller;
+    QElapsedTimer waited;
 };
 
 } // namespace
@@ -177,8 +187,8 @@ TEST(MainWindow, EditsAreSavedOnceAfterTheLastAndComeBackOnOpen)
             QTest::qWait(10);
         ASSERT_EQ(window->projectWriteCount(), 1);
         EXPECT_GE(sinceLast.elapsed(), 450);
-        QTest::qWait(700);
-        EXPECT_EQ(window->projectWriteCount(), 1);
+        // Nothing more is due: no second write can follow.
+        EXPECT_FALSE(window->isAutoSaveScheduled());
         EXPECT_TRUE(QFile::exists(project));
     }
     auto reopened = shownWindow();
@@ -335,8 +345,8 @@ TEST(MainWindow, DamagedSiblingProjectIsNeverOverwritten)
         << status(*window).toStdString();
     EXPECT_FALSE(window->isProjectWritable());
 
-    window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
-    QTest::qWait(800);
+    ASSERT_TRUE(window->viewerWidget()->runCommand(QStringLiteral("measure edge E1")).startsWith("Length: "));
+    EXPECT_FALSE(window->isAutoSaveScheduled());
     QString error;
     EXPECT_FALSE(window->saveProjectNow(&error));
     EXPECT_EQ(error, QStringLiteral("The current .vlt file is protected from overwrite"));
@@ -413,8 +423,8 @@ TEST(MainWindow, ClosingSavesAndDestructionWaitsForTheImport)
     window->openFile(box);
     ASSERT_TRUE(waitForImport(*window));
     window->setAutoSaveEnabled(false);
-    window->viewerWidget()->runCommand(QStringLiteral("measure edge E2"));
-    QTest::qWait(700);
+    ASSERT_TRUE(window->viewerWidget()->runCommand(QStringLiteral("measure edge E2")).startsWith("Length: "));
+    EXPECT_FALSE(window->isAutoSaveScheduled());
     EXPECT_EQ(window->projectWriteCount(), 0);
     EXPECT_TRUE(window->close());
     EXPECT_EQ(window->projectWriteCount(), 1);
@@ -427,23 +437,4 @@ TEST(MainWindow, ClosingSavesAndDestructionWaitsForTheImport)
     busy->openFile(box);
     ASSERT_TRUE(busy->isImportRunning());
     busy.reset();
-}
-
-TEST(MainWindow, Screenshot)
-{
-    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        GTEST_SKIP() << "set VELTO_SCREENSHOT_DIR to write the screenshot";
-    VELTO_REQUIRE_REAL_STEP_FILES();
-    auto window = shownWindow();
-    window->move(0, 0);
-    // A copy: the window keeps its project beside the model it opens, and the
-    // shared real files must stay as they are.
-    const QString model = tempPath(QStringLiteral("azv_clamp.step"));
-    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + QStringLiteral("/azv_clamp.step"), model));
-    window->openFile(model);
-    ASSERT_TRUE(waitForImport(*window));
-    QTest::qWait(1500);
-    const QPixmap shot = window->screen()->grabWindow(0, 0, 0, window->width(), window->height());
-    ASSERT_TRUE(shot.save(dir + QStringLiteral("/main-window.png")));
 }

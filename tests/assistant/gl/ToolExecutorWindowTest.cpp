@@ -7,9 +7,9 @@
 #include "core/PartIndex.h"
 #include "viewer/OcctViewerWidget.h"
 
-#include "tests/app/ScopedEnv.h"
 #include "tests/support/LoopbackChatServer.h"
 #include "tests/support/PlaceholderTranslator.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"

@@ -30,8 +30,10 @@ public:
     QWidget* target() const { return targetWidget; }
     bool hasPainter() const { return static_cast<bool>(painterCallable); }
 
-protected:
+    // Watches the target and its window; never consumes an event.
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
 

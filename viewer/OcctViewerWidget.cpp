@@ -4,8 +4,10 @@
 #include "core/MeasurementResult.h"
 #include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayDrawers.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
+#include "viewer/AnnotationOverlaySupport.h"
 #include "viewer/CameraViewportProjection.h"
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/PartPresentation.h"
@@ -221,6 +223,8 @@ void OcctViewerWidget::initializeViewer()
         native->installEventFilter(surfaceWatch.get());
     }
     initialized = true;
+    if (velto::annotationOverlayWanted(headless, velto::overlayDimsSetting(), velto::hasCompositingManager()))
+        createAnnotationOverlay();
     // A session that already holds a model (loaded before the view existed,
     // or shown again after the native window came back) is shown now.
     if (m_session->hasModel()) {
@@ -244,6 +248,10 @@ void OcctViewerWidget::releaseView()
     // Presentations first, then the context that holds them, then the view
     // and its GL window, then the driver and its display connection; all
     // while the native window still exists.
+    // Without a view the overlay has nothing to follow until the widget is
+    // shown again (its show event brings the overlay back).
+    if (overlay)
+        overlay->hide();
     dimensionPresenter.reset();
     roughnessPresenter.reset();
     faceColoring.reset();
@@ -307,6 +315,7 @@ void OcctViewerWidget::paintEvent(QPaintEvent*)
             initializeViewer();
             if (!view.IsNull())
                 view->Redraw();
+            updateOverlay();
         },
         error);
     if (!ok && statusCallback)
@@ -418,6 +427,8 @@ void OcctViewerWidget::modelCleared()
     removeWorldAxes();
     if (dimensionPresenter)
         dimensionPresenter->removeAll();
+    if (overlayRenderer)
+        overlayRenderer->clearDimensions();
     if (faceColoring)
         faceColoring->clear();
     if (roughnessPresenter)
@@ -679,6 +690,7 @@ void OcctViewerWidget::redrawView()
 {
     if (!view.IsNull())
         view->Redraw();
+    updateOverlay();
 }
 
 void OcctViewerWidget::rescaleToPixels()
@@ -689,6 +701,8 @@ void OcctViewerWidget::rescaleToPixels()
     dimensionPresenter->setWorldUnitsPerPixel(unitsPerPixel);
     if (roughnessPresenter)
         roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
+    if (overlayRenderer)
+        overlayRenderer->setWorldUnitsPerPixel(unitsPerPixel);
 }
 
 void OcctViewerWidget::fitCamera()
@@ -731,13 +745,20 @@ bool OcctViewerWidget::presentDimensions(QString* error)
     // valid record is tried and the first failure is reported. Dangling and
     // invalid records are never shown.
     QString first;
+    std::vector<velto::DimensionRecord> overlayRecords;
     for (const velto::DimensionRecord& record : dimensionRecords()) {
         if (record.state != velto::DimensionState::Valid)
             continue;
+        if (drawnByOverlay(record)) {
+            overlayRecords.push_back(record);
+            continue;
+        }
         QString message;
         if (!dimensionPresenter->display(record, message) && first.isEmpty())
             first = message.isEmpty() ? QWidget::tr("Dimension %1 could not be shown").arg(record.id) : message;
     }
+    if (overlayRenderer)
+        overlayRenderer->setDimensions(std::move(overlayRecords));
     if (m_session->viewFocus())
         filterByViewFocus();
     else
@@ -753,6 +774,10 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
 {
     if (headless || !dimensionPresenter)
         return true;
+    if (drawnByOverlay(record)) {
+        overlayRenderer->upsertDimension(record);
+        return true;
+    }
     QString message;
     if (!dimensionPresenter->display(record, message)) {
         error = message;
@@ -789,6 +814,8 @@ void OcctViewerWidget::dimensionsCleared()
 {
     if (dimensionPresenter)
         dimensionPresenter->removeAll();
+    if (overlayRenderer)
+        overlayRenderer->clearDimensions();
     snapVertexId.clear();
     removeSnapMarker();
 }
@@ -856,10 +883,13 @@ void OcctViewerWidget::filterByViewFocus()
     if (!dimensionPresenter)
         return;
     const QString focusedId = focusedViewId();
-    // Without the overlay every record is a presentation of the presenter.
-    for (const velto::DimensionRecord& record : dimensionRecords())
-        dimensionPresenter->setDimensionVisible(
-            record.id, record.visible && !m_session->hiddenByFocus(record, focusedId));
+    for (const velto::DimensionRecord& record : dimensionRecords()) {
+        const bool shown = record.visible && !m_session->hiddenByFocus(record, focusedId);
+        if (drawnByOverlay(record))
+            overlayRenderer->setDimensionVisible(record.id, shown);
+        else
+            dimensionPresenter->setDimensionVisible(record.id, shown);
+    }
     redrawView();
 }
 
@@ -914,7 +944,8 @@ bool OcctViewerWidget::presentRecordsForImage(QString& error)
         return true;
     dimensionPresenter->removeAll();
     for (const velto::DimensionRecord& record : dimensionRecords()) {
-        if (record.state != velto::DimensionState::Valid)
+        // The overlay's drawers paint the others over the rendered pixels.
+        if (record.state != velto::DimensionState::Valid || velto::isOverlayDrawable(record))
             continue;
         QString message;
         if (!dimensionPresenter->display(record, message) && error.isEmpty())
@@ -981,8 +1012,13 @@ bool OcctViewerWidget::renderImage(const QString& path, int w, int h, QString& e
         error = QWidget::tr("Could not save the image to %1").arg(path);
         return false;
     }
-    // Records are presentations of the presenter and so already in the
-    // pixels; nothing is painted over them a second time.
+    // Records of the presenter are already in the pixels; the overlay's (or,
+    // headless, those the drawers can paint) go on top.
+    const bool annotate = (headless || overlayRenderer) && !dimensionRecords().empty();
+    if (annotate && !annotateImage(path, live, w, h, error)) {
+        restore();
+        return false;
+    }
     restore();
     error.clear();
     return true;
@@ -1020,6 +1056,9 @@ void OcctViewerWidget::setDimensionsVisible(bool visible)
 {
     if (dimensionPresenter)
         dimensionPresenter->setVisible(visible);
+    // The overlay draws most records: "Show Dimensions" off must reach it too.
+    if (overlayRenderer)
+        overlayRenderer->setDimensionsVisible(visible);
     redrawView();
 }
 

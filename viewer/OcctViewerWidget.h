@@ -225,6 +225,10 @@ public:
     // window; both null until the view is initialised with an overlay.
     velto::QtOverlayRenderer* annotationOverlay() const { return overlayRenderer.get(); }
     velto::AnnotationOverlay* overlayWindow() const { return overlay.get(); }
+    // Creates the overlay on an initialised, not headless viewer whatever the
+    // environment and the desktop say (initialisation asks both), and moves
+    // the records it can draw onto it. False when it cannot exist.
+    bool enableAnnotationOverlay();
 
     // Snapping, in the widget's logical pixels.
     bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
@@ -282,6 +286,15 @@ private:
     // rendered.
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
+    bool createAnnotationOverlay();
+    // Whether the overlay, not the dimension presenter, shows the record.
+    bool drawnByOverlay(const velto::DimensionRecord& record) const;
+    // The overlay follows the camera: repainted after every redraw.
+    void updateOverlay();
+    // The records the overlay draws, painted into the saved image at `path`
+    // through the camera it was rendered with.
+    bool annotateImage(
+        const QString& path, const Handle(Graphic3d_Camera) & camera, int width, int height, QString& error);
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.

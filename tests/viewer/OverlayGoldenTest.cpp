@@ -1,0 +1,190 @@
+// The overlay of a real part: ANC101 with its overall sizes, its holes
+// dimensioned progressively with their size callouts, its blends, an angle
+// between two edges and a leader note, painted offscreen through a fixed
+// axonometric camera (the part's edges in grey for orientation) and compared
+// with an image a person has looked at. The comparison averages 4 x 4 pixel
+// blocks, so that a glyph drawn a pixel aside still passes while a missing,
+// moved or recoloured annotation does not.
+// VELTO_UPDATE_GOLDENS=1 rewrites the image; a failing one is written to
+// build/viewer-goldens/.
+#include "presentation/OverlayDrawers.h"
+#include "session/ModelSession.h"
+#include "viewer/CameraViewportProjection.h"
+
+#include "tests/support/BuildPaths.h"
+#include "tests/support/TestData.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace {
+
+constexpr int kWidth = 720;
+constexpr int kHeight = 480;
+constexpr int kBlock = 4;
+constexpr int kBlockTolerance = 24;
+constexpr double kDifferingShare = 0.01;
+
+int differingBlocks(const QImage& a, const QImage& b)
+{
+    int differing = 0;
+    for (int by = 0; by + kBlock <= a.height(); by += kBlock) {
+        for (int bx = 0; bx + kBlock <= a.width(); bx += kBlock) {
+            int sum[2][3] = {};
+            for (int y = by; y < by + kBlock; ++y) {
+                for (int x = bx; x < bx + kBlock; ++x) {
+                    const QRgb pa = a.pixel(x, y);
+                    const QRgb pb = b.pixel(x, y);
+                    sum[0][0] += qRed(pa);
+                    sum[0][1] += qGreen(pa);
+                    sum[0][2] += qBlue(pa);
+                    sum[1][0] += qRed(pb);
+                    sum[1][1] += qGreen(pb);
+                    sum[1][2] += qBlue(pb);
+                }
+            }
+            for (int c = 0; c < 3; ++c) {
+                if (std::abs(sum[0][c] - sum[1][c]) > kBlockTolerance * kBlock * kBlock) {
+                    ++differing;
+                    break;
+                }
+            }
+        }
+    }
+    return differing;
+}
+
+std::shared_ptr<velto::CameraViewportProjection> axonometricCamera(const Bnd_Box& box)
+{
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt centre((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    const gp_Dir toEye(1, -1, 1);
+    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
+    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
+    camera->SetCenter(centre);
+    camera->SetEye(centre.Translated(gp_Vec(toEye) * 2000.0));
+    camera->SetUp(gp_Dir(0, 0, 1));
+    camera->SetZRange(1.0, 4000.0);
+    camera->SetScale(1.4 * std::sqrt(box.SquareExtent()));
+    camera->SetAspect(static_cast<double>(kWidth) / kHeight);
+    return std::make_shared<velto::CameraViewportProjection>(toEye, camera, QRect(0, 0, kWidth, kHeight));
+}
+
+// Two straight edges of the part that meet at a vertex without being
+// collinear.
+bool cornerEdges(const velto::PartIndex& part, const velto::EdgeRecord*& first, const velto::EdgeRecord*& second)
+{
+    for (const velto::EdgeRecord& a : part.edges) {
+        if (a.curveKind != velto::CurveKind::Line || a.length < 40)
+            continue;
+        for (const velto::EdgeRecord& b : part.edges) {
+            if (&a == &b || b.curveKind != velto::CurveKind::Line || b.length < 40
+                || a.firstPoint.Distance(b.firstPoint) > 1e-6)
+                continue;
+            const gp_Vec u(a.firstPoint, a.lastPoint);
+            const gp_Vec v(b.firstPoint, b.lastPoint);
+            if (u.Crossed(v).Magnitude() > 1e-3 * u.Magnitude() * v.Magnitude()) {
+                first = &a;
+                second = &b;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    velto::ModelSession session;
+    QString error;
+    ASSERT_TRUE(session.openStepFile(velto::test::realStepDir() + "/ANC101.stp", error)) << error.toStdString();
+    ASSERT_EQ(session.model().parts.size(), 1u);
+    const velto::PartIndex& part = session.model().parts.front();
+
+    for (const char* line : { "dimension overall", "holes dimension progressive", "blends dimension" }) {
+        session.runCommand(QString::fromLatin1(line));
+        ASSERT_FALSE(session.lastCommandFailed()) << line;
+    }
+    const velto::EdgeRecord* first = nullptr;
+    const velto::EdgeRecord* second = nullptr;
+    ASSERT_TRUE(cornerEdges(part, first, second));
+    const QString prefix = part.id + "/E";
+    ASSERT_TRUE(session.dimensionService()
+                    .addEdgeAngle(first->edge, prefix + QString::number(first->index), second->edge,
+                        prefix + QString::number(second->index))
+                    .ok);
+    const gp_Pnt anchor = first->lastPoint;
+    ASSERT_TRUE(session.dimensionService()
+                    .addLeader(anchor, "note", anchor.Translated(gp_Vec(60, -60, 60)), "DEBURR ALL EDGES")
+                    .ok);
+
+    std::vector<velto::DimensionRecord> records(session.dimensionRecords().begin(), session.dimensionRecords().end());
+    std::map<velto::OverlayKind, int> drawable;
+    for (velto::DimensionRecord& record : records) {
+        // An angle between two edges in the part carries the plane of its legs.
+        if (record.type == velto::DimensionKind::Angle && !record.placement.hasPlane) {
+            const gp_Vec normal
+                = gp_Vec(first->firstPoint, first->lastPoint).Crossed(gp_Vec(second->firstPoint, second->lastPoint));
+            record.placement.plane = gp_Pln(first->firstPoint, gp_Dir(normal));
+            record.placement.hasPlane = true;
+        }
+        if (velto::isOverlayDrawable(record))
+            ++drawable[velto::overlayKind(record)];
+    }
+    for (velto::OverlayKind kind : { velto::OverlayKind::Linear, velto::OverlayKind::Leader, velto::OverlayKind::Radial,
+             velto::OverlayKind::Angle, velto::OverlayKind::Progressive })
+        EXPECT_GT(drawable[kind], 0) << "kind " << static_cast<int>(kind);
+
+    Bnd_Box box;
+    BRepBndLib::Add(part.shape, box);
+    const auto projection = axonometricCamera(box);
+    QImage image(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(28, 34, 51));
+    {
+        QPainter painter(&image);
+        painter.setPen(QPen(QColor(120, 130, 150), 1.0));
+        for (const velto::EdgeRecord& edge : part.edges) {
+            const BRepAdaptor_Curve curve(edge.edge);
+            QPolygonF polyline;
+            for (int i = 0; i <= 24; ++i) {
+                const double t = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / 24;
+                polyline << projection->projectToPixelF(curve.Value(t));
+            }
+            painter.drawPolyline(polyline);
+        }
+        velto::drawOverlayDimensions(painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.0, true, {});
+    }
+    const QImage actual = image.convertToFormat(QImage::Format_RGB888);
+
+    const QString golden = QString::fromUtf8(velto::build::sourceDir()) + "/tests/viewer/golden/anc101-overlay.png";
+    if (qEnvironmentVariableIntValue("VELTO_UPDATE_GOLDENS") == 1) {
+        QDir().mkpath(QFileInfo(golden).path());
+        ASSERT_TRUE(actual.save(golden));
+    }
+    const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB888);
+    ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString();
+    ASSERT_EQ(expected.size(), actual.size());
+    const int differing = differingBlocks(actual, expected);
+    const int blocks = (kWidth / kBlock) * (kHeight / kBlock);
+    if (differing > kDifferingShare * blocks) {
+        const QString failed = QString::fromUtf8(velto::build::binaryDir()) + "/viewer-goldens";
+        QDir().mkpath(failed);
+        actual.save(failed + "/anc101-overlay.png");
+        ADD_FAILURE() << differing << " of " << blocks << " blocks differ; the image is in " << failed.toStdString();
+    }
+}
+
+} // namespace

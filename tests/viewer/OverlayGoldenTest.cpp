@@ -77,7 +77,7 @@ std::shared_ptr<velto::CameraViewportProjection> axonometricCamera(const Bnd_Box
     camera->SetEye(centre.Translated(gp_Vec(toEye) * 2000.0));
     camera->SetUp(gp_Dir(0, 0, 1));
     camera->SetZRange(1.0, 4000.0);
-    camera->SetScale(1.4 * std::sqrt(box.SquareExtent()));
+    camera->SetScale(0.8 * std::sqrt(box.SquareExtent()));
     camera->SetAspect(static_cast<double>(kWidth) / kHeight);
     return std::make_shared<velto::CameraViewportProjection>(toEye, camera, QRect(0, 0, kWidth, kHeight));
 }
@@ -105,6 +105,28 @@ bool cornerEdges(const velto::PartIndex& part, const velto::EdgeRecord*& first, 
     return false;
 }
 
+// A progressive group along X over top-face vertices of distinct X, from
+// the one of least X.
+QString progressiveGroupLine(const velto::PartIndex& part)
+{
+    double top = -1e300;
+    for (const velto::VertexRecord& v : part.vertices)
+        top = std::max(top, v.point.Z());
+    std::map<long, int> byX;
+    for (const velto::VertexRecord& v : part.vertices) {
+        if (std::abs(v.point.Z() - top) < 1e-6)
+            byX.emplace(std::lround(v.point.X()), v.index);
+    }
+    QString line = "dimension group progressive x";
+    int taken = 0;
+    for (const auto& [x, index] : byX) {
+        if (taken++ == 5)
+            break;
+        line += QStringLiteral(" %1/V%2").arg(part.id).arg(index);
+    }
+    return line;
+}
+
 TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -114,9 +136,12 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
     ASSERT_EQ(session.model().parts.size(), 1u);
     const velto::PartIndex& part = session.model().parts.front();
 
-    for (const char* line : { "dimension overall", "holes dimension progressive", "blends dimension" }) {
-        session.runCommand(QString::fromLatin1(line));
-        ASSERT_FALSE(session.lastCommandFailed()) << line;
+    // The hole commands place their texts in lanes that differ from run to
+    // run; the progressive group here is laid out from fixed vertices.
+    QStringList lines = { "dimension overall", "blends dimension", progressiveGroupLine(part) };
+    for (const QString& line : lines) {
+        const QString reply = session.runCommand(line);
+        ASSERT_FALSE(session.lastCommandFailed()) << line.toStdString() << ": " << reply.toStdString();
     }
     const velto::EdgeRecord* first = nullptr;
     const velto::EdgeRecord* second = nullptr;
@@ -126,6 +151,10 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
                     .addEdgeAngle(first->edge, prefix + QString::number(first->index), second->edge,
                         prefix + QString::number(second->index))
                     .ok);
+    const auto circle = std::find_if(part.edges.begin(), part.edges.end(),
+        [](const velto::EdgeRecord& e) { return e.curveKind == velto::CurveKind::Circle && e.closed; });
+    ASSERT_NE(circle, part.edges.end());
+    ASSERT_TRUE(session.dimensionService().addDiameter(circle->edge, prefix + QString::number(circle->index)).ok);
     const gp_Pnt anchor = first->lastPoint;
     ASSERT_TRUE(session.dimensionService()
                     .addLeader(anchor, "note", anchor.Translated(gp_Vec(60, -60, 60)), "DEBURR ALL EDGES")
@@ -165,7 +194,8 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
             }
             painter.drawPolyline(polyline);
         }
-        velto::drawOverlayDimensions(painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.0, true, {});
+        // At 1:4 the 3.5 mm texts stand 14 model units tall.
+        velto::drawOverlayDimensions(painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.25, true, {});
     }
     const QImage actual = image.convertToFormat(QImage::Format_RGB888);
 

@@ -10,10 +10,17 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "viewer/AnnotationOverlaySupport.h"
 
+#include "core/StepReader.h"
+
+#include "tests/support/TestData.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
+#include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +84,60 @@ TEST(OverlayViewer, TheOverlayDrawsItsRecordsInTheViewAndInImages)
     EXPECT_EQ(renderer->dimensionCount(), 0);
     ASSERT_TRUE(widget.saveViewImage(path, error)) << error.toStdString();
     EXPECT_EQ(yellowPixels(QImage(path)), 0);
+}
+
+void settleFor(int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        velto::test::settle();
+        QThread::msleep(20);
+    }
+}
+
+// For a person to look at, not for CI: ANC101 in a live window with its
+// overlay, screenshots of the whole screen after a rotate and after a resize.
+// Run under xvfb-run with xcompmgr started first (the overlay needs a
+// compositing manager to show the view through it), with
+// VELTO_OVERLAY_SCREENSHOTS=<dir>.
+TEST(OverlayViewer, LiveWindowScreenshotsForTheEye)
+{
+    const QString dir = qEnvironmentVariable("VELTO_OVERLAY_SCREENSHOTS");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "set VELTO_OVERLAY_SCREENSHOTS to a folder to take the screenshots";
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    QWidget window;
+    window.setGeometry(40, 40, 900, 600);
+    auto* widget = new OcctViewerWidget(&window);
+    widget->setGeometry(0, 0, 900, 600);
+    window.show();
+    settleFor(500);
+    ASSERT_TRUE(widget->isInitialized());
+    ASSERT_NE(widget->annotationOverlay(), nullptr) << "no compositing manager: start xcompmgr first";
+
+    velto::StepImportResult read = velto::readStepFile(velto::test::realStepDir() + "/ANC101.stp", nullptr, {});
+    QString error;
+    int parts = 0;
+    ASSERT_TRUE(widget->displayModel(read, error, parts)) << error.toStdString();
+    for (const char* line : { "dimension overall", "holes dimension progressive", "blends dimension" })
+        widget->runCommand(QString::fromLatin1(line));
+    widget->setAxonometricView();
+    settleFor(800);
+    window.screen()->grabWindow(0).save(dir + "/live-axonometric.png");
+
+    widget->view3d()->Rotate(0.0, 0.0, 0.5, Standard_True);
+    widget->update();
+    settleFor(800);
+    window.screen()->grabWindow(0).save(dir + "/live-rotated.png");
+
+    window.resize(700, 450);
+    widget->resize(700, 450);
+    settleFor(800);
+    window.screen()->grabWindow(0).save(dir + "/live-resized.png");
+    EXPECT_EQ(widget->overlayWindow()->size(), QSize(700, 450));
+
+    ASSERT_TRUE(widget->saveViewImage(dir + "/viewport-image.png", error)) << error.toStdString();
 }
 
 } // namespace

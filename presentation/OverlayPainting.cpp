@@ -329,22 +329,16 @@ void drawProgressiveDimension(QPainter& painter, const ProgressiveGroupLayout& l
 
         if (i >= texts.size() || texts[i].isEmpty())
             continue;
-        // Reading direction: along the extension, turned so that the text
-        // reads left to right (or upwards) on screen.
+        // Reading direction: along the extension, turned on screen so that
+        // the text reads left to right, or upwards where it runs steeper than
+        // 45 degrees. The text frame is never mirrored, so how the text
+        // stands follows from where its reading direction points; a rule on
+        // the plane's normal would stand it on its head whenever the camera
+        // looks at the plane from its other side.
         gp_Dir reading = tick.textDirection;
-        const QPointF a = projectedAxis(projection, tick.textAnchor, axis, probe);
-        if (std::abs(a.x()) >= 1e-9 || std::abs(a.y()) >= 1e-9) {
-            gp_Vec d(tick.textDirection);
-            gp_Vec c = gp_Vec(layout.normal).Crossed(d);
-            if (c.SquareMagnitude() > 1e-12) {
-                c.Normalize();
-                const QPointF b = projectedAxis(projection, tick.textAnchor, c, probe);
-                if ((std::abs(a.x()) >= std::abs(a.y()) ? b.x() : b.y()) > 0.0)
-                    d.Reverse();
-                if (d.SquareMagnitude() > 1e-12)
-                    reading = gp_Dir(d);
-            }
-        }
+        const QPointF r = projectedAxis(projection, tick.textAnchor, gp_Vec(tick.textDirection), probe);
+        if ((std::abs(r.x()) >= std::abs(r.y()) && r.x() < 0.0) || (std::abs(r.x()) < std::abs(r.y()) && r.y() > 0.0))
+            reading.Reverse();
         applyFont(painter, style);
         const double width = QFontMetricsF(painter.font()).horizontalAdvance(texts[i]);
         const gp_Pnt centre = tick.textAnchor.Translated(gp_Vec(tick.textDirection) * (0.5 * width * std::max(0.0, s)));

@@ -373,7 +373,7 @@ TEST(OverlayDrawers, RecordsThatCannotBeLaidOutAreSkippedAndTheRestDrawn)
     EXPECT_EQ(recorder.texts[0].text, "40");
 }
 
-DimensionRecord tick(const QString& id, double x, int order, bool visible)
+DimensionRecord tick(const QString& id, double x, int order, bool visible, const gp_Dir& normal = gp_Dir(0, 0, 1))
 {
     DimensionRecord r;
     r.id = id;
@@ -385,7 +385,7 @@ DimensionRecord tick(const QString& id, double x, int order, bool visible)
     r.measurementPoints = { gp_Pnt(0, 0, 0), gp_Pnt(x, 20, 0) };
     r.modelValue = x;
     r.placement.hasPlane = true;
-    r.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    r.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), normal);
     r.placement.hasDirection = true;
     r.placement.direction = gp_Dir(1, 0, 0);
     r.placement.hasTextPosition = true;
@@ -428,6 +428,27 @@ TEST(OverlayDrawers, ProgressiveGroupsOpenOnlyWithAMemberToShow)
             EXPECT_EQ(t.color, c.color);
         }
         EXPECT_EQ(texts, c.texts);
+    }
+}
+
+TEST(OverlayDrawers, ProgressiveTextsReadUpwardsFromEitherSideOfTheirPlane)
+{
+    // The ticks run up the screen from the baseline below the features; their
+    // texts stand along them, reading bottom to top, whichever way the
+    // group's plane faces the camera.
+    for (const gp_Dir& normal : { gp_Dir(0, 0, 1), gp_Dir(0, 0, -1) }) {
+        SCOPED_TRACE(normal.Z());
+        PaintRecorder recorder;
+        QPainter painter(&recorder);
+        velto::drawOverlayDimensions(painter, topCamera(),
+            { tick("a", 30, 0, true, normal), tick("b", 60, 1, true, normal) }, {}, 0.5, 0, true, {});
+        painter.end();
+        ASSERT_EQ(recorder.texts.size(), 2u);
+        for (const auto& t : recorder.texts) {
+            EXPECT_NEAR(t.transform.m11(), 0, 1e-9) << t.text.toStdString();
+            EXPECT_NEAR(t.transform.m12(), -1, 1e-9) << "reading upwards: " << t.text.toStdString();
+            EXPECT_GT(t.transform.determinant(), 0);
+        }
     }
 }
 

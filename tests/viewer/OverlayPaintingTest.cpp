@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
@@ -365,9 +366,15 @@ TEST(OverlayDrawers, RecordsThatCannotBeLaidOutAreSkippedAndTheRestDrawn)
     second.shape = BRepBuilderAPI_MakeEdge(gp_Pnt(10, 0, 0), gp_Pnt(20, 0, 0));
     angle.references = { first, second };
     angle.placement.hasPlane = true;
+    // A reference that is not the edge the record says: the kernel's own
+    // exception, not a std::exception, must not end the paint either.
+    DimensionRecord notAnEdge = angle;
+    notAnEdge.id = "v";
+    notAnEdge.references[1].shape = BRepBuilderAPI_MakeVertex(gp_Pnt(5, 5, 0)).Vertex();
+    notAnEdge.placement.hasTextPosition = true;
     PaintRecorder recorder;
     QPainter painter(&recorder);
-    velto::drawOverlayDimensions(painter, topCamera(), { angle, linearRecord("d") }, {}, 0.5, 0, true, {});
+    velto::drawOverlayDimensions(painter, topCamera(), { angle, notAnEdge, linearRecord("d") }, {}, 0.5, 0, true, {});
     painter.end();
     ASSERT_EQ(recorder.texts.size(), 1u);
     EXPECT_EQ(recorder.texts[0].text, "40");

@@ -4,6 +4,7 @@
 #include "core/MeasurementResult.h"
 #include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayDrawers.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/CameraViewportProjection.h"
@@ -751,7 +752,14 @@ bool OcctViewerWidget::presentDimensions(QString* error)
 
 bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, QString& error)
 {
-    if (headless || !dimensionPresenter)
+    if (headless)
+        return true;
+    // A record is shown by the overlay or by the presenter, never both.
+    if (overlayRenderer && velto::isOverlayDrawable(record)) {
+        overlayRenderer->upsertDimension(record);
+        return true;
+    }
+    if (!dimensionPresenter)
         return true;
     QString message;
     if (!dimensionPresenter->display(record, message)) {

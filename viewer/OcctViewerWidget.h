@@ -123,7 +123,8 @@ public:
     void setMeasureMode(MeasureMode mode);
     MeasureMode currentMeasureMode() const { return measureMode; }
     // The axis of Coordinate measurements and of point distances: 0 the true
-    // 3D distance, 1 X, 2 Y, 3 Z; anything else is taken as 0.
+    // 3D distance, 1 X, 2 Y, 3 Z; anything else is taken as 0. Switching to
+    // any mode but Coordinate sets it back to 0.
     void setCoordinateAxis(int axis);
     int currentCoordinateAxis() const { return coordinateAxis; }
 

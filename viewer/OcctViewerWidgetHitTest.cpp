@@ -4,16 +4,21 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "presentation/DimensionPresenter.h"
+#include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
 velto::AnnotationScales OcctViewerWidget::annotationScales() const
 {
+    // The presenter and the overlay are given the same scales; the overlay
+    // may hold the drawing scale alone.
     velto::AnnotationScales scales;
     if (dimensionPresenter) {
         scales.hasPresenter = true;
         scales.worldUnitsPerPixel = dimensionPresenter->worldUnitsPerPixel();
         scales.drawingScale = dimensionPresenter->drawingScale();
     }
+    if (overlayRenderer && !(scales.drawingScale > 0.0))
+        scales.drawingScale = overlayRenderer->drawingScale();
     return scales;
 }
 
@@ -60,6 +65,8 @@ void OcctViewerWidget::setSelectedDimensions(const std::vector<QString>& ids)
     }
     if (dimensionPresenter)
         dimensionPresenter->setSelectedDimensions(ids, true);
+    if (overlayRenderer)
+        overlayRenderer->setSelectedDimensions(ids, true);
 }
 
 void OcctViewerWidget::selectPickedDimension(const PickedObject& picked)
@@ -81,6 +88,8 @@ void OcctViewerWidget::selectProgressiveGroup(const QString& groupId)
     selectedDimensionIds = members;
     if (dimensionPresenter)
         dimensionPresenter->selectProgressiveGroup(groupId, true);
+    if (overlayRenderer)
+        overlayRenderer->selectProgressiveGroup(groupId, true);
     if (roughnessSelectionCallback)
         roughnessSelectionCallback({});
     if (dimensionSelectionCallback)

@@ -114,6 +114,11 @@ void OcctViewerWidget::setMeasureMode(MeasureMode mode)
     initializeViewer();
     resetInteractionState();
     measureMode = mode;
+    // The axis is chosen with the Coordinate tool (Measure menu: Coordinate
+    // X, Y or Z); a point distance picked later must not silently measure
+    // along it.
+    if (mode != MeasureMode::Coordinate)
+        coordinateAxis = 0;
     firstPicked = false;
     firstOwner.Nullify();
     firstShape.Nullify();

@@ -424,6 +424,13 @@ TEST_F(MeasureClick, CoordinateNeedsAnAxisThenMeasuresAtOnce)
     ASSERT_EQ(recordCount(), 1u);
     EXPECT_NEAR(widget->dimensionRecords()[0].modelValue, 50.0, 1e-6);
     EXPECT_TRUE(status.endsWith(QStringLiteral(" | pick the next vertex or press Esc"))) << status.toStdString();
+
+    // The axis stays with the Coordinate tool: a point distance picked next
+    // is a true distance.
+    widget->setMeasureMode(Mode::Coordinate);
+    EXPECT_EQ(widget->currentCoordinateAxis(), 3);
+    widget->setMeasureMode(Mode::PointDistance);
+    EXPECT_EQ(widget->currentCoordinateAxis(), 0);
 }
 
 TEST_F(MeasureClick, ViewFaceOnACylinderLooksAlongItsAxis)

@@ -378,18 +378,21 @@ void OcctViewerWidget::clickSmartMeasure(const MeasurePick& pick)
         const QString firstId = firstPickId;
         std::optional<Choice> chosen;
         {
-            QMenu menu(this);
+            // On the heap: a widget deleted while the menu runs takes its
+            // child menu with it.
+            QPointer<QMenu> menu = new QMenu(this);
             for (const auto& [text, choice] : choices)
-                menu.addAction(text)->setData(static_cast<int>(choice));
+                menu->addAction(text)->setData(static_cast<int>(choice));
             // The menu runs its own event loop: the widget may go, or the
             // model and mode change under it (a tool request, a file
             // opened), before it closes.
             QPointer<QWidget> alive(this);
-            QAction* action = menu.exec(mapToGlobal(lastCursor));
-            if (alive.isNull())
+            QAction* action = menu->exec(mapToGlobal(lastCursor));
+            if (alive.isNull() || menu.isNull())
                 return;
             if (action)
                 chosen = static_cast<Choice>(action->data().toInt());
+            delete menu.data();
         }
         if (measureMode != MeasureMode::SmartMeasure || !firstPicked || !firstShape.IsEqual(first)
             || firstPickId != firstId || velto::subShapeId(model(), first) != firstId

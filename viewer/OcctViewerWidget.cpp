@@ -772,7 +772,14 @@ bool OcctViewerWidget::presentDimensions(QString* error)
 
 bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, QString& error)
 {
-    if (headless || !dimensionPresenter)
+    if (headless)
+        return true;
+    // A record is shown by the overlay or by the presenter, never both.
+    if (overlayRenderer && velto::isOverlayDrawable(record)) {
+        overlayRenderer->upsertDimension(record);
+        return true;
+    }
+    if (!dimensionPresenter)
         return true;
     if (drawnByOverlay(record)) {
         overlayRenderer->upsertDimension(record);
@@ -1089,32 +1096,6 @@ bool OcctViewerWidget::vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& p
         }
     }
     return found;
-}
-
-void OcctViewerWidget::setMeasureMode(MeasureMode mode)
-{
-    initializeViewer();
-    if (dimensionPresenter)
-        dimensionPresenter->clearPreview();
-    if (roughnessPresenter)
-        roughnessPresenter->clearPreview();
-    removeSnapMarker();
-    snapCandidates.clear();
-    snapIndex = 0;
-    measureMode = mode;
-    firstPicked = false;
-    const velto::MeasureModeTraits traits = velto::measureModeTraits(mode);
-    pickSequence.reset(static_cast<std::uint64_t>(traits.picks));
-    if (context.IsNull())
-        return;
-    context->ClearSelected(Standard_False);
-    for (const auto& [entry, object] : labelObjects)
-        velto::applyMeasureModeSelection(context, object, mode);
-    if (dimensionPresenter)
-        dimensionPresenter->setSelectionEnabled(mode == MeasureMode::None);
-    if (roughnessPresenter)
-        roughnessPresenter->setSelectionEnabled(mode == MeasureMode::None);
-    context->UpdateCurrentViewer();
 }
 
 void OcctViewerWidget::removeSnapMarker()

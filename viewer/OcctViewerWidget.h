@@ -226,6 +226,38 @@ public:
     velto::QtOverlayRenderer* annotationOverlay() const { return overlayRenderer.get(); }
     velto::AnnotationOverlay* overlayWindow() const { return overlay.get(); }
 
+    // Annotation placement. Where a roughness symbol stands: edge-on on a
+    // straight edge of its face in a neighbouring planar face's plane,
+    // facing the viewer through its anchor, or on the leader of the
+    // dimension it is attached to.
+    struct AttachmentTarget {
+        bool found = false;
+        QString dimensionId;
+        gp_Pnt start;
+        gp_Pnt end;
+        gp_Dir normal { 0.0, 0.0, 1.0 };
+        double parameter = 0.0; // 0..1 along start-end
+    };
+    // False, leaving the record as it was, when it has neither a usable
+    // normal nor a stored direction, or no face and no stored direction.
+    bool computeAnnotationPlacement(velto::SurfaceRoughnessRecord& record) const;
+    bool roughnessNormal(const velto::SurfaceRoughnessRecord& record, gp_Dir& out) const;
+    bool placeOnAdjacentFaceEdge(const velto::SurfaceRoughnessRecord& record, const gp_Pnt& near, gp_Ax3& plane,
+        gp_Pnt& point, gp_Dir& normal) const;
+    bool resolveRoughnessAttachment(
+        const velto::SurfaceRoughnessRecord& record, AttachmentTarget& target, const gp_Pnt* near) const;
+    gp_Ax3 viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const { return m_session->viewPlaneAt(record); }
+    // The drawing scale texts and arrows are sized for; 0 or less asks for
+    // the scale an automatic sheet fit of the model would pick.
+    void setAnnotationScale(double scale);
+    void updateAutomaticAnnotationScale();
+    double currentAnnotationScale() const { return annotationScale; }
+
+    // The dimension editor on a copy of the record; an accepted edit stores
+    // its style as the record's own ("Custom") in one undo step. True when
+    // it was stored.
+    bool editDimensionValue(const QString& id);
+
     // Snapping, in the widget's logical pixels.
     bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
     void showSnapMarker(const QPoint& cursor);
@@ -263,6 +295,7 @@ private:
     bool presentDimensions(QString* error) override;
     bool presentMeasurement(const velto::DimensionRecord& record, QString& error) override;
     bool presentRoughness(QString* error) override;
+    void placeRoughness(velto::SurfaceRoughnessRecord& record) const override { computeAnnotationPlacement(record); }
     void presentHighlight(const TopoDS_Shape& shape, bool shaded) override;
     void removeHighlight() override;
     void presentHoleCenterlines() override;
@@ -282,6 +315,11 @@ private:
     // rendered.
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
+    void applyAnnotationScale(double scale);
+    // The principal drawing view looking most nearly along `direction`.
+    const velto::DrawingView* bestPrincipalView(const gp_Dir& direction) const;
+    // The leader segments of the dimension, as the hit tests see them.
+    std::vector<AttachmentTarget> leaderSegmentsOf(const QString& dimensionId) const;
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.
@@ -323,6 +361,8 @@ private:
     gp_Pnt firstPoint;
     bool firstPicked = false;
     int clickAction = 0;
+    // Sheet millimetres per model millimetre; 0 while none is known.
+    double annotationScale = 0.0;
     int tessellation = 1;
     bool faceBoundaries = true;
     bool worldAxes = true;

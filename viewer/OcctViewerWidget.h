@@ -299,6 +299,40 @@ public:
     void updateAutomaticAnnotationScale();
     double currentAnnotationScale() const { return annotationScale; }
 
+    // Picking annotations into place. The first clicks of a note and of a
+    // roughness label come through handleMeasureClick; the placing clicks,
+    // the cursor following and the assembly picks from the mouse handlers;
+    // commitAssemblyPlacement from Enter.
+    bool handleNoteClick();
+    void updatePendingNotePlacement(const QPoint& cursor);
+    bool handleRoughnessClick();
+    void updatePendingRoughnessPlacement(const QPoint& cursor);
+    // Where a roughness label goes for the cursor: on a nearby dimension
+    // leader, on its face under the cursor, or pinned in the view plane.
+    void placeRoughnessAtCursor(velto::SurfaceRoughnessRecord& record, const QPoint& cursor);
+    void handlePlacementClick();
+    bool commitAssemblyPlacement();
+    void updatePlacementTransparency();
+    bool isPlacingNote() const { return notePlacing; }
+    bool isPlacingRoughness() const { return roughnessPlacing; }
+    const velto::DimensionRecord& pendingNoteRecord() const { return pendingNote; }
+    const velto::SurfaceRoughnessRecord& pendingRoughnessRecord() const { return pendingRoughness; }
+    const std::vector<QString>& placedAssemblyParts() const { return placedParts; }
+    // The presentation of a displayed part; null for another entry.
+    Handle(AIS_InteractiveObject) labelObject(const QString& entry) const;
+
+    // The object context menu of a dimension.
+    struct ContextMenuItem {
+        int action = 0; // 0 Edit Position, 1 Edit Value, 2 Delete
+        QString text;
+        bool separatorBefore = false;
+        bool destructive = false;
+    };
+    std::vector<ContextMenuItem> objectContextMenuItems(const PickedObject& picked) const;
+    // Selects the dimension, then runs the menu modally at the global
+    // position and the chosen action.
+    void showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition);
+    bool runObjectContextAction(const PickedObject& picked, int action);
     // The dimension editor on a copy of the record; an accepted edit stores
     // its style as the record's own ("Custom") in one undo step. True when
     // it was stored.
@@ -389,6 +423,13 @@ private:
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
     void applyAnnotationScale(double scale);
+    void clickLeaderNote(const MeasurePick& pick);
+    void clickSurfaceRoughness(const MeasurePick& pick);
+    // The drawing view a new note belongs to.
+    QString noteViewId() const;
+    bool isPlaced(const QString& entry) const;
+    bool deletePickedDimension(const QString& id);
+    void report(const QString& text) const;
     // The principal drawing view looking most nearly along `direction`.
     const velto::DrawingView* bestPrincipalView(const gp_Dir& direction) const;
     // The leader segments of the dimension, as the hit tests see them.

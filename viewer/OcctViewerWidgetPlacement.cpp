@@ -298,9 +298,23 @@ bool OcctViewerWidget::computeAnnotationPlacement(velto::SurfaceRoughnessRecord&
     return true;
 }
 
-std::vector<OcctViewerWidget::AttachmentTarget> OcctViewerWidget::leaderSegmentsOf(const QString&) const
+std::vector<OcctViewerWidget::AttachmentTarget> OcctViewerWidget::leaderSegmentsOf(const QString& dimensionId) const
 {
-    return {};
+    std::vector<AttachmentTarget> targets;
+    const velto::DimensionRecord* record = m_session->dimensionService().findDimension(dimensionId);
+    std::vector<DimensionSegment> segments;
+    if (!record || !dimensionSegments(*record, segments))
+        return targets;
+    for (const DimensionSegment& segment : segments) {
+        AttachmentTarget target;
+        target.found = true;
+        target.dimensionId = segment.dimensionId;
+        target.start = segment.start;
+        target.end = segment.end;
+        target.normal = segment.normal;
+        targets.push_back(target);
+    }
+    return targets;
 }
 
 void OcctViewerWidget::setAnnotationScale(double scale)

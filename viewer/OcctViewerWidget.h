@@ -22,6 +22,7 @@
 
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Vec.hxx>
 
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
@@ -31,6 +32,7 @@
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,6 +58,8 @@ class OcctViewerWidget : public QWidget,
                          private velto::SessionDisplay {
 public:
     using MeasureMode = velto::MeasureMode;
+    // What a held mouse button is doing.
+    enum class DragState : std::int32_t { None, Rotate, Pan, MoveDimension, MoveGroupOrigin, MoveRoughness };
 
     // A widget with a session of its own, or one showing `session`.
     explicit OcctViewerWidget(QWidget* parent = nullptr);
@@ -186,6 +190,12 @@ public:
     bool isViewerReady() const override;
 
     const QString& currentViewLabel() const { return viewLabel; }
+    // Stores the label and tells the view-label callback when it changed.
+    void setViewLabel(const QString& label);
+
+    // Dragging annotations with the mouse.
+    void beginDimensionDrag(const velto::DimensionRecord& record);
+    DragState currentDragState() const { return dragState; }
 
     // Records in the view.
     bool setDimensionRecords(
@@ -241,6 +251,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class SurfaceWatch;
@@ -268,7 +285,6 @@ private:
     void rebuildWorldAxes();
     void removeWorldAxes();
     void removeHoleCenterlines();
-    void setViewLabel(const QString& label);
     QString focusedViewId() const;
     QPoint toDevicePixels(const QPoint& logical) const;
     void displaySnapMarker(const gp_Pnt& point, double width);
@@ -276,6 +292,24 @@ private:
     // rendered.
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
+
+    // Mouse (OcctViewerWidgetMouse.cpp).
+    bool pressRight(const QPoint& position, const QPoint& global);
+    void pressLeftInNone(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void moveDraggedDimension(const QPoint& position);
+    void hoverAt(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void clickAt(const QPoint& position, const QPoint& global, Qt::KeyboardModifiers modifiers);
+    void finishDrag();
+    void storeDraggedDimension();
+    void runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId);
+    void selectIdsAtClick(const QPoint& position);
+    // Keys (OcctViewerWidgetKeys.cpp).
+    bool handlesKey(int key) const;
+    bool cycleSnapCandidate();
+    bool cancelStep();
+    bool deleteSelectedAnnotations();
+    void collectSelectedAnnotations(std::vector<QString>& dimensionIds, std::vector<QString>& roughnessIds) const;
+    void leaveMeasureMode();
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.
@@ -319,4 +353,20 @@ private:
     bool initialized = false;
     bool headless = false;
     bool commandFailed = false;
+
+    // Mouse drags; the working copies reach the records only on release.
+    QPoint pressPosition;
+    DragState dragState = DragState::None;
+    bool moved = false;
+    QString draggedDimensionId;
+    velto::DimensionRecord draggedDimension;
+    std::vector<velto::DimensionRecord> draggedGroup;
+    gp_Vec dragDelta;
+    QString selectedGroupId;
+    QString originGroupId;
+    int pressHitKind = 0;
+    QString pressHitDimensionId;
+    QString draggedRoughnessId;
+    velto::SurfaceRoughnessRecord draggedRoughness;
+    QPoint lastCursor;
 };

@@ -2,7 +2,9 @@
 
 #include "core/KernelGuard.h"
 #include "core/MeasurementResult.h"
+#include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/CameraViewportProjection.h"
 #include "viewer/MeasureModeSelection.h"

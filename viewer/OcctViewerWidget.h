@@ -39,7 +39,9 @@
 #include <vector>
 
 namespace velto {
+class AnnotationOverlay;
 class DimensionPresenter;
+class QtOverlayRenderer;
 class RoughnessFaceColoring;
 class SurfaceRoughnessPresenter;
 class SurfaceRoughnessStore;
@@ -229,6 +231,10 @@ public:
     const velto::SurfaceRoughnessPresenter* roughnessPresentations() const { return roughnessPresenter.get(); }
     const velto::RoughnessFaceColoring* roughnessFaceColors() const { return faceColoring.get(); }
     const velto::DimensionPresenter* presenter() const { return dimensionPresenter.get(); }
+    // The overlay that paints the records it can draw over the view, and its
+    // window; both null until the view is initialised with an overlay.
+    velto::QtOverlayRenderer* annotationOverlay() const { return overlayRenderer.get(); }
+    velto::AnnotationOverlay* overlayWindow() const { return overlay.get(); }
 
     // Snapping, in the widget's logical pixels.
     bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
@@ -332,6 +338,10 @@ private:
     std::function<bool(QString&)> noteTextEditor;
     std::function<bool(velto::DimensionRecord&)> dimensionEditor;
     std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
+    // The renderer holds the last reference to the overlay but one: the
+    // widget's own goes first.
+    std::unique_ptr<velto::QtOverlayRenderer> overlayRenderer;
+    std::shared_ptr<velto::AnnotationOverlay> overlay;
     std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
     std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
     velto::PickSequence pickSequence;

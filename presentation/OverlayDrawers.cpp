@@ -1,0 +1,184 @@
+#include "presentation/OverlayDrawers.h"
+
+#include <TopAbs_ShapeEnum.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <algorithm>
+#include <set>
+
+namespace velto {
+
+namespace {
+
+bool isEdge(const GeometryReference& reference)
+{
+    return !reference.shape.IsNull() && reference.shape.ShapeType() == TopAbs_EDGE;
+}
+
+bool isProgressive(const DimensionRecord& record)
+{
+    return record.groupType == DimensionGroupType::Progressive;
+}
+
+// A record the overlay shows on its own: valid and visible.
+bool isShown(const DimensionRecord& record)
+{
+    return record.state == DimensionState::Valid && record.visible;
+}
+
+bool isSelected(const std::vector<QString>& selectedIds, const QString& id)
+{
+    return std::find(selectedIds.begin(), selectedIds.end(), id) != selectedIds.end();
+}
+
+bool drawByKind(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear:
+        return drawOverlayLinearDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Leader:
+        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Radial:
+        return drawOverlayRadialDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Angle:
+        return drawOverlayAngleDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Text:
+        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected);
+    case OverlayKind::Progressive:
+    case OverlayKind::None:
+        break;
+    }
+    return false;
+}
+
+} // namespace
+
+OverlayKind overlayKind(const DimensionRecord& record)
+{
+    if (record.type == DimensionKind::Coordinate && isProgressive(record))
+        return OverlayKind::Progressive;
+    switch (record.type) {
+    case DimensionKind::EdgeLength:
+    case DimensionKind::PointDistance:
+    case DimensionKind::MinimumDistance:
+    case DimensionKind::Coordinate:
+    case DimensionKind::CenterDistance:
+    case DimensionKind::AxisDistance:
+    case DimensionKind::ParallelFaceDistance:
+        return OverlayKind::Linear;
+    case DimensionKind::Leader:
+        return OverlayKind::Leader;
+    case DimensionKind::Radius:
+    case DimensionKind::Diameter:
+    case DimensionKind::DiameterLeader:
+        return OverlayKind::Radial;
+    case DimensionKind::Angle:
+        return OverlayKind::Angle;
+    case DimensionKind::FaceAngle:
+    case DimensionKind::EdgeFaceAngle:
+    case DimensionKind::ThreePointAngle:
+    case DimensionKind::ArcLength:
+    case DimensionKind::WireLength:
+    case DimensionKind::FaceArea:
+    case DimensionKind::PartVolume:
+    case DimensionKind::BoundingBox:
+        return OverlayKind::Text;
+    }
+    return OverlayKind::None;
+}
+
+bool isOverlayDrawable(const DimensionRecord& record)
+{
+    if (record.state != DimensionState::Valid)
+        return false;
+    const DimensionPlacement& placement = record.placement;
+    switch (record.type) {
+    case DimensionKind::EdgeLength:
+    case DimensionKind::PointDistance:
+    case DimensionKind::MinimumDistance:
+    case DimensionKind::CenterDistance:
+    case DimensionKind::AxisDistance:
+    case DimensionKind::ParallelFaceDistance:
+        return !isProgressive(record) && placement.hasPlane;
+    case DimensionKind::Coordinate:
+        return placement.hasPlane;
+    case DimensionKind::Radius:
+    case DimensionKind::Diameter:
+    case DimensionKind::DiameterLeader:
+        return record.references.size() == 1 && isEdge(record.references.front());
+    case DimensionKind::Angle:
+        return record.references.size() == 2 && isEdge(record.references[0]) && isEdge(record.references[1])
+            && placement.hasPlane;
+    case DimensionKind::Leader:
+        return !record.measurementPoints.empty() && placement.hasTextPosition;
+    case DimensionKind::FaceAngle:
+    case DimensionKind::EdgeFaceAngle:
+    case DimensionKind::ThreePointAngle:
+    case DimensionKind::ArcLength:
+    case DimensionKind::WireLength:
+    case DimensionKind::FaceArea:
+    case DimensionKind::PartVolume:
+    case DimensionKind::BoundingBox:
+        return true;
+    }
+    return false;
+}
+
+std::function<QPointF(const gp_Pnt&)> makeProjection(const std::shared_ptr<IViewportProjection>& projection)
+{
+    return [projection](const gp_Pnt& point) { return projection ? projection->projectToPixelF(point) : QPointF(); };
+}
+
+std::vector<const DimensionRecord*> progressiveGroupMembers(
+    const std::vector<DimensionRecord>& records, const QString& groupId)
+{
+    std::vector<const DimensionRecord*> members;
+    for (const DimensionRecord& record : records) {
+        if (isProgressive(record) && record.groupId == groupId)
+            members.push_back(&record);
+    }
+    std::stable_sort(members.begin(), members.end(),
+        [](const DimensionRecord* a, const DimensionRecord* b) { return a->groupOrder < b->groupOrder; });
+    return members;
+}
+
+void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportProjection>& projection,
+    const std::vector<DimensionRecord>& records, const std::vector<DimensionRecord>& previews,
+    double worldUnitsPerPixel, double drawingScale, bool dimensionsVisible, const std::vector<QString>& selectedIds)
+{
+    if (!dimensionsVisible)
+        return;
+    const std::vector<DimensionRecord> copy = records;
+    for (const DimensionRecord& record : copy) {
+        if (isShown(record))
+            drawByKind(
+                painter, record, projection, worldUnitsPerPixel, drawingScale, isSelected(selectedIds, record.id));
+    }
+
+    // A group whose members are all hidden or not valid would still show its
+    // baseline, origin circle and ticks: only groups with a member to show open.
+    std::set<QString> opened;
+    for (const DimensionRecord& record : copy) {
+        if (overlayKind(record) != OverlayKind::Progressive || !opened.insert(record.groupId).second)
+            continue;
+        const std::vector<const DimensionRecord*> members = progressiveGroupMembers(copy, record.groupId);
+        if (std::none_of(members.begin(), members.end(), [](const DimensionRecord* m) { return isShown(*m); }))
+            continue;
+        drawOverlayProgressiveGroup(painter, copy, record.groupId, projection, worldUnitsPerPixel, drawingScale,
+            isSelected(selectedIds, record.id));
+    }
+
+    for (const DimensionRecord& preview : previews)
+        drawByKind(painter, preview, projection, worldUnitsPerPixel, drawingScale, false);
+}
+
+double overlayDrawerScale(double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale)
+{
+    if (drawingScale > 0.0 && textHeightPixels > 1e-9 && textHeightMm > 1e-9)
+        return textHeightMm / (textHeightPixels * drawingScale);
+    return worldUnitsPerPixel > 0.0 ? worldUnitsPerPixel : 1.0;
+}
+
+} // namespace velto

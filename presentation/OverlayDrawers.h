@@ -1,0 +1,69 @@
+#pragma once
+
+#include "core/DimensionRecord.h"
+#include "core/roughness/SurfaceRoughness.h"
+#include "presentation/ViewportProjection.h"
+
+#include <QPointF>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace velto {
+
+// The drawer of a record in the overlay, by its type; a progressive
+// coordinate record is a group member first.
+enum class OverlayKind { Linear = 0, Leader = 1, Radial = 2, Angle = 3, Text = 4, Progressive = 5, None = 6 };
+
+OverlayKind overlayKind(const DimensionRecord& record);
+// Whether the overlay can draw the record (the viewer routes the others to
+// the 3D presenter).
+bool isOverlayDrawable(const DimensionRecord& record);
+
+// Projection of model points to overlay pixels through `projection`, (0, 0)
+// without one.
+std::function<QPointF(const gp_Pnt&)> makeProjection(const std::shared_ptr<IViewportProjection>& projection);
+
+// The records of a progressive group by group order.
+std::vector<const DimensionRecord*> progressiveGroupMembers(
+    const std::vector<DimensionRecord>& records, const QString& groupId);
+
+// Paints the valid visible records (kinds 0-4 one by one, progressive groups
+// as a whole) and the previews; nothing at all when `dimensionsVisible` is off.
+void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportProjection>& projection,
+    const std::vector<DimensionRecord>& records, const std::vector<DimensionRecord>& previews,
+    double worldUnitsPerPixel, double drawingScale, bool dimensionsVisible, const std::vector<QString>& selectedIds);
+
+// Per-kind drawers: true when something was drawn.
+bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected);
+void drawOverlayProgressiveGroup(QPainter& painter, const std::vector<DimensionRecord>& records, const QString& groupId,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+
+void drawOverlayRoughness(QPainter& painter, const SurfaceRoughnessRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    int raDecimals, const std::vector<QString>& selectedIds, bool forceSelected);
+
+// The model length of one pixel a drawer lays its annotation out with: true
+// to paper size when a drawing scale and both text heights are known, else
+// the view scale (1 when that is not positive).
+double overlayDrawerScale(double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale);
+
+} // namespace velto

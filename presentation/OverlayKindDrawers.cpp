@@ -1,0 +1,272 @@
+#include "presentation/OverlayDrawers.h"
+
+#include "core/AngleDimensionLayout.h"
+#include "core/AnnotationGeometry.h"
+#include "core/DimensionProfile.h"
+#include "core/DimensionValueText.h"
+#include "core/LeaderNoteLayout.h"
+#include "core/LinearDimensionLayout.h"
+#include "core/OcctDimensionGeometry.h"
+#include "core/ProgressiveGroupLayout.h"
+#include "core/roughness/SurfaceRoughnessSettings.h"
+#include "presentation/OverlayPainting.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <BRepAdaptor_Curve.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <gp_Circ.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace velto {
+
+namespace {
+
+const QColor kSelectedColor(0, 255, 255);
+
+// A layout that cannot be built leaves its annotation undrawn; the kernel's
+// own exceptions (a reference that is not the edge it claims to be) are not
+// std::exceptions and must not end the whole paint either.
+template <typename Draw> bool drawGuarded(Draw&& draw)
+{
+    try {
+        return draw();
+    } catch (const std::exception&) {
+        return false;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+}
+
+overlay::PainterStyle styleFor(const DimensionRecord& record, double scale, bool selected)
+{
+    overlay::PainterStyle style = painterStyleFor(record);
+    style.worldUnitsPerPixel = scale;
+    if (selected)
+        style.color = kSelectedColor;
+    return style;
+}
+
+double recordScale(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale)
+{
+    return overlayDrawerScale(
+        record.style.textHeightMm, record.style.textHeightPixels, worldUnitsPerPixel, drawingScale);
+}
+
+// The circle of a radial record's edge; false for any other curve.
+bool referenceCircle(const DimensionRecord& record, gp_Circ& circle, double& first, double& last)
+{
+    if (record.references.empty())
+        return false;
+    const TopoDS_Shape& shape = record.references.front().shape;
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_EDGE)
+        return false;
+    const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
+    if (curve.GetType() != GeomAbs_Circle)
+        return false;
+    circle = curve.Circle();
+    first = curve.FirstParameter();
+    last = curve.LastParameter();
+    return true;
+}
+
+} // namespace
+
+bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    return drawGuarded([&] {
+        gp_Pnt p1;
+        gp_Pnt p2;
+        if (!dimensionEndPoints(record, p1, p2))
+            return false;
+        const DimensionPlacement& placement = record.placement;
+        gp_Vec direction(1.0, 0.0, 0.0);
+        if (placement.hasDirection)
+            direction = gp_Vec(placement.direction);
+        else if (p1.Distance(p2) > 0.0)
+            direction = gp_Vec(p1, p2).Normalized();
+
+        gp_Pnt textPoint = placement.textPosition;
+        if (!placement.hasTextPosition) {
+            const double offset = placement.hasFlyout
+                ? placement.flyout
+                : (worldUnitsPerPixel > 0.0 ? 25.0 * worldUnitsPerPixel : std::max(1.0, 0.2 * record.modelValue));
+            textPoint = defaultLinearTextPosition(record, p1, p2, direction, offset);
+        }
+        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        LinearDimensionLayout layout = layoutLinearDimension(
+            p1, p2, placement, direction, textPoint, dimensionViewNormal(record), record.style, scale);
+        if (record.hasCornerExtension) {
+            layout.hasCornerExtension = true;
+            layout.cornerApex = record.apex;
+            layout.cornerLeg0 = record.leg0;
+            layout.cornerLeg1 = record.leg1;
+        }
+        overlay::drawLinearDimension(painter, layout, makeDimensionTextParts(record), styleFor(record, scale, selected),
+            makeProjection(projection));
+        return true;
+    });
+}
+
+bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
+        return false;
+    return drawGuarded([&] {
+        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        const DimensionTextParts parts = makeDimensionTextParts(record);
+        const QString label = formatDimensionValue(record);
+        double width = -1.0;
+        if (!label.isEmpty() && QCoreApplication::instance()) {
+            const QString family = record.style.fontFamily.trimmed();
+            QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
+            font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
+            width = QFontMetricsF(font).horizontalAdvance(label);
+        }
+        const overlay::PainterStyle style = styleFor(record, scale, selected);
+        if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
+            width = overlay::textAdvance(parts, style);
+        const LeaderNoteLayout layout
+            = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition,
+                dimensionPlaneNormal(record), record.style, scale, label, record.placement.viewId, width);
+        overlay::drawRadialLeader(painter, layout, parts, style, makeProjection(projection));
+        return true;
+    });
+}
+
+bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    return drawGuarded([&] {
+        gp_Circ circle;
+        double first = 0.0;
+        double last = 0.0;
+        if (!referenceCircle(record, circle, first, last))
+            return false;
+        DimensionRecord copy = record;
+        if (!copy.placement.hasTextPosition) {
+            const double radius = circle.Radius();
+            const double reach = worldUnitsPerPixel > 0.0 ? 60.0 * worldUnitsPerPixel : std::max(5.0, 2.0 * radius);
+            const gp_Dir d = radialDefaultDirection(circle, first, last);
+            copy.placement.textPosition = circle.Location().Translated(gp_Vec(d) * (radius + reach));
+            copy.placement.hasTextPosition = true;
+        }
+        copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
+        applyDefaultValueSymbol(copy);
+        return drawOverlayLeader(painter, copy, projection, worldUnitsPerPixel, drawingScale, selected);
+    });
+}
+
+bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    return drawGuarded([&] {
+        const OcctDimensionGeometry geometry = makeOcctDimensionGeometry(record);
+        if (geometry.kind != OcctDimensionKind::EdgeAngle)
+            return false;
+        const gp_Pnt& p1 = geometry.firstPoint;
+        const gp_Pnt& c = geometry.apex;
+        const gp_Pnt& p2 = geometry.secondPoint;
+        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        gp_Pnt textPoint = record.placement.textPosition;
+        if (!record.placement.hasTextPosition) {
+            const gp_Vec leg1(c, p1);
+            const gp_Vec leg2(c, p2);
+            if (leg1.Crossed(leg2).Magnitude() <= 0.0)
+                return false;
+            const gp_Vec bisector = (leg1.Normalized() + leg2.Normalized()).Normalized();
+            const double reach = (0.5 * std::max(1.0, record.style.textHeightPixels) + 4.0) * scale
+                + std::max(20.0 * scale, 0.4 * std::min(leg1.Magnitude(), leg2.Magnitude()));
+            textPoint = c.Translated(bisector * reach);
+        }
+        const AngleDimensionLayout layout = layoutAngleDimension(p1, c, p2, textPoint, record.style, scale);
+        overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record), styleFor(record, scale, selected),
+            makeProjection(projection));
+        return true;
+    });
+}
+
+bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected)
+{
+    return drawGuarded([&] {
+        const TextLabelPlacement placement = makeTextLabelPlacement(record);
+        if (placement.text.isEmpty())
+            return false;
+        const double scale = worldUnitsPerPixel > 0.0 ? worldUnitsPerPixel : 1.0;
+        overlay::drawTextLabel(painter, placement, styleFor(record, scale, selected), makeProjection(projection));
+        return true;
+    });
+}
+
+void drawOverlayProgressiveGroup(QPainter& painter, const std::vector<DimensionRecord>& records, const QString& groupId,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    const std::vector<const DimensionRecord*> members = progressiveGroupMembers(records, groupId);
+    if (members.empty())
+        return;
+    const DimensionRecord& first = *members.front();
+    const double scale = recordScale(first, worldUnitsPerPixel, drawingScale);
+    drawGuarded([&] {
+        ProgressiveGroupLayout layout = layoutProgressiveGroup(members, scale);
+        if (gp_Vec(layout.normal).Dot(gp_Vec(dimensionViewNormal(first))) < 0.0)
+            layout.normal.Reverse();
+        std::vector<QString> texts;
+        texts.reserve(layout.ticks.size());
+        for (std::size_t i = 0; i < layout.ticks.size(); ++i)
+            texts.push_back(i < members.size() && members[i]->visible ? formatDimensionValue(*members[i]) : QString());
+        overlay::drawProgressiveDimension(
+            painter, layout, texts, styleFor(first, scale, selected), makeProjection(projection));
+        return true;
+    });
+}
+
+void drawOverlayRoughness(QPainter& painter, const SurfaceRoughnessRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    int raDecimals, const std::vector<QString>& selectedIds, bool forceSelected)
+{
+    if (!record.placement.hasTextPosition)
+        return;
+    const QString label = surfaceRoughnessLabel(record, raDecimals);
+    if (label.isEmpty())
+        return;
+    const SurfaceRoughnessSettings settings;
+    drawGuarded([&] {
+        const gp_Pln plane
+            = record.placement.hasPlane ? record.placement.plane : gp_Pln(record.anchorPoint, gp_Dir(0.0, 0.0, 1.0));
+        const double textHeight = settings.textHeightPixels();
+        const double scale = overlayDrawerScale(
+            loadDimensionProfile().style.textHeightMm, textHeight, worldUnitsPerPixel, drawingScale);
+        const RoughnessSymbolLayout geometry = roughnessSymbolGeometry(
+            record.anchorPoint, record.placement.textPosition, plane, plane.Axis().Direction(), DimensionStyle());
+        const bool selected
+            = forceSelected || std::find(selectedIds.begin(), selectedIds.end(), record.id) != selectedIds.end();
+        const QColor color = selected ? kSelectedColor : settings.faceColor(record);
+
+        overlay::PainterStyle style;
+        style.lineWidth = 1.0;
+        style.arrowLength = settings.arrowSizePixels();
+        style.arrowHalfWidth = 0.35 * style.arrowLength;
+        style.textHeight = textHeight;
+        style.fontFamily = QStringLiteral("Arial");
+        style.worldUnitsPerPixel = scale;
+        overlay::drawRoughnessSymbol(painter, geometry, label, color, style, makeProjection(projection));
+        return true;
+    });
+}
+
+} // namespace velto

@@ -1,0 +1,403 @@
+#include "presentation/OverlayPainting.h"
+
+#include "core/DimensionRecord.h"
+
+#include <QCoreApplication>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPen>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace velto {
+
+namespace overlay {
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+const QColor kDefaultColor(255, 215, 0);
+
+QPointF project(const ProjectionFunction& projection, const gp_Pnt& point)
+{
+    return projection ? projection(point) : QPointF();
+}
+
+void line(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& from, const gp_Pnt& to)
+{
+    painter.drawLine(project(projection, from), project(projection, to));
+}
+
+void arrow(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& base, const gp_Pnt& tip,
+    const PainterStyle& style)
+{
+    drawArrowhead(painter, project(projection, base), project(projection, tip), style.arrowHalfWidth, style);
+}
+
+double capHeight(const QFontMetricsF& metrics)
+{
+    return metrics.capHeight() > 0.0 ? metrics.capHeight() : 0.7 * metrics.ascent();
+}
+
+bool hasTolerance(const DimensionTextParts& parts)
+{
+    return !parts.upper.isEmpty() || !parts.lower.isEmpty();
+}
+
+// `text` laid into the plane with its baseline on the origin (or hanging
+// below it); anchor 0 starts the text at the origin, 0.5 centres it, 1 ends it
+// there.
+void drawPlanarText(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const QString& text, const PainterStyle& style, double anchor,
+    bool hangBelow)
+{
+    if (text.isEmpty())
+        return;
+    applyFont(painter, style);
+    const QFontMetricsF metrics(painter.font());
+    const double width = metrics.horizontalAdvance(text);
+    const QPointF at(-width * anchor, hangBelow ? metrics.ascent() : 0.0);
+    paintInPlane(
+        painter, projection, origin, xDirection, normal, style, [&text, at](QPainter& p) { p.drawText(at, text); });
+}
+
+// The value with its stacked tolerances and the trailing text, the whole
+// block starting at x0 on the baseline.
+void paintValueTextParts(QPainter& painter, const QString& valueLine, const DimensionTextParts& parts,
+    const PainterStyle& style, double x0, double valueAdvance, double toleranceAdvance, double gap)
+{
+    const QFont mainFont = makeTextFont(style);
+    const QFont toleranceFont = makeFont(style);
+    painter.setFont(mainFont);
+    painter.drawText(QPointF(x0, 0.0), valueLine);
+
+    painter.setFont(toleranceFont);
+    const double x = x0 + valueAdvance + gap;
+    const double toleranceCap = capHeight(QFontMetricsF(toleranceFont));
+    const double mainCap = capHeight(QFontMetricsF(mainFont));
+    const double spacing = std::max(1.0, 0.3 * toleranceCap);
+    const double lowerBaseline = -0.5 * mainCap + 0.5 * spacing + toleranceCap;
+    // The pair never drops below the main baseline.
+    const double shift = std::max(lowerBaseline, 0.0);
+    if (!parts.upper.isEmpty())
+        painter.drawText(QPointF(x, lowerBaseline - toleranceCap - spacing - shift), parts.upper);
+    if (!parts.lower.isEmpty())
+        painter.drawText(QPointF(x, lowerBaseline - shift), parts.lower);
+    if (!parts.trailing.isEmpty()) {
+        painter.setFont(mainFont);
+        painter.drawText(QPointF(x + toleranceAdvance, 0.0), parts.trailing);
+    }
+}
+
+} // namespace
+
+void applyPen(QPainter& painter, const PainterStyle& style)
+{
+    QPen pen(style.color.isValid() ? style.color : kDefaultColor);
+    pen.setWidthF(style.lineWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+}
+
+QFont makeTextFont(const PainterStyle& style)
+{
+    QFont font(style.fontFamily);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(style.textHeight))));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+void applyFont(QPainter& painter, const PainterStyle& style)
+{
+    painter.setFont(makeTextFont(style));
+}
+
+QFont makeFont(const PainterStyle& style)
+{
+    const double size = style.toleranceTextHeight > 0.0 ? style.toleranceTextHeight : 0.5 * style.textHeight;
+    QFont font(style.fontFamily);
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+double textAdvance(const DimensionTextParts& parts, const PainterStyle& style)
+{
+    if (!QCoreApplication::instance())
+        return -1.0;
+    const QFontMetricsF main(makeTextFont(style));
+    if (!hasTolerance(parts))
+        return main.horizontalAdvance(parts.value + parts.trailing);
+    const QFontMetricsF tolerance(makeFont(style));
+    return main.horizontalAdvance(parts.value) + std::max(1.0, 0.12 * style.textHeight)
+        + std::max(tolerance.horizontalAdvance(parts.upper), tolerance.horizontalAdvance(parts.lower))
+        + main.horizontalAdvance(parts.trailing);
+}
+
+void drawArrowhead(
+    QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style)
+{
+    const QPointF shaft = tip - base;
+    const double length = std::hypot(shaft.x(), shaft.y());
+    if (length < 0.5)
+        return;
+    const QPointF u = shaft / length;
+    const QPointF n(-u.y(), u.x());
+    const double size = style.arrowLength > 0.0 ? style.arrowLength : length;
+    painter.drawLine(tip, tip - size * u + halfWidth * n);
+    painter.drawLine(tip, tip - size * u - halfWidth * n);
+}
+
+QPointF projectedAxis(const ProjectionFunction& projection, const gp_Pnt& point, const gp_Vec& axis, double length)
+{
+    const QPointF p0 = project(projection, point);
+    if (axis.SquareMagnitude() <= 1e-18)
+        return QPointF();
+    const gp_Vec step = axis.Normalized() * length;
+    return project(projection, point.Translated(step)) - p0;
+}
+
+void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
+    const std::function<void(QPainter&)>& paint)
+{
+    const QPointF o = project(projection, origin);
+    gp_Vec y = gp_Vec(normal).Crossed(gp_Vec(xDirection));
+    const double s = style.worldUnitsPerPixel;
+    if (s > 1e-12 && y.SquareMagnitude() > 1e-12) {
+        y.Normalize();
+        const double probe = std::max(1e-9, 32.0 * s);
+        const QPointF px = projectedAxis(projection, origin, gp_Vec(xDirection), probe);
+        const QPointF py = projectedAxis(projection, origin, y, probe);
+        const double k = s / probe;
+        // Painter y runs down: a frame whose projected axes turn the wrong
+        // way round would mirror the text, so its y axis is flipped.
+        const double sign = px.x() * py.y() - py.x() * px.y() > 0.0 ? 1.0 : -1.0;
+        const QTransform frame(k * px.x(), k * px.y(), sign * k * py.x(), sign * k * py.y(), o.x(), o.y());
+        if (std::abs(frame.determinant()) > 1e-9) {
+            painter.save();
+            painter.setTransform(frame, true);
+            paint(painter);
+            painter.restore();
+            return;
+        }
+    }
+    painter.save();
+    painter.translate(o);
+    const QPointF d = project(projection, origin.Translated(gp_Vec(xDirection))) - o;
+    double angle = 0.0;
+    if (std::abs(d.x()) >= 1e-9 || std::abs(d.y()) >= 1e-9) {
+        angle = std::atan2(d.y(), d.x()) * 180.0 / kPi;
+        while (angle >= 90.0)
+            angle -= 180.0;
+        while (angle < -90.0)
+            angle += 180.0;
+    }
+    painter.rotate(angle);
+    paint(painter);
+    painter.restore();
+}
+
+void drawPlanarValueText(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const DimensionTextParts& parts, const PainterStyle& style,
+    double anchor)
+{
+    if (!hasTolerance(parts)) {
+        drawPlanarText(
+            painter, projection, origin, xDirection, normal, joinDimensionTextParts(parts), style, anchor, false);
+        return;
+    }
+    const QString valueLine = parts.above.isEmpty() ? parts.value : parts.above + QLatin1Char('\n') + parts.value;
+    const QFontMetricsF main(makeTextFont(style));
+    const QFontMetricsF tolerance(makeFont(style));
+    const double a = main.horizontalAdvance(valueLine);
+    const double t = std::max(tolerance.horizontalAdvance(parts.lower), tolerance.horizontalAdvance(parts.upper));
+    const double g = std::max(1.0, 0.12 * style.textHeight);
+    const double r = main.horizontalAdvance(parts.trailing);
+    const double x0 = -(g + a + t + r) * anchor;
+    paintInPlane(painter, projection, origin, xDirection, normal, style,
+        [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); });
+}
+
+void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout, const DimensionTextParts& parts,
+    const PainterStyle& style, const ProjectionFunction& projection)
+{
+    applyPen(painter, style);
+    line(painter, projection, layout.dimensionStart, layout.dimensionEnd);
+    if (layout.hasAuxiliary1)
+        line(painter, projection, layout.auxiliaryStart1, layout.auxiliaryEnd1);
+    if (layout.hasAuxiliary2)
+        line(painter, projection, layout.auxiliaryStart2, layout.auxiliaryEnd2);
+    line(painter, projection, layout.extensionStart1, layout.extensionEnd1);
+    line(painter, projection, layout.extensionStart2, layout.extensionEnd2);
+    if (layout.hasCornerExtension) {
+        line(painter, projection, layout.cornerApex, layout.cornerLeg0);
+        line(painter, projection, layout.cornerApex, layout.cornerLeg1);
+    }
+    arrow(painter, projection, layout.arrowBase1, layout.dimensionStart, style);
+    arrow(painter, projection, layout.arrowBase2, layout.dimensionEnd, style);
+    drawPlanarValueText(
+        painter, projection, layout.textAbove, layout.textDirection, layout.textNormal, parts, style, 0.5);
+    if (!parts.below.isEmpty())
+        drawPlanarText(painter, projection, layout.textBelow, layout.textDirection, layout.textNormal, parts.below,
+            style, 0.5, true);
+}
+
+int arcSegmentCount(double sweep)
+{
+    return std::max(16, static_cast<int>(48.0 * sweep / kPi));
+}
+
+void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, const QString& label,
+    const PainterStyle& style, const ProjectionFunction& projection)
+{
+    applyPen(painter, style);
+    line(painter, projection, layout.vertex, layout.extensionEnd1);
+    line(painter, projection, layout.vertex, layout.extensionEnd2);
+
+    const gp_Vec u(layout.rayDirection1);
+    const gp_Vec v = gp_Vec(layout.normal).Crossed(u);
+    const int n = arcSegmentCount(layout.angle);
+    QPainterPath arc(project(projection, layout.arcStart));
+    for (int i = 1; i <= n; ++i) {
+        const double angle = i * layout.angle / n;
+        const gp_Vec offset = (u * std::cos(angle) + v * std::sin(angle)) * layout.radius;
+        arc.lineTo(project(projection, layout.vertex.Translated(offset)));
+    }
+    painter.drawPath(arc);
+
+    arrow(painter, projection, layout.arrowBase1, layout.arcStart, style);
+    arrow(painter, projection, layout.arrowBase2, layout.arcEnd, style);
+    drawPlanarText(
+        painter, projection, layout.textPoint, layout.textDirection, layout.normal, label, style, 0.5, false);
+}
+
+void drawRadialLeader(QPainter& painter, const LeaderNoteLayout& layout, const DimensionTextParts& parts,
+    const PainterStyle& style, const ProjectionFunction& projection)
+{
+    applyPen(painter, style);
+    line(painter, projection, layout.tip, layout.landingStart);
+    line(painter, projection, layout.landingStart, layout.landingEnd);
+    arrow(painter, projection, layout.landingStart, layout.tip, style);
+
+    // The text starts at the knee and runs away from the leader, or ends there.
+    const double anchor = gp_Vec(layout.textDirection).Dot(gp_Vec(layout.landingDirection)) >= 0.0 ? 0.0 : 1.0;
+    if (hasTolerance(parts)) {
+        drawPlanarValueText(
+            painter, projection, layout.knee, layout.textDirection, layout.textNormal, parts, style, anchor);
+        return;
+    }
+    QString label = joinDimensionTextParts(parts);
+    if (!parts.below.isEmpty())
+        label += QLatin1Char('\n') + parts.below;
+    drawPlanarText(
+        painter, projection, layout.knee, layout.textDirection, layout.textNormal, label, style, anchor, false);
+}
+
+void drawProgressiveDimension(QPainter& painter, const ProgressiveGroupLayout& layout,
+    const std::vector<QString>& texts, const PainterStyle& style, const ProjectionFunction& projection)
+{
+    applyPen(painter, style);
+    const gp_Vec axis(layout.direction);
+    const QPointF o = project(projection, layout.baselineOrigin);
+    line(painter, projection, layout.baselineOrigin.Translated(axis * layout.minPosition),
+        layout.baselineOrigin.Translated(axis * layout.maxPosition));
+
+    painter.save();
+    painter.setBrush(Qt::NoBrush);
+    painter.drawEllipse(o, style.gap, style.gap);
+    painter.restore();
+
+    const QPointF feature = project(projection, layout.origin);
+    if (std::abs(feature.x() - o.x()) + std::abs(feature.y() - o.y()) > 0.5)
+        painter.drawLine(feature, o);
+
+    const double s = style.worldUnitsPerPixel;
+    const double probe = s > 1e-12 ? std::max(1e-9, 32.0 * s) : 1.0;
+    for (std::size_t i = 0; i < layout.ticks.size(); ++i) {
+        const ProgressiveTick& tick = layout.ticks[i];
+        const QPointF polyline[]
+            = { project(projection, tick.featurePoint), project(projection, tick.projectedFeaturePoint),
+                  project(projection, tick.extensionEnd), project(projection, tick.baselinePoint) };
+        painter.drawPolyline(polyline, 4);
+        arrow(painter, projection, tick.arrowBase, tick.baselinePoint, style);
+
+        if (i >= texts.size() || texts[i].isEmpty())
+            continue;
+        // Reading direction: along the extension, turned so that the text
+        // reads left to right (or upwards) on screen.
+        gp_Dir reading = tick.textDirection;
+        const QPointF a = projectedAxis(projection, tick.textAnchor, axis, probe);
+        if (std::abs(a.x()) >= 1e-9 || std::abs(a.y()) >= 1e-9) {
+            gp_Vec d(tick.textDirection);
+            gp_Vec c = gp_Vec(layout.normal).Crossed(d);
+            if (c.SquareMagnitude() > 1e-12) {
+                c.Normalize();
+                const QPointF b = projectedAxis(projection, tick.textAnchor, c, probe);
+                if ((std::abs(a.x()) >= std::abs(a.y()) ? b.x() : b.y()) > 0.0)
+                    d.Reverse();
+                if (d.SquareMagnitude() > 1e-12)
+                    reading = gp_Dir(d);
+            }
+        }
+        applyFont(painter, style);
+        const double width = QFontMetricsF(painter.font()).horizontalAdvance(texts[i]);
+        const gp_Pnt centre = tick.textAnchor.Translated(gp_Vec(tick.textDirection) * (0.5 * width * std::max(0.0, s)));
+        const QString& text = texts[i];
+        paintInPlane(painter, projection, centre, reading, layout.normal, style,
+            [&text, width](QPainter& p) { p.drawText(QPointF(-0.5 * width, 0.0), text); });
+    }
+}
+
+void drawTextLabel(QPainter& painter, const TextLabelPlacement& placement, const PainterStyle& style,
+    const ProjectionFunction& projection)
+{
+    if (placement.text.isEmpty())
+        return;
+    applyPen(painter, style);
+    drawPlanarText(painter, projection, placement.position, placement.xDirection, placement.normal, placement.text,
+        style, 0.5, false);
+}
+
+void drawRoughnessSymbol(QPainter& painter, const RoughnessSymbolLayout& geometry, const QString& label,
+    const QColor& color, const PainterStyle& style, const ProjectionFunction& projection)
+{
+    const QColor c = color.isValid() ? color : kDefaultColor;
+    QPen pen(c);
+    pen.setWidthF(style.lineWidth);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(QBrush(c));
+    const QPointF symbol = project(projection, geometry.symbolPoint);
+    const QPointF anchor = project(projection, geometry.anchorPoint);
+    if (std::hypot(symbol.x() - anchor.x(), symbol.y() - anchor.y()) >= 0.5)
+        painter.drawLine(symbol, anchor);
+    drawPlanarText(
+        painter, projection, geometry.symbolPoint, geometry.xDirection, geometry.normal, label, style, 0.5, false);
+}
+
+} // namespace overlay
+
+overlay::PainterStyle painterStyleFor(const DimensionRecord& record)
+{
+    const DimensionStyle& source = record.style;
+    overlay::PainterStyle style;
+    const double weight = source.dimensionLineWeightMm > 0.0 ? source.dimensionLineWeightMm : 0.25;
+    style.lineWidth = std::max(1.0, 4.0 * weight);
+    style.arrowLength = source.arrowSizePixels;
+    style.arrowHalfWidth
+        = source.arrowSizePixels > 0.0 ? source.arrowSizePixels * std::tan(15.0 * 3.14159265358979323846 / 180.0) : 0.0;
+    style.textHeight = source.textHeightPixels;
+    style.toleranceTextHeight = source.toleranceTextHeightPixels;
+    style.fontFamily = source.fontFamily;
+    style.gap = std::max(3.0, 0.35 * source.arrowSizePixels);
+    return style;
+}
+
+} // namespace velto

@@ -303,6 +303,8 @@ private:
     bool pressRight(const QPoint& position, const QPoint& global);
     void pressLeftInNone(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void moveDraggedDimension(const QPoint& position);
+    void showDraggedRecord(const velto::DimensionRecord& record);
+    void syncOverlay();
     void hoverAt(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void clickAt(const QPoint& position, const QPoint& global, Qt::KeyboardModifiers modifiers);
     void finishDrag();

@@ -5,6 +5,7 @@
 
 #include "core/DimensionService.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
 #include <QKeyEvent>
@@ -95,6 +96,10 @@ void OcctViewerWidget::collectSelectedAnnotations(
         if (roughnessPresenter)
             addOnce(roughnessIds, roughnessPresenter->annotationIdForObject(object));
     }
+    // What the overlay draws has no presentation in the context.
+    if (overlayRenderer)
+        for (const QString& id : overlayRenderer->selectedDimensionIds())
+            addOnce(dimensionIds, id);
 }
 
 bool OcctViewerWidget::deleteSelectedAnnotations()
@@ -105,6 +110,8 @@ bool OcctViewerWidget::deleteSelectedAnnotations()
     if (dimensionIds.empty() && roughnessIds.empty())
         return false;
     context->ClearSelected(Standard_False);
+    if (overlayRenderer)
+        overlayRenderer->setSelectedDimensions({}, true);
 
     // Only what is really removed is reported: a stale selection may name
     // records that are already gone.

@@ -4,7 +4,10 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/DimensionService.h"
+#include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayDrawers.h"
+#include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
 #include <QMouseEvent>
@@ -73,6 +76,7 @@ void OcctViewerWidget::wheelEvent(QWheelEvent* event)
     const double factor = std::clamp(std::pow(kZoomPerNotch, notches), kMinZoomStep, kMaxZoomStep);
     view->SetZoom(factor, Standard_True);
     updatePixelScale();
+    syncOverlay();
     event->accept();
 }
 
@@ -164,11 +168,13 @@ void OcctViewerWidget::mouseMoveEvent(QMouseEvent* event)
         view->Rotation(device.x(), device.y());
         view->Redraw();
         setViewLabel(QWidget::tr("Custom"));
+        syncOverlay();
     } else if (dragState == DragState::Pan && held.testFlag(Qt::MiddleButton)) {
         // The view counts device pixels; the press's camera is the start.
         const QPoint from = toDevicePixels(pressPosition);
         const QPoint to = toDevicePixels(position);
         view->Pan(to.x() - from.x(), -(to.y() - from.y()), 1.0, Standard_False);
+        syncOverlay();
     } else if (dragState == DragState::MoveGroupOrigin && held.testFlag(Qt::LeftButton) && !originGroupId.isEmpty()) {
         showSnapMarker(position);
         redrawView();
@@ -219,21 +225,37 @@ void OcctViewerWidget::moveDraggedDimension(const QPoint& position)
     placement.textPosition = picked;
     placement.hasTextPosition = true;
 
-    if (!dimensionPresenter)
-        return;
-    QString ignored;
     if (draggedGroup.empty()) {
-        dimensionPresenter->update(draggedDimension, ignored);
+        showDraggedRecord(draggedDimension);
     } else {
         for (const velto::DimensionRecord& member : draggedGroup) {
             velto::DimensionRecord shown = member;
             shown.placement.textPosition
                 = member.placement.hasTextPosition ? member.placement.textPosition.Translated(dragDelta) : picked;
             shown.placement.hasTextPosition = true;
-            dimensionPresenter->update(shown, ignored);
+            showDraggedRecord(shown);
         }
     }
     redrawView();
+}
+
+void OcctViewerWidget::showDraggedRecord(const velto::DimensionRecord& record)
+{
+    // Whoever draws the record moves it, so that it is never shown twice;
+    // the stored record changes only on release.
+    if (overlayRenderer && velto::isOverlayDrawable(record)) {
+        overlayRenderer->updateDimension(record);
+        return;
+    }
+    QString ignored;
+    if (dimensionPresenter)
+        dimensionPresenter->update(record, ignored);
+}
+
+void OcctViewerWidget::syncOverlay()
+{
+    if (overlay)
+        overlay->syncAndUpdate();
 }
 
 void OcctViewerWidget::mouseReleaseEvent(QMouseEvent* event)
@@ -294,6 +316,8 @@ void OcctViewerWidget::selectIdsAtClick(const QPoint&)
                 roughnessIds.push_back(id);
         }
     }
+    if (overlayRenderer)
+        overlayRenderer->setSelectedDimensions(dimensionIds, true);
     if (roughnessSelectionCallback)
         roughnessSelectionCallback(roughnessIds);
     if (dimensionSelectionCallback)

@@ -234,6 +234,25 @@ bool DimensionService::removeDimension(const QString& id)
     return removeDimensions(QStringList { id });
 }
 
+bool DimensionService::withdrawDimension(const QString& id)
+{
+    const std::ptrdiff_t index = m_records.indexOf(id);
+    if (index < 0)
+        return false;
+    m_records.removeIf([&id](const DimensionRecord& record) { return record.id == id; });
+    // The commit saved the list without the record: the newest step holds
+    // the same ids in the same order when it was that commit's.
+    if (!m_undo.empty()) {
+        const DimensionList& saved = m_undo.back().records;
+        bool same = saved.size() == m_records.size();
+        for (std::size_t i = 0; same && i < saved.size(); ++i)
+            same = saved[i].id == m_records[i].id;
+        if (same)
+            m_undo.pop_back();
+    }
+    return true;
+}
+
 bool DimensionService::normalizeProgressiveGroup(const QString& groupId)
 {
     std::vector<std::size_t> members;

@@ -70,6 +70,11 @@ public:
     bool amendDimension(const DimensionRecord& record);
     bool removeDimensions(const QStringList& ids);
     bool removeDimension(const QString& id);
+    // Takes back the record just committed (one that could not be shown),
+    // with the undo step its commit made when that step is the newest, so
+    // that undo never brings back what was reported as failed. Nothing else
+    // in the history changes.
+    bool withdrawDimension(const QString& id);
     // True whenever the group has members; an undo step only when the
     // numbering changes.
     bool normalizeProgressiveGroup(const QString& groupId);

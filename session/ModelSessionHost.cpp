@@ -113,7 +113,9 @@ bool ModelSession::showMeasurementResult(MeasurementResult& result)
     if (presented && m_display)
         presented = m_display->presentMeasurement(record, message);
     if (!presented) {
-        m_service->removeDimension(record.id);
+        // Taken back without a step of its own: an undo must not bring back
+        // a measurement reported as failed.
+        m_service->withdrawDimension(record.id);
         result.ok = false;
         result.error = message.isEmpty() ? QStringLiteral("The dimension could not be shown") : message;
         return false;

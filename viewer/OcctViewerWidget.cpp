@@ -1052,32 +1052,6 @@ bool OcctViewerWidget::vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& p
     return found;
 }
 
-void OcctViewerWidget::setMeasureMode(MeasureMode mode)
-{
-    initializeViewer();
-    if (dimensionPresenter)
-        dimensionPresenter->clearPreview();
-    if (roughnessPresenter)
-        roughnessPresenter->clearPreview();
-    removeSnapMarker();
-    snapCandidates.clear();
-    snapIndex = 0;
-    measureMode = mode;
-    firstPicked = false;
-    const velto::MeasureModeTraits traits = velto::measureModeTraits(mode);
-    pickSequence.reset(static_cast<std::uint64_t>(traits.picks));
-    if (context.IsNull())
-        return;
-    context->ClearSelected(Standard_False);
-    for (const auto& [entry, object] : labelObjects)
-        velto::applyMeasureModeSelection(context, object, mode);
-    if (dimensionPresenter)
-        dimensionPresenter->setSelectionEnabled(mode == MeasureMode::None);
-    if (roughnessPresenter)
-        roughnessPresenter->setSelectionEnabled(mode == MeasureMode::None);
-    context->UpdateCurrentViewer();
-}
-
 void OcctViewerWidget::removeSnapMarker()
 {
     if (!snapMarker.IsNull() && !context.IsNull())

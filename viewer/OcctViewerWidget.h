@@ -11,6 +11,7 @@
 #include "session/ModelSession.h"
 #include "session/SessionCommandHost.h"
 #include "session/SessionDisplay.h"
+#include "viewer/AnnotationHitTest.h"
 #include "viewer/MeasureMode.h"
 #include "viewer/PickSequence.h"
 
@@ -29,6 +30,8 @@
 #include <Aspect_DisplayConnection.hxx>
 #include <Aspect_Window.hxx>
 #include <OpenGl_GraphicDriver.hxx>
+#include <SelectMgr_EntityOwner.hxx>
+#include <TopoDS_Shape.hxx>
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
@@ -123,6 +126,49 @@ public:
     // mode already active, abandons whatever was being picked.
     void setMeasureMode(MeasureMode mode);
     MeasureMode currentMeasureMode() const { return measureMode; }
+    // The axis of Coordinate measurements and of point distances: 0 the true
+    // 3D distance, 1 X, 2 Y, 3 Z; anything else is taken as 0.
+    void setCoordinateAxis(int axis);
+    int currentCoordinateAxis() const { return coordinateAxis; }
+
+    // One left click of a measure mode at the last cursor position, after
+    // the context has selected what lies under it.
+    void handleMeasureClick();
+    // The placing click: stores the pending measurement where it is shown;
+    // true when it was stored and shown.
+    bool commitPendingMeasurement();
+    // The pending measurement's text under the cursor, shown as a preview.
+    void updatePendingPlacement(const QPoint& cursor);
+    // Where the mouse handlers last saw the cursor; clicks act there.
+    void setLastCursor(const QPoint& cursor) { lastCursor = cursor; }
+    const QPoint& lastCursorPosition() const { return lastCursor; }
+    const velto::PickSequence& measurePicks() const { return pickSequence; }
+    const velto::DimensionRecord& pendingMeasurementRecord() const { return pendingMeasurement; }
+    bool hasFirstPick() const { return firstPicked; }
+    const QString& firstPickedId() const { return firstPickId; }
+
+    // Annotations under the cursor, in the widget's logical pixels, laid out
+    // as they are drawn.
+    using DimensionSegment = velto::DimensionSegment;
+    using DimensionSegmentHit = velto::DimensionSegmentHit;
+    using ProgressiveGroupHit = velto::ProgressiveGroupHit;
+    using PickedObject = velto::PickedObject;
+    const velto::DimensionRecord* hitTestDimension(const QPoint& cursor) const;
+    ProgressiveGroupHit hitTestProgressiveGroup(const QPoint& cursor) const;
+    const velto::SurfaceRoughnessRecord* hitTestRoughness(const QPoint& cursor) const;
+    DimensionSegmentHit nearestDimensionSegment(const QPoint& cursor) const;
+    bool dimensionSegments(const velto::DimensionRecord& record, std::vector<DimensionSegment>& out) const;
+    std::vector<QString> progressiveGroupMembers(const QString& groupId) const;
+    // Selection of annotations: the presenters, the overlay and the main
+    // window's annotation list follow it.
+    void setSelectedDimensions(const std::vector<QString>& ids);
+    void selectPickedDimension(const PickedObject& picked);
+    void selectProgressiveGroup(const QString& groupId);
+    void setSelectedRoughness(const std::vector<QString>& ids, bool clearFirst);
+    const std::vector<QString>& selectedDimensions() const { return selectedDimensionIds; }
+    const QString& selectedProgressiveGroup() const { return selectedGroupId; }
+    // Whole-part picking on or off for every part.
+    void activateSelectionMode(bool active);
 
     // The console: one line in, the session's reply out; "Viewer is not
     // ready" until the viewer has been initialised.
@@ -268,6 +314,33 @@ protected:
 private:
     class SurfaceWatch;
 
+    // What one click of a measure mode picked.
+    struct MeasurePick {
+        Handle(SelectMgr_EntityOwner) owner;
+        TopoDS_Shape shape; // with its location and orientation
+        QString id; // empty when the shape is not indexed
+        gp_Dir viewDirection;
+        gp_Pnt snapPoint;
+        bool hasSnap = false;
+    };
+    // How a click handler ends: what it says and what stays selected.
+    enum class ClickEnding { Clear, Keep, Rehighlight, ReportOnly };
+    void endClick(const QString& text, ClickEnding ending);
+    void storeFirstPick(const MeasurePick& pick, bool asEdge);
+    void dropFirstPick();
+    void pendMeasurement(const velto::DimensionRecord& record);
+    void resetInteractionState();
+    void clickEdgeLength(const MeasurePick& pick);
+    void clickPointDistance(const MeasurePick& pick);
+    void clickRadius(const MeasurePick& pick, bool diameter);
+    void clickAngle(const MeasurePick& pick);
+    void clickSmartMeasure(const MeasurePick& pick);
+    void clickCoordinate(const MeasurePick& pick);
+    void clickCircleCenterDistance(const MeasurePick& pick);
+    void clickViewFace(const MeasurePick& pick);
+    // The drawers' scales, so that hit tests lay annotations out as drawn.
+    velto::AnnotationScales annotationScales() const;
+
     // What the widget shows of its session (velto::SessionDisplay).
     std::optional<gp_Dir> cameraDirection() const override;
     double pixelSize() const override;
@@ -358,6 +431,23 @@ private:
     gp_Pnt snapVertexPoint;
     gp_Pnt firstPoint;
     bool firstPicked = false;
+    // Interaction state shared by the click, mouse and key handlers.
+    velto::DimensionRecord pendingMeasurement;
+    velto::DimensionRecord pendingNote;
+    velto::SurfaceRoughnessRecord pendingRoughness;
+    bool roughnessPlacing = false;
+    bool notePlacing = false;
+    TopoDS_Shape firstShape;
+    TopoDS_Shape firstEdge;
+    Handle(SelectMgr_EntityOwner) firstOwner;
+    QString firstPickId;
+    int coordinateAxis = 0;
+    std::vector<QString> placedParts;
+    QString activePartEntry;
+    QString referencePartEntry;
+    QPoint lastCursor;
+    QString selectedGroupId;
+    std::vector<QString> selectedDimensionIds;
     int clickAction = 0;
     int tessellation = 1;
     bool faceBoundaries = true;

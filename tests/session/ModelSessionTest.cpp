@@ -146,6 +146,28 @@ TEST(ModelSession, ANewMeasurementGetsItsViewAndTheSheetShowsIt)
     EXPECT_EQ(session.runCommand("undo"), "Nothing to undo") << "the profile style is no step to undo";
 }
 
+// A measurement that cannot be shown is reported as failed and taken back
+// without a trace: no record, and no undo step that would bring it back.
+TEST(ModelSession, AMeasurementThatCannotBeShownLeavesNoUndoStep)
+{
+    velto::ModelSession session;
+    QString error;
+    ASSERT_TRUE(session.openStepFile(writePlateAndBlock("unshown.step"), error)) << error.toStdString();
+    const QString length = edgeBetween(session.model().parts.front(), gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
+    ASSERT_TRUE(session.runCommand("measure edge " + length).startsWith("Length: 100"));
+    velto::test::RecordingDisplay display;
+    display.presentError = QStringLiteral("presentation failed");
+    session.setDisplay(&display);
+    const velto::MeasurementResult failed = session.measure("measure edge " + length);
+    session.setDisplay(nullptr);
+    EXPECT_FALSE(failed.ok);
+    EXPECT_EQ(failed.error, QStringLiteral("presentation failed"));
+    EXPECT_EQ(session.dimensionRecords().size(), 1u);
+    EXPECT_EQ(session.runCommand("undo"), "Dimension edit undone");
+    EXPECT_TRUE(session.dimensionRecords().empty()) << "the first measurement's step is the only one";
+    EXPECT_EQ(session.runCommand("undo"), "Nothing to undo");
+}
+
 // A project comes back onto the loaded model: its dimensions (with this
 // workstation's precision), its own frame beside the automatic ones.
 TEST(ModelSession, AProjectIsRestoredOntoTheLoadedModel)

@@ -1,0 +1,101 @@
+#pragma once
+
+#include "core/DimensionList.h"
+#include "core/DimensionRecord.h"
+#include "core/roughness/SurfaceRoughness.h"
+#include "presentation/ViewportProjection.h"
+
+#include <QPoint>
+#include <QString>
+
+#include <gp_Dir.hxx>
+#include <gp_Pnt.hxx>
+
+#include <vector>
+
+// Annotations are picked in screen space, not through the kernel's
+// selection: each annotation's line work is laid out as it is drawn,
+// projected to logical pixels and measured against the cursor.
+
+namespace velto {
+
+// One straight piece of a dimension's leader.
+struct DimensionSegment {
+    QString dimensionId;
+    gp_Pnt start;
+    gp_Pnt end;
+    gp_Dir normal { 0.0, 0.0, 1.0 }; // of the plane the leader was laid out in
+};
+
+struct DimensionSegmentHit {
+    bool found = false;
+    QString dimensionId;
+    gp_Pnt start;
+    gp_Pnt end;
+    gp_Dir normal { 0.0, 0.0, 1.0 };
+    double parameter = 0.0; // the cursor's foot on the projected segment, 0..1
+    double distance = 0.0; // pixels
+};
+
+struct ProgressiveGroupHit {
+    enum Kind { Nothing = 0, Tick = 1, Baseline = 2, Origin = 3 };
+    int kind = Nothing;
+    QString groupId;
+    QString dimensionId;
+};
+
+// What a right click picked; kind 1 is a dimension.
+struct PickedObject {
+    int kind = 0;
+    QString id;
+};
+
+// The scales the annotation drawers lay out with: the view's model length
+// per pixel and the drawing scale (0 until one is set). Without a dimension
+// presenter the hit tests fall back as a presenter-less view draws.
+struct AnnotationScales {
+    double worldUnitsPerPixel = 0.0;
+    double drawingScale = 0.0;
+    bool hasPresenter = false;
+};
+
+// Pixel tolerances of the hit tests.
+inline constexpr double kDimensionHitPixels = 18.0;
+inline constexpr double kSegmentHitPixels = 18.0;
+inline constexpr double kProgressiveTickHitPixels = 18.0;
+inline constexpr double kProgressiveBaselineHitPixels = 12.0;
+inline constexpr double kRoughnessHitPixels = 28.0;
+inline constexpr double kOriginMarkerHitMarginPixels = 6.0;
+
+// Distance from p to the pixel segment [a, b], or to a when it has no length.
+double pixelSegmentDistance(const QPoint& p, const QPoint& a, const QPoint& b);
+
+// The nearest visible, valid dimension less than 18 pixels from the cursor;
+// ties keep the earlier record. Null when none. The pointer points into
+// `records`.
+const DimensionRecord* hitTestDimension(const DimensionList& records, const IViewportProjection& projection,
+    const AnnotationScales& scales, const QPoint& cursor);
+
+// The origin marker, a member's tick or the baseline of a progressive group
+// under the cursor, in that order of precedence.
+ProgressiveGroupHit hitTestProgressiveGroup(const DimensionList& records, const IViewportProjection& projection,
+    const AnnotationScales& scales, const QPoint& cursor);
+
+// The nearest visible, valid roughness symbol with a text position less than
+// 28 pixels from the cursor; null when none.
+const SurfaceRoughnessRecord* hitTestRoughness(
+    const std::vector<SurfaceRoughnessRecord>& records, const IViewportProjection& projection, const QPoint& cursor);
+
+// The leader and landing line of a visible, valid radius, diameter or leader
+// record as drawn; false (and `out` empty) for every other record.
+bool dimensionSegments(
+    const DimensionRecord& record, const AnnotationScales& scales, std::vector<DimensionSegment>& out);
+
+// The leader segment nearest the cursor, less than 18 pixels away.
+DimensionSegmentHit nearestDimensionSegment(const DimensionList& records, const IViewportProjection& projection,
+    const AnnotationScales& scales, const QPoint& cursor);
+
+// Ids of the progressive records of the group, in list order.
+std::vector<QString> progressiveGroupMembers(const DimensionList& records, const QString& groupId);
+
+} // namespace velto

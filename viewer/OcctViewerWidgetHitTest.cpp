@@ -1,0 +1,103 @@
+// Annotations under the cursor and the annotation selection of the 3D view:
+// the hit tests see the records laid out as the drawers draw them, and a
+// selection is shown by the presenters and the overlay alike.
+#include "viewer/OcctViewerWidget.h"
+
+#include "presentation/DimensionPresenter.h"
+#include "presentation/SurfaceRoughnessPresenter.h"
+
+velto::AnnotationScales OcctViewerWidget::annotationScales() const
+{
+    velto::AnnotationScales scales;
+    if (dimensionPresenter) {
+        scales.hasPresenter = true;
+        scales.worldUnitsPerPixel = dimensionPresenter->worldUnitsPerPixel();
+        scales.drawingScale = dimensionPresenter->drawingScale();
+    }
+    return scales;
+}
+
+const velto::DimensionRecord* OcctViewerWidget::hitTestDimension(const QPoint& cursor) const
+{
+    return velto::hitTestDimension(dimensionRecords(), *this, annotationScales(), cursor);
+}
+
+velto::ProgressiveGroupHit OcctViewerWidget::hitTestProgressiveGroup(const QPoint& cursor) const
+{
+    return velto::hitTestProgressiveGroup(dimensionRecords(), *this, annotationScales(), cursor);
+}
+
+const velto::SurfaceRoughnessRecord* OcctViewerWidget::hitTestRoughness(const QPoint& cursor) const
+{
+    return velto::hitTestRoughness(surfaceRoughnessRecords(), *this, cursor);
+}
+
+velto::DimensionSegmentHit OcctViewerWidget::nearestDimensionSegment(const QPoint& cursor) const
+{
+    return velto::nearestDimensionSegment(dimensionRecords(), *this, annotationScales(), cursor);
+}
+
+bool OcctViewerWidget::dimensionSegments(const velto::DimensionRecord& record, std::vector<DimensionSegment>& out) const
+{
+    return velto::dimensionSegments(record, annotationScales(), out);
+}
+
+std::vector<QString> OcctViewerWidget::progressiveGroupMembers(const QString& groupId) const
+{
+    return velto::progressiveGroupMembers(dimensionRecords(), groupId);
+}
+
+void OcctViewerWidget::setSelectedDimensions(const std::vector<QString>& ids)
+{
+    selectedDimensionIds = ids;
+    selectedGroupId.clear();
+    for (const QString& id : ids) {
+        const velto::DimensionRecord* record = m_session->dimensionService().findDimension(id);
+        if (record && record->groupType == velto::DimensionGroupType::Progressive) {
+            selectedGroupId = record->groupId;
+            break;
+        }
+    }
+    if (dimensionPresenter)
+        dimensionPresenter->setSelectedDimensions(ids, true);
+}
+
+void OcctViewerWidget::selectPickedDimension(const PickedObject& picked)
+{
+    if (picked.kind != 1)
+        return;
+    setSelectedDimensions({ picked.id });
+    if (roughnessSelectionCallback)
+        roughnessSelectionCallback({});
+    if (dimensionSelectionCallback)
+        dimensionSelectionCallback({ picked.id });
+    redrawView();
+}
+
+void OcctViewerWidget::selectProgressiveGroup(const QString& groupId)
+{
+    selectedGroupId = groupId;
+    const std::vector<QString> members = progressiveGroupMembers(groupId);
+    selectedDimensionIds = members;
+    if (dimensionPresenter)
+        dimensionPresenter->selectProgressiveGroup(groupId, true);
+    if (roughnessSelectionCallback)
+        roughnessSelectionCallback({});
+    if (dimensionSelectionCallback)
+        dimensionSelectionCallback(members);
+}
+
+void OcctViewerWidget::setSelectedRoughness(const std::vector<QString>& ids, bool clearFirst)
+{
+    if (roughnessPresenter)
+        roughnessPresenter->setSelectedAnnotations(ids, clearFirst);
+}
+
+void OcctViewerWidget::activateSelectionMode(bool active)
+{
+    if (context.IsNull())
+        return;
+    for (const auto& [entry, object] : labelObjects)
+        context->SetSelectionModeActive(object, 0, active, AIS_SelectionModesConcurrency_Multiple, Standard_False);
+    context->UpdateCurrentViewer();
+}

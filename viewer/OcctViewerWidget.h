@@ -374,7 +374,13 @@ private:
 
     // Mouse (OcctViewerWidgetMouse.cpp).
     bool pressRight(const QPoint& position, const QPoint& global);
-    void pressLeftInNone(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);
+    void beginRoughnessDrag(const velto::SurfaceRoughnessRecord& record);
+    const velto::SurfaceRoughnessRecord* detectedRoughness(const QPoint& position);
+    void openOrSelectDimension(const QString& id, const QPoint& global);
+    void selectDimensionAlone(const QString& id);
+    void clearPressAndDrag();
     void moveDraggedDimension(const QPoint& position);
     void showDraggedRecord(const velto::DimensionRecord& record);
     void syncOverlay();
@@ -382,12 +388,15 @@ private:
     void clickAt(const QPoint& position, const QPoint& global, Qt::KeyboardModifiers modifiers);
     void finishDrag();
     void storeDraggedDimension();
-    void runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId);
+    bool runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId);
+    void moveDraggedRoughness(const QPoint& position);
     void selectIdsAtClick(const QPoint& position);
+    bool snapsBelongToDetected() const;
     // Keys (OcctViewerWidgetKeys.cpp).
     bool handlesKey(int key) const;
     bool cycleSnapCandidate();
     bool cancelStep();
+    bool cancelMeasureStep();
     bool deleteSelectedAnnotations();
     void collectSelectedAnnotations(std::vector<QString>& dimensionIds, std::vector<QString>& roughnessIds) const;
     void leaveMeasureMode();
@@ -464,11 +473,9 @@ private:
     velto::DimensionRecord draggedDimension;
     std::vector<velto::DimensionRecord> draggedGroup;
     gp_Vec dragDelta;
-    QString selectedGroupId;
     QString originGroupId;
     int pressHitKind = 0;
     QString pressHitDimensionId;
     QString draggedRoughnessId;
     velto::SurfaceRoughnessRecord draggedRoughness;
-    QPoint lastCursor;
 };

@@ -23,6 +23,14 @@ void addOnce(std::vector<QString>& ids, const QString& id)
         ids.push_back(id);
 }
 
+// What nothing pending looks like: a default point distance.
+velto::DimensionRecord defaultMeasurementRecord()
+{
+    velto::DimensionRecord record;
+    record.type = velto::DimensionKind::PointDistance;
+    return record;
+}
+
 } // namespace
 
 bool OcctViewerWidget::event(QEvent* event)
@@ -98,7 +106,7 @@ void OcctViewerWidget::collectSelectedAnnotations(
     }
     // What the overlay draws has no presentation in the context.
     if (overlayRenderer)
-        for (const QString& id : overlayRenderer->selectedDimensionIds())
+        for (const QString& id : selectedDimensionIds)
             addOnce(dimensionIds, id);
 }
 
@@ -110,6 +118,7 @@ bool OcctViewerWidget::deleteSelectedAnnotations()
     if (dimensionIds.empty() && roughnessIds.empty())
         return false;
     context->ClearSelected(Standard_False);
+    selectedDimensionIds.clear();
     if (overlayRenderer)
         overlayRenderer->setSelectedDimensions({}, true);
 
@@ -184,36 +193,73 @@ bool OcctViewerWidget::cancelStep()
     switch (measureMode) {
     case MeasureMode::None:
         return false;
-    case MeasureMode::SurfaceRoughness:
-    case MeasureMode::LeaderNote:
     case MeasureMode::AssemblyPlacement:
-        leaveMeasureMode();
+        if (activePartEntry.isEmpty())
+            break;
+        if (dimensionPresenter)
+            dimensionPresenter->clearPreview();
+        activePartEntry.clear();
+        referencePartEntry.clear();
+        redrawView();
+        say(QWidget::tr("Skipped — pick a part to place."));
+        return true;
+    case MeasureMode::SurfaceRoughness:
+        if (!roughnessPlacing)
+            break;
+        if (roughnessPresenter)
+            roughnessPresenter->clearPreview();
+        pendingRoughness = velto::SurfaceRoughnessRecord();
+        roughnessPlacing = false;
+        context->ClearSelected(Standard_True);
+        say(QWidget::tr("Placement canceled - pick a face"));
+        return true;
+    case MeasureMode::LeaderNote:
+        if (!notePlacing)
+            break;
+        if (dimensionPresenter)
+            dimensionPresenter->clearPreview();
+        pendingNote = defaultMeasurementRecord();
+        notePlacing = false;
+        context->ClearSelected(Standard_True);
+        redrawView();
+        say(QWidget::tr("Note canceled - pick a point"));
         return true;
     default:
-        break;
+        return cancelMeasureStep();
     }
+    leaveMeasureMode();
+    return true;
+}
 
+// Escape in the measure modes: one stage back per press.
+bool OcctViewerWidget::cancelMeasureStep()
+{
     const velto::PickSequence::State before = pickSequence.state();
     pickSequence.stepBack();
     const velto::PickSequence::State now = pickSequence.state();
     if (dimensionPresenter)
         dimensionPresenter->clearPreview();
+    pendingMeasurement = defaultMeasurementRecord();
     removeSnapMarker();
     snapCandidates.clear();
     snapIndex = 0;
-    const auto dropFirstPick = [this] {
-        firstPicked = false;
+    const auto dropFirst = [this] {
+        // stepBack has already set the sequence where it belongs.
+        const velto::PickSequence sequence = pickSequence;
+        dropFirstPick();
+        pickSequence = sequence;
         if (!context.IsNull())
             context->ClearSelected(Standard_True);
     };
     if (before == velto::PickSequence::State::Complete) {
         if (now == velto::PickSequence::State::FirstPick)
-            dropFirstPick();
-        else if (now == velto::PickSequence::State::NextPick)
-            say(QWidget::tr("Placement canceled - pick the second reference"));
+            dropFirst();
+        else if (now == velto::PickSequence::State::NextPick && statusCallback)
+            statusCallback(QWidget::tr("Placement canceled - pick the second reference"));
     } else if (before == velto::PickSequence::State::NextPick) {
-        dropFirstPick();
-        say(QWidget::tr("Measurement canceled - pick the first element"));
+        dropFirst();
+        if (statusCallback)
+            statusCallback(QWidget::tr("Measurement canceled - pick the first element"));
     } else if (now == velto::PickSequence::State::Idle) {
         leaveMeasureMode();
     }

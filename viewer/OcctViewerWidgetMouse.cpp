@@ -4,6 +4,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/DimensionService.h"
+#include "core/roughness/SurfaceRoughnessSettings.h"
 #include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/OverlayDrawers.h"
@@ -14,6 +15,7 @@
 #include <QWheelEvent>
 
 #include <SelectMgr_EntityOwner.hxx>
+#include <StdSelect_BRepOwner.hxx>
 
 #include <algorithm>
 #include <climits>
@@ -113,8 +115,8 @@ void OcctViewerWidget::mousePressEvent(QMouseEvent* event)
         }
         break;
     case Qt::LeftButton:
-        if (measureMode == MeasureMode::None && !context.IsNull())
-            pressLeftInNone(position, event->modifiers());
+        if (!context.IsNull())
+            pressLeft(position, event->modifiers());
         break;
     default:
         break;
@@ -122,18 +124,121 @@ void OcctViewerWidget::mousePressEvent(QMouseEvent* event)
     setFocus(Qt::MouseFocusReason);
 }
 
-bool OcctViewerWidget::pressRight(const QPoint&, const QPoint&)
+bool OcctViewerWidget::pressRight(const QPoint& position, const QPoint& global)
 {
-    // No annotation under the cursor: the right button rotates.
-    return false;
+    if (measureMode != MeasureMode::None || context.IsNull())
+        return false;
+    const ProgressiveGroupHit hit = hitTestProgressiveGroup(position);
+    QString target;
+    if (hit.kind == ProgressiveGroupHit::Tick && !hit.dimensionId.isEmpty())
+        target = hit.dimensionId;
+    else if (const velto::DimensionRecord* record = hitTestDimension(position))
+        target = record->id;
+    if (target.isEmpty())
+        return false;
+    dragState = DragState::None;
+    openOrSelectDimension(target, global);
+    return true;
 }
 
-void OcctViewerWidget::pressLeftInNone(const QPoint& position, Qt::KeyboardModifiers modifiers)
+void OcctViewerWidget::pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers)
 {
+    if (measureMode == MeasureMode::SurfaceRoughness) {
+        if (roughnessPlacing)
+            return;
+        const ProgressiveGroupHit hit = hitTestProgressiveGroup(position);
+        if (hit.kind != ProgressiveGroupHit::Nothing) {
+            pressGroupHit(hit, false);
+        } else if (const velto::DimensionRecord* record = hitTestDimension(position)) {
+            beginDimensionDrag(velto::DimensionRecord(*record));
+        } else if (const velto::SurfaceRoughnessRecord* label = hitTestRoughness(position)) {
+            beginRoughnessDrag(velto::SurfaceRoughnessRecord(*label));
+        }
+        return;
+    }
+    if (measureMode != MeasureMode::None)
+        return;
+
+    if (clickAction == 1) {
+        const ProgressiveGroupHit hit = hitTestProgressiveGroup(position);
+        QString id = hit.kind == ProgressiveGroupHit::Tick ? hit.dimensionId : QString();
+        if (id.isEmpty())
+            if (const velto::DimensionRecord* record = hitTestDimension(position))
+                id = record->id;
+        if (!id.isEmpty())
+            selectDimensionAlone(id);
+        return;
+    }
     if (modifiers.testFlag(Qt::ControlModifier) && !selectedGroupId.isEmpty()) {
         showSnapMarker(position);
         return;
     }
+    const ProgressiveGroupHit hit = hitTestProgressiveGroup(position);
+    if (hit.kind != ProgressiveGroupHit::Nothing) {
+        pressGroupHit(hit, true);
+        return;
+    }
+    if (const velto::SurfaceRoughnessRecord* label = hitTestRoughness(position)) {
+        beginRoughnessDrag(velto::SurfaceRoughnessRecord(*label));
+    } else if (const velto::SurfaceRoughnessRecord* detected = detectedRoughness(position)) {
+        beginRoughnessDrag(velto::SurfaceRoughnessRecord(*detected));
+    }
+    if (dragState != DragState::None || !draggedDimensionId.isEmpty() || !draggedRoughnessId.isEmpty())
+        return;
+    if (const velto::DimensionRecord* found = hitTestDimension(position)) {
+        const velto::DimensionRecord record = *found;
+        if (record.groupType == velto::DimensionGroupType::Progressive) {
+            selectedGroupId = record.groupId;
+            pressHitKind = ProgressiveGroupHit::Tick;
+            pressHitDimensionId = record.id;
+        }
+        beginDimensionDrag(record);
+    }
+}
+
+void OcctViewerWidget::pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline)
+{
+    selectedGroupId = hit.groupId;
+    pressHitDimensionId = hit.dimensionId;
+    pressHitKind = hit.kind;
+    if (hit.kind == ProgressiveGroupHit::Origin) {
+        originGroupId = hit.groupId;
+        selectProgressiveGroup(hit.groupId);
+        dragState = DragState::MoveGroupOrigin;
+        return;
+    }
+    if (hit.kind == ProgressiveGroupHit::Baseline && selectGroupOnBaseline)
+        selectProgressiveGroup(hit.groupId);
+    if (const velto::DimensionRecord* record = dimensions()->findDimension(hit.dimensionId))
+        beginDimensionDrag(velto::DimensionRecord(*record));
+}
+
+// A label the roughness presenter shows under the cursor, found by the
+// context with whole-part picking off so that the part does not hide it.
+const velto::SurfaceRoughnessRecord* OcctViewerWidget::detectedRoughness(const QPoint& position)
+{
+    if (!roughnessPresenter)
+        return nullptr;
+    activateSelectionMode(false);
+    const QPoint device = toDevicePixels(position);
+    context->MoveTo(device.x(), device.y(), view, Standard_False);
+    const velto::SurfaceRoughnessRecord* found = nullptr;
+    if (context->HasDetected()) {
+        const QString id = roughnessPresenter->annotationIdForObject(context->DetectedInteractive());
+        for (const velto::SurfaceRoughnessRecord& record : surfaceRoughnessRecords())
+            if (!id.isEmpty() && record.id == id)
+                found = &record;
+    }
+    activateSelectionMode(true);
+    return found;
+}
+
+void OcctViewerWidget::beginRoughnessDrag(const velto::SurfaceRoughnessRecord& record)
+{
+    draggedRoughnessId = record.id;
+    draggedRoughness = record;
+    draggedRoughness.placement.placementPinned = true;
+    dragState = DragState::MoveRoughness;
 }
 
 void OcctViewerWidget::beginDimensionDrag(const velto::DimensionRecord& record)
@@ -186,6 +291,8 @@ void OcctViewerWidget::mouseMoveEvent(QMouseEvent* event)
             moveDraggedDimension(position);
     } else if (dragState == DragState::MoveRoughness && held.testFlag(Qt::LeftButton)
         && !draggedRoughnessId.isEmpty()) {
+        if (moved)
+            moveDraggedRoughness(position);
     } else if (!context.IsNull()) {
         hoverAt(position, event->modifiers());
     }
@@ -239,6 +346,18 @@ void OcctViewerWidget::moveDraggedDimension(const QPoint& position)
     redrawView();
 }
 
+void OcctViewerWidget::moveDraggedRoughness(const QPoint& position)
+{
+    const gp_Ax3 facing = m_session->viewPlaneAt(draggedRoughness);
+    draggedRoughness.placement.textPosition = pickPointOnPlane(position, gp_Pln(facing));
+    draggedRoughness.placement.hasTextPosition = true;
+    if (roughnessPresenter) {
+        QString ignored;
+        roughnessPresenter->update(draggedRoughness, velto::SurfaceRoughnessSettings().raPrecision(), ignored);
+    }
+    redrawView();
+}
+
 void OcctViewerWidget::showDraggedRecord(const velto::DimensionRecord& record)
 {
     // Whoever draws the record moves it, so that it is never shown twice;
@@ -271,51 +390,121 @@ void OcctViewerWidget::mouseReleaseEvent(QMouseEvent* event)
         finishDrag();
 }
 
-void OcctViewerWidget::clickAt(const QPoint& position, const QPoint&, Qt::KeyboardModifiers modifiers)
+void OcctViewerWidget::clickAt(const QPoint& position, const QPoint& global, Qt::KeyboardModifiers modifiers)
 {
     lastCursor = position;
-    if (measureMode == MeasureMode::None && modifiers.testFlag(Qt::ControlModifier) && !selectedGroupId.isEmpty()) {
-        showSnapMarker(position);
-        if (!snapVertexId.isEmpty())
-            runGroupCommand(QStringLiteral("append"), selectedGroupId, snapVertexId);
-        removeSnapMarker();
-        snapVertexId.clear();
-        dragState = DragState::None;
+    if (measureMode == MeasureMode::None) {
+        if (modifiers.testFlag(Qt::ControlModifier) && !selectedGroupId.isEmpty()) {
+            showSnapMarker(position);
+            if (!snapVertexId.isEmpty() && runGroupCommand(QStringLiteral("append"), selectedGroupId, snapVertexId))
+                selectProgressiveGroup(selectedGroupId);
+            removeSnapMarker();
+            snapVertexId.clear();
+            dragState = DragState::None;
+            redrawView();
+            return;
+        }
+        if (pressHitKind == 0 && dragState == DragState::MoveDimension && !draggedDimensionId.isEmpty()) {
+            const QString id = draggedDimensionId;
+            clearPressAndDrag();
+            openOrSelectDimension(id, global);
+            return;
+        }
+        if (pressHitKind != 0) {
+            const QString id = pressHitKind == ProgressiveGroupHit::Tick ? pressHitDimensionId : QString();
+            if (id.isEmpty() && !selectedGroupId.isEmpty())
+                selectProgressiveGroup(selectedGroupId);
+            clearPressAndDrag();
+            if (!id.isEmpty())
+                openOrSelectDimension(id, global);
+            else
+                redrawView();
+            return;
+        }
+    }
+    if (dragState == DragState::MoveRoughness && !draggedRoughnessId.isEmpty()
+        && (measureMode == MeasureMode::None || measureMode == MeasureMode::SurfaceRoughness)) {
+        const QString id = draggedRoughnessId;
+        clearPressAndDrag();
+        setSelectedDimensions({});
+        if (overlayRenderer)
+            overlayRenderer->setSelectedDimensions({}, true);
+        setSelectedRoughness({ id }, true);
+        if (dimensionSelectionCallback)
+            dimensionSelectionCallback({});
+        if (roughnessSelectionCallback)
+            roughnessSelectionCallback({ id });
+        redrawView();
+        return;
+    }
+    // A press that began a drag in a measure mode and ended as a click
+    // leaves nothing behind.
+    if (dragState != DragState::None)
+        clearPressAndDrag();
+
+    if (measureMode != MeasureMode::None && measureMode != MeasureMode::SurfaceRoughness
+        && measureMode != MeasureMode::LeaderNote && measureMode != MeasureMode::AssemblyPlacement
+        && pickSequence.state() == velto::PickSequence::State::Complete) {
+        updatePendingPlacement(position);
+        commitPendingMeasurement();
         redrawView();
         return;
     }
 
     const QPoint device = toDevicePixels(position);
     context->MoveTo(device.x(), device.y(), view, Standard_False);
-    if (snapCandidates.empty())
+    // The candidates of the last hover are kept (Tab may have chosen one)
+    // only while they belong to what the click hits.
+    if (!snapsBelongToDetected())
         updateHoverSnapMarker(position);
     context->SelectDetected(AIS_SelectionScheme_Replace);
     if (measureMode == MeasureMode::None) {
         redrawView();
         selectIdsAtClick(position);
+        return;
     }
-    // A press that began a drag and ended as a click leaves nothing behind.
-    if (dragState != DragState::None)
-        finishDrag();
+    context->InitSelected();
+    if (!context->MoreSelected()) {
+        if (const velto::DimensionRecord* record = hitTestDimension(position)) {
+            selectDimensionAlone(record->id);
+            return;
+        }
+    }
+    handleMeasureClick();
+    redrawView();
 }
 
-void OcctViewerWidget::selectIdsAtClick(const QPoint&)
+bool OcctViewerWidget::snapsBelongToDetected() const
+{
+    if (snapCandidates.empty())
+        return false;
+    const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
+    if (owner.IsNull() || !owner->HasShape())
+        return false;
+    const TopoDS_Shape shape = owner->HasLocation() ? owner->Shape().Moved(owner->Location()) : owner->Shape();
+    return snapCandidates.front().shape.IsSame(shape);
+}
+
+void OcctViewerWidget::selectIdsAtClick(const QPoint& position)
 {
     std::vector<QString> dimensionIds;
     std::vector<QString> roughnessIds;
+    const auto addOnce = [](std::vector<QString>& ids, const QString& id) {
+        if (!id.isEmpty() && std::find(ids.begin(), ids.end(), id) == ids.end())
+            ids.push_back(id);
+    };
     for (context->InitSelected(); context->MoreSelected(); context->NextSelected()) {
         const Handle(AIS_InteractiveObject) object = context->SelectedInteractive();
-        if (dimensionPresenter) {
-            const QString id = dimensionPresenter->dimensionIdForObject(object);
-            if (!id.isEmpty() && std::find(dimensionIds.begin(), dimensionIds.end(), id) == dimensionIds.end())
-                dimensionIds.push_back(id);
-        }
-        if (roughnessPresenter) {
-            const QString id = roughnessPresenter->annotationIdForObject(object);
-            if (!id.isEmpty() && std::find(roughnessIds.begin(), roughnessIds.end(), id) == roughnessIds.end())
-                roughnessIds.push_back(id);
-        }
+        if (dimensionPresenter)
+            addOnce(dimensionIds, dimensionPresenter->dimensionIdForObject(object));
+        if (roughnessPresenter)
+            addOnce(roughnessIds, roughnessPresenter->annotationIdForObject(object));
     }
+    // What the overlay draws has no presentation the context could select.
+    if (overlayRenderer && dimensionIds.empty())
+        if (const velto::DimensionRecord* record = hitTestDimension(position))
+            dimensionIds.push_back(record->id);
+    setSelectedDimensions(dimensionIds);
     if (overlayRenderer)
         overlayRenderer->setSelectedDimensions(dimensionIds, true);
     if (roughnessSelectionCallback)
@@ -324,24 +513,29 @@ void OcctViewerWidget::selectIdsAtClick(const QPoint&)
         dimensionSelectionCallback(dimensionIds);
 }
 
-void OcctViewerWidget::runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId)
+void OcctViewerWidget::openOrSelectDimension(const QString& id, const QPoint&)
 {
-    QString reply;
-    if (!isOneWord(groupId) || !isOneWord(vertexId))
-        reply = QWidget::tr("The progressive group %1 cannot be edited: its id holds blanks").arg(groupId);
-    else
-        reply = runCommand(QStringLiteral("dimension group %1 %2 %3").arg(verb, groupId, vertexId));
-    if (!reply.isEmpty() && statusCallback)
-        statusCallback(reply);
+    if (!dimensions()->findDimension(id)) {
+        selectDimensionAlone(id);
+        return;
+    }
+    selectPickedDimension(PickedObject { 1, id });
 }
 
-void OcctViewerWidget::finishDrag()
+void OcctViewerWidget::selectDimensionAlone(const QString& id)
 {
-    const DragState finished = dragState;
-    if (finished == DragState::MoveDimension && moved && !draggedDimensionId.isEmpty())
-        storeDraggedDimension();
-    else if (finished == DragState::MoveGroupOrigin && moved && !originGroupId.isEmpty() && !snapVertexId.isEmpty())
-        runGroupCommand(QStringLiteral("set-origin"), originGroupId, snapVertexId);
+    setSelectedDimensions({ id });
+    if (overlayRenderer)
+        overlayRenderer->setSelectedDimensions({ id }, true);
+    if (roughnessSelectionCallback)
+        roughnessSelectionCallback({});
+    if (dimensionSelectionCallback)
+        dimensionSelectionCallback({ id });
+    redrawView();
+}
+
+void OcctViewerWidget::clearPressAndDrag()
+{
     draggedDimensionId.clear();
     draggedDimension = velto::DimensionRecord();
     draggedGroup.clear();
@@ -349,11 +543,46 @@ void OcctViewerWidget::finishDrag()
     draggedRoughnessId.clear();
     draggedRoughness = velto::SurfaceRoughnessRecord();
     originGroupId.clear();
-    removeSnapMarker();
-    snapVertexId.clear();
     pressHitKind = 0;
     pressHitDimensionId.clear();
     dragState = DragState::None;
+}
+
+bool OcctViewerWidget::runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId)
+{
+    QString reply;
+    bool ok = false;
+    if (!isOneWord(groupId) || !isOneWord(vertexId)) {
+        reply = QWidget::tr("The progressive group %1 cannot be edited: its id holds blanks").arg(groupId);
+    } else {
+        reply = runCommand(QStringLiteral("dimension group %1 %2 %3").arg(verb, groupId, vertexId));
+        ok = !lastCommandFailed();
+    }
+    if (!reply.isEmpty() && statusCallback)
+        statusCallback(reply);
+    return ok;
+}
+
+void OcctViewerWidget::finishDrag()
+{
+    const DragState finished = dragState;
+    if (finished == DragState::MoveDimension && moved && !draggedDimensionId.isEmpty()) {
+        storeDraggedDimension();
+    } else if (finished == DragState::MoveGroupOrigin && moved && !originGroupId.isEmpty() && !snapVertexId.isEmpty()) {
+        const QString group = originGroupId;
+        if (runGroupCommand(QStringLiteral("set-origin"), group, snapVertexId))
+            selectProgressiveGroup(group);
+    } else if (finished == DragState::MoveRoughness && moved && !draggedRoughnessId.isEmpty()) {
+        velto::SurfaceRoughnessRecord record = draggedRoughness;
+        record.placement.placementPinned = true;
+        // The session places, stores, refreshes and notifies; a refused
+        // store leaves the labels as stored.
+        if (!updateSurfaceRoughness(record))
+            refreshSurfaceRoughness(nullptr);
+    }
+    clearPressAndDrag();
+    removeSnapMarker();
+    snapVertexId.clear();
 }
 
 void OcctViewerWidget::storeDraggedDimension()

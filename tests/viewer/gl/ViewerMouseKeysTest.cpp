@@ -5,6 +5,7 @@
 // as many pixels as the widget.
 #include "viewer/OcctViewerWidget.h"
 
+#include "core/DimensionService.h"
 #include "core/StepReader.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
@@ -21,12 +22,16 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include <BRep_Tool.hxx>
+#include <Geom_Curve.hxx>
 #include <Graphic3d_Camera.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -131,6 +136,53 @@ protected:
                 return &edge;
         }
         return nullptr;
+    }
+
+    // A pixel where the view's own hit test finds the dimension, searched
+    // outwards from where its text or its first measured point shows.
+    std::optional<QPoint> pixelOnDimension(const QString& id) const
+    {
+        const velto::DimensionRecord* record = widget->dimensions()->findDimension(id);
+        if (!record)
+            return std::nullopt;
+        gp_XYZ middle(0, 0, 0);
+        for (const gp_Pnt& point : record->measurementPoints)
+            middle += point.XYZ() / static_cast<double>(record->measurementPoints.size());
+        const gp_Pnt seed = record->placement.hasTextPosition ? record->placement.textPosition : gp_Pnt(middle);
+        const QPoint centre = widget->projectToPixel(seed);
+        for (int radius = 0; radius <= 80; radius += 2)
+            for (int dy = -radius; dy <= radius; dy += 2)
+                for (int dx = -radius; dx <= radius; dx += 2) {
+                    if (std::max(std::abs(dx), std::abs(dy)) != radius)
+                        continue;
+                    const QPoint p = centre + QPoint(dx, dy);
+                    const velto::DimensionRecord* hit = widget->hitTestDimension(p);
+                    if (hit && hit->id == id && widget->hitTestProgressiveGroup(p).kind != 3)
+                        return p;
+                }
+        return std::nullopt;
+    }
+
+    // Straight edges of the bar as console ids, the longest first.
+    std::vector<QString> straightEdgeIds() const
+    {
+        std::vector<const velto::EdgeRecord*> edges;
+        for (const velto::EdgeRecord& edge : index().edges)
+            if (edge.curveKind == velto::CurveKind::Line)
+                edges.push_back(&edge);
+        std::stable_sort(edges.begin(), edges.end(), [](auto* a, auto* b) { return a->length > b->length; });
+        std::vector<QString> ids;
+        for (const velto::EdgeRecord* edge : edges)
+            ids.push_back(QStringLiteral("%1/E%2").arg(part).arg(edge->index));
+        return ids;
+    }
+
+    QString measureEdge(const QString& edgeId)
+    {
+        const QString reply = widget->runCommand(QStringLiteral("measure edge %1").arg(edgeId));
+        EXPECT_FALSE(widget->lastCommandFailed()) << reply.toStdString();
+        return widget->dimensionRecords().size() ? widget->dimensionRecords()[widget->dimensionRecords().size() - 1].id
+                                                 : QString();
     }
 
     std::unique_ptr<Window> window;
@@ -318,6 +370,178 @@ TEST_F(ViewerMouseKeys, DeleteRemovesTheSelectedDimensionsAndRoughnessTogether)
     // One undo brings the three back together.
     ASSERT_TRUE(widget->undoDimensionEdit());
     EXPECT_EQ(widget->dimensionRecords().size(), 4u);
+}
+
+// A press on a dimension released within 3 pixels (x plus y) is a click:
+// the record stays as it was. Further, it is a drag that moves the text
+// under the cursor and pins it, in one undo step.
+TEST_F(ViewerMouseKeys, ADimensionMovesOnlyWhenDraggedBeyondThreePixels)
+{
+    const QString id = measureEdge(straightEdgeIds().front());
+    ASSERT_FALSE(id.isEmpty());
+    const std::optional<QPoint> on = pixelOnDimension(id);
+    ASSERT_TRUE(on.has_value()) << "the dimension is nowhere under the cursor";
+    const velto::DimensionRecord before = *widget->dimensions()->findDimension(id);
+    std::vector<std::vector<QString>> selections;
+    widget->setDimensionSelectionCallback([&](const std::vector<QString>& ids) { selections.push_back(ids); });
+    const std::size_t undoBefore = widget->dimensions()->undoDepth();
+
+    drag(Qt::LeftButton, *on, *on + QPoint(2, -1));
+    const velto::DimensionRecord clicked = *widget->dimensions()->findDimension(id);
+    EXPECT_EQ(clicked.placement.hasTextPosition, before.placement.hasTextPosition);
+    EXPECT_FALSE(clicked.placement.placementPinned);
+    EXPECT_EQ(widget->dimensions()->undoDepth(), undoBefore);
+    ASSERT_FALSE(selections.empty());
+    EXPECT_EQ(selections.back(), std::vector<QString>({ id }));
+    EXPECT_EQ(widget->currentDragState(), OcctViewerWidget::DragState::None);
+
+    const QPoint to = *on + QPoint(35, 25);
+    drag(Qt::LeftButton, *on, to);
+    const velto::DimensionRecord dragged = *widget->dimensions()->findDimension(id);
+    EXPECT_TRUE(dragged.placement.placementPinned);
+    ASSERT_TRUE(dragged.placement.hasTextPosition);
+    const QPointF shown = widget->projectToPixelF(dragged.placement.textPosition);
+    EXPECT_NEAR(shown.x(), to.x(), 1.5);
+    EXPECT_NEAR(shown.y(), to.y(), 1.5);
+    EXPECT_EQ(widget->dimensions()->undoDepth(), undoBefore + 1);
+    ASSERT_TRUE(widget->undoDimensionEdit());
+    EXPECT_FALSE(widget->dimensions()->findDimension(id)->placement.placementPinned);
+}
+
+// A progressive (ordinate) group along the bar's length: dragging one
+// member's text moves every member's text by the same offset, stored in one
+// undo step; Ctrl+click then adds the vertex near the cursor to the group.
+TEST_F(ViewerMouseKeys, DraggingAProgressiveMemberMovesTheWholeGroupAndCtrlClickAppends)
+{
+    // Vertices at distinct positions along X, the first as the datum.
+    std::vector<const velto::VertexRecord*> byX;
+    for (const velto::VertexRecord& vertex : index().vertices)
+        if (std::none_of(byX.begin(), byX.end(),
+                [&](const velto::VertexRecord* v) { return std::abs(v->point.X() - vertex.point.X()) < 0.5; }))
+            byX.push_back(&vertex);
+    std::sort(byX.begin(), byX.end(), [](auto* a, auto* b) { return a->point.X() < b->point.X(); });
+    ASSERT_GE(byX.size(), 4u);
+    const auto vertexId
+        = [&](const velto::VertexRecord* v) { return QStringLiteral("%1/V%2").arg(part).arg(v->index); };
+    const QString reply = widget->runCommand(QStringLiteral("dimension group progressive x %1 %2 %3")
+                                                 .arg(vertexId(byX[0]), vertexId(byX[1]), vertexId(byX[2])));
+    ASSERT_FALSE(widget->lastCommandFailed()) << reply.toStdString();
+    std::vector<velto::DimensionRecord> group(widget->dimensionRecords().begin(), widget->dimensionRecords().end());
+    ASSERT_GE(group.size(), 2u);
+    const QString groupId = group.front().groupId;
+    ASSERT_FALSE(groupId.isEmpty());
+    // Each member's text at its own place beside its measured point.
+    for (std::size_t i = 0; i < group.size(); ++i) {
+        group[i].placement.textPosition = group[i].measurementPoints.back().Translated(gp_Vec(0, -12.0 - 3.0 * i, 0));
+        group[i].placement.hasTextPosition = true;
+        ASSERT_TRUE(widget->updateDimension(group[i]));
+    }
+
+    std::optional<QPoint> on;
+    for (const velto::DimensionRecord& member : group)
+        if ((on = pixelOnDimension(member.id)))
+            break;
+    ASSERT_TRUE(on.has_value());
+    const std::size_t undoBefore = widget->dimensions()->undoDepth();
+    drag(Qt::LeftButton, *on, *on + QPoint(-30, 40));
+    EXPECT_EQ(widget->dimensions()->undoDepth(), undoBefore + 1);
+    std::optional<gp_Vec> offset;
+    for (const velto::DimensionRecord& old : group) {
+        const velto::DimensionRecord* now = widget->dimensions()->findDimension(old.id);
+        ASSERT_NE(now, nullptr);
+        EXPECT_TRUE(now->placement.placementPinned);
+        ASSERT_TRUE(now->placement.hasTextPosition && old.placement.hasTextPosition);
+        const gp_Vec moved(old.placement.textPosition, now->placement.textPosition);
+        EXPECT_GT(moved.Magnitude(), 1e-6);
+        if (offset)
+            EXPECT_LT((moved - *offset).Magnitude(), 1e-9) << "every member moves by the same offset";
+        offset = moved;
+    }
+    EXPECT_EQ(widget->selectedProgressiveGroup(), groupId);
+
+    // Ctrl+click far from every vertex sends nothing; on a vertex it appends.
+    const std::size_t members = widget->progressiveGroupMembers(groupId).size();
+    status.clear();
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, QPoint(2, 2));
+    EXPECT_EQ(widget->progressiveGroupMembers(groupId).size(), members);
+    EXPECT_TRUE(status.empty());
+    const QPoint vertexPixel = widget->projectToPixel(byX[3]->point);
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::ControlModifier, vertexPixel + QPoint(6, -5));
+    EXPECT_EQ(widget->progressiveGroupMembers(groupId).size(), members + 1);
+    EXPECT_EQ(status.size(), 1u);
+}
+
+// Escape walks back one stage: the first pick of a point distance, then
+// the mode; the placing of an angle back to its second pick.
+TEST_F(ViewerMouseKeys, EscapeStepsBackThroughThePicks)
+{
+    std::vector<Mode> reported;
+    widget->setMeasureModeChangedCallback([&](Mode mode) { reported.push_back(mode); });
+    const auto clickOnShape = [&](const TopoDS_Shape& target) -> bool {
+        for (int i = 1; i < 10; ++i) {
+            gp_Pnt sample;
+            if (target.ShapeType() == TopAbs_VERTEX) {
+                sample = BRep_Tool::Pnt(TopoDS::Vertex(target));
+            } else {
+                double first = 0, last = 0;
+                const Handle(Geom_Curve) curve = BRep_Tool::Curve(TopoDS::Edge(target), first, last);
+                sample = curve->Value(first + (last - first) * i / 10.0);
+            }
+            const QPoint p = widget->projectToPixel(sample);
+            hover(p);
+            const auto& candidates = widget->hoverSnapCandidates();
+            if (!candidates.empty() && candidates.front().shape.IsSame(target)) {
+                QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, p);
+                return true;
+            }
+        }
+        return false;
+    };
+
+    widget->setMeasureMode(Mode::PointDistance);
+    bool picked = false;
+    for (const velto::VertexRecord& vertex : index().vertices)
+        if ((picked = clickOnShape(vertex.vertex)))
+            break;
+    ASSERT_TRUE(picked) << "no vertex of the bar can be clicked";
+    ASSERT_TRUE(widget->hasFirstPick());
+    status.clear();
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_EQ(status, std::vector<QString>({ QStringLiteral("Measurement canceled - pick the first element") }));
+    EXPECT_FALSE(widget->hasFirstPick());
+    EXPECT_EQ(widget->currentMeasureMode(), Mode::PointDistance);
+    EXPECT_EQ(widget->interactiveContext()->NbSelected(), 0);
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_EQ(widget->currentMeasureMode(), Mode::None);
+    EXPECT_EQ(reported, std::vector<Mode>({ Mode::None }));
+    EXPECT_EQ(status.back(), QString());
+
+    // Two straight edges that meet at an angle, both clickable.
+    widget->setMeasureMode(Mode::Angle);
+    std::vector<const velto::EdgeRecord*> clicked;
+    for (const velto::EdgeRecord& edge : index().edges) {
+        if (edge.curveKind != velto::CurveKind::Line || clicked.size() == 2)
+            continue;
+        if (!clicked.empty()) {
+            const gp_Dir a(gp_Vec(clicked[0]->firstPoint, clicked[0]->lastPoint));
+            const gp_Dir b(gp_Vec(edge.firstPoint, edge.lastPoint));
+            if (a.IsParallel(b, 1e-6))
+                continue;
+        }
+        if (clickOnShape(edge.edge))
+            clicked.push_back(&edge);
+        if (clicked.size() == 1 && !widget->hasFirstPick())
+            clicked.clear();
+    }
+    ASSERT_EQ(clicked.size(), 2u);
+    ASSERT_EQ(widget->measurePicks().state(), velto::PickSequence::State::Complete);
+    status.clear();
+    QTest::keyClick(widget, Qt::Key_Escape);
+    EXPECT_EQ(status, std::vector<QString>({ QStringLiteral("Placement canceled - pick the second reference") }));
+    EXPECT_EQ(widget->measurePicks().state(), velto::PickSequence::State::NextPick);
+    EXPECT_TRUE(widget->hasFirstPick());
+    EXPECT_EQ(widget->interactiveContext()->NbSelected(), 1) << "the first edge stays highlighted";
+    EXPECT_TRUE(widget->presenter()->previewObjects().empty() && widget->presenter()->previewDimension().IsNull());
 }
 
 } // namespace

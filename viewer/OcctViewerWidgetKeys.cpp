@@ -57,6 +57,10 @@ void OcctViewerWidget::keyPressEvent(QKeyEvent* event)
 {
     bool handled = false;
     switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        handled = measureMode == MeasureMode::AssemblyPlacement;
+        break;
     case Qt::Key_Escape:
         handled = cancelStep();
         break;
@@ -78,6 +82,9 @@ void OcctViewerWidget::keyPressEvent(QKeyEvent* event)
 bool OcctViewerWidget::handlesKey(int key) const
 {
     switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return measureMode == MeasureMode::AssemblyPlacement;
     case Qt::Key_Escape:
         return measureMode != MeasureMode::None;
     case Qt::Key_Delete: {

@@ -12,6 +12,7 @@
 #include "session/SessionDisplay.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
 namespace velto {
 
@@ -288,6 +289,15 @@ bool ModelSession::reattachReference(
 
 bool ModelSession::exportDrawing(const QString& path, bool dxf, QString& error)
 {
+    // A DXF file named .pdf (or the other way round) opens in nothing the
+    // workshop has; a name that says neither is the caller's choice.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString other = dxf ? QStringLiteral("pdf") : QStringLiteral("dxf");
+    if (suffix == other) {
+        error = QCoreApplication::translate("QWidget", "A .%1 file cannot hold a %2 drawing")
+                    .arg(other, dxf ? QStringLiteral("DXF") : QStringLiteral("PDF"));
+        return false;
+    }
     // The report and the validation of the same state drew this drawing
     // already: the interpreter's cache hands it over.
     return exportConsoleDrawing(

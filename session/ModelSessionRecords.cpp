@@ -84,6 +84,9 @@ bool ModelSession::setSurfaceRoughnessRecords(std::vector<SurfaceRoughnessRecord
 {
     // A project's annotations are what was saved, not an edit: undo right
     // after opening must not take them away again.
+    if (m_display)
+        for (SurfaceRoughnessRecord& record : records)
+            m_display->placeRoughness(record);
     if (!m_roughness->load(std::move(records))) {
         if (error)
             *error = QCoreApplication::translate("QWidget", "Surface roughness records are invalid");
@@ -155,8 +158,11 @@ bool ModelSession::redoSurfaceRoughnessEdit()
     return roughnessEdit([](SurfaceRoughnessStore& store) { return store.redo(); });
 }
 
-bool ModelSession::updateSurfaceRoughness(const SurfaceRoughnessRecord& record)
+bool ModelSession::updateSurfaceRoughness(const SurfaceRoughnessRecord& edited)
 {
+    SurfaceRoughnessRecord record = edited;
+    if (m_display)
+        m_display->placeRoughness(record);
     if (!m_roughness->update(record))
         return false;
     if (record.notation == SurfaceRoughnessNotation::Ra && record.raValue)

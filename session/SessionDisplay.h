@@ -11,6 +11,7 @@ class TopoDS_Shape;
 namespace velto {
 
 struct DimensionRecord;
+struct SurfaceRoughnessRecord;
 
 // What a display adds to a model session: a camera, pixels and the
 // presentations of the model and its records. The session decides what
@@ -46,6 +47,10 @@ public:
     // shown (the session then takes the record back).
     virtual bool presentMeasurement(const DimensionRecord& record, QString& error) = 0;
     virtual bool presentRoughness(QString* error) = 0;
+    // Works out again where a roughness symbol stands (its plane, anchor,
+    // text and drawing view) before it is stored; a display without that
+    // knowledge leaves the record as it is.
+    virtual void placeRoughness(SurfaceRoughnessRecord& record) const { static_cast<void>(record); }
     virtual void presentHighlight(const TopoDS_Shape& shape, bool shaded) = 0;
     virtual void removeHighlight() = 0;
     // The session's hole centerlines, shown or taken away as its toggle says.

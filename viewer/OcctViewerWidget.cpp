@@ -463,6 +463,7 @@ void OcctViewerWidget::modelLoaded()
     }
     presentHoleCenterlines();
     rebuildWorldAxes();
+    updateAutomaticAnnotationScale();
     if (!context.IsNull())
         context->UpdateCurrentViewer();
     if (!view.IsNull()) {

@@ -282,6 +282,72 @@ public:
     velto::QtOverlayRenderer* annotationOverlay() const { return overlayRenderer.get(); }
     velto::AnnotationOverlay* overlayWindow() const { return overlay.get(); }
 
+    // Annotation placement. Where a roughness symbol stands: edge-on on a
+    // straight edge of its face in a neighbouring planar face's plane,
+    // facing the viewer through its anchor, or on the leader of the
+    // dimension it is attached to.
+    struct AttachmentTarget {
+        bool found = false;
+        QString dimensionId;
+        gp_Pnt start;
+        gp_Pnt end;
+        gp_Dir normal { 0.0, 0.0, 1.0 };
+        double parameter = 0.0; // 0..1 along start-end
+    };
+    // False, leaving the record as it was, when it has neither a usable
+    // normal nor a stored direction, or no face and no stored direction.
+    bool computeAnnotationPlacement(velto::SurfaceRoughnessRecord& record) const;
+    bool roughnessNormal(const velto::SurfaceRoughnessRecord& record, gp_Dir& out) const;
+    bool placeOnAdjacentFaceEdge(const velto::SurfaceRoughnessRecord& record, const gp_Pnt& near, gp_Ax3& plane,
+        gp_Pnt& point, gp_Dir& normal) const;
+    bool resolveRoughnessAttachment(
+        const velto::SurfaceRoughnessRecord& record, AttachmentTarget& target, const gp_Pnt* near) const;
+    gp_Ax3 viewPlaneAt(const velto::SurfaceRoughnessRecord& record) const { return m_session->viewPlaneAt(record); }
+    // The drawing scale texts and arrows are sized for; 0 or less asks for
+    // the scale an automatic sheet fit of the model would pick.
+    void setAnnotationScale(double scale);
+    void updateAutomaticAnnotationScale();
+    double currentAnnotationScale() const { return annotationScale; }
+
+    // Picking annotations into place. The first clicks of a note and of a
+    // roughness label come through handleMeasureClick; the placing clicks,
+    // the cursor following and the assembly picks from the mouse handlers;
+    // commitAssemblyPlacement from Enter.
+    bool handleNoteClick();
+    void updatePendingNotePlacement(const QPoint& cursor);
+    bool handleRoughnessClick();
+    void updatePendingRoughnessPlacement(const QPoint& cursor);
+    // Where a roughness label goes for the cursor: on a nearby dimension
+    // leader, on its face under the cursor, or pinned in the view plane.
+    void placeRoughnessAtCursor(velto::SurfaceRoughnessRecord& record, const QPoint& cursor);
+    void handlePlacementClick();
+    bool commitAssemblyPlacement();
+    void updatePlacementTransparency();
+    bool isPlacingNote() const { return notePlacing; }
+    bool isPlacingRoughness() const { return roughnessPlacing; }
+    const velto::DimensionRecord& pendingNoteRecord() const { return pendingNote; }
+    const velto::SurfaceRoughnessRecord& pendingRoughnessRecord() const { return pendingRoughness; }
+    const std::vector<QString>& placedAssemblyParts() const { return placedParts; }
+    // The presentation of a displayed part; null for another entry.
+    Handle(AIS_InteractiveObject) labelObject(const QString& entry) const;
+
+    // The object context menu of a dimension.
+    struct ContextMenuItem {
+        int action = 0; // 0 Edit Position, 1 Edit Value, 2 Delete
+        QString text;
+        bool separatorBefore = false;
+        bool destructive = false;
+    };
+    std::vector<ContextMenuItem> objectContextMenuItems(const PickedObject& picked) const;
+    // Selects the dimension, then runs the menu modally at the global
+    // position and the chosen action.
+    void showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition);
+    bool runObjectContextAction(const PickedObject& picked, int action);
+    // The dimension editor on a copy of the record; an accepted edit stores
+    // its style as the record's own ("Custom") in one undo step. True when
+    // it was stored.
+    bool editDimensionValue(const QString& id);
+
     // Snapping, in the widget's logical pixels.
     bool vertexSnapId(const QPoint& cursor, QString& id, gp_Pnt& point, double tolerance) const;
     void showSnapMarker(const QPoint& cursor);
@@ -353,6 +419,7 @@ private:
     bool presentDimensions(QString* error) override;
     bool presentMeasurement(const velto::DimensionRecord& record, QString& error) override;
     bool presentRoughness(QString* error) override;
+    void placeRoughness(velto::SurfaceRoughnessRecord& record) const override { computeAnnotationPlacement(record); }
     void presentHighlight(const TopoDS_Shape& shape, bool shaded) override;
     void removeHighlight() override;
     void presentHoleCenterlines() override;
@@ -371,6 +438,18 @@ private:
     // rendered.
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
+    void applyAnnotationScale(double scale);
+    void clickLeaderNote(const MeasurePick& pick);
+    void clickSurfaceRoughness(const MeasurePick& pick);
+    // The drawing view a new note belongs to.
+    QString noteViewId() const;
+    bool isPlaced(const QString& entry) const;
+    bool deletePickedDimension(const QString& id);
+    void report(const QString& text) const;
+    // The principal drawing view looking most nearly along `direction`.
+    const velto::DrawingView* bestPrincipalView(const gp_Dir& direction) const;
+    // The leader segments of the dimension, as the hit tests see them.
+    std::vector<AttachmentTarget> leaderSegmentsOf(const QString& dimensionId) const;
 
     // Mouse (OcctViewerWidgetMouse.cpp).
     bool pressRight(const QPoint& position, const QPoint& global);
@@ -458,6 +537,8 @@ private:
     QString selectedGroupId;
     std::vector<QString> selectedDimensionIds;
     int clickAction = 0;
+    // Sheet millimetres per model millimetre; 0 while none is known.
+    double annotationScale = 0.0;
     int tessellation = 1;
     bool faceBoundaries = true;
     bool worldAxes = true;

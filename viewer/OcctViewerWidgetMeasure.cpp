@@ -128,6 +128,7 @@ void OcctViewerWidget::setMeasureMode(MeasureMode mode)
         dimensionPresenter->setSelectionEnabled(mode == MeasureMode::None);
     if (roughnessPresenter)
         roughnessPresenter->setSelectionEnabled(mode == MeasureMode::None);
+    updatePlacementTransparency();
     context->UpdateCurrentViewer();
 }
 
@@ -236,8 +237,10 @@ void OcctViewerWidget::handleMeasureClick()
         clickViewFace(pick);
         break;
     case MeasureMode::SurfaceRoughness:
+        clickSurfaceRoughness(pick);
+        break;
     case MeasureMode::LeaderNote:
-        // The annotate modes start their own placement flows.
+        clickLeaderNote(pick);
         break;
     case MeasureMode::None:
     case MeasureMode::AssemblyPlacement:

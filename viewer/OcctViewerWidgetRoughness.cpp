@@ -27,8 +27,12 @@ bool OcctViewerWidget::presentRoughness(QString* error)
     for (const velto::SurfaceRoughnessRecord& record : surfaceRoughnessRecords()) {
         if (record.state != velto::DimensionState::Valid)
             continue;
+        // Shown where it stands for the camera and drawing views of now; the
+        // stored record keeps what was saved.
+        velto::SurfaceRoughnessRecord shown = record;
+        computeAnnotationPlacement(shown);
         QString message;
-        if (!roughnessPresenter->display(record, raDecimals, message) && first.isEmpty())
+        if (!roughnessPresenter->display(shown, raDecimals, message) && first.isEmpty())
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
     if (faceColoring)

@@ -143,6 +143,16 @@ TEST(DrawingHeadless, ReportsAndExportsTheBoxDrawing)
     EXPECT_FALSE(refused.startsWith("Exported")) << refused.toStdString();
     EXPECT_FALSE(refused.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(nowhere));
+
+    // The format and the file's suffix must not contradict each other.
+    const std::pair<QString, QString> mismatched[] = {
+        { "drawing export dxf " + velto::test::tempPath("d.pdf"), "A .pdf file cannot hold a DXF drawing" },
+        { "drawing export pdf " + velto::test::tempPath("e.DXF"), "A .dxf file cannot hold a PDF drawing" },
+    };
+    for (const auto& [line, reply] : mismatched)
+        EXPECT_EQ(session.send(line), reply) << line.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(velto::test::tempPath("d.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(velto::test::tempPath("e.DXF")));
     EXPECT_EQ(session.finish(), 0);
 }
 

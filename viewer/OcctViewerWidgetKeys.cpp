@@ -60,6 +60,8 @@ void OcctViewerWidget::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Return:
     case Qt::Key_Enter:
         handled = measureMode == MeasureMode::AssemblyPlacement;
+        if (handled && !activePartEntry.isEmpty())
+            commitAssemblyPlacement();
         break;
     case Qt::Key_Escape:
         handled = cancelStep();
@@ -207,6 +209,7 @@ bool OcctViewerWidget::cancelStep()
             dimensionPresenter->clearPreview();
         activePartEntry.clear();
         referencePartEntry.clear();
+        updatePlacementTransparency();
         redrawView();
         say(QWidget::tr("Skipped — pick a part to place."));
         return true;

@@ -166,7 +166,7 @@ void OcctViewerWidget::pressLeft(const QPoint& position, Qt::KeyboardModifiers m
             if (const velto::DimensionRecord* record = hitTestDimension(position))
                 id = record->id;
         if (!id.isEmpty())
-            selectDimensionAlone(id);
+            editDimensionValue(id);
         return;
     }
     if (modifiers.testFlag(Qt::ControlModifier) && !selectedGroupId.isEmpty()) {
@@ -309,6 +309,15 @@ void OcctViewerWidget::hoverAt(const QPoint& position, Qt::KeyboardModifiers mod
     } else if (!snapVertexId.isEmpty()) {
         removeSnapMarker();
         snapVertexId.clear();
+    } else if (roughnessPlacing) {
+        removeSnapMarker();
+        updatePendingRoughnessPlacement(position);
+    } else if (notePlacing) {
+        removeSnapMarker();
+        updatePendingNotePlacement(position);
+    } else if (pickSequence.state() == velto::PickSequence::State::Complete) {
+        removeSnapMarker();
+        updatePendingPlacement(position);
     } else if (measureMode != MeasureMode::None) {
         updateHoverSnapMarker(position);
     }
@@ -348,9 +357,7 @@ void OcctViewerWidget::moveDraggedDimension(const QPoint& position)
 
 void OcctViewerWidget::moveDraggedRoughness(const QPoint& position)
 {
-    const gp_Ax3 facing = m_session->viewPlaneAt(draggedRoughness);
-    draggedRoughness.placement.textPosition = pickPointOnPlane(position, gp_Pln(facing));
-    draggedRoughness.placement.hasTextPosition = true;
+    placeRoughnessAtCursor(draggedRoughness, position);
     if (roughnessPresenter) {
         QString ignored;
         roughnessPresenter->update(draggedRoughness, velto::SurfaceRoughnessSettings().raPrecision(), ignored);
@@ -442,9 +449,27 @@ void OcctViewerWidget::clickAt(const QPoint& position, const QPoint& global, Qt:
     if (dragState != DragState::None)
         clearPressAndDrag();
 
-    if (measureMode != MeasureMode::None && measureMode != MeasureMode::SurfaceRoughness
-        && measureMode != MeasureMode::LeaderNote && measureMode != MeasureMode::AssemblyPlacement
-        && pickSequence.state() == velto::PickSequence::State::Complete) {
+    if (measureMode == MeasureMode::SurfaceRoughness && roughnessPlacing) {
+        updatePendingRoughnessPlacement(position);
+        handleRoughnessClick();
+        redrawView();
+        return;
+    }
+    if (measureMode == MeasureMode::LeaderNote && notePlacing) {
+        updatePendingNotePlacement(position);
+        handleNoteClick();
+        redrawView();
+        return;
+    }
+    if (measureMode == MeasureMode::AssemblyPlacement) {
+        const QPoint device = toDevicePixels(position);
+        context->MoveTo(device.x(), device.y(), view, Standard_False);
+        context->SelectDetected(AIS_SelectionScheme_Replace);
+        handlePlacementClick();
+        redrawView();
+        return;
+    }
+    if (measureMode != MeasureMode::None && pickSequence.state() == velto::PickSequence::State::Complete) {
         updatePendingPlacement(position);
         commitPendingMeasurement();
         redrawView();
@@ -513,13 +538,13 @@ void OcctViewerWidget::selectIdsAtClick(const QPoint& position)
         dimensionSelectionCallback(dimensionIds);
 }
 
-void OcctViewerWidget::openOrSelectDimension(const QString& id, const QPoint&)
+void OcctViewerWidget::openOrSelectDimension(const QString& id, const QPoint& global)
 {
     if (!dimensions()->findDimension(id)) {
         selectDimensionAlone(id);
         return;
     }
-    selectPickedDimension(PickedObject { 1, id });
+    showObjectContextMenu(PickedObject { 1, id }, global);
 }
 
 void OcctViewerWidget::selectDimensionAlone(const QString& id)
@@ -623,5 +648,25 @@ void OcctViewerWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     dragState = DragState::None;
     draggedDimensionId.clear();
+    if (event->button() == Qt::LeftButton && measureMode == MeasureMode::None && !context.IsNull() && !view.IsNull()
+        && dimensionEditor) {
+        const QPoint position = roundedPosition(event->position());
+        // Found as a click finds it, so that what the overlay draws (most
+        // records) can be edited too; a presentation the context detects
+        // is the fallback.
+        QString id;
+        if (const velto::DimensionRecord* record = hitTestDimension(position))
+            id = record->id;
+        if (id.isEmpty() && dimensionPresenter) {
+            const QPoint device = toDevicePixels(position);
+            context->MoveTo(device.x(), device.y(), view, Standard_False);
+            if (context->HasDetected())
+                id = dimensionPresenter->dimensionIdForObject(context->DetectedInteractive());
+        }
+        if (!id.isEmpty())
+            editDimensionValue(id);
+        event->accept();
+        return;
+    }
     QWidget::mouseDoubleClickEvent(event);
 }

@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -31,6 +33,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -382,17 +386,29 @@ TEST_F(ViewerMouseKeys, ADimensionMovesOnlyWhenDraggedBeyondThreePixels)
     const std::optional<QPoint> on = pixelOnDimension(id);
     ASSERT_TRUE(on.has_value()) << "the dimension is nowhere under the cursor";
     const velto::DimensionRecord before = *widget->dimensions()->findDimension(id);
-    std::vector<std::vector<QString>> selections;
-    widget->setDimensionSelectionCallback([&](const std::vector<QString>& ids) { selections.push_back(ids); });
     const std::size_t undoBefore = widget->dimensions()->undoDepth();
 
+    // The click opens the dimension's menu, closed here unchosen.
+    QStringList offered;
+    auto poll = std::make_shared<std::function<void(int)>>();
+    *poll = [&offered, poll](int left) {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (left > 0)
+                QTimer::singleShot(20, [poll, left] { (*poll)(left - 1); });
+            return;
+        }
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        menu->close();
+    };
+    QTimer::singleShot(20, [poll] { (*poll)(500); });
     drag(Qt::LeftButton, *on, *on + QPoint(2, -1));
+    EXPECT_FALSE(offered.isEmpty()) << "no menu opened";
     const velto::DimensionRecord clicked = *widget->dimensions()->findDimension(id);
     EXPECT_EQ(clicked.placement.hasTextPosition, before.placement.hasTextPosition);
     EXPECT_FALSE(clicked.placement.placementPinned);
     EXPECT_EQ(widget->dimensions()->undoDepth(), undoBefore);
-    ASSERT_FALSE(selections.empty());
-    EXPECT_EQ(selections.back(), std::vector<QString>({ id }));
     EXPECT_EQ(widget->currentDragState(), OcctViewerWidget::DragState::None);
 
     const QPoint to = *on + QPoint(35, 25);

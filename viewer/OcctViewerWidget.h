@@ -23,6 +23,7 @@
 
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
+#include <gp_Vec.hxx>
 
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
@@ -34,6 +35,7 @@
 #include <V3d_View.hxx>
 #include <V3d_Viewer.hxx>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -61,6 +63,8 @@ class OcctViewerWidget : public QWidget,
                          private velto::SessionDisplay {
 public:
     using MeasureMode = velto::MeasureMode;
+    // What a held mouse button is doing.
+    enum class DragState : std::int32_t { None, Rotate, Pan, MoveDimension, MoveGroupOrigin, MoveRoughness };
 
     // A widget with a session of its own, or one showing `session`.
     explicit OcctViewerWidget(QWidget* parent = nullptr);
@@ -235,6 +239,12 @@ public:
     bool isViewerReady() const override;
 
     const QString& currentViewLabel() const { return viewLabel; }
+    // Stores the label and tells the view-label callback when it changed.
+    void setViewLabel(const QString& label);
+
+    // Dragging annotations with the mouse.
+    void beginDimensionDrag(const velto::DimensionRecord& record);
+    DragState currentDragState() const { return dragState; }
 
     // Records in the view.
     bool setDimensionRecords(
@@ -364,6 +374,13 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     class SurfaceWatch;
@@ -419,7 +436,6 @@ private:
     void rebuildWorldAxes();
     void removeWorldAxes();
     void removeHoleCenterlines();
-    void setViewLabel(const QString& label);
     QString focusedViewId() const;
     QPoint toDevicePixels(const QPoint& logical) const;
     void displaySnapMarker(const gp_Pnt& point, double width);
@@ -448,6 +464,35 @@ private:
     const velto::DrawingView* bestPrincipalView(const gp_Dir& direction) const;
     // The leader segments of the dimension, as the hit tests see them.
     std::vector<AttachmentTarget> leaderSegmentsOf(const QString& dimensionId) const;
+
+    // Mouse (OcctViewerWidgetMouse.cpp).
+    bool pressRight(const QPoint& position, const QPoint& global);
+    void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);
+    void beginRoughnessDrag(const velto::SurfaceRoughnessRecord& record);
+    const velto::SurfaceRoughnessRecord* detectedRoughness(const QPoint& position);
+    void openOrSelectDimension(const QString& id, const QPoint& global);
+    void selectDimensionAlone(const QString& id);
+    void clearPressAndDrag();
+    void moveDraggedDimension(const QPoint& position);
+    void showDraggedRecord(const velto::DimensionRecord& record);
+    void syncOverlay();
+    void hoverAt(const QPoint& position, Qt::KeyboardModifiers modifiers);
+    void clickAt(const QPoint& position, const QPoint& global, Qt::KeyboardModifiers modifiers);
+    void finishDrag();
+    void storeDraggedDimension();
+    bool runGroupCommand(const QString& verb, const QString& groupId, const QString& vertexId);
+    void moveDraggedRoughness(const QPoint& position);
+    void selectIdsAtClick(const QPoint& position);
+    bool snapsBelongToDetected() const;
+    // Keys (OcctViewerWidgetKeys.cpp).
+    bool handlesKey(int key) const;
+    bool cycleSnapCandidate();
+    bool cancelStep();
+    bool cancelMeasureStep();
+    bool deleteSelectedAnnotations();
+    void collectSelectedAnnotations(std::vector<QString>& dimensionIds, std::vector<QString>& roughnessIds) const;
+    void leaveMeasureMode();
 
     // Declaration order is the reverse of destruction order: the services
     // go before the context they draw into, the context before the view.
@@ -514,4 +559,18 @@ private:
     bool initialized = false;
     bool headless = false;
     bool commandFailed = false;
+
+    // Mouse drags; the working copies reach the records only on release.
+    QPoint pressPosition;
+    DragState dragState = DragState::None;
+    bool moved = false;
+    QString draggedDimensionId;
+    velto::DimensionRecord draggedDimension;
+    std::vector<velto::DimensionRecord> draggedGroup;
+    gp_Vec dragDelta;
+    QString originGroupId;
+    int pressHitKind = 0;
+    QString pressHitDimensionId;
+    QString draggedRoughnessId;
+    velto::SurfaceRoughnessRecord draggedRoughness;
 };

@@ -1,8 +1,6 @@
 // The measure modes' clicks on a real part in the viewer widget on a real X11
-// window: each click is driven as the mouse release handler drives it (the
-// context detects and selects at a pixel, the cursor is recorded, then
-// handleMeasureClick runs), and a placed measurement is stored with the
-// placing click.
+// window: each click is a mouse press and release at a pixel that shows the
+// sub-shape, and a placed measurement is stored with a further click.
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/DimensionService.h"
@@ -18,6 +16,7 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QTest>
 #include <QTimer>
 
 #include <AIS_InteractiveContext.hxx>
@@ -124,18 +123,13 @@ protected:
         return std::nullopt;
     }
 
-    // One click on the sub-shape, as the release handler makes it.
+    // One click of the left button on the sub-shape.
     static ::testing::AssertionResult clickOn(const TopoDS_Shape& target)
     {
         const std::optional<QPoint> pixel = pixelOn(target);
         if (!pixel)
             return ::testing::AssertionFailure() << "no pixel shows " << idOf(target).toStdString();
-        const Handle(AIS_InteractiveContext)& context = widget->interactiveContext();
-        context->MoveTo(pixel->x(), pixel->y(), widget->view3d(), Standard_False);
-        widget->updateHoverSnapMarker(*pixel);
-        context->SelectDetected(AIS_SelectionScheme_Replace);
-        widget->setLastCursor(*pixel);
-        widget->handleMeasureClick();
+        QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, *pixel);
         return ::testing::AssertionSuccess();
     }
 
@@ -258,8 +252,8 @@ TEST_F(MeasureClick, EdgeLengthRefusesCurvesAndFacesAndPlacesAStraightEdge)
     EXPECT_EQ(recordCount(), 0u);
 
     const std::size_t undoBefore = widget->dimensions()->undoDepth();
-    widget->updatePendingPlacement(widget->lastCursorPosition());
-    ASSERT_TRUE(widget->commitPendingMeasurement());
+    // The placing click, a little beside the edge.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, widget->lastCursorPosition() + QPoint(20, -15));
     ASSERT_EQ(recordCount(), 1u);
     EXPECT_EQ(widget->dimensions()->undoDepth(), undoBefore + 1);
     EXPECT_EQ(widget->measurePicks().state(), velto::PickSequence::State::FirstPick);

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -73,6 +74,9 @@ void AssemblyTreePanel::setNodes(const std::vector<AssemblyTreeNode>& nodes)
     if (&nodes != &m_nodes)
         m_nodes = nodes;
     m_itemsByLabel.clear();
+    // Building the items reports every check box as changed; nothing was
+    // changed by the user, and each report would show its part again.
+    const QSignalBlocker quiet(m_tree);
     m_tree->clear();
     for (const AssemblyTreeNode& node : m_nodes)
         addNode(node, nullptr);

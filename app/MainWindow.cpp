@@ -129,6 +129,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(viewToolbar, &ViewToolbarWidget::backClicked, this, [this] { viewer->setBackView(); });
 
     buildMenus();
+    installMenuShortcuts();
     buildRibbon();
 
     const QStringList tabs { tr("DIMENSION"), tr("EDIT"), tr("VIEW"), tr("MEASURE"), tr("RECOGNIZE"),
@@ -167,7 +168,10 @@ MainWindow::MainWindow(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &MainWindow::cancelImport);
     statusBar()->addPermanentWidget(cancelButton);
 
-    statusBar()->showMessage(tr("Left click: select | Right drag: rotate | Middle drag: pan | Wheel: zoom"));
+    // Only what the window answers to today: the view takes no mouse input
+    // yet, so the hint names the tree, the view buttons and the command box.
+    statusBar()->showMessage(
+        tr("Tree: click a part to select it | View: buttons on the right | Commands: box below (type help)"));
     updateFileChip();
     QTimer::singleShot(0, this, &MainWindow::placeEmptyState);
 }
@@ -186,7 +190,14 @@ void MainWindow::installViewerCallbacks()
 void MainWindow::buildEmptyState()
 {
     emptyState = new QWidget(viewer);
-    emptyState->setStyleSheet(QStringLiteral("background: transparent;"));
+    // Drawn in the view's own background colours, not transparent: the view
+    // draws on a native window of its own, so a see-through child shows
+    // whatever the window's buffer held there (black, or stripes of old
+    // frames after a resize), never the view beneath.
+    emptyState->setObjectName(QStringLiteral("emptyState"));
+    emptyState->setAttribute(Qt::WA_StyledBackground);
+    emptyState->setStyleSheet(QStringLiteral("#emptyState { background: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,"
+                                             " stop: 0 #2c333d, stop: 1 #161b21); }"));
     auto* layout = new QVBoxLayout(emptyState);
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(11);
@@ -235,8 +246,10 @@ void MainWindow::buildMenus()
         autoSave->setChecked(autoSaveEnabled);
         connect(autoSave, &QAction::toggled, this, &MainWindow::setAutoSaveEnabled);
         menu->addSeparator();
-        menu->addAction(tr("Close"), QKeySequence::Close, this, &MainWindow::resetToEmptyState);
-        menu->addAction(tr("Exit"), QKeySequence::Quit, this, &QWidget::close);
+        // Written out: the platform's standard keys give Close as Ctrl+F4 and
+        // Exit none at all under some key schemes.
+        menu->addAction(tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &MainWindow::resetToEmptyState);
+        menu->addAction(tr("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     });
 }
 

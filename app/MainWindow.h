@@ -5,6 +5,7 @@
 #include "project/ProjectData.h"
 #include "project/SourceIdentity.h"
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -102,6 +103,7 @@ public:
     QLineEdit* commandLineEdit() const { return commandLine; }
     ToastWidget* toastWidget() const { return toast; }
     QWidget* emptyStateWidget() const { return emptyState; }
+    QLabel* viewBadge() const { return viewLabel; }
     AssemblyTreePanel* assemblyTreePanel() const { return assemblyTree; }
     const QString& currentStepPath() const { return stepPath; }
     const QString& currentProjectPath() const { return projectPath; }
@@ -133,6 +135,7 @@ private:
     // Construction.
     void buildEmptyState();
     void buildMenus();
+    void installMenuShortcuts();
     void buildRibbon();
     void showRibbonTab(const QString& title);
     void installViewerCallbacks();
@@ -140,9 +143,12 @@ private:
     // Import.
     void startStepImport(const QString& path);
     static void runStepImportThread(QPointer<MainWindow> window, const QString& path, std::uint64_t generation,
-        std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload);
+        int meshQuality, std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload);
     static void postImportProgress(QPointer<MainWindow> window, std::uint64_t generation, double fraction);
+    // The reader is done; the model's meshes are being made.
+    static void postDisplayPreparation(QPointer<MainWindow> window, std::uint64_t generation);
     void onImportProgress(std::uint64_t generation, double fraction);
+    void showDisplayPreparation(std::uint64_t generation);
     void onImportThreadFinished(
         QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
     void onImportFinished(
@@ -186,6 +192,8 @@ private:
     QThread* importThread = nullptr;
     std::shared_ptr<std::atomic_bool> importCancelFlag;
     std::uint64_t importGeneration = 0;
+    // From the start of the running import: the load time the user sees.
+    QElapsedTimer importClock;
     // Imports that ended with their model shown.
     std::uint64_t modelLoads = 0;
     QString pendingOpenPath;
@@ -208,6 +216,9 @@ private:
     // roughness annotations and the drawing sheet): written back unchanged so
     // that a save never drops it.
     velto::ProjectData carried;
+    // The model's last picture: rendered by a save, or read with its
+    // project; a save that cannot render one (at shutdown) writes this.
+    QByteArray lastThumbnailPng;
     QTimer* autoSaveTimer = nullptr;
     int projectWrites = 0;
     bool projectWritable = false;

@@ -8,6 +8,7 @@
 #include "sheet/frames/FrameTemplateLibrary.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -81,6 +82,7 @@ void MainWindow::resetToEmptyState()
     projectWritable = false;
     stepSource = velto::StepSourceIdentity();
     carried = velto::ProjectData();
+    lastThumbnailPng.clear();
     setWindowTitle(tr("Velto - STEP Viewer"));
     updateFileChip();
     showStatus(tr("No file loaded"));
@@ -158,8 +160,16 @@ void MainWindow::runCommandLine()
     if (line.isEmpty())
         return;
     commandLine->clear();
+    // A drawing report or an export runs for seconds on the GUI thread; say
+    // so before the window stops answering, and show the busy cursor.
+    showStatus(tr("Running: %1").arg(line));
+    statusBar()->repaint();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString reply = viewer->runCommand(line);
+    QApplication::restoreOverrideCursor();
     commandReply = reply;
+    if (reply.isEmpty())
+        statusBar()->clearMessage();
     if (reply.isEmpty())
         return;
     const QString shown = reply.simplified().left(240);

@@ -6,6 +6,7 @@
 #include "app/AssemblyTreePanel.h"
 #include "project/ProjectFile.h"
 #include "project/Reassociation.h"
+#include "viewer/DisplayMeshing.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QCoreApplication>
@@ -23,17 +24,33 @@
 #include <cmath>
 #include <utility>
 
+namespace {
+
+// The bar's shares of a load with a display: the reader, then the meshes
+// (the rest but the last), then the window showing the model.
+constexpr double kReadShare = 0.5;
+constexpr double kDisplayShare = 0.1;
+constexpr int kNoDisplayMeshes = -1;
+
+} // namespace
+
 void MainWindow::startStepImport(const QString& path)
 {
     const std::uint64_t generation = ++importGeneration;
+    importClock.start();
     importCancelFlag = std::make_shared<std::atomic_bool>(false);
     auto payload = std::make_shared<AsyncImportPayload>();
     setImportBusy(true, QFileInfo(path).fileName());
 
     QPointer<MainWindow> self(this);
     std::shared_ptr<std::atomic_bool> cancel = importCancelFlag;
-    QThread* thread = QThread::create(
-        [self, path, generation, cancel, payload] { runStepImportThread(self, path, generation, cancel, payload); });
+    // A view that shows the model gets its meshes made on the import thread;
+    // a headless one never meshes.
+    const int meshQuality
+        = viewer->hasDisplay() && !viewer->isHeadless() ? viewer->tessellationQuality() : kNoDisplayMeshes;
+    QThread* thread = QThread::create([self, path, generation, meshQuality, cancel, payload] {
+        runStepImportThread(self, path, generation, meshQuality, cancel, payload);
+    });
     importThread = thread;
     connect(thread, &QThread::finished, this,
         [this, thread, payload, path, generation] { onImportThreadFinished(thread, path, payload, generation); });
@@ -41,12 +58,29 @@ void MainWindow::startStepImport(const QString& path)
 }
 
 void MainWindow::runStepImportThread(QPointer<MainWindow> window, const QString& path, std::uint64_t generation,
-    std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload)
+    int meshQuality, std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload)
 {
     QElapsedTimer clock;
     clock.start();
-    velto::StepImportResult result = velto::readStepFile(
-        path, cancel, [window, generation](double fraction) { postImportProgress(window, generation, fraction); });
+    // The bar runs once over the whole load: reading, then meshing, then
+    // the window's own share (kDisplayShare, shown by the GUI thread).
+    const bool meshing = meshQuality != kNoDisplayMeshes;
+    const double readShare = meshing ? kReadShare : 1.0;
+    velto::StepImportResult result
+        = velto::readStepFile(path, cancel, [window, generation, readShare](double fraction) {
+              postImportProgress(window, generation, fraction * readShare);
+          });
+    if (meshing && !result.document.IsNull() && result.error.isEmpty() && !result.cancelled) {
+        postDisplayPreparation(window, generation);
+        const bool meshed = velto::meshDocumentForDisplay(
+            result.document, result.freeShapes, meshQuality, cancel, [window, generation](double fraction) {
+                postImportProgress(window, generation, kReadShare + fraction * (1.0 - kReadShare - kDisplayShare));
+            });
+        if (!meshed) {
+            result.document.Nullify();
+            result.cancelled = true;
+        }
+    }
     payload->document = std::move(result.document);
     payload->freeShapes = std::move(result.freeShapes);
     payload->error = std::move(result.error);
@@ -68,6 +102,23 @@ void MainWindow::postImportProgress(QPointer<MainWindow> window, std::uint64_t g
                 window->onImportProgress(generation, fraction);
         },
         Qt::QueuedConnection);
+}
+
+void MainWindow::postDisplayPreparation(QPointer<MainWindow> window, std::uint64_t generation)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [window, generation] {
+            if (window)
+                window->showDisplayPreparation(generation);
+        },
+        Qt::QueuedConnection);
+}
+
+void MainWindow::showDisplayPreparation(std::uint64_t generation)
+{
+    if (generation == importGeneration)
+        showStatus(tr("Preparing 3D display..."));
 }
 
 void MainWindow::onImportProgress(std::uint64_t generation, double fraction)
@@ -153,7 +204,8 @@ void MainWindow::onImportFinished(
         showStatus(tr("Failed to load STEP file"), 5000);
         openError = error;
         if (!errorDialogsSuppressed())
-            QMessageBox::critical(this, tr("STEP import failed"), error);
+            QMessageBox::critical(this, tr("STEP import failed"),
+                tr("%1\n\n%2").arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), error));
         return;
     }
 
@@ -177,6 +229,7 @@ void MainWindow::onImportFinished(
     }
     carried = velto::ProjectData();
 
+    lastThumbnailPng = pendingProject ? pendingProject->thumbnailPng : QByteArray();
     QString summary;
     if (pendingProject)
         summary = restorePendingProject();

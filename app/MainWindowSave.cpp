@@ -117,6 +117,12 @@ bool MainWindow::writeProjectFile(const QString& path, QString* error)
                 content.thumbnailPng = png.readAll();
         }
     }
+    // No picture now (the window is closing, or the view cannot render):
+    // the project keeps the last one rather than losing it.
+    if (content.thumbnailPng.isEmpty())
+        content.thumbnailPng = lastThumbnailPng;
+    else
+        lastThumbnailPng = content.thumbnailPng;
     QString message;
     const bool ok = velto::writeProjectFile(path, stepSource, content, viewer->model(), message);
     if (ok)

@@ -5,6 +5,8 @@
 namespace {
 
 constexpr int kDistanceAboveBottom = 80;
+// Free space kept between a long message and the window's edges.
+constexpr int kSideMargin = 24;
 
 } // namespace
 
@@ -27,10 +29,19 @@ ToastWidget::ToastWidget(QWidget* parent)
 void ToastWidget::showMessage(const QString& text, int milliseconds)
 {
     setText(text);
+    setWordWrap(false);
     adjustSize();
     if (QWidget* parent = parentWidget()) {
+        // A message longer than the window wraps onto more lines instead of
+        // running past both edges; a tall one is lifted so that its last line
+        // stays inside.
+        const int widest = qMax(1, parent->width() - 2 * kSideMargin);
+        if (width() > widest) {
+            setWordWrap(true);
+            resize(widest, heightForWidth(widest));
+        }
         const int x = parent->width() / 2 - width() / 2;
-        const int y = parent->height() - kDistanceAboveBottom;
+        const int y = qMin(parent->height() - kDistanceAboveBottom, parent->height() - height() - kSideMargin / 2);
         move(x, y);
     }
     show();

@@ -19,6 +19,9 @@
 
 int main(int argc, char** argv)
 {
+    const int information = velto::runInformationOption(argc, argv);
+    if (information >= 0)
+        return information;
     const int protocolOutput = velto::prepareMcpProcess(argc, argv);
     QApplication application(argc, argv);
     velto::applyApplicationIdentity(application);
@@ -47,6 +50,8 @@ int main(int argc, char** argv)
             window->setProperty("suppressErrorDialogs", true);
             velto::runLlmSmoke(window.get(), *window, mode.file);
             break;
+        case velto::RunMode::Help:
+        case velto::RunMode::Version:
         case velto::RunMode::Window:
             if (!mode.file.isEmpty()) {
                 MainWindow* target = window.get();

@@ -16,7 +16,8 @@ constexpr const char kHelpText[] = R"(Commands:
   blends dimension [part]       auto-dimension chamfers/fillets per group
                                 ("4-C2" leg callouts, "R3" fillet radii)
   profile dimension [part] [F-id...]  auto-dimension the machined outer
-                                profile; roughness walls use assembly-CS 累進
+                                profile; roughness walls get assembly-CS
+                                ordinate (cumulative) dimensions
   query <id>                    properties of F<n>/E<n>/V<n>
   measure edge <E>              length of a straight edge
   measure distance <V> <V> [x|y|z] [view] [cs:<id>]  distance between

@@ -11,6 +11,8 @@ packages=(
   libocct-ocaf-dev libocct-visualization-dev libocct-data-exchange-dev
   libdxflib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # A Japanese font: without one a Japanese interface shows boxes.
+  fonts-ipafont-gothic
   python3-ezdxf poppler-utils
   libsecret-1-dev
   gnome-keyring

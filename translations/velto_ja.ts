@@ -914,6 +914,234 @@ Template</source>
         <translation>テンプレート
 保存</translation>
     </message>
+    <message>
+        <source>Velto - STEP Viewer</source>
+        <translation>Velto - STEP ビューア</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>種類</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>値</translation>
+    </message>
+    <message>
+        <source>Part</source>
+        <translation>部品</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>状態</translation>
+    </message>
+    <message>
+        <source>Group</source>
+        <translation>グループ</translation>
+    </message>
+    <message>
+        <source>measure edge E7 | measure distance V1 V2 x | query F3 | show E7 | help</source>
+        <translation>コマンド例: measure edge E7 | measure distance V1 V2 x | query F3 | show E7 | help</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Left click: select | Right drag: rotate | Middle drag: pan | Wheel: zoom</source>
+        <translation>左クリック: 選択 | 右ドラッグ: 回転 | 中ドラッグ: パン | ホイール: ズーム</translation>
+    </message>
+    <message>
+        <source>Tree: click a part to select it | View: buttons on the right | Commands: box below (type help)</source>
+        <translation>ツリー: 部品をクリックで選択 | 表示: 右のボタン | コマンド: 下の入力欄 (help で一覧)</translation>
+    </message>
+    <message>
+        <source>No model loaded</source>
+        <translation>モデルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>Open a STEP file or drag one into the window</source>
+        <translation>STEP ファイルを開くか、ウィンドウにドラッグしてください</translation>
+    </message>
+    <message>
+        <source>Open STEP file</source>
+        <translation>STEP ファイルを開く</translation>
+    </message>
+    <message>
+        <source>Axonometric</source>
+        <translation>等角投影</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation>ファイル</translation>
+    </message>
+    <message>
+        <source>Open STEP...</source>
+        <translation>STEP を開く...</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存</translation>
+    </message>
+    <message>
+        <source>Save As...</source>
+        <translation>名前を付けて保存...</translation>
+    </message>
+    <message>
+        <source>Auto Save</source>
+        <translation>自動保存</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation>終了</translation>
+    </message>
+    <message>
+        <source>Cannot save Velto project</source>
+        <translation>Velto プロジェクトを保存できません</translation>
+    </message>
+    <message>
+        <source>The .vlt project could not be saved:
+%1
+
+Close anyway?</source>
+        <translation>.vlt プロジェクトを保存できませんでした:
+%1
+
+このまま閉じますか?</translation>
+    </message>
+    <message>
+        <source>No file loaded</source>
+        <translation>ファイルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>Loading %1...</source>
+        <translation>%1 を読み込み中...</translation>
+    </message>
+    <message>
+        <source>Canceling STEP import...</source>
+        <translation>STEP の読み込みを中止しています...</translation>
+    </message>
+    <message>
+        <source>STEP import canceled</source>
+        <translation>STEP の読み込みを中止しました</translation>
+    </message>
+    <message>
+        <source>Preparing 3D display...</source>
+        <translation>3D 表示を準備中...</translation>
+    </message>
+    <message>
+        <source>Failed to load STEP file</source>
+        <translation>STEP ファイルを読み込めませんでした</translation>
+    </message>
+    <message>
+        <source>STEP import failed</source>
+        <translation>STEP の読み込みに失敗しました</translation>
+    </message>
+    <message>
+        <source>%1
+
+%2</source>
+        <translation>%1
+
+%2</translation>
+    </message>
+    <message>
+        <source>The STEP file could not be read for its checksum; the .vlt file is protected: %1</source>
+        <translation>チェックサムを求めるための STEP ファイルの読み取りに失敗しました。.vlt ファイルは保護されています: %1</translation>
+    </message>
+    <message>
+        <source>Velto - %1</source>
+        <translation>Velto - %1</translation>
+    </message>
+    <message>
+        <source>%1 | %2 part(s) | loaded in %3 ms%4</source>
+        <translation>%1 | 部品 %2 個 | 読み込み %3 ms%4</translation>
+    </message>
+    <message>
+        <source>Project annotations were not restored; the .vlt file is protected: %1</source>
+        <translation>プロジェクトの注記を復元できませんでした。.vlt ファイルは保護されています: %1</translation>
+    </message>
+    <message>
+        <source> | annotations: %1 exact, %2 recovered, %3 dangling</source>
+        <translation> | 注記: 完全一致 %1、復元 %2、未接続 %3</translation>
+    </message>
+    <message>
+        <source>Canceling current import before loading %1...</source>
+        <translation>%1 を読み込む前に現在の読み込みを中止しています...</translation>
+    </message>
+    <message>
+        <source>STEP file not found</source>
+        <translation>STEP ファイルが見つかりません</translation>
+    </message>
+    <message>
+        <source>The project references a missing STEP file:
+%1</source>
+        <translation>プロジェクトが参照している STEP ファイルがありません:
+%1</translation>
+    </message>
+    <message>
+        <source>Existing .vlt file was not loaded and will not be overwritten: %1</source>
+        <translation>既存の .vlt ファイルは読み込まれず、上書きもされません: %1</translation>
+    </message>
+    <message>
+        <source>Cannot open Velto project</source>
+        <translation>Velto プロジェクトを開けません</translation>
+    </message>
+    <message>
+        <source>Open STEP or Velto project</source>
+        <translation>STEP または Velto プロジェクトを開く</translation>
+    </message>
+    <message>
+        <source>Velto projects (*.vlt);;STEP files (*.step *.stp);;All files (*.*)</source>
+        <translation>Velto プロジェクト (*.vlt);;STEP ファイル (*.step *.stp);;すべてのファイル (*.*)</translation>
+    </message>
+    <message>
+        <source>Failed to save .vlt project: %1</source>
+        <translation>.vlt プロジェクトを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The current .vlt file is protected from overwrite</source>
+        <translation>現在の .vlt ファイルは上書きから保護されています</translation>
+    </message>
+    <message>
+        <source>No STEP model is loaded</source>
+        <translation>STEP モデルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>Project is write-protected</source>
+        <translation>プロジェクトは書き込み禁止です</translation>
+    </message>
+    <message>
+        <source>The current .vlt file cannot be overwritten because it failed to load safely. Use Save As to write a new project file.</source>
+        <translation>現在の .vlt ファイルは安全に読み込めなかったため上書きできません。「名前を付けて保存」で新しいプロジェクトファイルを書き出してください。</translation>
+    </message>
+    <message>
+        <source>Saved %1</source>
+        <translation>%1 を保存しました</translation>
+    </message>
+    <message>
+        <source>Save Velto project as</source>
+        <translation>Velto プロジェクトに名前を付けて保存</translation>
+    </message>
+    <message>
+        <source>Velto projects (*.vlt)</source>
+        <translation>Velto プロジェクト (*.vlt)</translation>
+    </message>
+    <message>
+        <source>Saved as %1; automatic save now uses this file</source>
+        <translation>%1 として保存しました。以後の自動保存はこのファイルに行います</translation>
+    </message>
+    <message>
+        <source>Running: %1</source>
+        <translation>実行中: %1</translation>
+    </message>
 </context>
 <context>
     <name>SurfaceRoughnessSettingsDialog</name>
@@ -1144,6 +1372,48 @@ Template</source>
     <message>
         <source>Edit Text</source>
         <translation>文字編集</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Front</source>
+        <translation>正面</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上面</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右側面</translation>
+    </message>
+    <message>
+        <source>Axonometric</source>
+        <translation>等角投影</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be updated: %1</source>
+        <translation>3D ビューを更新できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be drawn: %1</source>
+        <translation>3D ビューを描画できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be started: %1</source>
+        <translation>3D ビューを開始できませんでした: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velto::ModelSession</name>
+    <message>
+        <source>The model could not be loaded: %1</source>
+        <translation>モデルを読み込めませんでした: %1</translation>
     </message>
 </context>
 </TS>

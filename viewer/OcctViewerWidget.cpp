@@ -9,6 +9,7 @@
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/AnnotationOverlaySupport.h"
 #include "viewer/CameraViewportProjection.h"
+#include "viewer/DisplayMeshing.h"
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/PartPresentation.h"
 #include "viewer/SurfacePicking.h"
@@ -44,25 +45,6 @@
 #include <optional>
 
 namespace {
-
-struct Tessellation {
-    double coefficient;
-    double angleDegrees;
-};
-
-Tessellation tessellationFor(int quality)
-{
-    switch (quality) {
-    case 0:
-        return { 0.01, 30.0 };
-    case 2:
-        return { 0.0002, 12.0 };
-    case 3:
-        return { 0.00005, 8.0 };
-    default:
-        return { 0.001, 20.0 };
-    }
-}
 
 Handle(AIS_Shape)
     auxiliaryLine(const gp_Pnt& from, const gp_Pnt& to, Quantity_NameOfColor colour, Aspect_TypeOfLine type)
@@ -279,7 +261,7 @@ void OcctViewerWidget::applyTessellation()
 {
     if (context.IsNull())
         return;
-    const Tessellation t = tessellationFor(tessellation);
+    const velto::DisplayTessellation t = velto::displayTessellation(tessellation);
     context->DefaultDrawer()->SetDeviationCoefficient(t.coefficient);
     context->DefaultDrawer()->SetDeviationAngle(t.angleDegrees * 0.017453292519943295);
 }
@@ -475,8 +457,8 @@ void OcctViewerWidget::modelLoaded()
     presentHoleCenterlines();
     rebuildWorldAxes();
     updateAutomaticAnnotationScale();
-    if (!context.IsNull())
-        context->UpdateCurrentViewer();
+    // The model is first drawn fitted, in one frame: a draw before the fit
+    // would show it small and off-centre for a moment.
     if (!view.IsNull()) {
         view->SetProj(V3d_XposYnegZpos, Standard_False);
         if (!window.IsNull() && width() > 0 && height() > 0) {
@@ -486,8 +468,10 @@ void OcctViewerWidget::modelLoaded()
             view->ZFitAll(1.0);
             rescaleToPixels();
             view->Redraw();
+        } else {
+            // Not laid out yet: fitted once it has its size.
+            queueResizeAndFit(true);
         }
-        queueResizeAndFit(true);
     }
 }
 

@@ -34,6 +34,22 @@ QRect checkBoxArea(QTreeWidget* tree, QTreeWidgetItem* item)
     return QRect(cell.left() + 2, cell.top(), 22, cell.height());
 }
 
+// Filling the tree is no user action: a report per check box would show
+// every part again, redrawing the view each time.
+TEST(AssemblyTreePanel, FillingTheTreeReportsNothing)
+{
+    AssemblyTreePanel panel;
+    QSignalSpy visibility(&panel, &AssemblyTreePanel::visibilityChanged);
+    QSignalSpy selected(&panel, &AssemblyTreePanel::labelSelected);
+    panel.setNodes(bench());
+    panel.setNodes(bench());
+    EXPECT_EQ(visibility.count(), 0);
+    EXPECT_EQ(selected.count(), 0);
+    // Afterwards a user's change is reported as before.
+    panel.tree()->topLevelItem(0)->child(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_EQ(visibility.count(), 1);
+}
+
 TEST(AssemblyTreePanel, BuildsKindsIconsCheckBoxesAndTwoOpenLevels)
 {
     AssemblyTreePanel panel;

@@ -71,6 +71,30 @@ TEST_F(ChromeTest, ToastWithZeroDurationHidesOnTheNextTurnAndLetsClicksThrough)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isVisible(); }, 2000));
 }
 
+TEST_F(ChromeTest, ToastNeverRunsPastTheWindowEdges)
+{
+    QWidget window;
+    window.resize(1100, 720);
+    window.show();
+    ToastWidget toast(&window);
+    // A command reply cut to 240 characters, one long unbroken word among them.
+    QString reply = QStringLiteral("Commands: list holes blends profile query measure show ");
+    while (reply.size() < 200)
+        reply += QStringLiteral("measure distance V1 V2 x ");
+    reply += QString(40, QLatin1Char('W'));
+    reply = reply.left(240);
+    toast.showMessage(reply, 2200);
+    EXPECT_TRUE(window.rect().contains(toast.geometry()))
+        << toast.geometry().x() << "," << toast.geometry().y() << " " << toast.width() << "x" << toast.height();
+    EXPECT_GT(toast.height(), toast.fontMetrics().height() * 2) << "the long reply is wrapped";
+    EXPECT_EQ(toast.x(), 1100 / 2 - toast.width() / 2);
+
+    // A short message afterwards is a single line again, not the wide box.
+    toast.showMessage("Saved", 2200);
+    EXPECT_LT(toast.width(), 200);
+    EXPECT_EQ(toast.y(), 720 - 80);
+}
+
 // ---- View toolbar
 
 TEST_F(ChromeTest, ViewToolbarButtonsEmitTheirOwnSignalOnce)

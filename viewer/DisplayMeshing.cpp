@@ -1,0 +1,85 @@
+#include "viewer/DisplayMeshing.h"
+
+#include "core/DocumentParts.h"
+
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
+#include <IMeshTools_Parameters.hxx>
+#include <Poly_Triangulation.hxx>
+#include <Prs3d_Drawer.hxx>
+#include <StdPrs_ToolTriangulatedShape.hxx>
+#include <TDF_LabelMap.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <Standard_Failure.hxx>
+
+namespace velto {
+
+DisplayTessellation displayTessellation(int quality)
+{
+    switch (quality) {
+    case 0:
+        return { 0.01, 30.0 };
+    case 2:
+        return { 0.0002, 12.0 };
+    case 3:
+        return { 0.00005, 8.0 };
+    default:
+        return { 0.001, 20.0 };
+    }
+}
+
+bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int quality,
+    const std::shared_ptr<std::atomic_bool>& cancel, const std::function<void(double)>& progress)
+{
+    if (document.IsNull())
+        return true;
+    const std::vector<DocumentLeafPart> leaves = collectLeafParts(document, freeShapes);
+    // The view's drawer as it asks for a part's mesh: a deflection relative
+    // to the part's own size (the shape of its label, as the presentation
+    // holds it), checked again before the part is shaded.
+    const DisplayTessellation tessellation = displayTessellation(quality);
+    Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+    drawer->SetTypeOfDeflection(Aspect_TOD_RELATIVE);
+    drawer->SetDeviationCoefficient(tessellation.coefficient);
+    drawer->SetDeviationAngle(tessellation.angleDegrees * 0.017453292519943295);
+
+    TDF_LabelMap done;
+    std::size_t index = 0;
+    for (const DocumentLeafPart& leaf : leaves) {
+        ++index;
+        if (cancel && cancel->load())
+            return false;
+        if (leaf.label.IsNull() || !done.Add(leaf.label))
+            continue;
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(leaf.label);
+        if (shape.IsNull())
+            continue;
+        try {
+            if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
+                IMeshTools_Parameters parameters;
+                parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+                parameters.Angle = drawer->DeviationAngle();
+                parameters.InParallel = Standard_True;
+                BRepMesh_IncrementalMesh mesher(shape, parameters);
+            }
+            for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+                const TopoDS_Face& face = TopoDS::Face(faces.Current());
+                TopLoc_Location location;
+                const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
+                if (!mesh.IsNull() && !mesh->HasNormals())
+                    StdPrs_ToolTriangulatedShape::ComputeNormals(face, mesh);
+            }
+        } catch (const Standard_Failure&) {
+            // The view meshes the part again when it shows it, and reports
+            // what fails then.
+        }
+        if (progress)
+            progress(static_cast<double>(index) / static_cast<double>(leaves.size()));
+    }
+    return true;
+}
+
+} // namespace velto

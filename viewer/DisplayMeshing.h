@@ -1,0 +1,32 @@
+#pragma once
+
+#include <TDF_LabelSequence.hxx>
+#include <TDocStd_Document.hxx>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+
+namespace velto {
+
+// How finely the 3D view meshes a part at a quality setting (0 coarse .. 3
+// fine): the deviation coefficient relative to the part's size, and the
+// angle in degrees.
+struct DisplayTessellation {
+    double coefficient;
+    double angleDegrees;
+};
+DisplayTessellation displayTessellation(int quality);
+
+// Meshes every leaf part of a document exactly as the 3D view will ask for
+// it when it shows the part at `quality`, with the normals the shading
+// needs, so that showing the model on the GUI thread only turns ready
+// meshes into pictures. Meant for the import thread, before the document is
+// handed over: nothing else may touch the document meanwhile. Parts used by
+// several instances are meshed once; the work runs on several cores.
+// `progress` (may be empty) gets the fraction done after each part. False
+// when `cancel` was raised, the meshes made so far staying on the shapes.
+bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int quality,
+    const std::shared_ptr<std::atomic_bool>& cancel, const std::function<void(double)>& progress);
+
+} // namespace velto

@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <gp_Ax2.hxx>
@@ -52,7 +53,7 @@ std::vector<DimensionRecord> makeRecords(int count)
         const double x = (i % 40) * 25.0 - 500.0;
         const double y = (i / 40) * 25.0 - 300.0;
         DimensionRecord r;
-        r.id = QStringLiteral("d%1").arg(i);
+        r.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         r.placement.hasPlane = true;
         switch (i % 5) {
         case 0:
@@ -93,27 +94,29 @@ std::vector<DimensionRecord> makeRecords(int count)
 }
 
 // One widget for every benchmark: the part and the records are shown once.
+// It goes before the application does.
+std::unique_ptr<OcctViewerWidget> sharedWidget;
+
 OcctViewerWidget* sharedViewer(benchmark::State& state)
 {
-    static std::unique_ptr<OcctViewerWidget> widget;
     static bool ready = false;
-    if (!widget) {
-        widget = std::make_unique<OcctViewerWidget>();
-        widget->resize(1280, 800);
-        widget->show();
+    if (!sharedWidget) {
+        sharedWidget = std::make_unique<OcctViewerWidget>();
+        sharedWidget->resize(1280, 800);
+        sharedWidget->show();
         for (int i = 0; i < 5; ++i)
             QApplication::processEvents();
-        if (!widget->isViewerReady())
+        if (!sharedWidget->isViewerReady())
             return nullptr;
         StepImportResult read = readStepFile(partPath(), nullptr, {});
         QString error;
         int parts = 0;
-        if (!widget->displayModel(read, error, parts)
-            || !widget->setDimensionRecords(makeRecords(1000), DimensionStyle(), &error)) {
+        if (!sharedWidget->displayModel(read, error, parts)
+            || !sharedWidget->setDimensionRecords(makeRecords(1000), DimensionStyle(), &error)) {
             state.SkipWithError(error.toUtf8().constData());
             return nullptr;
         }
-        widget->runCommand(QStringLiteral("view axo"));
+        sharedWidget->runCommand(QStringLiteral("view axo"));
         QApplication::processEvents();
         ready = true;
     }
@@ -121,7 +124,7 @@ OcctViewerWidget* sharedViewer(benchmark::State& state)
         state.SkipWithError("no 3D view: run under xvfb-run with QT_QPA_PLATFORM=xcb");
         return nullptr;
     }
-    return widget.get();
+    return sharedWidget.get();
 }
 
 void BM_StandardViewChange(benchmark::State& state)
@@ -203,5 +206,6 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    sharedWidget.reset();
     return 0;
 }

@@ -111,7 +111,10 @@ bool MainWindow::writeProjectFile(const QString& path, QString* error)
         const QString thumbnailPath = thumbnail.fileName();
         thumbnail.close();
         QString renderError;
-        if (viewer->renderViewportImage(thumbnailPath, 480, 320, renderError)) {
+        // What the view shows now: every save, the automatic one after each
+        // edit among them, comes here, and must neither move the user's
+        // camera nor lay out every annotation again.
+        if (viewer->renderThumbnailImage(thumbnailPath, 480, 320, renderError)) {
             QFile png(thumbnailPath);
             if (png.open(QIODevice::ReadOnly))
                 content.thumbnailPng = png.readAll();

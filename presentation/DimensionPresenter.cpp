@@ -580,6 +580,10 @@ bool DimensionPresenter::setDimensionVisible(const QString& id, bool visible)
     if (found == entries_.end())
         return false;
     Entry& entry = *found;
+    // A view change sets the visibility of every record again; a redraw for
+    // each of a thousand unchanged records stalled it for seconds.
+    if (entry.visible == visible && !context_.IsNull())
+        return true;
     entry.visible = visible;
     if (entry.isProgressiveMember()) {
         QString ignored;

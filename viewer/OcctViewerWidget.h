@@ -227,6 +227,11 @@ public:
     bool renderViewportImage(const QString& path, int width, int height, QString& error);
     // At least 960 x 640, else the widget's size.
     bool saveViewImage(const QString& path, QString& error);
+    // The view as the user sees it now, fitted into a width x height image
+    // written to `path`: no refit, no restyle, nothing drawn on screen, so an
+    // automatic save never moves the camera or stalls on the annotations. A
+    // headless view, which shows nothing, renders as renderViewportImage.
+    bool renderThumbnailImage(const QString& path, int width, int height, QString& error);
 
     // Viewport projection of the live view, in logical pixels.
     gp_Dir viewDirection() const override;

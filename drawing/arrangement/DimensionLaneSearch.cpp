@@ -110,6 +110,26 @@ bool textsClearOfView(const DrawingDimensionGeometry& geometry, const DrawingVie
 
 } // namespace
 
+int lastSearchLane(DimensionSide side, const std::vector<PlacedDimension>& placed)
+{
+    std::vector<int> lanes;
+    for (const PlacedDimension& other : placed) {
+        if (other.side == side && other.lane >= 0)
+            lanes.push_back(other.lane);
+    }
+    std::sort(lanes.begin(), lanes.end());
+    // A dimension that fitted nowhere stands on the last lane or beyond, far
+    // from the others: the lanes held count only as long as they follow one
+    // another closely.
+    int outermost = -1;
+    for (int lane : lanes) {
+        if (lane - outermost > kLanesBeyondPlaced)
+            break;
+        outermost = lane;
+    }
+    return std::min(kLastDimensionLane, outermost + kLanesBeyondPlaced);
+}
+
 std::vector<double> linearTextShiftCandidates(const DimensionLaneSlot& slot, const DimensionStyle& style)
 {
     if (!slot.record || !slot.view)
@@ -143,7 +163,8 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     fallbackLane = -1;
     fallbackScore = 0.0;
     const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
-    const std::vector<double> offsets = laneOffsetsUpTo(kLastDimensionLane, placed, slot, style);
+    const int lastLane = lastSearchLane(slot.side, placed);
+    const std::vector<double> offsets = laneOffsetsUpTo(lastLane, placed, slot, style);
     const QString viewId = slot.view ? slot.view->id : QString();
     // Set once the crossings can no longer change on further lanes: no lane
     // beyond can fit, and only the fallback score is still open.
@@ -151,7 +172,7 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     // A lane trial fails on an occupied lane or a crossing before its
     // geometry matters, and a lane's fallback score is at least its crossings'
     // share: the geometry is built only where it can still decide something.
-    for (int b = 0; b <= kLastDimensionLane; ++b) {
+    for (int b = 0; b <= lastLane; ++b) {
         const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
         const double offset = offsets[std::size_t(b)];
         slot.lane = b;
@@ -401,8 +422,9 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
         PlacedLayoutIndex::Blockers blockers;
         const bool radial = isRadialKind(record.type);
         const LeaderNoteFrame frame = radial ? leaderFrameOfSlot(copy, metrics, value) : LeaderNoteFrame();
-        const std::vector<double> offsets = laneOffsetsUpTo(kLastDimensionLane, placed, walk.slot, style);
-        for (int d = 0; d <= kLastDimensionLane; ++d) {
+        const int lastLane = lastSearchLane(walk.slot.side, placed);
+        const std::vector<double> offsets = laneOffsetsUpTo(lastLane, placed, walk.slot, style);
+        for (int d = 0; d <= lastLane; ++d) {
             const double offset = offsets[std::size_t(d)];
             bool conflictFree = false;
             for (int k = 0; k < static_cast<int>(walk.shifts.size()); ++k) {

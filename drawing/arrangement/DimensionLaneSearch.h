@@ -13,6 +13,20 @@ struct DimensionStyle;
 struct PlanarTextMetrics;
 
 inline constexpr int kLastDimensionLane = 128;
+// How many lanes past the outermost one placed dimensions hold on a side a
+// search still tries there. Beyond the placed dimensions a lane is free and a
+// text clear of theirs, and the extension lines cross the same inner
+// dimension lines on every farther lane: a linear dimension that fits on none
+// of these lanes fits on no farther one, and a label there only lengthens its
+// leader. Walking every lane to the last one for nothing made arranging a
+// few hundred dimensions take seconds.
+inline constexpr int kLanesBeyondPlaced = 4;
+
+// The last lane a search over `side` tries: kLanesBeyondPlaced past the
+// outermost lane held there, counting held lanes only while each lies within
+// kLanesBeyondPlaced of the one before (a dimension that fitted nowhere, left
+// on the last lane, does not stretch the search), at most kLastDimensionLane.
+int lastSearchLane(DimensionSide side, const std::vector<PlacedDimension>& placed);
 
 // Along-shifts that slide a text wider than its span past one end of the
 // dimension line, smallest first, the negative of two equal magnitudes first.

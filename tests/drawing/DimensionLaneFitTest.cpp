@@ -363,6 +363,40 @@ TEST(DimensionLaneSearch, LinearSearchSkipsHeldLanesAndFallsBackToTheOwnSide)
     EXPECT_FALSE(placeLinearDimension(slot, style, metrics, placed, geometry, lane));
 }
 
+// The searches walk four lanes past the outermost lane held on their side,
+// counting held lanes only while each is within four of the one before, so a
+// dimension left far out does not stretch them; at most to lane 128.
+TEST(DimensionLaneSearch, SearchesStopFourLanesPastTheHeldOnes)
+{
+    std::vector<int> everyLane;
+    for (int i = 0; i <= 130; ++i)
+        everyLane.push_back(i);
+    struct Case {
+        const char* name;
+        std::vector<int> topLanes;
+        int last;
+    };
+    const Case cases[] = {
+        { "nothing held", {}, 3 },
+        { "lanes 0 to 2", { 0, 1, 2 }, 6 },
+        { "held out of order", { 2, 0, 1 }, 6 },
+        { "a gap of four", { 0, 4 }, 8 },
+        { "a gap of five", { 0, 5 }, 4 },
+        { "first held lane beyond reach", { 5, 6 }, 3 },
+        { "left on the last lane", { 0, 1, 128 }, 5 },
+        { "every lane held", everyLane, 128 },
+    };
+    for (const Case& c : cases) {
+        std::vector<PlacedDimension> placed;
+        for (int lane : c.topLanes)
+            placed.push_back(placedAt(DimensionSide::Top, lane, 0, 100));
+        // Other sides never count.
+        placed.push_back(placedAt(DimensionSide::Bottom, 40, 0, 100));
+        placed.push_back(placedAt(DimensionSide::Left, 0, 0, 100));
+        EXPECT_EQ(lastSearchLane(DimensionSide::Top, placed), c.last) << c.name;
+    }
+}
+
 TEST(DimensionLaneSearch, LinearSearchWalksPastCrossingsThatEndFartherOut)
 {
     const DrawingView view = boxView();

@@ -1,9 +1,10 @@
 // The lane searches prune, index and walk the sides in parallel; none of that
 // may change where a dimension goes. Here every candidate of the rules is
 // tried and scored in the plainest way, straight from the rules (plain loops
-// over every placed dimension, every lane walked, no early stop other than
-// the rules' own), and the searches must choose exactly the same, to the last
-// bit of the text position, in a busy seeded view.
+// over every placed dimension, every lane up to the searches' bound walked,
+// no early stop other than the rules' own), and the searches must choose
+// exactly the same, to the last bit of the text position, in a busy seeded
+// view.
 
 #include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/arrangement/DimensionLaneSearch.h"
@@ -211,7 +212,7 @@ std::optional<RuleChoice> labelByTheRule(DimensionRecord& record, const DrawingV
         if (!sideSlot.noDirection)
             continue;
         const std::vector<double> shifts = labelShiftCandidates(sideSlot, style, placed);
-        for (int lane = 0; lane <= kLastDimensionLane; ++lane) {
+        for (int lane = 0; lane <= lastSearchLane(side, placed); ++lane) {
             bool conflictFree = false;
             for (double shift : shifts) {
                 DimensionLaneSlot trial = sideSlot;
@@ -290,7 +291,7 @@ LinearOutcome linearByTheRule(
         outcome.flyout = at.record->placement.flyout;
         return outcome;
     };
-    for (int lane = 0; lane <= kLastDimensionLane; ++lane) {
+    for (int lane = 0; lane <= lastSearchLane(slot.side, placed); ++lane) {
         DrawingDimensionGeometry geometry;
         if (tryDimensionLane(slot, lane, 0.0, style, metrics, placed, geometry)) {
             outcome.found = true;

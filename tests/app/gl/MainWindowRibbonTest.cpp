@@ -618,6 +618,11 @@ TEST(MainWindowRibbon, JapaneseTabsFindTheirGroups)
         RibbonButton* progressive = window->ribbonWidget()->button(QStringLiteral("d-progressive"));
         if (progressive)
             EXPECT_EQ(progressive->text().toStdString(), "累進寸法");
+        QMenu* measure = menuNamed(*window, QStringLiteral("計測"));
+        ASSERT_NE(measure, nullptr);
+        QAction* precision = entry(measure, QStringLiteral("精度"));
+        ASSERT_TRUE(precision && precision->menu());
+        EXPECT_EQ(stripped(precision->menu()->actions().at(2)->text()).toStdString(), "小数 2 桁");
         if (!dir.isEmpty())
             writeTabs(*window, dir, QStringLiteral("ribbon-ja"));
     }

@@ -12,6 +12,8 @@
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
 #include "app/TsTranslator.h"
+#include "app/theme/ThemeManager.h"
+#include "app/theme/ThemeStyleSheets.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -649,4 +651,22 @@ TEST(MainWindowRibbon, AssistantButtonTogglesItsWindow)
     QTest::mouseClick(chat, Qt::LeftButton);
     EXPECT_EQ(window->assistantWindowWidget(), assistant);
     EXPECT_TRUE(assistant->isVisible());
+}
+
+// A new accent reaches the application's style sheet and the ribbon at once,
+// and the ribbon keeps the marks the user set.
+TEST(MainWindowRibbon, ThemeChangesRestyleTheChromeKeepingChecks)
+{
+    auto window = shownWindow();
+    velto::theme::Manager& theme = velto::theme::Manager::instance();
+    const QColor before = theme.accent();
+    const QColor accent(0x2e, 0x8b, 0x57);
+    click(*window, "m-dist");
+    ASSERT_TRUE(isChecked(*window, "m-dist"));
+
+    theme.setAccent(accent);
+    EXPECT_EQ(qApp->styleSheet(), velto::theme::applicationStyleSheet());
+    EXPECT_TRUE(isChecked(*window, "m-dist"));
+    EXPECT_TRUE(ribbonButton(*window, "m-dist")->styleSheet().contains(accent.name()));
+    theme.setAccent(before);
 }

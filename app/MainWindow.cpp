@@ -114,6 +114,7 @@ MainWindow::MainWindow(QWidget* parent)
 
     connect(titleBar, &TitleBarWidget::openClicked, this, &MainWindow::openFileDialog);
     connect(titleBar, &TitleBarWidget::saveClicked, this, &MainWindow::saveProject);
+    connectCommandSignals();
     connect(tabStrip, &TabStripWidget::currentTabChanged, this, &MainWindow::showRibbonTab);
     connect(assemblyTree, &AssemblyTreePanel::labelSelected, this,
         [this](const QString& entry) { viewer->selectLabel(entry); });
@@ -251,13 +252,5 @@ void MainWindow::buildMenus()
         menu->addAction(tr("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), this, &MainWindow::resetToEmptyState);
         menu->addAction(tr("Exit"), QKeySequence(Qt::CTRL | Qt::Key_Q), this, &QWidget::close);
     });
-}
-
-void MainWindow::buildRibbon()
-{
-}
-
-void MainWindow::showRibbonTab(const QString& title)
-{
-    currentRibbonTab = title;
+    buildCommandMenus();
 }

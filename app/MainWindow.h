@@ -1,12 +1,15 @@
 #pragma once
 
+#include "app/RibbonItem.h"
 #include "assistant/ToolContext.h"
 #include "core/StepReader.h"
 #include "project/ProjectData.h"
 #include "project/SourceIdentity.h"
+#include "viewer/MeasureMode.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
+#include <QMap>
 #include <QPointer>
 #include <QString>
 
@@ -14,13 +17,16 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class AssemblyTreePanel;
+class AssistantWidget;
 class LeftSidebarWidget;
 class MenuBarWidget;
 class OcctViewerWidget;
 class QLabel;
 class QLineEdit;
+class QMenu;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -31,7 +37,9 @@ class RibbonWidget;
 class TabStripWidget;
 class TitleBarWidget;
 class ToastWidget;
+class TweaksPanel;
 class ViewToolbarWidget;
+struct RibbonMenuEntry;
 
 namespace velto {
 class FrameTemplateLibrary;
@@ -98,6 +106,29 @@ public:
     void resetToEmptyState();
     void runCommandLine();
 
+    // The ribbon's, the menus' and the title bar's commands.
+    void onRibbonCommand(const QString& id, bool checked);
+    void onRibbonMenuRequested(const QString& id, const QPoint& globalPos);
+    void activateMeasureTool(const QString& id, velto::MeasureMode mode);
+    void setDetailLevel(int level);
+    void runHoleDimensioning();
+    void runOverallDimension();
+    void onComponentToggled(const QString& labelEntry, bool visible);
+    void setDecimalPrecision(int digits);
+    void setLanguage(const QString& code);
+    void showAppearancePanel();
+    void showAssistantSettings();
+    void editDimensionProfile();
+    void editSurfaceRoughnessSettings();
+    void showAssistant();
+    void undo();
+    void redo();
+    void showHelp();
+    void showSourcePath();
+    void applyTheme();
+    // The separate window of the assistant panel; null until first shown.
+    QWidget* assistantWindowWidget() const { return assistantWindow; }
+
     // What the window shows and holds, for the tool executor and for tests.
     OcctViewerWidget* viewerWidget() const { return viewer; }
     QLineEdit* commandLineEdit() const { return commandLine; }
@@ -105,6 +136,13 @@ public:
     QWidget* emptyStateWidget() const { return emptyState; }
     QLabel* viewBadge() const { return viewLabel; }
     AssemblyTreePanel* assemblyTreePanel() const { return assemblyTree; }
+    RibbonWidget* ribbonWidget() const { return ribbon; }
+    MenuBarWidget* menuBarWidget() const { return menuBar; }
+    TitleBarWidget* titleBarWidget() const { return titleBar; }
+    TabStripWidget* tabStripWidget() const { return tabStrip; }
+    QMenu* profileDimensionMenu() const { return profileDimsMenu; }
+    QMenu* frameTemplateMenu() const { return frameMenu; }
+    QMenu* titleBlockMenu() const { return titleBlockPopup; }
     const QString& currentStepPath() const { return stepPath; }
     const QString& currentProjectPath() const { return projectPath; }
     bool isProjectWritable() const { return projectWritable; }
@@ -139,6 +177,28 @@ private:
     void buildRibbon();
     void showRibbonTab(const QString& title);
     void installViewerCallbacks();
+    void connectCommandSignals();
+    void buildCommandMenus();
+    void populateEditMenu(QMenu* menu);
+    void populateViewMenu(QMenu* menu);
+    void populateMeasureMenu(QMenu* menu);
+    void populateSettingsMenu(QMenu* menu);
+    QMenu* makeRibbonMenu(const QColor& tint, const QList<RibbonMenuEntry>& entries);
+
+    // Ribbon dispatch.
+    bool runDrawingRibbonCommand(const QString& id);
+    void onRibbonMenuCommand(QMenu* menu, const QString& id, bool checked);
+    void chooseDetailLevel(const QString& id, int level);
+    void promptProgressiveDimension();
+    void refreshRecognition();
+    void exportDimensions(const QString& filter, const QString& lineTemplate);
+    void setAllPartsVisible(bool visible);
+    void showComponentsMenu(const QPoint& globalPos);
+    void editHoleRules();
+    void editBentSheetCatalog();
+    void editBoxSectionCatalog();
+    void showToast(const QString& text);
+    QString runConsoleLine(const QString& line);
 
     // Import.
     void startStepImport(const QString& path);
@@ -227,4 +287,13 @@ private:
     bool savePending = false;
     bool useFrameTemplate = true;
     QString currentRibbonTab;
+    // Tab title to its groups, filled once by buildRibbon. The window's own,
+    // not the process's: its items point at this window's pop-up menus.
+    QMap<QString, std::vector<RibbonGroup>> ribbonTabs;
+    QMenu* profileDimsMenu = nullptr;
+    QMenu* frameMenu = nullptr;
+    QMenu* titleBlockPopup = nullptr;
+    TweaksPanel* tweaksPanel = nullptr;
+    QPointer<QWidget> assistantWindow;
+    QPointer<AssistantWidget> assistantPanel;
 };

@@ -296,3 +296,9 @@ void TitleBarWidget::mouseDoubleClickEvent(QMouseEvent* event)
     toggleMaximize();
     event->accept();
 }
+
+void TitleBarWidget::setUndoRedoEnabled(bool enabled)
+{
+    m_undoButton->setEnabled(enabled);
+    m_redoButton->setEnabled(enabled);
+}

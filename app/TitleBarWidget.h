@@ -26,6 +26,9 @@ public:
     void setFileName(const QString& fileName);
     // Re-applies the accent-bound look of the embedded menu bar.
     void restyle();
+    // Undo and Redo start disabled (a disabled button emits nothing); the
+    // window that answers them enables them.
+    void setUndoRedoEnabled(bool enabled);
 
     bool isMenuShown() const { return m_menuShown; }
 

@@ -453,6 +453,246 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message numerus="yes">
+        <source>%n decimal(s)</source>
+        <translation><numerusform>小数 %n 桁</numerusform></translation>
+    </message>
+    <message>
+        <source>0 (integer)</source>
+        <translation>0 (整数)</translation>
+    </message>
+    <message>
+        <source>AI Assistant...</source>
+        <translation>AI アシスタント...</translation>
+    </message>
+    <message>
+        <source>All components hidden</source>
+        <translation>すべての部品を非表示にしました</translation>
+    </message>
+    <message>
+        <source>All components shown</source>
+        <translation>すべての部品を表示しました</translation>
+    </message>
+    <message>
+        <source>Annotation positions reset</source>
+        <translation>注記の位置をリセットしました</translation>
+    </message>
+    <message>
+        <source>Appearance...</source>
+        <translation>外観...</translation>
+    </message>
+    <message>
+        <source>Assembly placement: click the base part, then each part to place. Enter commits the dimensions, Esc skips/exits.</source>
+        <translation>アセンブリ配置: 基準部品をクリックし、続けて配置する部品をクリックします。Enter で寸法を確定、Esc でスキップ/終了します。</translation>
+    </message>
+    <message>
+        <source>Assistant</source>
+        <translation>アシスタント</translation>
+    </message>
+    <message>
+        <source>Axis:</source>
+        <translation>軸:</translation>
+    </message>
+    <message>
+        <source>Box-section catalog updated (%1 profiles)</source>
+        <translation>角形鋼管カタログを更新しました (%1 件)</translation>
+    </message>
+    <message>
+        <source>CSV files (*.csv)</source>
+        <translation>CSV ファイル (*.csv)</translation>
+    </message>
+    <message>
+        <source>Cleared all dimensions and annotations</source>
+        <translation>すべての寸法と注記を消去しました</translation>
+    </message>
+    <message>
+        <source>Datum and target vertex IDs (e.g. V1 V4 V7):</source>
+        <translation>基準と対象の頂点 ID (例: V1 V4 V7):</translation>
+    </message>
+    <message>
+        <source>Detail Level</source>
+        <translation>表示品質</translation>
+    </message>
+    <message>
+        <source>Detail level updated</source>
+        <translation>表示品質を更新しました</translation>
+    </message>
+    <message>
+        <source>Dimension Holes</source>
+        <translation>穴寸法</translation>
+    </message>
+    <message>
+        <source>Dimension Profile...</source>
+        <translation>寸法プロファイル...</translation>
+    </message>
+    <message>
+        <source>Edge Length</source>
+        <translation>エッジ長さ</translation>
+    </message>
+    <message>
+        <source>Edit Value: click a dimension to change its value</source>
+        <translation>値の編集: 寸法をクリックして値を変更します</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Export Dimensions</source>
+        <translation>寸法のエクスポート</translation>
+    </message>
+    <message>
+        <source>Face area: type e.g. 'measure area F3' in the Command box</source>
+        <translation>面積: コマンド欄に 'measure area F3' のように入力します</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>全体表示</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>正面</translation>
+    </message>
+    <message>
+        <source>Hole Centerlines</source>
+        <translation>穴の中心線</translation>
+    </message>
+    <message>
+        <source>Hole Table</source>
+        <translation>穴一覧</translation>
+    </message>
+    <message>
+        <source>Hole dimensions %1</source>
+        <translation>穴寸法 %1</translation>
+    </message>
+    <message>
+        <source>Hole recognition rules updated</source>
+        <translation>穴認識ルールを更新しました</translation>
+    </message>
+    <message>
+        <source>JSON files (*.json)</source>
+        <translation>JSON ファイル (*.json)</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>Language</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Language will change after restart</source>
+        <translation>言語は再起動後に切り替わります</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>計測</translation>
+    </message>
+    <message>
+        <source>Nothing to redo</source>
+        <translation>やり直す操作はありません</translation>
+    </message>
+    <message>
+        <source>Nothing to undo</source>
+        <translation>元に戻す操作はありません</translation>
+    </message>
+    <message>
+        <source>Origin Axes</source>
+        <translation>原点軸</translation>
+    </message>
+    <message>
+        <source>Part volume: type e.g. 'measure volume' in the Command box</source>
+        <translation>部品体積: コマンド欄に 'measure volume' のように入力します</translation>
+    </message>
+    <message>
+        <source>Precision</source>
+        <translation>精度</translation>
+    </message>
+    <message>
+        <source>Progressive Dimension</source>
+        <translation>累進寸法</translation>
+    </message>
+    <message>
+        <source>Re-tessellating model...</source>
+        <translation>モデルを再分割しています...</translation>
+    </message>
+    <message>
+        <source>Redo Dimension Edit</source>
+        <translation>寸法編集をやり直す</translation>
+    </message>
+    <message>
+        <source>Redo Surface Roughness Edit</source>
+        <translation>表面粗さ編集をやり直す</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右面</translation>
+    </message>
+    <message>
+        <source>Settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Shape recognition refreshed</source>
+        <translation>形状認識を更新しました</translation>
+    </message>
+    <message>
+        <source>Sheet-thickness catalog updated (%1 entries)</source>
+        <translation>板厚カタログを更新しました (%1 件)</translation>
+    </message>
+    <message>
+        <source>Show Dimensions</source>
+        <translation>寸法を表示</translation>
+    </message>
+    <message>
+        <source>Show Edges</source>
+        <translation>エッジを表示</translation>
+    </message>
+    <message>
+        <source>Smart Measure</source>
+        <translation>スマート計測</translation>
+    </message>
+    <message>
+        <source>Surface Roughness...</source>
+        <translation>表面粗さ...</translation>
+    </message>
+    <message>
+        <source>System default</source>
+        <translation>システムの既定</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上面</translation>
+    </message>
+    <message>
+        <source>Undo Dimension Edit</source>
+        <translation>寸法編集を元に戻す</translation>
+    </message>
+    <message>
+        <source>Undo Surface Roughness Edit</source>
+        <translation>表面粗さ編集を元に戻す</translation>
+    </message>
+    <message>
+        <source>Velto Help</source>
+        <translation>Velto ヘルプ</translation>
+    </message>
+    <message>
+        <source>Very Fine</source>
+        <translation>非常に細かい</translation>
+    </message>
+    <message>
+        <source>View</source>
+        <translation>表示</translation>
+    </message>
+    <message>
+        <source>off</source>
+        <translation>オフ</translation>
+    </message>
+    <message>
+        <source>on</source>
+        <translation>オン</translation>
+    </message>
     <message>
         <source>DIMENSION</source>
         <translation>寸法</translation>

@@ -1,0 +1,672 @@
+// The ribbon, the menu bar's menus and the title bar's actions of the main
+// window, clicked as a user clicks them, on a virtual X server.
+// VELTO_SCREENSHOT_DIR=<dir> also writes every ribbon tab (light theme, then
+// Japanese) and a list of what each button and menu entry did, for a person
+// to look at.
+#include "app/MainWindow.h"
+
+#include "app/MenuBarWidget.h"
+#include "app/RibbonButton.h"
+#include "app/RibbonWidget.h"
+#include "app/TabStripWidget.h"
+#include "app/TitleBarWidget.h"
+#include "app/ToastWidget.h"
+#include "app/TsTranslator.h"
+#include "app/theme/ThemeManager.h"
+#include "app/theme/ThemeStyleSheets.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextStream>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidgetAction>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+using velto::test::tempPath;
+using Mode = OcctViewerWidget::MeasureMode;
+
+namespace {
+
+constexpr int kImportTimeoutMs = 60000;
+constexpr int kModalTimeoutMs = 20000;
+
+std::unique_ptr<MainWindow> shownWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+// A block with two holes on one line (see makeBoxWithHoles), opened as a user
+// opens it.
+std::unique_ptr<MainWindow> windowWithHoledBlock()
+{
+    const QString path = tempPath(QStringLiteral("holed block.step"));
+    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+    auto window = shownWindow();
+    window->openFile(path);
+    QElapsedTimer clock;
+    clock.start();
+    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
+    return window;
+}
+
+QStringList idsOf(const std::vector<RibbonGroup>& groups)
+{
+    QStringList ids;
+    for (const RibbonGroup& group : groups) {
+        for (const RibbonItem& item : group.items)
+            ids << item.id;
+    }
+    return ids;
+}
+
+void selectTab(MainWindow& window, const QString& title)
+{
+    for (QToolButton* button : window.tabStripWidget()->findChildren<QToolButton*>()) {
+        if (button->text() == title) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << title.toStdString();
+}
+
+RibbonButton* ribbonButton(MainWindow& window, const char* id)
+{
+    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
+    EXPECT_NE(button, nullptr) << id;
+    return button;
+}
+
+void click(MainWindow& window, const char* id)
+{
+    if (RibbonButton* button = ribbonButton(window, id))
+        button->click();
+}
+
+bool isChecked(MainWindow& window, const char* id)
+{
+    RibbonButton* button = ribbonButton(window, id);
+    return button && button->isChecked();
+}
+
+QString toastText(const MainWindow& window)
+{
+    return window.toastWidget()->text();
+}
+
+QString stripped(QString text)
+{
+    return text.remove(QLatin1Char('&'));
+}
+
+QMenu* menuNamed(MainWindow& window, const QString& title)
+{
+    for (QToolButton* button : window.menuBarWidget()->menuButtons()) {
+        if (button->text() == title)
+            return button->menu();
+    }
+    return nullptr;
+}
+
+QAction* entry(QMenu* menu, const QString& text)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction* action : menu->actions()) {
+        if (stripped(action->text()) == text)
+            return action;
+    }
+    return nullptr;
+}
+
+QList<RibbonButton*> menuButtons(QMenu* menu)
+{
+    QList<RibbonButton*> buttons;
+    if (!menu)
+        return buttons;
+    for (QAction* action : menu->actions()) {
+        if (auto* widgetAction = qobject_cast<QWidgetAction*>(action))
+            buttons << qobject_cast<RibbonButton*>(widgetAction->defaultWidget());
+    }
+    return buttons;
+}
+
+// Answers the next modal dialog or pop-up menu with `answer` (by default it
+// is cancelled) and keeps its title. The poll runs on a timer the closer
+// owns, so it ends with the closer, and gives up after the bound.
+struct ModalCloser {
+    QString title;
+    std::function<void(QWidget*)> answer;
+    void arm()
+    {
+        title.clear();
+        waited.start();
+        poller.setInterval(30);
+        QObject::disconnect(&poller, nullptr, nullptr, nullptr);
+        QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
+        poller.start();
+    }
+    void disarm() { poller.stop(); }
+    void poll()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            modal = QApplication::activePopupWidget();
+        if (!modal) {
+            if (waited.elapsed() > kModalTimeoutMs)
+                poller.stop();
+            return;
+        }
+        poller.stop();
+        title = modal->windowTitle();
+        if (auto* menu = qobject_cast<QMenu*>(modal))
+            title = QStringLiteral("menu of %1 entries").arg(menu->actions().size());
+        if (answer)
+            answer(modal);
+        else if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        else
+            modal->close();
+    }
+
+private:
+    QTimer poller;
+    QElapsedTimer waited;
+};
+
+bool hasProgressiveRecord(const OcctViewerWidget& viewer)
+{
+    for (const velto::DimensionRecord& record : viewer.dimensionRecords()) {
+        if (record.groupType == velto::DimensionGroupType::Progressive)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The tabs' contents, their initial check marks, the pop-up menus and the
+// drawing tab's ink, on a window without a model.
+TEST(MainWindowRibbon, TabsHoldTheirButtonsMenusAndInitialChecks)
+{
+    auto window = shownWindow();
+    RibbonWidget* ribbon = window->ribbonWidget();
+
+    EXPECT_EQ(idsOf(ribbon->groups()).join(' ').toStdString(),
+        "d-auto-dim m-smart d-holes d-blends d-profile-dim d-progressive d-arrange m-dist m-center m-radius m-dia "
+        "m-angle m-assembly e-note e-rough d-json d-csv");
+
+    // The Profile Dims split button carries one untinted "Overall" button.
+    RibbonButton* profile = ribbonButton(*window, "d-profile-dim");
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->menu(), window->profileDimensionMenu());
+    const QList<RibbonButton*> overall = menuButtons(window->profileDimensionMenu());
+    ASSERT_EQ(overall.size(), 1);
+    EXPECT_EQ(overall.front()->commandId().toStdString(), "d-overall");
+    EXPECT_EQ(overall.front()->text().toStdString(), "Overall");
+
+    selectTab(*window, QStringLiteral("EDIT"));
+    EXPECT_TRUE(isChecked(*window, "e-position"));
+    EXPECT_FALSE(isChecked(*window, "e-text"));
+
+    selectTab(*window, QStringLiteral("VIEW"));
+    for (const char* id : { "dimensions", "holedims", "edges", "q-normal" })
+        EXPECT_TRUE(isChecked(*window, id)) << id;
+    for (const char* id : { "centerlines", "q-coarse", "q-fine", "q-veryfine" })
+        EXPECT_FALSE(isChecked(*window, id)) << id;
+    // A tab switch brings back the initial marks, whatever was clicked.
+    click(*window, "dimensions");
+    click(*window, "q-fine");
+    EXPECT_FALSE(isChecked(*window, "dimensions"));
+    EXPECT_FALSE(isChecked(*window, "q-normal"));
+    selectTab(*window, QStringLiteral("EDIT"));
+    selectTab(*window, QStringLiteral("VIEW"));
+    EXPECT_TRUE(isChecked(*window, "dimensions"));
+    EXPECT_TRUE(isChecked(*window, "q-normal"));
+    EXPECT_FALSE(isChecked(*window, "q-fine"));
+
+    // Every icon is a resource; only the drawing tab is inked #153a72.
+    const QStringList tabs { "DIMENSION", "EDIT", "VIEW", "MEASURE", "RECOGNIZE", "2D DRAWING" };
+    for (const QString& tab : tabs) {
+        selectTab(*window, tab);
+        ASSERT_FALSE(ribbon->groups().empty()) << tab.toStdString();
+        for (const RibbonGroup& group : ribbon->groups()) {
+            for (const RibbonItem& item : group.items) {
+                EXPECT_TRUE(QFile::exists(item.iconPath)) << item.iconPath.toStdString();
+                if (tab == QLatin1String("2D DRAWING"))
+                    EXPECT_EQ(item.tint, QColor(0x15, 0x3a, 0x72)) << item.id.toStdString();
+                else
+                    EXPECT_FALSE(item.tint.isValid()) << item.id.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(ribbonButton(*window, "2d-frame-use")->menu(), window->frameTemplateMenu());
+    EXPECT_EQ(ribbonButton(*window, "tb-values")->menu(), window->titleBlockMenu());
+    QStringList frameIds;
+    for (RibbonButton* button : menuButtons(window->frameTemplateMenu()))
+        frameIds << button->commandId();
+    EXPECT_EQ(frameIds.join(' ').toStdString(), "2d-frame-folder 2d-frame-reload 2d-frame-unlock 2d-frame-reset");
+    QStringList blockIds;
+    for (RibbonButton* button : menuButtons(window->titleBlockMenu()))
+        blockIds << button->commandId() + (button->isCheckable() ? "*" : "");
+    EXPECT_EQ(
+        blockIds.join(' ').toStdString(), "tb-layout tb-choose tb-edit-tmpl* tb-add-field tb-del-field tb-save-tmpl");
+}
+
+// The measuring and editing tools switch the viewer's mode and keep their
+// two exclusive groups apart; an id nobody answers is named in the toast.
+TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
+{
+    auto window = windowWithHoledBlock();
+    OcctViewerWidget* viewer = window->viewerWidget();
+
+    click(*window, "m-dist");
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::PointDistance);
+    EXPECT_TRUE(isChecked(*window, "m-dist"));
+
+    click(*window, "e-note");
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::LeaderNote);
+    EXPECT_TRUE(isChecked(*window, "e-note"));
+    for (const char* id : { "m-smart", "m-dist", "m-center", "m-radius", "m-dia", "m-angle", "m-assembly" })
+        EXPECT_FALSE(isChecked(*window, id)) << id;
+
+    // A measuring tool leaves the edit group alone.
+    click(*window, "m-center");
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::CircleCenterDistance);
+    EXPECT_TRUE(isChecked(*window, "m-center"));
+    EXPECT_TRUE(isChecked(*window, "e-note"));
+
+    click(*window, "e-rough");
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::SurfaceRoughness);
+    EXPECT_FALSE(isChecked(*window, "e-note"));
+
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-area");
+    // The mode stays; only the button and the hint change.
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::SurfaceRoughness);
+    EXPECT_TRUE(isChecked(*window, "m-area"));
+    EXPECT_EQ(toastText(*window).toStdString(), "Face area: type e.g. 'measure area F3' in the Command box");
+
+    selectTab(*window, QStringLiteral("EDIT"));
+    click(*window, "e-text");
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
+    EXPECT_EQ(toastText(*window).toStdString(), "Edit Value: click a dimension to change its value");
+
+    selectTab(*window, QStringLiteral("VIEW"));
+    click(*window, "q-coarse");
+    EXPECT_EQ(viewer->tessellationQuality(), 0);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "Detail level updated");
+    click(*window, "holedims");
+    EXPECT_EQ(toastText(*window).toStdString(), "Hole dimensions off");
+
+    window->onRibbonCommand(QStringLiteral("no-such-command"), false);
+    EXPECT_EQ(toastText(*window).toStdString(), "no-such-command");
+    // The drawing page's ids are not answered here yet.
+    selectTab(*window, QStringLiteral("2D DRAWING"));
+    click(*window, "2d-line");
+    EXPECT_EQ(toastText(*window).toStdString(), "2d-line");
+}
+
+// One reading of the stored hole position style everywhere: any letter case
+// of "progressive" dimensions the holes progressively, from the ribbon and
+// from the Measure menu alike.
+TEST(MainWindowRibbon, HoleDimensioningFollowsTheStoredPositionStyle)
+{
+    auto window = windowWithHoledBlock();
+    OcctViewerWidget* viewer = window->viewerWidget();
+    struct Case {
+        const char* stored;
+        bool progressive;
+    };
+    for (const Case& c : { Case { "point-distance", false }, Case { "Progressive", true }, Case { "progressive", true },
+             Case { "sideways", false } }) {
+        SCOPED_TRACE(c.stored);
+        QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromLatin1(c.stored));
+        click(*window, "d-holes");
+        EXPECT_FALSE(viewer->dimensionRecords().empty());
+        EXPECT_EQ(hasProgressiveRecord(*viewer), c.progressive);
+        EXPECT_FALSE(toastText(*window).isEmpty());
+        viewer->clearDimensions();
+
+        QAction* dimensionHoles
+            = entry(menuNamed(*window, QStringLiteral("Measure")), QStringLiteral("Dimension Holes"));
+        ASSERT_NE(dimensionHoles, nullptr);
+        dimensionHoles->trigger();
+        EXPECT_EQ(hasProgressiveRecord(*viewer), c.progressive);
+        viewer->clearDimensions();
+    }
+}
+
+// Dimensions go out through the save dialog: cancelled, nothing runs; a path
+// with a blank reaches the export line whole.
+TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
+{
+    auto window = windowWithHoledBlock();
+    click(*window, "d-holes");
+    ASSERT_FALSE(window->viewerWidget()->dimensionRecords().empty());
+    window->toastWidget()->setText(QStringLiteral("before"));
+
+    ModalCloser closer;
+    closer.arm();
+    click(*window, "d-json");
+    EXPECT_EQ(closer.title.toStdString(), "Export Dimensions");
+    EXPECT_EQ(toastText(*window).toStdString(), "before");
+
+    const QString path = tempPath(QStringLiteral("hole dims.csv"));
+    closer.answer = [&path](QWidget* modal) {
+        auto* dialog = qobject_cast<QFileDialog*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->selectFile(path);
+        QMetaObject::invokeMethod(dialog, "accept");
+    };
+    closer.arm();
+    click(*window, "d-csv");
+    ASSERT_TRUE(QFile::exists(path)) << toastText(*window).toStdString();
+    EXPECT_TRUE(toastText(*window).contains(path)) << toastText(*window).toStdString();
+    QFile csv(path);
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    // A header and one line per dimension.
+    EXPECT_EQ(QString::fromUtf8(csv.readAll()).trimmed().split('\n').size(),
+        static_cast<int>(window->viewerWidget()->dimensionRecords().size()) + 1);
+}
+
+// The Settings and Measure menus read their marks from the stored settings
+// and store the user's choice; the title bar's Undo answers an empty stack.
+TEST(MainWindowRibbon, MenusKeepTheirSettingsAndTitleBarUndoAnswers)
+{
+    QSettings().setValue(QStringLiteral("ui/language"), QStringLiteral("JA"));
+    auto window = shownWindow();
+
+    QStringList titles;
+    for (QToolButton* button : window->menuBarWidget()->menuButtons())
+        titles << button->text();
+    EXPECT_EQ(titles.join(' ').toStdString(), "File Edit View Measure Settings");
+
+    QToolButton* undo = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("undoButton"));
+    QToolButton* redo = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("redoButton"));
+    ASSERT_TRUE(undo && redo);
+    ASSERT_TRUE(undo->isEnabled());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_EQ(toastText(*window).toStdString(), "Nothing to undo");
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_EQ(toastText(*window).toStdString(), "Nothing to redo");
+
+    QMenu* settings = menuNamed(*window, QStringLiteral("Settings"));
+    QAction* languageEntry = entry(settings, QStringLiteral("Language"));
+    ASSERT_NE(languageEntry, nullptr);
+    QMenu* language = languageEntry->menu();
+    ASSERT_NE(language, nullptr);
+    EXPECT_TRUE(entry(language, QStringLiteral("Japanese"))->isChecked());
+    EXPECT_FALSE(entry(language, QStringLiteral("English"))->isChecked());
+    entry(language, QStringLiteral("English"))->trigger();
+    EXPECT_EQ(QSettings().value(QStringLiteral("ui/language")).toString().toStdString(), "en");
+    entry(language, QStringLiteral("Japanese"))->trigger();
+    EXPECT_EQ(QSettings().value(QStringLiteral("ui/language")).toString().toStdString(), "ja");
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "Language will change after restart");
+    EXPECT_EQ(toastText(*window).toStdString(), "Language will change after restart");
+    // Nothing is translated before a restart.
+    EXPECT_EQ(titles.front().toStdString(), "File");
+
+    QMenu* precision = entry(menuNamed(*window, QStringLiteral("Measure")), QStringLiteral("Precision"))->menu();
+    ASSERT_NE(precision, nullptr);
+    QStringList precisionTexts;
+    for (QAction* action : precision->actions())
+        precisionTexts << stripped(action->text()) + (action->isChecked() ? "*" : "");
+    EXPECT_EQ(precisionTexts.join('|').toStdString(), "0 (integer)|1 decimal(s)*|2 decimal(s)|3 decimal(s)");
+    precision->actions().at(3)->trigger();
+    EXPECT_EQ(window->viewerWidget()->dimensionStyle().precision, 3);
+    // Both keys, so that a saved dimension profile does not win at restart.
+    EXPECT_EQ(QSettings().value(QStringLiteral("dimensions/decimalPrecision")).toInt(), 3);
+    EXPECT_EQ(QSettings().value(QStringLiteral("dimensionProfile/format/precision")).toInt(), 3);
+}
+
+// Title-bar Undo and Redo step through the dimension edits; switching Auto
+// Save off right after an edit drops the save that edit asked for.
+TEST(MainWindowRibbon, UndoRedoAndAutoSaveOffOnALoadedPart)
+{
+    auto window = windowWithHoledBlock();
+    OcctViewerWidget* viewer = window->viewerWidget();
+    click(*window, "d-holes");
+    const std::size_t made = viewer->dimensionRecords().size();
+    ASSERT_GT(made, 0u);
+    ASSERT_TRUE(window->isAutoSaveScheduled());
+
+    QAction* autoSave = entry(menuNamed(*window, QStringLiteral("File")), QStringLiteral("Auto Save"));
+    ASSERT_NE(autoSave, nullptr);
+    EXPECT_TRUE(autoSave->isChecked());
+    autoSave->trigger();
+    EXPECT_FALSE(window->isAutoSaveScheduled());
+    EXPECT_FALSE(QSettings().value(QStringLiteral("persistence/autoSave")).toBool());
+    QTest::qWait(900);
+    EXPECT_EQ(window->projectWriteCount(), 0);
+
+    QToolButton* undo = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("undoButton"));
+    QToolButton* redo = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("redoButton"));
+    window->toastWidget()->setText(QString());
+    QTest::mouseClick(undo, Qt::LeftButton);
+    EXPECT_TRUE(viewer->dimensionRecords().empty());
+    EXPECT_TRUE(toastText(*window).isEmpty());
+    QTest::mouseClick(redo, Qt::LeftButton);
+    EXPECT_EQ(viewer->dimensionRecords().size(), made);
+
+    // "Overall" in the Profile Dims menu adds the overall sizes.
+    menuButtons(window->profileDimensionMenu()).front()->click();
+    EXPECT_GT(viewer->dimensionRecords().size(), made);
+    EXPECT_FALSE(window->profileDimensionMenu()->isVisible());
+}
+
+namespace {
+
+// What one click did, as a person reads it.
+QString answerOf(MainWindow& window, const ModalCloser& closer, Mode modeBefore)
+{
+    QStringList parts;
+    if (!closer.title.isEmpty())
+        parts << QStringLiteral("opened \"%1\"").arg(closer.title);
+    if (!toastText(window).isEmpty())
+        parts << QStringLiteral("toast \"%1\"").arg(toastText(window).simplified().left(160));
+    if (!window.statusBar()->currentMessage().isEmpty())
+        parts << QStringLiteral("status \"%1\"").arg(window.statusBar()->currentMessage().left(160));
+    const Mode mode = window.viewerWidget()->currentMeasureMode();
+    if (mode != modeBefore)
+        parts << QStringLiteral("mode %1").arg(static_cast<int>(mode));
+    return parts.join(QStringLiteral("; "));
+}
+
+void clearAnswers(MainWindow& window)
+{
+    window.toastWidget()->setText(QString());
+    window.statusBar()->clearMessage();
+}
+
+void writeTabs(MainWindow& window, const QString& dir, const QString& prefix)
+{
+    int index = 0;
+    for (QToolButton* tab : window.tabStripWidget()->findChildren<QToolButton*>()) {
+        tab->click();
+        QTest::qWait(50);
+        window.ribbonWidget()->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, prefix).arg(++index));
+    }
+}
+
+} // namespace
+
+// Every ribbon button of every tab and every menu entry, clicked once on a
+// loaded part: none crashes and each answers (a message, a dialog, a mode);
+// the toggles answer by the view alone.
+TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
+{
+    auto window = windowWithHoledBlock();
+    QStringList report;
+    ModalCloser closer;
+    for (QToolButton* tab : window->tabStripWidget()->findChildren<QToolButton*>()) {
+        tab->click();
+        const std::vector<RibbonGroup> groups = window->ribbonWidget()->groups();
+        for (const RibbonGroup& group : groups) {
+            for (const RibbonItem& item : group.items) {
+                RibbonButton* button = window->ribbonWidget()->button(item.id);
+                ASSERT_NE(button, nullptr) << item.id.toStdString();
+                clearAnswers(*window);
+                const Mode before = window->viewerWidget()->currentMeasureMode();
+                closer.answer = nullptr;
+                closer.arm();
+                button->click();
+                QTest::qWait(10);
+                closer.disarm();
+                const QString answer = answerOf(*window, closer, before);
+                report << QStringLiteral("%1 | %2 | %3").arg(tab->text(), item.id, answer);
+                // The toggles answer by the view alone; the line-style menu
+                // belongs to the drawing page.
+                if (item.kind != RibbonItem::Toggle && item.id != QLatin1String("2d-linestyle"))
+                    EXPECT_FALSE(answer.isEmpty()) << item.id.toStdString();
+            }
+        }
+    }
+    for (QMenu* popup : { window->profileDimensionMenu(), window->frameTemplateMenu(), window->titleBlockMenu() }) {
+        for (RibbonButton* button : menuButtons(popup)) {
+            clearAnswers(*window);
+            const Mode before = window->viewerWidget()->currentMeasureMode();
+            closer.arm();
+            button->click();
+            closer.disarm();
+            const QString answer = answerOf(*window, closer, before);
+            report << QStringLiteral("pop-up | %1 | %2").arg(button->commandId(), answer);
+            EXPECT_FALSE(answer.isEmpty()) << button->commandId().toStdString();
+        }
+    }
+
+    // The menus, File last and without Exit: Close ends the model.
+    const QStringList order { "Edit", "View", "Measure", "Settings", "File" };
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator())
+                continue;
+            const QString name = path + QStringLiteral(" > ") + stripped(action->text());
+            if (action->menu()) {
+                walk(action->menu(), name);
+                continue;
+            }
+            if (stripped(action->text()) == QLatin1String("Exit"))
+                continue;
+            clearAnswers(*window);
+            const Mode before = window->viewerWidget()->currentMeasureMode();
+            closer.arm();
+            action->trigger();
+            QTest::qWait(80);
+            closer.disarm();
+            report << QStringLiteral("menu | %1 | %2").arg(name, answerOf(*window, closer, before));
+        }
+    };
+    for (const QString& title : order) {
+        QMenu* menu = menuNamed(*window, title);
+        ASSERT_NE(menu, nullptr) << title.toStdString();
+        walk(menu, title);
+    }
+    EXPECT_FALSE(window->viewerWidget()->hasModel()) << "File > Close ends the model";
+
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QFile file(dir + QStringLiteral("/ribbon-answers.txt"));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+            QTextStream(&file) << report.join('\n') << '\n';
+    }
+}
+
+// With a Japanese interface every tab title finds its groups, and the ribbon
+// of each tab is written for a person to look at (light theme, then
+// Japanese).
+TEST(MainWindowRibbon, JapaneseTabsFindTheirGroups)
+{
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        auto english = shownWindow();
+        writeTabs(*english, dir, QStringLiteral("ribbon-en"));
+    }
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    {
+        auto window = shownWindow();
+        QStringList titles;
+        for (QToolButton* tab : window->tabStripWidget()->findChildren<QToolButton*>()) {
+            tab->click();
+            titles << tab->text();
+            EXPECT_FALSE(window->ribbonWidget()->groups().empty()) << tab->text().toStdString();
+        }
+        EXPECT_EQ(titles.join(' ').toStdString(), "寸法 編集 表示 計測 認識 2D図面");
+        RibbonButton* progressive = window->ribbonWidget()->button(QStringLiteral("d-progressive"));
+        if (progressive)
+            EXPECT_EQ(progressive->text().toStdString(), "累進寸法");
+        QMenu* measure = menuNamed(*window, QStringLiteral("計測"));
+        ASSERT_NE(measure, nullptr);
+        QAction* precision = entry(measure, QStringLiteral("精度"));
+        ASSERT_TRUE(precision && precision->menu());
+        EXPECT_EQ(stripped(precision->menu()->actions().at(2)->text()).toStdString(), "小数 2 桁");
+        if (!dir.isEmpty())
+            writeTabs(*window, dir, QStringLiteral("ribbon-ja"));
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// The title bar's assistant button shows the assistant in a window of its
+// own and hides it on the next press; the panel survives the hiding.
+TEST(MainWindowRibbon, AssistantButtonTogglesItsWindow)
+{
+    auto window = shownWindow();
+    EXPECT_EQ(window->assistantWindowWidget(), nullptr);
+    QToolButton* chat = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("chatButton"));
+    ASSERT_NE(chat, nullptr);
+    QTest::mouseClick(chat, Qt::LeftButton);
+    QWidget* assistant = window->assistantWindowWidget();
+    ASSERT_NE(assistant, nullptr);
+    EXPECT_TRUE(assistant->isVisible());
+    EXPECT_TRUE(assistant->isWindow());
+    EXPECT_EQ(assistant->windowTitle().toStdString(), "Assistant");
+    EXPECT_EQ(assistant->size(), QSize(440, 520));
+    QTest::mouseClick(chat, Qt::LeftButton);
+    EXPECT_FALSE(assistant->isVisible());
+    QTest::mouseClick(chat, Qt::LeftButton);
+    EXPECT_EQ(window->assistantWindowWidget(), assistant);
+    EXPECT_TRUE(assistant->isVisible());
+}
+
+// A new accent reaches the application's style sheet and the ribbon at once,
+// and the ribbon keeps the marks the user set.
+TEST(MainWindowRibbon, ThemeChangesRestyleTheChromeKeepingChecks)
+{
+    auto window = shownWindow();
+    velto::theme::Manager& theme = velto::theme::Manager::instance();
+    const QColor before = theme.accent();
+    const QColor accent(0x2e, 0x8b, 0x57);
+    click(*window, "m-dist");
+    ASSERT_TRUE(isChecked(*window, "m-dist"));
+
+    theme.setAccent(accent);
+    EXPECT_EQ(qApp->styleSheet(), velto::theme::applicationStyleSheet());
+    EXPECT_TRUE(isChecked(*window, "m-dist"));
+    EXPECT_TRUE(ribbonButton(*window, "m-dist")->styleSheet().contains(accent.name()));
+    theme.setAccent(before);
+}

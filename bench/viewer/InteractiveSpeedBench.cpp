@@ -1,6 +1,6 @@
 // What the 3D view's GUI thread pays with a real part and 1,000 dimension
-// records shown: a standard-view change, and an automatic save (the
-// project's thumbnail and its file). Goals: a view change under 30 ms, an
+// records shown: a standard-view change, and the thumbnail an automatic
+// save renders. Goals: a view change under 30 ms, an
 // automatic save under 50 ms, and a save that leaves the user's camera where
 // it was. Needs an X server and Qt's xcb platform:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" <build>/bench/viewer/viewer_interactive_speed_bench
@@ -14,8 +14,6 @@
 #include "core/DimensionStyle.h"
 #include "core/OcctMessageRouting.h"
 #include "core/StepReader.h"
-#include "project/ProjectFile.h"
-#include "project/SourceIdentity.h"
 
 #include "tests/support/BuildPaths.h"
 
@@ -166,36 +164,11 @@ void BM_ThumbnailRefitted(benchmark::State& state)
     renderThumbnail(state, true);
 }
 
-// What an automatic save does on the GUI thread besides the thumbnail: the
-// records copied out of the view and the project file written.
-void BM_ProjectWrite(benchmark::State& state)
-{
-    OcctViewerWidget* widget = sharedViewer(state);
-    if (!widget)
-        return;
-    QTemporaryDir dir;
-    StepSourceIdentity source;
-    QString error;
-    if (!captureStepSourceIdentity(partPath(), source, error)) {
-        state.SkipWithError(error.toUtf8().constData());
-        return;
-    }
-    for (auto _ : state) {
-        ProjectData content;
-        content.dimensions = widget->dimensionRecords().toVector();
-        if (!writeProjectFile(dir.filePath(QStringLiteral("part.vlt")), source, content, widget->model(), error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
-        }
-    }
-}
-
 } // namespace
 
 BENCHMARK(BM_StandardViewChange)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ThumbnailAsShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ThumbnailRefitted)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_ProjectWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

@@ -81,6 +81,7 @@ void MainWindow::resetToEmptyState()
     projectWritable = false;
     stepSource = velto::StepSourceIdentity();
     carried = velto::ProjectData();
+    restoreDrawingState();
     setWindowTitle(tr("Velto - STEP Viewer"));
     updateFileChip();
     showStatus(tr("No file loaded"));

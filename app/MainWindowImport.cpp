@@ -181,6 +181,7 @@ void MainWindow::onImportFinished(
     if (pendingProject)
         summary = restorePendingProject();
     pendingProject.reset();
+    restoreDrawingState();
     projectOpenPath.clear();
     settleProjectProtection();
 

@@ -48,7 +48,7 @@ class DrawingViewWidget;
 class FrameTemplateLibrary;
 struct DrawingReport;
 enum class PaperSize : int;
-}
+} // namespace velto
 
 // What the frame-template library found for one sheet: the folder in use,
 // the template file (absolute), whether entities came from it, and its

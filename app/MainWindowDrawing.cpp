@@ -34,8 +34,7 @@ constexpr int kToastMs = 2200;
 
 // The viewer takes the drawing scale for its annotations once it can; until
 // then the choice is only kept by the window.
-template <typename Viewer>
-void handAnnotationScale(Viewer& viewer, double scale)
+template <typename Viewer> void handAnnotationScale(Viewer& viewer, double scale)
 {
     if constexpr (requires { viewer.setAnnotationScale(scale); })
         viewer.setAnnotationScale(scale);
@@ -73,8 +72,8 @@ void MainWindow::buildDrawingControls(QHBoxLayout* row, QWidget* parent)
 
     scaleBox = new QComboBox(parent);
     scaleBox->setToolTip(tr("Drawing scale — sizes 3D dimension text true-to-scale"));
-    const std::pair<const char*, double> scales[] = { { "1:1", 1.0 }, { "1:2", 0.5 }, { "1:5", 0.2 },
-        { "1:10", 0.1 }, { "1:20", 0.05 }, { "1:50", 0.02 }, { "1:100", 0.01 }, { "2:1", 2.0 }, { "5:1", 5.0 } };
+    const std::pair<const char*, double> scales[] = { { "1:1", 1.0 }, { "1:2", 0.5 }, { "1:5", 0.2 }, { "1:10", 0.1 },
+        { "1:20", 0.05 }, { "1:50", 0.02 }, { "1:100", 0.01 }, { "2:1", 2.0 }, { "5:1", 5.0 } };
     scaleBox->addItem(tr("Auto"), 0.0);
     for (const auto& [label, value] : scales)
         scaleBox->addItem(QString::fromLatin1(label), value);
@@ -348,8 +347,7 @@ bool MainWindow::moveDrawingDimension(const velto::DrawingDimensionPlacementRequ
     }
     record.placement.viewId = viewId;
 
-    const velto::DrawingViewPlacement* placement
-        = drawingView->drawing().layout.sheetLayout.findPlacement(viewId);
+    const velto::DrawingViewPlacement* placement = drawingView->drawing().layout.sheetLayout.findPlacement(viewId);
     if (!placement) {
         showStatus(tr("Drawing view %1 was not found").arg(viewId), 4000);
         return false;

@@ -55,8 +55,7 @@ void TitleBlockTemplateDialog::loadTemplateList()
     const QDir folder(velto::titleBlockTemplateDir());
     if (!folder.exists())
         return;
-    const QStringList files
-        = folder.entryList({ QStringLiteral("*") + kSuffix }, QDir::Files, QDir::Name);
+    const QStringList files = folder.entryList({ QStringLiteral("*") + kSuffix }, QDir::Files, QDir::Name);
     for (const QString& file : files) {
         // The name filter ignores case on some systems; the suffix does not.
         if (!file.endsWith(kSuffix, Qt::CaseSensitive))

@@ -168,9 +168,10 @@ TEST(TitleBlockTemplateDialog, ListsTemplatesAndRefusesBrokenOnes)
     EXPECT_TRUE(okButton(dialog)->isEnabled());
     EXPECT_EQ(dialog.chosenId(), QStringLiteral("shop_a3"));
     const QStringList preview = dialog.findChild<QLabel*>(QStringLiteral("preview"))->text().split(QLatin1Char('\n'));
-    EXPECT_EQ(preview, (QStringList { QStringLiteral("Shop A3"), QStringLiteral("Paper: A3 landscape"),
-                           QStringLiteral("3 field(s)"), QStringLiteral("  Drawing No. (drawing_no)"),
-                           QStringLiteral("  Title (title)"), QStringLiteral("  Material (material)") }));
+    EXPECT_EQ(preview,
+        (QStringList { QStringLiteral("Shop A3"), QStringLiteral("Paper: A3 landscape"), QStringLiteral("3 field(s)"),
+            QStringLiteral("  Drawing No. (drawing_no)"), QStringLiteral("  Title (title)"),
+            QStringLiteral("  Material (material)") }));
 
     list->setCurrentRow(0);
     EXPECT_FALSE(okButton(dialog)->isEnabled());

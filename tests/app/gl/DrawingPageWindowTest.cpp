@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -409,4 +410,68 @@ TEST(DrawingPageWindow, RealPartRoadFromDimensionsToExportedSheets)
     EXPECT_FALSE(drawingPageShown(*window));
     EXPECT_EQ(pdfText(fromModel), text);
     EXPECT_TRUE(pdfInfo(fromModel).contains(QStringLiteral("1191 x 842 pts (A3)")));
+
+    // The sheet's state travels with the project: paper, offsets, title
+    // block and its values come back in a new window.
+    window->moveDrawingView(QStringLiteral("right"), QPointF(4, 2));
+    QString saveError;
+    ASSERT_TRUE(window->saveProjectNow(&saveError)) << saveError.toStdString();
+    const QString project = window->currentProjectPath();
+    window.reset();
+    auto reopened = shownWindow();
+    reopened->openFile(project);
+    ASSERT_TRUE(waitForImport(*reopened));
+    EXPECT_EQ(reopened->drawingPaperOverride(), std::optional<velto::PaperSize>(velto::PaperSize::A3));
+    EXPECT_EQ(reopened->paperSizeBox()->currentText(), QStringLiteral("A3"));
+    EXPECT_EQ(reopened->drawingViewOffsets().value(QStringLiteral("right")), QPointF(4, 2));
+    EXPECT_EQ(reopened->drawingViewOffsets().value(QStringLiteral("front")), QPointF(0, 2));
+    const velto::TitleBlockState& restored = reopened->drawingViewWidget()->titleBlock();
+    EXPECT_EQ(restored.templateId, QStringLiteral("shop_a3"));
+    EXPECT_EQ(restored.titleTemplate.fields.size(), 2u);
+    EXPECT_EQ(restored.values.value(QStringLiteral("part_name")).toString(), QStringLiteral("CLAMP BODY"));
+}
+
+// The reserve dialog keeps an override only where the entry differs from
+// the standard's 180 x 56 mm and 4 mm; size and gap are judged apart.
+TEST(DrawingPageWindow, TitleBlockReserveKeepsOnlyWhatDiffersFromTheStandard)
+{
+    auto window = shownWindow();
+    const auto enter = [&](double width, double height, double gap, bool ok) {
+        return answerDialog<QDialog>([&] { window->editTitleBlockSize(); },
+            [&](QDialog* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Title Block Size"));
+                const QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
+                boxes.at(0)->setValue(width);
+                boxes.at(1)->setValue(height);
+                boxes.at(2)->setValue(gap);
+                if (ok)
+                    okOf(dialog)->click();
+                else
+                    dialog->reject();
+            });
+    };
+    ASSERT_TRUE(enter(200, 60, 4, true));
+    EXPECT_EQ(window->drawingTitleBlockSizeOverride(), std::optional<QSizeF>(QSizeF(200, 60)));
+    EXPECT_FALSE(window->drawingTitleBlockGapOverride().has_value());
+    EXPECT_EQ(toast(*window), QStringLiteral("Title block reserve updated"));
+    ASSERT_TRUE(enter(120, 40, 9, false));
+    EXPECT_EQ(window->drawingTitleBlockSizeOverride(), std::optional<QSizeF>(QSizeF(200, 60))) << "cancelled";
+    ASSERT_TRUE(enter(180, 56, 6, true));
+    EXPECT_FALSE(window->drawingTitleBlockSizeOverride().has_value()) << "the defaults clear the override";
+    EXPECT_EQ(window->drawingTitleBlockGapOverride(), std::optional<double>(6.0));
+
+    // "Reset Defaults" refills the boxes without closing.
+    ASSERT_TRUE(answerDialog<QDialog>([&] { window->editTitleBlockSize(); },
+        [&](QDialog* dialog) {
+            const QList<QDoubleSpinBox*> boxes = dialog->findChildren<QDoubleSpinBox*>();
+            boxes.at(0)->setValue(300);
+            for (QPushButton* button : dialog->findChildren<QPushButton*>())
+                if (button->text() == QStringLiteral("Reset Defaults"))
+                    button->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_DOUBLE_EQ(boxes.at(0)->value(), 180.0);
+            EXPECT_DOUBLE_EQ(boxes.at(2)->value(), 4.0);
+            okOf(dialog)->click();
+        }));
+    EXPECT_FALSE(window->drawingTitleBlockGapOverride().has_value());
 }

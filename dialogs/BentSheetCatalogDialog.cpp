@@ -1,16 +1,12 @@
 #include "dialogs/BentSheetCatalogDialog.h"
 
+#include "dialogs/CatalogEditorRows.h"
 #include "dialogs/CatalogNumbers.h"
-#include "dialogs/ReturnKeyFilter.h"
 
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -35,35 +31,11 @@ BentSheetCatalogDialog::BentSheetCatalogDialog(BentSheetCatalogStore store, QWid
     m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     layout->addWidget(m_list);
 
-    auto* inputRow = new QHBoxLayout;
-    m_input = new QLineEdit(this);
-    m_input->setPlaceholderText(QStringLiteral("2.0 3.2 4.5"));
-    auto* add = new QPushButton(tr("Add"), this);
-    auto* remove = new QPushButton(tr("Remove Selected"), this);
-    // Focus on Add or Remove must not make either the button Return presses.
-    add->setAutoDefault(false);
-    remove->setAutoDefault(false);
-    inputRow->addWidget(m_input, 1);
-    inputRow->addWidget(add);
-    inputRow->addWidget(remove);
-    layout->addLayout(inputRow);
-
-    auto* form = new QFormLayout;
-    m_tolerance = new QDoubleSpinBox(this);
-    m_tolerance->setRange(0.01, 5.0);
-    m_tolerance->setSingleStep(0.05);
-    m_tolerance->setDecimals(2);
-    m_tolerance->setSuffix(QStringLiteral(" mm"));
-    form->addRow(tr("Match tolerance:"), m_tolerance);
-    layout->addLayout(form);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &BentSheetCatalogDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &BentSheetCatalogDialog::addThicknesses);
-    takeReturnKey(m_input, [this] { addThicknesses(); });
-    connect(remove, &QPushButton::clicked, this, &BentSheetCatalogDialog::removeSelected);
+    const velto::dialogs::CatalogEditorRows rows = velto::dialogs::addCatalogEditorRows(
+        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:") }, QStringLiteral("2.0 3.2 4.5"), 5.0,
+        0.05, [this] { addThicknesses(); }, [this] { removeSelected(); });
+    m_input = rows.input;
+    m_tolerance = rows.tolerance;
 
     const velto::BentSheetCatalog stored = m_store.load ? m_store.load() : velto::BentSheetCatalog {};
     m_tolerance->setValue(stored.tolerance);

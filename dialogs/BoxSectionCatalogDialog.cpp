@@ -1,16 +1,12 @@
 #include "dialogs/BoxSectionCatalogDialog.h"
 
+#include "dialogs/CatalogEditorRows.h"
 #include "dialogs/CatalogNumbers.h"
-#include "dialogs/ReturnKeyFilter.h"
 
-#include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFormLayout>
-#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -64,35 +60,12 @@ BoxSectionCatalogDialog::BoxSectionCatalogDialog(BoxSectionCatalogStore store, Q
         QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     layout->addWidget(m_table);
 
-    auto* inputRow = new QHBoxLayout;
-    m_input = new QLineEdit(this);
-    m_input->setPlaceholderText(QStringLiteral("50 50 2.3  (optional name)"));
-    auto* add = new QPushButton(tr("Add"), this);
-    auto* remove = new QPushButton(tr("Remove Selected"), this);
-    // Focus on Add or Remove must not make either the button Return presses.
-    add->setAutoDefault(false);
-    remove->setAutoDefault(false);
-    inputRow->addWidget(m_input, 1);
-    inputRow->addWidget(add);
-    inputRow->addWidget(remove);
-    layout->addLayout(inputRow);
-
-    auto* form = new QFormLayout;
-    m_tolerance = new QDoubleSpinBox(this);
-    m_tolerance->setRange(0.01, 10.0);
-    m_tolerance->setSingleStep(0.1);
-    m_tolerance->setDecimals(2);
-    m_tolerance->setSuffix(QStringLiteral(" mm"));
-    form->addRow(tr("Match tolerance:"), m_tolerance);
-    layout->addLayout(form);
-
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    layout->addWidget(buttons);
-    connect(buttons, &QDialogButtonBox::accepted, this, &BoxSectionCatalogDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(add, &QPushButton::clicked, this, &BoxSectionCatalogDialog::addSection);
-    takeReturnKey(m_input, [this] { addSection(); });
-    connect(remove, &QPushButton::clicked, this, &BoxSectionCatalogDialog::removeSelected);
+    const velto::dialogs::CatalogEditorRows rows = velto::dialogs::addCatalogEditorRows(
+        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:") },
+        QStringLiteral("50 50 2.3  (optional name)"), 10.0, 0.1, [this] { addSection(); },
+        [this] { removeSelected(); });
+    m_input = rows.input;
+    m_tolerance = rows.tolerance;
 
     const velto::BoxSectionCatalog stored = m_store.load ? m_store.load() : velto::BoxSectionCatalog {};
     m_tolerance->setValue(stored.tolerance);

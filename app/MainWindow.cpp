@@ -63,6 +63,7 @@ MainWindow::MainWindow(QWidget* parent)
     tabRowLayout->setContentsMargins(0, 0, 8, 0);
     tabRowLayout->setSpacing(6);
     tabRowLayout->addWidget(tabStrip, 1);
+    buildDrawingControls(tabRowLayout, tabRow);
     column->addWidget(tabRow);
 
     frameTemplates = std::make_unique<velto::FrameTemplateLibrary>();
@@ -86,6 +87,7 @@ MainWindow::MainWindow(QWidget* parent)
     pages = new QStackedWidget(central);
     pages->setContentsMargins(0, 0, 0, 0);
     pages->addWidget(viewer);
+    buildDrawingPage();
 
     velto::installRecognitionCatalogs();
 
@@ -158,6 +160,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(commandLine, &QLineEdit::returnPressed, this, &MainWindow::runCommandLine);
 
     installViewerCallbacks();
+    installDrawingHandlers();
 
     progressBar = new QProgressBar(this);
     progressBar->setFixedWidth(180);
@@ -185,7 +188,11 @@ void MainWindow::installViewerCallbacks()
         else
             statusBar()->showMessage(text);
     });
-    viewer->setDimensionsChangedCallback([this] { requestAutoSave(); });
+    viewer->setDimensionsChangedCallback([this] {
+        if (isDrawingPageShown())
+            regenerateDrawing();
+        requestAutoSave();
+    });
 }
 
 void MainWindow::buildEmptyState()

@@ -6,6 +6,14 @@
 #include "project/ProjectData.h"
 #include "project/SourceIdentity.h"
 #include "viewer/MeasureMode.h"
+#include "sheet/DrawingDimensionPlacementRequest.h"
+#include "sheet/SketchEntity.h"
+#include "sheet/TitleBlockState.h"
+
+#include <QHash>
+#include <QPointF>
+#include <QSizeF>
+#include <QStringList>
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -21,6 +29,8 @@
 
 class AssemblyTreePanel;
 class AssistantWidget;
+class QComboBox;
+class QHBoxLayout;
 class LeftSidebarWidget;
 class MenuBarWidget;
 class OcctViewerWidget;
@@ -42,8 +52,21 @@ class ViewToolbarWidget;
 struct RibbonMenuEntry;
 
 namespace velto {
+class DrawingViewWidget;
 class FrameTemplateLibrary;
-}
+struct DrawingReport;
+enum class PaperSize : int;
+} // namespace velto
+
+// What the frame-template library found for one sheet: the folder in use,
+// the template file (absolute), whether entities came from it, and its
+// messages.
+struct FrameLoadInfo {
+    QString folder;
+    QString path;
+    bool loaded = false;
+    QStringList messages;
+};
 
 // The result of one background import, shared by the import thread (which
 // fills it before the thread finishes) and the GUI thread (which reads it
@@ -128,6 +151,54 @@ public:
     void applyTheme();
     // The separate window of the assistant panel; null until first shown.
     QWidget* assistantWindowWidget() const { return assistantWindow; }
+    // The drawing page: a sheet generated afresh from the window's drawing
+    // state on every route to it (page, paper, drags, export).
+    velto::DrawingReport buildDrawingReport();
+    std::vector<velto::SketchEntity> loadFrameTemplate(
+        const velto::DrawingReport& report, velto::TitleBlockState& state, FrameLoadInfo* info);
+    bool regenerateDrawing();
+    void showDrawingPage();
+    void showModelPage();
+    void toggleDrawingPage();
+    bool isDrawingPageShown() const;
+    void onPaperSizeChanged();
+    void onDrawingScaleChanged();
+    void moveDrawingView(const QString& viewId, const QPointF& deltaMm);
+    bool moveDrawingDimension(const velto::DrawingDimensionPlacementRequest& request);
+    void setUseFrameTemplate(bool enabled);
+    bool isFrameTemplateUsed() const { return useFrameTemplate; }
+    // The 2D DRAWING tab's commands; false for an id that is not one of them.
+    bool runDrawingRibbonCommand(const QString& id);
+    void showLineStyleMenu(const QPoint& globalPos);
+
+    // Frame templates and title blocks.
+    void openFrameFolder();
+    void reloadFrameTemplates();
+    void unlockFrame();
+    void resetFrame();
+    void editTitleBlockSize();
+    void chooseTitleBlockTemplate();
+    void editTitleBlockValues();
+    void onTemplateFieldActivated(int fieldIndex);
+    void toggleTemplateEditMode();
+    void addTitleBlockField();
+    void deleteTitleBlockField();
+    void saveTitleBlockTemplate();
+
+    // The sheet as DXF (true) or PDF (false), asked for a file name.
+    void exportDrawing(bool dxf);
+
+    velto::DrawingViewWidget* drawingViewWidget() const { return drawingView; }
+    QComboBox* paperSizeBox() const { return paperBox; }
+    QComboBox* drawingScaleBox() const { return scaleBox; }
+    QPushButton* drawingPageButton() const { return drawingToggleButton; }
+    velto::FrameTemplateLibrary* frameTemplateLibrary() const { return frameTemplates.get(); }
+    const QHash<QString, QPointF>& drawingViewOffsets() const { return viewOffsets; }
+    const std::optional<velto::PaperSize>& drawingPaperOverride() const { return paperOverride; }
+    const std::optional<QSizeF>& drawingTitleBlockSizeOverride() const { return titleBlockSizeOverride; }
+    const std::optional<double>& drawingTitleBlockGapOverride() const { return titleBlockGapOverride; }
+    // The scale last handed to the 3D view's annotations (0: automatic).
+    double annotationScaleChoice() const { return annotationScale; }
 
     // What the window shows and holds, for the tool executor and for tests.
     OcctViewerWidget* viewerWidget() const { return viewer; }
@@ -186,7 +257,6 @@ private:
     QMenu* makeRibbonMenu(const QColor& tint, const QList<RibbonMenuEntry>& entries);
 
     // Ribbon dispatch.
-    bool runDrawingRibbonCommand(const QString& id);
     void onRibbonMenuCommand(QMenu* menu, const QString& id, bool checked);
     void chooseDetailLevel(const QString& id, int level);
     void promptProgressiveDimension();
@@ -199,6 +269,15 @@ private:
     void editBoxSectionCatalog();
     void showToast(const QString& text);
     QString runConsoleLine(const QString& line);
+    void buildDrawingControls(QHBoxLayout* row, QWidget* parent);
+    void buildDrawingPage();
+    void installDrawingHandlers();
+    // The drawing state and the project: restored after each import (Auto and
+    // empty without a project) and written with every save.
+    void restoreDrawingState();
+    void storeDrawingState(velto::ProjectData& content) const;
+    // The values dialog on the current template; true when accepted.
+    bool runTitleBlockValuesDialog();
 
     // Import.
     void startStepImport(const QString& path);
@@ -247,6 +326,15 @@ private:
     QTreeWidget* annotationList = nullptr;
     QLineEdit* commandLine = nullptr;
     std::unique_ptr<velto::FrameTemplateLibrary> frameTemplates;
+    velto::DrawingViewWidget* drawingView = nullptr;
+    QComboBox* paperBox = nullptr;
+    QComboBox* scaleBox = nullptr;
+    QPushButton* drawingToggleButton = nullptr;
+    std::optional<velto::PaperSize> paperOverride;
+    QHash<QString, QPointF> viewOffsets;
+    std::optional<QSizeF> titleBlockSizeOverride;
+    std::optional<double> titleBlockGapOverride;
+    double annotationScale = 0.0;
     QProgressBar* progressBar = nullptr;
     QPushButton* cancelButton = nullptr;
     QThread* importThread = nullptr;

@@ -1,8 +1,86 @@
-// The drawing page's ribbon commands.
+// The 2D DRAWING tab's commands: sheet tools, layout reset, frame templates,
+// title block and drawing export, one table row per command id.
 #include "app/MainWindow.h"
+
+#include "app/RibbonWidget.h"
+#include "app/ToastWidget.h"
+#include "sheet/view/DrawingViewWidget.h"
+
+#include <QHash>
+#include <QMenu>
+
+#include <functional>
+
+namespace {
+
+constexpr int kToastMs = 2200;
+
+using DrawingCommand = std::function<void(MainWindow&)>;
+
+} // namespace
 
 bool MainWindow::runDrawingRibbonCommand(const QString& id)
 {
-    Q_UNUSED(id);
-    return false;
+    // A sheet tool brings the sheet to the front first and marks its button.
+    const auto tool = [](int which, const QString& toolId, const QString& message = QString()) {
+        return [which, toolId, message](MainWindow& window) {
+            window.showDrawingPage();
+            window.drawingView->setTool(which);
+            if (!message.isEmpty())
+                window.toast->showMessage(message, kToastMs);
+            if (window.ribbon)
+                window.ribbon->setCheckedInGroup(QStringLiteral("draw-tool"), toolId);
+        };
+    };
+    // The text tools ("2d-line", "2d-text", "2d-edit-text", "2d-note") need
+    // the sheet's text editor and are not in this table.
+    const QHash<QString, DrawingCommand> commands {
+        { QStringLiteral("2d-select"), tool(velto::DrawingViewWidget::SelectTool, QStringLiteral("2d-select")) },
+        { QStringLiteral("2d-circle"), tool(velto::DrawingViewWidget::CircleTool, QStringLiteral("2d-circle")) },
+        { QStringLiteral("2d-trim"), tool(velto::DrawingViewWidget::TrimTool, QStringLiteral("2d-trim")) },
+        { QStringLiteral("2d-move-view"),
+            tool(velto::DrawingViewWidget::MoveViewTool, QStringLiteral("2d-move-view"),
+                tr("Move View: drag a view to reposition it on the sheet")) },
+        { QStringLiteral("2d-reset-layout"),
+            [](MainWindow& window) {
+                if (window.viewOffsets.isEmpty())
+                    return;
+                window.viewOffsets.clear();
+                window.regenerateDrawing();
+                window.requestAutoSave();
+                window.toast->showMessage(tr("View layout reset to automatic placement"), kToastMs);
+            } },
+        { QStringLiteral("2d-frame-use"),
+            [](MainWindow& window) { window.setUseFrameTemplate(!window.useFrameTemplate); } },
+        { QStringLiteral("2d-frame-folder"), &MainWindow::openFrameFolder },
+        { QStringLiteral("2d-frame-reload"), &MainWindow::reloadFrameTemplates },
+        { QStringLiteral("2d-frame-unlock"), &MainWindow::unlockFrame },
+        { QStringLiteral("2d-frame-reset"), &MainWindow::resetFrame },
+        { QStringLiteral("v-export-pdf"), [](MainWindow& window) { window.exportDrawing(false); } },
+        { QStringLiteral("v-export-dxf"), [](MainWindow& window) { window.exportDrawing(true); } },
+        { QStringLiteral("tb-layout"), &MainWindow::editTitleBlockSize },
+        { QStringLiteral("tb-choose"), &MainWindow::chooseTitleBlockTemplate },
+        { QStringLiteral("tb-values"), &MainWindow::editTitleBlockValues },
+        { QStringLiteral("tb-edit-tmpl"), &MainWindow::toggleTemplateEditMode },
+        { QStringLiteral("tb-add-field"), &MainWindow::addTitleBlockField },
+        { QStringLiteral("tb-del-field"), &MainWindow::deleteTitleBlockField },
+        { QStringLiteral("tb-save-tmpl"), &MainWindow::saveTitleBlockTemplate },
+    };
+    const auto found = commands.constFind(id);
+    if (found == commands.constEnd() || !drawingView)
+        return false;
+    found.value()(*this);
+    return true;
+}
+
+void MainWindow::showLineStyleMenu(const QPoint& globalPos)
+{
+    if (!drawingView)
+        return;
+    QMenu menu(this);
+    const QStringList names { tr("Thin"), tr("Thin Dashed"), tr("Center"), tr("Thick"), tr("Thick Center"),
+        tr("Thick Dashed") };
+    for (int style = 0; style < names.size(); ++style)
+        menu.addAction(names.at(style), this, [this, style] { drawingView->setLineStyle(style); });
+    menu.exec(globalPos);
 }

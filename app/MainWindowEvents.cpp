@@ -83,6 +83,7 @@ void MainWindow::resetToEmptyState()
     stepSource = velto::StepSourceIdentity();
     carried = velto::ProjectData();
     lastThumbnailPng.clear();
+    restoreDrawingState();
     setWindowTitle(tr("Velto - STEP Viewer"));
     updateFileChip();
     showStatus(tr("No file loaded"));

@@ -234,6 +234,7 @@ void MainWindow::onImportFinished(
     if (pendingProject)
         summary = restorePendingProject();
     pendingProject.reset();
+    restoreDrawingState();
     projectOpenPath.clear();
     settleProjectProtection();
 

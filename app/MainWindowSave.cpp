@@ -97,6 +97,7 @@ velto::ProjectData MainWindow::projectContent() const
     content.datums = datums.datums();
     content.assemblyPartRelations = datums.assemblyPartRelations();
     content.holeDatumOverrides = datums.holeDatumOverrides();
+    storeDrawingState(content);
     return content;
 }
 

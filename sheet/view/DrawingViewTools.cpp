@@ -376,13 +376,16 @@ void DrawingViewWidget::mouseReleaseEvent(QMouseEvent* event)
         request.viewId = m_draggedDimensionViewId;
         request.sheetPoint = m_dimensionAnchor + m_dimensionDragDelta;
         request.lineWorkKind = m_draggedDimensionKind;
+        // A click only selects: a drop where the text already is would pin
+        // the dimension there or move it onto a side.
+        const bool moved = std::abs(m_dimensionDragDelta.x()) > 1e-6 || std::abs(m_dimensionDragDelta.y()) > 1e-6;
         m_dimensionDragActive = false;
         m_draggedDimensionViewId.clear();
         m_draggedDimensionKind = 0;
         m_dimensionAnchor = QPointF();
         m_dimensionGrabOffset = QPointF();
         m_dimensionDragDelta = QPointF();
-        if (m_dimensionPlacement)
+        if (m_dimensionPlacement && moved)
             m_dimensionPlacement(request);
         else
             update();

@@ -62,13 +62,21 @@ TEST(DrawingViewRealPart, BadgeAndDroppedDimensionsOfTheClampSheet)
             continue;
         const bool lineWork = dimension.lineWork.kind != LineWorkKind::None;
         const QPointF text = lineWork ? dimension.lineWork.textAnchor : dimension.textPoint;
-        QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, test::pixelAt(widget, text));
+        const QPoint at = test::pixelAt(widget, text);
+        QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_EQ(widget.selectedDimensionId(), dimension.sourceDimensionId);
+        ASSERT_EQ(requests.size(), static_cast<size_t>(clicked)) << "a click only selects";
+        // Dragged by 4 pixels to the right: 2 mm at this zoom.
+        QTest::mousePress(&widget, Qt::LeftButton, Qt::NoModifier, at);
+        test::moveMouse(widget, at + QPoint(4, 0), Qt::LeftButton);
+        QTest::mouseRelease(&widget, Qt::LeftButton, Qt::NoModifier, at + QPoint(4, 0));
         ++clicked;
         ASSERT_EQ(requests.size(), static_cast<size_t>(clicked));
         const DrawingDimensionPlacementRequest& request = requests.back();
         EXPECT_EQ(request.dimensionId, dimension.sourceDimensionId);
         EXPECT_EQ(request.viewId, dimension.viewId);
-        EXPECT_EQ(request.sheetPoint, text) << "unchanged without movement";
+        EXPECT_NEAR(request.sheetPoint.x(), text.x() + 4.0 / widget.zoom(), 1e-6);
+        EXPECT_NEAR(request.sheetPoint.y(), text.y(), 1e-6);
         EXPECT_EQ(request.lineWorkKind, static_cast<int>(dimension.lineWork.kind));
     }
     EXPECT_EQ(clicked, 4);

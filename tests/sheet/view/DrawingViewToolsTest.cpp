@@ -415,23 +415,27 @@ TEST(DrawingViewTools, DroppedDimensionsAndMovedViewsAreReported)
     sheet.widget.setTool(Tool::SelectTool);
 
     // d0: linear, dimension line (50, 108)-(150, 108), text at (100, 106).
+    // A click selects it and asks for nothing: a drop where the text
+    // already is would pin the dimension there.
     sheet.click({ 70, 108 });
-    ASSERT_EQ(requests.size(), 1u);
-    EXPECT_EQ(requests[0].dimensionId, "d0");
-    EXPECT_EQ(requests[0].viewId, "front");
-    EXPECT_EQ(requests[0].sheetPoint, QPointF(100, 106)) << "unchanged without movement";
-    EXPECT_EQ(requests[0].lineWorkKind, 1);
+    EXPECT_EQ(sheet.widget.selectedDimensionId(), "d0");
+    EXPECT_TRUE(requests.empty()) << "a click without movement moves nothing";
     sheet.press({ 70, 108 });
     sheet.dragTo({ 75, 112 });
     sheet.dragTo({ 80, 113 });
     sheet.release({ 80, 113 });
-    ASSERT_EQ(requests.size(), 2u);
-    EXPECT_EQ(requests[1].sheetPoint, QPointF(110, 111));
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].dimensionId, "d0");
+    EXPECT_EQ(requests[0].viewId, "front");
+    EXPECT_EQ(requests[0].sheetPoint, QPointF(110, 111));
+    EXPECT_EQ(requests[0].lineWorkKind, 1);
     EXPECT_EQ(sheet.widget.selectedDimensionId(), "d0") << "stays selected";
     // d1's text is turned upright at (40, 75); the text box is hit there.
-    sheet.click({ 40, 78 });
-    ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[2].dimensionId, "d1");
+    sheet.press({ 40, 78 });
+    sheet.dragTo({ 42, 78 });
+    sheet.release({ 42, 78 });
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].dimensionId, "d1");
 
     // The move-view tool drags the view under the press by its offset.
     sheet.widget.setTool(Tool::MoveViewTool);

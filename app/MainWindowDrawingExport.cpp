@@ -1,0 +1,49 @@
+// The sheet exported to DXF or PDF from whichever page is shown: a fresh
+// drawing from the window's state, with the frame, title block and sketch
+// the drawing page would show.
+#include "app/MainWindow.h"
+
+#include "app/ToastWidget.h"
+#include "drawing/DrawingReport.h"
+#include "sheet/export/SheetDxfExport.h"
+#include "sheet/export/SheetPdfExport.h"
+#include "sheet/view/DrawingViewWidget.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+
+void MainWindow::exportDrawing(bool dxf)
+{
+    if (!viewer || viewer->model().parts.empty()) {
+        showStatus(tr("No model loaded"), 3000);
+        return;
+    }
+    const velto::DrawingReport report = buildDrawingReport();
+    if (!report.success) {
+        showStatus(report.error.isEmpty() ? tr("2D drawing generation failed") : report.error, 6000);
+        return;
+    }
+    const QString filter = dxf ? tr("DXF files (*.dxf)") : tr("PDF files (*.pdf)");
+    QString path = QFileDialog::getSaveFileName(this, tr("Export 2D Drawing"), QString(), filter);
+    if (path.isEmpty())
+        return;
+    const QString suffix = dxf ? QStringLiteral(".dxf") : QStringLiteral(".pdf");
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+
+    velto::TitleBlockState state = drawingView ? drawingView->titleBlock() : velto::TitleBlockState();
+    const std::vector<velto::SketchEntity> frame = loadFrameTemplate(report, state, nullptr);
+    const std::vector<velto::SketchEntity> sketch
+        = drawingView ? drawingView->sketchEntities() : std::vector<velto::SketchEntity>();
+
+    QString error;
+    const bool ok = dxf ? velto::exportDrawingDxf(report, &frame, &sketch, state, path, &error)
+                        : velto::exportDrawingPdf(report, &frame, &sketch, state, path, &error);
+    if (!ok) {
+        showStatus(error.isEmpty() ? tr("2D drawing export failed") : error, 6000);
+        return;
+    }
+    showStatus(tr("Exported 2D drawing to %1").arg(path), 6000);
+    toast->showMessage(tr("Exported %1").arg(QFileInfo(path).fileName()), 2200);
+}

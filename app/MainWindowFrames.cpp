@@ -1,0 +1,271 @@
+// Frame templates and title blocks: the frame folder, unlocking and resetting
+// the frame, the title-block reserve, choosing, filling, laying out and
+// saving title-block templates.
+#include "app/MainWindow.h"
+
+#include "app/ToastWidget.h"
+#include "dialogs/TitleBlockFieldDialog.h"
+#include "dialogs/TitleBlockTemplateDialog.h"
+#include "dialogs/TitleBlockValuesDialog.h"
+#include "drawing/sheet/DrawingStandard.h"
+#include "sheet/TitleBlockTemplateStore.h"
+#include "sheet/frames/FrameTemplateLibrary.h"
+#include "sheet/view/DrawingViewWidget.h"
+
+#include <QDesktopServices>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDoubleSpinBox>
+#include <QFormLayout>
+#include <QInputDialog>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kToastMs = 2200;
+
+bool titleBlockSet(const velto::TitleBlockState& state)
+{
+    return state.templateActive && !state.titleTemplate.fields.empty();
+}
+
+QDoubleSpinBox* reserveBox(double minimum, double maximum, double value, QWidget* parent)
+{
+    auto* box = new QDoubleSpinBox(parent);
+    box->setRange(minimum, maximum);
+    box->setDecimals(1);
+    box->setSuffix(QStringLiteral(" mm"));
+    box->setValue(value);
+    return box;
+}
+
+} // namespace
+
+void MainWindow::openFrameFolder()
+{
+    if (!frameTemplates)
+        return;
+    QString error;
+    if (!frameTemplates->ensureFolder(error)) {
+        toast->showMessage(error, kToastMs);
+        showStatus(error, 6000);
+        return;
+    }
+    const QString folder = frameTemplates->activeFolder();
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        // Without a desktop the user still learns where to put the frames.
+        toast->showMessage(folder, kToastMs);
+        showStatus(folder, 8000);
+    }
+}
+
+void MainWindow::reloadFrameTemplates()
+{
+    if (!frameTemplates)
+        return;
+    frameTemplates->clearCache();
+    if (isDrawingPageShown())
+        regenerateDrawing();
+    toast->showMessage(tr("Frame templates reloaded"), kToastMs);
+}
+
+void MainWindow::unlockFrame()
+{
+    showDrawingPage();
+    drawingView->detachFrameTemplate();
+    toast->showMessage(tr("Frame unlocked for this project"), kToastMs);
+}
+
+void MainWindow::resetFrame()
+{
+    drawingView->resetFrameOverrides();
+    regenerateDrawing();
+    toast->showMessage(tr("Frame reset to template"), kToastMs);
+}
+
+void MainWindow::editTitleBlockSize()
+{
+    const velto::DrawingStandard standard;
+    const QSizeF size = titleBlockSizeOverride.value_or(standard.titleBlockSize);
+    const double gap = titleBlockGapOverride.value_or(standard.titleBlockGap);
+
+    QDialog dialog(this);
+    dialog.setWindowTitle(tr("Title Block Size"));
+    dialog.setMinimumWidth(320);
+    auto* width = reserveBox(20.0, 1000.0, size.width(), &dialog);
+    auto* height = reserveBox(10.0, 1000.0, size.height(), &dialog);
+    auto* gapAbove = reserveBox(0.0, 100.0, gap, &dialog);
+    auto* form = new QFormLayout;
+    form->addRow(tr("Width"), width);
+    form->addRow(tr("Height"), height);
+    form->addRow(tr("Gap above"), gapAbove);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    QPushButton* reset = buttons->addButton(tr("Reset Defaults"), QDialogButtonBox::ResetRole);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(reset, &QPushButton::clicked, &dialog, [&] {
+        width->setValue(standard.titleBlockSize.width());
+        height->setValue(standard.titleBlockSize.height());
+        gapAbove->setValue(standard.titleBlockGap);
+    });
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addLayout(form);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+
+    if (std::abs(width->value() - standard.titleBlockSize.width()) <= 1e-6
+        && std::abs(height->value() - standard.titleBlockSize.height()) <= 1e-6)
+        titleBlockSizeOverride.reset();
+    else
+        titleBlockSizeOverride = QSizeF(width->value(), height->value());
+    if (std::abs(gapAbove->value() - standard.titleBlockGap) <= 1e-6)
+        titleBlockGapOverride.reset();
+    else
+        titleBlockGapOverride = gapAbove->value();
+    regenerateDrawing();
+    requestAutoSave();
+    toast->showMessage(tr("Title block reserve updated"), kToastMs);
+}
+
+void MainWindow::chooseTitleBlockTemplate()
+{
+    TitleBlockTemplateDialog dialog(this);
+    if (dialog.exec() != QDialog::Accepted || dialog.chosenId().isEmpty())
+        return;
+    velto::TitleBlockState state = drawingView->titleBlock();
+    state.titleTemplate = dialog.chosenTemplate();
+    state.templateId = dialog.chosenId();
+    state.templateActive = true;
+    drawingView->setTitleBlock(state);
+    drawingView->update();
+    scheduleAutoSave();
+    toast->showMessage(tr("Title block template \"%1\" applied").arg(state.titleTemplate.name), kToastMs);
+}
+
+bool MainWindow::runTitleBlockValuesDialog()
+{
+    velto::TitleBlockState state = drawingView->titleBlock();
+    TitleBlockValuesDialog dialog(state.titleTemplate, state.values, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    state.values = dialog.values();
+    drawingView->setTitleBlock(state);
+    drawingView->update();
+    scheduleAutoSave();
+    return true;
+}
+
+void MainWindow::editTitleBlockValues()
+{
+    if (!titleBlockSet(drawingView->titleBlock())) {
+        toast->showMessage(tr("No title block template selected. Choose a template first."), kToastMs);
+        return;
+    }
+    drawingView->setMode(velto::DrawingViewWidget::TitleBlockValuesMode);
+    if (runTitleBlockValuesDialog())
+        toast->showMessage(tr("Title block values updated"), kToastMs);
+}
+
+void MainWindow::onTemplateFieldActivated(int fieldIndex)
+{
+    const auto count = static_cast<int>(drawingView->titleBlock().titleTemplate.fields.size());
+    if (fieldIndex < 0 || fieldIndex >= count)
+        return;
+    runTitleBlockValuesDialog();
+}
+
+void MainWindow::toggleTemplateEditMode()
+{
+    const QString modeOn = tr("Template editing mode on — drag to move, Shift to disable snap, resize from corner");
+    if (drawingView->mode() == velto::DrawingViewWidget::TemplateLayoutMode) {
+        drawingView->setMode(velto::DrawingViewWidget::NormalMode);
+        toast->showMessage(tr("Template editing finished"), kToastMs);
+        return;
+    }
+    if (titleBlockSet(drawingView->titleBlock())) {
+        drawingView->setMode(velto::DrawingViewWidget::TemplateLayoutMode);
+        toast->showMessage(modeOn, kToastMs);
+        return;
+    }
+    if (!drawingView->hasDrawing()) {
+        toast->showMessage(tr("No 2D drawing active"), kToastMs);
+        return;
+    }
+    velto::TitleBlockState state = drawingView->titleBlock();
+    state.titleTemplate.id = QStringLiteral("untitled");
+    state.titleTemplate.name = QStringLiteral("Untitled Title Block");
+    state.templateActive = true;
+    drawingView->setTitleBlock(state);
+    drawingView->setMode(velto::DrawingViewWidget::TemplateLayoutMode);
+    toast->showMessage(modeOn, kToastMs);
+}
+
+void MainWindow::addTitleBlockField()
+{
+    if (drawingView->mode() != velto::DrawingViewWidget::TemplateLayoutMode) {
+        toast->showMessage(tr("First enter template edit mode"), kToastMs);
+        return;
+    }
+    QStringList ids;
+    for (const velto::TitleBlockField& field : drawingView->titleBlock().titleTemplate.fields)
+        ids << field.id;
+    velto::TitleBlockField blank;
+    blank.type = velto::TitleBlockFieldType::Text;
+    blank.fontSize = 3.5;
+    blank.align = velto::TitleBlockFieldAlign::Center;
+    TitleBlockFieldDialog dialog(blank, ids, true, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    drawingView->addTemplateField(dialog.field());
+    drawingView->update();
+    scheduleAutoSave();
+}
+
+void MainWindow::deleteTitleBlockField()
+{
+    if (drawingView->mode() != velto::DrawingViewWidget::TemplateLayoutMode)
+        return;
+    const int selected = drawingView->selectedTemplateField();
+    if (selected < 0) {
+        toast->showMessage(tr("Click a field first to select it"), kToastMs);
+        return;
+    }
+    drawingView->removeTemplateField(selected);
+    scheduleAutoSave();
+}
+
+void MainWindow::saveTitleBlockTemplate()
+{
+    velto::TitleBlockTemplate titleTemplate = drawingView->titleBlock().titleTemplate;
+    if (titleTemplate.fields.empty()) {
+        toast->showMessage(tr("No fields to save"), kToastMs);
+        return;
+    }
+    if (titleTemplate.id.isEmpty() || titleTemplate.id == QStringLiteral("untitled")) {
+        bool ok = false;
+        const QString entered = QInputDialog::getText(this, tr("Save Title Block Template"),
+            tr("Template ID (ASCII snake_case):"), QLineEdit::Normal, QString(), &ok)
+                                    .trimmed();
+        if (!ok || entered.isEmpty())
+            return;
+        titleTemplate.id = entered;
+        titleTemplate.name = entered;
+    }
+    QString error;
+    if (!velto::saveTitleBlockTemplate(titleTemplate, &error)) {
+        toast->showMessage(tr("Failed to save template: %1").arg(error), kToastMs);
+        return;
+    }
+    velto::TitleBlockState state = drawingView->titleBlock();
+    state.titleTemplate = titleTemplate;
+    state.templateId = titleTemplate.id;
+    drawingView->setTitleBlock(state);
+    scheduleAutoSave();
+    toast->showMessage(tr("Template \"%1\" saved").arg(titleTemplate.id), kToastMs);
+}

@@ -172,10 +172,7 @@ MainWindow::MainWindow(QWidget* parent)
     connect(cancelButton, &QPushButton::clicked, this, &MainWindow::cancelImport);
     statusBar()->addPermanentWidget(cancelButton);
 
-    // Only what the window answers to today: the view takes no mouse input
-    // yet, so the hint names the tree, the view buttons and the command box.
-    statusBar()->showMessage(
-        tr("Tree: click a part to select it | View: buttons on the right | Commands: box below (type help)"));
+    statusBar()->showMessage(tr("Left click: select | Right drag: rotate | Middle drag: pan | Wheel: zoom"));
     updateFileChip();
     QTimer::singleShot(0, this, &MainWindow::placeEmptyState);
 }

@@ -32,14 +32,6 @@ namespace {
 
 constexpr int kToastMs = 2200;
 
-// The viewer takes the drawing scale for its annotations once it can; until
-// then the choice is only kept by the window.
-template <typename Viewer> void handAnnotationScale(Viewer& viewer, double scale)
-{
-    if constexpr (requires { viewer.setAnnotationScale(scale); })
-        viewer.setAnnotationScale(scale);
-}
-
 velto::ProjectionSettings drawingProjectionSettings()
 {
     velto::ProjectionSettings settings;
@@ -305,7 +297,7 @@ void MainWindow::onPaperSizeChanged()
 void MainWindow::onDrawingScaleChanged()
 {
     annotationScale = scaleBox->currentData().toDouble();
-    handAnnotationScale(*viewer, annotationScale);
+    viewer->setAnnotationScale(annotationScale);
 }
 
 void MainWindow::moveDrawingView(const QString& viewId, const QPointF& deltaMm)

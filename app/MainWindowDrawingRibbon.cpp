@@ -2,6 +2,7 @@
 // title block and drawing export, one table row per command id.
 #include "app/MainWindow.h"
 
+#include "app/RibbonButton.h"
 #include "app/RibbonWidget.h"
 #include "app/ToastWidget.h"
 #include "sheet/view/DrawingViewWidget.h"
@@ -51,7 +52,13 @@ bool MainWindow::runDrawingRibbonCommand(const QString& id)
                 window.toast->showMessage(tr("View layout reset to automatic placement"), kToastMs);
             } },
         { QStringLiteral("2d-frame-use"),
-            [](MainWindow& window) { window.setUseFrameTemplate(!window.useFrameTemplate); } },
+            [](MainWindow& window) {
+                // The toggle button already shows the user's choice; flipping the
+                // stored flag instead could leave the two disagreeing.
+                const RibbonButton* button
+                    = window.ribbon ? window.ribbon->button(QStringLiteral("2d-frame-use")) : nullptr;
+                window.setUseFrameTemplate(button ? button->isChecked() : !window.useFrameTemplate);
+            } },
         { QStringLiteral("2d-frame-folder"), &MainWindow::openFrameFolder },
         { QStringLiteral("2d-frame-reload"), &MainWindow::reloadFrameTemplates },
         { QStringLiteral("2d-frame-unlock"), &MainWindow::unlockFrame },

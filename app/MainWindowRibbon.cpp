@@ -293,6 +293,8 @@ void MainWindow::onRibbonMenuRequested(const QString& id, const QPoint& globalPo
 {
     if (id == QLatin1String("v-components"))
         showComponentsMenu(globalPos);
+    else if (id == QLatin1String("2d-linestyle"))
+        showLineStyleMenu(globalPos);
 }
 
 void MainWindow::showComponentsMenu(const QPoint& globalPos)

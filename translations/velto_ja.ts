@@ -1195,10 +1195,6 @@ Template</source>
         <translation>左クリック: 選択 | 右ドラッグ: 回転 | 中ドラッグ: パン | ホイール: ズーム</translation>
     </message>
     <message>
-        <source>Tree: click a part to select it | View: buttons on the right | Commands: box below (type help)</source>
-        <translation>ツリー: 部品をクリックで選択 | 表示: 右のボタン | コマンド: 下の入力欄 (help で一覧)</translation>
-    </message>
-    <message>
         <source>No model loaded</source>
         <translation>モデルが読み込まれていません</translation>
     </message>

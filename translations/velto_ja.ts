@@ -453,6 +453,10 @@
 </context>
 <context>
     <name>MainWindow</name>
+    <message>
+        <source>Switch between the 3D model and the 2D drawing</source>
+        <translation>3D モデルと 2D 図面を切り替え</translation>
+    </message>
     <message numerus="yes">
         <source>%n decimal(s)</source>
         <translation><numerusform>小数 %n 桁</numerusform></translation>

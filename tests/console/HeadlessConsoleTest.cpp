@@ -40,7 +40,7 @@ TEST(HeadlessConsole, WithoutAModel)
     EXPECT_EQ(run.replies[5], "No model loaded");
     EXPECT_EQ(run.replies[6], "No model loaded");
     EXPECT_TRUE(run.replies[7].startsWith("Commands:\n  list"));
-    EXPECT_EQ(run.replies[7].count(QLatin1Char('\n')), 78);
+    EXPECT_EQ(run.replies[7].count(QLatin1Char('\n')), 79);
 }
 
 TEST(HeadlessConsole, UnknownWordsAreNamedLowerCased)

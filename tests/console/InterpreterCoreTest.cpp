@@ -26,7 +26,7 @@ QString expectedHelp()
 TEST(InterpreterHelp, MatchesTheReviewedTextLineForLine)
 {
     const QStringList expected = expectedHelp().split(QLatin1Char('\n'));
-    ASSERT_EQ(expected.size(), 79);
+    ASSERT_EQ(expected.size(), 80);
     velto::ModelIndex model;
     CommandInterpreter interpreter(&model, nullptr, nullptr, nullptr, nullptr);
     for (const QString& line :

@@ -538,9 +538,9 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
                 closer.disarm();
                 const QString answer = answerOf(*window, closer, before);
                 report << QStringLiteral("%1 | %2 | %3").arg(tab->text(), item.id, answer);
-                // The toggles answer by the view alone; the line-style menu
-                // belongs to the drawing page.
-                if (item.kind != RibbonItem::Toggle && item.id != QLatin1String("2d-linestyle"))
+                // The toggles answer by the view alone; a layout reset with
+                // no view dragged has nothing to do and by rule says nothing.
+                if (item.kind != RibbonItem::Toggle && item.id != QLatin1String("2d-reset-layout"))
                     EXPECT_FALSE(answer.isEmpty()) << item.id.toStdString();
             }
         }

@@ -547,6 +547,11 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
     }
     for (QMenu* popup : { window->profileDimensionMenu(), window->frameTemplateMenu(), window->titleBlockMenu() }) {
         for (RibbonButton* button : menuButtons(popup)) {
+            // Opening the frame folder makes one beside the program, which
+            // then shadows the user's frames for every later test of this
+            // build; the drawing page's own test opens it in its own folder.
+            if (button->commandId() == QLatin1String("2d-frame-folder"))
+                continue;
             clearAnswers(*window);
             const Mode before = window->viewerWidget()->currentMeasureMode();
             closer.arm();

@@ -94,34 +94,22 @@ bool isOverlayDrawable(const DimensionRecord& record)
     if (record.state != DimensionState::Valid)
         return false;
     const DimensionPlacement& placement = record.placement;
-    switch (record.type) {
-    case DimensionKind::EdgeLength:
-    case DimensionKind::PointDistance:
-    case DimensionKind::MinimumDistance:
-    case DimensionKind::CenterDistance:
-    case DimensionKind::AxisDistance:
-    case DimensionKind::ParallelFaceDistance:
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear:
         return !isProgressive(record) && placement.hasPlane;
-    case DimensionKind::Coordinate:
+    case OverlayKind::Progressive:
         return placement.hasPlane;
-    case DimensionKind::Radius:
-    case DimensionKind::Diameter:
-    case DimensionKind::DiameterLeader:
+    case OverlayKind::Radial:
         return record.references.size() == 1 && isEdge(record.references.front());
-    case DimensionKind::Angle:
+    case OverlayKind::Angle:
         return record.references.size() == 2 && isEdge(record.references[0]) && isEdge(record.references[1])
             && placement.hasPlane;
-    case DimensionKind::Leader:
+    case OverlayKind::Leader:
         return !record.measurementPoints.empty() && placement.hasTextPosition;
-    case DimensionKind::FaceAngle:
-    case DimensionKind::EdgeFaceAngle:
-    case DimensionKind::ThreePointAngle:
-    case DimensionKind::ArcLength:
-    case DimensionKind::WireLength:
-    case DimensionKind::FaceArea:
-    case DimensionKind::PartVolume:
-    case DimensionKind::BoundingBox:
+    case OverlayKind::Text:
         return true;
+    case OverlayKind::None:
+        break;
     }
     return false;
 }

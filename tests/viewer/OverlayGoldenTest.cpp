@@ -12,6 +12,7 @@
 #include "viewer/CameraViewportProjection.h"
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ImageBlocks.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
@@ -32,38 +33,10 @@ namespace {
 
 constexpr int kWidth = 720;
 constexpr int kHeight = 480;
-constexpr int kBlock = 4;
-constexpr int kBlockTolerance = 24;
 constexpr double kDifferingShare = 0.01;
 
-int differingBlocks(const QImage& a, const QImage& b)
-{
-    int differing = 0;
-    for (int by = 0; by + kBlock <= a.height(); by += kBlock) {
-        for (int bx = 0; bx + kBlock <= a.width(); bx += kBlock) {
-            int sum[2][3] = {};
-            for (int y = by; y < by + kBlock; ++y) {
-                for (int x = bx; x < bx + kBlock; ++x) {
-                    const QRgb pa = a.pixel(x, y);
-                    const QRgb pb = b.pixel(x, y);
-                    sum[0][0] += qRed(pa);
-                    sum[0][1] += qGreen(pa);
-                    sum[0][2] += qBlue(pa);
-                    sum[1][0] += qRed(pb);
-                    sum[1][1] += qGreen(pb);
-                    sum[1][2] += qBlue(pb);
-                }
-            }
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(sum[0][c] - sum[1][c]) > kBlockTolerance * kBlock * kBlock) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    return differing;
-}
+using velto::test::blockCount;
+using velto::test::differingBlocks;
 
 std::shared_ptr<velto::CameraViewportProjection> axonometricCamera(const Bnd_Box& box)
 {
@@ -195,7 +168,8 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
             painter.drawPolyline(polyline);
         }
         // At 1:4 the 3.5 mm texts stand 14 model units tall.
-        velto::drawOverlayDimensions(painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.25, true, {});
+        velto::drawOverlayDimensions(
+            painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.25, true, {});
     }
     const QImage actual = image.convertToFormat(QImage::Format_RGB888);
 
@@ -208,7 +182,7 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
     ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString();
     ASSERT_EQ(expected.size(), actual.size());
     const int differing = differingBlocks(actual, expected);
-    const int blocks = (kWidth / kBlock) * (kHeight / kBlock);
+    const int blocks = blockCount(actual);
     if (differing > kDifferingShare * blocks) {
         const QString failed = QString::fromUtf8(velto::build::binaryDir()) + "/viewer-goldens";
         QDir().mkpath(failed);

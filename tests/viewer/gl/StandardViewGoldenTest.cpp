@@ -10,6 +10,7 @@
 #include "core/StepReader.h"
 
 #include "tests/support/BuildPaths.h"
+#include "tests/support/ImageBlocks.h"
 #include "tests/support/NamedStepFixtures.h"
 
 #include <QApplication>
@@ -27,46 +28,11 @@
 
 namespace {
 
-constexpr int kBlock = 4;
-// Mean level difference of a block in any channel beyond which it differs,
-// and the share of differing blocks a view may have.
-constexpr int kBlockTolerance = 24;
+// The share of differing blocks a view may have.
 constexpr double kDifferingShare = 0.02;
 
-// Blocks whose mean colour is more than the tolerance off in any channel.
-int differingBlocks(const QImage& a, const QImage& b)
-{
-    int differing = 0;
-    for (int by = 0; by + kBlock <= a.height(); by += kBlock) {
-        for (int bx = 0; bx + kBlock <= a.width(); bx += kBlock) {
-            int sum[2][3] = {};
-            for (int y = by; y < by + kBlock; ++y) {
-                for (int x = bx; x < bx + kBlock; ++x) {
-                    const QRgb pa = a.pixel(x, y);
-                    const QRgb pb = b.pixel(x, y);
-                    sum[0][0] += qRed(pa);
-                    sum[0][1] += qGreen(pa);
-                    sum[0][2] += qBlue(pa);
-                    sum[1][0] += qRed(pb);
-                    sum[1][1] += qGreen(pb);
-                    sum[1][2] += qBlue(pb);
-                }
-            }
-            for (int c = 0; c < 3; ++c) {
-                if (std::abs(sum[0][c] - sum[1][c]) > kBlockTolerance * kBlock * kBlock) {
-                    ++differing;
-                    break;
-                }
-            }
-        }
-    }
-    return differing;
-}
-
-int blockCount(const QImage& image)
-{
-    return (image.width() / kBlock) * (image.height() / kBlock);
-}
+using velto::test::blockCount;
+using velto::test::differingBlocks;
 
 class StandardViewGolden : public ::testing::Test {
 protected:

@@ -820,32 +820,27 @@
     <message>
         <source>Auto
 Dimension</source>
-        <translation>自動
-寸法</translation>
+        <translation>自動寸法</translation>
     </message>
     <message>
         <source>Smart
 Measure</source>
-        <translation>スマート
-計測</translation>
+        <translation>スマート計測</translation>
     </message>
     <message>
         <source>Dim
 Holes</source>
-        <translation>穴
-寸法</translation>
+        <translation>穴寸法</translation>
     </message>
     <message>
         <source>Chamfer
 Fillet</source>
-        <translation>面取り
-フィレット</translation>
+        <translation>面取り・フィレット</translation>
     </message>
     <message>
         <source>Profile
 Dims</source>
-        <translation>外形
-寸法</translation>
+        <translation>外形寸法</translation>
     </message>
     <message>
         <source>Progressive</source>
@@ -854,8 +849,7 @@ Dims</source>
     <message>
         <source>Auto
 Arrange</source>
-        <translation>自動
-配置</translation>
+        <translation>自動配置</translation>
     </message>
     <message>
         <source>Distance</source>
@@ -864,8 +858,7 @@ Arrange</source>
     <message>
         <source>Center
 Dist</source>
-        <translation>中心
-距離</translation>
+        <translation>中心距離</translation>
     </message>
     <message>
         <source>Radius</source>
@@ -890,8 +883,7 @@ Dist</source>
     <message>
         <source>Surface
 Roughness</source>
-        <translation>表面
-粗さ</translation>
+        <translation>表面粗さ</translation>
     </message>
     <message>
         <source>Export
@@ -908,20 +900,17 @@ CSV</source>
     <message>
         <source>Edit
 Position</source>
-        <translation>位置
-編集</translation>
+        <translation>位置編集</translation>
     </message>
     <message>
         <source>Edit
 Value</source>
-        <translation>値
-編集</translation>
+        <translation>値編集</translation>
     </message>
     <message>
         <source>Reset
 Positions</source>
-        <translation>位置
-リセット</translation>
+        <translation>位置リセット</translation>
     </message>
     <message>
         <source>Clear</source>
@@ -930,14 +919,12 @@ Positions</source>
     <message>
         <source>Show
 Dims</source>
-        <translation>寸法
-表示</translation>
+        <translation>寸法表示</translation>
     </message>
     <message>
         <source>Hole
 Dims</source>
-        <translation>穴
-寸法</translation>
+        <translation>穴寸法</translation>
     </message>
     <message>
         <source>Centerlines</source>
@@ -946,14 +933,12 @@ Dims</source>
     <message>
         <source>Check
 Errors</source>
-        <translation>エラー
-チェック</translation>
+        <translation>エラーチェック</translation>
     </message>
     <message>
         <source>Show
 Edges</source>
-        <translation>エッジ
-表示</translation>
+        <translation>エッジ表示</translation>
     </message>
     <message>
         <source>Components</source>
@@ -962,14 +947,12 @@ Edges</source>
     <message>
         <source>Show
 All</source>
-        <translation>すべて
-表示</translation>
+        <translation>すべて表示</translation>
     </message>
     <message>
         <source>Hide
 All</source>
-        <translation>すべて
-非表示</translation>
+        <translation>すべて非表示</translation>
     </message>
     <message>
         <source>Coarse</source>
@@ -986,14 +969,12 @@ All</source>
     <message>
         <source>Very
 Fine</source>
-        <translation>非常に
-細かい</translation>
+        <translation>非常に細かい</translation>
     </message>
     <message>
         <source>Edge
 Length</source>
-        <translation>エッジ
-長さ</translation>
+        <translation>エッジ長さ</translation>
     </message>
     <message>
         <source>Coordinate</source>
@@ -1010,8 +991,7 @@ Length</source>
     <message>
         <source>Box
 Sections</source>
-        <translation>角形
-鋼管</translation>
+        <translation>角形鋼管</translation>
     </message>
     <message>
         <source>Recognize</source>
@@ -1020,8 +1000,7 @@ Sections</source>
     <message>
         <source>Hole
 Rules</source>
-        <translation>穴
-ルール</translation>
+        <translation>穴ルール</translation>
     </message>
     <message>
         <source>Sheet
@@ -1055,26 +1034,22 @@ Thickness</source>
     <message>
         <source>Edit
 Text</source>
-        <translation>文字
-編集</translation>
+        <translation>文字編集</translation>
     </message>
     <message>
         <source>Use
 Frame</source>
-        <translation>図枠
-使用</translation>
+        <translation>図枠使用</translation>
     </message>
     <message>
         <source>Move
 View</source>
-        <translation>ビュー
-移動</translation>
+        <translation>ビュー移動</translation>
     </message>
     <message>
         <source>Reset
 Layout</source>
-        <translation>配置
-リセット</translation>
+        <translation>配置リセット</translation>
     </message>
     <message>
         <source>Export
@@ -1091,8 +1066,7 @@ DXF</source>
     <message>
         <source>Edit
 Values</source>
-        <translation>値
-編集</translation>
+        <translation>値編集</translation>
     </message>
     <message>
         <source>Overall</source>
@@ -1101,62 +1075,52 @@ Values</source>
     <message>
         <source>Open
 Folder</source>
-        <translation>フォルダー
-を開く</translation>
+        <translation>フォルダーを開く</translation>
     </message>
     <message>
         <source>Reload
 Frames</source>
-        <translation>図枠
-再読込</translation>
+        <translation>図枠再読込</translation>
     </message>
     <message>
         <source>Unlock
 Frame</source>
-        <translation>図枠
-ロック解除</translation>
+        <translation>図枠ロック解除</translation>
     </message>
     <message>
         <source>Reset
 Frame</source>
-        <translation>図枠
-リセット</translation>
+        <translation>図枠リセット</translation>
     </message>
     <message>
         <source>Block
 Size</source>
-        <translation>表題欄
-サイズ</translation>
+        <translation>表題欄サイズ</translation>
     </message>
     <message>
         <source>Choose
 Template</source>
-        <translation>テンプレート
-選択</translation>
+        <translation>テンプレート選択</translation>
     </message>
     <message>
         <source>Edit
 Template</source>
-        <translation>テンプレート
-編集</translation>
+        <translation>テンプレート編集</translation>
     </message>
     <message>
         <source>Add
 Field</source>
-        <translation>項目
-追加</translation>
+        <translation>項目追加</translation>
     </message>
     <message>
         <source>Delete
 Field</source>
-        <translation>項目
-削除</translation>
+        <translation>項目削除</translation>
     </message>
     <message>
         <source>Save
 Template</source>
-        <translation>テンプレート
-保存</translation>
+        <translation>テンプレート保存</translation>
     </message>
     <message>
         <source>Velto - STEP Viewer</source>

@@ -273,7 +273,7 @@ TEST_F(RibbonTest, JapaneseInterfaceShowsTranslatedRibbonTexts)
     RibbonWidget ribbon;
     ribbon.setGroups({ { QCoreApplication::translate("MainWindow", "Create"), { autoDim, distance, clear } } });
 
-    EXPECT_EQ(ribbon.button("d-auto-dim")->text().toStdString(), "自動 寸法");
+    EXPECT_EQ(ribbon.button("d-auto-dim")->text().toStdString(), "自動寸法");
     EXPECT_EQ(ribbon.button("m-dist")->text().toStdString(), "距離");
     EXPECT_EQ(ribbon.button("d-clear")->text().toStdString(), "クリア");
     EXPECT_EQ(ribbon.groups().front().title.toStdString(), "作成");

@@ -278,7 +278,7 @@ TEST(TsTranslator, InstallsTheShippedFileOnlyForAJapaneseInterface)
     TsTranslator translator;
     ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
     EXPECT_EQ(QCoreApplication::translate("MainWindow", "DIMENSION").toStdString(), "寸法");
-    EXPECT_EQ(QCoreApplication::translate("MainWindow", "Auto\nDimension").toStdString(), "自動\n寸法");
+    EXPECT_EQ(QCoreApplication::translate("MainWindow", "Export\nJSON").toStdString(), "JSON\n出力");
     EXPECT_EQ(QCoreApplication::translate("TitleBarWidget", "No file loaded").toStdString(), "ファイル未読込");
     // Texts the file does not hold stay in English.
     EXPECT_EQ(QCoreApplication::translate("MainWindow", "No such text").toStdString(), "No such text");

@@ -186,10 +186,13 @@ void MainWindow::installViewerCallbacks()
             statusBar()->showMessage(text);
     });
     viewer->setDimensionsChangedCallback([this] {
+        rebuildAnnotationTree();
         if (isDrawingPageShown())
             regenerateDrawing();
         requestAutoSave();
     });
+    viewer->setSurfaceRoughnessChangedCallback([this] { rebuildAnnotationTree(); });
+    installAnnotationListCallbacks();
 }
 
 void MainWindow::buildEmptyState()

@@ -43,6 +43,7 @@ class QStackedWidget;
 class QThread;
 class QTimer;
 class QTreeWidget;
+class QTreeWidgetItem;
 class RibbonWidget;
 class TabStripWidget;
 class TitleBarWidget;
@@ -188,6 +189,18 @@ public:
     // The sheet as DXF (true) or PDF (false), asked for a file name.
     void exportDrawing(bool dxf);
 
+    // The annotation list: one row per dimension and roughness record, its
+    // selection kept in step with the 3D view's, and the editors and the
+    // context menu it opens. The selections are full ids in list order.
+    void rebuildAnnotationTree();
+    std::vector<QString> selectedDimensionIds() const;
+    std::vector<QString> selectedRoughnessIds() const;
+    // `pos` in the list's viewport coordinates.
+    void showDimensionContextMenu(const QPoint& pos);
+    void editDimensionProperties();
+    void editSelectedRoughness();
+    QTreeWidget* annotationTree() const { return annotationList; }
+
     velto::DrawingViewWidget* drawingViewWidget() const { return drawingView; }
     QComboBox* paperSizeBox() const { return paperBox; }
     QComboBox* drawingScaleBox() const { return scaleBox; }
@@ -248,6 +261,15 @@ private:
     void buildRibbon();
     void showRibbonTab(const QString& title);
     void installViewerCallbacks();
+    // The list's own signals and the 3D view's two selection callbacks.
+    void installAnnotationListCallbacks();
+    void onAnnotationSelectionChanged();
+    void onAnnotationItemActivated(QTreeWidgetItem* item, int column);
+    void onAnnotationContextMenu(const QPoint& pos);
+    // Selects the rows of one kind ("dimension" or "roughness") whose ids
+    // are given and clears the others of that kind, without telling the view.
+    void selectAnnotationRows(const QString& kind, const std::vector<QString>& ids);
+    void runAnnotationGroupCommand(const QString& line);
     void connectCommandSignals();
     void buildCommandMenus();
     void populateEditMenu(QMenu* menu);

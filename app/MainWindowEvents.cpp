@@ -75,6 +75,7 @@ void MainWindow::resetToEmptyState()
     cancelButton->setEnabled(false);
     viewer->clearModel();
     assemblyTree->setNodes({});
+    rebuildAnnotationTree();
     pages->setCurrentWidget(viewer);
     setEmptyStateVisible(true);
     stepPath.clear();

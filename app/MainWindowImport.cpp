@@ -239,6 +239,7 @@ void MainWindow::onImportFinished(
     settleProjectProtection();
 
     assemblyTree->setNodes(viewer->assemblyNodes());
+    rebuildAnnotationTree();
     updateFileChip();
     const QString fileName = QFileInfo(path).fileName();
     setWindowTitle(tr("Velto - %1").arg(fileName));

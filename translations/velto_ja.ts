@@ -334,6 +334,101 @@
     </message>
 </context>
 <context>
+    <name>DimensionTextDialog</name>
+    <message>
+        <source>Edit Dimension</source>
+        <translation>寸法の編集</translation>
+    </message>
+    <message>
+        <source>Reference dimension: wrap the callout in parentheses (not used for manufacturing)</source>
+        <translation>参考寸法: 寸法表記を括弧で囲みます (加工には使いません)</translation>
+    </message>
+    <message>
+        <source>note before</source>
+        <translation>前の注記</translation>
+    </message>
+    <message>
+        <source>Free text before the callout</source>
+        <translation>寸法表記の前に付ける文字</translation>
+    </message>
+    <message>
+        <source>Quantity: 2 or more renders as "2-"</source>
+        <translation>個数: 2 以上は "2-" と表記します</translation>
+    </message>
+    <message>
+        <source>Symbol before the value: Ø for a cylinder/hole, M for a thread, R for a radius</source>
+        <translation>値の前の記号: 円筒・穴は Ø、ねじは M、半径は R</translation>
+    </message>
+    <message>
+        <source>Displayed value. Clear the field to revert to the measured value.</source>
+        <translation>表示する値。空にすると測定値に戻ります。</translation>
+    </message>
+    <message>
+        <source>ISO tolerance class (H7, h6, js6...)</source>
+        <translation>ISO 公差クラス (H7、h6、js6...)</translation>
+    </message>
+    <message>
+        <source>Compute the numeric deviations of the tolerance class for this size (ISO 286)</source>
+        <translation>この寸法での公差クラスの寸法許容差を計算します (ISO 286)</translation>
+    </message>
+    <message>
+        <source>Tolerance: "+0.1/0" renders stacked deviations, "0.1" renders %1</source>
+        <translation>公差: "+0.1/0" は上下の許容差、"0.1" は %1 と表記します</translation>
+    </message>
+    <message>
+        <source>note after</source>
+        <translation>後の注記</translation>
+    </message>
+    <message>
+        <source>Free text after the callout</source>
+        <translation>寸法表記の後に付ける文字</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Qty</source>
+        <translation>個数</translation>
+    </message>
+    <message>
+        <source>Sym</source>
+        <translation>記号</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>値</translation>
+    </message>
+    <message>
+        <source>Fit</source>
+        <translation>はめあい</translation>
+    </message>
+    <message>
+        <source>Tolerance</source>
+        <translation>公差</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>text below the dimension line</source>
+        <translation>寸法線の下の文字</translation>
+    </message>
+    <message>
+        <source>Below line:</source>
+        <translation>寸法線の下:</translation>
+    </message>
+    <message>
+        <source>ISO 286 tolerance classes apply only to lengths, diameters and radii, not to "%1"</source>
+        <translation>ISO 286 の公差クラスは長さ・直径・半径にだけ使えます ("%1" には使えません)</translation>
+    </message>
+    <message>
+        <source>Unknown tolerance class "%1" or size %2 out of range (supported: D-H/JS holes, d-p shafts, IT5-11, up to 500 mm)</source>
+        <translation>公差クラス "%1" が不明か、寸法 %2 が範囲外です (対応: 穴 D-H/JS、軸 d-p、IT5-11、500 mm まで)</translation>
+    </message>
+</context>
+<context>
     <name>HoleDimensioningSettingsDialog</name>
     <message>
         <source>Hole Dimensioning Settings</source>
@@ -466,6 +561,14 @@
         <translation>0 (整数)</translation>
     </message>
     <message>
+        <source>Add Progressive Tick</source>
+        <translation>累進寸法の目盛りを追加</translation>
+    </message>
+    <message>
+        <source>Add Progressive Tick...</source>
+        <translation>累進寸法の目盛りを追加...</translation>
+    </message>
+    <message>
         <source>AI Assistant...</source>
         <translation>AI アシスタント...</translation>
     </message>
@@ -502,6 +605,14 @@
         <translation>角形鋼管カタログを更新しました (%1 件)</translation>
     </message>
     <message>
+        <source>Convert to Diameter</source>
+        <translation>直径に変換</translation>
+    </message>
+    <message>
+        <source>Convert to Radius</source>
+        <translation>半径に変換</translation>
+    </message>
+    <message>
         <source>CSV files (*.csv)</source>
         <translation>CSV ファイル (*.csv)</translation>
     </message>
@@ -510,8 +621,20 @@
         <translation>すべての寸法と注記を消去しました</translation>
     </message>
     <message>
+        <source>dangling</source>
+        <translation>未接続</translation>
+    </message>
+    <message>
         <source>Datum and target vertex IDs (e.g. V1 V4 V7):</source>
         <translation>基準と対象の頂点 ID (例: V1 V4 V7):</translation>
+    </message>
+    <message>
+        <source>Datum vertex ID:</source>
+        <translation>基準頂点 ID:</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
     </message>
     <message>
         <source>Detail Level</source>
@@ -530,8 +653,16 @@
         <translation>寸法プロファイル...</translation>
     </message>
     <message>
+        <source>Dimension Properties</source>
+        <translation>寸法のプロパティ</translation>
+    </message>
+    <message>
         <source>Edge Length</source>
         <translation>エッジ長さ</translation>
+    </message>
+    <message>
+        <source>Edit Text...</source>
+        <translation>テキストを編集...</translation>
     </message>
     <message>
         <source>Edit Value: click a dimension to change its value</source>
@@ -554,8 +685,24 @@
         <translation>全体表示</translation>
     </message>
     <message>
+        <source>Flip Arrows</source>
+        <translation>矢印を反転</translation>
+    </message>
+    <message>
         <source>Front</source>
         <translation>正面</translation>
+    </message>
+    <message>
+        <source>Geometry ID (E/V):</source>
+        <translation>形状 ID (E/V):</translation>
+    </message>
+    <message>
+        <source>hidden</source>
+        <translation>非表示</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>非表示</translation>
     </message>
     <message>
         <source>Hole Centerlines</source>
@@ -572,6 +719,10 @@
     <message>
         <source>Hole recognition rules updated</source>
         <translation>穴認識ルールを更新しました</translation>
+    </message>
+    <message>
+        <source>invalid</source>
+        <translation>無効</translation>
     </message>
     <message>
         <source>JSON files (*.json)</source>
@@ -614,12 +765,32 @@
         <translation>精度</translation>
     </message>
     <message>
+        <source>Precision:</source>
+        <translation>小数桁数:</translation>
+    </message>
+    <message>
         <source>Progressive Dimension</source>
         <translation>累進寸法</translation>
     </message>
     <message>
+        <source>Properties...</source>
+        <translation>プロパティ...</translation>
+    </message>
+    <message>
         <source>Re-tessellating model...</source>
         <translation>モデルを再分割しています...</translation>
+    </message>
+    <message>
+        <source>Reattach Failed</source>
+        <translation>参照を付け替えられませんでした</translation>
+    </message>
+    <message>
+        <source>Reattach Reference</source>
+        <translation>参照の付け替え</translation>
+    </message>
+    <message>
+        <source>Reattach Reference...</source>
+        <translation>参照を付け替え...</translation>
     </message>
     <message>
         <source>Redo Dimension Edit</source>
@@ -630,8 +801,44 @@
         <translation>表面粗さ編集をやり直す</translation>
     </message>
     <message>
+        <source>Reference number:</source>
+        <translation>参照番号:</translation>
+    </message>
+    <message>
+        <source>Remove From Group</source>
+        <translation>グループから外す</translation>
+    </message>
+    <message>
+        <source>Reorder Group</source>
+        <translation>グループを並べ替え</translation>
+    </message>
+    <message>
+        <source>Reset Placement</source>
+        <translation>配置をリセット</translation>
+    </message>
+    <message>
         <source>Right</source>
         <translation>右面</translation>
+    </message>
+    <message>
+        <source>Select one dimension to edit properties</source>
+        <translation>プロパティを編集する寸法を 1 つ選択してください</translation>
+    </message>
+    <message>
+        <source>Select one dimension to edit text</source>
+        <translation>テキストを編集する寸法を 1 つ選択してください</translation>
+    </message>
+    <message>
+        <source>Select one surface roughness annotation to edit</source>
+        <translation>編集する表面粗さ注記を 1 つ選択してください</translation>
+    </message>
+    <message>
+        <source>Set Group Origin...</source>
+        <translation>グループの原点を設定...</translation>
+    </message>
+    <message>
+        <source>Set Progressive Origin</source>
+        <translation>累進寸法の原点を設定</translation>
     </message>
     <message>
         <source>Settings</source>
@@ -646,6 +853,10 @@
         <translation>板厚カタログを更新しました (%1 件)</translation>
     </message>
     <message>
+        <source>Show</source>
+        <translation>表示</translation>
+    </message>
+    <message>
         <source>Show Dimensions</source>
         <translation>寸法を表示</translation>
     </message>
@@ -658,12 +869,24 @@
         <translation>スマート計測</translation>
     </message>
     <message>
+        <source>Style name:</source>
+        <translation>スタイル名:</translation>
+    </message>
+    <message>
         <source>Surface Roughness...</source>
         <translation>表面粗さ...</translation>
     </message>
     <message>
+        <source>surface_roughness</source>
+        <translation>表面粗さ</translation>
+    </message>
+    <message>
         <source>System default</source>
         <translation>システムの既定</translation>
+    </message>
+    <message>
+        <source>The id "%1" holds blanks and cannot be used in a group command</source>
+        <translation>ID "%1" には空白が含まれるため、グループのコマンドに使えません</translation>
     </message>
     <message>
         <source>Top</source>
@@ -678,8 +901,20 @@
         <translation>表面粗さ編集を元に戻す</translation>
     </message>
     <message>
+        <source>Unknown dimension style "%1" (styles: %2); nothing was changed</source>
+        <translation>寸法スタイル "%1" はありません (スタイル: %2)。何も変更していません</translation>
+    </message>
+    <message>
+        <source>valid</source>
+        <translation>有効</translation>
+    </message>
+    <message>
         <source>Velto Help</source>
         <translation>Velto ヘルプ</translation>
+    </message>
+    <message>
+        <source>Vertex ID:</source>
+        <translation>頂点 ID:</translation>
     </message>
     <message>
         <source>Very Fine</source>
@@ -1345,6 +1580,49 @@ Close anyway?</source>
     <message>
         <source>Running: %1</source>
         <translation>実行中: %1</translation>
+    </message>
+</context>
+<context>
+    <name>SurfaceRoughnessDialog</name>
+    <message>
+        <source>Surface Roughness</source>
+        <translation>表面粗さ</translation>
+    </message>
+    <message>
+        <source>Ra</source>
+        <translation>Ra</translation>
+    </message>
+    <message>
+        <source>Company triangles</source>
+        <translation>社内三角記号</translation>
+    </message>
+    <message>
+        <source>Notation:</source>
+        <translation>表記:</translation>
+    </message>
+    <message>
+        <source>Ra value:</source>
+        <translation>Ra 値:</translation>
+    </message>
+    <message>
+        <source>Triangle level:</source>
+        <translation>三角記号の数:</translation>
+    </message>
+    <message>
+        <source>Preview:</source>
+        <translation>プレビュー:</translation>
+    </message>
+    <message>
+        <source>Invalid Ra</source>
+        <translation>Ra が正しくありません</translation>
+    </message>
+    <message>
+        <source>Ra must be a positive number.</source>
+        <translation>Ra は正の数で入力してください。</translation>
+    </message>
+    <message>
+        <source>Invalid Surface Roughness</source>
+        <translation>表面粗さが正しくありません</translation>
     </message>
 </context>
 <context>

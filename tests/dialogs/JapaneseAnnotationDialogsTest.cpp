@@ -1,0 +1,77 @@
+// The annotation dialogs in a Japanese interface: every text they show, and
+// every tip and placeholder, is Japanese or holds no English word.
+#include "app/TsTranslator.h"
+#include "dialogs/DimensionTextDialog.h"
+#include "dialogs/SurfaceRoughnessDialog.h"
+#include "tests/support/ScopedEnv.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool hasJapanese(const QString& text)
+{
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u >= 0x3040 && u <= 0x30ff) || (u >= 0x4e00 && u <= 0x9fff))
+            return true;
+    }
+    return false;
+}
+
+bool hasEnglishWord(const QString& text)
+{
+    int letters = 0;
+    for (const QChar c : text) {
+        letters = (c.isLetter() && c.unicode() < 0x80) ? letters + 1 : 0;
+        if (letters >= 3)
+            return true;
+    }
+    return false;
+}
+
+QStringList englishTexts(const QWidget& dialog)
+{
+    QStringList texts { dialog.windowTitle() };
+    for (const QWidget* widget : dialog.findChildren<QWidget*>())
+        texts << widget->toolTip();
+    for (const QLabel* label : dialog.findChildren<QLabel*>())
+        texts << label->text();
+    for (const QLineEdit* line : dialog.findChildren<QLineEdit*>())
+        texts << line->placeholderText();
+    QStringList english;
+    for (const QString& text : std::as_const(texts))
+        if (hasEnglishWord(text) && !hasJapanese(text))
+            english << text;
+    return english;
+}
+
+} // namespace
+
+TEST(JapaneseAnnotationDialogs, ShowNoEnglish)
+{
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+
+    velto::DimensionRecord dimension;
+    dimension.type = velto::DimensionKind::Diameter;
+    dimension.modelValue = 25.0;
+    velto::GeometryReference face;
+    face.id = QStringLiteral("F1");
+    face.type = velto::ReferenceKind::Face;
+    QStringList english;
+    {
+        DimensionTextDialog text(dimension);
+        english << englishTexts(text);
+        SurfaceRoughnessDialog roughness(velto::SurfaceRoughnessRecord(face, gp_Pnt()));
+        english << englishTexts(roughness);
+    }
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_TRUE(english.isEmpty()) << "Untranslated: \"" << english.join("\", \"").toStdString() << "\"";
+}

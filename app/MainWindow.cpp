@@ -190,6 +190,9 @@ void MainWindow::installViewerCallbacks()
             regenerateDrawing();
         requestAutoSave();
     });
+    // The sheet shows no roughness labels: a change leaves the drawing as it is.
+    viewer->setSurfaceRoughnessChangedCallback([this] { requestAutoSave(); });
+    installAnnotationEditors();
 }
 
 void MainWindow::buildEmptyState()

@@ -191,8 +191,13 @@ void MainWindow::installViewerCallbacks()
             regenerateDrawing();
         requestAutoSave();
     });
-    viewer->setSurfaceRoughnessChangedCallback([this] { rebuildAnnotationTree(); });
+    // The sheet shows no roughness labels: a change leaves the drawing as it is.
+    viewer->setSurfaceRoughnessChangedCallback([this] {
+        rebuildAnnotationTree();
+        requestAutoSave();
+    });
     installAnnotationListCallbacks();
+    installAnnotationEditors();
 }
 
 void MainWindow::buildEmptyState()

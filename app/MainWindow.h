@@ -5,10 +5,10 @@
 #include "core/StepReader.h"
 #include "project/ProjectData.h"
 #include "project/SourceIdentity.h"
-#include "viewer/MeasureMode.h"
 #include "sheet/DrawingDimensionPlacementRequest.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
+#include "viewer/MeasureMode.h"
 
 #include <QHash>
 #include <QPointF>
@@ -55,7 +55,9 @@ struct RibbonMenuEntry;
 namespace velto {
 class DrawingViewWidget;
 class FrameTemplateLibrary;
+struct DimensionRecord;
 struct DrawingReport;
+struct SurfaceRoughnessRecord;
 enum class PaperSize : int;
 } // namespace velto
 
@@ -200,6 +202,17 @@ public:
     void editDimensionProperties();
     void editSelectedRoughness();
     QTreeWidget* annotationTree() const { return annotationList; }
+    // The editors the 3D view and the sheet ask for one annotation: each runs
+    // its dialog modally and, only when the user accepted, writes the result
+    // into the argument and returns true.
+    bool editDimensionText(velto::DimensionRecord& record);
+    bool editSurfaceRoughness(velto::SurfaceRoughnessRecord& record);
+    bool editNoteText(QString& text);
+    // The "2D Text" dialog. The colour is written whether or not the user
+    // accepted (a picked colour stays picked); callers ignore it on false.
+    bool showTextDialog(QString& text, velto::DrawingTextProps& props);
+    // Gives the sheet's text tools the "2D Text" dialog, once.
+    void ensureTextPropsEditor();
 
     velto::DrawingViewWidget* drawingViewWidget() const { return drawingView; }
     QComboBox* paperSizeBox() const { return paperBox; }
@@ -270,6 +283,7 @@ private:
     // are given and clears the others of that kind, without telling the view.
     void selectAnnotationRows(const QString& kind, const std::vector<QString>& ids);
     void runAnnotationGroupCommand(const QString& line);
+    void installAnnotationEditors();
     void connectCommandSignals();
     void buildCommandMenus();
     void populateEditMenu(QMenu* menu);
@@ -382,9 +396,9 @@ private:
     std::unique_ptr<velto::ProjectData> pendingProject;
     // The loaded STEP file as the project names it on every save.
     velto::StepSourceIdentity stepSource;
-    // What the project holds that no page of this window edits yet (the
-    // roughness annotations and the drawing sheet): written back unchanged so
-    // that a save never drops it.
+    // What the project holds beside the view's records (the drawing state
+    // as it was opened): the drawing page starts from it, and a save starts
+    // from it so that nothing the window does not hold is dropped.
     velto::ProjectData carried;
     // The model's last picture: rendered by a save, or read with its
     // project; a save that cannot render one (at shutdown) writes this.
@@ -396,6 +410,7 @@ private:
     bool mcpMode = false;
     bool savePending = false;
     bool useFrameTemplate = true;
+    bool textPropsEditorInstalled = false;
     QString currentRibbonTab;
     // Tab title to its groups, filled once by buildRibbon. The window's own,
     // not the process's: its items point at this window's pop-up menus.

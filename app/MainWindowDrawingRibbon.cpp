@@ -23,20 +23,32 @@ using DrawingCommand = std::function<void(MainWindow&)>;
 bool MainWindow::runDrawingRibbonCommand(const QString& id)
 {
     // A sheet tool brings the sheet to the front first and marks its button.
-    const auto tool = [](int which, const QString& toolId, const QString& message = QString()) {
-        return [which, toolId, message](MainWindow& window) {
-            window.showDrawingPage();
-            window.drawingView->setTool(which);
-            if (!message.isEmpty())
-                window.toast->showMessage(message, kToastMs);
-            if (window.ribbon)
-                window.ribbon->setCheckedInGroup(QStringLiteral("draw-tool"), toolId);
-        };
-    };
-    // The text tools ("2d-line", "2d-text", "2d-edit-text", "2d-note") need
-    // the sheet's text editor and are not in this table.
+    // The tools that write or may later edit texts ("2d-line" among them)
+    // also make sure the sheet can ask for a text.
+    enum class Texts { None, Needed };
+    const auto tool
+        = [](int which, const QString& toolId, const QString& message = QString(), Texts texts = Texts::None) {
+              return [which, toolId, message, texts](MainWindow& window) {
+                  window.showDrawingPage();
+                  window.drawingView->setTool(which);
+                  if (texts == Texts::Needed)
+                      window.ensureTextPropsEditor();
+                  if (!message.isEmpty())
+                      window.toast->showMessage(message, kToastMs);
+                  if (window.ribbon)
+                      window.ribbon->setCheckedInGroup(QStringLiteral("draw-tool"), toolId);
+              };
+          };
     const QHash<QString, DrawingCommand> commands {
         { QStringLiteral("2d-select"), tool(velto::DrawingViewWidget::SelectTool, QStringLiteral("2d-select")) },
+        { QStringLiteral("2d-line"),
+            tool(velto::DrawingViewWidget::LineTool, QStringLiteral("2d-line"), QString(), Texts::Needed) },
+        { QStringLiteral("2d-text"),
+            tool(velto::DrawingViewWidget::TextTool, QStringLiteral("2d-text"), QString(), Texts::Needed) },
+        { QStringLiteral("2d-edit-text"),
+            tool(velto::DrawingViewWidget::EditTextTool, QStringLiteral("2d-edit-text"), QString(), Texts::Needed) },
+        { QStringLiteral("2d-note"),
+            tool(velto::DrawingViewWidget::NoteTool, QStringLiteral("2d-note"), QString(), Texts::Needed) },
         { QStringLiteral("2d-circle"), tool(velto::DrawingViewWidget::CircleTool, QStringLiteral("2d-circle")) },
         { QStringLiteral("2d-trim"), tool(velto::DrawingViewWidget::TrimTool, QStringLiteral("2d-trim")) },
         { QStringLiteral("2d-move-view"),

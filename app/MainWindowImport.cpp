@@ -299,7 +299,19 @@ QString MainWindow::restorePendingProject()
         return QString();
     }
 
-    carried.surfaceRoughness = std::move(restored.surfaceRoughness);
+    // The roughness labels go to the view, which every save reads them
+    // from; labels the view refuses would be dropped by the next save, so
+    // the project is then kept as it is.
+    const std::size_t roughnessCount = restored.surfaceRoughness.size();
+    QString roughnessError;
+    viewer->setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError);
+    if (viewer->surfaceRoughnessRecords().size() != roughnessCount) {
+        projectWritable = false;
+        protectionReason
+            = tr("Project annotations were not restored; the .vlt file is protected: %1").arg(roughnessError);
+        projectProblem = QStringLiteral("was read, but its surface roughness annotations could not be restored (%1)")
+                             .arg(roughnessError);
+    }
     carried.drawingSketch = pendingProject->drawingSketch;
     carried.titleBlockTemplate = std::move(restored.titleBlockTemplate);
     carried.titleBlockValues = std::move(restored.titleBlockValues);

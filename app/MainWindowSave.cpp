@@ -17,13 +17,13 @@
 
 void MainWindow::requestAutoSave()
 {
-    // In MCP mode the server saves before it answers each tool call; the
-    // timer still runs, so a change made outside a tool call (in the window,
-    // or by a call the client never follows up) is on disk within half a
-    // second should the process be killed.
+    // In MCP mode the server saves before it answers each tool call, so the
+    // file is current when the client reads the answer; a timer firing in
+    // the middle of a call would write a half-done change.
     if (mcpMode)
         savePending = true;
-    scheduleAutoSave();
+    else
+        scheduleAutoSave();
 }
 
 void MainWindow::scheduleAutoSave()
@@ -91,6 +91,7 @@ velto::ProjectData MainWindow::projectContent() const
     content.lengthUnit = viewer->model().sourceLengthUnit;
     content.globalStyle = viewer->dimensionStyle();
     content.dimensions = viewer->dimensionRecords().toVector();
+    content.surfaceRoughness = viewer->surfaceRoughnessRecords();
     const velto::DatumManager& datums = viewer->datums();
     content.coordinateSystems = datums.coordinateSystems();
     content.activeCoordinateSystemId = datums.activeCoordinateSystemId();

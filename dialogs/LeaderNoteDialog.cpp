@@ -21,6 +21,10 @@ LeaderNoteDialog::LeaderNoteDialog(const QString& initialText, QWidget* parent)
     connect(buttons, &QDialogButtonBox::accepted, this, &LeaderNoteDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &LeaderNoteDialog::reject);
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    // Named here: the platform's own button texts are not translated where
+    // Qt's translations are not installed.
+    ok->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     const auto updateOk = [this, ok] { ok->setEnabled(!m_text->text().trimmed().isEmpty()); };
     connect(m_text, &QLineEdit::textChanged, this, updateOk);
     updateOk();

@@ -532,6 +532,25 @@
     </message>
 </context>
 <context>
+    <name>LeaderNoteDialog</name>
+    <message>
+        <source>Note</source>
+        <translation>注記</translation>
+    </message>
+    <message>
+        <source>Note text:</source>
+        <translation>注記の文字:</translation>
+    </message>
+    <message>
+        <source>e.g. Deburr all edges</source>
+        <translation>例: 全周バリ取り</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+</context>
+<context>
     <name>LeftSidebarWidget</name>
     <message>
         <source>Assembly</source>
@@ -1580,6 +1599,34 @@ Close anyway?</source>
     <message>
         <source>Running: %1</source>
         <translation>実行中: %1</translation>
+    </message>
+    <message>
+        <source>2D Text</source>
+        <translation>2D文字</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>文字:</translation>
+    </message>
+    <message>
+        <source>Enter text...</source>
+        <translation>文字を入力...</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>高さ:</translation>
+    </message>
+    <message>
+        <source>Line Weight:</source>
+        <translation>線の太さ:</translation>
+    </message>
+    <message>
+        <source>Color:</source>
+        <translation>色:</translation>
+    </message>
+    <message>
+        <source>Text Color</source>
+        <translation>文字の色</translation>
     </message>
 </context>
 <context>

@@ -9,7 +9,9 @@
 #include "dialogs/BoxSectionCatalogDialog.h"
 #include "dialogs/DimensionProfileDialog.h"
 #include "dialogs/HoleDimensioningSettingsDialog.h"
+#include "dialogs/LeaderNoteDialog.h"
 #include "dialogs/SurfaceRoughnessSettingsDialog.h"
+#include "dialogs/TextDialog.h"
 #include "session/RecognitionCatalogSettings.h"
 #include "tests/support/ScopedEnv.h"
 
@@ -50,6 +52,14 @@ std::vector<DialogCase> dialogCases()
             [] {
                 return std::make_unique<BoxSectionCatalogDialog>(
                     BoxSectionCatalogStore { &velto::loadBoxSectionCatalog, &velto::saveBoxSectionCatalog });
+            } },
+        { "note", [] { return std::make_unique<LeaderNoteDialog>(QStringLiteral("Deburr all edges")); } },
+        { "text",
+            [] {
+                velto::DrawingTextProps props;
+                props.heightMm = 5.0;
+                props.color = QColor(0x1f, 0x5f, 0xbf);
+                return std::make_unique<TextDialog>(QStringLiteral("DETAIL B"), props);
             } },
     };
 }
@@ -139,6 +149,8 @@ TEST(DialogLayout, JapaneseTextsFitInBothDensities)
     // The translation is in use: the titles are Japanese.
     EXPECT_EQ(HoleDimensioningSettingsDialog().windowTitle().toStdString(), "穴寸法の設定");
     EXPECT_EQ(DimensionProfileDialog(velto::DimensionProfile {}).windowTitle().toStdString(), "寸法プロファイル");
+    EXPECT_EQ(LeaderNoteDialog(QString()).windowTitle().toStdString(), "注記");
+    EXPECT_EQ(TextDialog(QString(), velto::DrawingTextProps {}).windowTitle().toStdString(), "2D文字");
     checkEveryDialog("ja");
     QCoreApplication::removeTranslator(&translator);
 }

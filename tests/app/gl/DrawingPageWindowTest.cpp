@@ -320,7 +320,7 @@ TEST(DrawingPageWindow, RealPartRoadFromDimensionsToExportedSheets)
     ASSERT_TRUE(window->runDrawingRibbonCommand(QStringLiteral("2d-reset-layout")));
     EXPECT_EQ(status(*window), QStringLiteral("marker")) << "nothing regenerated";
     EXPECT_EQ(toast(*window), QStringLiteral("marker"));
-    EXPECT_FALSE(window->runDrawingRibbonCommand(QStringLiteral("2d-text"))) << "not a command of this table";
+    EXPECT_FALSE(window->runDrawingRibbonCommand(QStringLiteral("e-text"))) << "not a command of this table";
 
     // A title block from nothing: edit mode starts an untitled template, two
     // fields are added through the field dialog, saving asks for an id.

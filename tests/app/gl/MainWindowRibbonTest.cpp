@@ -14,6 +14,7 @@
 #include "app/TsTranslator.h"
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
+#include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/support/ScopedEnv.h"
@@ -324,10 +325,12 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
 
     window->onRibbonCommand(QStringLiteral("no-such-command"), false);
     EXPECT_EQ(toastText(*window).toStdString(), "no-such-command");
-    // The drawing page's ids are not answered here yet.
+    // A sheet tool is no unknown id: the sheet comes to the front with it.
     selectTab(*window, QStringLiteral("2D DRAWING"));
     click(*window, "2d-line");
-    EXPECT_EQ(toastText(*window).toStdString(), "2d-line");
+    EXPECT_NE(toastText(*window).toStdString(), "2d-line");
+    EXPECT_TRUE(window->isDrawingPageShown());
+    EXPECT_EQ(window->drawingViewWidget()->tool(), velto::DrawingViewWidget::LineTool);
 }
 
 // One reading of the stored hole position style everywhere: any letter case

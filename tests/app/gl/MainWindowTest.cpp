@@ -200,25 +200,26 @@ TEST(MainWindow, EditsAreSavedOnceAfterTheLastAndComeBackOnOpen)
         << status(*reopened).toStdString();
 }
 
-// In MCP mode a change is on disk within the autosave delay even when no
-// further tool call comes to flush it.
-TEST(MainWindow, McpModeEditsAreSavedWithoutWaitingForTheNextCall)
+// In MCP mode a change waits for the server's save after the tool call: no
+// timer writes the file in the middle of a call.
+TEST(MainWindow, McpModeEditsWaitForTheServersSave)
 {
     const QString box = stepFile(QStringLiteral("block.step"), velto::test::makeBox());
     auto window = shownWindow();
     window->setMcpMode(true);
     window->openFile(box);
     ASSERT_TRUE(waitForImport(*window));
+    const int writesAfterOpen = window->projectWriteCount();
     window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
     EXPECT_TRUE(window->isSavePending());
-    QElapsedTimer waited;
-    waited.start();
-    while (window->projectWriteCount() == 0 && waited.elapsed() < 10000)
-        QTest::qWait(10);
-    EXPECT_EQ(window->projectWriteCount(), 1);
+    EXPECT_FALSE(window->isAutoSaveScheduled());
+    QTest::qWait(1000); // twice the autosave delay
+    EXPECT_EQ(window->projectWriteCount(), writesAfterOpen);
+    EXPECT_TRUE(window->flushPendingAutoSave());
+    EXPECT_EQ(window->projectWriteCount(), writesAfterOpen + 1);
     EXPECT_FALSE(window->isSavePending());
     window->flushPendingAutoSave(); // nothing pending: no second write
-    EXPECT_EQ(window->projectWriteCount(), 1);
+    EXPECT_EQ(window->projectWriteCount(), writesAfterOpen + 1);
 }
 
 // Two dimensions with one id in a project: the open gives the second a new

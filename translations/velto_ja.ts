@@ -510,6 +510,18 @@
         <translation>すべての寸法と注記を消去しました</translation>
     </message>
     <message>
+        <source>Coordinate X</source>
+        <translation>座標 X</translation>
+    </message>
+    <message>
+        <source>Coordinate Y</source>
+        <translation>座標 Y</translation>
+    </message>
+    <message>
+        <source>Coordinate Z</source>
+        <translation>座標 Z</translation>
+    </message>
+    <message>
         <source>Datum and target vertex IDs (e.g. V1 V4 V7):</source>
         <translation>基準と対象の頂点 ID (例: V1 V4 V7):</translation>
     </message>
@@ -1616,6 +1628,10 @@ Close anyway?</source>
 </context>
 <context>
     <name>QWidget</name>
+    <message>
+        <source>Choose Coordinate X, Y or Z from the Measure menu</source>
+        <translation>計測メニューから「座標 X」「座標 Y」「座標 Z」のいずれかを選んでください</translation>
+    </message>
     <message>
         <source>Front</source>
         <translation>正面</translation>

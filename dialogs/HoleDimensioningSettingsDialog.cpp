@@ -17,8 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,12 +133,41 @@ HoleDimensioningSettingsDialog::HoleDimensioningSettingsDialog(QWidget* parent)
     rulesLayout->addLayout(resetRow);
     layout->addWidget(rulesGroup);
     populateRuleTable(velto::loadHoleColorRules());
+    fitToleranceColumn();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &HoleDimensioningSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(reset, &QPushButton::clicked, this, &HoleDimensioningSettingsDialog::resetDefaults);
+}
+
+// Sizing the column to its contents gives it the spin box's width, but the
+// view places a cell's widget inside the item's text margins, so under a
+// header narrower than the value (the Japanese one) "0.0200 mm" was cut. The
+// column gets the polished spin box's width plus those margins; the values
+// never need more, as the range is fixed.
+void HoleDimensioningSettingsDialog::fitToleranceColumn()
+{
+    m_rules->ensurePolished();
+    int editorWidth = 0;
+    for (int row = 0; row < m_rules->rowCount(); ++row) {
+        if (QWidget* editor = m_rules->cellWidget(row, ToleranceColumn)) {
+            editor->ensurePolished();
+            editorWidth = std::max(editorWidth, editor->sizeHint().width());
+        }
+    }
+    QStyleOptionViewItem cell;
+    cell.initFrom(m_rules->viewport());
+    cell.rect = QRect(0, 0, 1000, kRowHeight);
+    cell.showDecorationSelected = true;
+    // The grid line takes a pixel of the column too.
+    const int margins = cell.rect.width()
+        - m_rules->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, m_rules).width()
+        + (m_rules->showGrid() ? 1 : 0);
+    QHeaderView* header = m_rules->horizontalHeader();
+    header->setSectionResizeMode(ToleranceColumn, QHeaderView::Fixed);
+    header->resizeSection(ToleranceColumn, std::max(header->sectionSizeHint(ToleranceColumn), editorWidth + margins));
 }
 
 void HoleDimensioningSettingsDialog::populateRuleTable(const std::vector<velto::HoleColorRule>& rules)

@@ -198,9 +198,20 @@ SurfaceRoughnessSettingsDialog::SurfaceRoughnessSettingsDialog(QWidget* parent, 
     for (int row = 0; row < m_rules->rowCount(); ++row)
         ruleButtonWidth = std::max(ruleButtonWidth, ruleButton(row)->sizeHint().width());
     m_rules->horizontalHeader()->setMinimumSectionSize(std::max(ruleButtonWidth, 130));
+    // The form gives the table only its minimum, which is less than one row:
+    // three rules stay in sight, more scroll.
+    const int threeRows = m_rules->horizontalHeader()->sizeHint().height()
+        + 3 * m_rules->verticalHeader()->defaultSectionSize() + 2 * m_rules->frameWidth();
+    m_rules->setMinimumHeight(std::min(threeRows, m_rules->maximumHeight()));
     // The word-wrapped note trades width for height; the dialog must still
     // never be lower than its rows need.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
+    // That minimum counts the note on one line; at the dialog's own width it
+    // wraps, and the rows it pushes down would run into each other. The
+    // dialog opens at the height its rows take at that width.
+    layout->activate();
+    const int openingWidth = std::max(minimumWidth(), layout->totalMinimumSize().width());
+    resize(openingWidth, std::max(minimumHeight(), layout->totalHeightForWidth(openingWidth)));
 }
 
 void SurfaceRoughnessSettingsDialog::addRuleRow(double value, const QColor& color)

@@ -14,14 +14,17 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -68,6 +71,13 @@ bool insideItemView(const QWidget* widget)
 void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
 {
     for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        // Editors in table cells are sized by their column: a column
+        // narrower than its editor cuts the value.
+        if (qobject_cast<QAbstractSpinBox*>(widget) && widget->isVisible() && insideItemView(widget)) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width())
+                << where << ": " << widget->metaObject()->className() << " \""
+                << qobject_cast<QAbstractSpinBox*>(widget)->text().toStdString() << "\" in a table";
+        }
         if (!widget->isVisible() || insideItemView(widget))
             continue;
         const auto* label = qobject_cast<QLabel*>(widget);
@@ -91,9 +101,23 @@ void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
     }
 }
 
+// A table shows at least its first three rows whole (all of them when it has
+// fewer): a table that opens on one row hides what it holds.
+void expectTablesShowTheirFirstRows(QDialog& dialog, const std::string& where)
+{
+    for (QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
+        if (!table->isVisible() || table->rowCount() == 0)
+            continue;
+        const int last = std::min(table->rowCount(), 3) - 1;
+        EXPECT_LE(table->rowViewportPosition(last) + table->rowHeight(last), table->viewport()->height())
+            << where << ": a table shows fewer than " << last + 1 << " rows whole";
+    }
+}
+
 void checkAndShoot(QDialog& dialog, const std::string& where)
 {
     expectNothingCutOrOverlapping(dialog, where);
+    expectTablesShowTheirFirstRows(dialog, where);
     const QString folder = qEnvironmentVariable("VELTO_DIALOG_SHOTS");
     if (!folder.isEmpty())
         dialog.grab().save(folder + QLatin1Char('/') + QString::fromStdString(where) + QStringLiteral(".png"));
@@ -109,6 +133,10 @@ void checkEveryDialog(const char* language)
             dialog->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
             QTest::qWait(100);
+            if (qEnvironmentVariableIsSet("C63_DEBUG"))
+                fprintf(stderr, "%s size %dx%d min %dx%d hfw %d layoutmin %d\n", c.name, dialog->width(), dialog->height(),
+                    dialog->minimumWidth(), dialog->minimumHeight(), dialog->layout()->totalHeightForWidth(dialog->width()),
+                    dialog->layout()->totalMinimumSize().height());
             const std::string base = std::string(c.name) + "-" + language + "-"
                 + (density == velto::theme::kCompact ? "compact" : "comfortable");
             if (auto* tabs = dialog->findChild<QTabWidget*>()) {

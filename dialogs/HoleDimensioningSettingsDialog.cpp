@@ -1,6 +1,7 @@
 #include "dialogs/HoleDimensioningSettingsDialog.h"
 
 #include "core/DimensionProfile.h"
+#include "dialogs/CellWidgetMargins.h"
 #include "planning/holes/HoleCalloutSettings.h"
 
 #include <QButtonGroup>
@@ -17,8 +18,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSettings>
-#include <QStyle>
-#include <QStyleOptionViewItem>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -136,6 +135,9 @@ HoleDimensioningSettingsDialog::HoleDimensioningSettingsDialog(QWidget* parent)
     fitToleranceColumn();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The standard buttons would speak English under a Japanese interface.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &HoleDimensioningSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -157,17 +159,11 @@ void HoleDimensioningSettingsDialog::fitToleranceColumn()
             editorWidth = std::max(editorWidth, editor->sizeHint().width());
         }
     }
-    QStyleOptionViewItem cell;
-    cell.initFrom(m_rules->viewport());
-    cell.rect = QRect(0, 0, 1000, kRowHeight);
-    cell.showDecorationSelected = true;
-    // The grid line takes a pixel of the column too.
-    const int margins = cell.rect.width()
-        - m_rules->style()->subElementRect(QStyle::SE_ItemViewItemText, &cell, m_rules).width()
-        + (m_rules->showGrid() ? 1 : 0);
     QHeaderView* header = m_rules->horizontalHeader();
     header->setSectionResizeMode(ToleranceColumn, QHeaderView::Fixed);
-    header->resizeSection(ToleranceColumn, std::max(header->sectionSizeHint(ToleranceColumn), editorWidth + margins));
+    header->resizeSection(ToleranceColumn,
+        std::max(header->sectionSizeHint(ToleranceColumn),
+            editorWidth + velto::dialogs::cellWidgetMargins(*m_rules).width()));
 }
 
 void HoleDimensioningSettingsDialog::populateRuleTable(const std::vector<velto::HoleColorRule>& rules)

@@ -34,6 +34,14 @@
         <source>Match tolerance:</source>
         <translation>一致許容差:</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
 </context>
 <context>
     <name>BoxSectionCatalogDialog</name>
@@ -72,6 +80,18 @@
     <message>
         <source>Match tolerance:</source>
         <translation>一致許容差:</translation>
+    </message>
+    <message>
+        <source>50 50 2.3  (optional name)</source>
+        <translation>50 50 2.3  (名称は任意)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -434,6 +454,14 @@
     <message>
         <source>The hole dimensioning settings could not be written to the settings store.</source>
         <translation>穴寸法の設定を設定ストアに書き込めませんでした。</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -1488,6 +1516,14 @@ Close anyway?</source>
     <message>
         <source>Invalid color rules</source>
         <translation>色の規則が正しくありません</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -78,6 +79,11 @@ void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
                 << where << ": " << widget->metaObject()->className() << " \""
                 << qobject_cast<QAbstractSpinBox*>(widget)->text().toStdString() << "\" in a table";
         }
+        if (qobject_cast<QPushButton*>(widget) && widget->isVisible() && insideItemView(widget)) {
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height())
+                << where << ": button \"" << qobject_cast<QPushButton*>(widget)->text().toStdString()
+                << "\" in a table";
+        }
         if (!widget->isVisible() || insideItemView(widget))
             continue;
         const auto* label = qobject_cast<QLabel*>(widget);
@@ -133,12 +139,13 @@ void checkEveryDialog(const char* language)
             dialog->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
             QTest::qWait(100);
-            if (qEnvironmentVariableIsSet("C63_DEBUG"))
-                fprintf(stderr, "%s size %dx%d min %dx%d hfw %d layoutmin %d\n", c.name, dialog->width(), dialog->height(),
-                    dialog->minimumWidth(), dialog->minimumHeight(), dialog->layout()->totalHeightForWidth(dialog->width()),
-                    dialog->layout()->totalMinimumSize().height());
             const std::string base = std::string(c.name) + "-" + language + "-"
                 + (density == velto::theme::kCompact ? "compact" : "comfortable");
+            // Qt's own button texts are not translated by the application.
+            if (std::string(language) == "ja") {
+                for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                    EXPECT_NE(button->text(), QStringLiteral("Cancel")) << base;
+            }
             if (auto* tabs = dialog->findChild<QTabWidget*>()) {
                 for (int i = 0; i < tabs->count(); ++i) {
                     tabs->setCurrentIndex(i);

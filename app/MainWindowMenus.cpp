@@ -112,6 +112,18 @@ void MainWindow::populateMeasureMenu(QMenu* menu)
     addMenuAction(menu, tr("Diameter"), QKeySequence(), mode(Mode::Diameter));
     addMenuAction(menu, tr("Angle"), QKeySequence(), mode(Mode::Angle));
     menu->addSeparator();
+    // The Coordinate tool measures along one world axis, which only these
+    // entries choose: the ribbon's tool alone asks the user to come here.
+    const auto coordinate = [this](int axis) {
+        return [this, axis] {
+            viewer->setMeasureMode(Mode::Coordinate);
+            viewer->setCoordinateAxis(axis);
+        };
+    };
+    addMenuAction(menu, tr("Coordinate X"), QKeySequence(), coordinate(1));
+    addMenuAction(menu, tr("Coordinate Y"), QKeySequence(), coordinate(2));
+    addMenuAction(menu, tr("Coordinate Z"), QKeySequence(), coordinate(3));
+    menu->addSeparator();
     addMenuAction(menu, tr("Hole Table"), QKeySequence(), [this] { runConsoleLine(QStringLiteral("holes")); });
     addMenuAction(menu, tr("Dimension Holes"), QKeySequence(), [this] { runHoleDimensioning(); });
     menu->addSeparator();

@@ -32,8 +32,8 @@ BentSheetCatalogDialog::BentSheetCatalogDialog(BentSheetCatalogStore store, QWid
     layout->addWidget(m_list);
 
     const velto::dialogs::CatalogEditorRows rows = velto::dialogs::addCatalogEditorRows(
-        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:") }, QStringLiteral("2.0 3.2 4.5"), 5.0,
-        0.05, [this] { addThicknesses(); }, [this] { removeSelected(); });
+        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:"), tr("OK"), tr("Cancel") },
+        QStringLiteral("2.0 3.2 4.5"), 5.0, 0.05, [this] { addThicknesses(); }, [this] { removeSelected(); });
     m_input = rows.input;
     m_tolerance = rows.tolerance;
 

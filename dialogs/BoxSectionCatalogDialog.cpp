@@ -61,9 +61,8 @@ BoxSectionCatalogDialog::BoxSectionCatalogDialog(BoxSectionCatalogStore store, Q
     layout->addWidget(m_table);
 
     const velto::dialogs::CatalogEditorRows rows = velto::dialogs::addCatalogEditorRows(
-        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:") },
-        QStringLiteral("50 50 2.3  (optional name)"), 10.0, 0.1, [this] { addSection(); },
-        [this] { removeSelected(); });
+        this, layout, { tr("Add"), tr("Remove Selected"), tr("Match tolerance:"), tr("OK"), tr("Cancel") },
+        tr("50 50 2.3  (optional name)"), 10.0, 0.1, [this] { addSection(); }, [this] { removeSelected(); });
     m_input = rows.input;
     m_tolerance = rows.tolerance;
 

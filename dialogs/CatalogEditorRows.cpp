@@ -41,6 +41,9 @@ CatalogEditorRows addCatalogEditorRows(QDialog* dialog, QVBoxLayout* layout, con
     layout->addLayout(form);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    // The standard buttons would speak English under a Japanese interface.
+    buttons->button(QDialogButtonBox::Ok)->setText(texts.ok);
+    buttons->button(QDialogButtonBox::Cancel)->setText(texts.cancel);
     layout->addWidget(buttons);
     // accept() is virtual: each catalogue stores its entries there before closing.
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);

@@ -15,6 +15,8 @@ struct CatalogEditorTexts {
     QString add;
     QString removeSelected;
     QString tolerance;
+    QString ok;
+    QString cancel;
 };
 
 struct CatalogEditorRows {

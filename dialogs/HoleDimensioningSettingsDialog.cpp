@@ -1,6 +1,7 @@
 #include "dialogs/HoleDimensioningSettingsDialog.h"
 
 #include "core/DimensionProfile.h"
+#include "dialogs/CellWidgetMargins.h"
 #include "planning/holes/HoleCalloutSettings.h"
 
 #include <QButtonGroup>
@@ -19,6 +20,8 @@
 #include <QSettings>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -129,12 +132,38 @@ HoleDimensioningSettingsDialog::HoleDimensioningSettingsDialog(QWidget* parent)
     rulesLayout->addLayout(resetRow);
     layout->addWidget(rulesGroup);
     populateRuleTable(velto::loadHoleColorRules());
+    fitToleranceColumn();
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The standard buttons would speak English under a Japanese interface.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &HoleDimensioningSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(reset, &QPushButton::clicked, this, &HoleDimensioningSettingsDialog::resetDefaults);
+}
+
+// Sizing the column to its contents gives it the spin box's width, but the
+// view places a cell's widget inside the item's text margins, so under a
+// header narrower than the value (the Japanese one) "0.0200 mm" was cut. The
+// column gets the polished spin box's width plus those margins; the values
+// never need more, as the range is fixed.
+void HoleDimensioningSettingsDialog::fitToleranceColumn()
+{
+    m_rules->ensurePolished();
+    int editorWidth = 0;
+    for (int row = 0; row < m_rules->rowCount(); ++row) {
+        if (QWidget* editor = m_rules->cellWidget(row, ToleranceColumn)) {
+            editor->ensurePolished();
+            editorWidth = std::max(editorWidth, editor->sizeHint().width());
+        }
+    }
+    QHeaderView* header = m_rules->horizontalHeader();
+    header->setSectionResizeMode(ToleranceColumn, QHeaderView::Fixed);
+    header->resizeSection(ToleranceColumn,
+        std::max(header->sectionSizeHint(ToleranceColumn),
+            editorWidth + velto::dialogs::cellWidgetMargins(*m_rules).width()));
 }
 
 void HoleDimensioningSettingsDialog::populateRuleTable(const std::vector<velto::HoleColorRule>& rules)

@@ -36,6 +36,7 @@ public:
     QTableWidget* ruleTable() const { return m_rules; }
 
 private:
+    void fitToleranceColumn();
     void chooseHoleColor(QPushButton* button);
 
     QButtonGroup* m_positionStyle = nullptr;

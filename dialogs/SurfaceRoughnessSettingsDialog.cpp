@@ -1,6 +1,7 @@
 #include "dialogs/SurfaceRoughnessSettingsDialog.h"
 
 #include "core/roughness/SurfaceRoughnessSettings.h"
+#include "dialogs/CellWidgetMargins.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -169,6 +170,9 @@ SurfaceRoughnessSettingsDialog::SurfaceRoughnessSettingsDialog(QWidget* parent, 
     layout->addWidget(note);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    // The standard buttons would speak English under a Japanese interface.
+    buttons->button(QDialogButtonBox::Ok)->setText(tr("OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(tr("Cancel"));
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, this, &SurfaceRoughnessSettingsDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -198,9 +202,32 @@ SurfaceRoughnessSettingsDialog::SurfaceRoughnessSettingsDialog(QWidget* parent, 
     for (int row = 0; row < m_rules->rowCount(); ++row)
         ruleButtonWidth = std::max(ruleButtonWidth, ruleButton(row)->sizeHint().width());
     m_rules->horizontalHeader()->setMinimumSectionSize(std::max(ruleButtonWidth, 130));
+    // Rows as high as the polished widgets in them, or the bold colour
+    // names are cut at top and bottom.
+    int editorHeight = 0;
+    for (int row = 0; row < m_rules->rowCount(); ++row) {
+        editorHeight = std::max(editorHeight, ruleButton(row)->minimumSizeHint().height());
+        editorHeight = std::max(editorHeight, m_rules->cellWidget(row, 0)->minimumSizeHint().height());
+    }
+    const int rowHeight = std::max(m_rules->verticalHeader()->defaultSectionSize(),
+        editorHeight + velto::dialogs::cellWidgetMargins(*m_rules).height());
+    m_rules->verticalHeader()->setDefaultSectionSize(rowHeight);
+    for (int row = 0; row < m_rules->rowCount(); ++row)
+        m_rules->setRowHeight(row, rowHeight);
+    // The form gives the table only its minimum, which is less than one row:
+    // three rules stay in sight, more scroll.
+    const int threeRows = m_rules->horizontalHeader()->sizeHint().height()
+        + 3 * m_rules->verticalHeader()->defaultSectionSize() + 2 * m_rules->frameWidth();
+    m_rules->setMinimumHeight(std::min(threeRows, m_rules->maximumHeight()));
     // The word-wrapped note trades width for height; the dialog must still
     // never be lower than its rows need.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
+    // That minimum counts the note on one line; at the dialog's own width it
+    // wraps, and the rows it pushes down would run into each other. The
+    // dialog opens at the height its rows take at that width.
+    layout->activate();
+    const int openingWidth = std::max(minimumWidth(), layout->totalMinimumSize().width());
+    resize(openingWidth, std::max(minimumHeight(), layout->totalHeightForWidth(openingWidth)));
 }
 
 void SurfaceRoughnessSettingsDialog::addRuleRow(double value, const QColor& color)

@@ -34,6 +34,14 @@
         <source>Match tolerance:</source>
         <translation>一致許容差:</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
 </context>
 <context>
     <name>BoxSectionCatalogDialog</name>
@@ -72,6 +80,18 @@
     <message>
         <source>Match tolerance:</source>
         <translation>一致許容差:</translation>
+    </message>
+    <message>
+        <source>50 50 2.3  (optional name)</source>
+        <translation>50 50 2.3  (名称は任意)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
     </message>
 </context>
 <context>
@@ -530,6 +550,14 @@
         <source>The hole dimensioning settings could not be written to the settings store.</source>
         <translation>穴寸法の設定を設定ストアに書き込めませんでした。</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
 </context>
 <context>
     <name>LeaderNoteDialog</name>
@@ -642,6 +670,18 @@
     <message>
         <source>dangling</source>
         <translation>未接続</translation>
+    </message>
+    <message>
+        <source>Coordinate X</source>
+        <translation>座標 X</translation>
+    </message>
+    <message>
+        <source>Coordinate Y</source>
+        <translation>座標 Y</translation>
+    </message>
+    <message>
+        <source>Coordinate Z</source>
+        <translation>座標 Z</translation>
     </message>
     <message>
         <source>Datum and target vertex IDs (e.g. V1 V4 V7):</source>
@@ -1766,6 +1806,14 @@ Close anyway?</source>
         <source>Invalid color rules</source>
         <translation>色の規則が正しくありません</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
 </context>
 <context>
     <name>TitleBarWidget</name>
@@ -1905,6 +1953,10 @@ Close anyway?</source>
 </context>
 <context>
     <name>QWidget</name>
+    <message>
+        <source>Choose Coordinate X, Y or Z from the Measure menu</source>
+        <translation>計測メニューから「座標 X」「座標 Y」「座標 Z」のいずれかを選んでください</translation>
+    </message>
     <message>
         <source>Front</source>
         <translation>正面</translation>

@@ -16,14 +16,18 @@
 #include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -78,6 +82,18 @@ bool insideItemView(const QWidget* widget)
 void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
 {
     for (QWidget* widget : dialog.findChildren<QWidget*>()) {
+        // Editors in table cells are sized by their column: a column
+        // narrower than its editor cuts the value.
+        if (qobject_cast<QAbstractSpinBox*>(widget) && widget->isVisible() && insideItemView(widget)) {
+            EXPECT_GE(widget->width(), widget->sizeHint().width())
+                << where << ": " << widget->metaObject()->className() << " \""
+                << qobject_cast<QAbstractSpinBox*>(widget)->text().toStdString() << "\" in a table";
+        }
+        if (qobject_cast<QPushButton*>(widget) && widget->isVisible() && insideItemView(widget)) {
+            EXPECT_GE(widget->height(), widget->minimumSizeHint().height())
+                << where << ": button \"" << qobject_cast<QPushButton*>(widget)->text().toStdString()
+                << "\" in a table";
+        }
         if (!widget->isVisible() || insideItemView(widget))
             continue;
         const auto* label = qobject_cast<QLabel*>(widget);
@@ -101,9 +117,23 @@ void expectNothingCutOrOverlapping(QDialog& dialog, const std::string& where)
     }
 }
 
+// A table shows at least its first three rows whole (all of them when it has
+// fewer): a table that opens on one row hides what it holds.
+void expectTablesShowTheirFirstRows(QDialog& dialog, const std::string& where)
+{
+    for (QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
+        if (!table->isVisible() || table->rowCount() == 0)
+            continue;
+        const int last = std::min(table->rowCount(), 3) - 1;
+        EXPECT_LE(table->rowViewportPosition(last) + table->rowHeight(last), table->viewport()->height())
+            << where << ": a table shows fewer than " << last + 1 << " rows whole";
+    }
+}
+
 void checkAndShoot(QDialog& dialog, const std::string& where)
 {
     expectNothingCutOrOverlapping(dialog, where);
+    expectTablesShowTheirFirstRows(dialog, where);
     const QString folder = qEnvironmentVariable("VELTO_DIALOG_SHOTS");
     if (!folder.isEmpty())
         dialog.grab().save(folder + QLatin1Char('/') + QString::fromStdString(where) + QStringLiteral(".png"));
@@ -121,6 +151,11 @@ void checkEveryDialog(const char* language)
             QTest::qWait(100);
             const std::string base = std::string(c.name) + "-" + language + "-"
                 + (density == velto::theme::kCompact ? "compact" : "comfortable");
+            // Qt's own button texts are not translated by the application.
+            if (std::string(language) == "ja") {
+                for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                    EXPECT_NE(button->text(), QStringLiteral("Cancel")) << base;
+            }
             if (auto* tabs = dialog->findChild<QTabWidget*>()) {
                 for (int i = 0; i < tabs->count(); ++i) {
                     tabs->setCurrentIndex(i);

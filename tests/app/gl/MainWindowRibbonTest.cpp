@@ -15,17 +15,22 @@
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
 #include "sheet/view/DrawingViewWidget.h"
+#include "core/DimensionValueText.h"
+#include "recognition/steel/BentSheet.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
@@ -35,10 +40,17 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <AIS_InteractiveContext.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
+#include <StdSelect_BRepOwner.hxx>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using velto::test::tempPath;
 using Mode = OcctViewerWidget::MeasureMode;
@@ -677,4 +689,171 @@ TEST(MainWindowRibbon, ThemeChangesRestyleTheChromeKeepingChecks)
     EXPECT_TRUE(isChecked(*window, "m-dist"));
     EXPECT_TRUE(ribbonButton(*window, "m-dist")->styleSheet().contains(accent.name()));
     theme.setAccent(before);
+}
+
+namespace {
+
+bool waitForImport(MainWindow& window)
+{
+    return QTest::qWaitFor([&] { return !window.isImportRunning(); }, kImportTimeoutMs);
+}
+
+// A pixel where the view detects exactly that vertex, searched around its
+// projection; none when the vertex is hidden.
+std::optional<QPoint> pixelShowing(OcctViewerWidget& viewer, const TopoDS_Vertex& vertex)
+{
+    const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
+    const QPoint centre = viewer.projectToPixel(BRep_Tool::Pnt(vertex));
+    for (int dy = -3; dy <= 3; ++dy) {
+        for (int dx = -3; dx <= 3; ++dx) {
+            const QPoint p = centre + QPoint(dx, dy);
+            context->MoveTo(p.x(), p.y(), viewer.view3d(), Standard_False);
+            const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
+            if (owner.IsNull() || !owner->HasShape())
+                continue;
+            const TopoDS_Shape shape = owner->HasLocation() ? owner->Shape().Moved(owner->Location()) : owner->Shape();
+            if (shape.IsSame(vertex))
+                return p;
+        }
+    }
+    return std::nullopt;
+}
+
+void screenshot(MainWindow& window, const QString& name)
+{
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QTest::qWait(300);
+    QDir().mkpath(dir);
+    window.screen()->grabWindow(window.winId()).save(QDir(dir).filePath(name));
+}
+
+} // namespace
+
+// The Coordinate tool takes its axis from the Measure menu: a top corner of a
+// 10 x 20 x 30 box whose low corner sits at (5, 7, 11), clicked after each
+// entry, gives its X (5 or 15), its Y (7 or 27) and its Z, 41.
+TEST(MainWindowRibbon, CoordinateEntriesMeasureAClickedVertexAlongTheirAxis)
+{
+    const QString path = tempPath(QStringLiteral("offset box.step"));
+    ASSERT_TRUE(velto::test::writeStep(BRepPrimAPI_MakeBox(gp_Pnt(5, 7, 11), 10, 20, 30).Shape(), path));
+    auto window = shownWindow();
+    window->openFile(path);
+    ASSERT_TRUE(waitForImport(*window));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_EQ(viewer->model().parts.size(), 1u);
+    viewer->setAxonometricView();
+    QTest::qWait(50);
+
+    // Vertices are detected only where a tool picks them.
+    viewer->setMeasureMode(Mode::Coordinate);
+    const velto::VertexRecord* corner = nullptr;
+    std::optional<QPoint> pixel;
+    for (const velto::VertexRecord& vertex : viewer->model().parts.front().vertices) {
+        if (!corner && std::abs(vertex.point.Z() - 41.0) < 1e-9 && (pixel = pixelShowing(*viewer, vertex.vertex)))
+            corner = &vertex;
+    }
+    ASSERT_NE(corner, nullptr) << "no top corner is in sight";
+    const double x = corner->point.X();
+    const double y = corner->point.Y();
+    ASSERT_TRUE(std::abs(x - 5.0) < 1e-9 || std::abs(x - 15.0) < 1e-9) << x;
+    ASSERT_TRUE(std::abs(y - 7.0) < 1e-9 || std::abs(y - 27.0) < 1e-9) << y;
+
+    QMenu* measure = menuNamed(*window, QStringLiteral("Measure"));
+    struct Case {
+        const char* entry;
+        int axis;
+        double value;
+    };
+    for (const Case& c :
+        { Case { "Coordinate X", 1, x }, Case { "Coordinate Y", 2, y }, Case { "Coordinate Z", 3, 41.0 } }) {
+        SCOPED_TRACE(c.entry);
+        // From another tool, which leaves the axis at none.
+        viewer->setMeasureMode(Mode::PointDistance);
+        QAction* action = entry(measure, QString::fromLatin1(c.entry));
+        ASSERT_NE(action, nullptr);
+        action->trigger();
+        EXPECT_EQ(viewer->currentMeasureMode(), Mode::Coordinate);
+        EXPECT_EQ(viewer->currentCoordinateAxis(), c.axis);
+
+        const std::size_t before = viewer->dimensionRecords().size();
+        QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, *pixel);
+        ASSERT_EQ(viewer->dimensionRecords().size(), before + 1);
+        const velto::DimensionRecord& record = viewer->dimensionRecords().back();
+        EXPECT_EQ(record.type, velto::DimensionKind::Coordinate);
+        EXPECT_NEAR(record.modelValue, c.value, 1e-6);
+        const QString status = window->statusBar()->currentMessage();
+        EXPECT_TRUE(status.startsWith(QStringLiteral("Coordinate: %1 ").arg(velto::formatDimensionValue(record))))
+            << status.toStdString();
+    }
+}
+
+// Adding the clamp's 10 mm sheet to the thickness catalogue through the
+// ribbon makes the clamp a bent sheet at once: the toast counts the entries
+// and the recognition cached before the change is redone, so "profile
+// dimension" now dimensions flanges and the bend. With VELTO_SCREENSHOT_DIR
+// the window is kept before and after, with the replies.
+TEST(MainWindowRibbon, SheetThicknessAddedFromTheRibbonRecognisesTheClampAnew)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const velto::BentSheetCatalog processCatalog = velto::bentSheetCatalog();
+    // A copy, so that the project lands in this test's folder.
+    const QString step = tempPath(QStringLiteral("clamp.step"));
+    ASSERT_TRUE(QFile::copy(QDir(velto::test::realStepDir()).filePath(QStringLiteral("azv_clamp.step")), step));
+    auto window = shownWindow();
+    window->resize(1400, 900);
+    window->openFile(step);
+    ASSERT_TRUE(waitForImport(*window));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_EQ(viewer->model().parts.size(), 1u);
+    const velto::PartIndex& part = viewer->model().parts.front();
+    EXPECT_TRUE(velto::bentSheetCatalog().thicknesses.empty()) << "nothing is stored yet";
+
+    const auto profileDimension = [&] {
+        window->commandLineEdit()->setText(QStringLiteral("profile dimension"));
+        window->runCommandLine();
+        return window->lastCommandReply();
+    };
+    const QString before = profileDimension();
+    EXPECT_NE(viewer->session().features().featureGraph(part).archetype, QStringLiteral("bent-sheet"));
+    EXPECT_FALSE(before.contains(QStringLiteral("flange"))) << before.toStdString();
+    screenshot(*window, QStringLiteral("clamp-profile-before.png"));
+
+    ModalCloser closer;
+    closer.answer = [](QWidget* modal) {
+        auto* dialog = qobject_cast<QDialog*>(modal);
+        for (QLineEdit* line : modal->findChildren<QLineEdit*>()) {
+            if (line->placeholderText() == QLatin1String("2.0 3.2 4.5")) {
+                line->setText(QStringLiteral("10"));
+                QTest::keyClick(line, Qt::Key_Return);
+            }
+        }
+        if (dialog)
+            dialog->accept();
+    };
+    selectTab(*window, QStringLiteral("RECOGNIZE"));
+    closer.arm();
+    click(*window, "r-bentthickness");
+    closer.disarm();
+    EXPECT_EQ(closer.title, QStringLiteral("Bent Sheet \u2014 Sheet Thickness"));
+    EXPECT_EQ(toastText(*window), QStringLiteral("Sheet-thickness catalog updated (1 entries)"));
+    EXPECT_EQ(
+        QSettings().value(QStringLiteral("recognition/bentSheetThicknessesJson")).toString(), QStringLiteral("[10]"));
+    EXPECT_EQ(velto::bentSheetCatalog().thicknesses, std::vector<double> { 10.0 });
+    EXPECT_EQ(viewer->session().features().featureGraph(part).archetype, QStringLiteral("bent-sheet"));
+
+    viewer->clearDimensions();
+    const QString after = profileDimension();
+    EXPECT_TRUE(after.startsWith(QStringLiteral("Created 3 flange/thickness dimension(s) and 1 bend note(s)")))
+        << after.toStdString();
+    screenshot(*window, QStringLiteral("clamp-profile-after.png"));
+
+    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
+    if (!dir.isEmpty()) {
+        QFile file(QDir(dir).filePath(QStringLiteral("clamp-profile-replies.txt")));
+        if (file.open(QIODevice::WriteOnly | QIODevice::Text))
+            QTextStream(&file) << "before:\n" << before << "\n\nafter:\n" << after << '\n';
+    }
+    velto::setBentSheetCatalog(processCatalog);
 }

@@ -394,13 +394,19 @@ struct FileRun {
     int dimensions = 0;
 };
 
-FileRun runOnFile(const QString& path, const QString& screenshotDir)
+FileRun runOnFile(const QString& original, const QString& screenshotDir)
 {
     FileRun run;
+    // A copy: the window saves its project beside the model, and the shared
+    // files must stay as they are for every other test.
+    const QString path = tempPath(QStringLiteral("auto-dim ") + QFileInfo(original).fileName());
+    QFile::remove(path);
+    QFile::remove(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + ".vlt");
+    EXPECT_TRUE(QFile::copy(original, path)) << path.toStdString();
     auto window = windowWith(path);
     EXPECT_TRUE(window->viewerWidget()->hasModel()) << path.toStdString();
     CardProbe probe(*window);
-    const QString stem = QFileInfo(path).completeBaseName();
+    const QString stem = QFileInfo(original).completeBaseName();
     if (!screenshotDir.isEmpty()) {
         probe.onSample = [&](std::size_t index) {
             if (index == 2)

@@ -261,10 +261,11 @@ TEST(AutoDimensionWindow, NothingRunsWhileAModelIsLoading)
 }
 
 // A second click while the sequence runs, delivered at once or queued behind
-// it, starts no second run.
+// it, starts no second run. Without a model the five steps still run, and
+// quickly.
 TEST(AutoDimensionWindow, ASecondClickDuringARunIsIgnored)
 {
-    auto window = windowWithHoledBlock();
+    auto window = shownWindow();
     int finished = 0;
     QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
     RibbonButton* button = window->ribbonWidget()->button(QStringLiteral("d-auto-dim"));

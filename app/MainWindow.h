@@ -30,6 +30,7 @@
 class AssemblyTreePanel;
 class AssistantWidget;
 class QComboBox;
+class QFrame;
 class QHBoxLayout;
 class LeftSidebarWidget;
 class MenuBarWidget;
@@ -139,6 +140,11 @@ public:
     void setDetailLevel(int level);
     void runHoleDimensioning();
     void runOverallDimension();
+    // Dimensions the whole model in one go (holes, placement, profile,
+    // blends, arrangement) behind a progress card, then shows every reply.
+    void runAutoDimension();
+    void showAutoDimensionProgress();
+    bool isAutoDimensionRunning() const { return autoDimensionRunning; }
     void onComponentToggled(const QString& labelEntry, bool visible);
     void setDecimalPrecision(int digits);
     void setLanguage(const QString& code);
@@ -260,6 +266,11 @@ public:
     std::uint64_t toolModelLoadCount() const override { return modelLoads; }
     QString toolProjectWarning() const override { return projectWarning; }
 
+Q_SIGNALS:
+    // The auto-dimension sequence has ended; work held back while it ran
+    // (tool calls) may go on.
+    void autoDimensionFinished();
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -305,6 +316,9 @@ private:
     void editBoxSectionCatalog();
     void showToast(const QString& text);
     QString runConsoleLine(const QString& line);
+    // The console line that dimensions the holes in the stored position
+    // style.
+    static QString holeDimensionLine();
     void buildDrawingControls(QHBoxLayout* row, QWidget* parent);
     void buildDrawingPage();
     void installDrawingHandlers();
@@ -421,4 +435,10 @@ private:
     TweaksPanel* tweaksPanel = nullptr;
     QPointer<QWidget> assistantWindow;
     QPointer<AssistantWidget> assistantPanel;
+
+    // The auto-dimension sequence and its card, built on first use.
+    bool autoDimensionRunning = false;
+    QFrame* autoDimensionCard = nullptr;
+    QLabel* autoDimensionStepLabel = nullptr;
+    QProgressBar* autoDimensionProgress = nullptr;
 };

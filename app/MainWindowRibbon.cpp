@@ -140,6 +140,7 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
                 w.showToast(tr("All components hidden"));
             } },
 
+        { QStringLiteral("d-auto-dim"), [](MainWindow& w, const QString&, bool) { w.runAutoDimension(); } },
         { QStringLiteral("d-holes"), [](MainWindow& w, const QString&, bool) { w.runHoleDimensioning(); } },
         { QStringLiteral("d-blends"),
             [](MainWindow& w, const QString&, bool) { w.runConsoleLine(QStringLiteral("blends dimension")); } },
@@ -216,7 +217,7 @@ void MainWindow::setDetailLevel(int level)
     statusBar()->showMessage(tr("Detail level updated"), 3000);
 }
 
-void MainWindow::runHoleDimensioning()
+QString MainWindow::holeDimensionLine()
 {
     // The same reading as the dimension profile, the hole settings dialog and
     // the console's own "holes dimension", so that one stored value means one
@@ -225,8 +226,13 @@ void MainWindow::runHoleDimensioning()
                               .value(QStringLiteral("dimensions/holePositionStyle"),
                                   velto::holePositionStyleName(velto::HolePositionStyle::PointDistance))
                               .toString();
-    runConsoleLine(velto::isProgressiveHolePositionStyle(style) ? QStringLiteral("holes dimension progressive")
-                                                                : QStringLiteral("holes dimension"));
+    return velto::isProgressiveHolePositionStyle(style) ? QStringLiteral("holes dimension progressive")
+                                                        : QStringLiteral("holes dimension");
+}
+
+void MainWindow::runHoleDimensioning()
+{
+    runConsoleLine(holeDimensionLine());
 }
 
 void MainWindow::runOverallDimension()

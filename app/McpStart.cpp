@@ -55,7 +55,7 @@ int prepareMcpProcess(int argc, char** argv)
     return protocol;
 }
 
-McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
+McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput, int protocolInput)
 {
     window.viewerWidget()->setHeadless(!render);
     // A headless view without a display starts its model services now, so
@@ -66,7 +66,7 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
 
     McpServerHost host;
     host.window = &window;
-    host.inputFd = STDIN_FILENO;
+    host.inputFd = protocolInput;
     host.outputFd = protocolOutput;
     // Without a display the tools that need pixels say so in the list, so
     // that a client does not find out by calling them.
@@ -96,7 +96,14 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput)
         window.flushPendingAutoSave(&error);
         return error;
     };
-    return new McpServer(std::move(host), &window);
+    // A tool call must not run between two steps of the auto-dimension
+    // sequence (an open_step would swap the model under it): it waits until
+    // the sequence is over.
+    host.holdRequests = [&window] { return window.isAutoDimensionRunning(); };
+    auto* server = new McpServer(std::move(host), &window);
+    QObject::connect(
+        &window, &MainWindow::autoDimensionFinished, server, &McpServer::resumeHeldRequests, Qt::QueuedConnection);
+    return server;
 }
 
 } // namespace velto

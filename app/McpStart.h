@@ -15,7 +15,8 @@ int prepareMcpProcess(int argc, char** argv);
 
 // The server mode of an open main window: headless view unless `render`, the
 // process outlives its last window, saves are flushed before each answer.
-// The server is a child of the window.
-McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput);
+// The server is a child of the window. Requests are read from
+// `protocolInput`, standard input unless a caller hands it another pipe.
+McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput, int protocolInput = 0);
 
 } // namespace velto

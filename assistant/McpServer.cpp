@@ -126,13 +126,24 @@ void McpServer::enqueueOverlongLine(qint64 length)
 void McpServer::enqueue(PendingLine line)
 {
     pendingLines.append(std::move(line));
+    drain();
+}
+
+void McpServer::resumeHeldRequests()
+{
+    drain();
+}
+
+void McpServer::drain()
+{
     // A tool call that keeps the event loop running lets further lines in;
     // they wait here for the drain further up the stack, so requests never
-    // overlap and answers keep the order of the requests.
+    // overlap and answers keep the order of the requests. A hold keeps them
+    // waiting too, until it is lifted.
     if (draining)
         return;
     draining = true;
-    while (!pendingLines.isEmpty()) {
+    while (!pendingLines.isEmpty() && !held()) {
         const PendingLine next = pendingLines.takeFirst();
         if (next.overlongBytes > 0)
             sendError(QJsonValue::Null, -32700,
@@ -143,7 +154,7 @@ void McpServer::enqueue(PendingLine line)
             handleLine(next.text);
     }
     draining = false;
-    if (endOfInputPending) {
+    if (endOfInputPending && pendingLines.isEmpty()) {
         endOfInputPending = false;
         host.endOfInput();
     }
@@ -151,9 +162,9 @@ void McpServer::enqueue(PendingLine line)
 
 void McpServer::handleEndOfInput()
 {
-    // Input that ends during a long call ends the server after that call and
-    // every line still waiting behind it have been answered.
-    if (draining) {
+    // Input that ends during a long call or a hold ends the server after
+    // every line still waiting has been answered.
+    if (draining || !pendingLines.isEmpty()) {
         endOfInputPending = true;
         return;
     }

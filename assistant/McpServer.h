@@ -35,6 +35,10 @@ struct McpServerHost {
     // Writes a project save that a tool call made due, before its answer;
     // returns why the save failed, empty when it was written or none was due.
     std::function<QString()> flushPendingSave;
+    // True while the window runs work that a request must not cut into (a
+    // sequence of commands that processes events between its steps): lines
+    // wait until McpServer::resumeHeldRequests. May be null.
+    std::function<bool()> holdRequests;
     // Runs once all input has been read and answered; by default it ends the
     // event loop with status 0.
     std::function<void()> endOfInput;
@@ -79,6 +83,12 @@ public Q_SLOTS:
     void enqueueOverlongLine(qint64 length);
     // The reader's last call: input has ended.
     void handleEndOfInput();
+    // The hold has ended: the lines that waited are answered in order.
+    void resumeHeldRequests();
+
+public:
+    // Lines read but not yet answered.
+    qsizetype waitingLineCount() const { return pendingLines.size(); }
 
 private:
     struct PendingLine {
@@ -86,6 +96,8 @@ private:
         qint64 overlongBytes = 0;
     };
     void enqueue(PendingLine line);
+    void drain();
+    bool held() const { return host.holdRequests && host.holdRequests(); }
     QJsonObject initializeResult(const QJsonObject& params) const;
     void callTool(const QJsonValue& id, const QJsonObject& params);
     // The message as one line: compact JSON and a line feed, the request's

@@ -636,6 +636,34 @@
         <translation>外観...</translation>
     </message>
     <message>
+        <source>Arranging dimensions...</source>
+        <translation>寸法を整列中...</translation>
+    </message>
+    <message>
+        <source>Auto Dimension</source>
+        <translation>自動寸法</translation>
+    </message>
+    <message>
+        <source>Auto Dimension waits until the model has loaded</source>
+        <translation>自動寸法はモデルの読み込みが終わるまで実行できません</translation>
+    </message>
+    <message>
+        <source>Dimensioning chamfers/fillets...</source>
+        <translation>面取り/フィレットの寸法を記入中...</translation>
+    </message>
+    <message>
+        <source>Dimensioning holes...</source>
+        <translation>穴の寸法を記入中...</translation>
+    </message>
+    <message>
+        <source>Dimensioning profile...</source>
+        <translation>外形の寸法を記入中...</translation>
+    </message>
+    <message>
+        <source>Placing parts...</source>
+        <translation>部品を配置中...</translation>
+    </message>
+    <message>
         <source>Assembly placement: click the base part, then each part to place. Enter commits the dimensions, Esc skips/exits.</source>
         <translation>アセンブリ配置: 基準部品をクリックし、続けて配置する部品をクリックします。Enter で寸法を確定、Esc でスキップ/終了します。</translation>
     </message>

@@ -118,6 +118,7 @@ public:
             return saveError;
         };
         host.endOfInput = [this] { ++ends; };
+        host.holdRequests = [this] { return hold; };
         server = std::make_unique<McpServer>(host);
     }
 
@@ -151,6 +152,7 @@ public:
     QStringList calls;
     QList<qsizetype> linesOutAtSave;
     bool savePending = false;
+    bool hold = false;
     QString saveError; // what every save answers
     int ends = 0;
     // Everything the server has written.
@@ -402,6 +404,43 @@ TEST(McpServer, ALineArrivingDuringALongCallIsAnsweredAfterIt)
     EXPECT_EQ(out[1].value("id"), 2);
     EXPECT_EQ(out[2].value("id"), 3);
     EXPECT_EQ(session.calls, QStringList({ "slow", "echo" }));
+}
+
+// The window holds requests while it runs a sequence of its own: lines read
+// meanwhile, and the end of input behind them, wait; once resumed they are
+// answered in their order and only then does the server end.
+TEST(McpServer, HeldLinesWaitAndAreAnsweredInOrderOnResume)
+{
+    Session session;
+    session.hold = true;
+    writeBytes(session.input.write,
+        "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
+    session.input.closeWrite();
+    const QDeadlineTimer deadline(20000);
+    while (session.server->waitingLineCount() < 2 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(session.server->waitingLineCount(), 2);
+    // The end of input is queued behind the lines; let it arrive too.
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(session.calls.isEmpty());
+    EXPECT_TRUE(available(session.output.read).isEmpty());
+    EXPECT_EQ(session.ends, 0);
+
+    // Resuming while the hold still stands changes nothing.
+    session.server->resumeHeldRequests();
+    EXPECT_TRUE(session.calls.isEmpty());
+
+    session.hold = false;
+    session.server->resumeHeldRequests();
+    EXPECT_EQ(session.calls, QStringList({ "echo" }));
+    EXPECT_EQ(session.server->waitingLineCount(), 0);
+    EXPECT_EQ(session.ends, 1);
+    const QList<QByteArray> lines = available(session.output.read).split('\n');
+    ASSERT_EQ(lines.size(), 3); // two answers and what follows the last line feed
+    EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object().value("id"), 1);
+    EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value("id"), 2);
 }
 
 TEST(McpServer, TheWindowIsToldToKeepErrorBoxesClosed)

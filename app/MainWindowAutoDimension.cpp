@@ -1,0 +1,118 @@
+// The one-click dimensioning of the whole model: a fixed list of console
+// lines sent one after the other behind a small progress card, their replies
+// shown together at the end.
+#include "app/MainWindow.h"
+
+#include "app/ToastWidget.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include <array>
+
+namespace {
+
+constexpr int kAutoDimensionToastMs = 2200;
+
+struct AutoDimensionStep {
+    const char* label;
+    // Empty: the hole line, whose style is read when the run starts.
+    const char* line;
+};
+
+// The arrangement comes last so that it places every record the steps before
+// it made.
+constexpr std::array<AutoDimensionStep, 5> kSteps { {
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning holes..."), "" },
+    { QT_TRANSLATE_NOOP("MainWindow", "Placing parts..."), "dimension assembly auto" },
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning profile..."), "profile dimension" },
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning chamfers/fillets..."), "blends dimension" },
+    { QT_TRANSLATE_NOOP("MainWindow", "Arranging dimensions..."), "dimension auto-arrange all" },
+} };
+
+} // namespace
+
+void MainWindow::showAutoDimensionProgress()
+{
+    if (autoDimensionCard)
+        return;
+    autoDimensionCard = new QFrame(this);
+    autoDimensionCard->setObjectName(QStringLiteral("autoDimCard"));
+    autoDimensionCard->setAttribute(Qt::WA_StyledBackground, true);
+    autoDimensionCard->setStyleSheet(QStringLiteral(
+        "#autoDimCard { background: #1d2430; border: 1px solid rgba(255,255,255,45); border-radius: 12px; }"
+        "#autoDimTitle { color: #eef2f8; font-size: 15px; font-weight: 600; }"
+        "#autoDimStep { color: #c7d0dc; font-size: 12.5px; }"));
+    auto* layout = new QVBoxLayout(autoDimensionCard);
+    layout->setContentsMargins(26, 22, 26, 22);
+    layout->setSpacing(12);
+
+    auto* title = new QLabel(tr("Auto Dimension"), autoDimensionCard);
+    title->setObjectName(QStringLiteral("autoDimTitle"));
+    autoDimensionStepLabel = new QLabel(autoDimensionCard);
+    autoDimensionStepLabel->setObjectName(QStringLiteral("autoDimStep"));
+    autoDimensionStepLabel->setWordWrap(true);
+    autoDimensionProgress = new QProgressBar(autoDimensionCard);
+    autoDimensionProgress->setTextVisible(false);
+    autoDimensionProgress->setFixedWidth(280);
+
+    layout->addWidget(title);
+    layout->addWidget(autoDimensionStepLabel);
+    layout->addWidget(autoDimensionProgress);
+    autoDimensionCard->hide();
+}
+
+void MainWindow::runAutoDimension()
+{
+    if (autoDimensionRunning)
+        return;
+    // The import ends on this thread, between two steps, and replaces the
+    // model: the first steps' dimensions would be lost with the old model and
+    // the last ones land on the new model alone.
+    if (isImportRunning()) {
+        toast->showMessage(tr("Auto Dimension waits until the model has loaded"), kAutoDimensionToastMs);
+        return;
+    }
+    autoDimensionRunning = true;
+    showAutoDimensionProgress();
+
+    const QString holeLine = holeDimensionLine();
+    const int stepCount = static_cast<int>(kSteps.size());
+    autoDimensionProgress->setRange(0, stepCount);
+    autoDimensionProgress->setValue(0);
+    autoDimensionStepLabel->setText(tr(kSteps.front().label));
+    autoDimensionCard->adjustSize();
+    QRect card = autoDimensionCard->geometry();
+    card.moveCenter(rect().center());
+    autoDimensionCard->setGeometry(card);
+    autoDimensionCard->show();
+    autoDimensionCard->raise();
+
+    QStringList replies;
+    for (int i = 0; i < stepCount; ++i) {
+        const AutoDimensionStep& step = kSteps[static_cast<std::size_t>(i)];
+        autoDimensionStepLabel->setText(tr(step.label));
+        autoDimensionProgress->setValue(i);
+        // The card repaints; clicks and keys wait, and so do tool calls (the
+        // running flag holds them), so nothing changes the model between two
+        // steps.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        const QString line = *step.line ? QString::fromLatin1(step.line) : holeLine;
+        replies.append(viewer->runCommand(line));
+    }
+
+    autoDimensionProgress->setValue(stepCount);
+    autoDimensionCard->hide();
+    toast->showMessage(replies.join(QLatin1Char('\n')), kAutoDimensionToastMs);
+    // Clicks made while the steps ran were queued, not dropped; they arrive
+    // now, while the flag still says a run is going on, so that a second
+    // click on the button does not start the whole sequence again.
+    QCoreApplication::processEvents();
+    autoDimensionRunning = false;
+    Q_EMIT autoDimensionFinished();
+}

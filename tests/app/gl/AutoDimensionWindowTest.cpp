@@ -1,0 +1,461 @@
+// The ribbon's auto-dimension button on a virtual X server: the five console
+// lines in order behind the progress card, the replies in one toast, a second
+// click and a tool call that arrive while it runs.
+// VELTO_AUTO_DIM_REPORT=<dir> runs the sequence on every real STEP file too
+// and writes, per file, the replies and what "dimension validate" says, with
+// a screenshot of the card and one of the dimensioned model (meant for the
+// optimised build; the suite runs one small file).
+#include "app/MainWindow.h"
+
+#include "app/McpStart.h"
+#include "app/RibbonButton.h"
+#include "app/RibbonWidget.h"
+#include "app/ToastWidget.h"
+#include "app/TsTranslator.h"
+#include "assistant/McpLineReader.h"
+#include "assistant/McpServer.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include "tests/support/ScopedEnv.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QFrame>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QProgressBar>
+#include <QScreen>
+#include <QSettings>
+#include <QTest>
+#include <QTextStream>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+
+using velto::test::tempPath;
+
+namespace {
+
+constexpr int kImportTimeoutMs = 120000;
+
+std::unique_ptr<MainWindow> shownWindow()
+{
+    auto window = std::make_unique<MainWindow>();
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
+}
+
+std::unique_ptr<MainWindow> windowWith(const QString& path)
+{
+    auto window = shownWindow();
+    window->openFile(path);
+    QElapsedTimer clock;
+    clock.start();
+    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_FALSE(window->isImportRunning());
+    return window;
+}
+
+// The block of makeBoxWithHoles, opened as a user opens it.
+std::unique_ptr<MainWindow> windowWithHoledBlock()
+{
+    const QString path = tempPath(QStringLiteral("auto-dim block.step"));
+    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+    auto window = windowWith(path);
+    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
+    return window;
+}
+
+void clickAutoDimension(MainWindow& window)
+{
+    RibbonButton* button = window.ribbonWidget()->button(QStringLiteral("d-auto-dim"));
+    ASSERT_NE(button, nullptr);
+    button->click();
+}
+
+// What the card shows each time the sequence lets events through: a posted
+// event that posts itself again is delivered once per pass of the event
+// loop, so it samples every pause between two steps.
+class CardProbe : public QObject {
+public:
+    struct Sample {
+        int value = -1;
+        QString label;
+    };
+
+    explicit CardProbe(MainWindow& window)
+        : window(window)
+    {
+    }
+
+    void start()
+    {
+        active = true;
+        QCoreApplication::postEvent(this, new QEvent(kProbeEvent));
+    }
+    void stop() { active = false; }
+
+    QFrame* card() const { return window.findChild<QFrame*>(QStringLiteral("autoDimCard")); }
+    QProgressBar* bar() const { return card() ? card()->findChild<QProgressBar*>() : nullptr; }
+    QLabel* stepLabel() const { return card() ? card()->findChild<QLabel*>(QStringLiteral("autoDimStep")) : nullptr; }
+
+    std::vector<Sample> samples;
+    // Runs at each new sample, with its index.
+    std::function<void(std::size_t)> onSample;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() != kProbeEvent)
+            return QObject::event(event);
+        if (!active)
+            return true;
+        if (card() && card()->isVisible() && bar() && stepLabel()) {
+            const Sample sample { bar()->value(), stepLabel()->text() };
+            if (samples.empty() || samples.back().value != sample.value || samples.back().label != sample.label) {
+                samples.push_back(sample);
+                if (onSample)
+                    onSample(samples.size() - 1);
+            }
+        }
+        QCoreApplication::postEvent(this, new QEvent(kProbeEvent));
+        return true;
+    }
+
+private:
+    static constexpr QEvent::Type kProbeEvent = static_cast<QEvent::Type>(QEvent::User + 61);
+    MainWindow& window;
+    bool active = false;
+};
+
+const QStringList kStepLabels { "Dimensioning holes...", "Placing parts...", "Dimensioning profile...",
+    "Dimensioning chamfers/fillets...", "Arranging dimensions..." };
+
+TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply)
+{
+    auto window = windowWithHoledBlock();
+    OcctViewerWidget* viewer = window->viewerWidget();
+    int finished = 0;
+    QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
+
+    // The hole line follows the stored style; the other four never change.
+    struct Case {
+        const char* style;
+        QString holesReply;
+    };
+    // Two holes, each placed in x and y: six records to arrange. The block
+    // has no second part to place, and no chamfer or fillet.
+    const QString rest = QStringLiteral(
+        "Assembly placement needs at least 2 parts\n"
+        "No machined profile recognized for 0:1:1:1: Profile recognition needs a plate or solid-block part (got "
+        "unknown)\n"
+        "No chamfer/fillet dimensions created\n"
+        "Auto-arranged 6 dimensions (spacing 10.0)");
+    for (const Case& c :
+        { Case { "point-distance", QStringLiteral("Created 2 size callout(s) and 4 position dimension(s)") },
+            Case { "progressive", QStringLiteral("Created 2 size callout(s) and 4 progressive tick(s)") } }) {
+        SCOPED_TRACE(c.style);
+        viewer->clearDimensions();
+        QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromLatin1(c.style));
+        CardProbe probe(*window);
+        probe.start();
+        clickAutoDimension(*window);
+        probe.stop();
+
+        ASSERT_EQ(probe.samples.size(), 5u);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_EQ(probe.samples[static_cast<std::size_t>(i)].value, i);
+            EXPECT_EQ(probe.samples[static_cast<std::size_t>(i)].label, kStepLabels[i]);
+        }
+        EXPECT_EQ(probe.bar()->value(), 5);
+        EXPECT_EQ(probe.bar()->maximum(), 5);
+        EXPECT_FALSE(probe.card()->isVisible());
+        EXPECT_FALSE(window->isAutoDimensionRunning());
+        EXPECT_EQ(window->toastWidget()->text().toStdString(),
+            QString(c.holesReply + QLatin1Char('\n') + rest).toStdString());
+    }
+    EXPECT_EQ(finished, 2);
+}
+
+TEST(AutoDimensionWindow, WithoutAModelEveryStepRepliesOnItsOwnLine)
+{
+    auto window = shownWindow();
+    clickAutoDimension(*window);
+    EXPECT_EQ(window->toastWidget()->text().toStdString(),
+        "No model loaded\n"
+        "Assembly placement needs at least 2 parts\n"
+        "No model loaded\n"
+        "No model loaded\n"
+        "No matching dimensions to arrange");
+    // The card was built on first use and is hidden again; the title is the
+    // one the card always carries.
+    QFrame* card = window->findChild<QFrame*>(QStringLiteral("autoDimCard"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(card->isVisible());
+    QLabel* title = card->findChild<QLabel*>(QStringLiteral("autoDimTitle"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), QStringLiteral("Auto Dimension"));
+}
+
+TEST(AutoDimensionWindow, InAJapaneseInterfaceTheCardIsJapanese)
+{
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    {
+        auto window = shownWindow();
+        CardProbe probe(*window);
+        probe.start();
+        clickAutoDimension(*window);
+        probe.stop();
+        QStringList labels;
+        for (const CardProbe::Sample& sample : probe.samples)
+            labels << sample.label;
+        EXPECT_EQ(labels.join(QLatin1Char('|')).toStdString(),
+            "穴の寸法を記入中...|部品を配置中...|外形の寸法を記入中...|面取り/"
+            "フィレットの寸法を記入中...|寸法を整列中...");
+        QLabel* title = probe.card()->findChild<QLabel*>(QStringLiteral("autoDimTitle"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->text().toStdString(), "自動寸法");
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// While a file is still being read, its model is about to replace the shown
+// one: the sequence does not start, and says why.
+TEST(AutoDimensionWindow, NothingRunsWhileAModelIsLoading)
+{
+    const QString path = tempPath(QStringLiteral("auto-dim loading.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+    auto window = shownWindow();
+    int finished = 0;
+    QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
+    window->openFile(path);
+    ASSERT_TRUE(window->isImportRunning());
+    clickAutoDimension(*window);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(window->toastWidget()->text(), QStringLiteral("Auto Dimension waits until the model has loaded"));
+    QElapsedTimer clock;
+    clock.start();
+    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
+        QTest::qWait(20);
+    EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
+}
+
+// A second click while the sequence runs, delivered at once or queued behind
+// it, starts no second run. Without a model the five steps still run, and
+// quickly.
+TEST(AutoDimensionWindow, ASecondClickDuringARunIsIgnored)
+{
+    auto window = shownWindow();
+    int finished = 0;
+    QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
+    RibbonButton* button = window->ribbonWidget()->button(QStringLiteral("d-auto-dim"));
+    ASSERT_NE(button, nullptr);
+    CardProbe probe(*window);
+    probe.onSample = [&](std::size_t index) {
+        if (index == 1)
+            QTest::mouseClick(button, Qt::LeftButton);
+        if (index == 2) {
+            const QPointF centre = QRectF(button->rect()).center();
+            QCoreApplication::postEvent(button,
+                new QMouseEvent(QEvent::MouseButtonPress, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier));
+            QCoreApplication::postEvent(button,
+                new QMouseEvent(QEvent::MouseButtonRelease, centre, button->mapToGlobal(centre), Qt::LeftButton,
+                    Qt::NoButton, Qt::NoModifier));
+        }
+    };
+    probe.start();
+    QTest::mouseClick(button, Qt::LeftButton);
+    probe.stop();
+    QTest::qWait(200);
+    EXPECT_EQ(probe.samples.size(), 5u);
+    EXPECT_EQ(finished, 1);
+}
+
+struct Pipe {
+    int read = -1;
+    int write = -1;
+    Pipe()
+    {
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) == 0) {
+            read = fds[0];
+            write = fds[1];
+        }
+    }
+    ~Pipe()
+    {
+        closeRead();
+        closeWrite();
+    }
+    void closeRead()
+    {
+        if (read >= 0)
+            ::close(std::exchange(read, -1));
+    }
+    void closeWrite()
+    {
+        if (write >= 0)
+            ::close(std::exchange(write, -1));
+    }
+};
+
+QByteArray available(int fd)
+{
+    QByteArray bytes;
+    const int flags = ::fcntl(fd, F_GETFL);
+    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::fcntl(fd, F_SETFL, flags);
+    return bytes;
+}
+
+// A tool call read while the sequence runs waits for its end: it sees every
+// dimension the five steps made, and its answer comes after the toast. The
+// request takes the server's own road: a pipe, the reader thread and the
+// event it posts to the window's thread.
+TEST(AutoDimensionWindow, AToolCallArrivingDuringARunWaitsUntilItEnds)
+{
+    Pipe input;
+    Pipe output;
+    ASSERT_GE(input.read, 0);
+    ASSERT_GE(output.read, 0);
+    std::weak_ptr<const velto::McpReaderLink> reader;
+    {
+        auto window = windowWithHoledBlock();
+        McpServer* server = velto::startMcpServer(*window, true, output.write, input.read);
+        reader = server->readerLink();
+        const QByteArray call = R"({"jsonrpc":"2.0","id":7,"method":"tools/call","params":{"name":"run_command",)"
+                                R"("arguments":{"line":"dimensions list"}}})"
+                                "\n";
+        ASSERT_EQ(::write(input.write, call.constData(), static_cast<size_t>(call.size())), call.size());
+        // Time for the reader thread to post the line; nothing here lets it
+        // be handled before the click.
+        QThread::msleep(500);
+
+        std::vector<qsizetype> waiting;
+        CardProbe probe(*window);
+        probe.onSample = [&](std::size_t) { waiting.push_back(server->waitingLineCount()); };
+        probe.start();
+        clickAutoDimension(*window);
+        probe.stop();
+        ASSERT_EQ(waiting.size(), 5u);
+        // The line had arrived by the second step and still waited at the
+        // last.
+        EXPECT_EQ(waiting.back(), 1);
+        QByteArray answer = available(output.read);
+        EXPECT_TRUE(answer.isEmpty()) << "answered before the sequence ended";
+        const QString finalList = window->viewerWidget()->runCommand(QStringLiteral("dimensions list"));
+
+        const QDeadlineTimer deadline(60000);
+        while (!answer.contains('\n') && !deadline.hasExpired()) {
+            QTest::qWait(20);
+            answer += available(output.read);
+        }
+        const QJsonObject message = QJsonDocument::fromJson(answer.trimmed()).object();
+        ASSERT_EQ(message.value("id"), 7) << answer.toStdString();
+        const QString listed
+            = message.value("result").toObject().value("content").toArray().at(0).toObject().value("text").toString();
+        EXPECT_EQ(listed.toStdString(), finalList.toStdString());
+        EXPECT_FALSE(window->viewerWidget()->dimensionRecords().empty());
+    }
+    // The server is gone: the reader wakes at the end of input and returns.
+    input.closeWrite();
+    const QDeadlineTimer deadline(20000);
+    while (!reader.expired() && !deadline.hasExpired())
+        QThread::msleep(5);
+    EXPECT_TRUE(reader.expired());
+}
+
+struct FileRun {
+    QString replies;
+    QString validation;
+    int dimensions = 0;
+};
+
+FileRun runOnFile(const QString& original, const QString& screenshotDir)
+{
+    FileRun run;
+    // A copy: the window saves its project beside the model, and the shared
+    // files must stay as they are for every other test.
+    const QString path = tempPath(QStringLiteral("auto-dim ") + QFileInfo(original).fileName());
+    QFile::remove(path);
+    QFile::remove(QFileInfo(path).path() + QLatin1Char('/') + QFileInfo(path).completeBaseName() + ".vlt");
+    EXPECT_TRUE(QFile::copy(original, path)) << path.toStdString();
+    auto window = windowWith(path);
+    EXPECT_TRUE(window->viewerWidget()->hasModel()) << path.toStdString();
+    CardProbe probe(*window);
+    const QString stem = QFileInfo(original).completeBaseName();
+    if (!screenshotDir.isEmpty()) {
+        probe.onSample = [&](std::size_t index) {
+            if (index == 2)
+                window->screen()->grabWindow(0).save(QDir(screenshotDir).filePath(stem + "-card.png"));
+        };
+    }
+    probe.start();
+    clickAutoDimension(*window);
+    probe.stop();
+    EXPECT_EQ(probe.samples.size(), 5u) << path.toStdString();
+    run.replies = window->toastWidget()->text();
+    run.validation = window->viewerWidget()->runCommand(QStringLiteral("dimension validate"));
+    run.dimensions = static_cast<int>(window->viewerWidget()->dimensionRecords().size());
+    if (!screenshotDir.isEmpty()) {
+        QTest::qWait(300);
+        window->screen()->grabWindow(0).save(QDir(screenshotDir).filePath(stem + "-model.png"));
+    }
+    return run;
+}
+
+TEST(AutoDimensionWindow, ARealFileIsDimensionedWholeAndValidates)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    QSettings().remove(QStringLiteral("dimensions/holePositionStyle"));
+    const QString reportDir = qEnvironmentVariable("VELTO_AUTO_DIM_REPORT");
+    QStringList files;
+    if (reportDir.isEmpty())
+        files << QDir(velto::test::realStepDir()).filePath(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step"));
+    else
+        files = velto::test::realStepFiles();
+    QString report;
+    for (const QString& path : files) {
+        SCOPED_TRACE(path.toStdString());
+        const FileRun run = runOnFile(path, reportDir);
+        EXPECT_EQ(run.replies.count(QLatin1Char('\n')) >= 4, true) << run.replies.toStdString();
+        EXPECT_GT(run.dimensions, 0);
+        const QJsonObject validation = QJsonDocument::fromJson(run.validation.toUtf8()).object();
+        EXPECT_FALSE(validation.isEmpty()) << run.validation.toStdString();
+        report += QStringLiteral("## %1\n%2 dimensions\n### replies\n%3\n### dimension validate\n%4\n\n")
+                      .arg(QFileInfo(path).fileName())
+                      .arg(run.dimensions)
+                      .arg(run.replies, run.validation);
+    }
+    if (!reportDir.isEmpty()) {
+        QFile file(QDir(reportDir).filePath(QStringLiteral("auto-dim-report.md")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        QTextStream(&file) << report;
+    }
+}
+
+} // namespace

@@ -14,9 +14,9 @@
 #include "app/TsTranslator.h"
 #include "app/theme/ThemeManager.h"
 #include "app/theme/ThemeStyleSheets.h"
-#include "sheet/view/DrawingViewWidget.h"
 #include "core/DimensionValueText.h"
 #include "recognition/steel/BentSheet.h"
+#include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/support/ScopedEnv.h"

@@ -182,6 +182,13 @@ std::vector<velto::DimensionRecord> CommandInterpreter::planAssemblyPlacement(co
     return records;
 }
 
+void CommandInterpreter::arrangeAndShowPlacements()
+{
+    autoArrangeDimensions(QString(), kArrangeSpacingPixels);
+    host->refreshDimensionPresentations();
+    host->notifyDimensionsChanged();
+}
+
 QString CommandInterpreter::dimensionAssemblyPlacement(const QString& activePartId, const QString& referencePartId)
 {
     const AssemblyPlacement placement = placeAssemblyPart(activePartId, referencePartId);
@@ -189,7 +196,7 @@ QString CommandInterpreter::dimensionAssemblyPlacement(const QString& activePart
 }
 
 CommandInterpreter::AssemblyPlacement CommandInterpreter::placeAssemblyPart(
-    const QString& activePartId, const QString& referencePartId, const velto::PlanarContact* contact)
+    const QString& activePartId, const QString& referencePartId, const velto::PlanarContact* contact, bool arrange)
 {
     AssemblyPlacement placement;
     std::vector<velto::DimensionRecord> planned
@@ -225,9 +232,8 @@ CommandInterpreter::AssemblyPlacement CommandInterpreter::placeAssemblyPart(
             warnings << result.error;
     }
 
-    autoArrangeDimensions(QString(), kArrangeSpacingPixels);
-    host->refreshDimensionPresentations();
-    host->notifyDimensionsChanged();
+    if (arrange)
+        arrangeAndShowPlacements();
 
     placement.reply = placement.created > 0
         ? tr("Created %1 assembly placement dimension(s) for \"%2\" on \"%3\"")
@@ -267,6 +273,7 @@ QString CommandInterpreter::autoPlaceAssembly()
 
     int located = 0;
     int datums = 0;
+    bool anyPlanned = false;
     QStringList notLocated;
     QStringList lines;
     while (!unplaced.empty()) {
@@ -287,7 +294,12 @@ QString CommandInterpreter::autoPlaceAssembly()
         }
 
         if (bestActive) {
-            const AssemblyPlacement placement = placeAssemblyPart(bestActive->id, bestReference->id, bestContact);
+            // The arrangement starts afresh from the stored records each
+            // time, so arranging after every part only to arrange again
+            // after the next would give the same layout many times over.
+            const AssemblyPlacement placement
+                = placeAssemblyPart(bestActive->id, bestReference->id, bestContact, false);
+            anyPlanned = anyPlanned || placement.planned;
             // A touching part that got no dimension is placed all the same
             // (later parts may sit on it) but is not reported as located.
             if (placement.created > 0) {
@@ -311,6 +323,9 @@ QString CommandInterpreter::autoPlaceAssembly()
         ++datums;
         lines << tr("\"%1\" has no planar contact \u2014 kept as a datum").arg(partName(*datum));
     }
+
+    if (anyPlanned)
+        arrangeAndShowPlacements();
 
     QString reply = tr("Auto placement: located %1 part(s) on \"%2\"").arg(QString::number(located), partName(*base));
     if (datums > 0)

@@ -291,9 +291,12 @@ private:
         int created = 0; // dimensions stored and shown
         bool planned = false; // false: the reply is the plan's error
     };
-    // `contact`, when given, is the pair's contact found already.
-    AssemblyPlacement placeAssemblyPart(
-        const QString& activePartId, const QString& referencePartId, const velto::PlanarContact* contact = nullptr);
+    // `contact`, when given, is the pair's contact found already. Without
+    // `arrange` the stored dimensions are neither arranged nor shown again:
+    // a caller placing many parts does both once, after the last.
+    AssemblyPlacement placeAssemblyPart(const QString& activePartId, const QString& referencePartId,
+        const velto::PlanarContact* contact = nullptr, bool arrange = true);
+    void arrangeAndShowPlacements();
     std::vector<velto::DimensionRecord> planAssemblyPlacement(const QString& activePartId,
         const QString& referencePartId, const velto::PlanarContact* contact, QString& message);
 

@@ -497,6 +497,32 @@ void DimensionPresenter::setWorldUnitsPerPixel(double value)
     restyleAll();
 }
 
+void DimensionPresenter::followViewScale(double value)
+{
+    if (!std::isfinite(value) || value <= 0.0)
+        return;
+    if (std::abs(value - worldUnitsPerPixel_) <= worldUnitsPerPixel_ * 1e-9)
+        return;
+    if (QCoreApplication::instance() == nullptr) {
+        setWorldUnitsPerPixel(value);
+        return;
+    }
+    // Until the camera settles the labels stay where the kernel's transform
+    // persistence keeps them (at their pixel size) and the line work scales
+    // with the view: restyling a thousand entries for every wheel step
+    // stalled the view for hundreds of milliseconds each time.
+    worldUnitsPerPixel_ = value;
+    for (Entry& entry : entries_)
+        entry.restylePending = true;
+    if (!previewDimension_.IsNull()) {
+        previewDimension_->SetDimensionAspect(makeDimensionAspect(
+            16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
+        if (!context_.IsNull())
+            context_->Redisplay(previewDimension_, Standard_False);
+    }
+    scheduleFinishRestyle();
+}
+
 void DimensionPresenter::setDrawingScale(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value))
@@ -602,8 +628,37 @@ bool DimensionPresenter::setDimensionVisible(const QString& id, bool visible)
     return true;
 }
 
+void DimensionPresenter::setDimensionsVisibility(const QHash<QString, bool>& visibility)
+{
+    bool changed = false;
+    std::vector<QString> groups;
+    for (Entry& entry : entries_) {
+        const auto wanted = visibility.constFind(entry.id);
+        if (wanted == visibility.constEnd() || entry.visible == *wanted)
+            continue;
+        entry.visible = *wanted;
+        changed = true;
+        if (entry.isProgressiveMember()) {
+            if (std::find(groups.begin(), groups.end(), entry.progressiveRecord.groupId) == groups.end())
+                groups.push_back(entry.progressiveRecord.groupId);
+            continue;
+        }
+        if (entry.visible)
+            displayEntry(entry);
+        else
+            eraseEntry(entry);
+    }
+    for (const QString& group : groups) {
+        QString ignored;
+        refreshProgressiveGroup(group, ignored);
+    }
+    if (changed && !context_.IsNull())
+        context_->UpdateCurrentViewer();
+}
+
 void DimensionPresenter::restyleEntry(Entry& entry)
 {
+    entry.restylePending = false;
     const auto remove = [&](const Handle(AIS_InteractiveObject) & object) {
         if (!object.IsNull() && !context_.IsNull())
             context_->Remove(object, Standard_False);
@@ -667,6 +722,7 @@ void DimensionPresenter::restyleAll()
         refreshProgressiveGroup(group, ignored);
     }
     for (Entry& entry : entries_) {
+        entry.restylePending = false;
         if (!entry.isProgressiveMember())
             restyleEntry(entry);
     }
@@ -719,7 +775,8 @@ void DimensionPresenter::scheduleFinishRestyle()
 
 bool DimensionPresenter::hasPendingRestyle() const
 {
-    return std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.recomputePending; });
+    return std::any_of(
+        entries_.begin(), entries_.end(), [](const Entry& e) { return e.recomputePending || e.restylePending; });
 }
 
 void DimensionPresenter::finishRestyle()
@@ -735,7 +792,32 @@ bool DimensionPresenter::continueRestyle(int budgetMs)
     clock.start();
     bool recomputed = false;
     bool computedOne = false;
+    // Restyling for a followed scale first: it may leave computing of its own.
+    for (std::size_t i = 0; i < entries_.size(); ++i) {
+        if (!entries_[i].restylePending)
+            continue;
+        if (computedOne && clock.elapsed() >= budgetMs)
+            break;
+        computedOne = true;
+        recomputed = true;
+        if (!entries_[i].isProgressiveMember()) {
+            restyleEntry(entries_[i]);
+            continue;
+        }
+        // A group is rebuilt whole, for all its members at once.
+        const QString group = entries_[i].progressiveRecord.groupId;
+        for (Entry& member : entries_) {
+            if (member.isProgressiveMember() && member.progressiveRecord.groupId == group)
+                member.restylePending = false;
+        }
+        QString ignored;
+        refreshProgressiveGroup(group, ignored);
+    }
+    const bool restyleLeft
+        = std::any_of(entries_.begin(), entries_.end(), [](const Entry& e) { return e.restylePending; });
     for (Entry& entry : entries_) {
+        if (restyleLeft)
+            break;
         if (!entry.recomputePending)
             continue;
         if (computedOne && clock.elapsed() >= budgetMs)
@@ -763,9 +845,12 @@ bool DimensionPresenter::continueRestyle(int budgetMs)
             }
         }
     }
-    if (recomputed)
+    // One redraw when all is done: with a thousand entries a redraw costs
+    // more than a slice, and one after each would double the stall.
+    const bool more = hasPendingRestyle();
+    if (recomputed && !more && visible_ && !context_.IsNull())
         context_->UpdateCurrentViewer();
-    return hasPendingRestyle();
+    return more;
 }
 
 } // namespace velto

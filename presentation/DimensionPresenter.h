@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 
+#include <QHash>
 #include <QString>
 
 #include <AIS_InteractiveContext.hxx>
@@ -53,6 +54,9 @@ public:
         // already follow the current scales but were not computed again yet
         // (see restyleAll).
         bool recomputePending = false;
+        // Built for an earlier view scale and not restyled for the current
+        // one yet (see followViewScale).
+        bool restylePending = false;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
     };
@@ -82,6 +86,12 @@ public:
     // Ignores values that are not positive and finite, and changes within a
     // billionth; otherwise restyles everything.
     void setWorldUnitsPerPixel(double value);
+    // The scale of a camera that is still moving (a zoom step, a view
+    // change): taken at once, so what is built from now on uses it, while
+    // what is shown is restyled for it only once the scales have not changed
+    // for kRestyleSettleMs, then in slices as restyleAll computes; without an
+    // application object, at once. Ignores what setWorldUnitsPerPixel does.
+    void followViewScale(double value);
     double drawingScale() const { return drawingScale_; }
     // Not positive means no drawing scale (0).
     void setDrawingScale(double value);
@@ -94,6 +104,9 @@ public:
     bool isVisible() const { return visible_; }
     // False when no entry has the id.
     bool setDimensionVisible(const QString& id, bool visible);
+    // The visibility of every entry whose id is a key, with at most one
+    // redraw; ids without an entry are skipped.
+    void setDimensionsVisibility(const QHash<QString, bool>& visibility);
 
     // Rebuilds custom line work, leaders and progressive groups and restyles
     // kernel dimensions for the current scales; what only moved or changed
@@ -108,11 +121,14 @@ public:
     // the view never stops answering for longer than a slice; without an
     // application object, at once.
     void restyleAll();
-    // Computes every kernel dimension a restyle left pending, at once (before
+    // Restyles every entry a followed view scale left pending and computes
+    // every kernel dimension a restyle left pending, at once (before
     // grabbing an image of the view, say); does nothing when none are pending.
     void finishRestyle();
-    // Computes pending kernel dimensions, in entry order, until `budgetMs`
-    // have passed (at least one); true when some are still pending.
+    // Restyles entries a followed view scale left pending, then computes
+    // pending kernel dimensions, in entry order, until `budgetMs` have passed
+    // (at least one); true when some are still pending. The view is redrawn
+    // once nothing is left, not after every slice.
     bool continueRestyle(int budgetMs);
     bool hasPendingRestyle() const;
     // Where a kernel failure of the computing left for the event loop is

@@ -138,8 +138,7 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 {
     if (!dimensionsVisible)
         return;
-    const std::vector<DimensionRecord> copy = records;
-    for (const DimensionRecord& record : copy) {
+    for (const DimensionRecord& record : records) {
         if (isShown(record))
             drawByKind(
                 painter, record, projection, worldUnitsPerPixel, drawingScale, isSelected(selectedIds, record.id));
@@ -148,13 +147,13 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
     // A group whose members are all hidden or not valid would still show its
     // baseline, origin circle and ticks: only groups with a member to show open.
     std::set<QString> opened;
-    for (const DimensionRecord& record : copy) {
+    for (const DimensionRecord& record : records) {
         if (overlayKind(record) != OverlayKind::Progressive || !opened.insert(record.groupId).second)
             continue;
-        const std::vector<const DimensionRecord*> members = progressiveGroupMembers(copy, record.groupId);
+        const std::vector<const DimensionRecord*> members = progressiveGroupMembers(records, record.groupId);
         if (std::none_of(members.begin(), members.end(), [](const DimensionRecord* m) { return isShown(*m); }))
             continue;
-        drawOverlayProgressiveGroup(painter, copy, record.groupId, projection, worldUnitsPerPixel, drawingScale,
+        drawOverlayProgressiveGroup(painter, records, record.groupId, projection, worldUnitsPerPixel, drawingScale,
             isSelected(selectedIds, record.id));
     }
 

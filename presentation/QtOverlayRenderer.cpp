@@ -15,7 +15,7 @@ namespace {
 // What one paint of the overlay needs; the overlay owns it, so later changes
 // of the renderer cannot reach a paint in progress.
 struct PaintSnapshot {
-    std::vector<DimensionRecord> dimensions;
+    std::shared_ptr<const std::vector<DimensionRecord>> dimensions;
     std::vector<DimensionRecord> previews;
     std::vector<QString> selectedDimensions;
     std::vector<SurfaceRoughnessRecord> roughness;
@@ -29,7 +29,7 @@ struct PaintSnapshot {
 
     void paint(QPainter& painter) const
     {
-        drawOverlayDimensions(painter, projection, dimensions, previews, worldUnitsPerPixel, drawingScale,
+        drawOverlayDimensions(painter, projection, *dimensions, previews, worldUnitsPerPixel, drawingScale,
             dimensionsVisible, selectedDimensions);
         for (const SurfaceRoughnessRecord& record : roughness) {
             if (record.state == DimensionState::Valid && record.visible)
@@ -73,6 +73,7 @@ bool QtOverlayRenderer::addDimension(const DimensionRecord& record)
         *it = record;
     else
         records.push_back(record);
+    sharedRecords.reset();
     repaint();
     return true;
 }
@@ -113,6 +114,7 @@ bool QtOverlayRenderer::removeDimension(const QString& id)
     if (it == records.end())
         return false;
     records.erase(it);
+    sharedRecords.reset();
     repaint();
     return true;
 }
@@ -120,6 +122,7 @@ bool QtOverlayRenderer::removeDimension(const QString& id)
 void QtOverlayRenderer::clearDimensions()
 {
     records.clear();
+    sharedRecords.reset();
     previews.clear();
     selectedIds.clear();
     repaint();
@@ -128,15 +131,35 @@ void QtOverlayRenderer::clearDimensions()
 bool QtOverlayRenderer::setDimensionVisible(const QString& id, bool visible)
 {
     bool matched = false;
+    bool changed = false;
     for (DimensionRecord& record : records) {
         if (record.id == id) {
+            changed = changed || record.visible != visible;
             record.visible = visible;
             matched = true;
         }
     }
-    if (matched)
+    if (changed) {
+        sharedRecords.reset();
         repaint();
+    }
     return matched;
+}
+
+void QtOverlayRenderer::setDimensionsVisibility(const QHash<QString, bool>& visibility)
+{
+    bool changed = false;
+    for (DimensionRecord& record : records) {
+        const auto wanted = visibility.constFind(record.id);
+        if (wanted == visibility.constEnd() || record.visible == *wanted)
+            continue;
+        record.visible = *wanted;
+        changed = true;
+    }
+    if (changed) {
+        sharedRecords.reset();
+        repaint();
+    }
 }
 
 void QtOverlayRenderer::setDimensionsVisible(bool visible)
@@ -295,6 +318,7 @@ void QtOverlayRenderer::updateWorldUnitsPerPixel(double value)
 void QtOverlayRenderer::setDimensions(std::vector<DimensionRecord> list)
 {
     records = std::move(list);
+    sharedRecords.reset();
     repaint();
 }
 
@@ -310,7 +334,11 @@ void QtOverlayRenderer::repaint()
     if (!overlay)
         return;
     auto snapshot = std::make_shared<PaintSnapshot>();
-    snapshot->dimensions = records;
+    // Unchanged records (a new scale, a selection) are shared with the
+    // paints before, not copied a thousand at a time.
+    if (!sharedRecords)
+        sharedRecords = std::make_shared<const std::vector<DimensionRecord>>(records);
+    snapshot->dimensions = sharedRecords;
     snapshot->previews = previews;
     snapshot->selectedDimensions = selectedIds;
     snapshot->roughness = roughness;

@@ -3,6 +3,8 @@
 #include "presentation/AnnotationRenderer.h"
 #include "presentation/ViewportProjection.h"
 
+#include <QHash>
+
 #include <memory>
 #include <vector>
 
@@ -35,6 +37,9 @@ public:
     bool removeDimension(const QString& id) override;
     void clearDimensions() override;
     bool setDimensionVisible(const QString& id, bool visible) override;
+    // The visibility of every record whose id is a key, with one repaint at
+    // most; a visibility already held repaints nothing.
+    void setDimensionsVisibility(const QHash<QString, bool>& visibility);
     void setDimensionsVisible(bool visible) override;
     void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst) override;
     void selectProgressiveGroup(const QString& groupId, bool clearFirst) override;
@@ -75,6 +80,8 @@ private:
     std::shared_ptr<IViewportProjection> projection;
     std::shared_ptr<AnnotationOverlay> overlay;
     std::vector<DimensionRecord> records;
+    // `records` as the last paint took it; dropped whenever they change.
+    std::shared_ptr<const std::vector<DimensionRecord>> sharedRecords;
     std::vector<DimensionRecord> previews;
     std::vector<QString> selectedIds;
     std::vector<SurfaceRoughnessRecord> roughness;

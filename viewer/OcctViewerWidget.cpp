@@ -15,6 +15,7 @@
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QPlatformSurfaceEvent>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -636,10 +637,11 @@ void OcctViewerWidget::fitAll(double margin)
         if (record.placement.hasTextPosition)
             box.Add(record.placement.textPosition);
     }
+    // The caller draws the fitted view once, with its annotations restyled.
     if (box.IsVoid())
-        view->FitAll(margin, Standard_True);
+        view->FitAll(margin, Standard_False);
     else
-        view->FitAll(box, margin, Standard_True);
+        view->FitAll(box, margin, Standard_False);
     view->ZFitAll(1.0);
 }
 
@@ -683,7 +685,8 @@ void OcctViewerWidget::rescaleToPixels()
     if (view.IsNull() || !dimensionPresenter)
         return;
     const double unitsPerPixel = view->Convert(1000) / 1000.0;
-    dimensionPresenter->setWorldUnitsPerPixel(unitsPerPixel);
+    // The camera may still be moving: presentations follow once it settles.
+    dimensionPresenter->followViewScale(unitsPerPixel);
     if (roughnessPresenter)
         roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
     if (overlayRenderer)
@@ -697,6 +700,7 @@ void OcctViewerWidget::fitCamera()
         return;
     fitAll(0.22);
     rescaleToPixels();
+    redrawView();
 }
 
 void OcctViewerWidget::turnCamera(const QString& standardView)
@@ -717,6 +721,7 @@ void OcctViewerWidget::lookAlong(const gp_Dir& direction)
     view->SetProj(direction.X(), direction.Y(), direction.Z());
     fitAll(0.22);
     rescaleToPixels();
+    redrawView();
 }
 
 bool OcctViewerWidget::presentDimensions(QString* error)
@@ -875,13 +880,18 @@ void OcctViewerWidget::filterByViewFocus()
     if (!dimensionPresenter)
         return;
     const QString focusedId = focusedViewId();
+    // Set in one batch each: a thousand records set one by one cost a
+    // redraw, or a copy of every overlay record, apiece.
+    QHash<QString, bool> presented;
+    QHash<QString, bool> overlaid;
     for (const velto::DimensionRecord& record : dimensionRecords()) {
         const bool shown = record.visible && !m_session->hiddenByFocus(record, focusedId);
-        if (drawnByOverlay(record))
-            overlayRenderer->setDimensionVisible(record.id, shown);
-        else
-            dimensionPresenter->setDimensionVisible(record.id, shown);
+        (drawnByOverlay(record) ? overlaid : presented).insert(record.id, shown);
     }
+    if (overlayRenderer && !overlaid.isEmpty())
+        overlayRenderer->setDimensionsVisibility(overlaid);
+    if (!presented.isEmpty())
+        dimensionPresenter->setDimensionsVisibility(presented);
     redrawView();
 }
 
@@ -1007,7 +1017,7 @@ bool OcctViewerWidget::renderImage(const QString& path, int w, int h, QString& e
     // Records of the presenter are already in the pixels; the overlay's (or,
     // headless, those the drawers can paint) go on top.
     const bool annotate = (headless || overlayRenderer) && !dimensionRecords().empty();
-    if (annotate && !annotateImage(path, live, w, h, error)) {
+    if (annotate && !annotateImage(path, live, error)) {
         restore();
         return false;
     }

@@ -455,8 +455,9 @@ private:
     void updateOverlay();
     // The records the overlay draws, painted into the saved image at `path`
     // through the camera it was rendered with.
-    bool annotateImage(
-        const QString& path, const Handle(Graphic3d_Camera) & camera, int width, int height, QString& error);
+    bool annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error);
+    // The same records painted over `image` (false when there were none).
+    bool annotatePixels(QImage& image, const Handle(Graphic3d_Camera) & camera);
     void applyAnnotationScale(double scale);
     void clickLeaderNote(const MeasurePick& pick);
     void clickSurfaceRoughness(const MeasurePick& pick);

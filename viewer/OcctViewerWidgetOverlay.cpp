@@ -53,8 +53,24 @@ void OcctViewerWidget::updateOverlay()
         overlay->syncAndUpdate();
 }
 
-bool OcctViewerWidget::annotateImage(
-    const QString& path, const Handle(Graphic3d_Camera) & camera, int w, int h, QString& error)
+bool OcctViewerWidget::annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error)
+{
+    QImage image;
+    if (!image.load(path)) {
+        error = QWidget::tr("Could not reload the rendered image from %1").arg(path);
+        return false;
+    }
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!annotatePixels(image, camera))
+        return true;
+    if (!image.save(path)) {
+        error = QWidget::tr("Could not save the annotated image to %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool OcctViewerWidget::annotatePixels(QImage& image, const Handle(Graphic3d_Camera) & camera)
 {
     std::vector<velto::DimensionRecord> records;
     const QString focusedId = focusedViewId();
@@ -65,24 +81,14 @@ bool OcctViewerWidget::annotateImage(
             records.push_back(record);
     }
     if (records.empty())
-        return true;
-    QImage image;
-    if (!image.load(path)) {
-        error = QWidget::tr("Could not reload the rendered image from %1").arg(path);
         return false;
-    }
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (image.format() != QImage::Format_ARGB32_Premultiplied && image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
     auto projection = std::make_shared<velto::CameraViewportProjection>(
-        cameraDirection().value_or(gp_Dir(0.0, 0.0, 1.0)), camera, QRect(0, 0, w, h));
-    {
-        QPainter painter(&image);
-        const double unitsPerPixel = projection->scale / std::max(1, h);
-        const double paperScale = dimensionPresenter ? dimensionPresenter->drawingScale() : 0.0;
-        velto::drawOverlayDimensions(painter, projection, records, {}, unitsPerPixel, paperScale, true, {});
-    }
-    if (!image.save(path)) {
-        error = QWidget::tr("Could not save the annotated image to %1").arg(path);
-        return false;
-    }
+        cameraDirection().value_or(gp_Dir(0.0, 0.0, 1.0)), camera, image.rect());
+    QPainter painter(&image);
+    const double unitsPerPixel = projection->scale / std::max(1, image.height());
+    const double paperScale = dimensionPresenter ? dimensionPresenter->drawingScale() : 0.0;
+    velto::drawOverlayDimensions(painter, projection, records, {}, unitsPerPixel, paperScale, true, {});
     return true;
 }

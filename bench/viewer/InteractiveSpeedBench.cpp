@@ -1,9 +1,16 @@
 // What the 3D view's GUI thread pays with a real part and 1,000 dimension
-// records shown: a standard-view change, and the thumbnail an automatic
-// save renders. Goals: a view change under 30 ms, an
-// automatic save under 50 ms, and a save that leaves the user's camera where
-// it was. Needs an X server and Qt's xcb platform:
+// records shown: a standard-view change, a wheel zoom step, and the thumbnail
+// an automatic save renders. Goals: a view change or zoom step under 30 ms,
+// an automatic save under 50 ms, and a save that leaves the user's camera
+// where it was. Needs an X server and Qt's xcb platform:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" <build>/bench/viewer/viewer_interactive_speed_bench
+// The records are kernel presentations first (what the view draws without a
+// compositing manager, plain Xvfb among them), then, after
+// enableAnnotationOverlay, painted by the annotation overlay (the *Overlay
+// cases). A view change or zoom step is timed with the events it posts (the
+// overlay's paint among them); what the presentations are given once the
+// camera settles is timed apart, per event-loop turn: the counters
+// settle_slice_ms (the longest turn) and settle_ms (all of them).
 // BM_ThumbnailRefitted is the image the saves rendered before: the whole
 // model fitted on the image's aspect, every annotation laid out for it and
 // back.
@@ -17,10 +24,15 @@
 
 #include "tests/support/BuildPaths.h"
 
+#include "presentation/DimensionPresenter.h"
+
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
+#include <QWheelEvent>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <gp_Ax2.hxx>
@@ -28,7 +40,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -125,16 +139,87 @@ OcctViewerWidget* sharedViewer(benchmark::State& state)
     return sharedWidget.get();
 }
 
-void BM_StandardViewChange(benchmark::State& state)
+// Runs the event loop until the presentations have settled for the camera,
+// timing each turn that did work; returns the longest turn and the sum.
+std::pair<double, double> settle(OcctViewerWidget* widget)
+{
+    const velto::DimensionPresenter* presenter = widget->presenter();
+    double longest = 0.0;
+    double total = 0.0;
+    QElapsedTimer waited;
+    waited.start();
+    while (presenter && presenter->hasPendingRestyle() && waited.elapsed() < 60000) {
+        QElapsedTimer turn;
+        turn.start();
+        QApplication::processEvents();
+        const double ms = static_cast<double>(turn.nsecsElapsed()) / 1e6;
+        // A turn that found nothing due costs next to nothing.
+        if (ms > 0.5) {
+            longest = std::max(longest, ms);
+            total += ms;
+        }
+        QThread::msleep(2);
+    }
+    QApplication::processEvents();
+    return { longest, total };
+}
+
+// Times `step` with the events it posts, then lets the view settle untimed.
+template <typename Step> void cameraSteps(benchmark::State& state, bool overlay, Step step)
 {
     OcctViewerWidget* widget = sharedViewer(state);
     if (!widget)
         return;
-    bool front = false;
-    for (auto _ : state) {
-        front = !front;
-        widget->runCommand(front ? QStringLiteral("view front") : QStringLiteral("view axo"));
+    if (overlay && !widget->enableAnnotationOverlay()) {
+        state.SkipWithError("the annotation overlay could not be created");
+        return;
     }
+    settle(widget);
+    double longest = 0.0;
+    double total = 0.0;
+    int index = 0;
+    for (auto _ : state) {
+        step(widget, index++);
+        QApplication::processEvents();
+        state.PauseTiming();
+        const auto [slice, sum] = settle(widget);
+        longest = std::max(longest, slice);
+        total += sum;
+        state.ResumeTiming();
+    }
+    state.counters["settle_slice_ms"] = longest;
+    state.counters["settle_ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+
+void viewChange(OcctViewerWidget* widget, int index)
+{
+    widget->runCommand(index % 2 == 0 ? QStringLiteral("view front") : QStringLiteral("view axo"));
+}
+
+// One wheel notch, in and out by turns.
+void zoomStep(OcctViewerWidget* widget, int index)
+{
+    const QPointF at(widget->width() / 2.0, widget->height() / 2.0);
+    QWheelEvent wheel(at, widget->mapToGlobal(at), QPoint(), QPoint(0, index % 2 == 0 ? 120 : -120), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget, &wheel);
+}
+
+void BM_StandardViewChange(benchmark::State& state)
+{
+    cameraSteps(state, false, viewChange);
+}
+void BM_ZoomStep(benchmark::State& state)
+{
+    cameraSteps(state, false, zoomStep);
+}
+void BM_StandardViewChangeOverlay(benchmark::State& state)
+{
+    cameraSteps(state, true, viewChange);
+}
+void BM_ZoomStepOverlay(benchmark::State& state)
+{
+    cameraSteps(state, true, zoomStep);
 }
 
 void renderThumbnail(benchmark::State& state, bool refit)
@@ -163,12 +248,26 @@ void BM_ThumbnailRefitted(benchmark::State& state)
 {
     renderThumbnail(state, true);
 }
+void BM_ThumbnailAsShownOverlay(benchmark::State& state)
+{
+    OcctViewerWidget* widget = sharedViewer(state);
+    if (!widget || !widget->enableAnnotationOverlay()) {
+        state.SkipWithError("the annotation overlay could not be created");
+        return;
+    }
+    renderThumbnail(state, false);
+}
 
 } // namespace
 
+// The kernel cases first: the overlay, once enabled, stays.
 BENCHMARK(BM_StandardViewChange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ZoomStep)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ThumbnailAsShown)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(BM_ThumbnailRefitted)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StandardViewChangeOverlay)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ZoomStepOverlay)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ThumbnailAsShownOverlay)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {

@@ -39,6 +39,24 @@ LeaderNoteLayout leaderNoteOfSlot(const DimensionLaneSlot& slot, const LeaderNot
     return layoutLeaderNote(attach, text, frame);
 }
 
+// A label search asks for the circle of the same rim at every lane and shift
+// it tries, and fitting a B-spline rim costs more than the rest of a trial:
+// the last edge's circle is kept per thread. The edge is kept with it, so its
+// shape cannot be freed and another take its address.
+std::optional<EdgeCircle> rimCircle(const TopoDS_Edge& edge)
+{
+    struct Last {
+        TopoDS_Edge edge;
+        std::optional<EdgeCircle> circle;
+    };
+    thread_local Last last;
+    if (last.edge.IsNull() || !last.edge.IsEqual(edge)) {
+        last.circle = edgeCircle(edge);
+        last.edge = edge;
+    }
+    return last.circle;
+}
+
 } // namespace
 
 gp_Pnt leaderAttachPoint(const DimensionRecord& record, const gp_Pnt& point)
@@ -48,7 +66,7 @@ gp_Pnt leaderAttachPoint(const DimensionRecord& record, const gp_Pnt& point)
         try {
             const TopoDS_Edge edge = referenceEdge(record, 0);
             if (!edge.IsNull()) {
-                if (const std::optional<EdgeCircle> arc = edgeCircle(edge))
+                if (const std::optional<EdgeCircle> arc = rimCircle(edge))
                     return radialAttachPoint(arc->circle, arc->first, arc->last, point);
             }
         } catch (const Standard_Failure&) {

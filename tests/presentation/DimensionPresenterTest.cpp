@@ -477,6 +477,122 @@ TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)
     presenter.finishRestyle();
 }
 
+TEST_F(DimensionPresenterTest, FollowedViewScaleRestylesOnceTheCameraSettles)
+{
+    const auto positionOf = [](const Handle(AIS_InteractiveObject) & label) {
+        return Handle(AIS_TextLabel)::DownCast(label)->Position();
+    };
+    const auto arrowOf
+        = [&](const QString& id) { return entry(id).dimension->DimensionAspect()->ArrowAspect()->Length(); };
+    // Where a presenter shown fresh at a quarter of a unit a pixel puts them.
+    const Handle(AIS_InteractiveContext) otherContext = test::makeWindowlessContext();
+    DimensionPresenter fresh(otherContext);
+    fresh.setWorldUnitsPerPixel(0.25);
+    QString ignored;
+    ASSERT_TRUE(fresh.display(linear("lin"), ignored));
+    ASSERT_TRUE(fresh.display(member("m1", "g", 0, 10), ignored));
+    const gp_Pnt freshLin = positionOf(fresh.findEntry("lin")->object);
+    const gp_Pnt freshMember = positionOf(fresh.findEntry("m1")->object);
+
+    for (const bool byTimer : { true, false }) {
+        SCOPED_TRACE(byTimer ? "settled by the timer" : "finished by the caller");
+        presenter.removeAll();
+        presenter.setWorldUnitsPerPixel(0.5);
+        ASSERT_TRUE(display(linear("lin")));
+        ASSERT_TRUE(display(member("m1", "g", 0, 10)));
+        ASSERT_TRUE(display(member("m2", "g", 1, 20)));
+        ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+        const Handle(AIS_InteractiveObject) linLabel = entry("lin").object;
+        const gp_Pnt linAt = positionOf(linLabel);
+        const gp_Pnt memberAt = positionOf(entry("m1").object);
+
+        // Two wheel steps: the scale is taken at once, the entries wait.
+        presenter.followViewScale(0.3);
+        presenter.followViewScale(0.25);
+        EXPECT_DOUBLE_EQ(presenter.worldUnitsPerPixel(), 0.25);
+        EXPECT_TRUE(presenter.hasPendingRestyle());
+        EXPECT_TRUE(test::samePoint(positionOf(linLabel), linAt));
+        EXPECT_TRUE(test::samePoint(positionOf(entry("m1").object), memberAt));
+        EXPECT_DOUBLE_EQ(arrowOf("angle"), 8.0);
+        // A record shown meanwhile is built at the new scale and needs nothing.
+        ASSERT_TRUE(display(linear("late")));
+        EXPECT_FALSE(entry("late").restylePending);
+
+        if (byTimer) {
+            QElapsedTimer waited;
+            waited.start();
+            while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+                QThread::msleep(5);
+            }
+        } else {
+            presenter.finishRestyle();
+        }
+        EXPECT_FALSE(presenter.hasPendingRestyle());
+        EXPECT_EQ(entry("lin").object, linLabel);
+        EXPECT_TRUE(test::samePoint(positionOf(linLabel), freshLin));
+        EXPECT_TRUE(test::samePoint(positionOf(entry("m1").object), freshMember));
+        EXPECT_DOUBLE_EQ(arrowOf("angle"), 4.0);
+        EXPECT_TRUE(shown(entry("angle").object));
+    }
+}
+
+TEST_F(DimensionPresenterTest, FollowedViewScaleRestylesInSlicesAndGroupsWhole)
+{
+    presenter.setWorldUnitsPerPixel(0.5);
+    ASSERT_TRUE(display(linear("a")));
+    ASSERT_TRUE(display(member("m1", "g", 0, 10)));
+    ASSERT_TRUE(display(member("m2", "g", 1, 20)));
+    ASSERT_TRUE(display(linear("b")));
+    presenter.followViewScale(0.25);
+    const auto pending = [&] {
+        QString ids;
+        for (const auto& e : presenter.entries())
+            if (e.restylePending)
+                ids += e.id + ' ';
+        return ids;
+    };
+    // A spent budget still restyles one entry a slice, in entry order; a
+    // group's first member brings the whole group along.
+    EXPECT_TRUE(presenter.continueRestyle(0));
+    EXPECT_EQ(pending(), "m1 m2 b ");
+    EXPECT_TRUE(presenter.continueRestyle(0));
+    EXPECT_EQ(pending(), "b ");
+    EXPECT_FALSE(presenter.continueRestyle(0));
+    EXPECT_EQ(pending(), "");
+    // An unchanged or unusable scale leaves nothing to do.
+    for (const double same : { 0.25, 0.0, -1.0, std::nan("") }) {
+        presenter.followViewScale(same);
+        EXPECT_FALSE(presenter.hasPendingRestyle()) << same;
+    }
+}
+
+TEST_F(DimensionPresenterTest, VisibilityInOneBatch)
+{
+    ASSERT_TRUE(display(linear("lin")));
+    ASSERT_TRUE(display(test::leaderRecord("note", gp_Pnt(0, 0, 0), gp_Pnt(5, 5, 0), "X")));
+    ASSERT_TRUE(display(member("m1", "g", 0, 10)));
+    ASSERT_TRUE(display(member("m2", "g", 1, 20)));
+
+    presenter.setDimensionsVisibility({ { "lin", false }, { "note", true }, { "m1", false }, { "nobody", false } });
+    EXPECT_FALSE(entry("lin").visible);
+    for (const auto& object : entry("lin").linearObjects)
+        EXPECT_FALSE(shown(object));
+    EXPECT_FALSE(shown(entry("lin").object));
+    EXPECT_TRUE(shown(entry("note").object));
+    EXPECT_TRUE(shown(entry("note").leaderLine));
+    // The group was laid out again without its hidden member: the other one
+    // holds the baseline now.
+    EXPECT_FALSE(shown(entry("m1").object));
+    EXPECT_TRUE(shown(entry("m2").object));
+    EXPECT_TRUE(shown(entry("m2").groupBaseline));
+
+    presenter.setDimensionsVisibility({ { "lin", true }, { "m1", true } });
+    EXPECT_TRUE(shown(entry("lin").object));
+    EXPECT_TRUE(shown(entry("m1").object));
+    EXPECT_TRUE(shown(entry("m1").groupBaseline));
+}
+
 TEST_F(DimensionPresenterTest, AngleSizedByViewScale)
 {
     presenter.setWorldUnitsPerPixel(0.5);

@@ -1,11 +1,13 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/AnnotationOverlay.h"
+#include "tests/presentation/PaintRecorder.h"
 
 #include <QImage>
 #include <QPainter>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -92,6 +94,13 @@ TEST_F(RendererFixture, OperationsThatMatchNothingDoNotRepaint)
     const std::vector<std::pair<const char*, std::function<void()>>> cases = {
         { "removeDimension", [&] { EXPECT_FALSE(renderer.removeDimension("A")); } },
         { "setDimensionVisible", [&] { EXPECT_FALSE(renderer.setDimensionVisible("a ", false)); } },
+        // A view change sets every record's visibility again; one it already
+        // has must not cost a repaint.
+        { "setDimensionVisible unchanged", [&] { EXPECT_TRUE(renderer.setDimensionVisible("a", true)); } },
+        { "setDimensionsVisibility unchanged or unknown",
+            [&] {
+                renderer.setDimensionsVisibility({ { "a", true }, { "A", false } });
+            } },
         { "removeRoughness", [&] { EXPECT_FALSE(renderer.removeRoughness("r")); } },
         { "clearRoughness", [&] { renderer.clearRoughness(); } },
         { "clearRoughnessPreview", [&] { renderer.clearRoughnessPreview(); } },
@@ -134,6 +143,40 @@ TEST_F(RendererFixture, VisibilityFlagsEveryRecordWithTheId)
     EXPECT_FALSE(renderer.dimensions()[0].visible);
     EXPECT_TRUE(renderer.dimensions()[1].visible);
     EXPECT_FALSE(renderer.dimensions()[2].visible);
+}
+
+TEST_F(RendererFixture, VisibilityInOneBatchReachesThePaint)
+{
+    // Text records, painted at the origin without a projection.
+    const auto text = [](const QString& id) {
+        DimensionRecord r = record(id);
+        r.type = velto::DimensionKind::FaceArea;
+        r.measurementPoints = { gp_Pnt(0, 0, 0) };
+        r.style.valueOverride = id;
+        return r;
+    };
+    renderer.setDimensions({ text("a"), text("b"), text("c"), text("a") });
+    const auto paintedTexts = [&] {
+        velto::test::PaintRecorder device;
+        {
+            QPainter painter(&device);
+            overlay->render(&painter);
+        }
+        std::vector<QString> texts;
+        for (const auto& painted : device.texts)
+            texts.push_back(painted.text);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
+    ASSERT_EQ(paintedTexts(), (std::vector<QString> { "a", "a", "b", "c" }));
+
+    installMarker();
+    renderer.setDimensionsVisibility({ { "a", false }, { "c", false }, { "zz", false } });
+    EXPECT_TRUE(repainted());
+    EXPECT_EQ(paintedTexts(), (std::vector<QString> { "b" }));
+    // The records are shared with the paint, not frozen in it.
+    renderer.setDimensionsVisibility({ { "a", true } });
+    EXPECT_EQ(paintedTexts(), (std::vector<QString> { "a", "a", "b" }));
 }
 
 TEST_F(RendererFixture, SelectionsHoldEachIdOnce)

@@ -79,11 +79,28 @@ TEST(OverlayViewer, TheOverlayDrawsItsRecordsInTheViewAndInImages)
     if (!keep.isEmpty())
         annotated.save(keep + "/overlay-annotated.png");
     EXPECT_GT(yellowPixels(annotated), 200);
+    // The thumbnail of a save is the view as shown, its overlay included,
+    // and leaves the user's camera where it was.
+    const Handle(Graphic3d_Camera) camera = widget.view3d()->Camera();
+    const gp_Pnt eye = camera->Eye();
+    const double scale = camera->Scale();
+    const double aspect = camera->Aspect();
+    const QString thumbnail = dir.filePath("thumbnail.png");
+    ASSERT_TRUE(widget.renderThumbnailImage(thumbnail, 480, 320, error)) << error.toStdString();
+    EXPECT_EQ(QImage(thumbnail).size(), QSize(480, 320));
+    if (!keep.isEmpty())
+        QImage(thumbnail).save(keep + "/overlay-thumbnail.png");
+    EXPECT_GT(yellowPixels(QImage(thumbnail)), 50);
+    EXPECT_TRUE(camera->Eye().IsEqual(eye, 1e-9));
+    EXPECT_DOUBLE_EQ(camera->Scale(), scale);
+    EXPECT_DOUBLE_EQ(camera->Aspect(), aspect);
 
     widget.clearDimensions();
     EXPECT_EQ(renderer->dimensionCount(), 0);
     ASSERT_TRUE(widget.saveViewImage(path, error)) << error.toStdString();
     EXPECT_EQ(yellowPixels(QImage(path)), 0);
+    ASSERT_TRUE(widget.renderThumbnailImage(thumbnail, 480, 320, error)) << error.toStdString();
+    EXPECT_EQ(yellowPixels(QImage(thumbnail)), 0);
 }
 
 void settleFor(int milliseconds)

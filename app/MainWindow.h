@@ -59,6 +59,7 @@ class FrameTemplateLibrary;
 struct DimensionRecord;
 struct DrawingReport;
 struct SurfaceRoughnessRecord;
+struct PreparedModel;
 enum class PaperSize : int;
 } // namespace velto
 
@@ -76,10 +77,10 @@ struct FrameLoadInfo {
 // fills it before the thread finishes) and the GUI thread (which reads it
 // only after the thread's queued finished notification).
 struct AsyncImportPayload {
-    Handle(TDocStd_Document) document;
-    TDF_LabelSequence freeShapes;
+    // The document with its parts indexed (null when the read failed or was
+    // cancelled).
+    std::shared_ptr<velto::PreparedModel> prepared;
     QString error;
-    QString lengthUnit = QStringLiteral("mm");
     bool cancelled = false;
     qint64 elapsedMs = 0;
     // The digest of the STEP file, taken on the import thread so that a
@@ -109,7 +110,8 @@ public:
     void openFile(const QString& path);
     void openFileDialog();
     void cancelImport();
-    bool isImportRunning() const { return importThread != nullptr; }
+    // From Open until the model is shown: the read, then the display.
+    bool isImportRunning() const;
 
     // Saving.
     void requestAutoSave();
@@ -340,8 +342,13 @@ private:
     void showDisplayPreparation(std::uint64_t generation);
     void onImportThreadFinished(
         QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
-    void onImportFinished(
-        const QString& path, std::shared_ptr<AsyncImportPayload> payload, qint64 importMs, std::uint64_t generation);
+    void onImportFinished(const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
+    // The load's end once the view has drawn the model: the status with
+    // the time from Open.
+    void finishModelLoad();
+    // The model and its project gone without a save: File > Close after its
+    // save, and a load cancelled while the model was being shown.
+    void dropModel();
     QString restorePendingProject();
     void settleProjectProtection();
     void setImportBusy(bool busy, const QString& fileName);
@@ -394,6 +401,10 @@ private:
     QElapsedTimer importClock;
     // Imports that ended with their model shown.
     std::uint64_t modelLoads = 0;
+    // The load whose model the view is showing in slices: its status line.
+    QString loadingFileName;
+    int loadingPartCount = 0;
+    QString loadingSummary;
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;

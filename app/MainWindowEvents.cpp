@@ -70,6 +70,12 @@ void MainWindow::resetToEmptyState()
         if (importCancelFlag)
             importCancelFlag->store(true);
     }
+    dropModel();
+    showStatus(tr("No file loaded"));
+}
+
+void MainWindow::dropModel()
+{
     progressBar->hide();
     cancelButton->hide();
     cancelButton->setEnabled(false);
@@ -85,9 +91,10 @@ void MainWindow::resetToEmptyState()
     carried = velto::ProjectData();
     lastThumbnailPng.clear();
     restoreDrawingState();
+    protectionReason.clear();
+    projectProblem.clear();
     setWindowTitle(tr("Velto - STEP Viewer"));
     updateFileChip();
-    showStatus(tr("No file loaded"));
 }
 
 namespace {

@@ -26,10 +26,11 @@
 
 namespace {
 
-// The bar's shares of a load with a display: the reader, then the meshes
-// (the rest but the last), then the window showing the model.
+// The bar's shares of a load with a display: the reader, the meshes, the
+// parts' boxes, then the view making its pictures (the rest).
 constexpr double kReadShare = 0.5;
-constexpr double kDisplayShare = 0.1;
+constexpr double kMeshShare = 0.3;
+constexpr double kBoundsShare = 0.1;
 constexpr int kNoDisplayMeshes = -1;
 
 } // namespace
@@ -62,31 +63,44 @@ void MainWindow::runStepImportThread(QPointer<MainWindow> window, const QString&
 {
     QElapsedTimer clock;
     clock.start();
-    // The bar runs once over the whole load: reading, then meshing, then
-    // the window's own share (kDisplayShare, shown by the GUI thread).
+    // The bar runs once over the whole load: reading, meshing, the parts'
+    // boxes, then the view's pictures (shown by the GUI thread).
     const bool meshing = meshQuality != kNoDisplayMeshes;
     const double readShare = meshing ? kReadShare : 1.0;
     velto::StepImportResult result
         = velto::readStepFile(path, cancel, [window, generation, readShare](double fraction) {
               postImportProgress(window, generation, fraction * readShare);
           });
-    if (meshing && !result.document.IsNull() && result.error.isEmpty() && !result.cancelled) {
+    const auto readOk = [&] { return !result.document.IsNull() && result.error.isEmpty() && !result.cancelled; };
+    if (meshing && readOk()) {
         postDisplayPreparation(window, generation);
         const bool meshed = velto::meshDocumentForDisplay(
             result.document, result.freeShapes, meshQuality, cancel, [window, generation](double fraction) {
-                postImportProgress(window, generation, kReadShare + fraction * (1.0 - kReadShare - kDisplayShare));
+                postImportProgress(window, generation, kReadShare + fraction * kMeshShare);
             });
         if (!meshed) {
             result.document.Nullify();
             result.cancelled = true;
         }
     }
-    payload->document = std::move(result.document);
-    payload->freeShapes = std::move(result.freeShapes);
-    payload->error = std::move(result.error);
-    payload->lengthUnit = std::move(result.lengthUnit);
+    payload->error = result.error;
     payload->cancelled = result.cancelled;
-    if (!payload->document.IsNull() && !payload->cancelled)
+    if (readOk()) {
+        // The part index is built here too, and, for a view, the parts'
+        // boxes it asks for: the window then only turns meshes into pictures.
+        auto prepared = std::make_shared<velto::PreparedModel>();
+        QString error;
+        if (!velto::ModelSession::prepareModel(result, *prepared, error))
+            payload->error = error;
+        else if (meshing
+            && !velto::computePartBoundsForDisplay(prepared->model, cancel, [window, generation](double fraction) {
+                   postImportProgress(window, generation, kReadShare + kMeshShare + fraction * kBoundsShare);
+               }))
+            payload->cancelled = true;
+        else
+            payload->prepared = std::move(prepared);
+    }
+    if (payload->prepared)
         velto::captureStepSourceIdentity(path, payload->source, payload->sourceError);
     payload->elapsedMs = clock.nsecsElapsed() / 1000000;
 }
@@ -136,8 +150,12 @@ void MainWindow::onImportThreadFinished(
     if (thread == importThread)
         importThread = nullptr;
     thread->deleteLater();
-    const qint64 elapsed = payload->elapsedMs;
-    onImportFinished(path, std::move(payload), elapsed, generation);
+    onImportFinished(path, std::move(payload), generation);
+}
+
+bool MainWindow::isImportRunning() const
+{
+    return importThread != nullptr || viewer->isDisplayPending();
 }
 
 void MainWindow::setImportBusy(bool busy, const QString& fileName)
@@ -160,6 +178,12 @@ void MainWindow::setImportBusy(bool busy, const QString& fileName)
 void MainWindow::cancelImport()
 {
     pendingOpenPath.clear();
+    if (viewer->isDisplayPending()) {
+        // The read is over and the model half shown: nothing of it stays.
+        dropModel();
+        showStatus(tr("STEP import canceled"), 5000);
+        return;
+    }
     if (!importThread || !importCancelFlag)
         return;
     ++importGeneration;
@@ -169,10 +193,10 @@ void MainWindow::cancelImport()
 }
 
 void MainWindow::onImportFinished(
-    const QString& path, std::shared_ptr<AsyncImportPayload> payload, qint64 importMs, std::uint64_t generation)
+    const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation)
 {
     if (generation != importGeneration || payload->cancelled) {
-        payload->document.Nullify();
+        payload->prepared.reset();
         if (!pendingOpenPath.isEmpty()) {
             const QString next = std::exchange(pendingOpenPath, QString());
             openFile(next);
@@ -184,21 +208,17 @@ void MainWindow::onImportFinished(
         return;
     }
 
-    progressBar->setRange(0, 0);
-    cancelButton->setEnabled(false);
     showStatus(tr("Preparing 3D display..."));
-    QElapsedTimer displayClock;
-    displayClock.start();
-
-    velto::StepImportResult result;
-    result.document = payload->document;
-    result.freeShapes = payload->freeShapes;
-    result.error = payload->error;
-    result.lengthUnit = payload->lengthUnit;
-    payload->document.Nullify();
-    QString error;
+    viewer->setDisplayProgressCallback([this](double fraction) {
+        onImportProgress(importGeneration,
+            kReadShare + kMeshShare + kBoundsShare + fraction * (1.0 - kReadShare - kMeshShare - kBoundsShare));
+    });
+    viewer->setDisplayFinishedCallback([this] { finishModelLoad(); });
+    QString error = payload->error;
     int partCount = 0;
-    if (!viewer->displayModel(result, error, partCount)) {
+    const bool shown = payload->prepared && viewer->displayPreparedModel(*payload->prepared, error, partCount);
+    payload->prepared.reset();
+    if (!shown) {
         setImportBusy(false, QString());
         setEmptyStateVisible(stepPath.isEmpty());
         showStatus(tr("Failed to load STEP file"), 5000);
@@ -209,10 +229,8 @@ void MainWindow::onImportFinished(
         return;
     }
 
-    const qint64 displayMs = displayClock.elapsed();
-    setImportBusy(false, QString());
-    setEmptyStateVisible(false);
-    ++modelLoads;
+    // The project is the new model's from here on, while the view may still
+    // be making its pictures: a save meanwhile writes the right project.
     stepPath = path;
     projectPath = projectOpenPath.isEmpty() ? velto::defaultProjectPath(path) : projectOpenPath;
     projectWritable = protectionReason.isEmpty();
@@ -237,14 +255,34 @@ void MainWindow::onImportFinished(
     restoreDrawingState();
     projectOpenPath.clear();
     settleProjectProtection();
+    savePending = false;
 
+    // The tree is there before the first part is drawn.
     assemblyTree->setNodes(viewer->assemblyNodes());
     rebuildAnnotationTree();
     updateFileChip();
-    const QString fileName = QFileInfo(path).fileName();
-    setWindowTitle(tr("Velto - %1").arg(fileName));
-    const QString status
-        = tr("%1 | %2 part(s) | loaded in %3 ms%4").arg(fileName).arg(partCount).arg(importMs + displayMs).arg(summary);
+    loadingFileName = QFileInfo(path).fileName();
+    loadingPartCount = partCount;
+    loadingSummary = summary;
+    setWindowTitle(tr("Velto - %1").arg(loadingFileName));
+    if (viewer->isDisplayPending()) {
+        // Cancel still takes the whole load back.
+        cancelButton->setEnabled(true);
+        return;
+    }
+    finishModelLoad();
+}
+
+void MainWindow::finishModelLoad()
+{
+    setImportBusy(false, QString());
+    setEmptyStateVisible(false);
+    ++modelLoads;
+    const QString status = tr("%1 | %2 part(s) | loaded in %3 ms%4")
+                               .arg(loadingFileName)
+                               .arg(loadingPartCount)
+                               .arg(importClock.elapsed())
+                               .arg(loadingSummary);
     if (protectionReason.isEmpty())
         showStatus(status);
     else
@@ -252,7 +290,6 @@ void MainWindow::onImportFinished(
     protectionReason.clear();
     projectProblem.clear();
     openError.clear();
-    savePending = false;
 }
 
 void MainWindow::settleProjectProtection()

@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "project/ProjectFile.h"
+#include "viewer/OcctViewerWidget.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -25,6 +26,9 @@ void MainWindow::openFile(const QString& path)
     }
 
     saveProjectNow(nullptr);
+    // A model still being shown would finish over the new load.
+    if (viewer->isDisplayPending())
+        dropModel();
     pendingProject.reset();
     protectionReason.clear();
     projectProblem.clear();

@@ -83,21 +83,56 @@ void ModelSession::setDrawingProjection(const ProjectionSettings& settings)
 bool ModelSession::loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings)
 {
     partCount = 0;
+    PreparedModel prepared;
+    if (!prepareModel(result, prepared, error))
+        return false;
+    return loadPreparedModel(prepared, error, partCount, warnings);
+}
+
+bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepared, QString& error)
+{
     if (result.document.IsNull() || !result.error.isEmpty()) {
         error = result.error;
+        return false;
+    }
+    QString failure;
+    const bool indexed = runGuarded(
+        [&] {
+            prepared.document = std::move(result.document);
+            result.document.Nullify();
+            prepared.model.setUnits(result.lengthUnit);
+            prepared.warnings = addDocumentParts(
+                prepared.model, prepared.document, result.freeShapes, &prepared.leaves, &prepared.assemblyNodes);
+        },
+        failure);
+    if (!indexed) {
+        prepared = PreparedModel();
+        error = QCoreApplication::translate("velto::ModelSession", "The model could not be loaded: %1").arg(failure);
+        return false;
+    }
+    error.clear();
+    return true;
+}
+
+bool ModelSession::loadPreparedModel(PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings)
+{
+    partCount = 0;
+    if (prepared.document.IsNull()) {
+        error = QCoreApplication::translate("velto::ModelSession", "The model could not be loaded: %1")
+                    .arg(QStringLiteral("no document"));
         return false;
     }
     QString failure;
     const bool loaded = runGuarded(
         [&] {
             clear();
-            m_document = std::move(result.document);
-            result.document.Nullify();
-            m_model.setUnits(result.lengthUnit);
-            const QStringList notes
-                = addDocumentParts(m_model, m_document, result.freeShapes, &m_leaves, &m_assemblyNodes);
+            m_document = std::move(prepared.document);
+            prepared.document.Nullify();
+            m_model = std::move(prepared.model);
+            m_leaves = std::move(prepared.leaves);
+            m_assemblyNodes = std::move(prepared.assemblyNodes);
             if (warnings)
-                *warnings = notes;
+                *warnings = prepared.warnings;
             partCount = static_cast<int>(m_leaves.size());
             finishLoad();
         },

@@ -35,6 +35,16 @@ struct ProjectData;
 struct ReassociationResult;
 struct StepSourceIdentity;
 
+// A read document with its parts indexed, ready to be loaded: what the
+// reading thread can do before the hand-over (ModelSession::prepareModel).
+struct PreparedModel {
+    Handle(TDocStd_Document) document;
+    ModelIndex model;
+    std::vector<DocumentLeafPart> leaves;
+    std::vector<AssemblyTreeNode> assemblyNodes;
+    QStringList warnings;
+};
+
 // One loaded model and everything the console language works on: the
 // document, its part index and assembly tree, the part frames and datums, the
 // recognition cache, the dimension service, the roughness store, the drawing
@@ -69,6 +79,13 @@ public:
     // changes nothing and gives its error. `partCount` counts every leaf,
     // shapeless ones too; `warnings` what the index had to leave out.
     bool loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings = nullptr);
+    // The first half of loadModel, which touches no session and may run on
+    // the reading thread: the document's parts indexed with their tree.
+    // False, with the reader's error, for a refused result.
+    static bool prepareModel(StepImportResult& result, PreparedModel& prepared, QString& error);
+    // The second half: the prepared model in place of the current one, then
+    // the rest of the load sequence as loadModel runs it.
+    bool loadPreparedModel(PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings = nullptr);
     // Reads the file on the calling thread, then loadModel.
     bool openStepFile(const QString& path, QString& error, int* partCount = nullptr, QStringList* warnings = nullptr);
     // A part index built elsewhere (shapes made in code, a real file read

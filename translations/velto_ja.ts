@@ -2006,6 +2006,10 @@ Close anyway?</source>
         <translation>カスタム</translation>
     </message>
     <message>
+        <source>Part %1 could not be shown: %2</source>
+        <translation>部品 %1 を表示できませんでした: %2</translation>
+    </message>
+    <message>
         <source>The 3D view could not be updated: %1</source>
         <translation>3D ビューを更新できませんでした: %1</translation>
     </message>

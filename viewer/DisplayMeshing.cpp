@@ -1,6 +1,7 @@
 #include "viewer/DisplayMeshing.h"
 
 #include "core/DocumentParts.h"
+#include "core/ParallelFor.h"
 
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -80,6 +81,27 @@ bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF
             progress(static_cast<double>(index) / static_cast<double>(leaves.size()));
     }
     return true;
+}
+
+bool computePartBoundsForDisplay(const ModelIndex& model, const std::shared_ptr<std::atomic_bool>& cancel,
+    const std::function<void(double)>& progress)
+{
+    const int count = static_cast<int>(model.parts.size());
+    std::atomic_int done { 0 };
+    parallelFor(count, [&](int i) {
+        if (cancel && cancel->load())
+            return;
+        try {
+            // The box stays with the part; the answer itself is not needed.
+            (void)model.parts[static_cast<std::size_t>(i)].hasBounds();
+        } catch (...) {
+            // Asked again by the view, where a failure is reported.
+        }
+        const int finished = ++done;
+        if (progress)
+            progress(static_cast<double>(finished) / static_cast<double>(count));
+    });
+    return !(cancel && cancel->load());
 }
 
 } // namespace velto

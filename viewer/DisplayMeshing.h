@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PartIndex.h"
+
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
 
@@ -28,5 +30,13 @@ DisplayTessellation displayTessellation(int quality);
 // when `cancel` was raised, the meshes made so far staying on the shapes.
 bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int quality,
     const std::shared_ptr<std::atomic_bool>& cancel, const std::function<void(double)>& progress);
+
+// Works out every part's exact box (PartIndex::hasBounds) before the model
+// is handed over: the view asks for them all as it shows the model (the
+// world axes' length, the annotation scale), and on curved B-spline parts
+// they take seconds. Meant for the import thread like meshDocumentForDisplay;
+// the parts run on several cores. False when `cancel` was raised.
+bool computePartBoundsForDisplay(const ModelIndex& model, const std::shared_ptr<std::atomic_bool>& cancel,
+    const std::function<void(double)>& progress);
 
 } // namespace velto

@@ -235,6 +235,9 @@ void OcctViewerWidget::releaseView()
     // shown again (its show event brings the overlay back).
     if (overlay)
         overlay->hide();
+    // Slices left would display into a context that is gone; shown again,
+    // the widget shows the session's model at once.
+    cancelDisplay();
     dimensionPresenter.reset();
     roughnessPresenter.reset();
     faceColoring.reset();
@@ -278,7 +281,8 @@ void OcctViewerWidget::queueResizeAndFit(bool fit)
 
 void OcctViewerWidget::resizeAndFit(bool fit)
 {
-    if (view.IsNull() || window.IsNull() || width() <= 0 || height() <= 0)
+    // A model being shown in slices is fitted and drawn by its last slice.
+    if (view.IsNull() || window.IsNull() || width() <= 0 || height() <= 0 || redrawsHeld)
         return;
     window->DoResize();
     view->MustBeResized();
@@ -296,6 +300,8 @@ void OcctViewerWidget::paintEvent(QPaintEvent*)
     const bool ok = velto::runGuarded(
         [&] {
             initializeViewer();
+            if (redrawsHeld)
+                return;
             if (!view.IsNull())
                 view->Redraw();
             updateOverlay();
@@ -316,7 +322,8 @@ void OcctViewerWidget::resizeEvent(QResizeEvent* event)
             window->DoResize();
             view->MustBeResized();
             rescaleToPixels();
-            view->Redraw();
+            if (!redrawsHeld)
+                view->Redraw();
         },
         error);
     if (!ok && statusCallback)
@@ -388,17 +395,6 @@ bool OcctViewerWidget::updateDimension(const velto::DimensionRecord& record)
 
 // ---- Model display --------------------------------------------------------
 
-bool OcctViewerWidget::displayModel(velto::StepImportResult& result, QString& error, int& partCount)
-{
-    initializeViewer();
-    QStringList warnings;
-    if (!m_session->loadModel(result, error, partCount, &warnings))
-        return false;
-    if (!warnings.isEmpty() && statusCallback)
-        statusCallback(warnings.join(QLatin1Char('\n')));
-    return true;
-}
-
 void OcctViewerWidget::clearModel()
 {
     m_session->clear();
@@ -406,6 +402,7 @@ void OcctViewerWidget::clearModel()
 
 void OcctViewerWidget::modelCleared()
 {
+    cancelDisplay();
     removeHoleCenterlines();
     removeWorldAxes();
     if (dimensionPresenter)
@@ -434,48 +431,6 @@ void OcctViewerWidget::modelCleared()
     redrawView();
 }
 
-void OcctViewerWidget::modelLoaded()
-{
-    // One presentation per leaf of the session's walk, so that a pick names
-    // the part the console knows.
-    if (!context.IsNull()) {
-        for (const velto::DocumentLeafPart& leaf : m_session->leaves()) {
-            if (leaf.label.IsNull())
-                continue;
-            Handle(PartPresentation) object = new PartPresentation(leaf.label, faceBoundaries);
-            // The walk places a nested instance through every assembly above
-            // it; the label itself only knows its place in its own parent.
-            const TopoDS_Shape own = XCAFDoc_ShapeTool::GetShape(leaf.label);
-            if (!leaf.shape.IsNull() && !own.IsNull()) {
-                const TopLoc_Location above = leaf.shape.Location() * own.Location().Inverted();
-                if (!above.IsIdentity())
-                    object->SetLocalTransformation(above.Transformation());
-            }
-            context->Display(object, AIS_Shaded, 0, Standard_False);
-            labelObjects[leaf.entry] = object;
-        }
-    }
-    presentHoleCenterlines();
-    rebuildWorldAxes();
-    updateAutomaticAnnotationScale();
-    // The model is first drawn fitted, in one frame: a draw before the fit
-    // would show it small and off-centre for a moment.
-    if (!view.IsNull()) {
-        view->SetProj(V3d_XposYnegZpos, Standard_False);
-        if (!window.IsNull() && width() > 0 && height() > 0) {
-            window->DoResize();
-            view->MustBeResized();
-            view->FitAll(0.01, Standard_False);
-            view->ZFitAll(1.0);
-            rescaleToPixels();
-            view->Redraw();
-        } else {
-            // Not laid out yet: fitted once it has its size.
-            queueResizeAndFit(true);
-        }
-    }
-}
-
 bool OcctViewerWidget::isLabelDisplayed(const QString& entry) const
 {
     const auto it = labelObjects.find(entry);
@@ -485,8 +440,17 @@ bool OcctViewerWidget::isLabelDisplayed(const QString& entry) const
 void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
 {
     const auto it = labelObjects.find(entry);
-    if (context.IsNull() || it == labelObjects.end())
+    if (context.IsNull())
         return;
+    if (it == labelObjects.end()) {
+        // A part whose picture a later slice makes: it is made as the user
+        // asks now.
+        if (displayPending && visible)
+            hiddenBeforeShown.erase(entry);
+        else if (displayPending)
+            hiddenBeforeShown.insert(entry);
+        return;
+    }
     if (visible) {
         context->Display(it->second, AIS_Shaded, 0, Standard_False);
         // Displaying again activates the whole-shape mode only: a measure
@@ -495,7 +459,8 @@ void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
     } else {
         context->Erase(it->second, Standard_False);
     }
-    context->UpdateCurrentViewer();
+    if (!redrawsHeld)
+        context->UpdateCurrentViewer();
 }
 
 void OcctViewerWidget::selectLabel(const QString& entry)
@@ -506,7 +471,8 @@ void OcctViewerWidget::selectLabel(const QString& entry)
     const auto it = labelObjects.find(entry);
     if (it != labelObjects.end())
         context->SetSelected(it->second, Standard_False);
-    context->UpdateCurrentViewer();
+    if (!redrawsHeld)
+        context->UpdateCurrentViewer();
 }
 
 void OcctViewerWidget::setFaceBoundariesVisible(bool visible)
@@ -591,7 +557,8 @@ void OcctViewerWidget::rebuildWorldAxes()
             axisObjects.push_back(line);
         }
     }
-    context->UpdateCurrentViewer();
+    if (!redrawsHeld)
+        context->UpdateCurrentViewer();
 }
 
 void OcctViewerWidget::removeHoleCenterlines()
@@ -612,7 +579,8 @@ void OcctViewerWidget::presentHoleCenterlines()
         context->Display(line, 0, -1, Standard_False);
         centerlineObjects.push_back(line);
     }
-    context->UpdateCurrentViewer();
+    if (!redrawsHeld)
+        context->UpdateCurrentViewer();
 }
 
 void OcctViewerWidget::fitAll(double margin)
@@ -675,6 +643,8 @@ double OcctViewerWidget::worldUnitsPerPixel() const
 
 void OcctViewerWidget::redrawView()
 {
+    if (redrawsHeld)
+        return;
     if (!view.IsNull())
         view->Redraw();
     updateOverlay();

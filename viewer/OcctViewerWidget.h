@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace velto {
@@ -188,6 +189,22 @@ public:
 
     // Model display.
     bool displayModel(velto::StepImportResult& result, QString& error, int& partCount);
+    // A model prepared on the reading thread (ModelSession::prepareModel).
+    // With a view, the call returns once the session holds the model, and
+    // the parts are turned into pictures a slice per event-loop turn, so
+    // that the window answers meanwhile; the view is drawn once, fitted,
+    // when the last part is in. Progress (0..1) and the end are told
+    // through the callbacks below; without a view the model is shown at once.
+    bool displayPreparedModel(velto::PreparedModel& prepared, QString& error, int& partCount);
+    bool isDisplayPending() const { return displayPending; }
+    // Stops a display in slices where it is; the session keeps the model
+    // (clearModel drops it) and the end is not told.
+    void cancelDisplay();
+    void setDisplayProgressCallback(std::function<void(double)> callback)
+    {
+        displayProgressCallback = std::move(callback);
+    }
+    void setDisplayFinishedCallback(std::function<void()> callback) { displayFinishedCallback = std::move(callback); }
     void clearModel();
     bool hasModel() const { return m_session->hasModel(); }
     const std::vector<AssemblyTreeNode>& assemblyNodes() const { return m_session->assemblyNodes(); }
@@ -437,6 +454,12 @@ private:
     void modelCleared() override;
     void modelLoaded() override;
 
+    void presentLeaf(const velto::DocumentLeafPart& leaf);
+    void presentNextSlice(std::uint64_t generation);
+    // One step of what follows the parts' pictures (the annotations that
+    // depend on the model's size, the camera, the fit, the one draw);
+    // returns the next step, or -1 after the last.
+    int finishModelDisplay(int step);
     void applyTessellation();
     void rebuildWorldAxes();
     void removeWorldAxes();
@@ -533,6 +556,18 @@ private:
     std::function<void(const QString&)> statusCallback;
     std::function<void(MeasureMode)> measureModeChangedCallback;
     std::function<void(const QString&)> viewLabelChangedCallback;
+    std::function<void(double)> displayProgressCallback;
+    std::function<void()> displayFinishedCallback;
+    // A model shown in slices: the next leaf, which load the slices belong
+    // to, and the parts the user hid before their picture was made. No
+    // redraw happens meanwhile: the model appears once, fitted.
+    bool slicedDisplayWanted = false;
+    bool displayPending = false;
+    bool redrawsHeld = false;
+    std::size_t nextLeaf = 0;
+    int finishStep = 0;
+    std::uint64_t displayGeneration = 0;
+    std::set<QString> hiddenBeforeShown;
     QString viewLabel;
     MeasureMode measureMode = MeasureMode::None;
     QString snapVertexId;

@@ -6,7 +6,8 @@
 // (2,700 faces). Needs an X server:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" <build>/bench/app/window_load_bench [runs]
 // Prints one line per file: the median of the runs (3 unless given); a
-// second argument picks the files whose name holds it.
+// second argument picks the files whose name holds it. VELTO_BENCH_VERBOSE
+// prints the status messages and every stall over 100 ms as they come.
 
 #include "app/MainWindow.h"
 
@@ -90,14 +91,17 @@ Run openOnce(const QString& path)
     bool readDone = false;
     QTimer ticker;
     ticker.setInterval(5);
+    const bool verbose = qEnvironmentVariableIsSet("VELTO_BENCH_VERBOSE");
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         const qint64 gap = sinceTick.restart();
+        if (verbose && gap > 100)
+            std::printf(
+                "  %6lld ms  stall of %lld ms\n", static_cast<long long>(clock.elapsed()), static_cast<long long>(gap));
         run.stallMs = std::max(run.stallMs, gap);
         if (readDone)
             run.stallAfterReadMs = std::max(run.stallAfterReadMs, gap);
     });
     // The reader is done when the window says it prepares the display.
-    const bool verbose = qEnvironmentVariableIsSet("VELTO_BENCH_VERBOSE");
     QObject::connect(window->statusBar(), &QStatusBar::messageChanged, [&](const QString& message) {
         if (message == QLatin1String("Preparing 3D display..."))
             readDone = true;

@@ -87,6 +87,7 @@ TEST(WindowFirstUse, TheAs1AssemblyLoadsWithTheTreeFilledWhenTheModelShows)
 
     bool readDone = false;
     bool modelBeforeTree = false;
+    bool tickedWhileShowing = false;
     qint64 longestGap = 0;
     QElapsedTimer sinceTick;
     QTimer ticker;
@@ -100,6 +101,9 @@ TEST(WindowFirstUse, TheAs1AssemblyLoadsWithTheTreeFilledWhenTheModelShows)
     QObject::connect(&ticker, &QTimer::timeout, [&] {
         if (readDone)
             longestGap = std::max(longestGap, sinceTick.restart());
+        // The window answers while the view makes the parts' pictures.
+        if (window->viewerWidget()->isDisplayPending())
+            tickedWhileShowing = true;
         const auto& leaves = window->viewerWidget()->session().leaves();
         if (!leaves.empty() && window->viewerWidget()->isLabelDisplayed(leaves.front().entry)
             && window->assemblyTreePanel()->tree()->topLevelItemCount() == 0)
@@ -113,9 +117,10 @@ TEST(WindowFirstUse, TheAs1AssemblyLoadsWithTheTreeFilledWhenTheModelShows)
 
     ASSERT_EQ(window->currentStepPath(), path) << window->statusBar()->currentMessage().toStdString();
     EXPECT_TRUE(readDone);
-    // Meshing now runs on the import thread, but showing the parts still
-    // takes seconds on the GUI thread under the sanitizers; the bound is
-    // checked once the parts are shown in slices.
+    EXPECT_TRUE(tickedWhileShowing);
+    // A time bound depends on the machine's load; the benchmark
+    // (bench/app/window_load_bench) measures it, and this check holds it
+    // where asked.
     if (qEnvironmentVariableIsSet("VELTO_CHECK_DISPLAY_STALL"))
         EXPECT_LE(longestGap, 200);
     EXPECT_FALSE(modelBeforeTree);
@@ -155,6 +160,46 @@ TEST(WindowFirstUse, CancelWhileTheDisplayIsPreparedReturnsToTheEmptyState)
     EXPECT_FALSE(window->viewerWidget()->session().hasModel());
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
     EXPECT_FALSE(window->viewBadge()->isVisible());
+}
+
+// Cancel once the parts are being drawn: the model, its tree and its
+// project go, and nothing is written for a load that never finished.
+TEST(WindowFirstUse, CancelWhileThePartsAreDrawnReturnsToTheEmptyState)
+{
+    const QString path = tempPath(QStringLiteral("cancelled-drawing.step"));
+    const QString project = tempPath(QStringLiteral("cancelled-drawing.vlt"));
+    QFile::remove(project);
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
+    auto window = shownWindow();
+    bool cancelled = false;
+    QTimer ticker;
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        if (!cancelled && window->viewerWidget()->isDisplayPending()) {
+            cancelled = true;
+            EXPECT_GT(window->assemblyTreePanel()->tree()->topLevelItemCount(), 0);
+            window->cancelImport();
+        }
+    });
+    ticker.start();
+    window->openFile(path);
+    ASSERT_TRUE(waitForLoad(*window));
+    ticker.stop();
+    ASSERT_TRUE(cancelled);
+    EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("STEP import canceled"));
+    EXPECT_TRUE(window->currentStepPath().isEmpty());
+    EXPECT_FALSE(window->viewerWidget()->session().hasModel());
+    EXPECT_EQ(window->assemblyTreePanel()->tree()->topLevelItemCount(), 0);
+    EXPECT_TRUE(window->emptyStateWidget()->isVisible());
+    window->close();
+    EXPECT_FALSE(QFile::exists(project));
+
+    // The next load runs to its end as usual.
+    auto next = shownWindow();
+    next->openFile(path);
+    ASSERT_TRUE(waitForLoad(*next));
+    EXPECT_EQ(next->currentStepPath(), path);
+    EXPECT_TRUE(next->statusBar()->currentMessage().contains(QLatin1String("loaded in")));
 }
 
 // File > Close and a failed open leave the empty view without the badge.

@@ -514,12 +514,7 @@ void DimensionPresenter::followViewScale(double value)
     worldUnitsPerPixel_ = value;
     for (Entry& entry : entries_)
         entry.restylePending = true;
-    if (!previewDimension_.IsNull()) {
-        previewDimension_->SetDimensionAspect(makeDimensionAspect(
-            16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
-        if (!context_.IsNull())
-            context_->Redisplay(previewDimension_, Standard_False);
-    }
+    restylePreview();
     scheduleFinishRestyle();
 }
 
@@ -726,15 +721,20 @@ void DimensionPresenter::restyleAll()
         if (!entry.isProgressiveMember())
             restyleEntry(entry);
     }
-    if (!previewDimension_.IsNull()) {
-        previewDimension_->SetDimensionAspect(makeDimensionAspect(
-            16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
-        if (!context_.IsNull())
-            context_->Redisplay(previewDimension_, Standard_False);
-    }
+    restylePreview();
     scheduleFinishRestyle();
     if (visible_ && !entries_.empty() && !context_.IsNull())
         context_->UpdateCurrentViewer();
+}
+
+void DimensionPresenter::restylePreview()
+{
+    if (previewDimension_.IsNull())
+        return;
+    previewDimension_->SetDimensionAspect(makeDimensionAspect(
+        16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
+    if (!context_.IsNull())
+        context_->Redisplay(previewDimension_, Standard_False);
 }
 
 void DimensionPresenter::scheduleFinishRestyle()

@@ -169,6 +169,7 @@ private:
     bool displayTextLabel(const DimensionRecord& record);
     bool addPreviewDimension(const DimensionRecord& record, QString& error);
     void restyleEntry(Entry& entry);
+    void restylePreview();
     void scheduleFinishRestyle();
 
     Handle(AIS_InteractiveContext) context_;

@@ -94,14 +94,20 @@ void MainWindow::runAutoDimension()
     autoDimensionCard->raise();
 
     QStringList replies;
+    const std::uint64_t loadsAtStart = modelLoads;
     for (int i = 0; i < stepCount; ++i) {
         const AutoDimensionStep& step = kSteps[static_cast<std::size_t>(i)];
         autoDimensionStepLabel->setText(tr(step.label));
         autoDimensionProgress->setValue(i);
-        // The card repaints; clicks and keys wait, and so do tool calls (the
-        // running flag holds them), so nothing changes the model between two
-        // steps.
+        // The card repaints; clicks and keys wait, and so do MCP tool calls
+        // (the running flag holds them).
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        // The in-app assistant's tools are not held: one that opened another
+        // file meanwhile would get the rest of the steps on its model.
+        if (modelLoads != loadsAtStart || isImportRunning()) {
+            replies.append(tr("Auto Dimension stopped: another model was opened"));
+            break;
+        }
         const QString line = *step.line ? QString::fromLatin1(step.line) : holeLine;
         replies.append(viewer->runCommand(line));
     }

@@ -648,6 +648,10 @@
         <translation>自動寸法はモデルの読み込みが終わるまで実行できません</translation>
     </message>
     <message>
+        <source>Auto Dimension stopped: another model was opened</source>
+        <translation>自動寸法を中止しました: 別のモデルが開かれました</translation>
+    </message>
+    <message>
         <source>Dimensioning chamfers/fillets...</source>
         <translation>面取り/フィレットの寸法を記入中...</translation>
     </message>

@@ -260,6 +260,38 @@ TEST(AutoDimensionWindow, NothingRunsWhileAModelIsLoading)
     EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
 }
 
+// Something that is not user input (the in-app assistant's tool, here a
+// posted call) opens another file between two steps: the rest of the steps
+// do not run, on either model, and the toast says why.
+TEST(AutoDimensionWindow, AnotherModelOpenedDuringARunStopsIt)
+{
+    auto window = windowWithHoledBlock();
+    const QString other = tempPath(QStringLiteral("auto-dim other.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), other));
+    int finished = 0;
+    QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
+    CardProbe probe(*window);
+    probe.onSample = [&](std::size_t index) {
+        if (index == 1)
+            window->openFile(other);
+    };
+    probe.start();
+    clickAutoDimension(*window);
+    probe.stop();
+    EXPECT_EQ(finished, 1);
+    ASSERT_EQ(probe.samples.size(), 2u);
+    const QStringList lines = window->toastWidget()->text().split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.last(), QStringLiteral("Auto Dimension stopped: another model was opened"));
+    EXPECT_FALSE(window->findChild<QFrame*>(QStringLiteral("autoDimCard"))->isVisible());
+
+    QElapsedTimer clock;
+    clock.start();
+    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
+        QTest::qWait(20);
+    EXPECT_EQ(window->currentStepPath(), other);
+    EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
+}
+
 // A second click while the sequence runs, delivered at once or queued behind
 // it, starts no second run. Without a model the five steps still run, and
 // quickly.

@@ -4,6 +4,7 @@
 #include "app/TsTranslator.h"
 #include "app/TweaksPanel.h"
 #include "app/ViewToolbarWidget.h"
+#include "tests/support/JapaneseText.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
@@ -16,6 +17,8 @@
 using velto::test::ScopedEnv;
 
 namespace {
+
+using velto::test::hasEnglishWord;
 
 // Every text a chrome widget shows, from its labels, buttons, tool tips and tabs.
 QStringList shownTexts(QWidget& widget)
@@ -32,17 +35,6 @@ QStringList shownTexts(QWidget& widget)
     }
     texts.removeAll(QString());
     return texts;
-}
-
-bool hasLatinWord(const QString& text)
-{
-    int letters = 0;
-    for (const QChar c : text) {
-        letters = (c.isLetter() && c.unicode() < 0x80) ? letters + 1 : 0;
-        if (letters >= 3)
-            return true;
-    }
-    return false;
 }
 
 // With the shipped translation file, no English word is left in the chrome
@@ -64,7 +56,7 @@ TEST(JapaneseChrome, TheShippedFileTranslatesEveryChromeText)
         for (const QString& text : shownTexts(*widget)) {
             if (text.contains("Velto") || text.contains("lto</b>") || text.startsWith('#'))
                 continue;
-            EXPECT_FALSE(hasLatinWord(text)) << widget->metaObject()->className() << ": " << text.toStdString();
+            EXPECT_FALSE(hasEnglishWord(text)) << widget->metaObject()->className() << ": " << text.toStdString();
         }
     }
     EXPECT_EQ(views->findChild<QAbstractButton*>("bottom")->text().toStdString(), "下面");

@@ -5,6 +5,7 @@
 #include "app/TabStripWidget.h"
 #include "app/TsTranslator.h"
 #include "tests/support/BuildPaths.h"
+#include "tests/support/JapaneseText.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
@@ -25,6 +26,9 @@
 using velto::test::ScopedEnv;
 
 namespace {
+
+using velto::test::hasEnglishWord;
+using velto::test::hasJapanese;
 
 // The source texts of the shipped translation file that have no Japanese
 // form: an empty or unfinished translation.
@@ -84,27 +88,6 @@ QStringList windowTexts(MainWindow& window)
                 menuTexts(button->menu(), texts);
     texts.removeAll(QString());
     return texts;
-}
-
-bool hasJapanese(const QString& text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3040 && u <= 0x30ff) || (u >= 0x4e00 && u <= 0x9fff))
-            return true;
-    }
-    return false;
-}
-
-bool hasEnglishWord(const QString& text)
-{
-    int letters = 0;
-    for (const QChar c : text) {
-        letters = (c.isLetter() && c.unicode() < 0x80) ? letters + 1 : 0;
-        if (letters >= 3)
-            return true;
-    }
-    return false;
 }
 
 } // namespace

@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -158,6 +160,39 @@ inline ModalScript::Step readMessageBox(QString* shown)
         *shown = box->windowTitle() + QStringLiteral(" | ") + box->text();
         box->accept();
     };
+}
+
+// Runs the action; the first modal dialog of type T it opens is handed to
+// `answer`, which must close it. False when none came within the bound.
+// Unlike a script, any other modal widget is left alone.
+template <typename T>
+bool answerDialog(const std::function<void()>& action, const std::function<void(T*)>& answer, int timeoutMs = 60000)
+{
+    bool seen = false;
+    QElapsedTimer waited;
+    waited.start();
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible() && !seen) {
+            seen = true;
+            poll.stop();
+            answer(dialog);
+        } else if (waited.elapsed() > timeoutMs) {
+            poll.stop();
+        }
+    });
+    poll.start();
+    action();
+    poll.stop();
+    return seen;
+}
+
+// The OK button of a dialog's button box.
+inline QPushButton* okOf(QDialog* dialog)
+{
+    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
 } // namespace velto::test

@@ -4,6 +4,8 @@
 #include "assistant/McpServer.h"
 #include "assistant/McpLineReader.h"
 
+#include "tests/support/PosixPipe.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
@@ -12,57 +14,18 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <memory>
 
 namespace {
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~Pipe()
-    {
-        closeRead();
-        closeWrite();
-    }
-    void closeRead()
-    {
-        if (read >= 0)
-            ::close(std::exchange(read, -1));
-    }
-    void closeWrite()
-    {
-        if (write >= 0)
-            ::close(std::exchange(write, -1));
-    }
-};
+using velto::test::availableBytes;
+using velto::test::PosixPipe;
 
 void writeBytes(int fd, const QByteArray& bytes)
 {
     ASSERT_EQ(::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
-}
-
-// Whatever the server has written so far, without waiting.
-QByteArray available(int fd)
-{
-    QByteArray bytes;
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, n);
-    ::fcntl(fd, F_SETFL, flags);
-    return bytes;
 }
 
 // A server on pipes with three tools: "echo" answers its arguments (as
@@ -113,7 +76,7 @@ public:
             savePending = false;
             // What the client could have read by the time the project was
             // written.
-            raw += available(output.read);
+            raw += availableBytes(output.read);
             linesOutAtSave.append(raw.count('\n'));
             return saveError;
         };
@@ -132,7 +95,7 @@ public:
         while (ends == 0 && !deadline.hasExpired())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         EXPECT_EQ(ends, 1) << "the end of input never arrived";
-        raw += available(output.read);
+        raw += availableBytes(output.read);
         QList<QJsonObject> messages;
         for (const QByteArray& line : raw.split('\n')) {
             if (line.isEmpty())
@@ -145,8 +108,8 @@ public:
         return messages;
     }
 
-    Pipe input;
-    Pipe output;
+    PosixPipe input;
+    PosixPipe output;
     QObject window;
     std::unique_ptr<McpServer> server;
     QStringList calls;
@@ -425,7 +388,7 @@ TEST(McpServer, HeldLinesWaitAndAreAnsweredInOrderOnResume)
     for (int i = 0; i < 10; ++i)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_TRUE(session.calls.isEmpty());
-    EXPECT_TRUE(available(session.output.read).isEmpty());
+    EXPECT_TRUE(availableBytes(session.output.read).isEmpty());
     EXPECT_EQ(session.ends, 0);
 
     // Resuming while the hold still stands changes nothing.
@@ -437,7 +400,7 @@ TEST(McpServer, HeldLinesWaitAndAreAnsweredInOrderOnResume)
     EXPECT_EQ(session.calls, QStringList({ "echo" }));
     EXPECT_EQ(session.server->waitingLineCount(), 0);
     EXPECT_EQ(session.ends, 1);
-    const QList<QByteArray> lines = available(session.output.read).split('\n');
+    const QList<QByteArray> lines = availableBytes(session.output.read).split('\n');
     ASSERT_EQ(lines.size(), 3); // two answers and what follows the last line feed
     EXPECT_EQ(QJsonDocument::fromJson(lines[0]).object().value("id"), 1);
     EXPECT_EQ(QJsonDocument::fromJson(lines[1]).object().value("id"), 2);
@@ -468,7 +431,7 @@ TEST(McpServer, TheReaderNeverReachesAServerThatIsGone)
     ASSERT_TRUE(reader.expired());
     QCoreApplication::processEvents();
     EXPECT_EQ(session->ends, 0);
-    EXPECT_TRUE(available(session->output.read).isEmpty());
+    EXPECT_TRUE(availableBytes(session->output.read).isEmpty());
 }
 
 velto::McpInputLine read(const QByteArray& bytes)

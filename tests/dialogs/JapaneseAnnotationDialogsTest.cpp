@@ -3,6 +3,7 @@
 #include "app/TsTranslator.h"
 #include "dialogs/DimensionTextDialog.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
+#include "tests/support/JapaneseText.h"
 #include "tests/support/ScopedEnv.h"
 
 #include <QAbstractButton>
@@ -14,26 +15,8 @@
 
 namespace {
 
-bool hasJapanese(const QString& text)
-{
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x3040 && u <= 0x30ff) || (u >= 0x4e00 && u <= 0x9fff))
-            return true;
-    }
-    return false;
-}
-
-bool hasEnglishWord(const QString& text)
-{
-    int letters = 0;
-    for (const QChar c : text) {
-        letters = (c.isLetter() && c.unicode() < 0x80) ? letters + 1 : 0;
-        if (letters >= 3)
-            return true;
-    }
-    return false;
-}
+using velto::test::hasEnglishWord;
+using velto::test::hasJapanese;
 
 QStringList englishTexts(const QWidget& dialog)
 {

@@ -51,6 +51,22 @@ protected:
         return *e;
     }
 
+    // Ends a pending restyle as the view does: by the presenter's own timer
+    // (the event loop left running), or by a caller that cannot wait.
+    void settleRestyle(bool byTimer)
+    {
+        if (!byTimer) {
+            presenter.finishRestyle();
+            return;
+        }
+        QElapsedTimer waited;
+        waited.start();
+        while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+    }
+
     QString error;
 };
 
@@ -382,16 +398,7 @@ TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
         EXPECT_TRUE(presenter.hasPendingRestyle());
         EXPECT_NEAR(computedExtent(context, entry("angle").object), atHalf, 1e-9);
 
-        if (byTimer) {
-            QElapsedTimer waited;
-            waited.start();
-            while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(5);
-            }
-        } else {
-            presenter.finishRestyle();
-        }
+        settleRestyle(byTimer);
         EXPECT_FALSE(presenter.hasPendingRestyle());
         EXPECT_NEAR(computedExtent(context, entry("angle").object), atQuarter, 1e-9);
         EXPECT_TRUE(shown(entry("angle").object));
@@ -518,16 +525,7 @@ TEST_F(DimensionPresenterTest, FollowedViewScaleRestylesOnceTheCameraSettles)
         ASSERT_TRUE(display(linear("late")));
         EXPECT_FALSE(entry("late").restylePending);
 
-        if (byTimer) {
-            QElapsedTimer waited;
-            waited.start();
-            while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
-                QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-                QThread::msleep(5);
-            }
-        } else {
-            presenter.finishRestyle();
-        }
+        settleRestyle(byTimer);
         EXPECT_FALSE(presenter.hasPendingRestyle());
         EXPECT_EQ(entry("lin").object, linLabel);
         EXPECT_TRUE(test::samePoint(positionOf(linLabel), freshLin));

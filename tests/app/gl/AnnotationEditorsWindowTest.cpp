@@ -15,6 +15,8 @@
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -45,59 +47,54 @@ using velto::test::tempPath;
 
 namespace {
 
-constexpr int kImportTimeoutMs = 120000;
-constexpr int kDialogTimeoutMs = 60000;
+using velto::test::answerDialog;
+using velto::test::okOf;
+using velto::test::waitForImport;
 
-// Runs the action; the first modal dialog of type T it opens is handed to
-// `answer`, which must close it. False when none came within the bound.
-template <typename T> bool answerDialog(const std::function<void()>& action, const std::function<void(T*)>& answer)
+// Chooses `colour` through the dialog's colour button; the picker is
+// answered from inside its own modal loop.
+void pickColour(QDialog* dialog, const QColor& colour)
 {
-    bool seen = false;
-    QElapsedTimer waited;
-    waited.start();
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible() && !seen) {
-            seen = true;
-            poll.stop();
-            answer(dialog);
-        } else if (waited.elapsed() > kDialogTimeoutMs) {
-            poll.stop();
+    QTimer::singleShot(200, [colour] {
+        if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+            picker->setCurrentColor(colour);
+            picker->accept();
         }
     });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
-}
-
-QPushButton* okOf(QDialog* dialog)
-{
-    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
+    dialog->findChild<QPushButton*>(QStringLiteral("color"))->click();
 }
 
 // The angle bar copied beside the test's own project files, opened.
 std::unique_ptr<MainWindow> windowOnAngleBar(const QString& name)
 {
-    const QString step = tempPath(name + QStringLiteral(".step"));
-    QFile::remove(step);
-    QFile::remove(tempPath(name + QStringLiteral(".vlt")));
-    EXPECT_TRUE(QFile::copy(
-        QDir(velto::test::realStepDir()).filePath(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step")), step));
+    const QString step = velto::test::copiedRealStep(
+        QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step"), name + QStringLiteral(".step"));
+    EXPECT_FALSE(step.isEmpty());
     auto window = std::make_unique<MainWindow>();
     window->resize(1400, 900);
     window->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     window->openFile(step);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(50);
+    EXPECT_TRUE(waitForImport(*window));
     EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
     return window;
+}
+
+// The first pixel that `accepts`, searched on square rings of growing
+// radius around `centre`, `step` pixels apart: the nearest such pixel.
+std::optional<QPoint> firstPixelAround(
+    const QPoint& centre, int maxRadius, int step, const std::function<bool(const QPoint&)>& accepts)
+{
+    for (int radius = 0; radius <= maxRadius; radius += step)
+        for (int dy = -radius; dy <= radius; dy += step)
+            for (int dx = -radius; dx <= radius; dx += step) {
+                if (std::max(std::abs(dx), std::abs(dy)) != radius)
+                    continue;
+                const QPoint p = centre + QPoint(dx, dy);
+                if (accepts(p))
+                    return p;
+            }
+    return std::nullopt;
 }
 
 // A pixel of the view well inside a face of the part (its neighbours 8
@@ -115,25 +112,17 @@ std::optional<QPoint> pixelOnPart(OcctViewerWidget& viewer)
             return {};
         return owner->Shape();
     };
-    const QPoint centre = viewer.rect().center();
-    for (int radius = 0; radius <= 300; radius += 6)
-        for (int dy = -radius; dy <= radius; dy += 6)
-            for (int dx = -radius; dx <= radius; dx += 6) {
-                if (std::max(std::abs(dx), std::abs(dy)) != radius)
-                    continue;
-                const QPoint p = centre + QPoint(dx, dy);
-                const TopoDS_Shape face = faceAt(p);
-                if (face.IsNull())
-                    continue;
-                bool inside = true;
-                for (const QPoint& step : { QPoint(8, 0), QPoint(-8, 0), QPoint(0, 8), QPoint(0, -8) })
-                    inside = inside && faceAt(p + step).IsSame(face);
-                if (inside) {
-                    faceAt(p);
-                    return p;
-                }
-            }
-    return std::nullopt;
+    return firstPixelAround(viewer.rect().center(), 300, 6, [&](const QPoint& p) {
+        const TopoDS_Shape face = faceAt(p);
+        if (face.IsNull())
+            return false;
+        bool inside = true;
+        for (const QPoint& step : { QPoint(8, 0), QPoint(-8, 0), QPoint(0, 8), QPoint(0, -8) })
+            inside = inside && faceAt(p + step).IsSame(face);
+        if (inside)
+            faceAt(p);
+        return inside;
+    });
 }
 
 // A left click of a placing tool at the pixel, as the mouse handler makes it.
@@ -157,18 +146,10 @@ std::optional<QPoint> pixelOnDimension(OcctViewerWidget& viewer, const QString& 
     for (const gp_Pnt& point : found->measurementPoints)
         middle += point.XYZ() / static_cast<double>(found->measurementPoints.size());
     const gp_Pnt seed = found->placement.hasTextPosition ? found->placement.textPosition : gp_Pnt(middle);
-    const QPoint centre = viewer.projectToPixel(seed);
-    for (int radius = 0; radius <= 200; radius += 2)
-        for (int dy = -radius; dy <= radius; dy += 2)
-            for (int dx = -radius; dx <= radius; dx += 2) {
-                if (std::max(std::abs(dx), std::abs(dy)) != radius)
-                    continue;
-                const QPoint p = centre + QPoint(dx, dy);
-                const velto::DimensionRecord* hit = viewer.hitTestDimension(p);
-                if (hit && hit->id == id)
-                    return p;
-            }
-    return std::nullopt;
+    return firstPixelAround(viewer.projectToPixel(seed), 200, 2, [&](const QPoint& p) {
+        const velto::DimensionRecord* hit = viewer.hitTestDimension(p);
+        return hit && hit->id == id;
+    });
 }
 
 const velto::DimensionRecord* record(OcctViewerWidget& viewer, const QString& id)
@@ -426,14 +407,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
                 text->setText(QStringLiteral(" MMMM "));
                 dialog->findChild<QDoubleSpinBox*>(QStringLiteral("height"))->setValue(12.0);
                 dialog->findChild<QDoubleSpinBox*>(QStringLiteral("lineWeight"))->setValue(0.7);
-                // The colour picker answered from inside the dialog's own loop.
-                QTimer::singleShot(200, [&] {
-                    if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-                        picker->setCurrentColor(red);
-                        picker->accept();
-                    }
-                });
-                dialog->findChild<QPushButton*>(QStringLiteral("color"))->click();
+                pickColour(dialog, red);
                 okOf(dialog)->click();
             }));
         EXPECT_EQ(title, QStringLiteral("2D Text"));
@@ -465,13 +439,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
             [&](TextDialog* dialog) {
                 dialog->findChild<QLineEdit*>(QStringLiteral("text"))->setText(QStringLiteral("4x M6 THRU"));
                 dialog->findChild<QDoubleSpinBox*>(QStringLiteral("height"))->setValue(5.0);
-                QTimer::singleShot(200, [&] {
-                    if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
-                        picker->setCurrentColor(green);
-                        picker->accept();
-                    }
-                });
-                dialog->findChild<QPushButton*>(QStringLiteral("color"))->click();
+                pickColour(dialog, green);
                 dialog->accept();
             }));
         ASSERT_EQ(sheet->sketchEntities().size(), 2u);
@@ -492,15 +460,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
         ASSERT_TRUE(window->saveProjectNow(&error)) << error.toStdString();
     }
 
-    auto reopened = std::make_unique<MainWindow>();
-    reopened->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(reopened.get()));
-    reopened->openFile(project);
-    QElapsedTimer clock;
-    clock.start();
-    while (reopened->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(50);
+    auto reopened = velto::test::windowWith(project);
     const std::vector<velto::SketchEntity>& sketch = reopened->drawingViewWidget()->sketchEntities();
     ASSERT_EQ(sketch.size(), 2u);
     EXPECT_EQ(sketch[0].text, QStringLiteral("MMMM"));

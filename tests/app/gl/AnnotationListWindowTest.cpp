@@ -10,6 +10,7 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 #include "viewer/OcctViewerWidget.h"
@@ -37,8 +38,6 @@ using namespace velto::test;
 
 namespace {
 
-constexpr int kImportTimeoutMs = 60000;
-
 QTreeWidgetItem* row(QTreeWidget& list, const QString& id)
 {
     for (int i = 0; i < list.topLevelItemCount(); ++i)
@@ -59,20 +58,11 @@ QString command(MainWindow& window, const QString& line)
 TEST(AnnotationListWindow, RealPartRowsPickMenuAndEditors)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
-    const QString step = tempPath(QStringLiteral("angle.step"));
-    QFile::remove(step);
-    ASSERT_TRUE(
-        QFile::copy(QDir(realStepDir()).filePath(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step")), step));
+    const QString step
+        = copiedRealStep(QStringLiteral("Angle_Bar_L40x40x4_EN10056_S235JR.step"), QStringLiteral("angle.step"));
+    ASSERT_FALSE(step.isEmpty());
 
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    window->openFile(step);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(50);
+    auto window = windowWith(step);
     OcctViewerWidget& view = *window->viewerWidget();
     ASSERT_EQ(view.model().parts.size(), 1u) << window->statusBar()->currentMessage().toStdString();
     ASSERT_TRUE(view.enableAnnotationOverlay());

@@ -16,6 +16,8 @@
 #include "assistant/McpServer.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/gl/WindowSetup.h"
+#include "tests/support/PosixPipe.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -41,7 +43,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <functional>
@@ -51,28 +52,11 @@ using velto::test::tempPath;
 
 namespace {
 
-constexpr int kImportTimeoutMs = 120000;
-
-std::unique_ptr<MainWindow> shownWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return window;
-}
-
-std::unique_ptr<MainWindow> windowWith(const QString& path)
-{
-    auto window = shownWindow();
-    window->openFile(path);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(20);
-    EXPECT_FALSE(window->isImportRunning());
-    return window;
-}
+using velto::test::availableBytes;
+using velto::test::PosixPipe;
+using velto::test::shownWindow;
+using velto::test::waitForImport;
+using velto::test::windowWith;
 
 // The block of makeBoxWithHoles, opened as a user opens it.
 std::unique_ptr<MainWindow> windowWithHoledBlock()
@@ -253,10 +237,7 @@ TEST(AutoDimensionWindow, NothingRunsWhileAModelIsLoading)
     clickAutoDimension(*window);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(window->toastWidget()->text(), QStringLiteral("Auto Dimension waits until the model has loaded"));
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
+    EXPECT_TRUE(waitForImport(*window));
     EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
 }
 
@@ -324,54 +305,14 @@ TEST(AutoDimensionWindow, ASecondClickDuringARunIsIgnored)
     EXPECT_EQ(finished, 1);
 }
 
-struct Pipe {
-    int read = -1;
-    int write = -1;
-    Pipe()
-    {
-        int fds[2];
-        if (::pipe2(fds, O_CLOEXEC) == 0) {
-            read = fds[0];
-            write = fds[1];
-        }
-    }
-    ~Pipe()
-    {
-        closeRead();
-        closeWrite();
-    }
-    void closeRead()
-    {
-        if (read >= 0)
-            ::close(std::exchange(read, -1));
-    }
-    void closeWrite()
-    {
-        if (write >= 0)
-            ::close(std::exchange(write, -1));
-    }
-};
-
-QByteArray available(int fd)
-{
-    QByteArray bytes;
-    const int flags = ::fcntl(fd, F_GETFL);
-    ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
-        bytes.append(buffer, n);
-    ::fcntl(fd, F_SETFL, flags);
-    return bytes;
-}
-
 // A tool call read while the sequence runs waits for its end: it sees every
 // dimension the five steps made, and its answer comes after the toast. The
 // request takes the server's own road: a pipe, the reader thread and the
 // event it posts to the window's thread.
 TEST(AutoDimensionWindow, AToolCallArrivingDuringARunWaitsUntilItEnds)
 {
-    Pipe input;
-    Pipe output;
+    PosixPipe input;
+    PosixPipe output;
     ASSERT_GE(input.read, 0);
     ASSERT_GE(output.read, 0);
     std::weak_ptr<const velto::McpReaderLink> reader;
@@ -397,14 +338,14 @@ TEST(AutoDimensionWindow, AToolCallArrivingDuringARunWaitsUntilItEnds)
         // The line had arrived by the second step and still waited at the
         // last.
         EXPECT_EQ(waiting.back(), 1);
-        QByteArray answer = available(output.read);
+        QByteArray answer = availableBytes(output.read);
         EXPECT_TRUE(answer.isEmpty()) << "answered before the sequence ended";
         const QString finalList = window->viewerWidget()->runCommand(QStringLiteral("dimensions list"));
 
         const QDeadlineTimer deadline(60000);
         while (!answer.contains('\n') && !deadline.hasExpired()) {
             QTest::qWait(20);
-            answer += available(output.read);
+            answer += availableBytes(output.read);
         }
         const QJsonObject message = QJsonDocument::fromJson(answer.trimmed()).object();
         ASSERT_EQ(message.value("id"), 7) << answer.toStdString();

@@ -13,6 +13,8 @@
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -45,26 +47,10 @@ using velto::test::tempPath;
 
 namespace {
 
-constexpr int kImportTimeoutMs = 120000;
-constexpr int kDialogTimeoutMs = 60000;
-
-std::unique_ptr<MainWindow> shownWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return window;
-}
-
-bool waitForImport(MainWindow& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(20);
-    return !window.isImportRunning();
-}
+using velto::test::answerDialog;
+using velto::test::okOf;
+using velto::test::shownWindow;
+using velto::test::waitForImport;
 
 QString status(const MainWindow& window)
 {
@@ -82,31 +68,6 @@ bool drawingPageShown(const MainWindow& window)
     return pages && pages->currentWidget() == window.drawingViewWidget();
 }
 
-// Runs the action; the first modal dialog of type T it opens is handed to
-// `answer`, which must close it. False when none came within the bound.
-template <typename T> bool answerDialog(const std::function<void()>& action, const std::function<void(T*)>& answer)
-{
-    bool seen = false;
-    QElapsedTimer waited;
-    waited.start();
-    QTimer poll;
-    poll.setInterval(20);
-    QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (dialog && dialog->isVisible() && !seen) {
-            seen = true;
-            poll.stop();
-            answer(dialog);
-        } else if (waited.elapsed() > kDialogTimeoutMs) {
-            poll.stop();
-        }
-    });
-    poll.start();
-    action();
-    poll.stop();
-    return seen;
-}
-
 // The save-file dialog of the export answered with `path`.
 bool exportTo(MainWindow& window, bool dxf, const QString& path)
 {
@@ -117,11 +78,6 @@ bool exportTo(MainWindow& window, bool dxf, const QString& path)
             // The file dialog's own accept checks the name; it is protected.
             static_cast<QDialog*>(dialog)->accept();
         });
-}
-
-QPushButton* okOf(QDialog* dialog)
-{
-    return dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok);
 }
 
 QString runPython(const QString& script, const QStringList& arguments)
@@ -240,8 +196,8 @@ TEST(DrawingPageWindow, RealPartRoadFromDimensionsToExportedSheets)
     ASSERT_EQ(runPython(QString::fromLatin1(kFrameScript), { frameFile }), QString());
 
     // A copy, so that the project lands in this test's folder.
-    const QString step = tempPath(QStringLiteral("clamp.step"));
-    ASSERT_TRUE(QFile::copy(QDir(velto::test::realStepDir()).filePath(QStringLiteral("azv_clamp.step")), step));
+    const QString step = velto::test::copiedRealStep(QStringLiteral("azv_clamp.step"), QStringLiteral("clamp.step"));
+    ASSERT_FALSE(step.isEmpty());
 
     auto window = shownWindow();
     window->openFile(step);

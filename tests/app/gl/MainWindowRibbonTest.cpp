@@ -19,6 +19,7 @@
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -54,19 +55,14 @@
 
 using velto::test::tempPath;
 using Mode = OcctViewerWidget::MeasureMode;
+using velto::test::screenshot;
+using velto::test::shownWindow;
+using velto::test::waitForImport;
+using velto::test::windowWith;
 
 namespace {
 
-constexpr int kImportTimeoutMs = 60000;
 constexpr int kModalTimeoutMs = 20000;
-
-std::unique_ptr<MainWindow> shownWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return window;
-}
 
 // A block with two holes on one line (see makeBoxWithHoles), opened as a user
 // opens it.
@@ -74,13 +70,7 @@ std::unique_ptr<MainWindow> windowWithHoledBlock()
 {
     const QString path = tempPath(QStringLiteral("holed block.step"));
     EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
-    auto window = shownWindow();
-    window->openFile(path);
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(20);
+    auto window = windowWith(path);
     EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
     return window;
 }
@@ -693,11 +683,6 @@ TEST(MainWindowRibbon, ThemeChangesRestyleTheChromeKeepingChecks)
 
 namespace {
 
-bool waitForImport(MainWindow& window)
-{
-    return QTest::qWaitFor([&] { return !window.isImportRunning(); }, kImportTimeoutMs);
-}
-
 // A pixel where the view detects exactly that vertex, searched around its
 // projection; none when the vertex is hidden.
 std::optional<QPoint> pixelShowing(OcctViewerWidget& viewer, const TopoDS_Vertex& vertex)
@@ -717,16 +702,6 @@ std::optional<QPoint> pixelShowing(OcctViewerWidget& viewer, const TopoDS_Vertex
         }
     }
     return std::nullopt;
-}
-
-void screenshot(MainWindow& window, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QTest::qWait(300);
-    QDir().mkpath(dir);
-    window.screen()->grabWindow(window.winId()).save(QDir(dir).filePath(name));
 }
 
 } // namespace

@@ -13,6 +13,7 @@
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -33,35 +34,17 @@
 
 #include <memory>
 
+using velto::test::screenshot;
+using velto::test::shownWindow;
 using velto::test::tempPath;
 
 namespace {
 
 constexpr int kLoadTimeoutMs = 180000;
 
-std::unique_ptr<MainWindow> shownWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return window;
-}
-
 bool waitForLoad(MainWindow& window)
 {
     return QTest::qWaitFor([&] { return !window.isImportRunning(); }, kLoadTimeoutMs);
-}
-
-// The window as the X server shows it, the 3D view's own pixels included.
-void screenshot(MainWindow& window, const QString& name)
-{
-    const QString dir = qEnvironmentVariable("VELTO_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QTest::qWait(300);
-    QDir().mkpath(dir);
-    const QPixmap picture = window.screen()->grabWindow(window.winId());
-    EXPECT_TRUE(picture.save(dir + QLatin1Char('/') + name)) << name.toStdString();
 }
 
 QString as1Path()

@@ -18,6 +18,15 @@ void settle()
         QApplication::processEvents();
 }
 
+std::unique_ptr<OcctViewerWidget> shownViewer()
+{
+    auto widget = std::make_unique<OcctViewerWidget>();
+    widget->resize(400, 300);
+    widget->show();
+    settle();
+    return widget;
+}
+
 ::testing::AssertionResult displayBlock(OcctViewerWidget& widget, const QString& path, int* count)
 {
     if (!writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }))

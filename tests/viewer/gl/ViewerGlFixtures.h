@@ -4,12 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 class OcctViewerWidget;
 
 namespace velto::test {
 
 // Lets the widget's pending events (showing, resizing, repainting) run.
 void settle();
+
+// A 400 x 300 viewer shown on the X server, its first events run.
+std::unique_ptr<OcctViewerWidget> shownViewer();
 
 // Writes a 20 x 10 x 5 box as the one part "Block" to `path`, reads it back
 // with the real reader and shows it in the widget; `count` takes how many

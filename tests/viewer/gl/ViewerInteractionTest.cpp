@@ -34,10 +34,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
-        widget = std::make_unique<OcctViewerWidget>();
-        widget->resize(400, 300);
-        widget->show();
-        settle();
+        widget = velto::test::shownViewer();
         ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
         settle();
         widget->viewAlongDirection(gp_Dir(0.3, -0.5, 0.8), "slanted");

@@ -27,10 +27,7 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
         QSettings settings;
         settings.remove(QStringLiteral("surfaceRoughness"));
-        widget = std::make_unique<OcctViewerWidget>();
-        widget->resize(400, 300);
-        widget->show();
-        velto::test::settle();
+        widget = velto::test::shownViewer();
         ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
         widget->setViewOrientation(V3d_Zpos);
         widget->setStatusCallback([this](const QString& text) { statuses.push_back(text); });

@@ -24,10 +24,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
-        widget = std::make_unique<OcctViewerWidget>();
-        widget->resize(400, 300);
-        widget->show();
-        velto::test::settle();
+        widget = velto::test::shownViewer();
         ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
         part = widget->model().parts.at(0).id;
         widget->setSurfaceRoughnessChangedCallback([this] { ++changes; });

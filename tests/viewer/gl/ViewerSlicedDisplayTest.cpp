@@ -70,10 +70,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
-        widget = std::make_unique<OcctViewerWidget>();
-        widget->resize(400, 300);
-        widget->show();
-        velto::test::settle();
+        widget = velto::test::shownViewer();
         widget->setDisplayProgressCallback([this](double fraction) { progress.push_back(fraction); });
         widget->setDisplayFinishedCallback([this] { ++finished; });
     }

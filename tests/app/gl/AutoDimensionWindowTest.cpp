@@ -265,10 +265,7 @@ TEST(AutoDimensionWindow, AnotherModelOpenedDuringARunStopsIt)
     EXPECT_EQ(lines.last(), QStringLiteral("Auto Dimension stopped: another model was opened"));
     EXPECT_FALSE(window->findChild<QFrame*>(QStringLiteral("autoDimCard"))->isVisible());
 
-    QElapsedTimer clock;
-    clock.start();
-    while (window->isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
+    ASSERT_TRUE(waitForImport(*window));
     EXPECT_EQ(window->currentStepPath(), other);
     EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
 }

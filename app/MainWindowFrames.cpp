@@ -3,6 +3,8 @@
 // saving title-block templates.
 #include "app/MainWindow.h"
 
+#include "dialogs/MillimetreBox.h"
+
 #include "app/ToastWidget.h"
 #include "dialogs/TitleBlockFieldDialog.h"
 #include "dialogs/TitleBlockTemplateDialog.h"
@@ -32,16 +34,6 @@ constexpr int kToastMs = 2200;
 bool titleBlockSet(const velto::TitleBlockState& state)
 {
     return state.templateActive && !state.titleTemplate.fields.empty();
-}
-
-QDoubleSpinBox* reserveBox(double minimum, double maximum, double value, QWidget* parent)
-{
-    auto* box = new QDoubleSpinBox(parent);
-    box->setRange(minimum, maximum);
-    box->setDecimals(1);
-    box->setSuffix(QStringLiteral(" mm"));
-    box->setValue(value);
-    return box;
 }
 
 } // namespace
@@ -97,9 +89,9 @@ void MainWindow::editTitleBlockSize()
     QDialog dialog(this);
     dialog.setWindowTitle(tr("Title Block Size"));
     dialog.setMinimumWidth(320);
-    auto* width = reserveBox(20.0, 1000.0, size.width(), &dialog);
-    auto* height = reserveBox(10.0, 1000.0, size.height(), &dialog);
-    auto* gapAbove = reserveBox(0.0, 100.0, gap, &dialog);
+    auto* width = velto::millimetreBox(20.0, 1000.0, size.width(), &dialog);
+    auto* height = velto::millimetreBox(10.0, 1000.0, size.height(), &dialog);
+    auto* gapAbove = velto::millimetreBox(0.0, 100.0, gap, &dialog);
     auto* form = new QFormLayout;
     form->addRow(tr("Width"), width);
     form->addRow(tr("Height"), height);

@@ -1,5 +1,7 @@
 #include "dialogs/TitleBlockFieldDialog.h"
 
+#include "dialogs/MillimetreBox.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -11,16 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QDoubleSpinBox* millimetreBox(double minimum, double maximum, double value, QWidget* parent)
-{
-    auto* box = new QDoubleSpinBox(parent);
-    box->setRange(minimum, maximum);
-    box->setDecimals(1);
-    box->setSuffix(QStringLiteral(" mm"));
-    box->setValue(value);
-    return box;
-}
 
 void selectData(QComboBox* box, const QString& data)
 {
@@ -59,11 +51,11 @@ TitleBlockFieldDialog::TitleBlockFieldDialog(
     selectData(m_type, velto::titleBlockFieldTypeToString(field.type));
     m_default = new QLineEdit(field.defaultValue, this);
     m_default->setPlaceholderText(tr("Default value when empty"));
-    m_x = millimetreBox(0.0, 9999.0, field.x, this);
-    m_y = millimetreBox(0.0, 9999.0, field.y, this);
-    m_width = millimetreBox(5.0, 999.0, field.width > 0.0 ? field.width : 50.0, this);
-    m_height = millimetreBox(3.0, 999.0, field.height > 0.0 ? field.height : 6.0, this);
-    m_fontSize = millimetreBox(0.5, 50.0, field.fontSize > 0.0 ? field.fontSize : 3.5, this);
+    m_x = velto::millimetreBox(0.0, 9999.0, field.x, this);
+    m_y = velto::millimetreBox(0.0, 9999.0, field.y, this);
+    m_width = velto::millimetreBox(5.0, 999.0, field.width > 0.0 ? field.width : 50.0, this);
+    m_height = velto::millimetreBox(3.0, 999.0, field.height > 0.0 ? field.height : 6.0, this);
+    m_fontSize = velto::millimetreBox(0.5, 50.0, field.fontSize > 0.0 ? field.fontSize : 3.5, this);
     m_align = new QComboBox(this);
     m_align->addItem(tr("Left"), QStringLiteral("left"));
     m_align->addItem(tr("Center"), QStringLiteral("center"));

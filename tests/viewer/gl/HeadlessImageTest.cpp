@@ -16,21 +16,7 @@
 
 namespace {
 
-// Pixels in the dimensions' yellow: red and green high, blue low. Nothing
-// else of the view has that colour (the background is dark blue-grey, the
-// block grey, the axes red, green and blue).
-int yellowPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() > 180 && c.blue() < 90)
-                ++count;
-        }
-    }
-    return count;
-}
+using velto::test::yellowPixels;
 
 TEST(HeadlessImage, TheImageCarriesTheRecordsThatTheViewDoesNotShow)
 {

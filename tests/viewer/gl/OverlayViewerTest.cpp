@@ -26,18 +26,7 @@
 
 namespace {
 
-int yellowPixels(const QImage& image)
-{
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor c = image.pixelColor(x, y);
-            if (c.red() > 180 && c.green() > 180 && c.blue() < 90)
-                ++count;
-        }
-    }
-    return count;
-}
+using velto::test::yellowPixels;
 
 TEST(OverlayViewer, TheOverlayDrawsItsRecordsInTheViewAndInImages)
 {

@@ -7,6 +7,8 @@
 #include "tests/support/NamedStepFixtures.h"
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -39,6 +41,19 @@ std::unique_ptr<OcctViewerWidget> shownViewer()
     if (count)
         *count = shown;
     return ::testing::AssertionSuccess();
+}
+
+int yellowPixels(const QImage& image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() > 180 && c.blue() < 90)
+                ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace velto::test

@@ -7,6 +7,7 @@
 #include <memory>
 
 class OcctViewerWidget;
+class QImage;
 
 namespace velto::test {
 
@@ -20,5 +21,10 @@ std::unique_ptr<OcctViewerWidget> shownViewer();
 // with the real reader and shows it in the widget; `count` takes how many
 // parts the widget shows.
 ::testing::AssertionResult displayBlock(OcctViewerWidget& widget, const QString& path, int* count = nullptr);
+
+// Pixels in the dimensions' yellow: red and green high, blue low. Nothing
+// else of the view has that colour (the background is dark blue-grey, parts
+// grey, the axes red, green and blue).
+int yellowPixels(const QImage& image);
 
 } // namespace velto::test

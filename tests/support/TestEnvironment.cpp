@@ -13,12 +13,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 #if defined(VELTO_ADDRESS_SANITIZER)
 #include <sanitizer/common_interface_defs.h>
@@ -71,6 +74,101 @@ void printCaseName(const char* what)
     }
 }
 
+// A child program's sanitizer report reaches us only inside a failure
+// message, in the middle of the output, where a CI log that keeps the head
+// and the tail of a long output cuts it away. Its gist is kept here and
+// printed again as the program's last lines.
+std::vector<std::string>& childReports()
+{
+    static std::vector<std::string> reports;
+    return reports;
+}
+
+bool isStackFrame(const std::string& line)
+{
+    std::size_t at = line.find_first_not_of(' ');
+    return at != std::string::npos && line.compare(at, 1, "#") == 0 && at + 1 < line.size()
+        && std::isdigit(static_cast<unsigned char>(line[at + 1]));
+}
+
+// "#3 0x55d0c2 in Foo::bar() /src/foo.cpp:12:5" becomes "#3 Foo::bar() foo.cpp:12:5"
+std::string shortFrame(const std::string& line)
+{
+    std::string frame = line.substr(line.find('#'));
+    const std::size_t in = frame.find(" in ");
+    if (in != std::string::npos) {
+        const std::size_t number = frame.find(' ');
+        frame = frame.substr(0, number) + ' ' + frame.substr(in + 4);
+    }
+    if (const std::size_t build = frame.find(" (BuildId:"); build != std::string::npos)
+        frame.erase(build);
+    const std::size_t space = frame.rfind(' ');
+    const std::size_t slash = frame.rfind('/');
+    if (space != std::string::npos && slash != std::string::npos && slash > space)
+        frame = frame.substr(0, space + 1) + frame.substr(slash + 1);
+    return frame.size() > 160 ? frame.substr(0, 157) + "..." : frame;
+}
+
+// The report's headline, a few frames of each stack and its summary.
+std::string sanitizerGist(const std::string& text)
+{
+    constexpr int kFramesPerStack = 8;
+    constexpr int kMaxLines = 28;
+    std::vector<std::string> kept;
+    bool inReport = false;
+    int framesKept = 0;
+    std::size_t start = 0;
+    while (start <= text.size() && static_cast<int>(kept.size()) < kMaxLines) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const bool headline = line.find("ERROR: AddressSanitizer") != std::string::npos
+            || line.find("ERROR: LeakSanitizer") != std::string::npos
+            || line.find("runtime error:") != std::string::npos
+            || line.find("AddressSanitizer:DEADLYSIGNAL") != std::string::npos;
+        if (headline) {
+            inReport = true;
+            kept.push_back(line);
+            framesKept = 0;
+            continue;
+        }
+        if (!inReport)
+            continue;
+        if (isStackFrame(line)) {
+            if (framesKept++ < kFramesPerStack)
+                kept.push_back("  " + shortFrame(line));
+            continue;
+        }
+        framesKept = 0;
+        if (line.find("SUMMARY:") != std::string::npos || line.find(" of size ") != std::string::npos
+            || line.find("freed by thread") != std::string::npos
+            || line.find("previously allocated by") != std::string::npos
+            || line.find("signal is caused") != std::string::npos || line.find("is located") != std::string::npos)
+            kept.push_back(line);
+        if (line.find("ABORTING") != std::string::npos)
+            break;
+    }
+    std::string gist;
+    for (const std::string& line : kept)
+        gist += line + '\n';
+    return gist;
+}
+
+class ChildReportListener : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (!result.failed() || result.message() == nullptr)
+            return;
+        const std::string gist = sanitizerGist(result.message());
+        if (gist.empty())
+            return;
+        childReports().push_back(std::string("[ CHILD SANITIZER REPORT ] ") + gCaseName + '\n' + gist);
+    }
+};
+
 class IsolationListener : public ::testing::EmptyTestEventListener {
 public:
     void OnTestStart(const ::testing::TestInfo& info) override
@@ -120,10 +218,18 @@ void prepareApplication()
 void installTestListener()
 {
     ::testing::UnitTest::GetInstance()->listeners().Append(new IsolationListener);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ChildReportListener);
 #if defined(VELTO_ADDRESS_SANITIZER)
     __sanitizer_set_death_callback(onSanitizerReport);
 #endif
     std::thread(watchCaseTimes).detach();
+}
+
+void printChildReports()
+{
+    for (const std::string& report : childReports())
+        std::fprintf(stderr, "\n%s", report.c_str());
+    std::fflush(stderr);
 }
 
 QString tempDir()

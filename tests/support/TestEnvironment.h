@@ -15,6 +15,10 @@ void prepareApplication();
 // Gives every test its own empty temporary folder and settings store.
 void installTestListener();
 
+// Prints again, as the last lines of the program's output, the gist of every
+// sanitizer report of a child program that a failure message carried.
+void printChildReports();
+
 // The current test's temporary folder; removed after the test.
 QString tempDir();
 // A path inside tempDir().

@@ -12,5 +12,7 @@ int main(int argc, char** argv)
     velto::test::prepareApplication();
     ::testing::InitGoogleTest(&argc, argv);
     velto::test::installTestListener();
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    velto::test::printChildReports();
+    return status;
 }

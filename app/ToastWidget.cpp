@@ -28,18 +28,23 @@ ToastWidget::ToastWidget(QWidget* parent)
 
 void ToastWidget::showMessage(const QString& text, int milliseconds)
 {
+    m_message = text;
     setText(text);
     setWordWrap(false);
     adjustSize();
     if (QWidget* parent = parentWidget()) {
         // A message longer than the window wraps onto more lines instead of
         // running past both edges; a tall one is lifted so that its last line
-        // stays inside.
+        // stays inside, and one taller than the window keeps the lines that
+        // fit, the first ones, which a reply puts first for a reason.
         const int widest = qMax(1, parent->width() - 2 * kSideMargin);
         if (width() > widest) {
             setWordWrap(true);
             resize(widest, heightForWidth(widest));
         }
+        const int tallest = qMax(1, parent->height() - kSideMargin);
+        if (height() > tallest)
+            showLinesThatFit(qMin(width(), widest), tallest);
         const int x = parent->width() / 2 - width() / 2;
         const int y = qMin(parent->height() - kDistanceAboveBottom, parent->height() - height() - kSideMargin / 2);
         move(x, y);
@@ -47,4 +52,35 @@ void ToastWidget::showMessage(const QString& text, int milliseconds)
     show();
     raise();
     m_hideTimer->start(qMax(0, milliseconds));
+}
+
+void ToastWidget::showLinesThatFit(int width, int height)
+{
+    setWordWrap(true);
+    const QStringList lines = m_message.split(QLatin1Char('\n'));
+    if (lines.size() < 2) {
+        resize(width, height);
+        return;
+    }
+    const auto shortened = [&](int kept) {
+        QStringList shown = lines.mid(0, kept);
+        shown.append(tr("\u2026 %1 of %2 lines not shown").arg(lines.size() - kept).arg(lines.size()));
+        return shown.join(QLatin1Char('\n'));
+    };
+    const auto heightWith = [&](int kept) {
+        setText(shortened(kept));
+        return heightForWidth(width);
+    };
+    // The most lines that fit; at least the first, clipped if need be.
+    int low = 1;
+    int high = static_cast<int>(lines.size()) - 1;
+    while (low < high) {
+        const int middle = (low + high + 1) / 2;
+        if (heightWith(middle) <= height)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    setText(shortened(low));
+    resize(width, qMin(height, heightForWidth(width)));
 }

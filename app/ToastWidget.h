@@ -13,9 +13,18 @@ public:
     explicit ToastWidget(QWidget* parent = nullptr);
 
     // Shows the text as given for the duration; a new message replaces the
-    // shown one and restarts the duration.
+    // shown one and restarts the duration. A message taller than the window
+    // shows its first lines and how many more there are.
     void showMessage(const QString& text, int milliseconds);
 
+    // The whole message last given, also where only its start is shown.
+    QString message() const { return m_message; }
+
 private:
+    // The first lines of m_message, with a count of the rest, that fit in
+    // `height` at `width`.
+    void showLinesThatFit(int width, int height);
+
     QTimer* m_hideTimer = nullptr;
+    QString m_message;
 };

@@ -1879,6 +1879,13 @@ Close anyway?</source>
     </message>
 </context>
 <context>
+    <name>ToastWidget</name>
+    <message>
+        <source>… %1 of %2 lines not shown</source>
+        <translation>… 全 %2 行のうち %1 行を省略</translation>
+    </message>
+</context>
+<context>
     <name>TweaksPanel</name>
     <message>
         <source>Appearance</source>

@@ -95,6 +95,37 @@ TEST_F(ChromeTest, ToastNeverRunsPastTheWindowEdges)
     EXPECT_EQ(toast.y(), 720 - 80);
 }
 
+// Auto Dimension on an assembly toasts dozens of reply lines at once.
+TEST_F(ChromeTest, AToastTallerThanTheWindowKeepsItsFirstLinesAndCountsTheRest)
+{
+    QWidget window;
+    window.resize(900, 300);
+    window.show();
+    ToastWidget toast(&window);
+    QStringList lines;
+    for (int i = 1; i <= 60; ++i)
+        lines.append(QStringLiteral("Reply line %1").arg(i));
+    const QString reply = lines.join(QLatin1Char('\n'));
+    toast.showMessage(reply, 2200);
+
+    EXPECT_TRUE(window.rect().contains(toast.geometry()))
+        << toast.geometry().x() << "," << toast.geometry().y() << " " << toast.width() << "x" << toast.height();
+    EXPECT_EQ(toast.message(), reply);
+    const QStringList shown = toast.text().split(QLatin1Char('\n'));
+    ASSERT_GE(shown.size(), 3);
+    // The lines shown are the reply's first ones, in order, and the last one
+    // counts exactly those left out.
+    const int kept = static_cast<int>(shown.size()) - 1;
+    EXPECT_EQ(shown.mid(0, kept), lines.mid(0, kept));
+    EXPECT_EQ(shown.last(), QStringLiteral("\u2026 %1 of 60 lines not shown").arg(60 - kept));
+    // 300 px hold more than a handful of 12.5 px lines.
+    EXPECT_GE(kept, 8);
+
+    // A reply that fits is shown whole again.
+    toast.showMessage(QStringLiteral("One\nTwo"), 2200);
+    EXPECT_EQ(toast.text(), QStringLiteral("One\nTwo"));
+}
+
 // ---- View toolbar
 
 TEST_F(ChromeTest, ViewToolbarButtonsEmitTheirOwnSignalOnce)

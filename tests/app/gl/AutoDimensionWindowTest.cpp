@@ -173,7 +173,7 @@ TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply
         EXPECT_EQ(probe.bar()->maximum(), 5);
         EXPECT_FALSE(probe.card()->isVisible());
         EXPECT_FALSE(window->isAutoDimensionRunning());
-        EXPECT_EQ(window->toastWidget()->text().toStdString(),
+        EXPECT_EQ(window->toastWidget()->message().toStdString(),
             QString(c.holesReply + QLatin1Char('\n') + rest).toStdString());
     }
     EXPECT_EQ(finished, 2);
@@ -183,7 +183,7 @@ TEST(AutoDimensionWindow, WithoutAModelEveryStepRepliesOnItsOwnLine)
 {
     auto window = shownWindow();
     clickAutoDimension(*window);
-    EXPECT_EQ(window->toastWidget()->text().toStdString(),
+    EXPECT_EQ(window->toastWidget()->message().toStdString(),
         "No model loaded\n"
         "Assembly placement needs at least 2 parts\n"
         "No model loaded\n"
@@ -236,7 +236,7 @@ TEST(AutoDimensionWindow, NothingRunsWhileAModelIsLoading)
     ASSERT_TRUE(window->isImportRunning());
     clickAutoDimension(*window);
     EXPECT_EQ(finished, 0);
-    EXPECT_EQ(window->toastWidget()->text(), QStringLiteral("Auto Dimension waits until the model has loaded"));
+    EXPECT_EQ(window->toastWidget()->message(), QStringLiteral("Auto Dimension waits until the model has loaded"));
     EXPECT_TRUE(waitForImport(*window));
     EXPECT_TRUE(window->viewerWidget()->dimensionRecords().empty());
 }
@@ -261,7 +261,7 @@ TEST(AutoDimensionWindow, AnotherModelOpenedDuringARunStopsIt)
     probe.stop();
     EXPECT_EQ(finished, 1);
     ASSERT_EQ(probe.samples.size(), 2u);
-    const QStringList lines = window->toastWidget()->text().split(QLatin1Char('\n'));
+    const QStringList lines = window->toastWidget()->message().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.last(), QStringLiteral("Auto Dimension stopped: another model was opened"));
     EXPECT_FALSE(window->findChild<QFrame*>(QStringLiteral("autoDimCard"))->isVisible());
 
@@ -388,7 +388,7 @@ FileRun runOnFile(const QString& original, const QString& screenshotDir)
     clickAutoDimension(*window);
     probe.stop();
     EXPECT_EQ(probe.samples.size(), 5u) << path.toStdString();
-    run.replies = window->toastWidget()->text();
+    run.replies = window->toastWidget()->message();
     run.validation = window->viewerWidget()->runCommand(QStringLiteral("dimension validate"));
     run.dimensions = static_cast<int>(window->viewerWidget()->dimensionRecords().size());
     if (!screenshotDir.isEmpty()) {

@@ -61,7 +61,7 @@ function(velto_add_library name)
   velto_use_common(velto_${name})
 endfunction()
 
-# velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI] [XVFB])
+# velto_add_test(<name> [SOURCES ...] [DEPS ...] [GUI] [XVFB] [COST seconds])
 # A GoogleTest executable with the shared test main, registered with CTest as
 # one test that runs every case in one process: starting Qt, Open CASCADE and
 # the sanitizers costs about a second, paid once per program instead of once
@@ -72,8 +72,11 @@ endfunction()
 # XVFB runs the program on a virtual X server of its own: the 3D view's
 # OpenGL driver needs X (Mesa renders it in software). By hand:
 #   xvfb-run -a <build>/tests/<folder>/<name>
+# COST, about the seconds the program takes, makes CTest start it early: a
+# fresh tree has no record of past times, and on two cores the longest
+# program, started last, ran alone for minutes.
 function(velto_add_test name)
-  cmake_parse_arguments(ARG "GUI;XVFB" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI;XVFB" "COST" "SOURCES;DEPS" ${ARGN})
   velto_default_sources(ARG_SOURCES)
   add_executable(${name} ${ARG_SOURCES})
   if(ARG_GUI)
@@ -109,6 +112,9 @@ function(velto_add_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=${platform};ASAN_OPTIONS=detect_leaks=0"
     TIMEOUT 5400)
+  if(ARG_COST)
+    set_tests_properties(${name} PROPERTIES COST ${ARG_COST})
+  endif()
 endfunction()
 
 # velto_add_benchmark(<name> SOURCES ... [DEPS ...])

@@ -92,13 +92,15 @@ function(velto_add_test name)
   set(platform offscreen)
   if(ARG_XVFB)
     find_program(VELTO_XVFB_RUN xvfb-run REQUIRED)
-    # xvfb-run -a lets two runs that start together pick the same display, and
-    # the loser then fails on the winner's authority; a display number of this
-    # build tree's own keeps parallel builds on one machine apart.
+    # xvfb-run -a alone lets two runs that start together pick the same
+    # display, and the loser then fails on the winner's authority; a display
+    # number of this build tree's own keeps parallel builds on one machine
+    # apart. -a after it still moves past a display left taken, by a run that
+    # was killed, to the next free one.
     string(MD5 tree_hash "${CMAKE_BINARY_DIR}/${name}")
     string(SUBSTRING "${tree_hash}" 0 4 tree_hash)
     math(EXPR display "0x${tree_hash} % 20000 + 1000")
-    set(launcher ${VELTO_XVFB_RUN} -n ${display} -s "-screen 0 1280x1024x24")
+    set(launcher ${VELTO_XVFB_RUN} -n ${display} -a -s "-screen 0 1280x1024x24")
     # Widgets that hand their native window to the 3D view need real X11
     # windows, which only the xcb platform gives.
     set(platform xcb)

@@ -48,6 +48,26 @@ QString wordOrDefault(const QLineEdit* edit, const QString& fallback)
     return edit->text().trimmed().isEmpty() ? fallback : edit->text();
 }
 
+// The built-in rules' names as the planning library stores them; the table
+// shows them in the interface's language and stores them unchanged.
+constexpr const char* kBuiltInRuleLabels[] = {
+    QT_TRANSLATE_NOOP("HoleDimensioningSettingsDialog", "Precision hole"),
+    QT_TRANSLATE_NOOP("HoleDimensioningSettingsDialog", "Normal hole"),
+    QT_TRANSLATE_NOOP("HoleDimensioningSettingsDialog", "Threaded hole"),
+};
+
+// The label's role in a rule row's type cell, beside the shown text.
+constexpr int kStoredLabelRole = Qt::UserRole + 2;
+
+QString shownRuleLabel(const QString& label)
+{
+    for (const char* builtIn : kBuiltInRuleLabels) {
+        if (label == QLatin1String(builtIn))
+            return HoleDimensioningSettingsDialog::tr(builtIn);
+    }
+    return label;
+}
+
 } // namespace
 
 void styleColorButton(QPushButton* button, const QColor& color)
@@ -173,7 +193,8 @@ void HoleDimensioningSettingsDialog::populateRuleTable(const std::vector<velto::
         const int row = m_rules->rowCount();
         m_rules->insertRow(row);
 
-        auto* type = new QTableWidgetItem(rule.label);
+        auto* type = new QTableWidgetItem(shownRuleLabel(rule.label));
+        type->setData(kStoredLabelRole, rule.label);
         type->setData(Qt::UserRole, rule.key);
         type->setData(Qt::UserRole + 1, static_cast<int>(rule.holeClass));
         m_rules->setItem(row, TypeColumn, type);
@@ -211,7 +232,7 @@ std::vector<velto::HoleColorRule> HoleDimensioningSettingsDialog::collectRules()
         if (const QTableWidgetItem* type = m_rules->item(row, TypeColumn)) {
             rule.key = type->data(Qt::UserRole).toString();
             rule.holeClass = static_cast<velto::HoleClass>(type->data(Qt::UserRole + 1).toInt());
-            rule.label = type->text();
+            rule.label = type->data(kStoredLabelRole).toString();
         }
         if (const auto* color = qobject_cast<const QPushButton*>(m_rules->cellWidget(row, ColorColumn))) {
             velto::RgbColor parsed;

@@ -558,6 +558,18 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>Precision hole</source>
+        <translation>精密穴</translation>
+    </message>
+    <message>
+        <source>Normal hole</source>
+        <translation>通常穴</translation>
+    </message>
+    <message>
+        <source>Threaded hole</source>
+        <translation>ねじ穴</translation>
+    </message>
 </context>
 <context>
     <name>LeaderNoteDialog</name>

@@ -1,7 +1,10 @@
 #include "dialogs/HoleDimensioningSettingsDialog.h"
+#include "app/TsTranslator.h"
 #include "tests/dialogs/DialogTestSupport.h"
+#include "tests/support/ScopedEnv.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QLineEdit>
@@ -172,4 +175,27 @@ TEST(HoleDimensioningSettingsDialog, ColourButtonsShowTheUpperCaseNameWithReadab
             QStringLiteral("background: %1; color: %2;").arg(c.name.toLower(), c.textColor)))
             << button.styleSheet().toStdString();
     }
+}
+
+// The built-in rules' names are the planning library's; a Japanese interface
+// shows them in Japanese and hands them back unchanged.
+TEST(HoleDimensioningSettingsDialog, BuiltInRuleNamesShowInJapaneseAndStayAsStored)
+{
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    QStringList shown;
+    std::vector<velto::HoleColorRule> rules;
+    {
+        HoleDimensioningSettingsDialog dialog;
+        for (int row = 0; row < dialog.ruleTable()->rowCount(); ++row)
+            shown << dialog.ruleTable()->item(row, TypeColumn)->text();
+        rules = dialog.collectRules();
+    }
+    QCoreApplication::removeTranslator(&translator);
+    EXPECT_EQ(shown, QStringList({ QStringLiteral("精密穴"), QStringLiteral("通常穴"), QStringLiteral("ねじ穴") }));
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0].label, QStringLiteral("Precision hole"));
+    EXPECT_EQ(rules[1].label, QStringLiteral("Normal hole"));
+    EXPECT_EQ(rules[2].label, QStringLiteral("Threaded hole"));
 }

@@ -135,6 +135,17 @@ void measureClickAt(OcctViewerWidget& viewer, const QPoint& pixel)
     viewer.handleMeasureClick();
 }
 
+// A roughness label placed with the roughness tool: a click on the face, the
+// label moved by `offset`, the second click, and OK in the dialog that asks
+// for its symbol. False when no dialog came.
+bool placeRoughnessLabel(OcctViewerWidget& viewer, const QPoint& onFace, const QPoint& offset)
+{
+    measureClickAt(viewer, onFace);
+    viewer.updatePendingRoughnessPlacement(onFace + offset);
+    return answerDialog<SurfaceRoughnessDialog>(
+        [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); });
+}
+
 // A pixel where a click finds the dimension, searched outwards from where
 // its text is placed.
 std::optional<QPoint> pixelOnDimension(OcctViewerWidget& viewer, const QString& id)
@@ -262,10 +273,7 @@ TEST(AnnotationEditorsWindow, ViewerEditorsOpenTheirDialogs)
     EXPECT_FALSE(viewer.isPlacingRoughness());
     EXPECT_EQ(window->statusBar()->currentMessage(), QStringLiteral("Surface roughness canceled - pick a face"));
 
-    measureClickAt(viewer, *onPart);
-    viewer.updatePendingRoughnessPlacement(*onPart + QPoint(40, -30));
-    ASSERT_TRUE(answerDialog<SurfaceRoughnessDialog>(
-        [&] { viewer.handleRoughnessClick(); }, [&](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+    ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(40, -30)));
     ASSERT_EQ(viewer.surfaceRoughnessRecords().size(), 1u);
 
     // A leader note: OK waits for words, and the note gets them trimmed.
@@ -312,10 +320,7 @@ TEST(AnnotationEditorsWindow, ChangesReachTheDrawingAndTheSave)
     viewer.setMeasureMode(OcctViewerWidget::MeasureMode::SurfaceRoughness);
     const std::optional<QPoint> onPart = pixelOnPart(viewer);
     ASSERT_TRUE(onPart.has_value());
-    measureClickAt(viewer, *onPart);
-    viewer.updatePendingRoughnessPlacement(*onPart + QPoint(30, 30));
-    ASSERT_TRUE(answerDialog<SurfaceRoughnessDialog>(
-        [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+    ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(30, 30)));
     ASSERT_EQ(viewer.surfaceRoughnessRecords().size(), 1u);
     viewer.setMeasureMode(OcctViewerWidget::MeasureMode::None);
 
@@ -355,10 +360,7 @@ TEST(AnnotationEditorsWindow, ChangesReachTheDrawingAndTheSave)
     ASSERT_TRUE(window->flushPendingAutoSave());
     EXPECT_FALSE(window->isSavePending());
     viewer.setMeasureMode(OcctViewerWidget::MeasureMode::SurfaceRoughness);
-    measureClickAt(viewer, *onPart);
-    viewer.updatePendingRoughnessPlacement(*onPart + QPoint(30, 30));
-    ASSERT_TRUE(answerDialog<SurfaceRoughnessDialog>(
-        [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+    ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(30, 30)));
     ASSERT_EQ(viewer.surfaceRoughnessRecords().size(), 1u);
     EXPECT_TRUE(window->isSavePending()) << "a roughness change is saved the same way";
     EXPECT_FALSE(window->isAutoSaveScheduled());
@@ -381,10 +383,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
         window->onRibbonCommand(QStringLiteral("e-rough"), true);
         const std::optional<QPoint> onPart = pixelOnPart(viewer);
         ASSERT_TRUE(onPart.has_value());
-        measureClickAt(viewer, *onPart);
-        viewer.updatePendingRoughnessPlacement(*onPart + QPoint(30, 30));
-        ASSERT_TRUE(answerDialog<SurfaceRoughnessDialog>(
-            [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+        ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(30, 30)));
 
         // The line tool already gives the sheet the dialog; the text tool
         // uses it.

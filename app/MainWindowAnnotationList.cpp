@@ -2,6 +2,7 @@
 // with the view's, the editors it opens and its context menu.
 #include "app/MainWindow.h"
 
+#include "console/CommandInterpreter.h"
 #include "core/DimensionEnums.h"
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
@@ -34,14 +35,6 @@ QString partOfReference(const QString& id)
 {
     const qsizetype slash = id.lastIndexOf(u'/');
     return slash < 0 ? id : id.left(slash);
-}
-
-// Whether the id reaches the console as the one word it is: the console
-// splits its lines at blanks, so an id holding one (a project file can carry
-// any text) would name something else there.
-bool travelsAsOneWord(const QString& id)
-{
-    return !id.isEmpty() && std::none_of(id.begin(), id.end(), [](QChar c) { return c.isSpace(); });
 }
 
 std::vector<QString> idsOfKind(const QTreeWidget* list, const QString& kind)
@@ -284,7 +277,7 @@ void MainWindow::showDimensionContextMenu(const QPoint& pos)
     // word is refused rather than sent to do something else.
     const auto groupLine = [&](const QString& line, const std::vector<QString>& ids) {
         for (const QString& id : ids) {
-            if (!travelsAsOneWord(id)) {
+            if (!CommandInterpreter::isOneWord(id)) {
                 showStatus(tr("The id \"%1\" holds blanks and cannot be used in a group command").arg(id), 5000);
                 return;
             }

@@ -11,6 +11,7 @@
 #include <Standard_Failure.hxx>
 #include <Standard_Type.hxx>
 
+#include <algorithm>
 #include <exception>
 
 CommandInterpreter::CommandInterpreter(velto::ModelIndex* modelIndex, velto::FeatureCache* featureCache,
@@ -124,6 +125,11 @@ QString CommandInterpreter::textFromWord(qsizetype index) const
     while (end > at && currentLine.at(end - 1).isSpace())
         --end;
     return currentLine.mid(at, end - at);
+}
+
+bool CommandInterpreter::isOneWord(const QString& text)
+{
+    return !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 bool CommandInterpreter::touchesDatums(const QString& line)

@@ -70,6 +70,11 @@ public:
     // leave them alone.
     static bool touchesDatums(const QString& line);
 
+    // Whether the text reaches a command as the one word it is: lines are
+    // split at blanks and know no quoting, so an id holding one (a project
+    // file can carry any text) would name something else.
+    static bool isOneWord(const QString& text);
+
     // Every user-visible message goes through the context "CommandInterpreter".
     static QString tr(const char* sourceText);
 

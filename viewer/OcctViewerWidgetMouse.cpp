@@ -3,6 +3,7 @@
 // measure modes and, with no mode, selects and drags annotations.
 #include "viewer/OcctViewerWidget.h"
 
+#include "console/CommandInterpreter.h"
 #include "core/DimensionService.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
 #include "presentation/AnnotationOverlay.h"
@@ -57,13 +58,6 @@ Qt::MouseButton buttonOf(OcctViewerWidget::DragState state)
         break;
     }
     return Qt::NoButton;
-}
-
-// A console word must stay one word: the console splits its lines at blanks
-// and has no quoting.
-bool isOneWord(const QString& text)
-{
-    return !text.isEmpty() && std::none_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
 }
 
 } // namespace
@@ -577,7 +571,7 @@ bool OcctViewerWidget::runGroupCommand(const QString& verb, const QString& group
 {
     QString reply;
     bool ok = false;
-    if (!isOneWord(groupId) || !isOneWord(vertexId)) {
+    if (!CommandInterpreter::isOneWord(groupId) || !CommandInterpreter::isOneWord(vertexId)) {
         reply = QWidget::tr("The progressive group %1 cannot be edited: its id holds blanks").arg(groupId);
     } else {
         reply = runCommand(QStringLiteral("dimension group %1 %2 %3").arg(verb, groupId, vertexId));

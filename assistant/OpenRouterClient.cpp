@@ -40,6 +40,12 @@ int httpStatusOf(const QNetworkReply* reply)
 // beyond this is refused rather than held in memory and shown.
 constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
 
+QString oversizeReason()
+{
+    return QStringLiteral("The chat server's answer is larger than %1 MB and was refused")
+        .arg(kMaxBodyBytes / (1024 * 1024));
+}
+
 // Hops a request may take within its origin before it counts as a loop.
 constexpr qsizetype kMaxRedirects = 10;
 
@@ -196,11 +202,15 @@ void OpenRouterClient::watchTransfer(QNetworkReply* reply)
     auto* idle = new QTimer(reply);
     idle->setSingleShot(true);
     idle->setInterval(m_idleLimitMs);
+    // Qt reports download progress at most every 100 ms and a last time only
+    // once the reply has finished, so a body that arrives within one such
+    // interval is judged here after the end: the reason still holds.
     const auto giveUp = [reply](const QString& reason) {
-        if (reply->property(kGivenUpProperty).isValid() || reply->isFinished())
+        if (reply->property(kGivenUpProperty).isValid())
             return;
         reply->setProperty(kGivenUpProperty, reason);
-        reply->abort();
+        if (!reply->isFinished())
+            reply->abort();
     };
     connect(idle, &QTimer::timeout, reply, [giveUp, seconds = m_idleLimitMs / 1000.0] {
         giveUp(QStringLiteral("The chat server sent nothing for %1 s; the request was given up").arg(seconds));
@@ -211,8 +221,7 @@ void OpenRouterClient::watchTransfer(QNetworkReply* reply)
     connect(reply, &QNetworkReply::downloadProgress, idle, [idle, giveUp](qint64 received, qint64 total) {
         idle->start();
         if (received > kMaxBodyBytes || total > kMaxBodyBytes)
-            giveUp(QStringLiteral("The chat server's answer is larger than %1 MB and was refused")
-                       .arg(kMaxBodyBytes / (1024 * 1024)));
+            giveUp(oversizeReason());
     });
     connect(reply, &QNetworkReply::finished, idle, &QTimer::stop);
     idle->start();
@@ -267,6 +276,12 @@ void OpenRouterClient::onChatFinished(QNetworkReply* reply)
     }
     if (reply->error() == QNetworkReply::OperationCanceledError)
         return;
+    // The progress signal may never have seen the body whole; the limit holds
+    // however the bytes arrived.
+    if (reply->bytesAvailable() > kMaxBodyBytes) {
+        Q_EMIT requestFailed(oversizeReason(), status);
+        return;
+    }
     const ChatBody parsed = parseChatBody(reply->readAll());
     if (parsed.ok) {
         Q_EMIT messageReceived(parsed.message, parsed.usage);
@@ -298,8 +313,12 @@ void OpenRouterClient::onModelsFinished(QNetworkReply* reply)
         m_modelsReply = nullptr;
     reply->deleteLater();
     const int status = httpStatusOf(reply);
-    if (reply->error() != QNetworkReply::NoError) {
+    if (reply->error() != QNetworkReply::NoError || reply->property(kGivenUpProperty).isValid()) {
         Q_EMIT requestFailed(failureOf(reply, QString()), status);
+        return;
+    }
+    if (reply->bytesAvailable() > kMaxBodyBytes) {
+        Q_EMIT requestFailed(oversizeReason(), status);
         return;
     }
     Q_EMIT modelsReceived(parseModelIds(reply->readAll()));

@@ -14,11 +14,7 @@
 namespace {
 
 // The dialog belongs to the window's sheet tools: its texts are translated
-// with the window's.
-QString windowText(const char* text)
-{
-    return QCoreApplication::translate("MainWindow", text);
-}
+// in the window's context, written out at each call so that lupdate sees them.
 
 constexpr int kSwatchPx = 24;
 
@@ -28,12 +24,12 @@ TextDialog::TextDialog(const QString& text, const velto::DrawingTextProps& props
     : QDialog(parent)
     , m_color(props.color)
 {
-    setWindowTitle(windowText("2D Text"));
+    setWindowTitle(QCoreApplication::translate("MainWindow", "2D Text"));
     setMinimumWidth(360);
 
     m_text = new QLineEdit(text, this);
     m_text->setObjectName(QStringLiteral("text"));
-    m_text->setPlaceholderText(windowText("Enter text..."));
+    m_text->setPlaceholderText(QCoreApplication::translate("MainWindow", "Enter text..."));
 
     m_height = new QDoubleSpinBox(this);
     m_height->setObjectName(QStringLiteral("height"));
@@ -60,17 +56,17 @@ TextDialog::TextDialog(const QString& text, const velto::DrawingTextProps& props
     // label belongs at its middle.
     auto* form = new QGridLayout;
     int rows = 0;
-    const auto addRow = [this, form, &rows](const char* label, QWidget* field) {
-        auto* caption = new QLabel(windowText(label), this);
+    const auto addRow = [this, form, &rows](const QString& label, QWidget* field) {
+        auto* caption = new QLabel(label, this);
         caption->setBuddy(field);
         form->addWidget(caption, rows, 0, Qt::AlignLeft | Qt::AlignVCenter);
         form->addWidget(field, rows, 1);
         ++rows;
     };
-    addRow("Text:", m_text);
-    addRow("Height:", m_height);
-    addRow("Line Weight:", m_lineWeight);
-    addRow("Color:", m_colorButton);
+    addRow(QCoreApplication::translate("MainWindow", "Text:"), m_text);
+    addRow(QCoreApplication::translate("MainWindow", "Height:"), m_height);
+    addRow(QCoreApplication::translate("MainWindow", "Line Weight:"), m_lineWeight);
+    addRow(QCoreApplication::translate("MainWindow", "Color:"), m_colorButton);
     form->setColumnStretch(1, 1);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
@@ -79,8 +75,8 @@ TextDialog::TextDialog(const QString& text, const velto::DrawingTextProps& props
     QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
     // Named here: the platform's own button texts are not translated where
     // Qt's translations are not installed.
-    ok->setText(windowText("OK"));
-    buttons->button(QDialogButtonBox::Cancel)->setText(windowText("Cancel"));
+    ok->setText(QCoreApplication::translate("MainWindow", "OK"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(QCoreApplication::translate("MainWindow", "Cancel"));
     const auto updateOk = [this, ok] { ok->setEnabled(!m_text->text().trimmed().isEmpty()); };
     connect(m_text, &QLineEdit::textChanged, this, updateOk);
     updateOk();
@@ -109,7 +105,8 @@ double TextDialog::lineWeightMm() const
 
 void TextDialog::chooseColor()
 {
-    const QColor chosen = QColorDialog::getColor(m_color, this, windowText("Text Color"));
+    const QColor chosen
+        = QColorDialog::getColor(m_color, this, QCoreApplication::translate("MainWindow", "Text Color"));
     if (!chosen.isValid())
         return;
     m_color = chosen;

@@ -13,6 +13,8 @@ packages=(
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
   # A Japanese font: without one a Japanese interface shows boxes.
   fonts-ipafont-gothic
+  # Qt's own dialogs (file dialogs, standard buttons) in Japanese.
+  qt6-translations-l10n
   python3-ezdxf poppler-utils
   libsecret-1-dev
   gnome-keyring

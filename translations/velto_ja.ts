@@ -13,6 +13,53 @@
     </message>
 </context>
 <context>
+    <name>AssistantWidget</name>
+    <message>
+        <source>Ask the assistant about the open model — e.g. &quot;dimension this part&quot; or &quot;measure the keyway&quot;.</source>
+        <translation>開いているモデルについてアシスタントに質問します — 例: 「この部品に寸法を付けて」「キー溝を測って」。</translation>
+    </message>
+    <message>
+        <source>Ask about the open model…</source>
+        <translation>開いているモデルについて質問…</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>停止</translation>
+    </message>
+    <message>
+        <source>New</source>
+        <translation>新規</translation>
+    </message>
+    <message>
+        <source>Start a new conversation</source>
+        <translation>新しい会話を始める</translation>
+    </message>
+    <message>
+        <source>in %L1 / out %L2 tokens</source>
+        <translation>入力 %L1 / 出力 %L2 トークン</translation>
+    </message>
+    <message>
+        <source>No API key configured — open Settings &amp;gt; AI Assistant… first.</source>
+        <translation>API キーが設定されていません — 先に 設定 &amp;gt; AI アシスタント… を開いてください。</translation>
+    </message>
+    <message>
+        <source>You:</source>
+        <translation>あなた:</translation>
+    </message>
+    <message>
+        <source>Stopped</source>
+        <translation>停止しました</translation>
+    </message>
+    <message>
+        <source>in %L1 / out %L2 tokens · $%3</source>
+        <translation>入力 %L1 / 出力 %L2 トークン · $%3</translation>
+    </message>
+</context>
+<context>
     <name>BentSheetCatalogDialog</name>
     <message>
         <source>Bent Sheet — Sheet Thickness</source>
@@ -249,7 +296,7 @@
         <translation>穴位置の寸法方式:</translation>
     </message>
     <message>
-        <source>Hole size callouts use the diameter leader with a horizontal landing under the text. The count format is "2-%1".</source>
+        <source>Hole size callouts use the diameter leader with a horizontal landing under the text. The count format is &quot;2-%1&quot;.</source>
         <translation>穴の寸法は直径の引出線で、文字の下に水平の棚線を付けて記入します。個数の書式は「2-%1」です。</translation>
     </message>
     <message>
@@ -372,8 +419,8 @@
         <translation>寸法表記の前に付ける文字</translation>
     </message>
     <message>
-        <source>Quantity: 2 or more renders as "2-"</source>
-        <translation>個数: 2 以上は "2-" と表記します</translation>
+        <source>Quantity: 2 or more renders as &quot;2-&quot;</source>
+        <translation>個数: 2 以上は &quot;2-&quot; と表記します</translation>
     </message>
     <message>
         <source>Symbol before the value: Ø for a cylinder/hole, M for a thread, R for a radius</source>
@@ -392,8 +439,8 @@
         <translation>この寸法での公差クラスの寸法許容差を計算します (ISO 286)</translation>
     </message>
     <message>
-        <source>Tolerance: "+0.1/0" renders stacked deviations, "0.1" renders %1</source>
-        <translation>公差: "+0.1/0" は上下の許容差、"0.1" は %1 と表記します</translation>
+        <source>Tolerance: &quot;+0.1/0&quot; renders stacked deviations, &quot;0.1&quot; renders %1</source>
+        <translation>公差: &quot;+0.1/0&quot; は上下の許容差、&quot;0.1&quot; は %1 と表記します</translation>
     </message>
     <message>
         <source>note after</source>
@@ -440,12 +487,12 @@
         <translation>寸法線の下:</translation>
     </message>
     <message>
-        <source>ISO 286 tolerance classes apply only to lengths, diameters and radii, not to "%1"</source>
-        <translation>ISO 286 の公差クラスは長さ・直径・半径にだけ使えます ("%1" には使えません)</translation>
+        <source>ISO 286 tolerance classes apply only to lengths, diameters and radii, not to &quot;%1&quot;</source>
+        <translation>ISO 286 の公差クラスは長さ・直径・半径にだけ使えます (&quot;%1&quot; には使えません)</translation>
     </message>
     <message>
-        <source>Unknown tolerance class "%1" or size %2 out of range (supported: D-H/JS holes, d-p shafts, IT5-11, up to 500 mm)</source>
-        <translation>公差クラス "%1" が不明か、寸法 %2 が範囲外です (対応: 穴 D-H/JS、軸 d-p、IT5-11、500 mm まで)</translation>
+        <source>Unknown tolerance class &quot;%1&quot; or size %2 out of range (supported: D-H/JS holes, d-p shafts, IT5-11, up to 500 mm)</source>
+        <translation>公差クラス &quot;%1&quot; が不明か、寸法 %2 が範囲外です (対応: 穴 D-H/JS、軸 d-p、IT5-11、500 mm まで)</translation>
     </message>
 </context>
 <context>
@@ -589,6 +636,10 @@
         <source>Cancel</source>
         <translation>キャンセル</translation>
     </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
 </context>
 <context>
     <name>LeftSidebarWidget</name>
@@ -606,6 +657,89 @@
     </message>
 </context>
 <context>
+    <name>LlmSettingsDialog</name>
+    <message>
+        <source>AI Assistant Settings</source>
+        <translation>AI アシスタント設定</translation>
+    </message>
+    <message>
+        <source>Clear</source>
+        <translation>クリア</translation>
+    </message>
+    <message>
+        <source>Fetch list</source>
+        <translation>一覧を取得</translation>
+    </message>
+    <message>
+        <source>Safety cap on tool calls per request, so a misbehaving model cannot loop forever</source>
+        <translation>1 回の依頼で呼べるツールの上限 (モデルが暴走して無限に繰り返さないための安全策)</translation>
+    </message>
+    <message>
+        <source>API key:</source>
+        <translation>API キー:</translation>
+    </message>
+    <message>
+        <source>Model:</source>
+        <translation>モデル:</translation>
+    </message>
+    <message>
+        <source>Base URL:</source>
+        <translation>ベース URL:</translation>
+    </message>
+    <message>
+        <source>Max tool iterations:</source>
+        <translation>ツール呼び出しの上限:</translation>
+    </message>
+    <message>
+        <source>Secure key storage is unavailable on this platform — the key will not be persisted.</source>
+        <translation>この環境では安全なキー保管が使えません — キーは保存されません。</translation>
+    </message>
+    <message>
+        <source>The stored key will be removed on OK.</source>
+        <translation>OK を押すと保存済みのキーを削除します。</translation>
+    </message>
+    <message>
+        <source>The new key will be stored in the desktop keyring (Secret Service, this user account only).</source>
+        <translation>新しいキーはデスクトップのキーリング (Secret Service、このユーザーアカウントのみ) に保存されます。</translation>
+    </message>
+    <message>
+        <source>A key is stored in the desktop keyring. Leave empty to keep it.</source>
+        <translation>キーはデスクトップのキーリングに保存されています。そのまま使うには空欄のままにしてください。</translation>
+    </message>
+    <message>
+        <source>No key stored — using the OPENROUTER_API_KEY environment variable.</source>
+        <translation>キーは保存されていません — 環境変数 OPENROUTER_API_KEY を使います。</translation>
+    </message>
+    <message>
+        <source>No key configured. Create one at %1.</source>
+        <translation>キーが設定されていません。%1 で作成してください。</translation>
+    </message>
+    <message>
+        <source>Fetching model list…</source>
+        <translation>モデル一覧を取得中…</translation>
+    </message>
+    <message>
+        <source>%1 models loaded</source>
+        <translation>%1 個のモデルを読み込みました</translation>
+    </message>
+    <message>
+        <source>Could not fetch models (HTTP %1): %2</source>
+        <translation>モデル一覧を取得できませんでした (HTTP %1): %2</translation>
+    </message>
+    <message>
+        <source>Could not fetch models: %1</source>
+        <translation>モデル一覧を取得できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The key could not be stored, so nothing was saved. %1</source>
+        <translation>キーを保存できなかったため、何も保存していません。%1</translation>
+    </message>
+    <message>
+        <source>The desktop keyring refused it.</source>
+        <translation>デスクトップのキーリングに拒否されました。</translation>
+    </message>
+</context>
+<context>
     <name>MainWindow</name>
     <message>
         <source>Switch between the 3D model and the 2D drawing</source>
@@ -613,7 +747,9 @@
     </message>
     <message numerus="yes">
         <source>%n decimal(s)</source>
-        <translation><numerusform>小数 %n 桁</numerusform></translation>
+        <translation>
+            <numerusform>小数 %n 桁</numerusform>
+        </translation>
     </message>
     <message>
         <source>0 (integer)</source>
@@ -780,8 +916,8 @@
         <translation>寸法のエクスポート</translation>
     </message>
     <message>
-        <source>Face area: type e.g. 'measure area F3' in the Command box</source>
-        <translation>面積: コマンド欄に 'measure area F3' のように入力します</translation>
+        <source>Face area: type e.g. &apos;measure area F3&apos; in the Command box</source>
+        <translation>面積: コマンド欄に &apos;measure area F3&apos; のように入力します</translation>
     </message>
     <message>
         <source>Fit</source>
@@ -860,8 +996,8 @@
         <translation>原点軸</translation>
     </message>
     <message>
-        <source>Part volume: type e.g. 'measure volume' in the Command box</source>
-        <translation>部品体積: コマンド欄に 'measure volume' のように入力します</translation>
+        <source>Part volume: type e.g. &apos;measure volume&apos; in the Command box</source>
+        <translation>部品体積: コマンド欄に &apos;measure volume&apos; のように入力します</translation>
     </message>
     <message>
         <source>Precision</source>
@@ -988,8 +1124,8 @@
         <translation>システムの既定</translation>
     </message>
     <message>
-        <source>The id "%1" holds blanks and cannot be used in a group command</source>
-        <translation>ID "%1" には空白が含まれるため、グループのコマンドに使えません</translation>
+        <source>The id &quot;%1&quot; holds blanks and cannot be used in a group command</source>
+        <translation>ID &quot;%1&quot; には空白が含まれるため、グループのコマンドに使えません</translation>
     </message>
     <message>
         <source>Top</source>
@@ -1004,8 +1140,8 @@
         <translation>表面粗さ編集を元に戻す</translation>
     </message>
     <message>
-        <source>Unknown dimension style "%1" (styles: %2); nothing was changed</source>
-        <translation>寸法スタイル "%1" はありません (スタイル: %2)。何も変更していません</translation>
+        <source>Unknown dimension style &quot;%1&quot; (styles: %2); nothing was changed</source>
+        <translation>寸法スタイル &quot;%1&quot; はありません (スタイル: %2)。何も変更していません</translation>
     </message>
     <message>
         <source>valid</source>
@@ -1712,6 +1848,533 @@ Close anyway?</source>
         <source>Text Color</source>
         <translation>文字の色</translation>
     </message>
+    <message>
+        <source>Drawing paper size — forces the 2D sheet size and frame</source>
+        <translation>図面の用紙サイズ — 2D 図面の用紙と図枠を固定します</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>自動</translation>
+    </message>
+    <message>
+        <source>Drawing scale — sizes 3D dimension text true-to-scale</source>
+        <translation>図面の尺度 — 3D 寸法の文字を実寸どおりの大きさにします</translation>
+    </message>
+    <message>
+        <source>2D %1 3D</source>
+        <translation>2D %1 3D</translation>
+    </message>
+    <message>
+        <source>2D drawing generation failed</source>
+        <translation>2D 図面を生成できませんでした</translation>
+    </message>
+    <message>
+        <source>Loaded frame template %1</source>
+        <translation>図枠テンプレート %1 を読み込みました</translation>
+    </message>
+    <message>
+        <source>Dimension was not found</source>
+        <translation>寸法が見つかりません</translation>
+    </message>
+    <message>
+        <source>Dimension is not assigned to a drawing view</source>
+        <translation>寸法が図面のビューに割り当てられていません</translation>
+    </message>
+    <message>
+        <source>Drawing view %1 was not found</source>
+        <translation>図面ビュー %1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>Annotation view %1 was not found</source>
+        <translation>注記ビュー %1 が見つかりません</translation>
+    </message>
+    <message>
+        <source>Could not map drawing position to model view</source>
+        <translation>図面上の位置をモデルのビューに対応付けられませんでした</translation>
+    </message>
+    <message>
+        <source>Dimension %1 moved</source>
+        <translation>寸法 %1 を移動しました</translation>
+    </message>
+    <message>
+        <source>Dimension placement was not changed</source>
+        <translation>寸法の配置は変わっていません</translation>
+    </message>
+    <message>
+        <source>Frame templates on</source>
+        <translation>図枠テンプレート オン</translation>
+    </message>
+    <message>
+        <source>Frame templates off</source>
+        <translation>図枠テンプレート オフ</translation>
+    </message>
+    <message>
+        <source>DXF files (*.dxf)</source>
+        <translation>DXF ファイル (*.dxf)</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF ファイル (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Export 2D Drawing</source>
+        <translation>2D 図面を出力</translation>
+    </message>
+    <message>
+        <source>2D drawing export failed</source>
+        <translation>2D 図面を出力できませんでした</translation>
+    </message>
+    <message>
+        <source>Exported 2D drawing to %1</source>
+        <translation>2D 図面を %1 に出力しました</translation>
+    </message>
+    <message>
+        <source>Exported %1</source>
+        <translation>%1 を出力しました</translation>
+    </message>
+    <message>
+        <source>Move View: drag a view to reposition it on the sheet</source>
+        <translation>ビュー移動: ビューをドラッグして用紙上の位置を変えます</translation>
+    </message>
+    <message>
+        <source>View layout reset to automatic placement</source>
+        <translation>ビューの配置を自動配置に戻しました</translation>
+    </message>
+    <message>
+        <source>Thin</source>
+        <translation>細線</translation>
+    </message>
+    <message>
+        <source>Thin Dashed</source>
+        <translation>細い破線</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中心線</translation>
+    </message>
+    <message>
+        <source>Thick</source>
+        <translation>太線</translation>
+    </message>
+    <message>
+        <source>Thick Center</source>
+        <translation>太い中心線</translation>
+    </message>
+    <message>
+        <source>Thick Dashed</source>
+        <translation>太い破線</translation>
+    </message>
+    <message>
+        <source>Frame templates reloaded</source>
+        <translation>図枠テンプレートを再読み込みしました</translation>
+    </message>
+    <message>
+        <source>Frame unlocked for this project</source>
+        <translation>このプロジェクトの図枠の固定を解除しました</translation>
+    </message>
+    <message>
+        <source>Frame reset to template</source>
+        <translation>図枠をテンプレートに戻しました</translation>
+    </message>
+    <message>
+        <source>Title Block Size</source>
+        <translation>表題欄の大きさ</translation>
+    </message>
+    <message>
+        <source>Width</source>
+        <translation>幅</translation>
+    </message>
+    <message>
+        <source>Height</source>
+        <translation>高さ</translation>
+    </message>
+    <message>
+        <source>Gap above</source>
+        <translation>上の余白</translation>
+    </message>
+    <message>
+        <source>Reset Defaults</source>
+        <translation>既定値に戻す</translation>
+    </message>
+    <message>
+        <source>Title block reserve updated</source>
+        <translation>表題欄の領域を更新しました</translation>
+    </message>
+    <message>
+        <source>Title block template &quot;%1&quot; applied</source>
+        <translation>表題欄テンプレート「%1」を適用しました</translation>
+    </message>
+    <message>
+        <source>No title block template selected. Choose a template first.</source>
+        <translation>表題欄テンプレートが選ばれていません。先にテンプレートを選んでください。</translation>
+    </message>
+    <message>
+        <source>Title block values updated</source>
+        <translation>表題欄の値を更新しました</translation>
+    </message>
+    <message>
+        <source>Template editing mode on — drag to move, Shift to disable snap, resize from corner</source>
+        <translation>テンプレート編集モード オン — ドラッグで移動、Shift でスナップ解除、角でサイズ変更</translation>
+    </message>
+    <message>
+        <source>Template editing finished</source>
+        <translation>テンプレートの編集を終了しました</translation>
+    </message>
+    <message>
+        <source>No 2D drawing active</source>
+        <translation>2D 図面が開いていません</translation>
+    </message>
+    <message>
+        <source>First enter template edit mode</source>
+        <translation>先にテンプレート編集モードに入ってください</translation>
+    </message>
+    <message>
+        <source>Click a field first to select it</source>
+        <translation>先にフィールドをクリックして選んでください</translation>
+    </message>
+    <message>
+        <source>No fields to save</source>
+        <translation>保存するフィールドがありません</translation>
+    </message>
+    <message>
+        <source>Save Title Block Template</source>
+        <translation>表題欄テンプレートを保存</translation>
+    </message>
+    <message>
+        <source>Template ID (ASCII snake_case):</source>
+        <translation>テンプレート ID (ASCII の snake_case):</translation>
+    </message>
+    <message>
+        <source>Failed to save template: %1</source>
+        <translation>テンプレートを保存できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Template &quot;%1&quot; saved</source>
+        <translation>テンプレート「%1」を保存しました</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
+    <name>QWidget</name>
+    <message>
+        <source>Choose Coordinate X, Y or Z from the Measure menu</source>
+        <translation>計測メニューから「座標 X」「座標 Y」「座標 Z」のいずれかを選んでください</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>正面</translation>
+    </message>
+    <message>
+        <source>Top</source>
+        <translation>上面</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右側面</translation>
+    </message>
+    <message>
+        <source>Axonometric</source>
+        <translation>等角投影</translation>
+    </message>
+    <message>
+        <source>Custom</source>
+        <translation>カスタム</translation>
+    </message>
+    <message>
+        <source>Part %1 could not be shown: %2</source>
+        <translation>部品 %1 を表示できませんでした: %2</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be updated: %1</source>
+        <translation>3D ビューを更新できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be drawn: %1</source>
+        <translation>3D ビューを描画できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The 3D view could not be started: %1</source>
+        <translation>3D ビューを開始できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Viewer is not ready</source>
+        <translation>ビューアーの準備ができていません</translation>
+    </message>
+    <message>
+        <source>Dimension %1 could not be shown</source>
+        <translation>寸法 %1 を表示できませんでした</translation>
+    </message>
+    <message>
+        <source>No display: the 3D view cannot render an image here. Start Velto with an X display (DISPLAY set, or under xvfb-run) to take screenshots.</source>
+        <translation>ディスプレイがありません: ここでは 3D ビューの画像を描けません。スクリーンショットを撮るには X ディスプレイのある状態 (DISPLAY を設定するか xvfb-run の下) で Velto を起動してください。</translation>
+    </message>
+    <message>
+        <source>Could not render the viewport image: %1</source>
+        <translation>ビューの画像を描けませんでした: %1</translation>
+    </message>
+    <message>
+        <source>Could not render the viewport image</source>
+        <translation>ビューの画像を描けませんでした</translation>
+    </message>
+    <message>
+        <source>Could not save the image to %1</source>
+        <translation>画像を %1 に保存できませんでした</translation>
+    </message>
+    <message>
+        <source>Edit Position</source>
+        <translation>位置を編集</translation>
+    </message>
+    <message>
+        <source>Edit Value</source>
+        <translation>値を編集</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>削除</translation>
+    </message>
+    <message>
+        <source>Edit Position: drag the selected dimension to move it</source>
+        <translation>位置を編集: 選んだ寸法をドラッグして移動します</translation>
+    </message>
+    <message>
+        <source>Dimension deleted</source>
+        <translation>寸法を削除しました</translation>
+    </message>
+    <message>
+        <source>%1 dimensions deleted</source>
+        <translation>%1 個の寸法を削除しました</translation>
+    </message>
+    <message>
+        <source>Surface roughness annotation deleted</source>
+        <translation>表面粗さ記号を削除しました</translation>
+    </message>
+    <message>
+        <source>%1 surface roughness annotations deleted</source>
+        <translation>%1 個の表面粗さ記号を削除しました</translation>
+    </message>
+    <message>
+        <source>Snap: %1</source>
+        <translation>スナップ: %1</translation>
+    </message>
+    <message>
+        <source>Skipped — pick a part to place.</source>
+        <translation>スキップしました — 配置する部品を選んでください。</translation>
+    </message>
+    <message>
+        <source>Placement canceled - pick a face</source>
+        <translation>配置を取り消しました - 面を選んでください</translation>
+    </message>
+    <message>
+        <source>Note canceled - pick a point</source>
+        <translation>注記を取り消しました - 点を選んでください</translation>
+    </message>
+    <message>
+        <source>Placement canceled - pick the second reference</source>
+        <translation>配置を取り消しました - 2 つ目の基準を選んでください</translation>
+    </message>
+    <message>
+        <source>Measurement canceled - pick the first element</source>
+        <translation>測定を取り消しました - 1 つ目の要素を選んでください</translation>
+    </message>
+    <message>
+        <source>Pick an edge</source>
+        <translation>エッジを選んでください</translation>
+    </message>
+    <message>
+        <source>Move the cursor to place the dimension, then click</source>
+        <translation>カーソルを動かして寸法の位置を決め、クリックしてください</translation>
+    </message>
+    <message>
+        <source>Move near a vertex, endpoint, midpoint, circle center or edge</source>
+        <translation>頂点、端点、中点、円の中心またはエッジの近くに動かしてください</translation>
+    </message>
+    <message>
+        <source>Pick the second snap point or a planar face (Esc to cancel)</source>
+        <translation>2 つ目のスナップ点か平面を選んでください (Esc で取り消し)</translation>
+    </message>
+    <message>
+        <source>%1 | pick the second snap point or press Esc</source>
+        <translation>%1 | 2 つ目のスナップ点を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick a circular edge</source>
+        <translation>円形のエッジを選んでください</translation>
+    </message>
+    <message>
+        <source>Move the cursor to place the leader, then click</source>
+        <translation>カーソルを動かして引出線の位置を決め、クリックしてください</translation>
+    </message>
+    <message>
+        <source>Pick a straight edge</source>
+        <translation>直線のエッジを選んでください</translation>
+    </message>
+    <message>
+        <source>Pick the second edge (Esc to cancel)</source>
+        <translation>2 つ目のエッジを選んでください (Esc で取り消し)</translation>
+    </message>
+    <message>
+        <source>Move the cursor to choose the angle arc, then click</source>
+        <translation>カーソルを動かして角度の円弧を決め、クリックしてください</translation>
+    </message>
+    <message>
+        <source>%1 | pick the second edge or press Esc</source>
+        <translation>%1 | 2 つ目のエッジを選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick the second entity for Smart Measure (Esc to cancel)</source>
+        <translation>スマート測定の 2 つ目の要素を選んでください (Esc で取り消し)</translation>
+    </message>
+    <message>
+        <source>Center distance</source>
+        <translation>中心間距離</translation>
+    </message>
+    <message>
+        <source>Axis distance</source>
+        <translation>軸間距離</translation>
+    </message>
+    <message>
+        <source>True 3D minimum distance</source>
+        <translation>3D の最短距離</translation>
+    </message>
+    <message>
+        <source>Parallel plane distance</source>
+        <translation>平行な平面間の距離</translation>
+    </message>
+    <message>
+        <source>Smart Measure choice canceled; pick the second entity again</source>
+        <translation>スマート測定の選択を取り消しました。2 つ目の要素をもう一度選んでください</translation>
+    </message>
+    <message>
+        <source>%1 | pick another second entity or press Esc</source>
+        <translation>%1 | 別の 2 つ目の要素を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick a vertex for the coordinate measurement</source>
+        <translation>座標を測る頂点を選んでください</translation>
+    </message>
+    <message>
+        <source>%1 | pick the next vertex or press Esc</source>
+        <translation>%1 | 次の頂点を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick the second circular edge (Esc to cancel)</source>
+        <translation>2 つ目の円形エッジを選んでください (Esc で取り消し)</translation>
+    </message>
+    <message>
+        <source>%1 | pick the next first circular edge or press Esc</source>
+        <translation>%1 | 次の 1 つ目の円形エッジを選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>%1 | pick another second circular edge or press Esc</source>
+        <translation>%1 | 別の 2 つ目の円形エッジを選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick a face to view and dimension on</source>
+        <translation>表示して寸法を付ける面を選んでください</translation>
+    </message>
+    <message>
+        <source>Viewing %1 (view &quot;%2&quot;) — new measurements land on this view; pick another face or press Esc</source>
+        <translation>%1 を表示中 (ビュー「%2」) — 新しい測定はこのビューに付きます。別の面を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>This face has no usable normal — pick a planar or cylindrical face</source>
+        <translation>この面には使える法線がありません — 平面か円筒面を選んでください</translation>
+    </message>
+    <message>
+        <source>%1 | pick the next reference or press Esc</source>
+        <translation>%1 | 次の基準を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>The progressive group %1 cannot be edited: its id holds blanks</source>
+        <translation>累進寸法グループ %1 は編集できません: ID に空白が含まれています</translation>
+    </message>
+    <message>
+        <source>Pick a point on the part to attach the note</source>
+        <translation>注記を付ける部品上の点を選んでください</translation>
+    </message>
+    <message>
+        <source>Move the cursor to place the note text, then click</source>
+        <translation>カーソルを動かして注記の文字の位置を決め、クリックしてください</translation>
+    </message>
+    <message>
+        <source>Abc</source>
+        <translation>Abc</translation>
+    </message>
+    <message>
+        <source>Note created - pick the next point or press Esc</source>
+        <translation>注記を作成しました - 次の点を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Pick a face for the surface roughness annotation</source>
+        <translation>表面粗さ記号を付ける面を選んでください</translation>
+    </message>
+    <message>
+        <source>Could not determine a point on this face</source>
+        <translation>この面の上の点を決められませんでした</translation>
+    </message>
+    <message>
+        <source>Surface roughness updated - pick another face or press Esc</source>
+        <translation>表面粗さを更新しました - 別の面を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Could not update the surface roughness annotation</source>
+        <translation>表面粗さ記号を更新できませんでした</translation>
+    </message>
+    <message>
+        <source>Surface roughness unchanged - pick another face or press Esc</source>
+        <translation>表面粗さは変わっていません - 別の面を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Move the cursor to place the roughness label, then click</source>
+        <translation>カーソルを動かして粗さ記号の位置を決め、クリックしてください</translation>
+    </message>
+    <message>
+        <source>Surface roughness canceled - pick a face</source>
+        <translation>表面粗さを取り消しました - 面を選んでください</translation>
+    </message>
+    <message>
+        <source>Surface roughness created - pick the next face or press Esc</source>
+        <translation>表面粗さを作成しました - 次の面を選ぶか Esc を押してください</translation>
+    </message>
+    <message>
+        <source>Could not reload the rendered image from %1</source>
+        <translation>描いた画像を %1 から読み直せませんでした</translation>
+    </message>
+    <message>
+        <source>Could not save the annotated image to %1</source>
+        <translation>注記付きの画像を %1 に保存できませんでした</translation>
+    </message>
+    <message>
+        <source>Base part set — pick the next part to place.</source>
+        <translation>基準部品を決めました — 次に配置する部品を選んでください。</translation>
+    </message>
+    <message>
+        <source>Part already placed — pick an unplaced part.</source>
+        <translation>この部品は配置済みです — 未配置の部品を選んでください。</translation>
+    </message>
+    <message>
+        <source>No planar contact with placed parts — Enter places it as a new base, Esc skips.</source>
+        <translation>配置済みの部品と平面で接していません — Enter で新しい基準として配置、Esc でスキップします。</translation>
+    </message>
+    <message>
+        <source>Contact with &quot;%1&quot; — Enter places %2 dimension(s), Esc skips.</source>
+        <translation>「%1」と接しています — Enter で %2 個の寸法を配置、Esc でスキップします。</translation>
+    </message>
+    <message>
+        <source>Surface roughness %1 could not be shown</source>
+        <translation>表面粗さ %1 を表示できませんでした</translation>
+    </message>
+    <message>
+        <source>A .%1 file cannot hold a %2 drawing</source>
+        <translation>.%1 ファイルには %2 図面を保存できません</translation>
+    </message>
+    <message>
+        <source>Surface roughness records are invalid</source>
+        <translation>表面粗さの記録が正しくありません</translation>
+    </message>
 </context>
 <context>
     <name>SurfaceRoughnessDialog</name>
@@ -1891,6 +2554,149 @@ Close anyway?</source>
     </message>
 </context>
 <context>
+    <name>TitleBlockFieldDialog</name>
+    <message>
+        <source>Add Title Block Field</source>
+        <translation>表題欄フィールドを追加</translation>
+    </message>
+    <message>
+        <source>Edit Title Block Field</source>
+        <translation>表題欄フィールドを編集</translation>
+    </message>
+    <message>
+        <source>e.g. drawing_no</source>
+        <translation>例: drawing_no</translation>
+    </message>
+    <message>
+        <source>e.g. Drawing Number</source>
+        <translation>例: 図面番号</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation>文字</translation>
+    </message>
+    <message>
+        <source>Number</source>
+        <translation>数値</translation>
+    </message>
+    <message>
+        <source>Date</source>
+        <translation>日付</translation>
+    </message>
+    <message>
+        <source>Multiline</source>
+        <translation>複数行</translation>
+    </message>
+    <message>
+        <source>Default value when empty</source>
+        <translation>空のときの既定値</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左</translation>
+    </message>
+    <message>
+        <source>Center</source>
+        <translation>中央</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>右</translation>
+    </message>
+    <message>
+        <source>Lock position (cannot move in edit-values mode)</source>
+        <translation>位置を固定 (値の編集モードでは動かせません)</translation>
+    </message>
+    <message>
+        <source>ID:</source>
+        <translation>ID:</translation>
+    </message>
+    <message>
+        <source>Label:</source>
+        <translation>ラベル:</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>種類:</translation>
+    </message>
+    <message>
+        <source>Default:</source>
+        <translation>既定値:</translation>
+    </message>
+    <message>
+        <source>X:</source>
+        <translation>X:</translation>
+    </message>
+    <message>
+        <source>Y:</source>
+        <translation>Y:</translation>
+    </message>
+    <message>
+        <source>Width:</source>
+        <translation>幅:</translation>
+    </message>
+    <message>
+        <source>Height:</source>
+        <translation>高さ:</translation>
+    </message>
+    <message>
+        <source>Font Size:</source>
+        <translation>文字の大きさ:</translation>
+    </message>
+    <message>
+        <source>Align:</source>
+        <translation>揃え:</translation>
+    </message>
+</context>
+<context>
+    <name>TitleBlockTemplateDialog</name>
+    <message>
+        <source>Choose Title Block Template</source>
+        <translation>表題欄テンプレートを選ぶ</translation>
+    </message>
+    <message>
+        <source>Select a template to preview</source>
+        <translation>プレビューするテンプレートを選んでください</translation>
+    </message>
+    <message>
+        <source>Available templates:</source>
+        <translation>使えるテンプレート:</translation>
+    </message>
+    <message>
+        <source>Error: %1</source>
+        <translation>エラー: %1</translation>
+    </message>
+    <message>
+        <source>Paper: %1 %2</source>
+        <translation>用紙: %1 %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n field(s)</source>
+        <translation>
+            <numerusform>%n 個のフィールド</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TitleBlockValuesDialog</name>
+    <message>
+        <source>Title Block Values</source>
+        <translation>表題欄の値</translation>
+    </message>
+    <message>
+        <source>Field</source>
+        <translation>フィールド</translation>
+    </message>
+    <message>
+        <source>Value</source>
+        <translation>値</translation>
+    </message>
+    <message>
+        <source>Title block values for %1</source>
+        <translation>%1 の表題欄の値</translation>
+    </message>
+</context>
+<context>
     <name>ToastWidget</name>
     <message>
         <source>… %1 of %2 lines not shown</source>
@@ -2003,53 +2809,14 @@ Close anyway?</source>
     </message>
 </context>
 <context>
-    <name>QWidget</name>
-    <message>
-        <source>Choose Coordinate X, Y or Z from the Measure menu</source>
-        <translation>計測メニューから「座標 X」「座標 Y」「座標 Z」のいずれかを選んでください</translation>
-    </message>
-    <message>
-        <source>Front</source>
-        <translation>正面</translation>
-    </message>
-    <message>
-        <source>Top</source>
-        <translation>上面</translation>
-    </message>
-    <message>
-        <source>Right</source>
-        <translation>右側面</translation>
-    </message>
-    <message>
-        <source>Axonometric</source>
-        <translation>等角投影</translation>
-    </message>
-    <message>
-        <source>Custom</source>
-        <translation>カスタム</translation>
-    </message>
-    <message>
-        <source>Part %1 could not be shown: %2</source>
-        <translation>部品 %1 を表示できませんでした: %2</translation>
-    </message>
-    <message>
-        <source>The 3D view could not be updated: %1</source>
-        <translation>3D ビューを更新できませんでした: %1</translation>
-    </message>
-    <message>
-        <source>The 3D view could not be drawn: %1</source>
-        <translation>3D ビューを描画できませんでした: %1</translation>
-    </message>
-    <message>
-        <source>The 3D view could not be started: %1</source>
-        <translation>3D ビューを開始できませんでした: %1</translation>
-    </message>
-</context>
-<context>
     <name>velto::ModelSession</name>
     <message>
         <source>The model could not be loaded: %1</source>
         <translation>モデルを読み込めませんでした: %1</translation>
+    </message>
+    <message>
+        <source>The annotations could not be re-attached: %1</source>
+        <translation>注記を付け直せませんでした: %1</translation>
     </message>
 </context>
 </TS>

@@ -4,13 +4,17 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <deque>
 #include <functional>
@@ -187,6 +191,23 @@ bool answerDialog(const std::function<void()>& action, const std::function<void(
     action();
     poll.stop();
     return seen;
+}
+
+// Answers a save dialog with `path` as a user does: typed into the dialog's
+// name box, then accepted. QFileDialog::selectFile leaves the name box alone
+// once it has the keyboard focus, so whether it took the path depended on
+// when the answer came; typing does not.
+inline void acceptSavePath(QFileDialog* dialog, const QString& path)
+{
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) {
+        ADD_FAILURE() << "the save dialog has no name box";
+        dialog->reject();
+        return;
+    }
+    name->setText(path);
+    // The dialog's own accept checks the name; it is protected.
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 // The OK button of a dialog's button box.

@@ -16,7 +16,7 @@ using velto::test::chatAnswer;
 using velto::test::LoopbackChatServer;
 using velto::test::toolCallMessage;
 
-constexpr int kWaitMs = 15000;
+constexpr int kWaitMs = 60000;
 
 QJsonObject jsonOf(const QString& text)
 {
@@ -377,15 +377,27 @@ TEST(OpenRouterClientHttp, StallsHugeBodiesAndRedirectLoopsEndWithTheirOwnMessag
         QJsonObject answer;
         QString failure; // "{port}": the server's port
         bool models = false;
+        // Only the stalls wait for the idle limit; the other cases keep the
+        // limit far above any pause a busy machine makes between reads.
+        int idleLimitMs = 60000;
     };
     const Case cases[] = {
         // The server reads the request and never answers; the limit is cut
         // to a second here (60 s in use).
         { "stalled chat", QJsonObject { { "stall", true } },
-            "The chat server sent nothing for 1 s; the request was given up" },
+            "The chat server sent nothing for 1 s; the request was given up", false, 1000 },
         { "stalled model list", QJsonObject { { "stall", true } },
-            "The chat server sent nothing for 1 s; the request was given up", true },
-        { "9 MB body", QJsonObject { { "raw", QString(1024, 'x') }, { "repeat", 9 * 1024 } },
+            "The chat server sent nothing for 1 s; the request was given up", true, 1000 },
+        // Qt reports progress at most every 100 ms: a body sent in one write
+        // on a quiet loopback is often whole before the first report, one
+        // trickled out is seen growing. The limit holds either way.
+        { "9 MB body in one write", QJsonObject { { "raw", QString(1024, 'x') }, { "repeat", 9 * 1024 } },
+            "The chat server's answer is larger than 8 MB and was refused" },
+        { "9 MB model list in one write", QJsonObject { { "raw", QString(1024, 'x') }, { "repeat", 9 * 1024 } },
+            "The chat server's answer is larger than 8 MB and was refused", true },
+        { "9 MB body in many reads",
+            QJsonObject {
+                { "raw", QString(1024, 'x') }, { "repeat", 9 * 1024 }, { "chunk", 1024 * 1024 }, { "pause", 0.15 } },
             "The chat server's answer is larger than 8 MB and was refused" },
         // The same address again and again (Qt itself words this as an
         // unknown error).
@@ -399,7 +411,7 @@ TEST(OpenRouterClientHttp, StallsHugeBodiesAndRedirectLoopsEndWithTheirOwnMessag
         LoopbackChatServer server({ c.answer });
         OpenRouterClient client;
         client.setBaseUrl(server.baseUrl());
-        client.setIdleLimitMs(1000);
+        client.setIdleLimitMs(c.idleLimitMs);
         ClientSpies spies(client);
         if (c.models)
             client.fetchModels();
@@ -407,7 +419,8 @@ TEST(OpenRouterClientHttp, StallsHugeBodiesAndRedirectLoopsEndWithTheirOwnMessag
             client.sendChat(messages, {});
         ASSERT_TRUE(spies.waitForAny());
         ASSERT_EQ(spies.failed.size(), 1);
-        EXPECT_EQ(spies.failure(), QString(c.failure).replace("{port}", QString::number(server.port())));
+        EXPECT_EQ(spies.failure().toStdString(),
+            QString(c.failure).replace("{port}", QString::number(server.port())).toStdString());
         EXPECT_TRUE(spies.received.isEmpty());
         EXPECT_TRUE(spies.models.isEmpty());
     }

@@ -141,10 +141,36 @@ TEST(TextDialog, ColourPickerChoiceShowsAtOnceAndCancelKeepsTheColour)
     EXPECT_EQ(f.color->text(), QStringLiteral("#c01020"));
 }
 
-TEST(TextDialog, Screenshots)
+// What the dialog shows, read off its picture: the typed text, and the
+// chosen colour filling the swatch beside its name. The pictures are kept
+// for a person to look at when VELTO_SCREENSHOT_DIR is set.
+TEST(TextDialog, ItsPictureShowsTheTextAndTheChosenColour)
 {
-    TextDialog filled(QStringLiteral("DETAIL B  SCALE 2:1"), props(5.0, 0.35, QColor(0x1f, 0x5f, 0xbf)));
+    const QColor blue(0x1f, 0x5f, 0xbf);
+    TextDialog filled(QStringLiteral("DETAIL B  SCALE 2:1"), props(5.0, 0.35, blue));
+    filled.show();
+    QApplication::processEvents();
+    const Fields f(filled);
+    EXPECT_EQ(f.text->text().toStdString(), "DETAIL B  SCALE 2:1");
+    EXPECT_EQ(f.color->text().toStdString(), "#1f5fbf");
+    EXPECT_TRUE(f.ok->isEnabled());
+
+    // The swatch is a 24 x 24 square inside the colour button; at least its
+    // inner 20 x 20 shows the colour itself.
+    const QImage picture = filled.grab().toImage();
+    const QRect button(f.color->mapTo(&filled, QPoint(0, 0)), f.color->size());
+    int swatchPixels = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            swatchPixels += QColor(picture.pixel(x, y)) == blue ? 1 : 0;
+    EXPECT_GE(swatchPixels, 20 * 20) << "swatch pixels: " << swatchPixels;
     velto::test::saveScreenshot(filled, QStringLiteral("text-dialog-filled"));
+
     TextDialog empty(QString(), props(3.5, 0.25, Qt::black));
+    empty.show();
+    QApplication::processEvents();
+    const Fields e(empty);
+    EXPECT_FALSE(e.ok->isEnabled());
+    EXPECT_EQ(e.color->text().toStdString(), "#000000");
     velto::test::saveScreenshot(empty, QStringLiteral("text-dialog-empty"));
 }

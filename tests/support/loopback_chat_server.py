@@ -7,7 +7,9 @@ The script is a JSON array of answers served in order, one per request; the
 last one repeats once the list runs out. An answer is an object with
 "status" (default 200), either "body" (sent as JSON), "raw" (sent as
 text, repeated "repeat" times when given) or "stall": true (the request is
-read and never answered), and optional "headers". "{port}" in a header value
+read and never answered), and optional "headers". With "chunk" (bytes) and
+"pause" (seconds) the body goes out in pieces of that size with that pause
+between them, so the client reads it in many reads. "{port}" in a header value
 becomes the server's own port. Every request is appended to the log as one
 JSON line with its method, path, lower-cased headers, body text and the
 time it arrived (seconds since the epoch). The
@@ -98,7 +100,15 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header(name, value.replace("{port}", port))
         self.end_headers()
         try:
-            self.wfile.write(payload)
+            chunk = entry.get("chunk")
+            if chunk:
+                for start in range(0, len(payload), chunk):
+                    if start:
+                        time.sleep(entry.get("pause", 0))
+                    self.wfile.write(payload[start:start + chunk])
+                    self.wfile.flush()
+            else:
+                self.wfile.write(payload)
         except (BrokenPipeError, ConnectionResetError):
             pass  # the client gave the answer up, as it may
 

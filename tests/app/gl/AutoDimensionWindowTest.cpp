@@ -45,8 +45,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 using velto::test::tempPath;
 
@@ -363,6 +365,7 @@ struct FileRun {
     QString replies;
     QString validation;
     int dimensions = 0;
+    std::vector<double> values; // the records' model values, ascending
 };
 
 FileRun runOnFile(const QString& original, const QString& screenshotDir)
@@ -391,6 +394,9 @@ FileRun runOnFile(const QString& original, const QString& screenshotDir)
     run.replies = window->toastWidget()->message();
     run.validation = window->viewerWidget()->runCommand(QStringLiteral("dimension validate"));
     run.dimensions = static_cast<int>(window->viewerWidget()->dimensionRecords().size());
+    for (const velto::DimensionRecord& record : window->viewerWidget()->dimensionRecords())
+        run.values.push_back(record.modelValue);
+    std::sort(run.values.begin(), run.values.end());
     if (!screenshotDir.isEmpty()) {
         QTest::qWait(300);
         window->screen()->grabWindow(0).save(QDir(screenshotDir).filePath(stem + "-model.png"));
@@ -416,6 +422,21 @@ TEST(AutoDimensionWindow, ARealFileIsDimensionedWholeAndValidates)
         EXPECT_GT(run.dimensions, 0);
         const QJsonObject validation = QJsonDocument::fromJson(run.validation.toUtf8()).object();
         EXPECT_FALSE(validation.isEmpty()) << run.validation.toStdString();
+        if (reportDir.isEmpty()) {
+            // An L 40 x 40 x 4 section 50 long: both legs, the wall and the
+            // length, and nothing the audit still asks for.
+            const std::vector<double> expected { 4.0, 40.0, 40.0, 50.0 };
+            ASSERT_EQ(run.values.size(), expected.size());
+            for (std::size_t i = 0; i < expected.size(); ++i)
+                EXPECT_NEAR(run.values[i], expected[i], 1e-6) << i;
+            EXPECT_TRUE(validation.value("complete").toBool()) << run.validation.toStdString();
+            EXPECT_TRUE(validation.value("missing").toArray().isEmpty()) << run.validation.toStdString();
+            EXPECT_TRUE(validation.value("redundant").toArray().isEmpty()) << run.validation.toStdString();
+            const QJsonObject angle = validation.value("features").toArray().at(0).toObject();
+            EXPECT_EQ(angle.value("kind").toString().toStdString(), "angle");
+            for (const char* key : { "legA", "legB", "thickness", "length" })
+                EXPECT_EQ(angle.value(key).toString().toStdString(), "ok") << key;
+        }
         report += QStringLiteral("## %1\n%2 dimensions\n### replies\n%3\n### dimension validate\n%4\n\n")
                       .arg(QFileInfo(path).fileName())
                       .arg(run.dimensions)

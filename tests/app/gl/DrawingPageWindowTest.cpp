@@ -47,6 +47,7 @@ using velto::test::tempPath;
 
 namespace {
 
+using velto::test::acceptSavePath;
 using velto::test::answerDialog;
 using velto::test::okOf;
 using velto::test::shownWindow;
@@ -74,9 +75,7 @@ bool exportTo(MainWindow& window, bool dxf, const QString& path)
     return answerDialog<QFileDialog>([&] { window.exportDrawing(dxf); },
         [&](QFileDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Export 2D Drawing"));
-            dialog->selectFile(path);
-            // The file dialog's own accept checks the name; it is protected.
-            static_cast<QDialog*>(dialog)->accept();
+            acceptSavePath(dialog, path);
         });
 }
 

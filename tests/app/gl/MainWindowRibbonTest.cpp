@@ -19,6 +19,7 @@
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
@@ -384,8 +385,7 @@ TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
     closer.answer = [&path](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        dialog->selectFile(path);
-        QMetaObject::invokeMethod(dialog, "accept");
+        velto::test::acceptSavePath(dialog, path);
     };
     closer.arm();
     click(*window, "d-csv");

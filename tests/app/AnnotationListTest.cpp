@@ -9,12 +9,18 @@
 #include "tests/app/ModalScript.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "core/StepReader.h"
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTreeWidget>
+
+#include <BRepPrimAPI_MakeBox.hxx>
 
 #include <gtest/gtest.h>
 
@@ -483,15 +489,38 @@ TEST_F(AnnotationList, GroupCommands)
     EXPECT_EQ(status(), QStringLiteral("The id \"0123 abc\" holds blanks and cannot be used in a group command"));
     EXPECT_EQ(service().records().size(), 3u);
 
-    // The typed vertex goes into the line as typed; the reply says why it
-    // failed here (these ticks have no model).
-    select({ kP2 });
+    // The typed vertex goes into the line trimmed and becomes the new tick:
+    // on a 20 x 10 x 5 block, a progressive group gains one tick, which
+    // refers to the typed vertex.
+    const QString path = tempPath(QStringLiteral("tick-block.step"));
+    ASSERT_TRUE(writeNamedPartsStep(path, { { "Block", BRepPrimAPI_MakeBox(20, 10, 5).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int shown = 0;
+    ASSERT_TRUE(view().displayModel(read, error, shown)) << error.toStdString();
+    const QString made = view().runCommand(QStringLiteral("dimension group progressive x V1 V2 V3 V4 V5 V6 V8"));
+    const auto members = [this] {
+        std::vector<DimensionRecord> found;
+        for (const DimensionRecord& record : service().records())
+            if (record.groupType == DimensionGroupType::Progressive)
+                found.push_back(record);
+        return found;
+    };
+    const std::size_t before = members().size();
+    ASSERT_GT(before, 0u) << made.toStdString();
+    window->rebuildAnnotationTree();
+    select({ members().front().id });
     QString label;
     ModalScript tick;
     tick.then(answerText(QStringLiteral(" V7 "), &label));
     ASSERT_TRUE(choose("Add Progressive Tick...", std::move(tick)));
     EXPECT_EQ(label, QStringLiteral("Add Progressive Tick | Vertex ID:"));
-    EXPECT_EQ(status(), view().runCommand(QStringLiteral("dimension group append 0123 V7")));
+    ASSERT_EQ(members().size(), before + 1) << status().toStdString();
+    QStringList references;
+    const std::vector<DimensionRecord> grown = members();
+    for (const velto::GeometryReference& reference : grown.back().references)
+        references << reference.id;
+    EXPECT_TRUE(references.join(' ').endsWith(QStringLiteral("/V7"))) << references.join(' ').toStdString();
 }
 
 // Reference numbers 1 and 2 reach the view as 0 and 1; a failure is the

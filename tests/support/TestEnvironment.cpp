@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <memory>
 #include <string>
 #include <thread>
@@ -34,8 +36,16 @@ namespace {
 std::unique_ptr<QTemporaryDir> gTestDir;
 
 // CTest runs a whole program as one test and prints only failing cases, so a
-// case that hangs or crashes the process must name itself.
+// case that hangs or crashes the process must name itself. A hang is a case
+// past the time limit whose process has stopped working (a dialog nobody
+// answers, a lost wake-up); a case that is only slow because the machine is
+// busy keeps using the processor and goes on, up to the hard limit.
 constexpr std::chrono::seconds kCaseTimeLimit(600);
+constexpr std::chrono::seconds kCaseHardLimit(1800);
+// Working, even on a machine four times oversubscribed, is several processor
+// seconds a minute; waiting on timers and sockets is a small fraction of one.
+constexpr int kIdleWindowSeconds = 60;
+constexpr double kIdleCpuSeconds = 2.0;
 
 // Atomics and fixed storage only: the watch thread and the sanitizers' crash
 // callback read them at any time, also while the program exits.
@@ -60,14 +70,36 @@ void printCaseName(const char* what)
     printCaseName("CRASHED");
 }
 
+double processCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 [[noreturn]] void watchCaseTimes()
 {
+    // The process's processor time at each of the last seconds.
+    std::deque<double> cpuSamples;
     for (;;) {
         std::this_thread::sleep_for(std::chrono::seconds(1));
+        cpuSamples.push_back(processCpuSeconds());
+        if (cpuSamples.size() > kIdleWindowSeconds + 1)
+            cpuSamples.pop_front();
         const std::int64_t start = gCaseStartSeconds.load();
-        if (start >= 0 && steadySeconds() - start > kCaseTimeLimit.count()) {
+        if (start < 0)
+            continue;
+        const std::int64_t ran = steadySeconds() - start;
+        const bool full = cpuSamples.size() == kIdleWindowSeconds + 1;
+        const bool idle = full && cpuSamples.back() - cpuSamples.front() < kIdleCpuSeconds;
+        if (ran > kCaseHardLimit.count() || (ran > kCaseTimeLimit.count() && idle)) {
             printCaseName("TIMEOUT");
-            std::fprintf(stderr, "the case ran for more than %lld s\n", static_cast<long long>(kCaseTimeLimit.count()));
+            if (idle)
+                std::fprintf(stderr, "the case ran for more than %lld s and did nothing for the last %d s\n",
+                    static_cast<long long>(kCaseTimeLimit.count()), kIdleWindowSeconds);
+            else
+                std::fprintf(
+                    stderr, "the case ran for more than %lld s\n", static_cast<long long>(kCaseHardLimit.count()));
             std::fflush(stderr);
             std::_Exit(124);
         }

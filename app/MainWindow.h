@@ -310,7 +310,7 @@ private:
     void chooseDetailLevel(const QString& id, int level);
     void promptProgressiveDimension();
     void refreshRecognition();
-    void exportDimensions(const QString& filter, const QString& lineTemplate);
+    void exportDimensions(const QString& filter, const QString& format);
     void setAllPartsVisible(bool visible);
     void showComponentsMenu(const QPoint& globalPos);
     void editHoleRules();

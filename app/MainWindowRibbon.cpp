@@ -162,11 +162,11 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
 
         { QStringLiteral("d-json"),
             [](MainWindow& w, const QString&, bool) {
-                w.exportDimensions(tr("JSON files (*.json)"), QStringLiteral("dimension export json %1"));
+                w.exportDimensions(tr("JSON files (*.json)"), QStringLiteral("json"));
             } },
         { QStringLiteral("d-csv"),
             [](MainWindow& w, const QString&, bool) {
-                w.exportDimensions(tr("CSV files (*.csv)"), QStringLiteral("dimension export csv %1"));
+                w.exportDimensions(tr("CSV files (*.csv)"), QStringLiteral("csv"));
             } },
         { QStringLiteral("d-clear"),
             [](MainWindow& w, const QString&, bool) {
@@ -273,12 +273,17 @@ void MainWindow::refreshRecognition()
     showToast(tr("Shape recognition refreshed"));
 }
 
-void MainWindow::exportDimensions(const QString& filter, const QString& lineTemplate)
+void MainWindow::exportDimensions(const QString& filter, const QString& format)
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr("Export Dimensions"), QString(), filter);
+    QString path = QFileDialog::getSaveFileName(this, tr("Export Dimensions"), QString(), filter);
     if (path.isEmpty())
         return;
-    runConsoleLine(lineTemplate.arg(path));
+    // The dialog may hand back a name without the format's suffix, which
+    // the export refuses.
+    const QString suffix = QLatin1Char('.') + format;
+    if (!path.endsWith(suffix, Qt::CaseInsensitive))
+        path += suffix;
+    runConsoleLine(QStringLiteral("dimension export %1 %2").arg(format, path));
 }
 
 void MainWindow::setAllPartsVisible(bool visible)

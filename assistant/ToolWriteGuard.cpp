@@ -1,5 +1,8 @@
 #include "assistant/ToolWriteGuard.h"
 
+#include "assistant/ToolLines.h"
+#include "console/CommandInterpreter.h"
+
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QStringList>
@@ -68,7 +71,9 @@ QString refusedConsoleWrite(const QString& line)
     // before anything is written.
     if (suffixes.isEmpty())
         return {};
-    return refusedPath(words.mid(3).join(QLatin1Char(' ')), suffixes, format.toUpper());
+    // The path exactly as the interpreter will write it, blanks and tabs
+    // inside it kept: a path folded here would judge another file.
+    return refusedPath(CommandInterpreter::lineFromWord(line, 3), suffixes, format.toUpper());
 }
 
 QString refusedToolWrite(const QString& toolName, const QJsonObject& arguments)
@@ -83,15 +88,10 @@ QString refusedToolWrite(const QString& toolName, const QJsonObject& arguments)
             { QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("bmp") },
             QStringLiteral("screenshot"));
     }
-    if (toolName == QLatin1String("export_dimensions")) {
-        QString format = text("format");
-        format.remove(QLatin1Char(' '));
-        return refusedConsoleWrite(QStringLiteral("dimension export %1 %2").arg(format.trimmed(), text("path")));
-    }
-    if (toolName == QLatin1String("run_command"))
-        return refusedConsoleWrite(text("line"));
-    if (toolName == QLatin1String("update_dimension"))
-        return refusedConsoleWrite(text("command"));
+    // The very line the executor will run.
+    if (toolName == QLatin1String("export_dimensions") || toolName == QLatin1String("run_command")
+        || toolName == QLatin1String("update_dimension"))
+        return refusedConsoleWrite(buildToolLine(toolName, arguments).line);
     if (toolName == QLatin1String("create_dimensions")) {
         for (const QJsonValue& command : arguments.value(QLatin1String("commands")).toArray()) {
             const QString refused = refusedConsoleWrite(command.toString());

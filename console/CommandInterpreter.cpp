@@ -111,20 +111,25 @@ QString CommandInterpreter::execute(const QString& line)
 
 QString CommandInterpreter::textFromWord(qsizetype index) const
 {
+    return lineFromWord(currentLine, index);
+}
+
+QString CommandInterpreter::lineFromWord(const QString& line, qsizetype index)
+{
     qsizetype at = 0;
-    const qsizetype size = currentLine.size();
+    const qsizetype size = line.size();
     for (qsizetype word = 0; word <= index; ++word) {
-        while (at < size && currentLine.at(at).isSpace())
+        while (at < size && line.at(at).isSpace())
             ++at;
         if (word == index)
             break;
-        while (at < size && !currentLine.at(at).isSpace())
+        while (at < size && !line.at(at).isSpace())
             ++at;
     }
     qsizetype end = size;
-    while (end > at && currentLine.at(end - 1).isSpace())
+    while (end > at && line.at(end - 1).isSpace())
         --end;
-    return currentLine.mid(at, end - at);
+    return line.mid(at, end - at);
 }
 
 bool CommandInterpreter::isOneWord(const QString& text)

@@ -75,6 +75,10 @@ public:
     // file can carry any text) would name something else.
     static bool isOneWord(const QString& text);
 
+    // `line` from word `index` (as execute() splits it) to its end, as
+    // typed: the path an export command writes, every blank kept.
+    static QString lineFromWord(const QString& line, qsizetype index);
+
     // Every user-visible message goes through the context "CommandInterpreter".
     static QString tr(const char* sourceText);
 

@@ -4,6 +4,7 @@
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
+#include "core/DimensionTextLimit.h"
 
 #include <cmath>
 
@@ -157,6 +158,15 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
     // Every other field edits a copy of the record's own style, which the
     // host stores as the record's override.
     velto::DimensionStyle style = selection.record->style;
+    // A text no drawing can show is refused before it reaches the record.
+    // (The symbol and the fit class are one word; the other texts run to the
+    // end of the line.)
+    static const QStringList lineTexts { QStringLiteral("prefix"), QStringLiteral("suffix"), QStringLiteral("above"),
+        QStringLiteral("below") };
+    const bool oneWordText = field == QLatin1String("symbol") || field == QLatin1String("tolclass");
+    if ((lineTexts.contains(field) && restOfLine.size() > velto::kMaxDimensionTextLength)
+        || (oneWordText && value.size() > velto::kMaxDimensionTextLength))
+        return fail(tr("A dimension text may hold at most %1 characters").arg(velto::kMaxDimensionTextLength));
     bool edited = true;
     bool flag = false;
     velto::DimensionUnit unit {};

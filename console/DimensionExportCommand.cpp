@@ -2,8 +2,8 @@
 
 #include "core/DimensionListExport.h"
 #include "core/DimensionService.h"
+#include "core/ExportFileWrite.h"
 #include "core/PartIndex.h"
-#include "core/WholeFileWrite.h"
 #include "sheet/export/DimensionDxfExport.h"
 
 #include <BRep_Builder.hxx>
@@ -11,11 +11,14 @@
 
 namespace {
 
-// The whole text or nothing: the old file stays when any byte is refused.
-QString writeTextAtomically(const QString& path, const QByteArray& content)
+// The whole text or nothing, by the export road: the old file stays when any
+// byte is refused, and a link in the target's place is replaced, not
+// followed.
+QString writeExport(const QString& path, const QString& format, const QByteArray& content)
 {
-    QString error;
-    return velto::writeWholeFile(path, content, error) ? QString() : error;
+    QString message;
+    const velto::ExportWrite written = velto::writeExportFile(path, format, content, message);
+    return written == velto::ExportWrite::Written ? QString() : velto::exportWriteFailure(written, path, message);
 }
 
 } // namespace
@@ -33,7 +36,7 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
     if (format != QLatin1String("dxf")) {
         const QString content
             = format == QLatin1String("json") ? velto::dimensionsToJson(records) : velto::dimensionsToCsv(records);
-        const QString error = writeTextAtomically(path, content.toUtf8());
+        const QString error = writeExport(path, format, content.toUtf8());
         if (!error.isEmpty())
             return fail(error);
         return tr("Exported %1 dimensions to %2").arg(QString::number(records.size()), path);

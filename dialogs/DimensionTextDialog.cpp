@@ -1,5 +1,6 @@
 #include "dialogs/DimensionTextDialog.h"
 
+#include "core/DimensionTextLimit.h"
 #include "core/DimensionValueText.h"
 #include "dialogs/TypedNumber.h"
 
@@ -203,6 +204,10 @@ DimensionTextDialog::DimensionTextDialog(const velto::DimensionRecord& record, Q
     };
     for (QLineEdit* edit : { m_prefix, m_value, m_fit, m_tolerance, m_suffix, m_below })
         connect(edit, &QLineEdit::textChanged, this, edited);
+    // Texts longer than a sheet can show are cut where they are typed or
+    // pasted, as the console refuses them.
+    for (QLineEdit* edit : { m_prefix, m_value, m_fit, m_suffix, m_below })
+        edit->setMaxLength(static_cast<int>(velto::kMaxDimensionTextLength));
     connect(m_quantity, &QSpinBox::valueChanged, this, edited);
     connect(m_symbol, &QComboBox::editTextChanged, this, edited);
     connect(m_computeFit, &QToolButton::clicked, this, [this] { applyToleranceClass(); });

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "core/DimensionTextLimit.h"
 #include "core/RecordUuid.h"
 #include "core/WholeFileWrite.h"
 #include "project/DatumRecordJson.h"
@@ -152,6 +153,22 @@ template <typename Record> void renumberRepeatedIds(std::vector<Record>& records
                      .arg(*found + 1)
                      .arg(records[i].id);
     }
+}
+
+// No drawing can show a dimension text of megabytes, and laying one out
+// stalls every export: such texts are cut to the limit, and the load says so.
+void cutOverlongTexts(ProjectData& out)
+{
+    const auto note = [&out](const QString& owner, const QStringList& cut) {
+        if (!cut.isEmpty())
+            out.loadNotes << QStringLiteral("%1: text cut to %2 characters (%3)")
+                                 .arg(owner)
+                                 .arg(kMaxDimensionTextLength)
+                                 .arg(cut.join(QStringLiteral(", ")));
+    };
+    note(QStringLiteral("The global dimension style"), cutDimensionTexts(out.globalStyle));
+    for (std::size_t i = 0; i < out.dimensions.size(); ++i)
+        note(QStringLiteral("Dimension %1").arg(i + 1), cutDimensionTexts(out.dimensions[i].style));
 }
 
 template <typename Record, bool (*Reader)(const QJsonObject&, Record&, QString*)>
@@ -352,6 +369,7 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
         return false;
     renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
+    cutOverlongTexts(out);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
     out.drawingSketch = readSketchEntities(root.value(QLatin1String("drawingSketch")).toObject());

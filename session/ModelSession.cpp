@@ -334,7 +334,23 @@ bool ModelSession::runMeasureBatch(const QStringList& lines, QStringList& replie
             makeDueFrames();
     }
     replies.clear();
-    return m_interpreter->runMeasureBatch(lines, replies, error);
+    // The window rebuilds its annotation list on every notice: once per
+    // batch, not once per dimension.
+    m_holdDimensionNotices = true;
+    m_dimensionNoticeHeld = false;
+    bool ran = false;
+    try {
+        ran = m_interpreter->runMeasureBatch(lines, replies, error);
+    } catch (...) {
+        m_holdDimensionNotices = false;
+        throw;
+    }
+    m_holdDimensionNotices = false;
+    if (m_dimensionNoticeHeld) {
+        m_dimensionNoticeHeld = false;
+        notifyDimensionsChanged();
+    }
+    return ran;
 }
 
 QString ModelSession::renderPlannedDimensions(const QJsonObject& plan)

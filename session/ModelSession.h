@@ -258,6 +258,9 @@ private:
     std::unique_ptr<CommandInterpreter> m_interpreter;
     ProjectionSettings m_projection;
     std::function<void()> m_dimensionsChanged;
+    // While a batch runs, the listeners hear of its changes once, at its end.
+    bool m_holdDimensionNotices = false;
+    bool m_dimensionNoticeHeld = false;
     std::function<void()> m_roughnessChanged;
     // The camera as the session keeps it when no display has one: the
     // axonometric start view, turned by the standard views and "view face".

@@ -84,6 +84,10 @@ bool ModelSession::refreshDimensionPresentations(QString* error)
 
 void ModelSession::notifyDimensionsChanged()
 {
+    if (m_holdDimensionNotices) {
+        m_dimensionNoticeHeld = true;
+        return;
+    }
     if (m_dimensionsChanged)
         m_dimensionsChanged();
 }
@@ -290,7 +294,8 @@ bool ModelSession::reattachReference(
 bool ModelSession::exportDrawing(const QString& path, bool dxf, QString& error)
 {
     // A DXF file named .pdf (or the other way round) opens in nothing the
-    // workshop has; a name that says neither is the caller's choice.
+    // workshop has; any other name that is not the format's the exporter
+    // itself refuses, before anything is written.
     const QString suffix = QFileInfo(path).suffix().toLower();
     const QString other = dxf ? QStringLiteral("pdf") : QStringLiteral("dxf");
     if (suffix == other) {

@@ -1,6 +1,9 @@
 #include "core/roughness/SurfaceRoughnessStore.h"
 
+#include "core/RecordUuid.h"
+
 #include <QCoreApplication>
+#include <QSet>
 #include <QUuid>
 
 #include <algorithm>
@@ -135,15 +138,21 @@ bool SurfaceRoughnessStore::remove(const std::vector<QString>& ids)
 bool SurfaceRoughnessStore::acceptableList(const std::vector<SurfaceRoughnessRecord>& records)
 {
     QString error;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        if (!validateSurfaceRoughness(records[i], error, true))
+    // "{a...}" and "a..." are one UUID; both in one list would make lookups
+    // by id ambiguous. Each id is seen once under the form that
+    // sameSurfaceRoughnessId compares: a saved list of thousands of labels
+    // is checked in one pass.
+    QSet<QString> seen;
+    seen.reserve(static_cast<qsizetype>(records.size()));
+    for (const SurfaceRoughnessRecord& record : records) {
+        if (!validateSurfaceRoughness(record, error, true))
             return false;
-        // "{a...}" and "a..." are one UUID; both in one list would make
-        // lookups by id ambiguous.
-        for (std::size_t j = 0; j < i; ++j) {
-            if (sameSurfaceRoughnessId(records[j].id, records[i].id))
-                return false;
-        }
+        const std::optional<QUuid> uuid = parseRecordUuid(record.id);
+        const QString key = uuid ? QStringLiteral("uuid:") + uuid->toString(QUuid::WithoutBraces)
+                                 : QStringLiteral("text:") + record.id;
+        if (seen.contains(key))
+            return false;
+        seen.insert(key);
     }
     return true;
 }

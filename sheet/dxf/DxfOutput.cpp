@@ -1,10 +1,10 @@
 #include "sheet/dxf/DxfOutput.h"
 
+#include "core/ExportFileWrite.h"
 #include "sheet/dxf/DxfText.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <dxflib/dl_writer_ascii.h>
 
@@ -566,39 +566,19 @@ QByteArray DxfOutput::finish()
 bool writeFileAtomically(const QString& path, const QByteArray& content, const QString& writeFailedMessage,
     const QString& replaceFailedMessage, QString* error)
 {
-    const auto fail = [error](const QString& message) {
-        if (error)
-            *error = message;
+    QString message;
+    const ExportWrite written = writeExportFile(path, QStringLiteral("dxf"), content, message);
+    if (written == ExportWrite::Written)
+        return true;
+    if (!error)
         return false;
-    };
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    if (!QFileInfo(folder).isDir())
-        return fail(QStringLiteral("Export folder does not exist: %1").arg(QDir::toNativeSeparators(folder)));
-    // A file its owner marked read-only stays as it is, also for a user whose
-    // rights would let the rename replace it.
-    if (target.exists()) {
-        if (target.isDir())
-            return fail(QStringLiteral("Export target is a folder: %1").arg(QDir::toNativeSeparators(path)));
-        if (!(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)))
-            return fail(QStringLiteral("Existing file %1 is not writable").arg(QDir::toNativeSeparators(path)));
-    }
-    // The save file creates its temporary file in the target's folder under
-    // an unpredictable name, exclusively, and renames it over the target only
-    // on commit.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    // The size check catches a short write that the buffered writer reports
-    // as complete (a full disk): committing it would replace a good file by
-    // a truncated one.
-    if (file.write(content) != content.size() || !file.flush() || file.size() != content.size()) {
-        file.cancelWriting();
-        return fail(writeFailedMessage);
-    }
-    if (!file.commit())
-        return fail(file.error() == QFileDevice::RenameError ? replaceFailedMessage : writeFailedMessage);
-    return true;
+    if (written == ExportWrite::WriteFailed)
+        *error = writeFailedMessage;
+    else if (written == ExportWrite::ReplaceFailed)
+        *error = replaceFailedMessage;
+    else
+        *error = exportWriteFailure(written, path, message);
+    return false;
 }
 
 } // namespace velto

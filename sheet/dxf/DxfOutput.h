@@ -149,11 +149,12 @@ private:
 // whose z axis is `normal` (unit length expected).
 DxfVector dxfOcsXAxis(const DxfVector& normal);
 
-// Writes `content` to `path` through a temporary file created in the target
-// folder, which replaces the target only when complete: a failure leaves an
-// existing file as it was. Messages: "Export folder does not exist: %1",
-// the file's own error when it cannot be opened, `writeFailedMessage` when
-// the data cannot be written, "Could not move DXF file to: %1"-like
+// Writes `content` to `path` by the export road (writeExportFile: a name
+// ending in .dxf, a regular file or a link in its place, replaced only when
+// the new file is complete). Messages: the refusal of a name or of what
+// stands in its place, "Export folder does not exist: %1", "Export target is
+// a folder: %1", "Existing file %1 is not writable", `writeFailedMessage`
+// when the data cannot be written, "Could not move DXF file to: %1"-like
 // `replaceFailedMessage` when the target cannot be replaced.
 bool writeFileAtomically(const QString& path, const QByteArray& content, const QString& writeFailedMessage,
     const QString& replaceFailedMessage, QString* error);

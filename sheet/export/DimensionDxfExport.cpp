@@ -2,6 +2,7 @@
 
 #include "core/AnalyticFit.h"
 #include "core/DimensionValueText.h"
+#include "core/ExportFileWrite.h"
 #include "core/GeometryTolerances.h"
 #include "core/SheetDimensionPrimitives.h"
 #include "sheet/dxf/DxfOutput.h"
@@ -190,6 +191,11 @@ QString dxfValueText(const DimensionRecord& record, const DxfExportOptions* opti
 bool exportDimensionsDxf(QString& error, const QString& path, const std::vector<DimensionRecord>& records,
     const TopoDS_Shape& shape, const DxfExportOptions& options, DimensionDxfExportStats* stats)
 {
+    // A name that is no DXF file, or a FIFO or device in its place, is
+    // refused before the model's edges are built.
+    error = refusedExportTarget(path, QStringLiteral("dxf"));
+    if (!error.isEmpty())
+        return false;
     DimensionDxfExportStats counts;
     DxfOutput out(dimensionDocumentSpec(options));
     DimensionDxfWriter writer(out, options);

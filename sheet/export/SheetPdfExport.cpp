@@ -1,11 +1,13 @@
 #include "sheet/export/SheetPdfExport.h"
 
+#include "core/ExportFileWrite.h"
 #include "core/GeometryTolerances.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/SheetTextWeight.h"
 #include "sheet/export/SheetExportCommon.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QLineF>
@@ -14,7 +16,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPdfWriter>
-#include <QSaveFile>
 
 #include <cmath>
 #include <tuple>
@@ -383,14 +384,18 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         return fail(QStringLiteral("Invalid paper size"));
 
     const QString cannotOpen = QStringLiteral("Could not open %1 for writing").arg(path);
+    // A name that is no PDF file, or a FIFO or device in its place, is
+    // refused before the page is drawn.
+    const QString refused = refusedExportTarget(path, QStringLiteral("pdf"));
+    if (!refused.isEmpty())
+        return fail(refused);
     const QFileInfo target(path);
-    if (!QFileInfo(target.absolutePath()).isDir() || target.isDir()
-        || (target.exists()
-            && !(target.permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther))))
+    if (!QFileInfo(target.absolutePath()).isDir())
         return fail(cannotOpen);
-    // The page goes to a temporary file in the target's folder that replaces
-    // the target only once the PDF is complete.
-    QSaveFile file(path);
+    // The page is drawn in memory and reaches the disk by the export road:
+    // a new file beside the target that replaces it only once complete.
+    QByteArray bytes;
+    QBuffer file(&bytes);
     if (!file.open(QIODevice::WriteOnly))
         return fail(cannotOpen);
 
@@ -404,10 +409,8 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         writer.setCreator(QStringLiteral("Velto"));
 
         QPainter painter;
-        if (!painter.begin(&writer)) {
-            file.cancelWriting();
+        if (!painter.begin(&writer))
             return fail(cannotOpen);
-        }
         const double e = writer.resolution() / 25.4;
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillRect(QRectF(0.0, 0.0, paper.width() * e, paper.height() * e), Qt::white);
@@ -430,19 +433,21 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         else if (titleBlock.showTitleBlock)
             paintStandardTitleBlock(painter, e, layout);
         paintSheetEntities(painter, e, sketchEntities, report);
-        if (!painter.end()) {
-            file.cancelWriting();
+        if (!painter.end())
             return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));
-        }
     }
-    // The PDF writer does not report a failed write: a short file here means
-    // the disk refused part of it, and committing would replace a good file.
-    if (!file.flush() || file.error() != QFileDevice::NoError || file.size() <= 0 || file.size() != file.pos()
-        || !file.commit()) {
-        file.cancelWriting();
+    file.close();
+    QString message;
+    switch (writeExportFile(path, QStringLiteral("pdf"), bytes, message)) {
+    case ExportWrite::Written:
+        return true;
+    case ExportWrite::Refused:
+        return fail(message);
+    case ExportWrite::WriteFailed:
         return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));
+    default:
+        return fail(cannotOpen);
     }
-    return true;
 }
 
 bool exportDrawingPdf(const DrawingReport& report, const QString& path, QString* error)

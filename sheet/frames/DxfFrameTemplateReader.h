@@ -25,8 +25,10 @@ struct DxfFrameReadOptions {
     // sheet together, and (four times as many) the block copies and entity
     // copies it may make while expanding references; past either the rest is
     // left out with a message. A small hostile file could otherwise ask for
-    // billions.
-    std::size_t maxEntities = 1000000;
+    // billions. A real frame (border, zones, title block, logo) holds a few
+    // thousand; every entity held is drawn at each repaint of the sheet, so
+    // the cap keeps the worst template a second's work.
+    std::size_t maxEntities = 20000;
 };
 
 struct DxfFrameReadResult {

@@ -116,13 +116,15 @@ std::vector<SketchEntity> FrameTemplateLibrary::loadTemplate(const DrawingSheet&
     const QSizeF size = sheet.size;
     const QString key = QStringLiteral("%1|%2x%3")
                             .arg(path, QString::number(size.width(), 'f', 3), QString::number(size.height(), 'f', 3));
-    const QDateTime modified = QFileInfo(path).lastModified();
+    const QFileInfo file(path);
+    const QDateTime modified = file.lastModified();
+    const qint64 fileSize = file.size();
     const auto cached = m_templateCache.constFind(key);
-    if (cached != m_templateCache.constEnd() && cached->modified == modified
+    if (cached != m_templateCache.constEnd() && cached->modified == modified && cached->fileSize == fileSize
         && fuzzyEqual(cached->sheetSize.width(), size.width())
         && fuzzyEqual(cached->sheetSize.height(), size.height())) {
         info.path = path;
-        info.loaded = true;
+        info.loaded = cached->loaded;
         info.messages = cached->messages;
         return cached->entities;
     }
@@ -137,13 +139,15 @@ std::vector<SketchEntity> FrameTemplateLibrary::loadTemplate(const DrawingSheet&
     info.path = path;
     if (!readDxfFrameTemplate(path, options, result, error)) {
         info.messages << error;
+        m_templateCache.insert(key, FrameTemplateCacheEntry { modified, fileSize, size, false, {}, info.messages });
         return {};
     }
     info.loaded = true;
     info.messages = result.messages;
     if (result.skippedCount > 0)
         info.messages << QStringLiteral("%1 unsupported DXF entities skipped").arg(result.skippedCount);
-    m_templateCache.insert(key, FrameTemplateCacheEntry { modified, size, result.entities, info.messages });
+    m_templateCache.insert(
+        key, FrameTemplateCacheEntry { modified, fileSize, size, true, result.entities, info.messages });
     return result.entities;
 }
 

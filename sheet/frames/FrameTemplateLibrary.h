@@ -15,7 +15,9 @@ namespace velto {
 
 struct FrameTemplateCacheEntry {
     QDateTime modified; // of the file when it was read
+    qint64 fileSize = -1; // of the file when it was read
     QSizeF sheetSize; // the entities were fitted to
+    bool loaded = false; // false: the read failed, and `messages` say why
     std::vector<SketchEntity> entities;
     QStringList messages;
 };
@@ -33,7 +35,9 @@ QStringList frameTemplateFolders();
 
 // Frame templates: one DXF file per paper (and optionally orientation) in a
 // "drawing-frames" folder, read fitted to the sheet and cached per file and
-// sheet size until the file changes. GUI thread only.
+// sheet size until the file changes (its time or its size), a failed read
+// too: the drawing page is regenerated often, and a template is read once
+// per change, not once per regeneration. GUI thread only.
 class FrameTemplateLibrary {
 public:
     FrameTemplateLibrary();

@@ -26,6 +26,8 @@ TEST(ToolWriteGuard, ExportsMustCarryTheirFormatsExtensionAndReplaceOnlyTheirOwn
     ASSERT_TRUE(QFile::link(dir + "/notes.txt", dir + "/sneaky.csv"));
     ASSERT_TRUE(QFile::link(dir + "/old.json", dir + "/alias.json"));
     ASSERT_TRUE(QFile::link(dir + "/missing.txt", dir + "/dangling.pdf"));
+    // Judged with its blanks folded, this name would be a new file.
+    ASSERT_TRUE(QFile::link(dir + "/notes.txt", dir + "/two  blanks.pdf"));
 
     struct Case {
         QString line;
@@ -50,6 +52,9 @@ TEST(ToolWriteGuard, ExportsMustCarryTheirFormatsExtensionAndReplaceOnlyTheirOwn
                 + "/folder.dxf, which is not a DXF file" },
         { "drawing export pdf " + dir + "/dangling.pdf",
             "Refused to write " + dir + "/dangling.pdf: it is a link to a missing file" },
+        { "drawing export pdf " + dir + "/two  blanks.pdf  ",
+            "Refused to write " + dir + "/two  blanks.pdf: it would replace " + dir
+                + "/notes.txt, which is not a PDF file" },
         // Lines that write nothing, or that the command refuses by itself.
         { "dimension export xml " + dir + "/notes.txt", "" },
         { "dimension export json", "" },
@@ -79,6 +84,14 @@ TEST(ToolWriteGuard, CoversTheToolsThatWrite)
         "create_dimensions", { { "commands", QJsonArray { "measure edge E1", QString("drawing export dxf " + bad) } } })
                      .isEmpty());
     EXPECT_EQ(velto::refusedToolWrite("measure_edge", { { "id", "E1" } }), "");
+
+    // The path as the command will write it, a tab in it kept.
+    const QString tabbed = dir + "/tab\tname.csv";
+    ASSERT_TRUE(QFile::link(bad, tabbed));
+    EXPECT_EQ(velto::refusedToolWrite("export_dimensions", { { "format", "csv" }, { "path", tabbed } }),
+        "Refused to write " + tabbed + ": it would replace " + bad + ", which is not a CSV file");
+    EXPECT_EQ(velto::refusedToolWrite("run_command", { { "line", QString("dimension export csv " + tabbed) } }),
+        "Refused to write " + tabbed + ": it would replace " + bad + ", which is not a CSV file");
 }
 
 } // namespace

@@ -202,6 +202,8 @@ std::vector<EditCase> editCases()
             style([](const velto::DimensionStyle& s) { EXPECT_TRUE(s.showUnitSuffix); }) },
         { "dimension set {sel} prefix 2 x", kOffset, "a7", updated(kOffset),
             style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.prefix, "2 x"); }) },
+        { "dimension set {sel} above " + QString(256, 'A'), kOffset, "a7", updated(kOffset),
+            style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.aboveText, QString(256, 'A')); }) },
         { "dimension set {sel} suffix TYP  (4)", kOffset, "a7", updated(kOffset),
             style([](const velto::DimensionStyle& s) { EXPECT_EQ(s.suffix, "TYP (4)"); }) },
         { "dimension set {sel} above 50%1 %2", kOffset, "a7", updated(kOffset),
@@ -408,6 +410,14 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension set 3f2a tolerance wide 1", "Invalid tolerance arguments" },
         { "dimension set 3f2a qty 0", "Quantity must be a positive integer" },
         { "dimension set 3f2a qty two", "Quantity must be a positive integer" },
+        // Texts longer than any sheet can show (257 characters; 256 pass).
+        { "dimension set 3f2a prefix " + QString(257, 'P'), "A dimension text may hold at most 256 characters" },
+        { "dimension set 3f2a suffix " + QString(200, 'S') + " " + QString(56, 'S'),
+            "A dimension text may hold at most 256 characters" },
+        { "dimension set 3f2a above " + QString(100000, 'A'), "A dimension text may hold at most 256 characters" },
+        { "dimension set 3f2a below " + QString(257, 'B'), "A dimension text may hold at most 256 characters" },
+        { "dimension set 3f2a symbol " + QString(257, 'R'), "A dimension text may hold at most 256 characters" },
+        { "dimension set 3f2a tolclass " + QString(257, 'H'), "A dimension text may hold at most 256 characters" },
         { "dimension convert 3f9c chord", "Use radius or diameter" },
         { "dimension convert 3f2a diameter", "Dimension was not changed" }, // not a radius
         { "dimension convert 3f9c radius", "Dimension was not changed" }, // already one

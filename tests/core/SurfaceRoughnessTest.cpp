@@ -352,6 +352,9 @@ TEST(SurfaceRoughnessStore, ReplaceAllIsOneStepAndRefusesBadListsWhole)
         { first, withId(second, kId1) },
         // The same UUID in braces and upper case is still the same id.
         { first, withId(second, QLatin1Char('{') + kId1.toUpper() + QLatin1Char('}')) },
+        // A repeat after another record, in the other written form.
+        { withId(first, QLatin1Char('{') + kId2 + QLatin1Char('}')), withId(second, kId1),
+            withId(raRecord(QStringLiteral("F3"), 1.6), kId2.toUpper()) },
         { first, withId(second, QStringLiteral("not-a-uuid")) },
         { first, withId(raRecord(QStringLiteral("F2"), 0.0), kId2) },
     };

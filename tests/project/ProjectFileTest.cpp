@@ -479,6 +479,36 @@ TEST(ProjectFile, AFullDiskDuringASmallSaveKeepsThePreviousFile)
     EXPECT_EQ(read.dimensions.size(), 3u);
 }
 
+// A dimension text of megabytes (a hand-edited or hostile file) would stall
+// every drawing and export: it is cut to 256 characters on reading, and the
+// reader says which texts of which record it cut.
+TEST(ProjectFile, OverlongDimensionTextsAreCutAndReported)
+{
+    Workspace w;
+    ProjectData content;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(2);
+    content.dimensions[1].style.prefix = QString(10 * 1024 * 1024, QLatin1Char('P'));
+    content.dimensions[1].style.aboveText = QString(257, QLatin1Char('A'));
+    content.dimensions[1].style.belowText = QString(256, QLatin1Char('B'));
+    // A character outside the basic plane at the cut is not split in two.
+    content.globalStyle.suffix = QString(255, QLatin1Char('S')) + QString::fromUcs4(U"\U0001F600");
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.dimensions.size(), 2u);
+    EXPECT_EQ(read.dimensions[1].style.prefix, QString(256, QLatin1Char('P')));
+    EXPECT_EQ(read.dimensions[1].style.aboveText, QString(256, QLatin1Char('A')));
+    EXPECT_EQ(read.dimensions[1].style.belowText, QString(256, QLatin1Char('B')));
+    EXPECT_EQ(read.globalStyle.suffix, QString(255, QLatin1Char('S')));
+    EXPECT_TRUE(sameDimension(read.dimensions[0], content.dimensions[0]));
+    EXPECT_EQ(read.loadNotes,
+        QStringList({ "The global dimension style: text cut to 256 characters (suffix)",
+            "Dimension 2: text cut to 256 characters (prefix, above text)" }));
+}
+
 // Two records with one id would both be hit by an edit or a deletion by id:
 // the later ones are given new ids, the first keeps its own, and the reader
 // says what it changed.

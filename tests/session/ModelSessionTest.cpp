@@ -168,6 +168,35 @@ TEST(ModelSession, AMeasurementThatCannotBeShownLeavesNoUndoStep)
     EXPECT_EQ(session.runCommand("undo"), "Nothing to undo");
 }
 
+// A batch of measurements is one change to the listeners (the window
+// rebuilds its annotation list on each notice): one notice when it
+// succeeds, one when a failing line takes the batch back.
+TEST(ModelSession, AMeasureBatchNotifiesOnce)
+{
+    velto::ModelSession session;
+    QString error;
+    ASSERT_TRUE(session.openStepFile(writePlateAndBlock("batch.step"), error)) << error.toStdString();
+    const QString length = edgeBetween(session.model().parts.front(), gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
+    int changes = 0;
+    session.setDimensionsChangedCallback([&] { ++changes; });
+    const QStringList lines(5, "measure edge " + length);
+    QStringList replies;
+    ASSERT_TRUE(session.runMeasureBatch(lines, replies, error)) << error.toStdString();
+    EXPECT_EQ(replies.size(), 5);
+    EXPECT_EQ(session.dimensionRecords().size(), 5u);
+    EXPECT_EQ(changes, 1);
+
+    changes = 0;
+    EXPECT_FALSE(session.runMeasureBatch({ "measure edge " + length, "measure edge E999" }, replies, error));
+    EXPECT_EQ(session.dimensionRecords().size(), 5u);
+    EXPECT_EQ(changes, 1);
+
+    // Outside a batch every change is heard again.
+    changes = 0;
+    ASSERT_TRUE(session.runCommand("measure edge " + length).startsWith("Length: 100"));
+    EXPECT_EQ(changes, 1);
+}
+
 // A project comes back onto the loaded model: its dimensions (with this
 // workstation's precision), its own frame beside the automatic ones.
 TEST(ModelSession, AProjectIsRestoredOntoTheLoadedModel)

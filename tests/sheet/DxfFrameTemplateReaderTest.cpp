@@ -403,6 +403,41 @@ TEST(DxfFrameReader, HostileBlocksEndAtTheCaps)
     }
 }
 
+// The worst templates of a few kilobytes, read with the default budget:
+// nested arrays that would expand to a million lines, and a fan-out of block
+// references, end at 20,000 entities held (the line in block A is one of
+// them) with a message. Every entity held is drawn at each repaint of the
+// sheet, so the budget is what keeps the window responsive.
+TEST(DxfFrameReader, TheDefaultBudgetEndsTheWorstSmallTemplates)
+{
+    QList<QByteArray> fanOut;
+    for (int i = 0; i < 1000; ++i)
+        fanOut += insert("A", 1, 1);
+    QList<QByteArray> topFanOut;
+    for (int i = 0; i < 1000; ++i)
+        topFanOut += insert("B", 1, 1);
+    struct Case {
+        const char* name;
+        QList<QByteArray> groups;
+    };
+    const Case cases[] = {
+        { "three nested 100 x 100 arrays",
+            dxf(block("A", line(0, 0, 1, 0)) + block("B", insert("A", 100, 100)) + block("C", insert("B", 100, 100)),
+                insert("C", 100, 100)) },
+        { "1000 references to 1000 references", dxf(block("A", line(0, 0, 1, 0)) + block("B", fanOut), topFanOut) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<DxfFrameReadResult> result
+            = readWithin(writeGroups("worst-template.dxf", c.groups), DxfFrameReadOptions(), std::chrono::seconds(120));
+        ASSERT_TRUE(result.has_value()) << "the read runs on";
+        EXPECT_EQ(result->lineCount, 19999);
+        EXPECT_EQ(result->entities.size(), 19999u);
+        EXPECT_TRUE(result->messages.contains("DXF expands to more than 20000 entities; the rest is left out"))
+            << result->messages.join('|').toStdString();
+    }
+}
+
 // The DXF library allocates a declared count's storage when it reads the
 // count: a few bytes could ask for gigabytes.
 TEST(DxfFrameReader, DeclaredCountsBeyondTheFileAreRefused)

@@ -108,12 +108,19 @@ TEST(FrameTemplateLibrary, LoadsFittedEntitiesAndServesThemFromTheCacheUntilTheF
     EXPECT_EQ(first[0].groupId, "frame-template:a3");
     EXPECT_TRUE(first[0].locked);
 
-    // Another file under the same name and time: the cache answers.
+    // Other bytes of the same size under the same time (a point of the
+    // skipped spline moved): the cache answers.
     const QDateTime modified = QFileInfo(path).lastModified();
-    writeFrame(path, 100, 100);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        const qsizetype at = bytes.indexOf("\n 11\n5.0\n");
+        ASSERT_GE(at, 0);
+        bytes.replace(at, 9, "\n 11\n7.0\n");
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(bytes), bytes.size());
+        file.flush();
         ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
     }
     const std::vector<SketchEntity> cached = library.loadTemplate(a3, info);
@@ -121,10 +128,23 @@ TEST(FrameTemplateLibrary, LoadsFittedEntitiesAndServesThemFromTheCacheUntilTheF
     EXPECT_EQ(cached[0].id, first[0].id);
     EXPECT_EQ(info.messages, QStringList({ "2 unsupported DXF entities skipped" }));
 
+    // Another file under the same name and time, of another size: read again.
+    writeFrame(path, 100, 100);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    const std::vector<SketchEntity> resized = library.loadTemplate(a3, info);
+    ASSERT_EQ(resized.size(), 4u);
+    EXPECT_NE(resized[0].id, first[0].id);
+    // The square drawing is stretched onto the paper, with a warning.
+    EXPECT_EQ(info.messages, QStringList({ "DXF bounds do not match the target paper aspect ratio" }));
+
     // A sheet of another size reads the file again, as does a newer file.
     DrawingSheet bigger = a3;
     bigger.size = QSizeF(840, 594);
-    EXPECT_NE(library.loadTemplate(bigger, info)[0].id, first[0].id);
+    EXPECT_NE(library.loadTemplate(bigger, info)[0].id, resized[0].id);
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -132,8 +152,7 @@ TEST(FrameTemplateLibrary, LoadsFittedEntitiesAndServesThemFromTheCacheUntilTheF
     }
     const std::vector<SketchEntity> reread = library.loadTemplate(a3, info);
     ASSERT_EQ(reread.size(), 4u);
-    EXPECT_NE(reread[0].id, first[0].id);
-    // The square drawing is stretched onto the paper, with a warning.
+    EXPECT_NE(reread[0].id, resized[0].id);
     EXPECT_EQ(info.messages, QStringList({ "DXF bounds do not match the target paper aspect ratio" }));
 
     // An empty file: no entities and one message saying why.
@@ -145,6 +164,53 @@ TEST(FrameTemplateLibrary, LoadsFittedEntitiesAndServesThemFromTheCacheUntilTheF
     const std::vector<SketchEntity> broken = library.loadTemplate(a3, info);
     EXPECT_TRUE(broken.empty());
     EXPECT_EQ(info.messages.size(), 1);
+}
+
+// A template that cannot be read is read once per change too: the drawing
+// page is regenerated often, and each regeneration would read it again.
+TEST(FrameTemplateLibrary, AFailedReadIsCachedUntilTheFileChanges)
+{
+    const QString folder = test::tempPath("drawing-frames");
+    QDir().mkpath(folder);
+    const QString path = folder + "/A4.dxf";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n10000000\n");
+    }
+    FrameTemplateLibrary library({ folder });
+    const DrawingSheet a4 = sheet(PaperSize::A4, SheetOrientation::Portrait);
+    FrameTemplateLoadInfo info;
+    EXPECT_TRUE(library.loadTemplate(a4, info).empty());
+    EXPECT_FALSE(info.loaded);
+    ASSERT_EQ(info.messages.size(), 1);
+    const QString failure = info.messages.front();
+    EXPECT_TRUE(failure.startsWith("Failed to read DXF file: " + path)) << failure.toStdString();
+
+    // A good frame of the same size and time in its place: the failure is
+    // what the cache holds for that file.
+    const QDateTime modified = QFileInfo(path).lastModified();
+    const qint64 size = QFileInfo(path).size();
+    writeFrame(path, 210, 297);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(size));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    }
+    EXPECT_TRUE(library.loadTemplate(a4, info).empty());
+    EXPECT_FALSE(info.loaded);
+    EXPECT_EQ(info.messages, QStringList { failure });
+
+    // The whole good frame, written later: read.
+    writeFrame(path, 210, 297);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified.addSecs(10), QFileDevice::FileModificationTime));
+    }
+    EXPECT_EQ(library.loadTemplate(a4, info).size(), 4u);
+    EXPECT_TRUE(info.loaded);
 }
 
 TEST(FrameTemplateLibrary, OrientationFromTheFileNameOrTheDrawing)

@@ -1,0 +1,176 @@
+#include "core/ExportFileWrite.h"
+
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace velto {
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A folder of its own: the test environment keeps its settings beside.
+QString freshDir(const char* name)
+{
+    const QString dir = test::tempPath(QString::fromLatin1(name));
+    EXPECT_TRUE(QDir().mkpath(dir));
+    return dir;
+}
+
+QStringList entries(const QString& dir)
+{
+    return QDir(dir).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Every kind of thing that can stand at an export's name, and names that are
+// no file of the format: only a regular file or a link is replaced (a link
+// itself, never what it points to), nothing else is written, and no
+// temporary file is left beside the target.
+TEST(ExportFileWrite, WritesOnlyANewOrRegularFileOfItsFormat)
+{
+    const QString dir = freshDir("targets");
+    writeFile(dir + "/victim.step", "ISO-10303-21;");
+    writeFile(dir + "/notes.txt", "notes");
+    writeFile(dir + "/old.pdf", "old pdf");
+    ASSERT_TRUE(QFile::link(dir + "/notes.txt", dir + "/link.pdf"));
+    ASSERT_TRUE(QFile::link(dir + "/victim.step", dir + "/two  blanks.json"));
+    ASSERT_TRUE(QFile::link(dir + "/nowhere/missing.txt", dir + "/dangling.dxf"));
+    ASSERT_TRUE(QFile::link("/dev/null", dir + "/device.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir + "/pipe.pdf").constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(dir + "/folder.dxf"));
+    {
+        const int server = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(server, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(dir + "/socket.json");
+        ASSERT_LT(static_cast<std::size_t>(name.size()), sizeof(address.sun_path));
+        std::copy(name.begin(), name.end(), address.sun_path);
+        ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+        ::close(server);
+    }
+
+    struct Case {
+        QString name;
+        QString suffix;
+        ExportWrite result;
+        QString message; // the refusal, for Refused
+    };
+    const Case cases[] = {
+        { "new.pdf", "pdf", ExportWrite::Written, "" },
+        { "old.pdf", "pdf", ExportWrite::Written, "" },
+        { "UPPER.CSV", "csv", ExportWrite::Written, "" },
+        { "link.pdf", "pdf", ExportWrite::Written, "" },
+        { "two  blanks.json", "json", ExportWrite::Written, "" },
+        { "dangling.dxf", "dxf", ExportWrite::Written, "" },
+        { "device.csv", "csv", ExportWrite::Written, "" },
+        { "victim.step", "pdf", ExportWrite::Refused,
+            "Refused to write " + dir + "/victim.step: a PDF file must end in .pdf" },
+        { "victim.step", "json", ExportWrite::Refused,
+            "Refused to write " + dir + "/victim.step: a JSON file must end in .json" },
+        { "sheet", "dxf", ExportWrite::Refused, "Refused to write " + dir + "/sheet: a DXF file must end in .dxf" },
+        { "sheet.dxf.", "dxf", ExportWrite::Refused,
+            "Refused to write " + dir + "/sheet.dxf.: a DXF file must end in .dxf" },
+        { "pipe.pdf", "pdf", ExportWrite::Refused, "Refused to write " + dir + "/pipe.pdf: it is not a regular file" },
+        { "socket.json", "json", ExportWrite::Refused,
+            "Refused to write " + dir + "/socket.json: it is not a regular file" },
+        { "folder.dxf", "dxf", ExportWrite::Folder, "" },
+        { "no/such/folder.csv", "csv", ExportWrite::NoFolder, "" },
+        { QString("nul") + QChar(0) + ".pdf", "pdf", ExportWrite::Refused,
+            "Refused to write " + dir + "/nul\\0.pdf: the path contains a NUL character" },
+    };
+    for (const Case& c : cases) {
+        const QString path = dir + "/" + c.name;
+        SCOPED_TRACE(path.toStdString());
+        QString message;
+        const ExportWrite result = writeExportFile(path, c.suffix, "new " + c.suffix.toUtf8(), message);
+        EXPECT_EQ(result, c.result) << message.toStdString();
+        if (result == ExportWrite::Refused)
+            EXPECT_EQ(message, c.message);
+        EXPECT_EQ(refusedExportTarget(path, c.suffix), c.result == ExportWrite::Refused ? c.message : QString());
+        if (c.result != ExportWrite::Written)
+            continue;
+        const QFileInfo written(path);
+        EXPECT_FALSE(written.isSymLink());
+        EXPECT_TRUE(written.isFile());
+        EXPECT_EQ(readFile(path), "new " + c.suffix.toUtf8());
+    }
+
+    // What the links pointed to, and what was refused, is as it was.
+    EXPECT_EQ(readFile(dir + "/victim.step"), "ISO-10303-21;");
+    EXPECT_EQ(readFile(dir + "/notes.txt"), "notes");
+    EXPECT_FALSE(QFileInfo::exists(dir + "/nowhere"));
+    struct stat status { };
+    ASSERT_EQ(::lstat(QFile::encodeName(dir + "/pipe.pdf").constData(), &status), 0);
+    EXPECT_TRUE(S_ISFIFO(status.st_mode));
+    ASSERT_EQ(::stat("/dev/null", &status), 0);
+    EXPECT_TRUE(S_ISCHR(status.st_mode));
+    EXPECT_EQ(entries(dir),
+        QStringList({ "UPPER.CSV", "dangling.dxf", "device.csv", "folder.dxf", "link.pdf", "new.pdf", "notes.txt",
+            "old.pdf", "pipe.pdf", "socket.json", "two  blanks.json", "victim.step" }));
+}
+
+// A new file gets the permissions the user's mask allows, a replaced file
+// keeps its own, and a read-only file stays as it is.
+TEST(ExportFileWrite, KeepsPermissionsAndReadOnlyFiles)
+{
+    const QString dir = freshDir("permissions");
+    const mode_t mask = ::umask(022);
+    QString message;
+    EXPECT_EQ(writeExportFile(dir + "/new.csv", "csv", "a", message), ExportWrite::Written);
+    writeFile(dir + "/private.csv", "old");
+    ASSERT_TRUE(QFile::setPermissions(dir + "/private.csv", QFile::ReadOwner | QFile::WriteOwner));
+    EXPECT_EQ(writeExportFile(dir + "/private.csv", "csv", "b", message), ExportWrite::Written);
+    writeFile(dir + "/locked.csv", "old");
+    ASSERT_TRUE(QFile::setPermissions(dir + "/locked.csv", QFile::ReadOwner));
+    EXPECT_EQ(writeExportFile(dir + "/locked.csv", "csv", "c", message), ExportWrite::ReadOnly);
+    ::umask(mask);
+
+    struct stat status { };
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/new.csv").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0644u);
+    ASSERT_EQ(::stat(QFile::encodeName(dir + "/private.csv").constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(readFile(dir + "/private.csv"), "b");
+    EXPECT_EQ(readFile(dir + "/locked.csv"), "old");
+    QFile::setPermissions(dir + "/locked.csv", QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// A disk that fills up mid-write leaves the old file and no temporary.
+TEST(ExportFileWrite, AShortWriteLeavesTheOldFile)
+{
+    const QString dir = freshDir("short");
+    writeFile(dir + "/old.json", "old");
+    QString message;
+    {
+        test::FileSizeLimit limit(1024);
+        EXPECT_EQ(writeExportFile(dir + "/old.json", "json", QByteArray(4096, 'x'), message), ExportWrite::WriteFailed);
+    }
+    EXPECT_FALSE(message.isEmpty());
+    EXPECT_EQ(readFile(dir + "/old.json"), "old");
+    EXPECT_EQ(entries(dir), QStringList({ "old.json" }));
+}
+
+} // namespace
+} // namespace velto

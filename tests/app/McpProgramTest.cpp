@@ -10,6 +10,14 @@
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -516,6 +525,79 @@ TEST(McpProgram, AHeadlessExportOverTheFileSizeLimitFailsWithItsReason)
     EXPECT_TRUE(replies[1].contains("File too large")) << replies[1].toStdString();
     EXPECT_TRUE(replies[2].startsWith("0:1:1:1 ")) << replies[2].toStdString();
     EXPECT_FALSE(QFileInfo::exists(dir + "/out.json"));
+}
+
+// A support block, a bearing block with a 35 bore and a 30 shaft through
+// it, the shaft's faces and circles split in two halves as many systems
+// write them: the shaft's diameter names one half circle, and its far point
+// lies on the other half.
+TopoDS_Shape bearingAssembly()
+{
+    const TopoDS_Shape support = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 120, 60, 20).Shape();
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(40, 0, 20), 40, 60, 50).Shape();
+    const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(60, -1, 45), gp_Dir(0, 1, 0)), 17.5, 62).Shape();
+    const TopoDS_Shape bearing = BRepAlgoAPI_Cut(block, bore).Shape();
+    // The seam on +X, the split on -X: the diameter's points (along Z) lie
+    // inside the two arcs.
+    const TopoDS_Shape whole
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(60, -20, 45), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0)), 15, 100).Shape();
+    ShapeUpgrade_ShapeDivideClosed divide(whole);
+    divide.SetNbSplitPoints(1);
+    divide.Perform();
+    BRep_Builder builder;
+    TopoDS_Compound assembly;
+    builder.MakeCompound(assembly);
+    builder.Add(assembly, support);
+    builder.Add(assembly, bearing);
+    builder.Add(assembly, divide.Result());
+    return assembly;
+}
+
+// Reopened unchanged, every profile dimension comes back exact: the shaft's
+// diameter keeps its points and its 30.
+TEST(McpProgram, AShaftDiameterOnASplitCircleComesBackOnTheUnchangedModel)
+{
+    const QString dir = workFolder("bearing");
+    const QString step = dir + "/bearing.step";
+    ASSERT_TRUE(velto::test::writeStep(bearingAssembly(), step));
+    const auto diameter = [&dir]() {
+        for (const QJsonValue& value :
+            QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray()) {
+            if (value.toObject().value("intentKey").toString().contains("/shaft/dia-"))
+                return value.toObject();
+        }
+        return QJsonObject();
+    };
+    const McpRun made = runMcp(toolCall(1, "open_step", { { "path", step } })
+        + toolCall(2, "run_command", { { "line", "profile dimension" } }));
+    ASSERT_EQ(made.messages.size(), 2) << made.standardOutput.toStdString();
+    ASSERT_TRUE(resultText(made.messages[1]).contains("Created 1 diameter(s)"))
+        << resultText(made.messages[1]).toStdString();
+    ASSERT_EQ(diameter().value("modelValue").toDouble(), 30.0);
+    const auto points = [](const QJsonObject& record) {
+        QList<QJsonArray> out;
+        for (const QJsonValue& reference : record.value("references").toArray())
+            out << reference.toObject().value("point").toArray();
+        return out;
+    };
+    const QList<QJsonArray> saved = points(diameter());
+    ASSERT_EQ(saved.size(), 2);
+    // Across the shaft, 15 either side of its axis at Z 45.
+    EXPECT_NEAR(std::abs(saved[0][2].toDouble() - saved[1][2].toDouble()), 30.0, 1e-9);
+
+    // Any edit saves the project again with the restored records.
+    const McpRun reopened = runMcp(
+        toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "0:1:1:1:1/E1" } }));
+    ASSERT_EQ(reopened.messages.size(), 2) << reopened.standardOutput.toStdString();
+    EXPECT_FALSE(resultIsError(reopened.messages[1])) << resultText(reopened.messages[1]).toStdString();
+    const QJsonArray dimensions
+        = QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray();
+    ASSERT_EQ(dimensions.size(), 6);
+    for (const QJsonValue& value : dimensions)
+        EXPECT_EQ(value.toObject().value("state"), "valid") << QJsonDocument(value.toObject()).toJson().toStdString();
+    const QJsonObject restored = diameter();
+    EXPECT_EQ(restored.value("modelValue").toDouble(), 30.0);
+    EXPECT_EQ(points(restored), saved);
 }
 
 TEST(McpProgram, ALineOverTheLimitIsAParseErrorAndTheNextLineIsAnswered)

@@ -20,12 +20,16 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    // Past the file-size limit an export fails with "File too large", as on
+    // a full disk, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The PDF writer lays out text with fonts, which need a GUI application;
     // without a display the off-screen platform serves.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -4,6 +4,7 @@
 #include "assistant/ToolContext.h"
 #include "core/StepReader.h"
 #include "project/ProjectData.h"
+#include "project/ProjectFileGuard.h"
 #include "project/SourceIdentity.h"
 #include "sheet/DrawingDimensionPlacementRequest.h"
 #include "sheet/SketchEntity.h"
@@ -25,6 +26,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class AssemblyTreePanel;
@@ -267,6 +269,9 @@ public:
     bool toolImportRunning() const override { return isImportRunning(); }
     std::uint64_t toolModelLoadCount() const override { return modelLoads; }
     QString toolProjectWarning() const override { return projectWarning; }
+    QString toolOpenError() const override { return openError; }
+    // Why the last save wrote beside the project rather than over it, once.
+    QString takeSaveNotice() { return std::exchange(saveNotice, QString()); }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -351,6 +356,9 @@ private:
     void dropModel();
     QString restorePendingProject();
     void settleProjectProtection();
+    // The project changed on disk since this window read or wrote it: later
+    // saves go to a free name beside it. False when there is none.
+    bool divertChangedProject(QString* error);
     void setImportBusy(bool busy, const QString& fileName);
 
     // Saving.
@@ -416,6 +424,14 @@ private:
     // For the tools: what happened to the project of the last model shown
     // and where its changes go; empty when it is saved as usual.
     QString projectWarning;
+    // What `projectPath` held when this window last read or wrote it, and
+    // the same for the project an open is reading; a save finding other
+    // content there goes beside it instead.
+    velto::ProjectFileStamp projectStamp;
+    velto::ProjectFileStamp openedProjectStamp;
+    // In the tool texts' English: the last save went to another file than
+    // the project (which had changed on disk); empty once taken.
+    QString saveNotice;
     QString openError;
     QString commandReply;
     std::unique_ptr<velto::ProjectData> pendingProject;

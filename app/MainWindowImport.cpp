@@ -234,6 +234,7 @@ void MainWindow::onImportFinished(
     stepPath = path;
     projectPath = projectOpenPath.isEmpty() ? velto::defaultProjectPath(path) : projectOpenPath;
     projectWritable = protectionReason.isEmpty();
+    projectStamp = openedProjectStamp;
     stepSource = payload->source;
     if (!payload->sourceError.isEmpty() && protectionReason.isEmpty()) {
         // Without the digest a save could not say which file the annotations
@@ -304,16 +305,10 @@ void MainWindow::settleProjectProtection()
     const QString kept = projectPath;
     QString destination;
     if (mcpMode) {
-        const QFileInfo info(kept);
-        for (int n = 1; n <= 100 && destination.isEmpty(); ++n) {
-            const QString name = info.completeBaseName()
-                + (n == 1 ? QStringLiteral("-recovered.vlt") : QStringLiteral("-recovered-%1.vlt").arg(n));
-            const QString candidate = info.dir().absoluteFilePath(name);
-            if (!QFileInfo(candidate).exists() && !QFileInfo(candidate).isSymLink())
-                destination = candidate;
-        }
+        destination = velto::freeRecoveredProjectPath(kept);
         if (!destination.isEmpty()) {
             projectPath = destination;
+            projectStamp = velto::takeProjectFileStamp(destination);
             projectWritable = true;
         }
     }

@@ -5,11 +5,27 @@
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStatusBar>
+
+namespace {
+
+// Both paths name one file: links followed where the file exists.
+bool sameFile(const QString& a, const QString& b)
+{
+    const auto canonical = [](const QString& path) {
+        const QFileInfo info(path);
+        const QString resolved = info.canonicalFilePath();
+        return resolved.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : resolved;
+    };
+    return canonical(a) == canonical(b);
+}
+
+} // namespace
 
 void MainWindow::openFile(const QString& path)
 {
@@ -38,6 +54,9 @@ void MainWindow::openFile(const QString& path)
     const QFileInfo info(path);
     const bool isProject = info.suffix().compare(QLatin1String("vlt"), Qt::CaseInsensitive) == 0;
     const QString projectFile = isProject ? info.absoluteFilePath() : velto::defaultProjectPath(path);
+    // Taken before the read: a write in between makes the next save go
+    // beside the file rather than over what was not read.
+    openedProjectStamp = velto::takeProjectFileStamp(projectFile);
 
     if (!isProject && !QFileInfo::exists(projectFile)) {
         projectOpenPath = projectFile;
@@ -49,6 +68,18 @@ void MainWindow::openFile(const QString& path)
     QString error;
     if (velto::readProjectFile(projectFile, *project, error)) {
         const QString stepFile = velto::resolveSourcePath(*project);
+        // The user asked for this STEP file: a sibling project made for
+        // another model must neither swap the model nor be rebound to this
+        // one by the next save.
+        if (!isProject && !sameFile(stepFile, path)) {
+            protectionReason = tr("The project %1 belongs to another STEP file (%2): it was not restored and will "
+                                  "not be overwritten")
+                                   .arg(QDir::toNativeSeparators(projectFile), QDir::toNativeSeparators(stepFile));
+            projectProblem = QStringLiteral("names another STEP file, %1, so it was not restored").arg(stepFile);
+            projectOpenPath = projectFile;
+            startStepImport(path);
+            return;
+        }
         if (!QFileInfo::exists(stepFile)) {
             reportOpenFailure(
                 tr("STEP file not found"), tr("The project references a missing STEP file:\n%1").arg(stepFile));

@@ -62,10 +62,41 @@ bool MainWindow::saveProjectNow(QString* error)
             *error = tr("The current .vlt file is protected from overwrite");
         return false;
     }
+    if (!velto::projectFileUnchangedSince(projectPath, projectStamp) && !divertChangedProject(error))
+        return false;
     const bool ok = writeProjectFile(projectPath, error);
-    if (ok)
+    if (ok) {
         savePending = false;
+        projectStamp = velto::takeProjectFileStamp(projectPath);
+    }
     return ok;
+}
+
+bool MainWindow::divertChangedProject(QString* error)
+{
+    // Another program (a second window, an MCP server) saved the project
+    // after this one read or wrote it: writing now would throw its work
+    // away, so this window's changes go beside it and both are kept.
+    const QString kept = projectPath;
+    const QString destination = velto::freeRecoveredProjectPath(kept);
+    if (destination.isEmpty()) {
+        projectWritable = false;
+        if (error)
+            *error = tr("The project file %1 was changed by another program; it is left as it is. Save the changes "
+                        "under a new name (File > Save As).")
+                         .arg(QDir::toNativeSeparators(kept));
+        return false;
+    }
+    projectPath = destination;
+    projectStamp = velto::takeProjectFileStamp(destination);
+    saveNotice = QStringLiteral("The project file %1 was changed by another program since this one read or wrote "
+                                "it. It is left as it is, and changes are saved to %2 instead.")
+                     .arg(kept, destination);
+    showStatus(tr("The project file %1 was changed by another program; it is left as it is, and changes are saved "
+                  "to %2 instead.")
+                   .arg(QDir::toNativeSeparators(kept), QDir::toNativeSeparators(destination)),
+        10000);
+    return true;
 }
 
 bool MainWindow::flushPendingAutoSave(QString* error)
@@ -175,6 +206,7 @@ void MainWindow::saveProjectAs()
         return;
     }
     projectPath = QFileInfo(name).absoluteFilePath();
+    projectStamp = velto::takeProjectFileStamp(projectPath);
     projectWritable = true;
     showStatus(tr("Saved as %1; automatic save now uses this file").arg(QFileInfo(name).fileName()), 5000);
 }

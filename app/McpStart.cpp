@@ -96,6 +96,7 @@ McpServer* startMcpServer(MainWindow& window, bool render, int protocolOutput, i
         window.flushPendingAutoSave(&error);
         return error;
     };
+    host.takeSaveNotice = [&window] { return window.takeSaveNotice(); };
     // A tool call must not run between two steps of the auto-dimension
     // sequence (an open_step would swap the model under it): it waits until
     // the sequence is over.

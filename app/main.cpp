@@ -15,10 +15,15 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <csignal>
 #include <memory>
 
 int main(int argc, char** argv)
 {
+    // A write past the process's file-size limit ends the process by
+    // default, losing the edits being saved; ignored, the write fails with
+    // its reason ("File too large") and is reported like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
     const int information = velto::runInformationOption(argc, argv);
     if (information >= 0)
         return information;

@@ -69,16 +69,20 @@ QJsonObject toolResult(const QString& text, bool isError, const QJsonObject& str
 }
 
 // The tool did its work, so its own outcome stands; that the work is not
-// on disk is told beside it.
-QJsonObject withSaveFailure(QJsonObject result, const QString& saveError)
+// on disk, or went to another file, is told beside it.
+QJsonObject withSaveFailure(QJsonObject result, const QString& saveError, const QString& saveNotice)
 {
-    if (saveError.isEmpty())
+    if (saveError.isEmpty() && saveNotice.isEmpty())
         return result;
     QJsonArray content = result.value(QStringLiteral("content")).toArray();
-    content.append(QJsonObject {
-        { QStringLiteral("type"), QStringLiteral("text") },
-        { QStringLiteral("text"), QStringLiteral("Failed to save .vlt project: %1").arg(saveError) },
-    });
+    const auto add = [&content](const QString& text) {
+        content.append(
+            QJsonObject { { QStringLiteral("type"), QStringLiteral("text") }, { QStringLiteral("text"), text } });
+    };
+    if (!saveNotice.isEmpty())
+        add(QStringLiteral("Warning: %1").arg(saveNotice));
+    if (!saveError.isEmpty())
+        add(QStringLiteral("Failed to save .vlt project: %1").arg(saveError));
     result.insert(QStringLiteral("content"), content);
     return result;
 }
@@ -263,15 +267,16 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
     }
     // The client may read the project file as soon as it has the answer.
     const QString saveError = host.flushPendingSave ? host.flushPendingSave() : QString();
-    QByteArray line = encode(
-        resultMessage(id, withSaveFailure(toolResult(answer.text, answer.isError, answer.structured), saveError)));
+    const QString saveNotice = host.takeSaveNotice ? host.takeSaveNotice() : QString();
+    QByteArray line = encode(resultMessage(
+        id, withSaveFailure(toolResult(answer.text, answer.isError, answer.structured), saveError, saveNotice)));
     // Clients read a message into a buffer of limited size and drop the
     // connection when it overflows; a result past the limit becomes an error
     // that says how to ask for less, and the session goes on.
     if (line.size() > velto::kMaxToolMessageBytes)
         line = encode(resultMessage(id,
-            withSaveFailure(
-                toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {}), saveError)));
+            withSaveFailure(toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {}), saveError,
+                saveNotice)));
     writeLine(line);
 }
 

@@ -35,6 +35,9 @@ struct McpServerHost {
     // Writes a project save that a tool call made due, before its answer;
     // returns why the save failed, empty when it was written or none was due.
     std::function<QString()> flushPendingSave;
+    // After the flush: why the project was written to another file than
+    // the one the client knows, once; may be null.
+    std::function<QString()> takeSaveNotice;
     // True while the window runs work that a request must not cut into (a
     // sequence of commands that processes events between its steps): lines
     // wait until McpServer::resumeHeldRequests. May be null.

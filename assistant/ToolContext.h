@@ -27,6 +27,9 @@ public:
     // could not be read, or not safely restored) and where changes go
     // instead; empty when saving works as usual.
     virtual QString toolProjectWarning() const { return {}; }
+    // After an open that loaded nothing: why (the reader's or the project's
+    // message); empty when there is none to give.
+    virtual QString toolOpenError() const { return {}; }
 
 protected:
     ~ToolHost() = default;

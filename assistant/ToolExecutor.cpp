@@ -230,8 +230,12 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
             u"Import is still running after 120 s \u2014 call list_parts later to check the state"_s, true);
     // A failed import leaves the earlier model shown, so what is shown does
     // not tell; only a finished load does.
-    if (window.toolModelLoadCount() == loadsBefore)
-        return ToolResult(u"Import failed for %1"_s.arg(path), true);
+    if (window.toolModelLoadCount() == loadsBefore) {
+        const QString reason = window.toolOpenError().simplified();
+        return ToolResult(
+            reason.isEmpty() ? u"Import failed for %1"_s.arg(path) : u"Import failed for %1: %2"_s.arg(path, reason),
+            true);
+    }
     // A load that leaves no model the commands can reach (no viewer, or a
     // viewer whose services never started) is no success, whatever the
     // import said.

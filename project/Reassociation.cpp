@@ -28,8 +28,9 @@ SignatureCandidate candidateOf(const SubShapeRef& ref, const QString& id)
     return candidate;
 }
 
-// The point on the edge's curve nearest the stored point, within the edge's
-// range; the point stays when there is none.
+// The point of the edge nearest the stored point. The curve's extrema
+// within the edge's range hold only the interior ones: off a half circle's
+// ends the one left is the far side, so the ends compete too.
 void projectOntoEdge(GeometryReference& reference, const TopoDS_Edge& edge)
 {
     try {
@@ -38,9 +39,15 @@ void projectOntoEdge(GeometryReference& reference, const TopoDS_Edge& edge)
         const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
         if (curve.IsNull())
             return;
+        gp_Pnt nearest = curve->Value(first);
+        const gp_Pnt end = curve->Value(last);
+        if (end.SquareDistance(reference.point) < nearest.SquareDistance(reference.point))
+            nearest = end;
         GeomAPI_ProjectPointOnCurve projection(reference.point, curve, first, last);
-        if (projection.NbPoints() > 0)
-            reference.point = projection.NearestPoint();
+        if (projection.NbPoints() > 0
+            && projection.NearestPoint().SquareDistance(reference.point) < nearest.SquareDistance(reference.point))
+            nearest = projection.NearestPoint();
+        reference.point = nearest;
     } catch (const Standard_Failure&) {
         // A curve the projection cannot handle leaves the stored point.
     }
@@ -138,7 +145,13 @@ bool reassociateReference(
     SubShapeRef ref;
     QString ignored;
     if (trustId && resolveSubShapeRef(model, reference.id, ref, ignored)) {
+        // The model is the one the point was taken on, so it stays where it
+        // was put, also off the edge named with it (the far side of a
+        // diameter whose circle is split in two arcs).
+        const gp_Pnt point = reference.point;
         rebindReference(reference, candidateOf(ref, reference.id));
+        if (reference.type == ReferenceKind::Edge && reference.hasPoint)
+            reference.point = point;
         return true;
     }
     // A frame origin names no geometry: it lives by its stored point.

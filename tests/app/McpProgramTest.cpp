@@ -5,12 +5,22 @@
 #include "core/PartIndex.h"
 #include "project/ProjectFile.h"
 #include "project/SourceIdentity.h"
+#include "tests/support/McpPipe.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -20,6 +30,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <csignal>
 #include <functional>
 
@@ -30,6 +41,7 @@ namespace {
 
 struct McpRun {
     int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
     bool finished = false;
     QList<QJsonObject> messages;
     QByteArray standardOutput;
@@ -64,6 +76,7 @@ McpRun runMcp(const QByteArray& input, const QStringList& extraArguments = {},
         process.waitForFinished();
     }
     run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
     run.standardOutput = process.readAllStandardOutput();
     run.standardError = process.readAllStandardError();
     for (const QByteArray& line : run.standardOutput.split('\n')) {
@@ -217,15 +230,17 @@ TEST(McpProgram, ASaveTheDiskRefusesIsToldInTheAnswerAndTheOldProjectStays)
     const QByteArray before = readAll(project);
     ASSERT_GT(before.size(), 1024);
 
-    // Every file of the program may grow to 1 KB only, as on a nearly full
-    // disk; the signal that would end the program at the limit is ignored.
+    // Every file of the program may grow to 1 KB only, as under
+    // `prlimit --fsize`; the kernel's signal at the limit keeps its default
+    // action (ending the process), which the program itself must ignore.
     const McpRun second = runMcp(
         toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E2" } }), {}, {}, [] {
-            std::signal(SIGXFSZ, SIG_IGN);
+            std::signal(SIGXFSZ, SIG_DFL);
             const rlimit limit { 1024, 1024 };
             setrlimit(RLIMIT_FSIZE, &limit);
         });
     ASSERT_TRUE(second.finished);
+    EXPECT_EQ(second.exitStatus, QProcess::NormalExit) << second.standardError.toStdString();
     EXPECT_EQ(second.exitCode, 0) << second.standardError.toStdString();
     ASSERT_EQ(second.messages.size(), 2) << second.standardOutput.toStdString();
     const QStringList texts = contentTexts(second.messages[1]);
@@ -359,6 +374,230 @@ TEST(McpProgram, ADamagedProjectIsReportedAndChangesGoToANewFileBesideIt)
     EXPECT_EQ(readAll(dir + "/block.vlt"), damaged);
     const QJsonObject recovered = QJsonDocument::fromJson(readAll(dir + "/block-recovered.vlt")).object();
     EXPECT_EQ(recovered.value("dimensions").toArray().size(), 1);
+}
+
+// A folder of the test's own, named as the program will name it (links
+// followed), so that expected paths compare as texts.
+QString workFolder(const QString& name)
+{
+    const QString dir = velto::test::tempPath(name);
+    QDir().mkpath(dir);
+    return QFileInfo(dir).canonicalFilePath();
+}
+
+QProcessEnvironment bareEnvironment()
+{
+    QProcessEnvironment environment;
+    environment.insert("HOME", velto::test::tempDir());
+    environment.insert("XDG_CONFIG_HOME", velto::test::tempPath("config"));
+    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
+
+// The project beside a.step was made for b.step (copied in with the wrong
+// name, or a.step renamed): opening a.step opens a.step, the project is
+// neither restored nor rebound to a.step, and the client is told.
+TEST(McpProgram, OpeningAStepFileOpensItWhateverTheProjectBesideItNames)
+{
+    const QString dir = workFolder("mismatch");
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), dir + "/a.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeCylinder(10.0, 30.0), dir + "/b.step"));
+    QString error;
+    ASSERT_TRUE(
+        velto::writeProjectFile(dir + "/a.vlt", dir + "/b.step", velto::ProjectData {}, velto::ModelIndex {}, error))
+        << error.toStdString();
+    const QByteArray project = readAll(dir + "/a.vlt");
+
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", QString(dir + "/a.step") } })
+        + toolCall(2, "measure_edge", { { "id", "E1" } }));
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 2) << run.standardOutput.toStdString();
+    EXPECT_FALSE(resultIsError(run.messages[0]));
+    const QStringList lines = resultText(run.messages[0]).split('\n');
+    ASSERT_EQ(lines.size(), 3) << resultText(run.messages[0]).toStdString();
+    EXPECT_EQ(lines[0], "Loaded a.step");
+    // The box, not the cylinder of b.step (3 faces, 3 edges, 2 vertices).
+    EXPECT_TRUE(lines[1].endsWith("6 faces, 12 edges, 8 vertices")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2],
+        "Warning: The project file " + dir + "/a.vlt names another STEP file, " + dir
+            + "/b.step, so it was not restored. It is left as it is, and changes will not be saved over it. Changes "
+              "are saved to "
+            + dir + "/a-recovered.vlt instead.");
+    EXPECT_FALSE(resultIsError(run.messages[1])) << resultText(run.messages[1]).toStdString();
+    EXPECT_EQ(contentTexts(run.messages[1]).size(), 1) << run.standardOutput.toStdString();
+
+    EXPECT_EQ(readAll(dir + "/a.vlt"), project);
+    const QJsonObject recovered = QJsonDocument::fromJson(readAll(dir + "/a-recovered.vlt")).object();
+    EXPECT_EQ(recovered.value("source").toObject().value("fileName"), "a.step");
+    EXPECT_EQ(recovered.value("dimensions").toArray().size(), 1);
+}
+
+// A project naming a file the STEP reader refuses: the failure says why.
+TEST(McpProgram, AProjectWhoseSourceIsNoStepFileFailsWithTheReadersReason)
+{
+    const QString dir = workFolder("not-step");
+    writeFile(dir + "/notes.step", "These are notes, not a model.\n");
+    QString error;
+    ASSERT_TRUE(velto::writeProjectFile(
+        dir + "/notes.vlt", dir + "/notes.step", velto::ProjectData {}, velto::ModelIndex {}, error))
+        << error.toStdString();
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", QString(dir + "/notes.vlt") } }));
+    ASSERT_TRUE(run.finished);
+    ASSERT_EQ(run.messages.size(), 1) << run.standardOutput.toStdString();
+    EXPECT_TRUE(resultIsError(run.messages[0]));
+    const QString text = resultText(run.messages[0]);
+    const QString prefix = "Import failed for " + dir + "/notes.vlt: ";
+    EXPECT_TRUE(text.startsWith(prefix) && text.size() > prefix.size() + 3) << text.toStdString();
+}
+
+// Two servers on one model: each one's save never overwrites what the other
+// wrote since it last read or wrote the project; its changes go beside it.
+TEST(McpProgram, TwoServersOnOneProjectNeverOverwriteEachOther)
+{
+    const QString dir = workFolder("two");
+    const QString step = dir + "/block.step";
+    const QString project = dir + "/block.vlt";
+    const QString beside = dir + "/block-recovered.vlt";
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), step));
+    const auto dimensionCount = [](const QString& path) {
+        return QJsonDocument::fromJson(readAll(path)).object().value("dimensions").toArray().size();
+    };
+
+    velto::test::McpPipe first(VELTO_PROGRAM, {}, bareEnvironment());
+    velto::test::McpPipe second(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_TRUE(first.isRunning() && second.isRunning());
+    ASSERT_EQ(first.callTool("open_step", { { "path", step } }).value("isError"), false);
+    ASSERT_EQ(second.callTool("open_step", { { "path", step } }).value("isError"), false);
+
+    // The first writes the project; the second, which found none, keeps it.
+    const QJsonObject a = first.callTool("measure_edge", { { "id", "E1" } });
+    EXPECT_EQ(a.value("content").toArray().size(), 1) << QJsonDocument(a).toJson().toStdString();
+    EXPECT_EQ(dimensionCount(project), 1);
+    const QJsonObject b = second.callTool("measure_edge", { { "id", "E2" } });
+    const QJsonArray told = b.value("content").toArray();
+    ASSERT_EQ(told.size(), 2) << QJsonDocument(b).toJson().toStdString();
+    EXPECT_EQ(told[1].toObject().value("text").toString(),
+        "Warning: The project file " + project
+            + " was changed by another program since this one read or wrote it. It is left as it is, and changes "
+              "are saved to "
+            + beside + " instead.");
+    EXPECT_EQ(dimensionCount(project), 1);
+    EXPECT_EQ(dimensionCount(beside), 1);
+
+    // Each goes on writing its own file, without a further word.
+    const QJsonObject a2 = first.callTool("measure_edge", { { "id", "E3" } });
+    EXPECT_EQ(a2.value("content").toArray().size(), 1) << QJsonDocument(a2).toJson().toStdString();
+    const QJsonObject b2 = second.callTool("measure_edge", { { "id", "E4" } });
+    EXPECT_EQ(b2.value("content").toArray().size(), 1) << QJsonDocument(b2).toJson().toStdString();
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(second.finish(), 0);
+    EXPECT_EQ(dimensionCount(project), 2);
+    EXPECT_EQ(dimensionCount(beside), 2);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/block-recovered-2.vlt"));
+}
+
+// velto-headless under a file-size limit: an export past it fails with its
+// reason and the program goes on, as on a full disk.
+TEST(McpProgram, AHeadlessExportOverTheFileSizeLimitFailsWithItsReason)
+{
+    const QString dir = workFolder("limit");
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), dir + "/block.step"));
+    QProcess process;
+    process.setProcessEnvironment(bareEnvironment());
+    process.setChildProcessModifier([] {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit { 64, 64 };
+        setrlimit(RLIMIT_FSIZE, &limit);
+    });
+    // This build puts both programs in one folder.
+    process.start(QFileInfo(VELTO_PROGRAM).absolutePath() + "/velto-headless", { dir + "/block.step" });
+    ASSERT_TRUE(process.waitForStarted(30000));
+    process.write(QString("measure edge E1\ndimension export json " + dir + "/out.json\nlist\n").toUtf8());
+    process.closeWriteChannel();
+    ASSERT_TRUE(process.waitForFinished(300000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList replies = QString::fromUtf8(process.readAllStandardOutput()).split("\n%%\n");
+    ASSERT_EQ(replies.size(), 4) << replies.join("|").toStdString();
+    EXPECT_TRUE(replies[1].contains("File too large")) << replies[1].toStdString();
+    EXPECT_TRUE(replies[2].startsWith("0:1:1:1 ")) << replies[2].toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir + "/out.json"));
+}
+
+// A support block, a bearing block with a 35 bore and a 30 shaft through
+// it, the shaft's faces and circles split in two halves as many systems
+// write them: the shaft's diameter names one half circle, and its far point
+// lies on the other half.
+TopoDS_Shape bearingAssembly()
+{
+    const TopoDS_Shape support = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 120, 60, 20).Shape();
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(40, 0, 20), 40, 60, 50).Shape();
+    const TopoDS_Shape bore = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(60, -1, 45), gp_Dir(0, 1, 0)), 17.5, 62).Shape();
+    const TopoDS_Shape bearing = BRepAlgoAPI_Cut(block, bore).Shape();
+    // The seam on +X, the split on -X: the diameter's points (along Z) lie
+    // inside the two arcs.
+    const TopoDS_Shape whole
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(60, -20, 45), gp_Dir(0, 1, 0), gp_Dir(1, 0, 0)), 15, 100).Shape();
+    ShapeUpgrade_ShapeDivideClosed divide(whole);
+    divide.SetNbSplitPoints(1);
+    divide.Perform();
+    BRep_Builder builder;
+    TopoDS_Compound assembly;
+    builder.MakeCompound(assembly);
+    builder.Add(assembly, support);
+    builder.Add(assembly, bearing);
+    builder.Add(assembly, divide.Result());
+    return assembly;
+}
+
+// Reopened unchanged, every profile dimension comes back exact: the shaft's
+// diameter keeps its points and its 30.
+TEST(McpProgram, AShaftDiameterOnASplitCircleComesBackOnTheUnchangedModel)
+{
+    const QString dir = workFolder("bearing");
+    const QString step = dir + "/bearing.step";
+    ASSERT_TRUE(velto::test::writeStep(bearingAssembly(), step));
+    const auto diameter = [&dir]() {
+        for (const QJsonValue& value :
+            QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray()) {
+            if (value.toObject().value("intentKey").toString().contains("/shaft/dia-"))
+                return value.toObject();
+        }
+        return QJsonObject();
+    };
+    const McpRun made = runMcp(toolCall(1, "open_step", { { "path", step } })
+        + toolCall(2, "run_command", { { "line", "profile dimension" } }));
+    ASSERT_EQ(made.messages.size(), 2) << made.standardOutput.toStdString();
+    ASSERT_TRUE(resultText(made.messages[1]).contains("Created 1 diameter(s)"))
+        << resultText(made.messages[1]).toStdString();
+    ASSERT_EQ(diameter().value("modelValue").toDouble(), 30.0);
+    const auto points = [](const QJsonObject& record) {
+        QList<QJsonArray> out;
+        for (const QJsonValue& reference : record.value("references").toArray())
+            out << reference.toObject().value("point").toArray();
+        return out;
+    };
+    const QList<QJsonArray> saved = points(diameter());
+    ASSERT_EQ(saved.size(), 2);
+    // Across the shaft, 15 either side of its axis at Z 45.
+    EXPECT_NEAR(std::abs(saved[0][2].toDouble() - saved[1][2].toDouble()), 30.0, 1e-9);
+
+    // Any edit saves the project again with the restored records.
+    const McpRun reopened = runMcp(
+        toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "0:1:1:1:1/E1" } }));
+    ASSERT_EQ(reopened.messages.size(), 2) << reopened.standardOutput.toStdString();
+    EXPECT_FALSE(resultIsError(reopened.messages[1])) << resultText(reopened.messages[1]).toStdString();
+    const QJsonArray dimensions
+        = QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray();
+    ASSERT_EQ(dimensions.size(), 6);
+    for (const QJsonValue& value : dimensions)
+        EXPECT_EQ(value.toObject().value("state"), "valid") << QJsonDocument(value.toObject()).toJson().toStdString();
+    const QJsonObject restored = diameter();
+    EXPECT_EQ(restored.value("modelValue").toDouble(), 30.0);
+    EXPECT_EQ(points(restored), saved);
 }
 
 TEST(McpProgram, ALineOverTheLimitIsAParseErrorAndTheNextLineIsAnswered)

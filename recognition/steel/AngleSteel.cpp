@@ -80,12 +80,13 @@ bool isConcave(const FaceRecord& face)
 // The part's cross-section is one L: the outer faces of the two legs are
 // the extremes of the body across the axis, the section spans exactly leg A
 // and leg B, and every face along the axis lies on one of the L's six
-// planes (the outer and inner face of each leg and the toe end of each).
-// A hole through the part crosses a leg at right angles. A frame of plates,
+// planes (the outer and inner face of each leg and the toe end of each),
+// notches and copes aside. A hole through the part crosses a leg at right
+// angles. A frame of plates,
 // a block with a web or a plate with pockets passes the leg test on two of
 // its walls, and fails here.
 bool isOneLProfile(const PartIndex& part, const gp_Dir& axis, const LegCandidate& legA, const LegCandidate& legB,
-    double gapA, double gapB, double widthA, double widthB, double tolerance)
+    double gapA, double gapB, double widthA, double widthB, double length, double tolerance)
 {
     const gp_Dir& nA = legA.normal;
     const gp_Dir& nB = legB.normal;
@@ -144,7 +145,9 @@ bool isOneLProfile(const PartIndex& part, const gp_Dir& axis, const LegCandidate
             return n.Dot(plane.normal) * plane.sense >= std::cos(kAngle)
                 && std::abs(plane.normal.XYZ().Dot(c) - plane.position) <= tolerance;
         });
-        if (!onL)
+        // A notch or cope cut into a leg is local; a wall running along the
+        // member belongs to its section.
+        if (!onL && extentAlong(part, face, axis) >= kAlongAxis * length)
             return false;
     }
     return true;
@@ -257,7 +260,7 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
         return result;
     // The legs' thicknesses may differ by the same share the leg test allows.
     const double tolerance = std::max(0.15 * thickness, 0.15);
-    if (!isOneLProfile(part, axis, *legA, *legB, oppositeA.gap, oppositeB.gap, widthA, widthB, tolerance))
+    if (!isOneLProfile(part, axis, *legA, *legB, oppositeA.gap, oppositeB.gap, widthA, widthB, length, tolerance))
         return result;
 
     for (const FaceRecord& face : part.faces) {

@@ -248,12 +248,17 @@ QString CommandInterpreter::autoPlaceAssembly()
 {
     if (!dimensionService)
         return fail(tr("Viewer is not ready"));
-    if (!modelIndex || modelIndex->parts.size() < 2)
-        return fail(tr("Assembly placement needs at least 2 parts"));
-
+    // A loose shell or wireframe beside the solids is no part to place,
+    // nor a datum to keep.
     std::vector<const PartIndex*> unplaced;
-    for (const PartIndex& part : modelIndex->parts)
-        unplaced.push_back(&part);
+    if (modelIndex) {
+        for (const PartIndex& part : modelIndex->parts) {
+            if (velto::isModelBody(*modelIndex, part))
+                unplaced.push_back(&part);
+        }
+    }
+    if (unplaced.size() < 2)
+        return fail(tr("Assembly placement needs at least 2 parts"));
     const PartIndex* base = largestPart(unplaced);
     std::vector<const PartIndex*> placed { base };
     std::erase(unplaced, base);

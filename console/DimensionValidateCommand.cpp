@@ -30,7 +30,7 @@ QString issueKind(int state)
 } // namespace
 
 // The record checks, the coverage audit and the layout quality of the
-// first part with a box, as one JSON document. Changes nothing.
+// first model body with a box, as one JSON document. Changes nothing.
 QString CommandInterpreter::validateDimensionSet()
 {
     const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
@@ -56,7 +56,7 @@ QString CommandInterpreter::validateDimensionSet()
 
     QJsonObject layout = reply.value(QStringLiteral("layout")).toObject();
     for (const velto::PartIndex& part : model.parts) {
-        if (!part.hasBounds())
+        if (!velto::isModelBody(model, part) || !part.hasBounds())
             continue;
         const velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
         layout.insert(QStringLiteral("crossings"), velto::countDimensionLaneCrossings(records, views));

@@ -222,11 +222,18 @@ def features_by_part(audited, parts):
 
     for part in parts:
         mine = []
-        for feature in part.get("features", []):
+        features = part.get("features", [])
+        for n, feature in enumerate(features):
             entry = take(part["id"], feature["id"])
+            if entry is None and n == 0:
+                break
             if entry is None:
                 return None
             mine.append(entry)
+        if features and not mine:
+            # A part the audit leaves out: a loose shell or wireframe beside
+            # the solids is no part of the model.
+            continue
         profile = take(part["id"], "profile")
         if profile is not None:
             mine.append(profile)

@@ -196,7 +196,11 @@ DimensionAuditReport& auditDimensions(DimensionAuditReport& report, const ModelI
     report.viewLimit = viewLimit;
     bool plate = false;
 
+    // A loose shell or wireframe beside the solids is no part: it gets no
+    // overall size and no drawing, so it can require no dimension either.
     for (const PartIndex& part : model.parts) {
+        if (!isModelBody(model, part))
+            continue;
         // A graph recognised here lives only while its part is audited.
         FeatureGraph own;
         const FeatureGraph* graph = nullptr;

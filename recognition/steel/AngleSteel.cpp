@@ -77,6 +77,82 @@ bool isConcave(const FaceRecord& face)
     return radial.Dot(gp_Vec(faceNormal(face))) < 0.0;
 }
 
+// The part's cross-section is one L: the outer faces of the two legs are
+// the extremes of the body across the axis, the section spans exactly leg A
+// and leg B, and every face along the axis lies on one of the L's six
+// planes (the outer and inner face of each leg and the toe end of each),
+// notches and copes aside. A hole through the part crosses a leg at right
+// angles. A frame of plates,
+// a block with a web or a plate with pockets passes the leg test on two of
+// its walls, and fails here.
+bool isOneLProfile(const PartIndex& part, const gp_Dir& axis, const LegCandidate& legA, const LegCandidate& legB,
+    double gapA, double gapB, double widthA, double widthB, double length, double tolerance)
+{
+    const gp_Dir& nA = legA.normal;
+    const gp_Dir& nB = legB.normal;
+    const double outerA = nA.XYZ().Dot(legA.centroid.XYZ());
+    const double outerB = nB.XYZ().Dot(legB.centroid.XYZ());
+
+    double minA = std::numeric_limits<double>::max();
+    double maxA = -std::numeric_limits<double>::max();
+    double minB = minA;
+    double maxB = maxA;
+    for (const VertexRecord& v : part.vertices) {
+        if (!v.inBody)
+            continue;
+        const double a = nA.XYZ().Dot(v.point.XYZ());
+        const double b = nB.XYZ().Dot(v.point.XYZ());
+        minA = std::min(minA, a);
+        maxA = std::max(maxA, a);
+        minB = std::min(minB, b);
+        maxB = std::max(maxB, b);
+    }
+    // Leg A's face runs across nB, leg B's across nA.
+    if (std::abs(maxA - outerA) > tolerance || std::abs(maxB - outerB) > tolerance
+        || std::abs((maxA - minA) - widthB) > tolerance || std::abs((maxB - minB) - widthA) > tolerance)
+        return false;
+
+    struct Plane {
+        const gp_Dir& normal;
+        double sense;
+        double position;
+    };
+    const Plane planes[] = {
+        { nA, 1.0, outerA },
+        { nA, -1.0, outerA - gapA },
+        { nA, -1.0, outerA - widthB },
+        { nB, 1.0, outerB },
+        { nB, -1.0, outerB - gapB },
+        { nB, -1.0, outerB - widthA },
+    };
+    for (const FaceRecord& face : part.faces) {
+        if (!face.inBody || !face.hasAxis)
+            continue;
+        if (face.surfaceKind == SurfaceKind::Cylinder) {
+            if (!parallelEitherSense(face.axisDirection, axis, kAngle)
+                && !parallelEitherSense(face.axisDirection, nA, kAngle)
+                && !parallelEitherSense(face.axisDirection, nB, kAngle))
+                return false;
+            continue;
+        }
+        if (face.surfaceKind != SurfaceKind::Plane)
+            continue;
+        const gp_Dir n = faceNormal(face);
+        if (std::abs(n.Dot(axis)) > kLength)
+            continue; // an end, square or mitred
+        const gp_XYZ c = face.centroid().XYZ();
+        const bool onL = std::any_of(std::begin(planes), std::end(planes), [&](const Plane& plane) {
+            return n.Dot(plane.normal) * plane.sense >= std::cos(kAngle)
+                && std::abs(plane.normal.XYZ().Dot(c) - plane.position) <= tolerance;
+        });
+        // A notch or cope cut into a leg is local; a wall running along the
+        // member belongs to its section.
+        if (!onL && extentAlong(part, face, axis) >= kAlongAxis * length)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
@@ -181,6 +257,10 @@ AngleSteelRecognition recognizeAngleSteel(const PartIndex& part)
     if (widthA <= kLength || widthB <= kLength || thickness >= 0.5 * std::min(widthA, widthB))
         return result;
     if (extentAlong(part, faceA, axis) < kAlongAxis * length || extentAlong(part, faceB, axis) < kAlongAxis * length)
+        return result;
+    // The legs' thicknesses may differ by the same share the leg test allows.
+    const double tolerance = std::max(0.15 * thickness, 0.15);
+    if (!isOneLProfile(part, axis, *legA, *legB, oppositeA.gap, oppositeB.gap, widthA, widthB, length, tolerance))
         return result;
 
     for (const FaceRecord& face : part.faces) {

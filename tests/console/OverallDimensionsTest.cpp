@@ -13,6 +13,7 @@
 
 #include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
+#include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -224,6 +226,65 @@ TEST_F(OverallDimensions, AStrayFacePartIsSkippedWithANote)
 
     EXPECT_EQ(interpreter.execute(QStringLiteral("dimension overall S")), note);
     EXPECT_EQ(overallValues(service).size(), 3u);
+}
+
+// Parts with two perpendicular walls that are no angle section get their
+// main sizes, and the audit asks for them.
+TEST_F(OverallDimensions, PartsThatAreNoAngleGetTheirMainSizes)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        double x, y, z;
+    };
+    // The part frame orders the axes by the part's own sizes; the three
+    // extents are what matters here.
+    const Case cases[] = {
+        { "frame of four plates", velto::test::makeFrameOfFourPlates(), 292, 711, 813 },
+        { "block with a web", velto::test::makeBlockWithWeb(), 100, 131, 200 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        load({ { QStringLiteral("P"), c.shape } });
+        EXPECT_NE(features.featureGraph(model.parts.front()).archetype, QStringLiteral("angle"));
+        const QString reply = interpreter.execute(QStringLiteral("dimension overall"));
+        std::vector<double> extents;
+        for (const auto& [key, value] : overallValues(service))
+            extents.push_back(value);
+        std::sort(extents.begin(), extents.end());
+        ASSERT_EQ(extents.size(), 3u) << reply.toStdString();
+        EXPECT_NEAR(extents[0], c.x, 1e-6);
+        EXPECT_NEAR(extents[1], c.y, 1e-6);
+        EXPECT_NEAR(extents[2], c.z, 1e-6);
+    }
+}
+
+// One solid beside a loose face and a loose wire, as some exporters write a
+// part: only the solid is a part. The audit asks for its sizes alone, so
+// that it can say complete, and the assembly placement finds one part.
+TEST_F(OverallDimensions, LooseShellAndWireAreNoPartsForTheAuditOrThePlacement)
+{
+    const TopoDS_Wire outline
+        = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 50), gp_Pnt(35, 0, 50), gp_Pnt(35, 35, 50), gp_Pnt(0, 35, 50), true)
+              .Wire();
+    const TopoDS_Shape wire
+        = BRepBuilderAPI_MakePolygon(gp_Pnt(200, 0, 0), gp_Pnt(260, 0, 0), gp_Pnt(260, 40, 0)).Wire();
+    load({ { QStringLiteral("P"), velto::test::makeBox(100, 60, 20) },
+        { QStringLiteral("S"), BRepBuilderAPI_MakeFace(outline).Face() }, { QStringLiteral("W"), wire } });
+
+    EXPECT_EQ(interpreter.execute(QStringLiteral("dimension assembly auto")),
+        QStringLiteral("Assembly placement needs at least 2 parts"));
+    interpreter.execute(QStringLiteral("dimension overall"));
+    ASSERT_EQ(overallValues(service).size(), 3u);
+
+    const QJsonObject report = json(interpreter.execute(QStringLiteral("dimension validate")));
+    EXPECT_EQ(report.value(QStringLiteral("missing")).toArray(), QJsonArray())
+        << QJsonDocument(report).toJson().toStdString();
+    EXPECT_EQ(report.value(QStringLiteral("complete")), QJsonValue(true));
+    QStringList audited;
+    for (const QJsonValue& feature : report.value(QStringLiteral("features")).toArray())
+        audited << feature.toObject().value(QStringLiteral("id")).toString();
+    EXPECT_EQ(audited, QStringList { QStringLiteral("P/overall") });
 }
 
 // A model of one flat face (a surface model, so the face is its body): the

@@ -83,6 +83,40 @@ TEST(AngleSteelRecognition, OtherPartsAreNotAngles)
         EXPECT_FALSE(recognizeAngleSteel(test::indexPart(shape)).recognized);
 }
 
+// Two perpendicular walls with opposite faces do not make an angle: the
+// section must be one L that fills its box across the axis with its legs.
+TEST(AngleSteelRecognition, OnlyOneLProfileFillingItsBoxIsAnAngle)
+{
+    // Each of these has two perpendicular walls of equal thickness reaching
+    // along the whole length.
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        bool recognized;
+    };
+    const Case cases[] = {
+        // The side plates stand between bottom and top: the section is 292
+        // high where the side wall is 272, and the bottom plate's inner face
+        // lies on no plane of an L.
+        { "frame of four plates", test::makeFrameOfFourPlates(), false },
+        // The web stands 100 above the block's top: 131 across, and the
+        // block's top faces lie on no plane of an L.
+        { "block with a web", test::makeBlockWithWeb(), false },
+        { "closed tube", test::makeBoxTube(), false },
+        { "angle with bolt holes through its legs", test::makeAngle50WithBoltHoles(), true },
+        { "angle with root fillet and toes", test::makeAngle50(), true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const AngleSteelRecognition r = recognizeAngleSteel(test::indexPart(c.shape));
+        EXPECT_EQ(r.recognized, c.recognized);
+        if (r.recognized) {
+            EXPECT_NEAR(r.legA, 50.0, 1e-6);
+            EXPECT_NEAR(r.legB, 50.0, 1e-6);
+        }
+    }
+}
+
 TEST(AngleSteelDimensioning, PlanHoldsBothLegsThicknessAndLength)
 {
     const PartIndex part = test::indexPart(test::makeAngle50());

@@ -6,9 +6,11 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopoDS.hxx>
+#include <gp_Ax2.hxx>
 
 #include <cmath>
 
@@ -132,6 +134,32 @@ TopoDS_Shape makeAngle50()
             { xy(0, 0), {} },
         },
         gp_Vec(0, 0, 1000));
+}
+
+TopoDS_Shape makeFrameOfFourPlates()
+{
+    const TopoDS_Shape bottom = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 711.0, 10.0, 813.0).Shape();
+    const TopoDS_Shape top = BRepPrimAPI_MakeBox(gp_Pnt(0, 282, 0), 711.0, 10.0, 813.0).Shape();
+    const TopoDS_Shape left = BRepPrimAPI_MakeBox(gp_Pnt(0, 10, 0), 10.0, 272.0, 813.0).Shape();
+    const TopoDS_Shape right = BRepPrimAPI_MakeBox(gp_Pnt(701, 10, 0), 10.0, 272.0, 813.0).Shape();
+    const TopoDS_Shape sides = BRepAlgoAPI_Fuse(left, right).Shape();
+    return BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(bottom, top).Shape(), sides).Shape();
+}
+
+TopoDS_Shape makeBlockWithWeb()
+{
+    const TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), 100.0, 31.0, 200.0).Shape();
+    const TopoDS_Shape web = BRepPrimAPI_MakeBox(gp_Pnt(34.5, 31, 0), 31.0, 100.0, 200.0).Shape();
+    return BRepAlgoAPI_Fuse(block, web).Shape();
+}
+
+TopoDS_Shape makeAngle50WithBoltHoles()
+{
+    const TopoDS_Shape throughLegOnY
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, -1, 300), gp_Dir(0, 1, 0)), 6.5, 7.0).Shape();
+    const TopoDS_Shape throughLegOnX
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-1, 30, 700), gp_Dir(1, 0, 0)), 6.5, 7.0).Shape();
+    return BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(makeAngle50(), throughLegOnY).Shape(), throughLegOnX).Shape();
 }
 
 } // namespace velto::test

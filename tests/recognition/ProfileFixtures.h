@@ -51,4 +51,17 @@ TopoDS_Shape makeBoxTube(double length = 600.0);
 // 3.5 on the inner corners of both leg ends.
 TopoDS_Shape makeAngle50();
 
+// Four 10 mm plates welded into a frame, 711 along X, 292 along Y and 813
+// along +Z: the bottom and top plates run the full width, the side plates
+// stand between them. Its walls pass a leg-pair test; it is no angle.
+TopoDS_Shape makeFrameOfFourPlates();
+
+// A block 100 along X, 31 along Y, with a web 31 thick (x = 34.5..65.5)
+// standing 100 high on its middle (y = 31..131), both 200 long along +Z: a
+// T whose base and web pass a leg-pair test; it is no angle.
+TopoDS_Shape makeBlockWithWeb();
+
+// The equal angle of makeAngle50 with a 13 mm bolt hole through each leg.
+TopoDS_Shape makeAngle50WithBoltHoles();
+
 } // namespace velto::test

@@ -9,8 +9,8 @@
 // The replies are those of the window's command box on the same model.
 //
 // VELTO_EXACT_PROJECTION_BUDGET (seconds, "inf" for none) replaces the time
-// exact hidden-line removal may take per view before a drawing falls back to
-// a mesh: with no budget, drawings no longer depend on the machine's speed.
+// exact hidden-line removal may be estimated to take per view before the
+// view is drawn from a mesh instead.
 #include "core/OcctMessageRouting.h"
 #include "drawing/projection/HiddenLineRemoval.h"
 #include "session/ModelSession.h"

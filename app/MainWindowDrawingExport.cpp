@@ -44,6 +44,9 @@ void MainWindow::exportDrawing(bool dxf)
         showStatus(error.isEmpty() ? tr("2D drawing export failed") : error, 6000);
         return;
     }
-    showStatus(tr("Exported 2D drawing to %1").arg(path), 6000);
+    QString status = tr("Exported 2D drawing to %1").arg(path);
+    if (const QStringList notes = velto::drawingReportNotes(report); !notes.isEmpty())
+        status += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + QLatin1Char(')');
+    showStatus(status, 6000);
     toast->showMessage(tr("Exported %1").arg(QFileInfo(path).fileName()), 2200);
 }

@@ -66,6 +66,7 @@ QString CommandInterpreter::validateDimensionSet()
             const velto::DimensionSolverStats& stats = drawing.projectedDimensions.solver;
             layout.insert(QStringLiteral("chainViolations"), stats.chainViolations);
             layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
+            layout.insert(QStringLiteral("textOverlaps"), stats.textOverlapsRemaining);
         }
         break;
     }

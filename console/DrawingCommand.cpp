@@ -34,7 +34,16 @@ QString CommandInterpreter::runDrawingCommand(const QStringList& words)
         QString error;
         if (!host->exportDrawing(path, format == QLatin1String("dxf"), error))
             return fail(error.isEmpty() ? tr("2D drawing export failed") : error);
-        return tr("Exported 2D drawing to %1").arg(path);
+        QString reply = tr("Exported 2D drawing to %1").arg(path);
+        // The sheet just written is the cached one of this state: what makes
+        // it worse than a clean export is said with the success.
+        if (modelIndex != nullptr) {
+            const QStringList notes
+                = velto::drawingReportNotes(drawings->drawing(*modelIndex, *dimensionService, drawingProjection));
+            if (!notes.isEmpty())
+                reply += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + QLatin1Char(')');
+        }
+        return reply;
     }
 
     if (verb != QLatin1String("report"))

@@ -160,6 +160,7 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     {
         ProjectionControl control;
         control.warnings = &projectionWarnings;
+        control.fellBackViewIds = &report.meshViewIds;
         report.projectedViews = projectDrawingViews(bodies, viewSet, viewIds, settings, control);
     }
     spent.projectionMs = millisecondsSince(projectionStart);
@@ -214,6 +215,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     if (!report.projectedDimensions.crossViewCollisions.isEmpty())
         layoutWarnings.append(QStringLiteral("crossViewDimensionOverlap"));
     layoutWarnings.append(omittedReasonWarnings(report.projectedDimensions));
+    // Texts left on top of one another make the sheet unreadable where they
+    // sit: the sheet's own accounting counts them like its omissions.
+    if (const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining; overlaps > 0)
+        layoutWarnings.append(QStringLiteral("dimensionTextOverlap:%1").arg(overlaps));
 
     copyStyleSizes(style, report);
     report.addWarnings(report.projectedDimensions.warnings);

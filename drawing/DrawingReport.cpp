@@ -51,7 +51,22 @@ QString drawingReportText(const DrawingReport& report)
     // The bracket explains omissions; warnings alone are in the JSON form.
     if (dimensions.omittedCount > 0 && !dimensions.warnings.isEmpty())
         text += QStringLiteral(" [") + dimensions.warnings.join(QStringLiteral(", ")) + QLatin1Char(']');
+    for (const QString& note : drawingReportNotes(report))
+        text += QStringLiteral("; ") + note;
     return text;
+}
+
+QStringList drawingReportNotes(const DrawingReport& report)
+{
+    QStringList notes;
+    if (!report.success)
+        return notes;
+    const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining;
+    if (overlaps > 0)
+        notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));
+    if (!report.meshViewIds.isEmpty())
+        notes.append(QStringLiteral("views drawn from a mesh: %1").arg(report.meshViewIds.join(QStringLiteral(", "))));
+    return notes;
 }
 
 } // namespace velto

@@ -27,6 +27,9 @@ struct DrawingReport {
     double visibleLineWeightMm = 0.25;
     double hiddenLineWeightMm = 0.25;
     QString fontFamily = QStringLiteral("Arial");
+    // The placed views whose hidden lines come from a mesh, in view order:
+    // exact removal was not tried for them or failed.
+    QStringList meshViewIds;
     // What the user should know about how the drawing was made: the views
     // drawn from a mesh, then the dimension projection's codes; each once, in
     // order of first occurrence.
@@ -44,7 +47,14 @@ struct DrawingReport {
 // One line for people: the failed report's error as it stands, otherwise
 // "Drawing report: <paper> <orientation> scale <n:d>; views <n>; projected
 // dimensions <n>; omitted dimensions <n>" and, when dimensions were omitted
-// and the dimension layout has warnings, those warnings in brackets.
+// and the dimension layout has warnings, those warnings in brackets; then
+// the notes of drawingReportNotes, each after "; ".
 QString drawingReportText(const DrawingReport& report);
+
+// What makes a successful sheet worse than it looks from its counts, in
+// this order: "overlapping texts <n>" when dimension texts still overlap
+// after the layout, "views drawn from a mesh: <id>, <id>" when some views'
+// hidden lines come from a mesh. Empty for a clean or a failed report.
+QStringList drawingReportNotes(const DrawingReport& report);
 
 } // namespace velto

@@ -18,10 +18,12 @@ struct ProjectionSettings {
     // Curve-parameter step for edges other than lines, circles and ellipses;
     // values below 0.05 act as 0.05.
     double sampleStep = 0.35;
-    // Time one view may spend on exact removal before the parts it has not
-    // finished are drawn from a mesh instead: exact removal can run for
-    // minutes on a threaded part. Zero or less draws every view from a mesh;
-    // infinity waits for exact removal on the caller's thread.
+    // Time one view may spend on exact removal, as estimated from its shapes
+    // (never measured, so that a view is drawn the same way on any machine
+    // under any load): a view estimated to take longer is drawn from a mesh
+    // instead, since exact removal can run for minutes on a threaded part.
+    // Zero or less draws every view from a mesh; infinity removes every view
+    // exactly.
     double exactTimeBudgetSeconds = 5.0;
 
     bool operator==(const ProjectionSettings&) const = default;

@@ -271,10 +271,10 @@ private:
     bool m_commandFailed = false;
 };
 
-// The time exact hidden-line removal may take per drawing view, from
-// VELTO_EXACT_PROJECTION_BUDGET (seconds, "inf" for no limit) when it is
-// set: a drawing then does not depend on the machine's speed. False with a
-// message when the variable holds no number.
+// The time exact hidden-line removal may be estimated to take per drawing
+// view, from VELTO_EXACT_PROJECTION_BUDGET (seconds, "inf" for no limit,
+// 0 for meshes only) when it is set. False with a message when the variable
+// holds no number.
 bool projectionBudgetFromEnvironment(ProjectionSettings& settings, QString& error);
 
 } // namespace velto

@@ -6,10 +6,10 @@
 // the default budget with its fallback); counters give the slowest view, the
 // summed visible and hidden segments and how many views fell back.
 // projectView: one view with the default budget, the figures a user sees:
-// time, visible and hidden segments, whether it fell back, and whether it
-// stayed within the budget plus a one-second margin (the overrun worker is
-// abandoned, so only the mesh fallback adds to the budget; the benchmark
-// waits for it outside the measured time).
+// time, visible and hidden segments, whether it was drawn from a mesh, and
+// whether it stayed within the budget plus a one-second margin (the budget
+// is held against an estimate made from the shapes, so this counter shows
+// how well the estimate matches this machine).
 // One iteration each: exact removal runs for minutes on some parts.
 
 #include "core/DocumentParts.h"

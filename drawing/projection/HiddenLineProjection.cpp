@@ -19,7 +19,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -29,18 +28,12 @@
 namespace velto {
 namespace {
 
-using Clock = std::chrono::steady_clock;
+// Seconds of exact removal per unit of exactRemovalWork on one core of an
+// ordinary workstation, so that the budget reads as the time a view may
+// take there.
+constexpr double kSecondsPerWorkUnit = 1e-5;
 
 constexpr double kMinSegmentLength = kCoincidentPointTolerance;
-
-Clock::time_point deadlineAfter(double seconds)
-{
-    if (!(seconds > 0.0))
-        return Clock::now();
-    if (std::isinf(seconds) || seconds > 1e9)
-        return Clock::time_point::max();
-    return Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
-}
 
 // The extent of the ink: the segments' end points and, for arcs, the points
 // where they turn along u or v, which their chords cut inside.
@@ -162,8 +155,8 @@ gp_Pnt2d projectorOrigin(const DrawingView& view)
     return origin;
 }
 
-// The mesh projection of the parts together; when that fails, of each part
-// alone, hiding only itself. A part whose own mesh projection fails too
+// The mesh projection of the parts together; when that fails or gives
+// nothing, of each part alone, hiding only itself. A part whose own mesh projection fails too
 // gives no curves (its centre lines still come).
 QList<ViewCurve> meshCurves(const PartSet& set, const QList<CompoundRequest>& requests, const DrawingView& view)
 {
@@ -177,7 +170,8 @@ QList<ViewCurve> meshCurves(const PartSet& set, const QList<CompoundRequest>& re
         const RemovalEdges edges = removeHiddenLinesOnMesh(set.shapes, view, requests);
         for (std::size_t i = 0; i < set.parts.size(); ++i)
             collect(edges, i, i);
-        return curves;
+        if (!curves.isEmpty())
+            return curves;
     } catch (const Standard_Failure&) {
         curves.clear();
     }
@@ -233,55 +227,64 @@ ProjectedView assembleView(const QString& viewId, const QString& sourcePartId, c
     return joined;
 }
 
-// One view on its way: the exact run (when there is one) and the mesh made
-// while waiting.
+// Whether exact removal of the shapes in this view fits the settings'
+// budget. The budget is spent on an estimate made from the shapes and the
+// view (exactRemovalWork), never on the clock: a busy machine or a slow one
+// draws the same views the same way.
+bool exactFitsBudget(const PartSet& set, const DrawingView& view, const ProjectionSettings& settings)
+{
+    const double budget = settings.exactTimeBudgetSeconds;
+    if (!(budget > 0.0))
+        return false;
+    if (std::isinf(budget))
+        return true;
+    return estimatedExactRemovalSeconds(set.shapes, view) <= budget;
+}
+
+// One view on its way: whether it is removed exactly, and the run doing so
+// on a worker when there is one.
 struct ViewWork {
     const DrawingView* view = nullptr;
+    bool exact = false;
     std::shared_ptr<ExactRemovalRun> run;
-    std::optional<QList<ViewCurve>> standby;
 };
 
 enum class ViewOutcome { Exact, Mesh, Cancelled };
 
-// The curves of the view by exact removal when it ends by the deadline, or
-// else by mesh. Cancelled leaves `curves` alone.
+// The curves of the view by exact removal, or by mesh when that fails.
+// Cancelled leaves `curves` alone.
 ViewOutcome finishView(ViewWork& work, const PartSet& set, const QList<CompoundRequest>& requests,
-    const ProjectionSettings& settings, Clock::time_point headStart, Clock::time_point deadline,
-    const std::atomic<bool>* cancel, QList<ViewCurve>& curves)
+    const ProjectionSettings& settings, const std::atomic<bool>* cancel, QList<ViewCurve>& curves)
 {
     const DrawingView& view = *work.view;
-    std::optional<ExactRemovalRun::Outcome> outcome;
-    if (!work.run && deadline == Clock::time_point::max() && cancel == nullptr) {
-        // No budget and nobody watching: on this thread.
+    if (work.run) {
+        const ExactRemovalRun::Outcome outcome = work.run->wait(cancel);
+        if (outcome == ExactRemovalRun::Outcome::Cancelled) {
+            work.run->abandon();
+            return ViewOutcome::Cancelled;
+        }
+        if (outcome == ExactRemovalRun::Outcome::Done) {
+            curves = exactCurves(work.run->takeEdges(), set, requests, settings, view);
+            return ViewOutcome::Exact;
+        }
+    } else if (work.exact) {
         try {
             curves = exactCurves(removeHiddenLinesExactly(set.shapes, view, requests), set, requests, settings, view);
             return ViewOutcome::Exact;
         } catch (const Standard_Failure&) {
-            outcome = ExactRemovalRun::Outcome::Failed;
         }
-    } else if (work.run) {
-        const bool bounded = deadline != Clock::time_point::max();
-        outcome = work.run->waitUntil(bounded ? headStart : deadline, deadline, cancel);
-        if (!outcome && bounded) {
-            // Half the budget is gone: make the mesh meanwhile, so that a
-            // fallback costs no time past the deadline.
-            work.standby = meshCurves(set, requests, view);
-            outcome = work.run->waitUntil(deadline, deadline, cancel);
+    }
+    curves = meshCurves(set, requests, view);
+    if (curves.isEmpty() && !work.exact) {
+        // A mesh that gives nothing would leave the view off the sheet: the
+        // exact removal it stood in for is the last resort, however long.
+        try {
+            curves = exactCurves(removeHiddenLinesExactly(set.shapes, view, requests), set, requests, settings, view);
+            if (!curves.isEmpty())
+                return ViewOutcome::Exact;
+        } catch (const Standard_Failure&) {
         }
-        if (!outcome)
-            outcome = ExactRemovalRun::Outcome::OutOfTime;
     }
-    if (outcome == ExactRemovalRun::Outcome::Cancelled) {
-        work.run->abandon(false);
-        return ViewOutcome::Cancelled;
-    }
-    if (outcome == ExactRemovalRun::Outcome::Done) {
-        curves = exactCurves(work.run->takeEdges(), set, requests, settings, view);
-        return ViewOutcome::Exact;
-    }
-    if (outcome == ExactRemovalRun::Outcome::OutOfTime)
-        work.run->abandon(true);
-    curves = work.standby ? std::move(*work.standby) : meshCurves(set, requests, view);
     return ViewOutcome::Mesh;
 }
 
@@ -298,25 +301,26 @@ bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, co
     const std::function<void(int, const ProjectedResult*)>& deliver)
 {
     const QList<CompoundRequest> requests = requestedCompounds(settings);
-    const Clock::time_point start = Clock::now();
-    const Clock::time_point deadline = deadlineAfter(settings.exactTimeBudgetSeconds);
-    const bool bounded = deadline != Clock::time_point::max();
-    const Clock::time_point headStart = bounded ? start + (deadline - start) / 2 : deadline;
-    const bool meshOnly = !(settings.exactTimeBudgetSeconds > 0.0);
-    const bool onWorkers = !meshOnly && (bounded || control.cancel != nullptr);
 
-    // Every view's exact removal starts now, side by side.
+    // Exact removals run side by side on workers when there are several or
+    // someone may cancel; each view's choice is made before any starts.
     std::vector<ViewWork> work(std::size_t(views.size()));
+    int exactViews = 0;
     for (qsizetype i = 0; i < views.size(); ++i) {
-        work[std::size_t(i)].view = views[i];
-        if (views[i] != nullptr && onWorkers && set.anyShape())
-            work[std::size_t(i)].run = ExactRemovalRun::start(set.shapes, *views[i], requests,
-                bounded ? settings.exactTimeBudgetSeconds : std::numeric_limits<double>::infinity());
+        ViewWork& w = work[std::size_t(i)];
+        w.view = views[i];
+        w.exact = w.view != nullptr && set.anyShape() && exactFitsBudget(set, *w.view, settings);
+        exactViews += w.exact ? 1 : 0;
+    }
+    const bool onWorkers = exactViews > 1 || control.cancel != nullptr;
+    for (ViewWork& w : work) {
+        if (w.exact && onWorkers)
+            w.run = ExactRemovalRun::start(set.shapes, *w.view, requests);
     }
     auto abandonFrom = [&work](std::size_t from) {
         for (std::size_t j = from; j < work.size(); ++j) {
             if (work[j].run)
-                work[j].run->abandon(false);
+                work[j].run->abandon();
         }
     };
 
@@ -333,11 +337,7 @@ bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, co
         ProjectedResult result;
         QList<ViewCurve> curves;
         if (set.anyShape()) {
-            ViewOutcome outcome = ViewOutcome::Mesh;
-            if (meshOnly || (onWorkers && !w.run))
-                curves = meshCurves(set, requests, *w.view);
-            else
-                outcome = finishView(w, set, requests, settings, headStart, deadline, control.cancel, curves);
+            const ViewOutcome outcome = finishView(w, set, requests, settings, control.cancel, curves);
             if (outcome == ViewOutcome::Cancelled) {
                 abandonFrom(std::size_t(i) + 1);
                 return false;
@@ -351,6 +351,11 @@ bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, co
 }
 
 } // namespace
+
+double estimatedExactRemovalSeconds(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view)
+{
+    return exactRemovalWork(shapes, view) * kSecondsPerWorkUnit;
+}
 
 QString projectionFallbackWarning(const QString& viewId)
 {

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace velto {
 
@@ -46,20 +47,26 @@ struct ProjectionControl {
 // projected together, so that each hides what lies behind it in the others;
 // hidden ink that lies on visible ink is dropped. Each part's segments stay
 // together in model order (visible, then hidden, then its centre lines);
-// views without a segment are left out. Exact removal of all views runs at
-// once, each on a thread of its own, within the settings' time budget; a
-// view whose removal overruns or fails is drawn from a mesh instead, and
-// nobody waits for the overrunning run (see HiddenLineRemoval.h).
+// views without a segment are left out. Each view is removed exactly when
+// its estimated time fits the settings' budget (see exactRemovalWork in
+// HiddenLineRemoval.h), several such views side by side on threads of their
+// own; a view estimated to overrun, or whose exact removal fails, is drawn
+// from a mesh instead. A cancelled run is not waited for.
 QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingViewSet& viewSet,
     const QStringList& viewIds, const ProjectionSettings& settings, const ProjectionControl& control = {});
 
 // The part alone in the view: visible, then hidden edges (less those on
-// visible ones), then its centre lines. When exact removal fails or overruns
-// the settings' time budget, the polygonal algorithm on a mesh stands in;
+// visible ones), then its centre lines. When exact removal fails or is
+// estimated to overrun the settings' budget, the polygonal algorithm on a
+// mesh stands in;
 // when both fail only the centre lines remain. `fellBack` (when given) tells
 // whether the mesh was used.
 ProjectedView projectViewHiddenLines(
     const PartIndex& part, const DrawingView& view, const ProjectionSettings& settings, bool* fellBack = nullptr);
+
+// The time exact removal of the shapes together in this view is reckoned
+// to take, from exactRemovalWork: what the settings' budget is held against.
+double estimatedExactRemovalSeconds(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view);
 
 // "View <id>: hidden lines were computed from a mesh because exact removal
 // failed or took too long; curves are drawn as polygons."

@@ -2,9 +2,12 @@
 
 #include "drawing/DrawingView.h"
 
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <HLRAlgo_Projector.hxx>
 #include <HLRBRep_Algo.hxx>
@@ -12,16 +15,21 @@
 #include <HLRBRep_PolyAlgo.hxx>
 #include <HLRBRep_PolyHLRToShape.hxx>
 #include <Standard_Failure.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
 #include <iostream>
+#include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #ifdef __linux__
@@ -32,70 +40,17 @@
 namespace velto {
 namespace {
 
-// Abandoned runs that may go on at once before new views skip exact removal:
-// each holds a processor for as long as it takes.
-constexpr int kMaxAbandonedRuns = 4;
-// Shape sets remembered as too slow; the oldest is forgotten beyond this.
-constexpr std::size_t kMaxRememberedOverruns = 64;
-
 HLRAlgo_Projector projectorFor(const DrawingView& view)
 {
     return HLRAlgo_Projector(gp_Ax2(view.frame.Location(), view.frame.Direction(), view.frame.XDirection()));
 }
 
-// The shapes of one removal in one view, kept by handle so that a shape
-// remembered here cannot be freed and another take its place.
-struct RemovalKey {
-    std::vector<TopoDS_Shape> shapes;
-    gp_Pnt location;
-    gp_Dir direction;
-    gp_Dir xDirection;
-
-    RemovalKey(const std::vector<TopoDS_Shape>& s, const DrawingView& view)
-        : shapes(s)
-        , location(view.frame.Location())
-        , direction(view.frame.Direction())
-        , xDirection(view.frame.XDirection())
-    {
-    }
-
-    bool operator==(const RemovalKey& other) const
-    {
-        if (shapes.size() != other.shapes.size() || location.Distance(other.location) > 1e-9
-            || !direction.IsEqual(other.direction, 1e-12) || !xDirection.IsEqual(other.xDirection, 1e-12))
-            return false;
-        for (std::size_t i = 0; i < shapes.size(); ++i) {
-            if (!shapes[i].IsEqual(other.shapes[i]))
-                return false;
-        }
-        return true;
-    }
-};
-
-// Shapes whose exact removal in a view took longer than some budget: at
-// least `seconds`, the whole time once the run has ended.
-struct Overrun {
-    RemovalKey key;
-    double seconds = 0.0;
-};
-
-// Process-wide: worker threads and what overran. Never destroyed, since
-// workers may outlive main.
+// Process-wide: the worker threads. Never destroyed, since workers may
+// outlive main.
 struct Registry {
     std::mutex mutex;
     std::condition_variable changed;
     int running = 0;
-    int abandoned = 0;
-    std::deque<Overrun> overruns;
-
-    Overrun* find(const RemovalKey& key)
-    {
-        for (Overrun& overrun : overruns) {
-            if (overrun.key == key)
-                return &overrun;
-        }
-        return nullptr;
-    }
 };
 
 Registry& registry()
@@ -217,17 +172,142 @@ RemovalEdges removeHiddenLinesOnMesh(
     return edges;
 }
 
+namespace {
+
+// The extent of a box seen in the view: its corners along the view's x and
+// y axes.
+struct PlaneBox {
+    double u0 = 0.0;
+    double u1 = 0.0;
+    double v0 = 0.0;
+    double v1 = 0.0;
+    double weight = 0.0;
+};
+
+std::optional<PlaneBox> planeBoxOf(const TopoDS_Shape& shape, const gp_Dir& x, const gp_Dir& y, double weight)
+{
+    Bnd_Box box;
+    // From the geometry alone: a display mesh added to the shape meanwhile
+    // must not change the estimate.
+    BRepBndLib::Add(shape, box, false);
+    if (box.IsVoid())
+        return std::nullopt;
+    double lo[3];
+    double hi[3];
+    box.Get(lo[0], lo[1], lo[2], hi[0], hi[1], hi[2]);
+    PlaneBox result;
+    result.u0 = result.v0 = std::numeric_limits<double>::infinity();
+    result.u1 = result.v1 = -std::numeric_limits<double>::infinity();
+    for (int corner = 0; corner < 8; ++corner) {
+        const gp_XYZ p((corner & 1) ? hi[0] : lo[0], (corner & 2) ? hi[1] : lo[1], (corner & 4) ? hi[2] : lo[2]);
+        const double u = p.Dot(x.XYZ());
+        const double v = p.Dot(y.XYZ());
+        result.u0 = std::min(result.u0, u);
+        result.u1 = std::max(result.u1, u);
+        result.v0 = std::min(result.v0, v);
+        result.v1 = std::max(result.v1, v);
+    }
+    if (!std::isfinite(result.u0) || !std::isfinite(result.u1) || !std::isfinite(result.v0)
+        || !std::isfinite(result.v1))
+        return std::nullopt;
+    result.weight = weight;
+    return result;
+}
+
+double faceWeight(const TopoDS_Face& face)
+{
+    const BRepAdaptor_Surface surface(face, false);
+    switch (surface.GetType()) {
+    case GeomAbs_Plane:
+        return 1.0;
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+    case GeomAbs_Torus:
+        return 2.0;
+    case GeomAbs_BSplineSurface:
+    case GeomAbs_BezierSurface:
+        return 4.0 + double(surface.NbUPoles()) * double(surface.NbVPoles());
+    default:
+        return 64.0;
+    }
+}
+
+double edgeWeight(const TopoDS_Edge& edge)
+{
+    if (BRep_Tool::Degenerated(edge))
+        return 0.0;
+    const BRepAdaptor_Curve curve(edge);
+    switch (curve.GetType()) {
+    case GeomAbs_Line:
+    case GeomAbs_Circle:
+    case GeomAbs_Ellipse:
+        return 1.0;
+    case GeomAbs_BSplineCurve:
+    case GeomAbs_BezierCurve:
+        return 2.0 + double(curve.NbPoles());
+    default:
+        return 16.0;
+    }
+}
+
+} // namespace
+
+double exactRemovalWork(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view)
+{
+    const gp_Dir x = view.frame.XDirection();
+    const gp_Dir y = view.frame.YDirection();
+    std::vector<PlaneBox> faces;
+    std::vector<PlaneBox> edges;
+    for (const TopoDS_Shape& shape : shapes) {
+        if (shape.IsNull())
+            continue;
+        try {
+            TopTools_IndexedMapOfShape map;
+            TopExp::MapShapes(shape, TopAbs_FACE, map);
+            for (int i = 1; i <= map.Extent(); ++i) {
+                const TopoDS_Face& face = TopoDS::Face(map(i));
+                if (std::optional<PlaneBox> box = planeBoxOf(face, x, y, faceWeight(face)))
+                    faces.push_back(*box);
+            }
+            map.Clear();
+            TopExp::MapShapes(shape, TopAbs_EDGE, map);
+            for (int i = 1; i <= map.Extent(); ++i) {
+                const TopoDS_Edge& edge = TopoDS::Edge(map(i));
+                const double weight = edgeWeight(edge);
+                if (weight <= 0.0)
+                    continue;
+                if (std::optional<PlaneBox> box = planeBoxOf(edge, x, y, weight))
+                    edges.push_back(*box);
+            }
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+    }
+    // Faces by their left end: an edge meets only those that start before it
+    // ends.
+    std::sort(faces.begin(), faces.end(), [](const PlaneBox& a, const PlaneBox& b) { return a.u0 < b.u0; });
+    double work = 0.0;
+    for (const PlaneBox& edge : edges) {
+        work += edge.weight;
+        for (const PlaneBox& face : faces) {
+            if (face.u0 > edge.u1)
+                break;
+            if (face.u1 < edge.u0 || face.v1 < edge.v0 || face.v0 > edge.v1)
+                continue;
+            work += edge.weight * face.weight;
+        }
+    }
+    return work;
+}
+
 struct ExactRemovalRun::State {
     std::mutex mutex;
     std::condition_variable finishedChanged;
     bool finished = false;
     bool failed = false;
     bool abandoned = false;
-    Clock::time_point startedAt;
-    Clock::time_point finishedAt;
-    double budgetSeconds = 0.0;
     RemovalEdges edges;
-    std::vector<TopoDS_Shape> shapes; // the model's, for the record of overruns only
     std::vector<TopoDS_Shape> copies; // what the worker reads
     DrawingView view;
     long threadId = 0; // the worker's, where the system names threads
@@ -238,21 +318,10 @@ ExactRemovalRun::ExactRemovalRun(std::shared_ptr<State> state)
 {
 }
 
-std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS_Shape>& shapes,
-    const DrawingView& view, const QList<CompoundRequest>& requests, double budgetSeconds)
+std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(
+    const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
-    Registry& r = registry();
-    {
-        const std::lock_guard<std::mutex> lock(r.mutex);
-        if (r.abandoned >= kMaxAbandonedRuns)
-            return nullptr;
-        if (const Overrun* overrun = r.find(RemovalKey(shapes, view));
-            overrun != nullptr && overrun->seconds >= budgetSeconds)
-            return nullptr;
-        ++r.running;
-    }
     auto state = std::make_shared<State>();
-    state->shapes = shapes;
     // The worker reads deep copies: the caller's thread goes on with the
     // model's shapes once the run is given up, and meshing them for display
     // writes into their edges, which exact removal reads.
@@ -260,14 +329,14 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS
         for (const TopoDS_Shape& shape : shapes)
             state->copies.push_back(shape.IsNull() ? shape : BRepBuilderAPI_Copy(shape, true, false).Shape());
     } catch (const Standard_Failure&) {
-        const std::lock_guard<std::mutex> lock(r.mutex);
-        --r.running;
-        r.changed.notify_all();
         return nullptr;
     }
     state->view = view;
-    state->budgetSeconds = budgetSeconds;
-    state->startedAt = Clock::now();
+    {
+        Registry& r = registry();
+        const std::lock_guard<std::mutex> lock(r.mutex);
+        ++r.running;
+    }
     std::thread([state, requests] {
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
@@ -282,49 +351,32 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(const std::vector<TopoDS
         } catch (const std::exception&) {
             failed = true;
         }
-        bool wasAbandoned = false;
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
             state->edges = std::move(edges);
             state->failed = failed;
-            state->finishedAt = Clock::now();
             state->finished = true;
-            wasAbandoned = state->abandoned;
             state->finishedChanged.notify_all();
         }
         Registry& r = registry();
         const std::lock_guard<std::mutex> lock(r.mutex);
         --r.running;
-        if (wasAbandoned) {
-            --r.abandoned;
-            if (Overrun* overrun = r.find(RemovalKey(state->shapes, state->view))) {
-                overrun->seconds = std::max(
-                    overrun->seconds, std::chrono::duration<double>(state->finishedAt - state->startedAt).count());
-            }
-        }
         r.changed.notify_all();
     }).detach();
     return std::shared_ptr<ExactRemovalRun>(new ExactRemovalRun(state));
 }
 
-std::optional<ExactRemovalRun::Outcome> ExactRemovalRun::waitUntil(
-    Clock::time_point until, Clock::time_point deadline, const std::atomic<bool>* cancel)
+ExactRemovalRun::Outcome ExactRemovalRun::wait(const std::atomic<bool>* cancel)
 {
     State& s = *m_state;
     std::unique_lock<std::mutex> lock(s.mutex);
     while (!s.finished) {
         if (cancel != nullptr && cancel->load())
             return Outcome::Cancelled;
-        const Clock::time_point now = Clock::now();
-        if (now >= until)
-            return std::nullopt;
         // Wake now and then to see the cancel flag.
-        const Clock::time_point poll = now + std::chrono::milliseconds(50);
-        s.finishedChanged.wait_until(lock, until < poll ? until : poll);
+        s.finishedChanged.wait_for(lock, std::chrono::milliseconds(50));
     }
-    if (s.failed)
-        return Outcome::Failed;
-    return s.finishedAt > deadline ? Outcome::OutOfTime : Outcome::Done;
+    return s.failed ? Outcome::Failed : Outcome::Done;
 }
 
 RemovalEdges ExactRemovalRun::takeEdges()
@@ -333,36 +385,17 @@ RemovalEdges ExactRemovalRun::takeEdges()
     return std::move(m_state->edges);
 }
 
-void ExactRemovalRun::abandon(bool overran)
+void ExactRemovalRun::abandon()
 {
-    bool stillRunning = false;
-    {
-        const std::lock_guard<std::mutex> lock(m_state->mutex);
-        if (m_state->abandoned)
-            return;
-        m_state->abandoned = !m_state->finished;
-        stillRunning = m_state->abandoned;
-        // A finished run's edges are not wanted any more.
-        m_state->edges = RemovalEdges();
-        // Nobody waits for it now: it yields the processor to everything else.
-        if (stillRunning)
-            lowerThreadPriority(m_state->threadId);
-    }
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    if (stillRunning)
-        ++r.abandoned;
-    if (!overran)
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    if (m_state->abandoned)
         return;
-    const RemovalKey key(m_state->shapes, m_state->view);
-    Overrun* overrun = r.find(key);
-    if (overrun == nullptr) {
-        r.overruns.push_back({ key, 0.0 });
-        overrun = &r.overruns.back();
-    }
-    overrun->seconds = std::max(overrun->seconds, m_state->budgetSeconds);
-    while (r.overruns.size() > kMaxRememberedOverruns)
-        r.overruns.pop_front();
+    m_state->abandoned = true;
+    // A finished run's edges are not wanted any more.
+    m_state->edges = RemovalEdges();
+    // Nobody waits for it now: it yields the processor to everything else.
+    if (!m_state->finished)
+        lowerThreadPriority(m_state->threadId);
 }
 
 int runningExactProjections()
@@ -390,13 +423,6 @@ void exitNowIfExactProjectionsRun(int status)
     std::cerr.flush();
     std::fflush(nullptr);
     std::_Exit(status);
-}
-
-void forgetExactProjectionOverruns()
-{
-    Registry& r = registry();
-    const std::lock_guard<std::mutex> lock(r.mutex);
-    r.overruns.clear();
 }
 
 } // namespace velto

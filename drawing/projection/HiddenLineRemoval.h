@@ -8,7 +8,6 @@
 #include <TopoDS_Shape.hxx>
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -47,38 +46,40 @@ RemovalEdges removeHiddenLinesExactly(
 RemovalEdges removeHiddenLinesOnMesh(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
 
-// Exact removal on a worker thread of its own, awaited with a deadline.
-// Exact removal cannot be interrupted: a run that overruns is left to finish
-// on its own (on its own deep copies of the shapes and of the view, so that
-// the model may be changed or dropped meanwhile) and its result is dropped. The same shapes in the same view are not
-// tried exactly again in this process with a budget no longer than the time they are known to take. Nobody waits for
-// such a run; a program that ends while one goes on must leave without running static destructors under it (see
-// runningExactProjections).
+// How much work exact removal of the shapes together in this view is, in
+// units of one edge tested against one planar face: the sum, over every
+// edge and face whose boxes overlap in the view plane, of the two weights
+// (free-form curves and surfaces weigh by their poles, since the removal
+// cuts them into that many pieces). A function of the shapes and the view
+// alone, so that what it decides comes out the same on every run and on any
+// machine.
+double exactRemovalWork(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view);
+
+// Exact removal on a worker thread of its own, so that the views of a
+// drawing are removed side by side. Exact removal cannot be interrupted: a
+// run given up on (cancelled) is left to finish on its own, on its own deep
+// copies of the shapes and of the view, so that the model may be changed or
+// dropped meanwhile, and its result is dropped. Nobody waits for such a run;
+// a program that ends while one goes on must leave without running static
+// destructors under it (see runningExactProjections).
 class ExactRemovalRun {
 public:
-    enum class Outcome { Done, Failed, OutOfTime, Cancelled };
-    using Clock = std::chrono::steady_clock;
+    enum class Outcome { Done, Failed, Cancelled };
 
-    // Null when the shapes are known to overrun this budget in this view,
-    // when so many abandoned runs still go on that another would only slow
-    // them down, or when the shapes cannot be copied: the caller draws from a
-    // mesh at once. The shapes are copied on the calling thread.
-    static std::shared_ptr<ExactRemovalRun> start(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view,
-        const QList<CompoundRequest>& requests, double budgetSeconds);
+    // Null when the shapes cannot be copied: the caller removes on its own
+    // thread. The shapes are copied on the calling thread.
+    static std::shared_ptr<ExactRemovalRun> start(
+        const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
 
-    // The outcome once the run has ended, or Cancelled when the flag was
-    // raised meanwhile; nothing while it still runs at `until`. A run that
-    // ended after `deadline` counts as out of time.
-    std::optional<Outcome> waitUntil(
-        Clock::time_point until, Clock::time_point deadline, const std::atomic<bool>* cancel);
+    // The outcome once the run has ended, or Cancelled as soon as the flag
+    // is raised.
+    Outcome wait(const std::atomic<bool>* cancel);
 
     // The edges of a run that is Done (moved out).
     RemovalEdges takeEdges();
 
-    // Gives the run up: it finishes unwatched. When it `overran` its
-    // budget, its shapes and view are remembered as too slow for exact
-    // removal within that budget.
-    void abandon(bool overran);
+    // Gives the run up: it finishes unwatched, at the lowest priority.
+    void abandon();
 
     struct State;
 
@@ -96,7 +97,5 @@ bool waitForExactProjections(double seconds);
 // static destructors that would tear the geometry kernel down under them;
 // otherwise returns.
 void exitNowIfExactProjectionsRun(int status);
-// Forgets which shapes overran, so that tests start afresh.
-void forgetExactProjectionOverruns();
 
 } // namespace velto

@@ -311,17 +311,53 @@ TEST_F(DrawingGenerationTest, TakesSizesAndWeightsFromTheStyleOrTheirDefaults)
 TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReported)
 {
     ProjectionSettings meshOnly;
-    meshOnly.exactTimeBudgetSeconds = 1e-6;
+    meshOnly.exactTimeBudgetSeconds = 1e-9;
     const DrawingReport report = generateDrawing(model, { alongX("t", "top") }, {}, meshOnly, DimensionStyle());
     ASSERT_TRUE(report.success) << report.error.toStdString();
     ASSERT_EQ(report.projectedViews.size(), 2);
     ASSERT_GE(report.warnings.size(), 2);
     EXPECT_EQ(report.warnings[0], projectionFallbackWarning("front"));
     EXPECT_EQ(report.warnings[1], projectionFallbackWarning("top"));
-    // The exact runs given up on are not waited for; they end on their own,
-    // and other tests of this model must not find them remembered.
-    EXPECT_TRUE(waitForExactProjections(600.0));
-    forgetExactProjectionOverruns();
+    // Both are placed like exactly drawn views, and the report names them.
+    QStringList placed;
+    for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views)
+        placed.append(placement.id);
+    placed.sort();
+    EXPECT_EQ(placed, (QStringList { "front", "top" }));
+    EXPECT_EQ(report.meshViewIds, (QStringList { "front", "top" }));
+    EXPECT_TRUE(drawingReportText(report).endsWith("; views drawn from a mesh: front, top"))
+        << drawingReportText(report).toStdString();
+    EXPECT_EQ(runningExactProjections(), 0);
+}
+
+TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
+{
+    // The front and back edges of the top face, 100 each, both pinned with
+    // their text at the same point beside "top": the layout keeps pinned
+    // texts where they are, so the one pair overlaps on the sheet.
+    auto pinned = [](const QString& id, double y) {
+        DimensionRecord r = linear(id, gp_Pnt(0, y, 20), gp_Pnt(100, y, 20), "top");
+        r.placement.hasTextPosition = true;
+        r.placement.placementPinned = true;
+        r.placement.textPosition = gp_Pnt(50, -15, 20);
+        return r;
+    };
+    const DrawingReport report = generate({ pinned("a", 0), pinned("b", 50) });
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    EXPECT_EQ(report.projectedDimensions.solver.textOverlapsRemaining, 1);
+    EXPECT_TRUE(report.layout.sheetLayout.validation.warnings.contains("dimensionTextOverlap:1"))
+        << text(report.layout.sheetLayout.validation.warnings);
+    EXPECT_TRUE(drawingReportText(report).endsWith("omitted dimensions 0; overlapping texts 1"))
+        << drawingReportText(report).toStdString();
+
+    // Apart, nothing is said.
+    DimensionRecord apart = pinned("b", 50);
+    apart.placement.textPosition = gp_Pnt(50, -40, 20);
+    const DrawingReport clean = generate({ pinned("a", 0), apart });
+    ASSERT_TRUE(clean.success);
+    EXPECT_EQ(clean.projectedDimensions.solver.textOverlapsRemaining, 0);
+    EXPECT_FALSE(drawingReportText(clean).contains("overlapping")) << drawingReportText(clean).toStdString();
+    EXPECT_FALSE(clean.layout.sheetLayout.validation.warnings.join(",").contains("dimensionTextOverlap"));
 }
 
 TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnotherView)

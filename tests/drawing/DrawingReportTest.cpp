@@ -76,7 +76,7 @@ TEST(DrawingReportText, SuccessfulReportSummarisesSheetViewsAndDimensions)
 {
     EXPECT_EQ(drawingReportText(filledReport()).toStdString(),
         "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2 "
-        "[dimensionTextOverlap, dimensionOffSheet]");
+        "[dimensionTextOverlap, dimensionOffSheet]; overlapping texts 1");
 }
 
 TEST(DrawingReportText, BracketScaleAndFailureCases)
@@ -89,22 +89,26 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
     const Case cases[] = {
         { "warnings without omissions have no bracket",
             [](DrawingReport& r) { r.projectedDimensions.omittedCount = 0; },
-            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0" },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; "
+            "overlapping texts 1" },
         { "omissions without warnings have no bracket",
             [](DrawingReport& r) { r.projectedDimensions.warnings.clear(); },
-            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2" },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2; "
+            "overlapping texts 1" },
         { "a zero numerator reads 1:1",
             [](DrawingReport& r) {
                 r.layout.sheetLayout.scale = { 0, 5 };
                 r.projectedDimensions.omittedCount = 0;
             },
-            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0" },
+            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0; "
+            "overlapping texts 1" },
         { "a negative denominator reads 1:1",
             [](DrawingReport& r) {
                 r.layout.sheetLayout.scale = { 2, -1 };
                 r.projectedDimensions.omittedCount = 0;
             },
-            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0" },
+            "Drawing report: A3 landscape scale 1:1; views 3; projected dimensions 12; omitted dimensions 0; "
+            "overlapping texts 1" },
         { "a portrait sheet without views",
             [](DrawingReport& r) {
                 r.layout.sheetLayout.sheetRects
@@ -114,7 +118,8 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
                 r.projectedDimensions.projectedCount = 0;
                 r.projectedDimensions.omittedCount = 0;
             },
-            "Drawing report: A4 portrait scale 5:1; views 0; projected dimensions 0; omitted dimensions 0" },
+            "Drawing report: A4 portrait scale 5:1; views 0; projected dimensions 0; omitted dimensions 0; overlapping "
+            "texts 1" },
         // A failed report is its error and nothing else, however much of the
         // layout it still holds.
         { "a failure is its error",
@@ -124,6 +129,35 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
             },
             "Drawing auto layout failed" },
         { "a failure without error is empty", [](DrawingReport& r) { r.success = false; }, "" },
+        // A sheet worse than its counts say says so after them.
+        { "texts left overlapping are counted",
+            [](DrawingReport& r) { r.projectedDimensions.solver.textOverlapsRemaining = 9; },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 2 "
+            "[dimensionTextOverlap, dimensionOffSheet]; overlapping texts 9" },
+        { "views from a mesh are named in view order",
+            [](DrawingReport& r) {
+                r.projectedDimensions.omittedCount = 0;
+                r.projectedDimensions.solver.textOverlapsRemaining = 0;
+                r.meshViewIds = QStringList { "top", "right" };
+            },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; views "
+            "drawn from a mesh: top, right" },
+        { "both notes, overlaps first",
+            [](DrawingReport& r) {
+                r.projectedDimensions.omittedCount = 0;
+                r.projectedDimensions.solver.textOverlapsRemaining = 1;
+                r.meshViewIds = QStringList { "front" };
+            },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; "
+            "overlapping texts 1; views drawn from a mesh: front" },
+        { "a failure has no notes",
+            [](DrawingReport& r) {
+                r.success = false;
+                r.error = "Drawing auto layout failed";
+                r.projectedDimensions.solver.textOverlapsRemaining = 3;
+                r.meshViewIds = QStringList { "front" };
+            },
+            "Drawing auto layout failed" },
     };
     for (const Case& c : cases) {
         DrawingReport report = filledReport();

@@ -613,60 +613,72 @@ TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)
     EXPECT_EQ(partial[0].viewId, QStringLiteral("front"));
 }
 
-TEST(ProjectionFallback, ThreadedScrewFallsBackWhereExactRemovalOverrunsTheBudget)
+TEST(ProjectionFallback, TheBudgetIsHeldAgainstAnEstimateFromTheShapes)
 {
-    // Exact removal of a helical sweep seen from the side takes far longer
-    // than 20 ms, so those views overrun on their workers and are drawn from
-    // a mesh. Seen along its axis it may finish in time.
+    // A box seen from the front: 12 straight edges (weight 1) and 6 planar
+    // faces (weight 1). Each edge along y (a point in the view) meets both
+    // y faces, one x face and one z face: 4; each edge along x meets both y
+    // faces, both x faces (at its ends) and one z face: 5; each along z
+    // likewise 5. 4 * 4 + 4 * 5 + 4 * 5 pairs plus the 12 edges themselves.
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(-2, 3, 4), 10, 20, 30).Shape();
+    const DrawingViewSet boxViews(gp_Pnt(-2, 3, 4), gp_Pnt(8, 23, 34));
+    EXPECT_DOUBLE_EQ(exactRemovalWork({ box }, *boxViews.findView("front")), 68.0);
+    EXPECT_DOUBLE_EQ(exactRemovalWork({ box }, *boxViews.findView("top")), 68.0);
+    // Two boxes side by side along x, 5 apart: nothing of one meets
+    // anything of the other in the front view, so the work adds up.
+    const TopoDS_Shape beside = BRepPrimAPI_MakeBox(gp_Pnt(13, 3, 4), 10, 20, 30).Shape();
+    EXPECT_DOUBLE_EQ(exactRemovalWork({ box, beside }, *boxViews.findView("front")), 136.0);
+
+    // A threaded screw: its helical faces weigh far more than the box. A
+    // budget between the two draws the box exactly and the screw from a
+    // mesh, the same way every time, however busy the machine.
     ModelIndex model;
     model.addPart("screw", "screw", test::makeThreadedScrew(2.5, 1.0, 2));
     ASSERT_FALSE(model.parts.front().shape.IsNull());
     DrawingViewSet views(gp_Pnt(-3.1, -3.1, -0.5), gp_Pnt(3.1, 3.1, 2.5));
-    views.addAuxiliaryView("aux-1", gp_Dir(1, -1, 1), "oblique");
+    const double screwSeconds = estimatedExactRemovalSeconds({ model.parts.front().shape }, *views.findView("front"));
+    const double boxSeconds = estimatedExactRemovalSeconds({ box }, *boxViews.findView("front"));
+    ASSERT_GT(screwSeconds, 10.0 * boxSeconds);
     ProjectionSettings settings;
-    settings.exactTimeBudgetSeconds = 0.02;
-    QStringList fellBack;
-    QStringList warnings;
-    ProjectionControl control;
-    control.fellBackViewIds = &fellBack;
-    control.warnings = &warnings;
+    settings.exactTimeBudgetSeconds = std::sqrt(screwSeconds * boxSeconds);
 
-    const QStringList ids { "front", "top", "right", "aux-1" };
-    const QList<ProjectedView> projected = projectDrawingViews(model, views, ids, settings, control);
-    ASSERT_EQ(projected.size(), 4);
-    for (const char* id : { "front", "right", "aux-1" })
-        EXPECT_TRUE(fellBack.contains(id)) << id;
-    ASSERT_EQ(warnings.size(), fellBack.size());
-    EXPECT_EQ(warnings.back(), projectionFallbackWarning("aux-1"));
-    for (const ProjectedView& view : projected) {
-        SCOPED_TRACE(view.viewId.toStdString());
-        int visible = 0;
-        int hidden = 0;
-        for (const ProjectedSegment& s : view.segments)
-            (s.visibility == SegmentVisibility::Visible ? visible : hidden)++;
-        EXPECT_GT(visible, 0);
-        EXPECT_GT(hidden, 0);
-        // The thread's crest radius is 2.4 + 0.6: across the axis nothing of
-        // a principal view lies beyond it.
-        if (view.viewId != "aux-1") {
+    bool boxFellBack = true;
+    projectViewHiddenLines(partOf(box, "box"), *boxViews.findView("front"), settings, &boxFellBack);
+    EXPECT_FALSE(boxFellBack);
+
+    const QStringList ids { "front", "right" };
+    QString first;
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QStringList fellBack;
+        QStringList warnings;
+        ProjectionControl control;
+        control.fellBackViewIds = &fellBack;
+        control.warnings = &warnings;
+        const QList<ProjectedView> projected = projectDrawingViews(model, views, ids, settings, control);
+        ASSERT_EQ(projected.size(), 2);
+        EXPECT_EQ(fellBack, ids);
+        EXPECT_EQ(warnings, (QStringList { projectionFallbackWarning("front"), projectionFallbackWarning("right") }));
+        QString text;
+        for (const ProjectedView& view : projected) {
+            int visible = 0;
+            int hidden = 0;
+            for (const ProjectedSegment& s : view.segments)
+                (s.visibility == SegmentVisibility::Visible ? visible : hidden)++;
+            EXPECT_GT(visible, 0) << view.viewId.toStdString();
+            EXPECT_GT(hidden, 0) << view.viewId.toStdString();
+            // The thread's crest radius is 2.4 + 0.6: across the axis
+            // nothing lies beyond it.
             EXPECT_LE(std::max(std::abs(view.bounds.left()), std::abs(view.bounds.right())), 3.0 + 1e-3);
+            text += QString::fromUtf8(QJsonDocument(view.toJson()).toJson(QJsonDocument::Compact));
         }
+        if (run == 0)
+            first = text;
+        else
+            EXPECT_TRUE(text == first) << "the same views every time";
     }
-    // Those views are now known to take longer than this budget: drawn
-    // again, they go to the mesh at once, with no second run beside the
-    // first ones (which go on for seconds).
-    const int running = runningExactProjections();
-    QStringList again;
-    ProjectionControl secondTime;
-    secondTime.fellBackViewIds = &again;
-    ASSERT_EQ(projectDrawingViews(model, views, { "front", "right" }, settings, secondTime).size(), 2);
-    EXPECT_EQ(again, (QStringList { "front", "right" }));
-    EXPECT_LE(runningExactProjections(), running);
-
-    // The abandoned exact runs finish on their own; none may outlive the test.
-    EXPECT_TRUE(waitForExactProjections(600.0));
+    // Nothing was started that could outlive the test.
     EXPECT_EQ(runningExactProjections(), 0);
-    forgetExactProjectionOverruns();
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -267,6 +267,8 @@ public:
     bool toolImportRunning() const override { return isImportRunning(); }
     std::uint64_t toolModelLoadCount() const override { return modelLoads; }
     QString toolProjectWarning() const override { return projectWarning; }
+    QString toolOpenError() const override { return openError; }
+    velto::ToolProjectRestore toolProjectRestore() const override { return projectRestore; }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -416,6 +418,8 @@ private:
     // For the tools: what happened to the project of the last model shown
     // and where its changes go; empty when it is saved as usual.
     QString projectWarning;
+    // For the tools: what the last load restored from its project.
+    velto::ToolProjectRestore projectRestore;
     QString openError;
     QString commandReply;
     std::unique_ptr<velto::ProjectData> pendingProject;

@@ -34,8 +34,10 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
         const QString content
             = format == QLatin1String("json") ? velto::dimensionsToJson(records) : velto::dimensionsToCsv(records);
         const QString error = writeTextAtomically(path, content.toUtf8());
+        // The system's reason alone ("No such file or directory") does not
+        // say which of the paths it is about.
         if (!error.isEmpty())
-            return fail(error);
+            return fail(tr("Could not write %1: %2").arg(path, error));
         return tr("Exported %1 dimensions to %2").arg(QString::number(records.size()), path);
     }
 

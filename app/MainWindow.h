@@ -272,6 +272,7 @@ public:
     QString toolOpenError() const override { return openError; }
     // Why the last save wrote beside the project rather than over it, once.
     QString takeSaveNotice() { return std::exchange(saveNotice, QString()); }
+    velto::ToolProjectRestore toolProjectRestore() const override { return projectRestore; }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -432,6 +433,8 @@ private:
     // In the tool texts' English: the last save went to another file than
     // the project (which had changed on disk); empty once taken.
     QString saveNotice;
+    // For the tools: what the last load restored from its project.
+    velto::ToolProjectRestore projectRestore;
     QString openError;
     QString commandReply;
     std::unique_ptr<velto::ProjectData> pendingProject;

@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AssemblyTreePanel.h"
+#include "core/DimensionService.h"
 #include "project/ProjectFile.h"
 #include "project/Reassociation.h"
 #include "viewer/DisplayMeshing.h"
@@ -337,6 +338,10 @@ QString MainWindow::restorePendingProject()
     const std::size_t roughnessCount = restored.surfaceRoughness.size();
     QString roughnessError;
     viewer->setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError);
+    projectRestore = velto::ToolProjectRestore { pendingProject->projectPath,
+        static_cast<int>(viewer->session().dimensionService().records().size()),
+        static_cast<int>(viewer->surfaceRoughnessRecords().size()), restored.exactCount, restored.recoveredCount,
+        restored.danglingCount };
     if (viewer->surfaceRoughnessRecords().size() != roughnessCount) {
         projectWritable = false;
         protectionReason

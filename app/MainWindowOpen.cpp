@@ -50,6 +50,7 @@ void MainWindow::openFile(const QString& path)
     projectProblem.clear();
     projectOpenPath.clear();
     openError.clear();
+    projectRestore = velto::ToolProjectRestore();
 
     const QFileInfo info(path);
     const bool isProject = info.suffix().compare(QLatin1String("vlt"), Qt::CaseInsensitive) == 0;

@@ -81,4 +81,22 @@ QString requiredArgumentProblem(const ToolDefinition& tool, const QJsonObject& a
     return {};
 }
 
+QString numberArgumentProblem(const ToolDefinition& tool, const QJsonObject& arguments)
+{
+    const QJsonObject properties = tool.inputSchema.value(u"properties"_s).toObject();
+    for (auto it = properties.begin(); it != properties.end(); ++it) {
+        const QJsonObject property = it.value().toObject();
+        if (property.value(u"type"_s).toString() != u"number"_s || !arguments.contains(it.key()))
+            continue;
+        const QJsonValue value = arguments.value(it.key());
+        if (!value.isDouble())
+            return u"%1: the argument '%2' must be a number, not %3"_s.arg(tool.name, it.key(), jsonTypeName(value));
+        const QJsonValue minimum = property.value(u"minimum"_s);
+        if (minimum.isDouble() && value.toDouble() < minimum.toDouble())
+            return u"%1: the argument '%2' must be at least %3, not %4"_s.arg(
+                tool.name, it.key(), QString::number(minimum.toDouble()), QString::number(value.toDouble()));
+    }
+    return {};
+}
+
 } // namespace velto

@@ -14,4 +14,10 @@ struct ToolDefinition;
 // there with their types (array elements included).
 QString requiredArgumentProblem(const ToolDefinition& tool, const QJsonObject& arguments);
 
+// A number argument that is given, required or not, must be a JSON number
+// at or above its schema's minimum: read leniently, a text would become 0
+// and a value below the minimum would be raised without a word. Returns the
+// text naming the argument, or an empty string.
+QString numberArgumentProblem(const ToolDefinition& tool, const QJsonObject& arguments);
+
 } // namespace velto

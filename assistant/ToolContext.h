@@ -8,6 +8,18 @@ class OcctViewerWidget;
 
 namespace velto {
 
+// What a load took over from the project file that belongs to the model.
+struct ToolProjectRestore {
+    QString projectPath; // empty when no project was restored
+    int dimensions = 0;
+    int surfaceRoughness = 0;
+    // Annotations re-attached by their ids, found again by their shape, and
+    // left without geometry.
+    int exact = 0;
+    int recovered = 0;
+    int dangling = 0;
+};
+
 // What the tools need of the application window. The window sits above this
 // library, so it implements this interface instead of the executor knowing
 // the window's class.
@@ -27,9 +39,11 @@ public:
     // could not be read, or not safely restored) and where changes go
     // instead; empty when saving works as usual.
     virtual QString toolProjectWarning() const { return {}; }
-    // After an open that loaded nothing: why (the reader's or the project's
-    // message); empty when there is none to give.
+    // After an open that loaded nothing: why, as the window tells the user;
+    // empty when it was not told (an import cancelled by a later open).
     virtual QString toolOpenError() const { return {}; }
+    // After a load: what it restored from the model's project.
+    virtual ToolProjectRestore toolProjectRestore() const { return {}; }
 
 protected:
     ~ToolHost() = default;

@@ -29,8 +29,9 @@ namespace {
 
 // How a tool is served.
 enum class Serve {
-    JudgedLine, // a console line; the interpreter's verdict is the result's
-    PlainLine, // a console line whose reply is never an error
+    // A console line; the interpreter's verdict on it is the result's, so a
+    // reply that says the command failed is an error whatever the tool.
+    JudgedLine,
     Measure, // a measure line with a structured result
     Batch,
     Plan,
@@ -65,9 +66,9 @@ const std::array<ToolRoute, 32> routes { {
     { u"delete_dimensions", Serve::JudgedLine },
     { u"auto_arrange_dimensions", Serve::JudgedLine },
     { u"place_dimension", Serve::JudgedLine },
-    { u"dimension_blends", Serve::PlainLine },
-    { u"dimension_holes", Serve::PlainLine },
-    { u"dimension_profile", Serve::PlainLine },
+    { u"dimension_blends", Serve::JudgedLine },
+    { u"dimension_holes", Serve::JudgedLine },
+    { u"dimension_profile", Serve::JudgedLine },
     { u"validate_dimension_set", Serve::JudgedLine },
     { u"apply_dimension_plan", Serve::Plan },
     { u"dimension_feature", Serve::Plan },
@@ -77,8 +78,21 @@ const std::array<ToolRoute, 32> routes { {
     { u"fit_view", Serve::FitView },
     { u"set_view", Serve::JudgedLine },
     { u"screenshot", Serve::Screenshot },
-    { u"run_command", Serve::PlainLine },
+    { u"run_command", Serve::JudgedLine },
 } };
+
+// A client that saw only the part list would take the model for a fresh
+// one and dimension it again.
+QString projectRestoreText(const ToolProjectRestore& restore)
+{
+    if (restore.projectPath.isEmpty())
+        return {};
+    // One arg() call: a "%2" in the path stays as it is.
+    return u"Restored from the project %1: %2 dimensions and %3 surface roughness annotations (%4 exact, "
+           "%5 recovered, %6 dangling)"_s.arg(restore.projectPath, QString::number(restore.dimensions),
+               QString::number(restore.surfaceRoughness), QString::number(restore.exact),
+               QString::number(restore.recovered), QString::number(restore.dangling));
+}
 
 ToolResult viewerNotReady()
 {
@@ -121,14 +135,8 @@ ToolResult serveLine(OcctViewerWidget* viewer, Serve serve, const QString& name,
     const ToolLine built = buildToolLine(name, args);
     if (!built.error.isEmpty())
         return ToolResult(built.error, true);
-    switch (serve) {
-    case Serve::JudgedLine:
+    if (serve == Serve::JudgedLine)
         return runToolCommand(viewer, built.line);
-    case Serve::PlainLine:
-        return viewer ? ToolResult(viewer->runCommand(built.line), false) : viewerNotReady();
-    default:
-        break;
-    }
     if (!viewer)
         return viewerNotReady();
     return measurementResultToJson(viewer->measure(built.line));
@@ -139,7 +147,6 @@ ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name
     OcctViewerWidget* viewer = context.window->toolViewer();
     switch (serve) {
     case Serve::JudgedLine:
-    case Serve::PlainLine:
     case Serve::Measure:
         return serveLine(viewer, serve, name, args);
     case Serve::Batch:
@@ -231,7 +238,9 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     // A failed import leaves the earlier model shown, so what is shown does
     // not tell; only a finished load does.
     if (window.toolModelLoadCount() == loadsBefore) {
-        const QString reason = window.toolOpenError().simplified();
+        // The reason is the one the window shows, which may span lines.
+        QString reason = window.toolOpenError().trimmed();
+        reason.replace(u'\n', u' ');
         return ToolResult(
             reason.isEmpty() ? u"Import failed for %1"_s.arg(path) : u"Import failed for %1: %2"_s.arg(path, reason),
             true);
@@ -247,6 +256,9 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     if (viewer->lastCommandFailed())
         return ToolResult(u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, parts), true);
     QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
+    const QString restored = projectRestoreText(window.toolProjectRestore());
+    if (!restored.isEmpty())
+        text += u'\n' + restored;
     const QString warning = window.toolProjectWarning();
     if (!warning.isEmpty())
         text += u"\nWarning: "_s + warning;
@@ -265,7 +277,9 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
     if (!route)
         return ToolResult::unknownTool();
     if (const ToolDefinition* tool = catalogueEntry(name)) {
-        const QString problem = requiredArgumentProblem(*tool, args);
+        QString problem = requiredArgumentProblem(*tool, args);
+        if (problem.isEmpty())
+            problem = numberArgumentProblem(*tool, args);
         if (!problem.isEmpty())
             return ToolResult(problem, true);
     }

@@ -38,15 +38,38 @@ ToolLine describeModel(const QJsonObject& args)
         text += u" json"_s;
     else if (format == u"features"_s)
         text += u" features"_s;
+    else if (!format.isEmpty() && format != u"prose"_s)
+        return refuse(u"Unknown format \"%1\": use \"prose\", \"json\" or \"features\""_s.arg(format));
     return line(text + optionalWord(toolArgToken(args, u"part"_s)));
 }
 
 ToolLine deleteDimensions(const QJsonObject& args)
 {
+    const QJsonArray ids = args.value(u"ids"_s).toArray();
+    // The console would answer an empty list with its usage line, which
+    // names a command the client never sent.
+    if (ids.isEmpty())
+        return refuse(u"delete_dimensions needs at least one dimension id in 'ids'"_s);
     QString text = u"dimension delete"_s;
-    for (const QJsonValue& id : args.value(u"ids"_s).toArray())
-        text += u' ' + removeSpaces(id.isString() ? id.toString() : QString());
+    for (qsizetype i = 0; i < ids.size(); ++i) {
+        const QString id = removeSpaces(ids[i].isString() ? ids[i].toString().trimmed() : QString());
+        if (id.isEmpty())
+            return refuse(u"delete_dimensions: element %1 of 'ids' is empty"_s.arg(i + 1));
+        text += u' ' + id;
+    }
     return line(text);
+}
+
+// A refusal names the two formats the schema offers; the console's own
+// would name a third. That third, dxf, still runs: a client that learnt it
+// from the console keeps it.
+ToolLine exportDimensions(const QJsonObject& args)
+{
+    const QString format = toolArgToken(args, u"format"_s);
+    const QString lower = format.toLower();
+    if (lower != u"json"_s && lower != u"csv"_s && lower != u"dxf"_s)
+        return refuse(u"export_dimensions: the format must be \"json\" or \"csv\", not \"%1\""_s.arg(format));
+    return line(u"dimension export %1 %2"_s.arg(format, toolArgString(args, u"path"_s)));
 }
 
 ToolLine autoArrangeDimensions(const QJsonObject& args)
@@ -153,10 +176,7 @@ const std::array<LineBuilder, 25> lineBuilders { {
     { u"auto_arrange_dimensions", autoArrangeDimensions },
     { u"place_dimension", placeDimension },
     { u"validate_dimension_set", [](const QJsonObject&) { return line(u"dimension validate"_s); } },
-    { u"export_dimensions",
-        [](const QJsonObject& a) {
-            return line(u"dimension export %1 %2"_s.arg(toolArgToken(a, u"format"_s), toolArgString(a, u"path"_s)));
-        } },
+    { u"export_dimensions", exportDimensions },
     { u"highlight", [](const QJsonObject& a) { return withId(a, u"show"_s); } },
     { u"set_view", setView },
     { u"dimension_holes", dimensionHoles },

@@ -36,6 +36,7 @@ QString CommandInterpreter::exportDimensions(const QStringList& words)
     if (format != QLatin1String("dxf")) {
         const QString content
             = format == QLatin1String("json") ? velto::dimensionsToJson(records) : velto::dimensionsToCsv(records);
+        // Every refusal and failure of the export road names the path.
         const QString error = writeExport(path, format, content.toUtf8());
         if (!error.isEmpty())
             return fail(error);

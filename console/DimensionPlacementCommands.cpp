@@ -98,7 +98,14 @@ QString CommandInterpreter::runAutoArrangeCommand(const QStringList& words)
         host->notifyDimensionsChanged();
     }
     const double spacing = velto::dimensionArrangeSpacing(dimensionService->currentStyle(), requested);
-    return tr("Auto-arranged %1 dimensions (spacing %2)").arg(placed).arg(QString::number(spacing, 'f', 1));
+    QString reply = tr("Auto-arranged %1 dimensions (spacing %2)").arg(placed).arg(QString::number(spacing, 'f', 1));
+    // The text size sets a least spacing; a caller that asked for less is
+    // told it got more.
+    if (requested > 0.0 && spacing > requested)
+        reply += QLatin1Char('\n')
+            + tr("The spacing %1 asked for is below the least the dimension text allows; %2 was used")
+                  .arg(QString::number(requested), QString::number(spacing, 'f', 1));
+    return reply;
 }
 
 void CommandInterpreter::finishDimensionRun(

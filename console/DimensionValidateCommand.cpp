@@ -30,12 +30,15 @@ QString issueKind(int state)
 } // namespace
 
 // The record checks, the coverage audit and the layout quality of the
-// first model body with a box, as one JSON document. Changes nothing.
+// first model body with a box, as one JSON document. Changes nothing. Without
+// a model there is no feature to cover, and a report saying "complete" would
+// tell a client that an empty set is done.
 QString CommandInterpreter::validateDimensionSet()
 {
+    if (!modelIndex || modelIndex->parts.empty())
+        return fail(tr("No model loaded"));
     const std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
-    const velto::ModelIndex empty;
-    const velto::ModelIndex& model = modelIndex ? *modelIndex : empty;
+    const velto::ModelIndex& model = *modelIndex;
 
     QJsonArray issues;
     for (const velto::DimensionIssue& issue : velto::validateDimensions(records)) {

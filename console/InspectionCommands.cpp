@@ -4,6 +4,7 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "recognition/PointText.h"
+#include "recognition/features/RecognitionHelpers.h"
 
 #include <array>
 
@@ -33,8 +34,12 @@ QString queryFace(const SubShapeRef& ref, const QString& unit)
         reply += CommandInterpreter::tr(", radius %1 %2").arg(twoDecimals(face.radius), unit);
     reply += CommandInterpreter::tr(", centroid %1").arg(velto::formatPoint2(face.centroid().XYZ()));
     if (face.hasAxis) {
+        // A plane's direction is its normal, and a normal is read as the one
+        // pointing out of the material.
+        const gp_Dir direction
+            = face.surfaceKind == velto::SurfaceKind::Plane ? velto::orientedPlaneNormal(face) : face.axisDirection;
         reply += CommandInterpreter::tr(", axis %1 dir %2")
-                     .arg(velto::formatPoint2(face.axisOrigin.XYZ()), velto::formatPoint3(face.axisDirection.XYZ()));
+                     .arg(velto::formatPoint2(face.axisOrigin.XYZ()), velto::formatPoint3(direction.XYZ()));
     }
     reply
         += CommandInterpreter::tr(", edges: %1").arg(CommandInterpreter::joinIds(QLatin1Char('E'), face.adjacentEdges));

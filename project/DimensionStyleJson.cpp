@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace velto {
 
@@ -211,14 +212,21 @@ bool dimensionStyleFromJson(const QJsonObject& object, DimensionStyle& style, QS
     style.textHeightMm = number("textHeightMm", style.textHeightPixels / kPixelsPerMm);
     style.arrowSizeMm = number("arrowSizeMm", style.arrowSizePixels / kPixelsPerMm);
 
-    for (const double value :
-        { style.upperTolerance, style.lowerTolerance, style.firstLineOffset, style.lineSpacing }) {
-        if (!std::isfinite(value))
+    // Each refusal names its key: a reader of the message has a file to mend.
+    const std::pair<const char*, double> finiteValues[]
+        = { { "upperTolerance", style.upperTolerance }, { "lowerTolerance", style.lowerTolerance },
+              { "firstLineOffset", style.firstLineOffset }, { "lineSpacing", style.lineSpacing } };
+    for (const auto& [key, value] : finiteValues) {
+        if (!std::isfinite(value)) {
+            error = QStringLiteral("Dimension style %1 is not a finite number").arg(QLatin1String(key));
             return false;
+        }
     }
     for (const SizeRow& row : kKeptSizes) {
-        if (!inRange(style.*row.field, row.range))
+        if (!inRange(style.*row.field, row.range)) {
+            error = QStringLiteral("Dimension style %1 is out of range").arg(QLatin1String(row.key));
             return false;
+        }
     }
     return true;
 }

@@ -331,10 +331,13 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
     out.sourceSha256 = source.value(QLatin1String("sha256")).toString();
     out.lengthUnit = source.value(QLatin1String("lengthUnit")).toString();
     const bool sourceValid = !out.sourcePath.isEmpty() && out.sourceSha256.size() == 64;
+    if (!sourceValid) {
+        error = QStringLiteral("The .vlt source section is invalid");
+        return false;
+    }
     QString styleError;
-    if (!sourceValid
-        || !dimensionStyleFromJson(root.value(QLatin1String("globalStyle")).toObject(), out.globalStyle, styleError)) {
-        error = styleError.isEmpty() ? QStringLiteral("The .vlt source section is invalid") : styleError;
+    if (!dimensionStyleFromJson(root.value(QLatin1String("globalStyle")).toObject(), out.globalStyle, styleError)) {
+        error = QStringLiteral("The .vlt global style is invalid: %1").arg(styleError);
         return false;
     }
 

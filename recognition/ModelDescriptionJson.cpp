@@ -1,6 +1,7 @@
 #include "recognition/ModelDescriptionJson.h"
 
 #include "recognition/cache/FeatureCache.h"
+#include "recognition/features/RecognitionHelpers.h"
 #include "recognition/graph/FeatureGraph.h"
 
 #include <QJsonDocument>
@@ -33,7 +34,11 @@ QJsonObject faceJson(const FaceRecord& face)
     QJsonObject json;
     json.insert(QStringLiteral("area"), rounded(face.area()));
     if (face.hasAxis) {
-        json.insert(QStringLiteral("axisDir"), pointJsonArray(face.axisDirection.XYZ()));
+        // A plane's direction is read as its normal, so it is the one that
+        // points out of the material; a turned surface's axis has no side.
+        const gp_Dir direction
+            = face.surfaceKind == SurfaceKind::Plane ? orientedPlaneNormal(face) : face.axisDirection;
+        json.insert(QStringLiteral("axisDir"), pointJsonArray(direction.XYZ()));
         json.insert(QStringLiteral("axisOrigin"), pointJsonArray(face.axisOrigin.XYZ()));
     }
     json.insert(QStringLiteral("centroid"), pointJsonArray(face.centroid().XYZ()));

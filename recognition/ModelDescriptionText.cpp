@@ -2,6 +2,7 @@
 
 #include "core/DisplayText.h"
 #include "recognition/PointText.h"
+#include "recognition/features/RecognitionHelpers.h"
 
 #include <QStringList>
 
@@ -52,7 +53,7 @@ QString faceSummaryLine(const FaceRecord& face, const QString& unit)
     if (face.hasAxis && !planar)
         text += QStringLiteral("axis %1, ").arg(formatPoint3(face.axisDirection.XYZ()));
     if (face.hasAxis && planar)
-        text += QStringLiteral("normal %1, ").arg(formatPoint3(face.axisDirection.XYZ()));
+        text += QStringLiteral("normal %1, ").arg(formatPoint3(orientedPlaneNormal(face).XYZ()));
     text += QStringLiteral("area %1 %2\u00B2)").arg(length(face.area()), unit);
     return text;
 }

@@ -57,6 +57,16 @@ TEST(ToolExecutor, ARequiredArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
         { "export_dimensions", R"({"format": "json"})", "export_dimensions needs the argument 'path' (a string)" },
         { "dimension_feature", R"({"feature": "step-1", "kind": true})",
             "dimension_feature: the argument 'kind' must be a string, not a boolean" },
+        // A number given, required or not, is a number at or above the
+        // schema's least, never a text read as 0.
+        { "place_dimension", R"({"dimension": "a", "side": "top", "offset": "far"})",
+            "place_dimension: the argument 'offset' must be a number, not a string" },
+        { "auto_arrange_dimensions", R"({"spacing": null})",
+            "auto_arrange_dimensions: the argument 'spacing' must be a number, not null" },
+        { "auto_arrange_dimensions", R"({"spacing": 7.99})",
+            "auto_arrange_dimensions: the argument 'spacing' must be at least 8, not 7.99" },
+        { "auto_arrange_dimensions", R"({"spacing": -1e300})",
+            "auto_arrange_dimensions: the argument 'spacing' must be at least 8, not -1e+300" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool + (" " + c.args.toStdString()));

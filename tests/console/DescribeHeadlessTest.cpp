@@ -166,7 +166,7 @@ TEST(DescribeHeadless, InspectionRepliesOfABox)
     ASSERT_EQ(run.replies.size(), lines.size()) << run.standardError.toStdString();
     const QStringList expected {
         QStringLiteral("F1 (Box): plane, area 1200.00 mm\u00B2, centroid (0.00, 20.00, "
-                       "15.00), axis (0.00, 0.00, 0.00) dir (1.000, 0.000, 0.000), edges: E1 E2 E3 E4"),
+                       "15.00), axis (0.00, 0.00, 0.00) dir (-1.000, 0.000, 0.000), edges: E1 E2 E3 E4"),
         QStringLiteral("E1 (Box): line, length 30.00 mm, from (0.00, 0.00, 0.00) to "
                        "(0.00, 0.00, 30.00), faces: F1 F3"),
         QStringLiteral("V2 (Box): (0.00, 0.00, 30.00)"),

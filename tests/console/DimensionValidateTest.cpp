@@ -30,21 +30,19 @@ QJsonObject parseObject(const QString& reply)
     return document.object();
 }
 
-TEST(DimensionValidateHeadless, WithoutPartsTheLayoutHasNoCrossings)
+// Without a model nothing can be covered: a report saying "complete" would
+// pass an empty set as done.
+TEST(DimensionValidateHeadless, WithoutAModelItFails)
 {
     const velto::test::HeadlessRun run
         = velto::test::runHeadless(QString(), { "dimension validate", "DIMENSION Validate extra words" });
     ASSERT_EQ(run.replies.size(), 2);
-    EXPECT_EQ(run.replies[0], run.replies[1]);
-    const QJsonObject reply = parseObject(run.replies[0]);
-    EXPECT_EQ(reply.value("complete"), QJsonValue(true));
-    EXPECT_EQ(reply.value("issues").toArray(), QJsonArray());
-    EXPECT_EQ(reply.value("features").toArray(), QJsonArray());
-    EXPECT_EQ(reply.value("layout").toObject(),
-        (QJsonObject { { "viewLoad", QJsonObject() }, { "overcrowdedViews", QJsonArray() },
-            { "unassignedDimensions", QJsonArray() } }));
-    // Indented, as every JSON reply.
-    EXPECT_TRUE(run.replies[0].startsWith("{\n    \"complete\": true,")) << run.replies[0].toStdString();
+    EXPECT_EQ(run.replies[0], "No model loaded");
+    EXPECT_EQ(run.replies[1], "No model loaded");
+
+    velto::ModelSession session;
+    EXPECT_EQ(session.runCommand("dimension validate"), "No model loaded");
+    EXPECT_TRUE(session.lastCommandFailed());
 }
 
 // A 100 x 60 x 20 block with a Ø10 through hole and a Ø8 blind hole: the
@@ -93,6 +91,9 @@ TEST(DimensionValidateHeadless, ReportsCoverageAndLayoutOfAMeasuredBlock)
 TEST(DimensionValidate, RecordChecksComeBeforeAuditIssues)
 {
     velto::ModelSession session;
+    velto::ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::makeBox(100.0, 50.0, 20.0));
+    session.loadParts(std::move(model));
     velto::DimensionService& service = session.dimensionService();
     CommandInterpreter& interpreter = session.interpreter();
 

@@ -83,8 +83,9 @@ TEST(QueryCommand, FacesEdgesAndVerticesOfEveryKind)
         const char* reply;
     } cases[] = {
         { "query box/F1",
+            // The face on x = 0: its normal points out of the box, to -X.
             "F1 (Box): plane, area 1200.00 mm\u00B2, centroid (0.00, 20.00, 15.00), axis (0.00, 0.00, 0.00) dir "
-            "(1.000, 0.000, 0.000), edges: E1 E2 E3 E4" },
+            "(-1.000, 0.000, 0.000), edges: E1 E2 E3 E4" },
         { "query cyl/F1",
             "F1 (Pin): cylinder, area 628.32 mm\u00B2, radius 5.00 mm, centroid (0.00, 0.00, 10.00), axis (0.00, "
             "0.00, 0.00) dir (0.000, 0.000, 1.000), edges: E1 E2 E3" },

@@ -108,7 +108,7 @@ TEST(InterpreterStatus, WithoutAModelEveryModelCommandFails)
 {
     velto::ModelSession session;
     CommandInterpreter& interpreter = session.interpreter();
-    for (const char* line : { "list", "query E1", "measure edge E1", "describe features" }) {
+    for (const char* line : { "list", "query E1", "measure edge E1", "describe features", "dimension validate" }) {
         EXPECT_EQ(interpreter.execute(QString::fromLatin1(line)), "No model loaded");
         EXPECT_TRUE(interpreter.lastLineFailed()) << line;
     }

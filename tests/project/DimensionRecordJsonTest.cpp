@@ -114,7 +114,7 @@ TEST(DimensionRecordJson, ReaderChecksInOrder)
                 style.insert(QStringLiteral("dxfArrowSize"), 0);
                 o.insert(QStringLiteral("style"), style);
             },
-            kC },
+            QStringLiteral("Dimension style dxfArrowSize is out of range") },
         { "plane normal zero",
             [](QJsonObject& o) {
                 setPlacement(o, "hasPlane", true);

@@ -11,7 +11,6 @@ namespace {
 const QString kMissing = QStringLiteral("Dimension style is missing");
 const QString kEnum = QStringLiteral("Dimension style contains an invalid enum value");
 const QString kPrecision = QStringLiteral("Dimension style precision is out of range");
-const QString kNoMessage = QStringLiteral("(false without message)");
 
 QJsonObject minimal()
 {
@@ -81,11 +80,14 @@ TEST(DimensionStyleJson, ReaderChecksAndReplacements)
             [](const DimensionStyle& s) { EXPECT_EQ(s.toleranceTextHeightPixels, 32.0); } },
         { "blank font", put("fontFamily", QStringLiteral("   ")), {},
             [](const DimensionStyle& s) { EXPECT_EQ(s.fontFamily, QStringLiteral("Arial")); } },
-        { "text height 0 px", put("textHeightPixels", 0), kNoMessage, {} },
-        { "dxf arrow 0", put("dxfArrowSize", 0), kNoMessage, {} },
+        { "text height 0 px", put("textHeightPixels", 0),
+            QStringLiteral("Dimension style textHeightPixels is out of range"), {} },
+        { "dxf arrow 0", put("dxfArrowSize", 0), QStringLiteral("Dimension style dxfArrowSize is out of range"), {} },
         { "line gap 0", put("dxfDimensionLineGap", 0), {}, {} },
-        { "overshoot -1", put("progressiveOvershootPixels", -1), kNoMessage, {} },
-        { "hidden weight 0", put("hiddenLineWeightMm", 0), kNoMessage, {} },
+        { "overshoot -1", put("progressiveOvershootPixels", -1),
+            QStringLiteral("Dimension style progressiveOvershootPixels is out of range"), {} },
+        { "hidden weight 0", put("hiddenLineWeightMm", 0),
+            QStringLiteral("Dimension style hiddenLineWeightMm is out of range"), {} },
         { "upper tolerance 1e308", put("upperTolerance", 1e308), {}, {} },
     };
     for (const Case& c : cases) {
@@ -95,7 +97,7 @@ TEST(DimensionStyleJson, ReaderChecksAndReplacements)
         QString error;
         const bool ok = dimensionStyleFromJson(object, style, error);
         EXPECT_EQ(ok, c.expected.isEmpty()) << c.name;
-        EXPECT_EQ(error, c.expected == kNoMessage ? QString() : c.expected) << c.name;
+        EXPECT_EQ(error, c.expected) << c.name;
         if (ok && c.check)
             c.check(style);
     }

@@ -54,8 +54,9 @@ TEST(ModelDescriptionText, FaceEntriesByKind)
         FaceRecord face;
         QString expected;
     } cases[] = {
-        { "plane: its stored normal, no radius", firstFaceOfKind(test::makeBox(100, 50, 5), SurfaceKind::Plane),
-            "F1 (normal (1.000, 0.000, 0.000), area 250.00 mm" + s + ")" },
+        // The box's face on x = 0: its outward normal points to -X.
+        { "plane: its outward normal, no radius", firstFaceOfKind(test::makeBox(100, 50, 5), SurfaceKind::Plane),
+            "F1 (normal (-1.000, 0.000, 0.000), area 250.00 mm" + s + ")" },
         { "cylinder: radius, then axis, then area", firstFaceOfKind(test::makeCylinder(10, 30), SurfaceKind::Cylinder),
             "F1 (R 10.00 mm, axis (0.000, 0.000, 1.000), area 1884.96 mm" + s + ")" },
         { "cone: the reference radius", firstFaceOfKind(BRepPrimAPI_MakeCone(10, 5, 10).Shape(), SurfaceKind::Cone),
@@ -108,7 +109,7 @@ TEST(ModelDescriptionText, CylinderPartBlock)
         "Part 0:1:1:1 \"shaft\" \u2014 3 faces, 3 edges, 2 vertices; bounding box 20.00 \u00D7 20.00 \u00D7 30.00 mm "
         "(X\u00D7Y\u00D7Z), from (-10.00, -10.00, 0.00) to (10.00, 10.00, 30.00).\n"
         "  plane \u00D72: F2 (normal (0.000, 0.000, 1.000), area 314.16 mm\u00B2), "
-        "F3 (normal (0.000, 0.000, 1.000), area 314.16 mm\u00B2)\n"
+        "F3 (normal (0.000, 0.000, -1.000), area 314.16 mm\u00B2)\n"
         "  cylinder \u00D71: F1 (R 10.00 mm, axis (0.000, 0.000, 1.000), area 1884.96 mm\u00B2)\n"
         "  line \u00D71: E2 (30.00 mm)\n"
         "  circle \u00D72: E1 (R 10.00 mm, closed), E3 (R 10.00 mm, closed)");
@@ -160,15 +161,16 @@ TEST(ModelDescriptionText, PartsAndFilter)
     ModelIndex model;
     model.addPart("0:1:1:1", "first", test::makeBox(1, 2, 3));
     model.addPart("0:1:1:2", "second", test::makeCylinder(4, 5));
-    // Worked out by hand: the 1 x 2 x 3 box (plane normals as their surfaces
-    // define them, +X, +Y, +Z for both faces of each pair) and the cylinder of
-    // radius 4 and height 5 (ends 16 pi = 50.27, side 40 pi = 125.66).
+    // Worked out by hand: the 1 x 2 x 3 box (outward normals, -X on x = 0
+    // and +X on x = 1, and so on for Y and Z) and the cylinder of radius 4
+    // and height 5 (ends 16 pi = 50.27 facing up on top and down below, side
+    // 40 pi = 125.66).
     const QString first = QStringLiteral(
         "Part 0:1:1:1 \"first\" \u2014 6 faces, 12 edges, 8 vertices; bounding box 1.00 \u00D7 2.00 \u00D7 3.00 mm "
         "(X\u00D7Y\u00D7Z), from (0.00, 0.00, 0.00) to (1.00, 2.00, 3.00).\n"
-        "  plane \u00D76: F1 (normal (1.000, 0.000, 0.000), area 6.00 mm\u00B2), F2 (normal (1.000, 0.000, 0.000), "
-        "area 6.00 mm\u00B2), F3 (normal (0.000, 1.000, 0.000), area 3.00 mm\u00B2), F4 (normal (0.000, 1.000, "
-        "0.000), area 3.00 mm\u00B2), F5 (normal (0.000, 0.000, 1.000), area 2.00 mm\u00B2), F6 (normal (0.000, "
+        "  plane \u00D76: F1 (normal (-1.000, 0.000, 0.000), area 6.00 mm\u00B2), F2 (normal (1.000, 0.000, 0.000), "
+        "area 6.00 mm\u00B2), F3 (normal (0.000, -1.000, 0.000), area 3.00 mm\u00B2), F4 (normal (0.000, 1.000, "
+        "0.000), area 3.00 mm\u00B2), F5 (normal (0.000, 0.000, -1.000), area 2.00 mm\u00B2), F6 (normal (0.000, "
         "0.000, 1.000), area 2.00 mm\u00B2)\n"
         "  line \u00D712: E1 (3.00 mm), E2 (2.00 mm), E3 (3.00 mm), E4 (2.00 mm), E5 (3.00 mm), E6 (2.00 mm), E7 "
         "(3.00 mm), E8 (2.00 mm), E9 (1.00 mm), E10 (1.00 mm), E11 (1.00 mm), E12 (1.00 mm)");
@@ -176,7 +178,7 @@ TEST(ModelDescriptionText, PartsAndFilter)
         "Part 0:1:1:2 \"second\" \u2014 3 faces, 3 edges, 2 vertices; bounding box 8.00 \u00D7 8.00 \u00D7 5.00 mm "
         "(X\u00D7Y\u00D7Z), from (-4.00, -4.00, 0.00) to (4.00, 4.00, 5.00).\n"
         "  plane \u00D72: F2 (normal (0.000, 0.000, 1.000), area 50.27 mm\u00B2), "
-        "F3 (normal (0.000, 0.000, 1.000), area 50.27 mm\u00B2)\n"
+        "F3 (normal (0.000, 0.000, -1.000), area 50.27 mm\u00B2)\n"
         "  cylinder \u00D71: F1 (R 4.00 mm, axis (0.000, 0.000, 1.000), area 125.66 mm\u00B2)\n"
         "  line \u00D71: E2 (5.00 mm)\n"
         "  circle \u00D72: E1 (R 4.00 mm, closed), E3 (R 4.00 mm, closed)");

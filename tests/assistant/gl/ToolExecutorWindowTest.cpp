@@ -171,7 +171,8 @@ TEST_F(ToolExecutorWindow, FilesThatCannotBeOpenedAreErrors)
     EXPECT_FALSE(w.window->isImportRunning());
 
     // A file that is no STEP file over a model that stays shown: what is
-    // shown does not make it a success.
+    // shown does not make it a success, and the reply gives the reader's
+    // reason as the window does.
     const QString junk = tempPath(QStringLiteral("junk.step"));
     {
         QFile file(junk);
@@ -182,7 +183,7 @@ TEST_F(ToolExecutorWindow, FilesThatCannotBeOpenedAreErrors)
     ASSERT_FALSE(w.call("open_step", { { "path", box } }).isError);
     const ToolResult over = w.call("open_step", { { "path", junk } });
     EXPECT_TRUE(over.isError);
-    EXPECT_EQ(over.text, "Import failed for " + junk);
+    EXPECT_EQ(over.text, "Import failed for " + junk + ": The file is not a valid or supported STEP file.");
     EXPECT_EQ(w.viewer().model().parts.size(), 1u);
 }
 
@@ -254,9 +255,10 @@ TEST_F(ToolExecutorWindow, ErrorsComeFromTheInterpreterStatusInAnyLanguage)
         { "update_dimension", { { "command", "dimension set nothing precision 3" } }, true },
         { "delete_dimensions", { { "ids", QJsonArray { "nothing" } } }, true },
         { "measure_edge", { { "id", "E99" } }, true },
-        // These tools report whatever the interpreter says as a result.
-        { "run_command", { { "line", "frobnicate" } }, false },
-        { "dimension_blends", { { "part", "0:7" } }, false },
+        // A reply that says the command failed is an error for every tool.
+        { "run_command", { { "line", "frobnicate" } }, true },
+        { "run_command", { { "line", "list" } }, false },
+        { "dimension_blends", { { "part", "0:7" } }, true },
     };
     for (const Case& c : cases) {
         const ToolResult result = w.call(c.tool, c.args);

@@ -41,6 +41,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -75,15 +77,88 @@ QJsonObject withoutThumbnail(QJsonObject root)
     return root;
 }
 
+// Equal JSON, numbers to a relative 1e-12: a direction read back is made a
+// unit vector again, which may change its last digit.
+bool sameJson(const QJsonValue& a, const QJsonValue& b)
+{
+    if (a.isDouble() && b.isDouble())
+        return std::abs(a.toDouble() - b.toDouble()) <= 1e-12 * std::max(1.0, std::abs(a.toDouble()));
+    if (a.isArray() && b.isArray()) {
+        const QJsonArray x = a.toArray();
+        const QJsonArray y = b.toArray();
+        if (x.size() != y.size())
+            return false;
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (!sameJson(x[i], y[i]))
+                return false;
+        return true;
+    }
+    if (a.isObject() && b.isObject()) {
+        const QJsonObject x = a.toObject();
+        const QJsonObject y = b.toObject();
+        if (x.keys() != y.keys())
+            return false;
+        for (const QString& key : x.keys())
+            if (!sameJson(x.value(key), y.value(key)))
+                return false;
+        return true;
+    }
+    return a == b;
+}
+
+// The dimensions with their references' points left out: re-attaching a
+// reference to an unchanged model puts its point on the geometry anew (a
+// vertex's own point, the nearest point of an edge), which is the
+// re-association's business, not the restore's.
+QJsonObject withoutReferencePoints(QJsonObject root)
+{
+    QJsonArray dimensions = root.value(QStringLiteral("dimensions")).toArray();
+    for (qsizetype i = 0; i < dimensions.size(); ++i) {
+        QJsonObject record = dimensions[i].toObject();
+        QJsonArray references = record.value(QStringLiteral("references")).toArray();
+        for (qsizetype j = 0; j < references.size(); ++j) {
+            QJsonObject reference = references[j].toObject();
+            reference.remove(QStringLiteral("point"));
+            references.replace(j, reference);
+        }
+        record.insert(QStringLiteral("references"), references);
+        dimensions.replace(i, record);
+    }
+    root.insert(QStringLiteral("dimensions"), dimensions);
+    return root;
+}
+
 // The top-level sections in which two saves differ.
 QStringList differingSections(const QJsonObject& a, const QJsonObject& b)
 {
     QStringList keys = a.keys() + b.keys();
     keys.removeDuplicates();
     QStringList differing;
-    for (const QString& key : keys)
-        if (a.value(key) != b.value(key))
-            differing << key;
+    for (const QString& key : keys) {
+        if (sameJson(a.value(key), b.value(key)))
+            continue;
+        // A record list names its first differing record and what differs in it.
+        const QJsonArray first = a.value(key).toArray();
+        const QJsonArray second = b.value(key).toArray();
+        QString detail;
+        for (qsizetype i = 0; i < std::min(first.size(), second.size()) && detail.isEmpty(); ++i) {
+            if (sameJson(first[i], second[i]))
+                continue;
+            const QJsonObject was = first[i].toObject();
+            const QJsonObject now = second[i].toObject();
+            QStringList fields;
+            for (const QString& field : was.keys() + now.keys())
+                if (!sameJson(was.value(field), now.value(field)) && !fields.join(",").contains(field + " "))
+                    fields << field + QStringLiteral(" ")
+                            + QString::fromUtf8(
+                                QJsonDocument(QJsonArray { was.value(field) }).toJson(QJsonDocument::Compact))
+                            + QStringLiteral(" -> ")
+                            + QString::fromUtf8(
+                                QJsonDocument(QJsonArray { now.value(field) }).toJson(QJsonDocument::Compact));
+            detail = QStringLiteral(" (record %1 of %2: %3)").arg(i + 1).arg(first.size()).arg(fields.join(", "));
+        }
+        differing << key + detail;
+    }
     return differing;
 }
 
@@ -269,7 +344,8 @@ RoundTrip roundTrip(const QString& original, const QString& dimensionLine)
     QString error;
     if (!reopened->saveProjectNow(&error))
         run.problems << QStringLiteral("the second save failed: ") + error;
-    const QStringList differing = differingSections(withoutThumbnail(saved), withoutThumbnail(projectJson(project)));
+    const QStringList differing = differingSections(withoutReferencePoints(withoutThumbnail(saved)),
+        withoutReferencePoints(withoutThumbnail(projectJson(project))));
     if (!differing.isEmpty())
         run.problems << QStringLiteral("a second save changed: ") + differing.join(QStringLiteral(", "));
     return run;

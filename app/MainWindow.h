@@ -355,7 +355,13 @@ private:
     // The model and its project gone without a save: File > Close after its
     // save, and a load cancelled while the model was being shown.
     void dropModel();
+    // Saves the project before its model goes (close, another file); when
+    // the save fails, asks whether to go on without it. False: stay.
+    bool saveBeforeLeavingModel();
     QString restorePendingProject();
+    // After a restore that could not complete: the project's records in the
+    // session as read, marked dangling.
+    void keepUnrestoredRecords();
     void settleProjectProtection();
     // The project changed on disk since this window read or wrote it: later
     // saves go to a free name beside it. False when there is none.

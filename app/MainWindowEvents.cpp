@@ -43,10 +43,23 @@ MainWindow::~MainWindow()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    QString error;
-    if (saveProjectNow(&error)) {
+    if (saveBeforeLeavingModel())
         QMainWindow::closeEvent(event);
-        return;
+    else
+        event->ignore();
+}
+
+bool MainWindow::saveBeforeLeavingModel()
+{
+    QString error;
+    if (saveProjectNow(&error))
+        return true;
+    // Nobody is there to answer (a tool client, an unattended caller): the
+    // reason is shown and the caller goes on, as before the question.
+    if (mcpMode || errorDialogsSuppressed()) {
+        if (!error.isEmpty())
+            showStatus(tr("Failed to save .vlt project: %1").arg(error), 5000);
+        return true;
     }
     QMessageBox box(QMessageBox::Warning, tr("Cannot save Velto project"),
         tr("The .vlt project could not be saved:\n%1\n\nClose anyway?").arg(error), QMessageBox::NoButton, this);
@@ -55,15 +68,13 @@ void MainWindow::closeEvent(QCloseEvent* event)
     box.setDefaultButton(cancel);
     box.setEscapeButton(cancel);
     box.exec();
-    if (box.clickedButton() == close)
-        QMainWindow::closeEvent(event);
-    else
-        event->ignore();
+    return box.clickedButton() == close;
 }
 
 void MainWindow::resetToEmptyState()
 {
-    saveProjectNow(nullptr);
+    if (!saveBeforeLeavingModel())
+        return;
     pendingOpenPath.clear();
     if (importThread) {
         ++importGeneration;

@@ -5,6 +5,7 @@
 
 #include "app/AssemblyTreePanel.h"
 #include "core/DimensionService.h"
+#include "core/KernelGuard.h"
 #include "project/ProjectFile.h"
 #include "project/Reassociation.h"
 #include "viewer/DisplayMeshing.h"
@@ -20,6 +21,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -257,7 +259,10 @@ void MainWindow::onImportFinished(
     restoreDrawingState();
     projectOpenPath.clear();
     settleProjectProtection();
+    // Installing the project's records is no edit: nothing is due for a
+    // save, and a protected project's reason is not replaced by a save's.
     savePending = false;
+    autoSaveTimer->stop();
 
     // The tree is there before the first part is drawn.
     assemblyTree->setNodes(viewer->assemblyNodes());
@@ -323,9 +328,27 @@ void MainWindow::settleProjectProtection()
 
 QString MainWindow::restorePendingProject()
 {
+    // What the view does not hold is carried before anything can fail, so
+    // that a restore stopped half-way still keeps the sheet of the project.
+    const velto::ProjectData& project = *pendingProject;
+    carried.drawingSketch = project.drawingSketch;
+    carried.unreadSketchEntities = project.unreadSketchEntities;
+    carried.titleBlockTemplate = project.titleBlockTemplate;
+    carried.titleBlockValues = project.titleBlockValues;
+    carried.titleBlockTemplateId = project.titleBlockTemplateId;
+    carried.paperOverride = project.paperOverride >= 0 ? project.paperOverride : -1;
+    carried.viewOffsets = project.viewOffsets;
+    carried.titleBlockSizeMm = project.titleBlockSizeMm;
+    carried.titleBlockGapMm = project.titleBlockGapMm;
+
     velto::ReassociationResult restored;
     QString error;
-    if (!viewer->session().restoreProject(*pendingProject, stepSource, restored, error)) {
+    bool attached = false;
+    // A kernel exception here must end as a reason, never end the program.
+    if (!velto::runGuarded(
+            [&] { attached = viewer->session().restoreProject(project, stepSource, restored, error); }, error)
+        || !attached) {
+        keepUnrestoredRecords();
         projectWritable = false;
         protectionReason = tr("Project annotations were not restored; the .vlt file is protected: %1").arg(error);
         projectProblem = QStringLiteral("was read, but its annotations could not be restored (%1)").arg(error);
@@ -334,10 +357,14 @@ QString MainWindow::restorePendingProject()
 
     // The roughness labels go to the view, which every save reads them
     // from; labels the view refuses would be dropped by the next save, so
-    // the project is then kept as it is.
+    // the project is then kept as it is. One that cannot be shown is kept.
     const std::size_t roughnessCount = restored.surfaceRoughness.size();
     QString roughnessError;
-    viewer->setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError);
+    QString failure;
+    if (!velto::runGuarded(
+            [&] { viewer->setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError); },
+            failure))
+        roughnessError = failure;
     projectRestore = velto::ToolProjectRestore { pendingProject->projectPath,
         static_cast<int>(viewer->session().dimensionService().records().size()),
         static_cast<int>(viewer->surfaceRoughnessRecords().size()), restored.exactCount, restored.recoveredCount,
@@ -349,21 +376,35 @@ QString MainWindow::restorePendingProject()
         projectProblem = QStringLiteral("was read, but its surface roughness annotations could not be restored (%1)")
                              .arg(roughnessError);
     }
-    carried.drawingSketch = pendingProject->drawingSketch;
-    carried.titleBlockTemplate = std::move(restored.titleBlockTemplate);
-    carried.titleBlockValues = std::move(restored.titleBlockValues);
-    carried.titleBlockTemplateId = std::move(restored.titleBlockTemplateId);
-    carried.paperOverride = pendingProject->paperOverride >= 0 ? pendingProject->paperOverride : -1;
-    carried.viewOffsets = pendingProject->viewOffsets;
-    carried.titleBlockSizeMm = pendingProject->titleBlockSizeMm;
-    carried.titleBlockGapMm = pendingProject->titleBlockGapMm;
 
     QString summary = tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
                           .arg(restored.exactCount)
                           .arg(restored.recoveredCount)
                           .arg(restored.danglingCount);
     // What the reader changed to load the file (repeated ids given new ones).
-    for (const QString& note : pendingProject->loadNotes)
+    for (const QString& note : project.loadNotes)
         summary += QStringLiteral(" | ") + note;
     return summary;
+}
+
+void MainWindow::keepUnrestoredRecords()
+{
+    // The records stay in the session as they were read, none attached to
+    // the model, so that a save under a new name still holds them.
+    const velto::ProjectData& project = *pendingProject;
+    std::vector<velto::DimensionRecord> dimensions = project.dimensions;
+    for (velto::DimensionRecord& record : dimensions)
+        record.state = velto::DimensionState::Dangling;
+    std::vector<velto::SurfaceRoughnessRecord> roughness = project.surfaceRoughness;
+    for (velto::SurfaceRoughnessRecord& record : roughness) {
+        record.state = velto::DimensionState::Dangling;
+        record.faceReference.resolved = false;
+    }
+    QString ignored;
+    velto::runGuarded(
+        [&] {
+            viewer->session().setDimensionRecords(std::move(dimensions), project.globalStyle, nullptr);
+            viewer->session().setSurfaceRoughnessRecords(std::move(roughness), nullptr);
+        },
+        ignored);
 }

@@ -41,7 +41,9 @@ void MainWindow::openFile(const QString& path)
         return;
     }
 
-    saveProjectNow(nullptr);
+    // Edits a failed save left unsaved are not thrown away unasked.
+    if (!saveBeforeLeavingModel())
+        return;
     // A model still being shown would finish over the new load.
     if (viewer->isDisplayPending())
         dropModel();

@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QPointF>
 #include <QSizeF>
@@ -40,6 +41,9 @@ struct ProjectData {
     QString activeCoordinateSystemId;
     QByteArray thumbnailPng; // a whole PNG file
     std::vector<SketchEntity> drawingSketch;
+    // Sketch elements the reader could not interpret, as written; every
+    // save writes them back after the entities.
+    QJsonArray unreadSketchEntities;
     TitleBlockTemplate titleBlockTemplate;
     QJsonObject titleBlockValues; // field id to value text
     QString titleBlockTemplateId;

@@ -249,7 +249,7 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     if (!overrides.isEmpty())
         root.insert(QStringLiteral("holeDatumOverrides"), overrides);
 
-    const QJsonObject sketch = writeSketchEntities(content.drawingSketch);
+    const QJsonObject sketch = writeSketchEntities(content.drawingSketch, content.unreadSketchEntities);
     if (!sketch.value(QLatin1String("entities")).toArray().isEmpty())
         root.insert(QStringLiteral("drawingSketch"), sketch);
     if (!content.titleBlockTemplate.fields.empty()) {
@@ -375,7 +375,19 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
     cutOverlongTexts(out);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
-    out.drawingSketch = readSketchEntities(root.value(QLatin1String("drawingSketch")).toObject());
+    // A sketch that is not the writer's shape would be lost whole at the
+    // next save; the file is refused instead.
+    const QJsonValue sketch = root.value(QLatin1String("drawingSketch"));
+    const QJsonValue entities = sketch.toObject().value(QLatin1String("entities"));
+    if (!(sketch.isUndefined() || sketch.isNull())
+        && !(sketch.isObject() && (entities.isUndefined() || entities.isArray()))) {
+        error = QStringLiteral("The .vlt drawing sketch is invalid");
+        return false;
+    }
+    out.drawingSketch = readSketchEntities(sketch.toObject(), &out.unreadSketchEntities);
+    if (!out.unreadSketchEntities.isEmpty())
+        out.loadNotes << QStringLiteral("%1 sketch element(s) could not be read; they are kept in the file as written")
+                             .arg(out.unreadSketchEntities.size());
     const QJsonObject layout = root.value(QLatin1String("drawingLayout")).toObject();
     if (!layout.isEmpty())
         readDrawingLayout(layout, out);

@@ -271,8 +271,10 @@ bool ModelSession::restoreProject(
                     .arg(failure);
         return false;
     }
-    if (!setDimensionRecords(std::move(restored.dimensions), project.globalStyle, &error))
-        return false;
+    // Every record is in the session once installed; one the view cannot
+    // draw is left undrawn, as after an edit, and is saved as it was read.
+    QString undrawn;
+    setDimensionRecords(std::move(restored.dimensions), project.globalStyle, &undrawn);
     // The project's frames come in over those made for the model.
     makeDueFrames();
     m_datums.load(std::move(restored.coordinateSystems), std::move(restored.datums),

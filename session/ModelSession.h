@@ -96,8 +96,9 @@ public:
     // workstation's display settings), then the project's frames, datums and
     // hole regimes, after which the automatic frames and datums are brought
     // up to date again. `restored` keeps what the caller holds on to (the
-    // roughness annotations, the sheet, the counts). False, with nothing of
-    // the project installed, when its dimensions are refused.
+    // roughness annotations, the sheet, the counts). A record the view
+    // cannot draw is installed all the same. False, with nothing of the
+    // project installed, when the records cannot be re-attached.
     bool restoreProject(
         const ProjectData& project, const StepSourceIdentity& source, ReassociationResult& restored, QString& error);
     // Back to no model: records, frames, views, caches and the document.

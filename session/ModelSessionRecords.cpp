@@ -83,10 +83,14 @@ bool ModelSession::updateDimension(const DimensionRecord& record)
 bool ModelSession::setSurfaceRoughnessRecords(std::vector<SurfaceRoughnessRecord>&& records, QString* error)
 {
     // A project's annotations are what was saved, not an edit: undo right
-    // after opening must not take them away again.
+    // after opening must not take them away again. One that was placed
+    // keeps its place as saved (the view shows each where it stands for the
+    // camera of now); placing it again here would move it while the view is
+    // still being laid out, and a save would write the moved copy.
     if (m_display)
         for (SurfaceRoughnessRecord& record : records)
-            m_display->placeRoughness(record);
+            if (!record.placement.hasPlane)
+                m_display->placeRoughness(record);
     if (!m_roughness->load(std::move(records))) {
         if (error)
             *error = QCoreApplication::translate("QWidget", "Surface roughness records are invalid");

@@ -208,23 +208,27 @@ bool sketchEntityFromJson(const QJsonObject& json, SketchEntity& entity)
     return true;
 }
 
-QJsonObject writeSketchEntities(const std::vector<SketchEntity>& entities)
+QJsonObject writeSketchEntities(const std::vector<SketchEntity>& entities, const QJsonArray& unread)
 {
     QJsonArray array;
     for (const SketchEntity& entity : entities)
         array.append(sketchEntityToJson(entity));
+    for (const QJsonValue& element : unread)
+        array.append(element);
     return QJsonObject { { QStringLiteral("entities"), array } };
 }
 
-std::vector<SketchEntity> readSketchEntities(const QJsonObject& json)
+std::vector<SketchEntity> readSketchEntities(const QJsonObject& json, QJsonArray* unread)
 {
     std::vector<SketchEntity> entities;
     const QJsonArray array = json.value(QLatin1String("entities")).toArray();
     entities.reserve(static_cast<std::size_t>(array.size()));
     for (const QJsonValue& element : array) {
         SketchEntity entity;
-        if (sketchEntityFromJson(element.toObject(), entity))
+        if (element.isObject() && sketchEntityFromJson(element.toObject(), entity))
             entities.push_back(std::move(entity));
+        else if (unread)
+            unread->append(element);
     }
     return entities;
 }

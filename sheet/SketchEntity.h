@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPointF>
@@ -87,9 +88,12 @@ QJsonObject sketchEntityToJson(const SketchEntity& entity);
 bool sketchEntityFromJson(const QJsonObject& json, SketchEntity& entity);
 
 // {"entities": [...]}; the project file keeps it under "drawingSketch".
-QJsonObject writeSketchEntities(const std::vector<SketchEntity>& entities);
-// Unusable entities are dropped silently; the others keep their order.
-std::vector<SketchEntity> readSketchEntities(const QJsonObject& json);
+// `unread` (elements as a reader left them) follow the entities unchanged.
+QJsonObject writeSketchEntities(const std::vector<SketchEntity>& entities, const QJsonArray& unread = QJsonArray());
+// The entities keep their order. An element this reader cannot interpret (a
+// kind it does not know, no id) is not an entity; it goes to `unread` as
+// written, so that a writer can keep it.
+std::vector<SketchEntity> readSketchEntities(const QJsonObject& json, QJsonArray* unread = nullptr);
 
 // Frame-template entities copied into the sketch so that one project can
 // change its frame; while any are present no frame template is loaded.

@@ -322,8 +322,11 @@ public:
         double parameter = 0.0; // 0..1 along start-end
     };
     // False, leaving the record as it was, when it has neither a usable
-    // normal nor a stored direction, or no face and no stored direction.
+    // normal nor a stored direction, or no face and no stored direction, or
+    // when the kernel refuses its points.
     bool computeAnnotationPlacement(velto::SurfaceRoughnessRecord& record) const;
+    // The placement itself; may throw the kernel's exceptions.
+    bool placeAnnotation(velto::SurfaceRoughnessRecord& record) const;
     bool roughnessNormal(const velto::SurfaceRoughnessRecord& record, gp_Dir& out) const;
     bool placeOnAdjacentFaceEdge(const velto::SurfaceRoughnessRecord& record, const gp_Pnt& near, gp_Ax3& plane,
         gp_Pnt& point, gp_Dir& normal) const;

@@ -7,6 +7,7 @@
 
 #include "core/AnnotationGeometry.h"
 #include "core/GeometryHelpers.h"
+#include "core/KernelGuard.h"
 #include "core/SubShapeId.h"
 #include "drawing/DrawingOptions.h"
 #include "drawing/fit/SheetFit.h"
@@ -64,6 +65,27 @@ gp_Pnt nearestOnSegment(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
         return a;
     const double t = std::clamp(gp_Vec(a, p).Dot(ab) / length2, 0.0, 1.0);
     return a.Translated(ab * t);
+}
+
+bool finitePoint(const gp_Pnt& p)
+{
+    return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+}
+
+// Whether every point a placement wrote can be stored: a sum of huge
+// coordinates overflows to infinity without the kernel objecting.
+bool finitePlacement(const velto::SurfaceRoughnessRecord& record)
+{
+    const velto::DimensionPlacement& placement = record.placement;
+    const gp_Ax1 axis = placement.plane.Axis();
+    return finitePoint(record.anchorPoint) && finitePoint(placement.textPosition) && finitePoint(axis.Location())
+        && finitePoint(gp_Pnt(axis.Direction().XYZ()))
+        && finitePoint(gp_Pnt(placement.plane.Position().XDirection().XYZ()))
+        && finitePoint(gp_Pnt(placement.direction.XYZ()))
+        && (!record.attachment.fallbackSegment
+            || (finitePoint(record.attachment.fallbackSegment->start)
+                && finitePoint(record.attachment.fallbackSegment->end)))
+        && std::isfinite(record.attachment.parameter);
 }
 
 } // namespace
@@ -213,6 +235,20 @@ const velto::DrawingView* OcctViewerWidget::bestPrincipalView(const gp_Dir& dire
 }
 
 bool OcctViewerWidget::computeAnnotationPlacement(velto::SurfaceRoughnessRecord& record) const
+{
+    // Points far outside any model (a damaged file's leader at 1e300) make
+    // the kernel refuse a direction or a plane: the record then stays as it
+    // was and is not shown, and nothing leaves through the event loop.
+    velto::SurfaceRoughnessRecord placed = record;
+    bool ok = false;
+    QString failure;
+    if (!velto::runGuarded([&] { ok = placeAnnotation(placed); }, failure) || !ok || !finitePlacement(placed))
+        return false;
+    record = std::move(placed);
+    return true;
+}
+
+bool OcctViewerWidget::placeAnnotation(velto::SurfaceRoughnessRecord& record) const
 {
     velto::DimensionPlacement& placement = record.placement;
     gp_Dir n = gp::DZ();

@@ -2,6 +2,7 @@
 // widget shows them as symbols and coloured faces.
 #include "viewer/OcctViewerWidget.h"
 
+#include "core/KernelGuard.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
@@ -32,7 +33,10 @@ bool OcctViewerWidget::presentRoughness(QString* error)
         velto::SurfaceRoughnessRecord shown = record;
         computeAnnotationPlacement(shown);
         QString message;
-        if (!roughnessPresenter->display(shown, raDecimals, message) && first.isEmpty())
+        bool displayed = false;
+        if (!velto::runGuarded([&] { displayed = roughnessPresenter->display(shown, raDecimals, message); }, message))
+            displayed = false;
+        if (!displayed && first.isEmpty())
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
     if (faceColoring)

@@ -562,6 +562,88 @@ TEST(ProjectFile, RepeatedRecordIdsAreRenumberedAndReported)
     EXPECT_EQ(again.dimensions[2].id, renumbered[0]);
 }
 
+// Sketch elements this version cannot read (a kind it does not know, no id
+// or one that is not text) stay in the file through every save, after the
+// entities it reads; a sketch that is not a list is refused whole.
+TEST(ProjectFile, UnreadableSketchElementsAreKeptAsWritten)
+{
+    Workspace w;
+    QJsonObject root = writtenRoot(w, ProjectData());
+    const QJsonArray unreadable = QJsonDocument::fromJson(R"([
+        {"id":"a1","kind":"arc","a":{"x":1,"y":2},"radius":5,"sweep":90},
+        {"id":"a2"},
+        {"id":"a3","kind":null},
+        {"id":"a4","kind":7},
+        {"id":5,"kind":"line"},
+        {"kind":"text","text":"no id"},
+        "a loose string",
+        null
+    ])")
+                                      .array();
+    QJsonArray entities = unreadable;
+    entities.insert(2,
+        QJsonObject { { "id", "line-1" }, { "kind", "line" }, { "a", QJsonObject { { "x", 1 }, { "y", 2 } } },
+            { "b", QJsonObject { { "x", 30 }, { "y", 2 } } } });
+    root.insert("drawingSketch", QJsonObject { { "entities", entities } });
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.drawingSketch.size(), 1u);
+    EXPECT_EQ(read.drawingSketch[0].id, "line-1");
+    EXPECT_EQ(read.unreadSketchEntities, unreadable);
+    EXPECT_EQ(
+        read.loadNotes, QStringList { "8 sketch element(s) could not be read; they are kept in the file as written" });
+
+    // Saved twice over (once with a new line), they are still there, after
+    // the entities.
+    for (int save = 0; save < 2; ++save) {
+        SCOPED_TRACE(save);
+        if (save == 1) {
+            SketchEntity added;
+            added.id = QStringLiteral("line-2");
+            read.drawingSketch.push_back(added);
+        }
+        ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+        const QJsonArray written = QJsonDocument::fromJson(readBytes(w.project))
+                                       .object()
+                                       .value("drawingSketch")
+                                       .toObject()
+                                       .value("entities")
+                                       .toArray();
+        const qsizetype readable = static_cast<qsizetype>(read.drawingSketch.size());
+        ASSERT_EQ(written.size(), readable + unreadable.size());
+        EXPECT_EQ(written[0].toObject().value("id"), "line-1");
+        for (qsizetype i = 0; i < unreadable.size(); ++i)
+            EXPECT_EQ(written[readable + i], unreadable[i]) << i;
+        ProjectData again;
+        ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+        EXPECT_EQ(again.unreadSketchEntities, unreadable);
+        read = again;
+    }
+
+    // Only unreadable elements: the sketch is not left out of the file.
+    ProjectData onlyUnread;
+    onlyUnread.unreadSketchEntities = unreadable;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, onlyUnread, ModelIndex {}, error)) << error.toStdString();
+    ProjectData back;
+    ASSERT_TRUE(readProjectFile(w.project, back, error)) << error.toStdString();
+    EXPECT_EQ(back.unreadSketchEntities, unreadable);
+
+    for (const QJsonValue& sketch : { QJsonValue(QJsonArray { 1 }), QJsonValue(7), QJsonValue("x"),
+             QJsonValue(QJsonObject { { "entities", QJsonObject { { "id", "a" } } } }),
+             QJsonValue(QJsonObject { { "entities", "line" } }) }) {
+        SCOPED_TRACE(QJsonDocument(QJsonObject { { "s", sketch } }).toJson(QJsonDocument::Compact).toStdString());
+        root.insert("drawingSketch", sketch);
+        ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+        ProjectData refused;
+        error.clear();
+        EXPECT_FALSE(readProjectFile(w.project, refused, error));
+        EXPECT_EQ(error, "The .vlt drawing sketch is invalid");
+    }
+}
+
 // A FIFO blocks an open until a writer comes, and a device never ends.
 TEST(ProjectFile, OnlyRegularFilesAreReadOrHashed)
 {

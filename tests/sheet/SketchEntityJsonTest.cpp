@@ -118,7 +118,7 @@ TEST(SketchEntityJson, ReaderFillsMissingOrMistypedValuesWithDefaults)
     }
 }
 
-TEST(SketchEntityJson, ListKeepsGoodEntitiesAndDropsUnusableOnes)
+TEST(SketchEntityJson, ListKeepsGoodEntitiesAndHandsBackUnusableOnes)
 {
     const QJsonObject list = parse(R"({"entities":[
         {"id":"first","kind":"line","a":{"x":1,"y":"bad"},"b":{"y":7}},
@@ -129,8 +129,17 @@ TEST(SketchEntityJson, ListKeepsGoodEntitiesAndDropsUnusableOnes)
         42,
         {"id":"last","kind":"note","text":"N","textProps":{"heightMm":5}}
     ]})");
-    const std::vector<SketchEntity> entities = readSketchEntities(list);
+    QJsonArray unread;
+    const std::vector<SketchEntity> entities = readSketchEntities(list, &unread);
     ASSERT_EQ(entities.size(), 2u);
+    // What is not an entity is handed back as written, in its order.
+    const QJsonArray all = list.value("entities").toArray();
+    EXPECT_EQ(unread, QJsonArray({ all[1], all[2], all[3], all[4], all[5] }));
+    const QJsonArray written = writeSketchEntities(entities, unread).value("entities").toArray();
+    ASSERT_EQ(written.size(), 7);
+    EXPECT_EQ(written[1].toObject().value("id"), "last");
+    EXPECT_EQ(written.last(), all[5]);
+    EXPECT_EQ(written[2], all[1]);
     EXPECT_EQ(entities[0].id, "first");
     EXPECT_EQ(entities[0].a, QPointF(1, 0));
     EXPECT_EQ(entities[0].b, QPointF(0, 7));

@@ -1,0 +1,129 @@
+#pragma once
+
+// Clicks on a shown main window's 3D view and sheet as the mouse handlers
+// make them, and the searches for the pixels a user would aim at.
+#include "app/MainWindow.h"
+
+#include "core/DimensionService.h"
+#include "dialogs/SurfaceRoughnessDialog.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include "tests/app/ModalScript.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <AIS_InteractiveContext.hxx>
+#include <StdSelect_BRepOwner.hxx>
+#include <TopoDS_Shape.hxx>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace velto::test {
+
+// The first pixel that `accepts`, searched on square rings of growing
+// radius around `centre`, `step` pixels apart: the nearest such pixel.
+inline std::optional<QPoint> firstPixelAround(
+    const QPoint& centre, int maxRadius, int step, const std::function<bool(const QPoint&)>& accepts)
+{
+    for (int radius = 0; radius <= maxRadius; radius += step)
+        for (int dy = -radius; dy <= radius; dy += step)
+            for (int dx = -radius; dx <= radius; dx += step) {
+                if (std::max(std::abs(dx), std::abs(dy)) != radius)
+                    continue;
+                const QPoint p = centre + QPoint(dx, dy);
+                if (accepts(p))
+                    return p;
+            }
+    return std::nullopt;
+}
+
+// The face the view detects under the pixel (null when none).
+inline TopoDS_Shape faceUnder(OcctViewerWidget& viewer, const QPoint& p)
+{
+    const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
+    context->MoveTo(p.x(), p.y(), viewer.view3d(), Standard_False);
+    if (!context->HasDetected())
+        return {};
+    const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
+    if (owner.IsNull() || !owner->HasShape() || owner->Shape().ShapeType() != TopAbs_FACE)
+        return {};
+    return owner->Shape();
+}
+
+// A pixel well inside a face of the model (its neighbours 8 pixels away lie
+// on the same face) that is none of `taken`, nearest the view's middle; the
+// face goes to `face`.
+inline std::optional<QPoint> pixelOnFace(
+    OcctViewerWidget& viewer, const std::vector<TopoDS_Shape>& taken, TopoDS_Shape* face = nullptr)
+{
+    return firstPixelAround(viewer.rect().center(), 400, 6, [&](const QPoint& p) {
+        const TopoDS_Shape found = faceUnder(viewer, p);
+        if (found.IsNull()
+            || std::any_of(taken.begin(), taken.end(), [&](const TopoDS_Shape& t) { return t.IsSame(found); }))
+            return false;
+        bool inside = true;
+        for (const QPoint& step : { QPoint(8, 0), QPoint(-8, 0), QPoint(0, 8), QPoint(0, -8) })
+            inside = inside && faceUnder(viewer, p + step).IsSame(found);
+        if (!inside)
+            return false;
+        faceUnder(viewer, p);
+        if (face)
+            *face = found;
+        return true;
+    });
+}
+
+// A left click of a placing tool at the pixel, as the mouse handler makes it.
+inline void toolClickAt(OcctViewerWidget& viewer, const QPoint& pixel)
+{
+    const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
+    context->MoveTo(pixel.x(), pixel.y(), viewer.view3d(), Standard_False);
+    context->SelectDetected(AIS_SelectionScheme_Replace);
+    viewer.setLastCursor(pixel);
+    viewer.handleMeasureClick();
+}
+
+// The second click that places a pending roughness label, with OK in the
+// dialog that asks for its symbol. False when no dialog came.
+inline bool acceptRoughnessLabel(OcctViewerWidget& viewer)
+{
+    return answerDialog<SurfaceRoughnessDialog>(
+        [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); });
+}
+
+// A pixel where a click finds the dimension, searched outwards from where
+// its text is placed.
+inline std::optional<QPoint> pixelOnDimension(OcctViewerWidget& viewer, const QString& id)
+{
+    const DimensionRecord* found = viewer.dimensions()->findDimension(id);
+    if (!found || found->measurementPoints.empty())
+        return std::nullopt;
+    gp_XYZ middle(0, 0, 0);
+    for (const gp_Pnt& point : found->measurementPoints)
+        middle += point.XYZ() / static_cast<double>(found->measurementPoints.size());
+    const gp_Pnt seed = found->placement.hasTextPosition ? found->placement.textPosition : gp_Pnt(middle);
+    return firstPixelAround(viewer.projectToPixel(seed), 120, 3, [&](const QPoint& p) {
+        if (!viewer.rect().contains(p))
+            return false;
+        const DimensionRecord* hit = viewer.hitTestDimension(p);
+        return hit && hit->id == id;
+    });
+}
+
+// A left click handed to the widget itself: the toast and the overlay that
+// lie over the 3D view would take a click routed through the window.
+inline void leftClick(QWidget* widget, const QPoint& at)
+{
+    const QPointF global = widget->mapToGlobal(QPointF(at));
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &release);
+}
+
+} // namespace velto::test

@@ -58,7 +58,7 @@ AssemblyTreePanel::AssemblyTreePanel(QWidget* parent)
         "QTreeWidget::item:hover:!selected { background: #f3f5f8; }"
         "QTreeWidget::branch { background: transparent; }"
         "QTreeWidget::branch:has-children:closed { image: url(:/icons/chevron.svg); }"
-        "QTreeWidget::branch:has-children:open { image: url(:/icons/chevron.svg); }"
+        "QTreeWidget::branch:has-children:open { image: url(:/icons/chevron-down.svg); }"
         "QTreeWidget::indicator { width: 14px; height: 14px; border: 1.4px solid #c2c9d3; border-radius: 3px;"
         " background: white; margin-right: 6px; }"
         "QTreeWidget::indicator:checked { background: #2f6fed; border: 1.4px solid #2f6fed;"

@@ -162,6 +162,11 @@ MainWindow::MainWindow(QWidget* parent)
     installViewerCallbacks();
     installDrawingHandlers();
 
+    armedToolLabel = new QLabel(this);
+    armedToolLabel->setObjectName(QStringLiteral("armedToolLabel"));
+    armedToolLabel->setText(armedToolText());
+    statusBar()->addPermanentWidget(armedToolLabel, 0);
+
     progressBar = new QProgressBar(this);
     progressBar->setFixedWidth(180);
     progressBar->setTextVisible(true);
@@ -184,6 +189,12 @@ void MainWindow::installViewerCallbacks()
             statusBar()->clearMessage();
         else
             statusBar()->showMessage(text);
+    });
+    // Esc or a cleared model ends a measuring tool: the dimension click
+    // action armed before it is what clicks do now.
+    viewer->setMeasureModeChangedCallback([this](OcctViewerWidget::MeasureMode mode) {
+        if (mode == OcctViewerWidget::MeasureMode::None)
+            showArmedTool(viewer->dimensionEditAction() == 1 ? QStringLiteral("e-text") : QStringLiteral("e-position"));
     });
     viewer->setDimensionsChangedCallback([this] {
         rebuildAnnotationTree();

@@ -141,6 +141,14 @@ public:
     void onRibbonCommand(const QString& id, bool checked);
     void onRibbonMenuRequested(const QString& id, const QPoint& globalPos);
     void activateMeasureTool(const QString& id, velto::MeasureMode mode);
+    // Arms one tool of the MEASURE or EDIT tab and ends the one before it:
+    // the viewer's mode and click action, the check marks of both tool
+    // groups and the status bar's tool name follow.
+    void armTool(const QString& id, velto::MeasureMode mode, int editAction);
+    // The marks and the status bar's name only, for a tool the viewer ended.
+    void showArmedTool(const QString& id);
+    QString armedTool() const { return armedToolId; }
+    QString armedToolText() const;
     void setDetailLevel(int level);
     void runHoleDimensioning();
     void runOverallDimension();
@@ -462,6 +470,8 @@ private:
     bool useFrameTemplate = true;
     bool textPropsEditorInstalled = false;
     QString currentRibbonTab;
+    QString armedToolId = QStringLiteral("e-position");
+    QLabel* armedToolLabel = nullptr;
     // Tab title to its groups, filled once by buildRibbon. The window's own,
     // not the process's: its items point at this window's pop-up menus.
     QMap<QString, std::vector<RibbonGroup>> ribbonTabs;

@@ -192,6 +192,16 @@ void MainWindow::runCommandLine()
         statusBar()->clearMessage();
     if (reply.isEmpty())
         return;
+    const QString trimmed = reply.trimmed();
+    if (trimmed.contains(QLatin1Char('\n'))) {
+        // A reply of many lines (help, a listing) cannot be read squeezed
+        // into the status bar's one line: the toast keeps its lines and
+        // wraps them, for long enough to read, and the status bar names the
+        // first.
+        showStatus(trimmed.section(QLatin1Char('\n'), 0, 0).simplified().left(240), 8000);
+        toast->showMessage(trimmed, 15000);
+        return;
+    }
     const QString shown = reply.simplified().left(240);
     showStatus(shown, 8000);
     toast->showMessage(shown, 2200);

@@ -10,6 +10,7 @@
 #include "dialogs/TitleBlockTemplateDialog.h"
 #include "dialogs/TitleBlockValuesDialog.h"
 #include "drawing/sheet/DrawingStandard.h"
+#include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockTemplateStore.h"
 #include "sheet/frames/FrameTemplateLibrary.h"
 #include "sheet/view/DrawingViewWidget.h"
@@ -17,6 +18,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QInputDialog>
@@ -63,21 +65,42 @@ void MainWindow::reloadFrameTemplates()
     frameTemplates->clearCache();
     if (isDrawingPageShown())
         regenerateDrawing();
-    toast->showMessage(tr("Frame templates reloaded"), kToastMs);
+    // Only what the folder holds is worth a word: an empty folder leaves the
+    // built-in frame, and the user must learn where the files belong.
+    const QString folder = frameTemplates->activeFolder();
+    const qsizetype count = folder.isEmpty()
+        ? 0
+        : QDir(folder).entryList({ QStringLiteral("*.dxf") }, QDir::Files | QDir::Readable).size();
+    if (count == 0)
+        toast->showMessage(
+            tr("No frame templates in %1: the built-in frame stays").arg(QDir::toNativeSeparators(folder)), kToastMs);
+    else
+        toast->showMessage(tr("Frame templates reloaded (%n file(s))", nullptr, static_cast<int>(count)), kToastMs);
 }
 
 void MainWindow::unlockFrame()
 {
     showDrawingPage();
+    if (drawingView->frameEntities().empty()) {
+        toast->showMessage(tr("No frame template on this drawing: nothing to unlock"), kToastMs);
+        return;
+    }
     drawingView->detachFrameTemplate();
     toast->showMessage(tr("Frame unlocked for this project"), kToastMs);
 }
 
 void MainWindow::resetFrame()
 {
+    if (!velto::hasFrameOverrides(drawingView->sketchEntities())) {
+        toast->showMessage(tr("The frame has no changes of this project: nothing to reset"), kToastMs);
+        return;
+    }
     drawingView->resetFrameOverrides();
     regenerateDrawing();
-    toast->showMessage(tr("Frame reset to template"), kToastMs);
+    if (drawingView->frameEntities().empty())
+        toast->showMessage(tr("Frame changes removed: no frame template found, the built-in frame is shown"), kToastMs);
+    else
+        toast->showMessage(tr("Frame reset to template"), kToastMs);
 }
 
 void MainWindow::editTitleBlockSize()
@@ -156,7 +179,11 @@ bool MainWindow::runTitleBlockValuesDialog()
 void MainWindow::editTitleBlockValues()
 {
     if (!titleBlockSet(drawingView->titleBlock())) {
-        toast->showMessage(tr("No title block template selected. Choose a template first."), kToastMs);
+        // The sheet does show a block: the built-in one, whose rows the
+        // drawing fills by itself.
+        toast->showMessage(tr("The built-in title block shows the drawing's standard, scale, sheet and unit and has "
+                              "no values to fill. Choose a title block template to fill in values."),
+            kToastMs);
         return;
     }
     drawingView->setMode(velto::DrawingViewWidget::TitleBlockValuesMode);

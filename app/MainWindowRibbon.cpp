@@ -14,6 +14,7 @@
 #include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
+#include <QLabel>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
@@ -78,12 +79,12 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
             [](MainWindow& w, const QString& i, bool) { w.activateMeasureTool(i, Mode::Coordinate); } },
         { QStringLiteral("m-area"),
             [](MainWindow& w, const QString& i, bool) {
-                w.ribbon->setCheckedInGroup(QStringLiteral("tool"), i);
+                w.armTool(i, Mode::None, 0);
                 w.showToast(tr("Face area: type e.g. 'measure area F3' in the Command box"));
             } },
         { QStringLiteral("m-vol"),
             [](MainWindow& w, const QString& i, bool) {
-                w.ribbon->setCheckedInGroup(QStringLiteral("tool"), i);
+                w.armTool(i, Mode::None, 0);
                 w.showToast(tr("Part volume: type e.g. 'measure volume' in the Command box"));
             } },
         { QStringLiteral("m-assembly"),
@@ -93,31 +94,16 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
                                "the dimensions, Esc skips/exits."));
             } },
 
-        { QStringLiteral("e-position"),
-            [](MainWindow& w, const QString& i, bool) {
-                w.viewer->setMeasureMode(Mode::None);
-                w.viewer->setDimensionEditAction(0);
-                w.ribbon->setCheckedInGroup(QStringLiteral("edit"), i);
-            } },
+        { QStringLiteral("e-position"), [](MainWindow& w, const QString& i, bool) { w.armTool(i, Mode::None, 0); } },
         { QStringLiteral("e-text"),
             [](MainWindow& w, const QString& i, bool) {
-                w.viewer->setMeasureMode(Mode::None);
-                w.viewer->setDimensionEditAction(1);
+                w.armTool(i, Mode::None, 1);
                 w.showToast(tr("Edit Value: click a dimension to change its value"));
-                w.ribbon->setCheckedInGroup(QStringLiteral("edit"), i);
             } },
         { QStringLiteral("e-note"),
-            [](MainWindow& w, const QString& i, bool) {
-                // The note is no measuring tool: no "tool" button carries its
-                // id, so every one of them is unchecked.
-                w.activateMeasureTool(i, Mode::LeaderNote);
-                w.ribbon->setCheckedInGroup(QStringLiteral("edit"), i);
-            } },
+            [](MainWindow& w, const QString& i, bool) { w.activateMeasureTool(i, Mode::LeaderNote); } },
         { QStringLiteral("e-rough"),
-            [](MainWindow& w, const QString& i, bool) {
-                w.activateMeasureTool(i, Mode::SurfaceRoughness);
-                w.ribbon->setCheckedInGroup(QStringLiteral("edit"), i);
-            } },
+            [](MainWindow& w, const QString& i, bool) { w.activateMeasureTool(i, Mode::SurfaceRoughness); } },
 
         { QStringLiteral("edges"),
             [](MainWindow& w, const QString&, bool on) { w.viewer->setFaceBoundariesVisible(on); } },
@@ -127,6 +113,7 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
             [](MainWindow& w, const QString&, bool on) { w.viewer->session().setHoleCenterlinesVisible(on); } },
         { QStringLiteral("holedims"),
             [](MainWindow& w, const QString&, bool on) {
+                w.viewer->setHoleDimensionsVisible(on);
                 w.showToast(tr("Hole dimensions %1").arg(on ? tr("on") : tr("off")));
             } },
         { QStringLiteral("v-showall"),
@@ -176,13 +163,11 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
             } },
         { QStringLiteral("e-reset"),
             [](MainWindow& w, const QString&, bool) {
-                // Each reset replaces its record, so the ids are taken first.
-                QStringList ids;
-                for (const velto::DimensionRecord& record : w.viewer->dimensionRecords())
-                    ids.append(record.id);
-                for (const QString& recordId : ids)
-                    w.viewer->session().resetDimensionPlacement(recordId);
-                w.showToast(tr("Annotation positions reset"));
+                // One user action, one undo step.
+                if (w.viewer->session().resetAllDimensionPlacements())
+                    w.showToast(tr("Annotation positions reset"));
+                else
+                    w.showToast(tr("No annotation has a position of its own to reset"));
             } },
     };
 
@@ -198,8 +183,37 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
 
 void MainWindow::activateMeasureTool(const QString& id, OcctViewerWidget::MeasureMode mode)
 {
+    armTool(id, mode, 0);
+}
+
+void MainWindow::armTool(const QString& id, OcctViewerWidget::MeasureMode mode, int editAction)
+{
+    // A tool left armed on another tab would take the clicks meant for this
+    // one: the mode, the click action and both groups' marks are set anew.
     viewer->setMeasureMode(mode);
+    viewer->setDimensionEditAction(editAction);
+    showArmedTool(id);
+}
+
+void MainWindow::showArmedTool(const QString& id)
+{
+    armedToolId = id;
     ribbon->setCheckedInGroup(QStringLiteral("tool"), id);
+    ribbon->setCheckedInGroup(QStringLiteral("edit"), id);
+    if (armedToolLabel)
+        armedToolLabel->setText(armedToolText());
+}
+
+QString MainWindow::armedToolText() const
+{
+    QString name = armedToolId;
+    for (const std::vector<RibbonGroup>& groups : ribbonTabs)
+        for (const RibbonGroup& group : groups)
+            for (const RibbonItem& item : group.items)
+                if (item.id == armedToolId)
+                    name = item.label;
+    name.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return tr("Tool: %1").arg(name);
 }
 
 void MainWindow::chooseDetailLevel(const QString& id, int level)

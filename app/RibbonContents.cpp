@@ -7,6 +7,8 @@
 #include "app/RibbonButton.h"
 #include "app/RibbonWidget.h"
 #include "app/theme/TintedIcon.h"
+#include "session/ModelSession.h"
+#include "viewer/OcctViewerWidget.h"
 
 #include <QMenu>
 #include <QWidgetAction>
@@ -227,6 +229,24 @@ void MainWindow::showRibbonTab(const QString& title)
 {
     currentRibbonTab = title;
     const auto found = ribbonTabs.constFind(title);
-    if (found != ribbonTabs.constEnd())
-        ribbon->setGroups(*found);
+    if (found == ribbonTabs.constEnd())
+        return;
+    ribbon->setGroups(*found);
+    // The buttons are made anew with their first states: they show what is
+    // armed and switched now instead.
+    ribbon->setCheckedInGroup(QStringLiteral("tool"), armedToolId);
+    ribbon->setCheckedInGroup(QStringLiteral("edit"), armedToolId);
+    const std::pair<const char*, bool> toggles[] = {
+        { "edges", viewer->faceBoundariesVisible() },
+        { "dimensions", viewer->dimensionsVisible() },
+        { "holedims", viewer->holeDimensionsVisible() },
+        { "centerlines", viewer->session().holeCenterlinesVisible() },
+    };
+    for (const auto& [id, on] : toggles)
+        if (RibbonButton* button = ribbon->button(QLatin1String(id)))
+            button->setChecked(on);
+    const char* const levels[] = { "q-coarse", "q-normal", "q-fine", "q-veryfine" };
+    const int level = viewer->tessellationQuality();
+    if (level >= 0 && level < 4)
+        ribbon->setCheckedInGroup(QStringLiteral("quality"), QLatin1String(levels[level]));
 }

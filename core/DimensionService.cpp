@@ -342,6 +342,27 @@ bool DimensionService::resetTextPlacement(const QString& id)
     });
 }
 
+bool DimensionService::resetAllTextPlacements()
+{
+    std::vector<DimensionRecord> records(m_records.begin(), m_records.end());
+    bool changed = false;
+    for (DimensionRecord& record : records) {
+        DimensionPlacement& placement = record.placement;
+        if (!placement.hasTextPosition && !placement.hasFlyout && placement.flyout == 0.0)
+            continue;
+        placement.hasTextPosition = false;
+        placement.hasFlyout = false;
+        placement.flyout = 0.0;
+        makeProgressiveAbsolute(record);
+        changed = true;
+    }
+    if (!changed)
+        return false;
+    pushUndoSnapshot();
+    m_records = DimensionList(std::move(records));
+    return true;
+}
+
 bool DimensionService::setDimensionVisible(const QString& id, bool visible)
 {
     return editRecord(id, [visible](DimensionRecord& record) {

@@ -82,6 +82,9 @@ public:
     bool convertRadiusDiameter(const QString& id, DimensionKind target);
     bool toggleArrowMode(const QString& id);
     bool resetTextPlacement(const QString& id);
+    // Every record's text back to its automatic place, as one undo step; no
+    // step and false when no record had a place of its own.
+    bool resetAllTextPlacements();
     bool setDimensionVisible(const QString& id, bool visible);
     bool setDimensionPrecision(const QString& id, int precision);
     // The name is trimmed and matched against the preset names ignoring case.

@@ -52,8 +52,19 @@ BoxSectionCatalogDialog::BoxSectionCatalogDialog(BoxSectionCatalogStore store, Q
 
     m_table = new QTableWidget(0, ColumnCount, this);
     m_table->setHorizontalHeaderLabels({ tr("Name"), tr("Width (mm)"), tr("Height (mm)"), tr("Thickness (mm)") });
-    m_table->horizontalHeader()->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    // The size columns are as wide as their headers (the translated ones
+    // too) and the name takes what is left, so that no header is cut.
+    QHeaderView* header = m_table->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(NameColumn, QHeaderView::Stretch);
+    int sizeColumns = 0;
+    for (int column : { WidthColumn, HeightColumn, ThicknessColumn }) {
+        header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+        sizeColumns += header->sectionSizeHint(column);
+    }
+    constexpr int kNameColumnMinimum = 120;
+    constexpr int kFramesAndMargins = 64;
+    setMinimumWidth(std::max(440, sizeColumns + kNameColumnMinimum + kFramesAndMargins));
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->verticalHeader()->setVisible(false);
     m_table->setEditTriggers(

@@ -31,28 +31,6 @@ bool isSelected(const std::vector<QString>& selectedIds, const QString& id)
     return std::find(selectedIds.begin(), selectedIds.end(), id) != selectedIds.end();
 }
 
-bool drawByKind(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
-{
-    switch (overlayKind(record)) {
-    case OverlayKind::Linear:
-        return drawOverlayLinearDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
-    case OverlayKind::Leader:
-        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
-    case OverlayKind::Radial:
-        return drawOverlayRadialDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
-    case OverlayKind::Angle:
-        return drawOverlayAngleDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
-    case OverlayKind::Text:
-        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected);
-    case OverlayKind::Progressive:
-    case OverlayKind::None:
-        break;
-    }
-    return false;
-}
-
 } // namespace
 
 OverlayKind overlayKind(const DimensionRecord& record)
@@ -114,6 +92,28 @@ bool isOverlayDrawable(const DimensionRecord& record)
     return false;
 }
 
+bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected)
+{
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear:
+        return drawOverlayLinearDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Leader:
+        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Radial:
+        return drawOverlayRadialDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Angle:
+        return drawOverlayAngleDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+    case OverlayKind::Text:
+        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected);
+    case OverlayKind::Progressive:
+    case OverlayKind::None:
+        break;
+    }
+    return false;
+}
+
 std::function<QPointF(const gp_Pnt&)> makeProjection(const std::shared_ptr<IViewportProjection>& projection)
 {
     return [projection](const gp_Pnt& point) { return projection ? projection->projectToPixelF(point) : QPointF(); };
@@ -140,7 +140,7 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
         return;
     for (const DimensionRecord& record : records) {
         if (isShown(record))
-            drawByKind(
+            drawOverlayDimension(
                 painter, record, projection, worldUnitsPerPixel, drawingScale, isSelected(selectedIds, record.id));
     }
 
@@ -158,7 +158,7 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
     }
 
     for (const DimensionRecord& preview : previews)
-        drawByKind(painter, preview, projection, worldUnitsPerPixel, drawingScale, false);
+        drawOverlayDimension(painter, preview, projection, worldUnitsPerPixel, drawingScale, false);
 }
 
 double overlayDrawerScale(double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale)

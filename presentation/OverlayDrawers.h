@@ -38,6 +38,12 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
     const std::vector<DimensionRecord>& records, const std::vector<DimensionRecord>& previews,
     double worldUnitsPerPixel, double drawingScale, bool dimensionsVisible, const std::vector<QString>& selectedIds);
 
+// One record by its kind (progressive members excepted, a group is drawn
+// whole); true when something was drawn.
+bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected);
+
 // Per-kind drawers: true when something was drawn.
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,

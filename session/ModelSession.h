@@ -219,6 +219,8 @@ public:
     bool setDimensionStyleOverride(const QString& id, const DimensionStyle& style) override;
     bool convertDimension(const QString& id, int targetKind) override;
     bool resetDimensionPlacement(const QString& id) override;
+    // All records at once, one undo step.
+    bool resetAllDimensionPlacements();
     bool flipDimensionArrows(const QString& id) override;
     bool reattachReference(
         const QString& dimensionId, int referenceIndex, const QString& targetId, QString& error) override;

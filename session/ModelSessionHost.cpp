@@ -273,6 +273,11 @@ bool ModelSession::resetDimensionPlacement(const QString& id)
     return edit([&](DimensionService& s) { return s.resetTextPlacement(id); });
 }
 
+bool ModelSession::resetAllDimensionPlacements()
+{
+    return edit([](DimensionService& s) { return s.resetAllTextPlacements(); });
+}
+
 bool ModelSession::flipDimensionArrows(const QString& id)
 {
     return edit([&](DimensionService& s) { return s.toggleArrowMode(id); });

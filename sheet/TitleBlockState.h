@@ -21,4 +21,17 @@ struct TitleBlockState {
     bool templateActive = false; // template fields replace the standard block
 };
 
+// Whether the template's fields are drawn, and whether they stand in for the
+// standard block: a draft that is neither chosen nor saved (no template id)
+// is drawn beside the standard block, which stays until a template
+// replaces it.
+inline bool drawsTemplateFields(const TitleBlockState& state)
+{
+    return state.templateActive && !state.titleTemplate.fields.empty();
+}
+inline bool drawsStandardTitleBlock(const TitleBlockState& state)
+{
+    return state.showTitleBlock && (!drawsTemplateFields(state) || state.templateId.isEmpty());
+}
+
 } // namespace velto

@@ -6,8 +6,12 @@
 #include "core/LeaderNoteLayout.h"
 #include "core/LinearDimensionLayout.h"
 #include "core/ProgressiveGroupLayout.h"
+#include "presentation/OverlayDrawers.h"
 #include "presentation/PresentationRules.h"
 #include "viewer/SurfacePicking.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -15,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 
 namespace velto {
@@ -54,9 +59,44 @@ bool isRadialKind(DimensionKind kind)
     return kind == DimensionKind::Radius || kind == DimensionKind::Diameter || kind == DimensionKind::DiameterLeader;
 }
 
-bool isShown(const DimensionRecord& record)
+bool isShown(const DimensionRecord& record, const AnnotationScales& scales)
 {
-    return record.visible && record.state == DimensionState::Valid;
+    return record.visible && record.state == DimensionState::Valid && (!scales.isDrawn || scales.isDrawn(record));
+}
+
+// Distance in pixels from the cursor to the nearest pixel the overlay's
+// drawer paints for the record, looked for within the hit tolerance; false
+// when the overlay does not draw the record. A record drawn but nowhere near
+// gets the largest distance.
+bool paintedDistance(const DimensionRecord& record, const IViewportProjection& projection,
+    const AnnotationScales& scales, const QPoint& cursor, double& d)
+{
+    if (!scales.overlayDraws || !isOverlayDrawable(record) || overlayKind(record) == OverlayKind::Progressive)
+        return false;
+    const int reach = static_cast<int>(std::ceil(kDimensionHitPixels));
+    QImage image(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    bool drawn = false;
+    {
+        QPainter painter(&image);
+        painter.translate(reach - cursor.x(), reach - cursor.y());
+        // The drawers take shared ownership of their projection; this one
+        // only lends the caller's for the length of the paint.
+        const std::shared_ptr<IViewportProjection> lent(
+            std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
+        const double viewScale = scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0;
+        drawn = drawOverlayDimension(painter, record, lent, viewScale, scales.drawingScale, false);
+    }
+    if (!drawn)
+        return false;
+    d = std::numeric_limits<double>::max();
+    for (int y = 0; y < image.height(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) > 0)
+                d = std::min(d, std::hypot(double(x - reach), double(y - reach)));
+    }
+    return true;
 }
 
 bool isProgressive(const DimensionRecord& record)
@@ -187,6 +227,90 @@ double generalDistance(const DimensionRecord& record, const IViewportProjection&
     return d;
 }
 
+// The leader of a radius, diameter or leader record laid out as its
+// drawers lay it out; false for other records or when it cannot be built.
+bool leaderLayoutOf(
+    const DimensionRecord& source, const AnnotationScales& scales, LeaderNoteLayout& layout, double& scale, QString& id)
+{
+    if (!isRadialKind(source.type) && source.type != DimensionKind::Leader)
+        return false;
+    DimensionRecord record = source;
+    if (isRadialKind(record.type)) {
+        try {
+            if (record.references.empty() || record.references.front().shape.IsNull()
+                || record.references.front().shape.ShapeType() != TopAbs_EDGE)
+                return false;
+            const std::optional<EdgeCircle> arc = edgeCircle(TopoDS::Edge(record.references.front().shape));
+            if (!arc)
+                return false;
+            const gp_Circ& circle = arc->circle;
+            if (!record.placement.hasTextPosition) {
+                const double radius = circle.Radius();
+                double margin = 60.0;
+                if (scales.hasPresenter)
+                    margin = scales.worldUnitsPerPixel > 0.0 ? 60.0 * scales.worldUnitsPerPixel
+                                                             : std::max(5.0, 2.0 * radius);
+                const gp_Dir out = radialDefaultDirection(circle, arc->first, arc->last);
+                record.placement.textPosition = circle.Location().Translated(gp_Vec(out) * (radius + margin));
+                record.placement.hasTextPosition = true;
+            }
+            record.measurementPoints
+                = { radialAttachPoint(circle, arc->first, arc->last, record.placement.textPosition) };
+            applyDefaultValueSymbol(record);
+        } catch (const Standard_Failure&) {
+            return false;
+        }
+    }
+    if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
+        return false;
+    const gp_Dir normal = record.placement.hasPlane ? record.placement.plane.Axis().Direction() : gp_Dir(0, 0, 1);
+    scale = 1.0;
+    const DimensionStyle& style = record.style;
+    if (scales.drawingScale > 0.0 && style.textHeightPixels > 1e-9 && style.textHeightMm > 1e-9)
+        scale = style.textHeightMm / (style.textHeightPixels * scales.drawingScale);
+    else if (scales.hasPresenter && scales.worldUnitsPerPixel > 0.0)
+        scale = scales.worldUnitsPerPixel;
+    try {
+        layout = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition, normal, style, scale,
+            formatDimensionValue(record), record.placement.viewId, -1.0);
+    } catch (const std::invalid_argument&) {
+        return false;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    id = record.id;
+    return true;
+}
+
+// A leader as drawn: the leader and the landing, and the text standing on
+// the landing (measured along the line through the middle of its height, so
+// that a click anywhere on the text is near). The text runs from the knee
+// away from the tip, to the left of the text point when the leader comes
+// from the right.
+bool leaderDistance(const DimensionRecord& record, const IViewportProjection& projection,
+    const AnnotationScales& scales, const QPoint& cursor, double& d)
+{
+    LeaderNoteLayout layout;
+    double scale = 1.0;
+    QString id;
+    if (!leaderLayoutOf(record, scales, layout, scale, id))
+        return false;
+    const QPoint tip = projection.projectToPixel(layout.tip);
+    const QPoint start = projection.projectToPixel(layout.landingStart);
+    const QPoint end = projection.projectToPixel(layout.landingEnd);
+    d = std::min(pixelSegmentDistance(cursor, tip, start), pixelSegmentDistance(cursor, start, end));
+    // The text stands on the baseline 0.35 text heights below the knee and
+    // runs from the knee to the landing's end.
+    const gp_Vec up = gp_Vec(layout.textNormal).Crossed(gp_Vec(layout.textDirection));
+    if (up.Magnitude() > kTiny) {
+        const gp_Vec unit = up.Normalized() * (layout.textHeight * scale);
+        const gp_Pnt from = layout.knee.Translated(unit * 0.15);
+        const gp_Pnt to = layout.landingEnd.Translated(unit * 0.5);
+        d = std::min(d, pixelSegmentDistance(cursor, projection.projectToPixel(from), projection.projectToPixel(to)));
+    }
+    return true;
+}
+
 } // namespace
 
 double pixelSegmentDistance(const QPoint& p, const QPoint& a, const QPoint& b)
@@ -206,10 +330,12 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
     double best = kDimensionHitPixels;
     const DimensionRecord* answer = nullptr;
     for (const DimensionRecord& record : records) {
-        if (!isShown(record))
+        if (!isShown(record, scales))
             continue;
         double d = std::numeric_limits<double>::max();
-        if (!linearDistance(record, projection, scales, cursor, d))
+        if (!paintedDistance(record, projection, scales, cursor, d)
+            && !linearDistance(record, projection, scales, cursor, d)
+            && !leaderDistance(record, projection, scales, cursor, d))
             d = generalDistance(record, projection, scales, cursor);
         if (d < best) {
             best = d;
@@ -239,7 +365,8 @@ ProgressiveGroupHit hitTestProgressiveGroup(const DimensionList& records, const 
         for (const DimensionRecord& record : records)
             if (isProgressive(record) && record.groupId == group)
                 members.push_back(&record);
-        if (std::none_of(members.begin(), members.end(), [](const DimensionRecord* r) { return isShown(*r); }))
+        if (std::none_of(
+                members.begin(), members.end(), [&scales](const DimensionRecord* r) { return isShown(*r, scales); }))
             continue;
         std::stable_sort(members.begin(), members.end(),
             [](const DimensionRecord* a, const DimensionRecord* b) { return a->groupOrder < b->groupOrder; });
@@ -282,7 +409,7 @@ ProgressiveGroupHit hitTestProgressiveGroup(const DimensionList& records, const 
         }
 
         for (const ProgressiveTick& tick : layout.ticks) {
-            if (tick.record == nullptr || !isShown(*tick.record))
+            if (tick.record == nullptr || !isShown(*tick.record, scales))
                 continue;
             const QPoint chain[]
                 = { projection.projectToPixel(tick.featurePoint), projection.projectToPixel(tick.projectedFeaturePoint),
@@ -327,58 +454,16 @@ bool dimensionSegments(
     const DimensionRecord& source, const AnnotationScales& scales, std::vector<DimensionSegment>& out)
 {
     out.clear();
-    if (!isShown(source))
+    if (!isShown(source, scales))
         return false;
-    if (!isRadialKind(source.type) && source.type != DimensionKind::Leader)
-        return false;
-    DimensionRecord record = source;
-    if (isRadialKind(record.type)) {
-        try {
-            if (record.references.empty() || record.references.front().shape.IsNull()
-                || record.references.front().shape.ShapeType() != TopAbs_EDGE)
-                return false;
-            const std::optional<EdgeCircle> arc = edgeCircle(TopoDS::Edge(record.references.front().shape));
-            if (!arc)
-                return false;
-            const gp_Circ& circle = arc->circle;
-            if (!record.placement.hasTextPosition) {
-                const double radius = circle.Radius();
-                double margin = 60.0;
-                if (scales.hasPresenter)
-                    margin = scales.worldUnitsPerPixel > 0.0 ? 60.0 * scales.worldUnitsPerPixel
-                                                             : std::max(5.0, 2.0 * radius);
-                const gp_Dir out = radialDefaultDirection(circle, arc->first, arc->last);
-                record.placement.textPosition = circle.Location().Translated(gp_Vec(out) * (radius + margin));
-                record.placement.hasTextPosition = true;
-            }
-            record.measurementPoints
-                = { radialAttachPoint(circle, arc->first, arc->last, record.placement.textPosition) };
-            applyDefaultValueSymbol(record);
-        } catch (const Standard_Failure&) {
-            return false;
-        }
-    }
-    if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
-        return false;
-    const gp_Dir normal = record.placement.hasPlane ? record.placement.plane.Axis().Direction() : gp_Dir(0, 0, 1);
-    double scale = 1.0;
-    const DimensionStyle& style = record.style;
-    if (scales.drawingScale > 0.0 && style.textHeightPixels > 1e-9 && style.textHeightMm > 1e-9)
-        scale = style.textHeightMm / (style.textHeightPixels * scales.drawingScale);
-    else if (scales.hasPresenter && scales.worldUnitsPerPixel > 0.0)
-        scale = scales.worldUnitsPerPixel;
     LeaderNoteLayout layout;
-    try {
-        layout = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition, normal, style, scale,
-            formatDimensionValue(record), record.placement.viewId, -1.0);
-    } catch (const std::invalid_argument&) {
+    double scale = 1.0;
+    QString id;
+    if (!leaderLayoutOf(source, scales, layout, scale, id))
         return false;
-    } catch (const Standard_Failure&) {
-        return false;
-    }
     const auto append = [&](const gp_Pnt& a, const gp_Pnt& b) {
         if (a.Distance(b) > kTiny)
-            out.push_back({ record.id, a, b, layout.textNormal });
+            out.push_back({ id, a, b, layout.textNormal });
     };
     append(layout.tip, layout.landingStart);
     append(layout.landingStart, layout.landingEnd);

@@ -11,6 +11,7 @@
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
+#include <functional>
 #include <vector>
 
 // Annotations are picked in screen space, not through the kernel's
@@ -50,13 +51,19 @@ struct PickedObject {
     QString id;
 };
 
-// The scales the annotation drawers lay out with: the view's model length
-// per pixel and the drawing scale (0 until one is set). Without a dimension
-// presenter the hit tests fall back as a presenter-less view draws.
+// How the view draws its annotations: the scales the drawers lay out with
+// (the view's model length per pixel and the drawing scale, 0 until one is
+// set), whether the 2D overlay paints the records it can, and which records
+// are on screen at all. Without a dimension presenter the hit tests fall
+// back as a presenter-less view draws.
 struct AnnotationScales {
     double worldUnitsPerPixel = 0.0;
     double drawingScale = 0.0;
     bool hasPresenter = false;
+    bool overlayDraws = false;
+    // False for a record the view leaves undrawn although it is visible and
+    // valid (dimensions switched off, a view focus); empty: all are drawn.
+    std::function<bool(const DimensionRecord&)> isDrawn;
 };
 
 // Pixel tolerances of the hit tests.
@@ -70,9 +77,10 @@ inline constexpr double kOriginMarkerHitMarginPixels = 6.0;
 // Distance from p to the pixel segment [a, b], or to a when it has no length.
 double pixelSegmentDistance(const QPoint& p, const QPoint& a, const QPoint& b);
 
-// The nearest visible, valid dimension less than 18 pixels from the cursor;
-// ties keep the earlier record. Null when none. The pointer points into
-// `records`.
+// The nearest drawn dimension less than 18 pixels from the cursor; ties keep
+// the earlier record. Null when none. A record the overlay paints is measured
+// against the pixels its drawer paints (lines, arrows and text as seen); the
+// others against their laid-out lines. The pointer points into `records`.
 const DimensionRecord* hitTestDimension(const DimensionList& records, const IViewportProjection& projection,
     const AnnotationScales& scales, const QPoint& cursor);
 

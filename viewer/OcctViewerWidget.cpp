@@ -47,6 +47,16 @@
 
 namespace {
 
+// Records made for holes: by the hole dimensioning command ("holes/..."
+// intents) or by a plan for a recognised hole group.
+bool isHoleDimension(const velto::DimensionRecord& record)
+{
+    if (record.intentKey.startsWith(QLatin1String("holes/")))
+        return true;
+    const QString feature = record.featureId.mid(record.featureId.lastIndexOf(QLatin1Char('/')) + 1);
+    return feature.startsWith(QLatin1String("hole-group-"));
+}
+
 Handle(AIS_Shape)
     auxiliaryLine(const gp_Pnt& from, const gp_Pnt& to, Quantity_NameOfColor colour, Aspect_TypeOfLine type)
 {
@@ -719,7 +729,7 @@ bool OcctViewerWidget::presentDimensions(QString* error)
     }
     if (overlayRenderer)
         overlayRenderer->setDimensions(std::move(overlayRecords));
-    if (m_session->viewFocus())
+    if (m_session->viewFocus() || !holeDimensionsShown)
         filterByViewFocus();
     else
         redrawView();
@@ -737,6 +747,8 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
     // A record is shown by the overlay or by the presenter, never both.
     if (overlayRenderer && velto::isOverlayDrawable(record)) {
         overlayRenderer->upsertDimension(record);
+        if (!holeDimensionsShown && isHoleDimension(record))
+            filterByViewFocus();
         return true;
     }
     if (!dimensionPresenter)
@@ -750,6 +762,8 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
         error = message;
         return false;
     }
+    if (!holeDimensionsShown && isHoleDimension(record))
+        filterByViewFocus();
     if (!context.IsNull())
         context->UpdateCurrentViewer();
     return true;
@@ -855,7 +869,8 @@ void OcctViewerWidget::filterByViewFocus()
     QHash<QString, bool> presented;
     QHash<QString, bool> overlaid;
     for (const velto::DimensionRecord& record : dimensionRecords()) {
-        const bool shown = record.visible && !m_session->hiddenByFocus(record, focusedId);
+        const bool shown = record.visible && !m_session->hiddenByFocus(record, focusedId)
+            && (holeDimensionsShown || !isHoleDimension(record));
         (drawnByOverlay(record) ? overlaid : presented).insert(record.id, shown);
     }
     if (overlayRenderer && !overlaid.isEmpty())
@@ -1024,8 +1039,26 @@ bool OcctViewerWidget::setDecimalPrecision(int precision)
     return m_session->setDecimalPrecision(precision);
 }
 
+bool OcctViewerWidget::isDimensionDrawn(const velto::DimensionRecord& record) const
+{
+    if (!dimensionsShown || !record.visible || record.state != velto::DimensionState::Valid)
+        return false;
+    if (!holeDimensionsShown && isHoleDimension(record))
+        return false;
+    return !m_session->viewFocus() || view.IsNull() || !m_session->hiddenByFocus(record, focusedViewId());
+}
+
+void OcctViewerWidget::setHoleDimensionsVisible(bool visible)
+{
+    if (holeDimensionsShown == visible)
+        return;
+    holeDimensionsShown = visible;
+    filterByViewFocus();
+}
+
 void OcctViewerWidget::setDimensionsVisible(bool visible)
 {
+    dimensionsShown = visible;
     if (dimensionPresenter)
         dimensionPresenter->setVisible(visible);
     // The overlay draws most records: "Show Dimensions" off must reach it too.

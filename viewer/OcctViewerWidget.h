@@ -275,7 +275,15 @@ public:
     bool setGlobalStyle(const velto::DimensionStyle& style, bool applyToRecords);
     bool setDecimalPrecision(int precision);
     void setDimensionsVisible(bool visible);
+    bool dimensionsVisible() const { return dimensionsShown; }
+    // The hole callouts and hole positions only; the other records stay.
+    void setHoleDimensionsVisible(bool visible);
+    bool holeDimensionsVisible() const { return holeDimensionsShown; }
+    // Whether the view draws the record now: valid, visible, and not left out
+    // by Show Dimensions, the hole dimensions toggle or the view focus.
+    bool isDimensionDrawn(const velto::DimensionRecord& record) const;
     void setDimensionEditAction(int action) { clickAction = action; }
+    int dimensionEditAction() const { return clickAction; }
     const velto::DimensionList& dimensionRecords() const { return m_session->dimensionRecords(); }
     const velto::DimensionStyle& dimensionStyle() const { return m_session->dimensionStyle(); }
     velto::DatumManager& datums() { return m_session->datums(); }
@@ -371,7 +379,9 @@ public:
     std::vector<ContextMenuItem> objectContextMenuItems(const PickedObject& picked) const;
     // Selects the dimension, then runs the menu modally at the global
     // position and the chosen action.
-    void showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition);
+    // `byLeftClick`: the menu answers a left click, and a second press on the
+    // same spot within the double-click time is that click's double click.
+    void showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition, bool byLeftClick = false);
     bool runObjectContextAction(const PickedObject& picked, int action);
     // The dimension editor on a copy of the record; an accepted edit stores
     // its style as the record's own ("Custom") in one undo step. True when
@@ -503,7 +513,7 @@ private:
     void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);
     void beginRoughnessDrag(const velto::SurfaceRoughnessRecord& record);
     const velto::SurfaceRoughnessRecord* detectedRoughness(const QPoint& position);
-    void openOrSelectDimension(const QString& id, const QPoint& global);
+    void openOrSelectDimension(const QString& id, const QPoint& global, bool byLeftClick);
     void selectDimensionAlone(const QString& id);
     void clearPressAndDrag();
     void moveDraggedDimension(const QPoint& position);
@@ -595,6 +605,8 @@ private:
     QString selectedGroupId;
     std::vector<QString> selectedDimensionIds;
     int clickAction = 0;
+    bool dimensionsShown = true;
+    bool holeDimensionsShown = true;
     // Sheet millimetres per model millimetre; 0 while none is known.
     double annotationScale = 0.0;
     int tessellation = 1;

@@ -5,7 +5,56 @@
 #include "viewer/ContextMenuIcon.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QMenu>
+#include <QMouseEvent>
+#include <QStyleHints>
+
+#include <algorithm>
+
+namespace {
+
+// The menu a left click opens sits under the cursor, so the second press of
+// a double click lands on it: such a press closes the menu and is taken as
+// the double click it is.
+class SecondClickWatch : public QObject {
+public:
+    SecondClickWatch(QMenu& menu, const QPoint& clickGlobal)
+        : QObject(&menu)
+        , menu(menu)
+        , clickGlobal(clickGlobal)
+    {
+        clock.start();
+        menu.installEventFilter(this);
+    }
+    bool seen() const { return secondClick; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != &menu
+            || (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick))
+            return false;
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        const int slack = std::max(4, QGuiApplication::styleHints()->mouseDoubleClickDistance());
+        const QPoint offset = mouse->globalPosition().toPoint() - clickGlobal;
+        if (mouse->button() != Qt::LeftButton || clock.elapsed() > QApplication::doubleClickInterval()
+            || offset.manhattanLength() > slack)
+            return false;
+        secondClick = true;
+        menu.close();
+        return true;
+    }
+
+private:
+    QMenu& menu;
+    QPoint clickGlobal;
+    QElapsedTimer clock;
+    bool secondClick = false;
+};
+
+} // namespace
 
 bool OcctViewerWidget::editDimensionValue(const QString& id)
 {
@@ -46,7 +95,7 @@ std::vector<OcctViewerWidget::ContextMenuItem> OcctViewerWidget::objectContextMe
     };
 }
 
-void OcctViewerWidget::showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition)
+void OcctViewerWidget::showObjectContextMenu(const PickedObject& picked, const QPoint& globalPosition, bool byLeftClick)
 {
     const std::vector<ContextMenuItem> items = objectContextMenuItems(picked);
     if (items.empty())
@@ -71,7 +120,12 @@ void OcctViewerWidget::showObjectContextMenu(const PickedObject& picked, const Q
         QAction* action = menu.addAction(velto::contextMenuIcon(kind, colour), item.text);
         action->setData(item.action);
     }
+    const SecondClickWatch* watch = byLeftClick ? new SecondClickWatch(menu, globalPosition) : nullptr;
     const QAction* chosen = menu.exec(globalPosition);
+    if (watch && watch->seen()) {
+        editDimensionValue(picked.id);
+        return;
+    }
     if (!chosen)
         return;
     // The menu ran an event loop of its own: requests from the tool server

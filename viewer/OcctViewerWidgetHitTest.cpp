@@ -19,6 +19,9 @@ velto::AnnotationScales OcctViewerWidget::annotationScales() const
     }
     if (overlayRenderer && !(scales.drawingScale > 0.0))
         scales.drawingScale = overlayRenderer->drawingScale();
+    scales.overlayDraws = overlayRenderer != nullptr;
+    // What is not drawn is never hit.
+    scales.isDrawn = [this](const velto::DimensionRecord& record) { return isDimensionDrawn(record); };
     return scales;
 }
 

@@ -184,8 +184,13 @@ void OcctViewerWidget::handleMeasureClick()
         return;
     rescaleToPixels();
     context->InitSelected();
-    if (!context->MoreSelected())
+    if (!context->MoreSelected()) {
+        // A click beside the part must not look like a tool that does
+        // nothing.
+        if (measureMode == MeasureMode::SurfaceRoughness)
+            report(QWidget::tr("Pick a face for the surface roughness annotation"));
         return;
+    }
     const Handle(SelectMgr_EntityOwner) owner = context->SelectedOwner();
     const Handle(StdSelect_BRepOwner) brep = Handle(StdSelect_BRepOwner)::DownCast(owner);
     if (brep.IsNull() || !brep->HasShape() || brep->Shape().IsNull()) {

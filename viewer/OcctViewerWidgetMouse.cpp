@@ -131,7 +131,7 @@ bool OcctViewerWidget::pressRight(const QPoint& position, const QPoint& global)
     if (target.isEmpty())
         return false;
     dragState = DragState::None;
-    openOrSelectDimension(target, global);
+    openOrSelectDimension(target, global, false);
     return true;
 }
 
@@ -408,7 +408,7 @@ void OcctViewerWidget::clickAt(const QPoint& position, const QPoint& global, Qt:
         if (pressHitKind == 0 && dragState == DragState::MoveDimension && !draggedDimensionId.isEmpty()) {
             const QString id = draggedDimensionId;
             clearPressAndDrag();
-            openOrSelectDimension(id, global);
+            openOrSelectDimension(id, global, true);
             return;
         }
         if (pressHitKind != 0) {
@@ -417,7 +417,7 @@ void OcctViewerWidget::clickAt(const QPoint& position, const QPoint& global, Qt:
                 selectProgressiveGroup(selectedGroupId);
             clearPressAndDrag();
             if (!id.isEmpty())
-                openOrSelectDimension(id, global);
+                openOrSelectDimension(id, global, true);
             else
                 redrawView();
             return;
@@ -532,13 +532,13 @@ void OcctViewerWidget::selectIdsAtClick(const QPoint& position)
         dimensionSelectionCallback(dimensionIds);
 }
 
-void OcctViewerWidget::openOrSelectDimension(const QString& id, const QPoint& global)
+void OcctViewerWidget::openOrSelectDimension(const QString& id, const QPoint& global, bool byLeftClick)
 {
     if (!dimensions()->findDimension(id)) {
         selectDimensionAlone(id);
         return;
     }
-    showObjectContextMenu(PickedObject { 1, id }, global);
+    showObjectContextMenu(PickedObject { 1, id }, global, byLeftClick);
 }
 
 void OcctViewerWidget::selectDimensionAlone(const QString& id)

@@ -8,7 +8,10 @@
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "viewer/SurfacePicking.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <TopAbs_ShapeEnum.hxx>
+#include <TopoDS.hxx>
+#include <gp_Pln.hxx>
 
 #include <cmath>
 #include <limits>
@@ -28,6 +31,10 @@ velto::ReferenceKind referenceKindOf(const TopoDS_Shape& shape)
         return velto::ReferenceKind::Vertex;
     }
 }
+
+// cos 80 degrees: a plane turned further than that from the view shows as
+// little more than a line.
+constexpr double kEdgeOnCosine = 0.17364817766693041;
 
 bool isFace(const TopoDS_Shape& shape)
 {
@@ -213,6 +220,13 @@ void OcctViewerWidget::clickSurfaceRoughness(const MeasurePick& pick)
         return;
     }
     pendingRoughness = prepared.record;
+    // On a curved face the label lies in the plane of the view it is placed
+    // from, so that it shows where the user puts it; a plane of the face's
+    // own could be seen edge-on.
+    if (BRepAdaptor_Surface(TopoDS::Face(pick.shape)).GetType() != GeomAbs_Plane && !view.IsNull()) {
+        pendingRoughness.placement.plane = gp_Pln(surfacePoint, viewDirection());
+        pendingRoughness.placement.hasPlane = true;
+    }
     computeAnnotationPlacement(pendingRoughness);
     roughnessPlacing = true;
     updatePendingRoughnessPlacement(lastCursor);
@@ -298,6 +312,14 @@ bool OcctViewerWidget::handleRoughnessClick()
         velto::SurfaceRoughnessSettings().addRecentRaValue(*added.record.raValue);
     pendingRoughness = velto::SurfaceRoughnessRecord();
     roughnessPlacing = false;
+    // A label in a plane this view sees edge-on is there but cannot be seen:
+    // say so instead of leaving the user to look for it.
+    if (!view.IsNull() && added.record.placement.hasPlane
+        && std::abs(added.record.placement.plane.Axis().Direction().Dot(viewDirection())) < kEdgeOnCosine) {
+        report(QWidget::tr("Surface roughness created in the plane of its face, which this view sees edge-on: turn "
+                           "the view to see the label"));
+        return true;
+    }
     report(QWidget::tr("Surface roughness created - pick the next face or press Esc"));
     return true;
 }

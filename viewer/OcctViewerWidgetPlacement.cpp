@@ -93,6 +93,13 @@ bool finitePlacement(const velto::SurfaceRoughnessRecord& record)
 bool OcctViewerWidget::roughnessNormal(const velto::SurfaceRoughnessRecord& record, gp_Dir& out) const
 {
     if (const velto::FaceRecord* face = referencedFace(model(), record.faceReference); face && face->hasAxis) {
+        // A curved face has no one normal (the one at the middle of its
+        // parameters may face any way): the plane the label was placed in,
+        // facing the view it was placed from, stays.
+        if (face->surfaceKind != velto::SurfaceKind::Plane && record.placement.hasPlane) {
+            out = record.placement.plane.Axis().Direction();
+            return true;
+        }
         out = normalOf(*face);
         return true;
     }

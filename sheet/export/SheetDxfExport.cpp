@@ -220,7 +220,7 @@ public:
         const QRectF r = layout.sheetRects.titleBlockRect;
         if (r.width() <= kCoincidentPointTolerance || r.height() <= kCoincidentPointTolerance)
             return;
-        if (titleBlock.templateActive && !titleBlock.titleTemplate.fields.empty()) {
+        if (drawsTemplateFields(titleBlock)) {
             for (const TitleBlockField& field : titleBlock.titleTemplate.fields) {
                 const QRectF f(r.left() + field.x, r.top() + field.y, field.width, field.height);
                 writeRect(f, kTitleBlock);
@@ -241,9 +241,8 @@ public:
                     break;
                 }
             }
-            return;
         }
-        if (!titleBlock.showTitleBlock)
+        if (!drawsStandardTitleBlock(titleBlock))
             return;
         writeRect(r, kTitleBlock);
         const double row = r.height() / 4.0;

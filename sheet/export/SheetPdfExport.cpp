@@ -428,10 +428,10 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         paintSheetEntities(painter, e, frameEntities, report);
         paintProjectedViews(painter, e, report);
         paintSheetDimensions(painter, e, report);
-        if (titleBlock.templateActive && !titleBlock.titleTemplate.fields.empty())
-            paintTemplateTitleBlock(painter, e, layout, titleBlock);
-        else if (titleBlock.showTitleBlock)
+        if (drawsStandardTitleBlock(titleBlock))
             paintStandardTitleBlock(painter, e, layout);
+        if (drawsTemplateFields(titleBlock))
+            paintTemplateTitleBlock(painter, e, layout, titleBlock);
         paintSheetEntities(painter, e, sketchEntities, report);
         if (!painter.end())
             return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));

@@ -100,10 +100,10 @@ void DrawingViewWidget::paintEvent(QPaintEvent* /*event*/)
         paintSketchEntities(painter, m_frameEntities, false);
     paintViews(painter);
     paintDimensions(painter);
-    if (m_titleBlock.templateActive && !m_titleBlock.titleTemplate.fields.empty())
-        paintTemplateFields(painter);
-    else if (m_titleBlock.showTitleBlock)
+    if (drawsStandardTitleBlock(m_titleBlock))
         paintTitleBlock(painter);
+    if (drawsTemplateFields(m_titleBlock))
+        paintTemplateFields(painter);
     paintSketchLayer(painter);
     paintStatusBadge(painter);
     if (m_mode != NormalMode && m_titleBlock.templateActive)

@@ -1,5 +1,6 @@
 #include "app/AssemblyTreePanel.h"
 
+#include <QImage>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeWidget>
@@ -161,6 +162,32 @@ TEST(AssemblyTreePanel, ARepeatedLabelEntryIsKeyedByItsLaterItem)
     EXPECT_EQ(panel.tree()->topLevelItem(1)->checkState(0), Qt::Unchecked);
     EXPECT_EQ(panel.tree()->topLevelItem(0)->checkState(0), Qt::Checked);
     EXPECT_EQ(visibility.count(), 1);
+}
+
+// The expander arrow turns when its node opens: the pixels left of the row
+// (the branch indicator) differ between the closed and the open node.
+TEST(AssemblyTreePanel, TheExpanderArrowTurnsWhenTheNodeOpens)
+{
+    AssemblyTreePanel panel;
+    panel.resize(266, 300);
+    panel.setNodes(bench());
+    panel.show();
+    QTreeWidget* tree = panel.tree();
+    QTreeWidgetItem* vice = tree->topLevelItem(0)->child(1);
+    ASSERT_NE(vice, nullptr);
+    ASSERT_GT(vice->childCount(), 0);
+    const auto branch = [&] {
+        const QRect row = tree->visualItemRect(vice);
+        const QRect indicator(row.left() - tree->indentation(), row.top(), tree->indentation(), row.height());
+        return tree->viewport()->grab(indicator).toImage();
+    };
+    vice->setExpanded(false);
+    const QImage closed = branch();
+    vice->setExpanded(true);
+    const QImage open = branch();
+    ASSERT_FALSE(closed.isNull());
+    ASSERT_EQ(closed.size(), open.size());
+    EXPECT_NE(closed, open) << "the same arrow for a closed and an open node";
 }
 
 } // namespace

@@ -18,6 +18,7 @@
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -130,10 +131,30 @@ void expectTablesShowTheirFirstRows(QDialog& dialog, const std::string& where)
     }
 }
 
+// Every column header shows its whole title ("Thickness (mm)" was cut), and
+// the columns fit the table without a sideways scroll.
+void expectTableHeadersWhole(QDialog& dialog, const std::string& where)
+{
+    for (QTableWidget* table : dialog.findChildren<QTableWidget*>()) {
+        if (!table->isVisible())
+            continue;
+        const QHeaderView* header = table->horizontalHeader();
+        for (int column = 0; column < table->columnCount(); ++column) {
+            if (header->isSectionHidden(column))
+                continue;
+            const QTableWidgetItem* title = table->horizontalHeaderItem(column);
+            EXPECT_GE(header->sectionSize(column), header->sectionSizeHint(column))
+                << where << ": header \"" << (title ? title->text().toStdString() : std::string()) << "\" is cut";
+        }
+        EXPECT_LE(header->length(), table->viewport()->width()) << where << ": the columns run past the table";
+    }
+}
+
 void checkAndShoot(QDialog& dialog, const std::string& where)
 {
     expectNothingCutOrOverlapping(dialog, where);
     expectTablesShowTheirFirstRows(dialog, where);
+    expectTableHeadersWhole(dialog, where);
     const QString folder = qEnvironmentVariable("VELTO_DIALOG_SHOTS");
     if (!folder.isEmpty())
         dialog.grab().save(folder + QLatin1Char('/') + QString::fromStdString(where) + QStringLiteral(".png"));

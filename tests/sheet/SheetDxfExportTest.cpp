@@ -332,17 +332,23 @@ TEST(SheetDxfExport, TitleBlockIsTheTemplatesOrTheStandardOneOrNone)
         double titleHeight;
         int lines;
         int texts;
+        const char* templateId = "";
     };
+    // A template neither chosen nor saved (no id) is a draft: the standard
+    // block stays beside its fields until a template replaces it.
     const Case cases[] = {
         { "template", true, false, true, 56, 8, 2 },
         { "template without fields", true, true, false, 56, 8, 8 },
         { "inactive template", false, true, true, 56, 8, 8 },
         { "nothing", false, false, true, 56, 0, 0 },
         { "no title-block room", true, true, true, 0, 0, 0 },
+        { "draft beside the standard block", true, true, true, 56, 16, 10 },
+        { "chosen template", true, true, true, 56, 8, 2, "shop" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TitleBlockState s = state;
+        s.templateId = QString::fromLatin1(c.templateId);
         s.templateActive = c.templateActive;
         s.showTitleBlock = c.showTitleBlock;
         if (!c.withFields)

@@ -9,6 +9,7 @@
 #include <Graphic3d_Camera.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +64,16 @@ DimensionRecord progressiveMember(const QString& id, double x, int order)
     return record;
 }
 
+// A view with a dimension presenter, drawn without the 2D overlay.
+velto::AnnotationScales scalesOf(double worldUnitsPerPixel, double drawingScale)
+{
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = worldUnitsPerPixel;
+    scales.drawingScale = drawingScale;
+    scales.hasPresenter = true;
+    return scales;
+}
+
 class AnnotationHitTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -72,7 +83,7 @@ protected:
     }
 
     velto::CameraViewportProjection projection = topCamera();
-    velto::AnnotationScales scales { 1.0, 0.0, true };
+    velto::AnnotationScales scales = scalesOf(1.0, 0.0);
 };
 
 TEST_F(AnnotationHitTest, DimensionsAreHitStrictlyWithinEighteenPixelsNearestFirst)
@@ -140,7 +151,7 @@ TEST_F(AnnotationHitTest, TextExtentFollowsTheDrawingScale)
     const QPoint farEnd = pixelOf(140, 0);
     EXPECT_EQ(velto::hitTestDimension(records, projection, scales, farEnd), nullptr)
         << "without a drawing scale the text is 4 x 10 x 0.55 = 22 px wide";
-    const velto::AnnotationScales drawing { 1.0, 0.05, true };
+    const velto::AnnotationScales drawing = scalesOf(1.0, 0.05);
     const DimensionRecord* hit = velto::hitTestDimension(records, projection, drawing, farEnd);
     ASSERT_NE(hit, nullptr);
     EXPECT_EQ(hit->id, QStringLiteral("T"));
@@ -222,7 +233,7 @@ TEST_F(AnnotationHitTest, ADiameterWithoutTextGetsItsLeaderSixtyPixelsBeyondTheC
     // Half a model unit per pixel: the text goes 10 + 30 units from the
     // centre, halfway between the circle's X and Y axes.
     std::vector<velto::DimensionSegment> segments;
-    ASSERT_TRUE(velto::dimensionSegments(record, { 0.5, 0.0, true }, segments));
+    ASSERT_TRUE(velto::dimensionSegments(record, scalesOf(0.5, 0.0), segments));
     ASSERT_EQ(segments.size(), 2u);
     const double s = std::sqrt(0.5);
     EXPECT_NEAR(segments[0].start.Distance(gp_Pnt(10 * s, 10 * s, 0)), 0.0, 1e-6);
@@ -267,6 +278,112 @@ TEST_F(AnnotationHitTest, NearestSegmentOnADegenerateProjectionHasParameterZero)
     EXPECT_NEAR(hit.distance, 3.0, 1e-9);
 
     EXPECT_FALSE(velto::nearestDimensionSegment(records, projection, scales, pixelOf(-40, 0)).found);
+}
+
+// A linear dimension laid out in the plane z = 0 between (-40, 0) and
+// (40, 0), its line through the text at y = 40: the extension lines rise at
+// x = -40 and x = +40 from near the points to just past the line. Each is
+// hit along its own length, 20 px below the line (farther than 18 from the
+// line and the text), whether the layout or the overlay's painting measures.
+TEST_F(AnnotationHitTest, ALinearDimensionIsHitOnEachOfItsExtensionLines)
+{
+    DimensionRecord record;
+    record.id = QStringLiteral("W");
+    record.type = DimensionKind::PointDistance;
+    record.modelValue = 80.0;
+    record.measurementPoints = { gp_Pnt(-40, 0, 0), gp_Pnt(40, 0, 0) };
+    record.placement.hasPlane = true;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    record.placement.hasDirection = true;
+    record.placement.direction = gp_Dir(1, 0, 0);
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = gp_Pnt(0, 40, 0);
+    velto::DimensionList records;
+    records.append(record);
+
+    for (const bool painted : { false, true }) {
+        SCOPED_TRACE(painted ? "painted" : "laid out");
+        velto::AnnotationScales how = scales;
+        how.overlayDraws = painted;
+        struct Case {
+            double x;
+            double y;
+            bool hit;
+        } cases[] = {
+            { -40, 20, true }, // on the first extension line
+            { 40, 20, true }, // on the second
+            { 0, 20, false }, // 20 px below the line's middle
+            { 62, 20, false }, // 22 px beside the second
+            { -62, 20, false },
+        };
+        for (const Case& c : cases) {
+            const DimensionRecord* hit = velto::hitTestDimension(records, projection, how, pixelOf(c.x, c.y));
+            EXPECT_EQ(hit != nullptr, c.hit) << c.x << ", " << c.y;
+        }
+    }
+}
+
+// A radius whose text sits up and left of its circle: the landing, and the
+// text on it, run left from the knee (away from the tip), so the text is
+// drawn left of the stored text point. A click on the drawn text hits; a
+// click right of the text point, where nothing is drawn, does not.
+TEST_F(AnnotationHitTest, ARadialLeaderIsHitWhereItsTextIsDrawn)
+{
+    DimensionRecord record;
+    record.id = QStringLiteral("R");
+    record.type = DimensionKind::Radius;
+    record.modelValue = 10.0;
+    const TopoDS_Edge circle = BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)), 10.0)).Edge();
+    record.references.push_back(velto::GeometryReference::fromShape(circle, QStringLiteral("P/E1")));
+    record.placement.hasPlane = true;
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = gp_Pnt(-20, 80, 0);
+    velto::DimensionList records;
+    records.append(record);
+
+    for (const bool painted : { true, false }) {
+        SCOPED_TRACE(painted ? "painted" : "laid out");
+        velto::AnnotationScales how = scales;
+        how.overlayDraws = painted;
+        // 32 px text: "R10" reaches some 50 px left of the knee, its box
+        // from about 11 px below the knee to 21 above.
+        const DimensionRecord* onText = velto::hitTestDimension(records, projection, how, pixelOf(-45, 85));
+        ASSERT_NE(onText, nullptr);
+        EXPECT_EQ(onText->id, QStringLiteral("R"));
+        // Right of the knee, over the span the old estimate gave the text
+        // (it ran right from the text point): nothing is drawn there, the
+        // leader's end at the landing (-8.8, 68.8) is 26 px away.
+        EXPECT_EQ(velto::hitTestDimension(records, projection, how, pixelOf(12, 85)), nullptr);
+    }
+}
+
+// What the view does not draw (Show Dimensions off, hole dimensions off, a
+// view focus) takes no click, by any of the hit tests.
+TEST_F(AnnotationHitTest, ARecordTheViewDoesNotDrawIsNeverHit)
+{
+    velto::DimensionList records;
+    records.append(anchoredRecord("shown", gp_Pnt(-50, 0, 0), gp_Pnt(50, 0, 0)));
+    records.append(anchoredRecord("left out", gp_Pnt(-50, 30, 0), gp_Pnt(50, 30, 0)));
+    // A group whose baseline runs at y = -30, its tick at x = 20.
+    DimensionRecord member = progressiveMember("P1", 20, 0);
+    member.placement.hasTextPosition = true;
+    member.placement.textPosition = gp_Pnt(20, -30, 0);
+    records.append(member);
+    velto::AnnotationScales drawn = scales;
+    drawn.isDrawn = [](const DimensionRecord& record) { return record.id != QLatin1String("left out"); };
+    ASSERT_NE(velto::hitTestDimension(records, projection, scales, pixelOf(0, 30)), nullptr);
+    EXPECT_EQ(velto::hitTestDimension(records, projection, drawn, pixelOf(0, 30)), nullptr);
+    const DimensionRecord* shown = velto::hitTestDimension(records, projection, drawn, pixelOf(0, 5));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->id, QStringLiteral("shown"));
+
+    velto::AnnotationScales none = scales;
+    none.isDrawn = [](const DimensionRecord&) { return false; };
+    EXPECT_EQ(velto::hitTestDimension(records, projection, none, pixelOf(0, 0)), nullptr);
+    ASSERT_NE(velto::hitTestProgressiveGroup(records, projection, scales, pixelOf(20, -30)).kind,
+        velto::ProgressiveGroupHit::Nothing);
+    EXPECT_EQ(velto::hitTestProgressiveGroup(records, projection, none, pixelOf(20, -30)).kind,
+        velto::ProgressiveGroupHit::Nothing);
 }
 
 } // namespace

@@ -32,8 +32,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
+#include <QSet>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
@@ -241,16 +243,20 @@ TEST(MainWindowRibbon, TabsHoldTheirButtonsMenusAndInitialChecks)
         EXPECT_TRUE(isChecked(*window, id)) << id;
     for (const char* id : { "centerlines", "q-coarse", "q-fine", "q-veryfine" })
         EXPECT_FALSE(isChecked(*window, id)) << id;
-    // A tab switch brings back the initial marks, whatever was clicked.
+    // A tab switch keeps the marks of what is switched and chosen now.
     click(*window, "dimensions");
+    click(*window, "holedims");
     click(*window, "q-fine");
     EXPECT_FALSE(isChecked(*window, "dimensions"));
     EXPECT_FALSE(isChecked(*window, "q-normal"));
     selectTab(*window, QStringLiteral("EDIT"));
     selectTab(*window, QStringLiteral("VIEW"));
-    EXPECT_TRUE(isChecked(*window, "dimensions"));
-    EXPECT_TRUE(isChecked(*window, "q-normal"));
-    EXPECT_FALSE(isChecked(*window, "q-fine"));
+    EXPECT_FALSE(isChecked(*window, "dimensions"));
+    EXPECT_FALSE(isChecked(*window, "holedims"));
+    EXPECT_FALSE(window->viewerWidget()->dimensionsVisible());
+    EXPECT_FALSE(window->viewerWidget()->holeDimensionsVisible());
+    EXPECT_FALSE(isChecked(*window, "q-normal"));
+    EXPECT_TRUE(isChecked(*window, "q-fine"));
 
     // Every icon is a resource; only the drawing tab is inked #153a72.
     const QStringList tabs { "DIMENSION", "EDIT", "VIEW", "MEASURE", "RECOGNIZE", "2D DRAWING" };
@@ -297,27 +303,34 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
     for (const char* id : { "m-smart", "m-dist", "m-center", "m-radius", "m-dia", "m-angle", "m-assembly" })
         EXPECT_FALSE(isChecked(*window, id)) << id;
 
-    // A measuring tool leaves the edit group alone.
+    // A measuring tool ends the note: one tool is armed, in either group.
     click(*window, "m-center");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::CircleCenterDistance);
     EXPECT_TRUE(isChecked(*window, "m-center"));
-    EXPECT_TRUE(isChecked(*window, "e-note"));
+    EXPECT_FALSE(isChecked(*window, "e-note"));
 
     click(*window, "e-rough");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::SurfaceRoughness);
     EXPECT_FALSE(isChecked(*window, "e-note"));
+    EXPECT_FALSE(isChecked(*window, "m-center"));
 
     selectTab(*window, QStringLiteral("MEASURE"));
     click(*window, "m-area");
-    // The mode stays; only the button and the hint change.
-    EXPECT_EQ(viewer->currentMeasureMode(), Mode::SurfaceRoughness);
+    // Roughness placing ends: clicks no longer place labels.
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
+    EXPECT_EQ(viewer->dimensionEditAction(), 0);
     EXPECT_TRUE(isChecked(*window, "m-area"));
     EXPECT_EQ(toastText(*window).toStdString(), "Face area: type e.g. 'measure area F3' in the Command box");
 
     selectTab(*window, QStringLiteral("EDIT"));
+    EXPECT_FALSE(isChecked(*window, "e-position")) << "Area is armed, not the first mark";
     click(*window, "e-text");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
+    EXPECT_EQ(viewer->dimensionEditAction(), 1);
     EXPECT_EQ(toastText(*window).toStdString(), "Edit Value: click a dimension to change its value");
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-vol");
+    EXPECT_EQ(viewer->dimensionEditAction(), 0) << "a click on a dimension no longer edits its value";
 
     selectTab(*window, QStringLiteral("VIEW"));
     click(*window, "q-coarse");
@@ -325,6 +338,7 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
     EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "Detail level updated");
     click(*window, "holedims");
     EXPECT_EQ(toastText(*window).toStdString(), "Hole dimensions off");
+    EXPECT_FALSE(viewer->holeDimensionsVisible());
 
     window->onRibbonCommand(QStringLiteral("no-such-command"), false);
     EXPECT_EQ(toastText(*window).toStdString(), "no-such-command");
@@ -367,7 +381,7 @@ TEST(MainWindowRibbon, HoleDimensioningFollowsTheStoredPositionStyle)
 }
 
 // Dimensions go out through the save dialog: cancelled, nothing runs; a path
-// with a blank reaches the export line whole.
+// with a blank reaches the export line whole, with the format's suffix.
 TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
 {
     auto window = windowWithHoledBlock();
@@ -381,14 +395,19 @@ TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
     EXPECT_EQ(closer.title.toStdString(), "Export Dimensions");
     EXPECT_EQ(toastText(*window).toStdString(), "before");
 
-    const QString path = tempPath(QStringLiteral("hole dims.csv"));
-    closer.answer = [&path](QWidget* modal) {
+    // Typed without the suffix, as users type names: the export adds it.
+    const QString typed = tempPath(QStringLiteral("hole dims"));
+    const QString path = typed + QStringLiteral(".csv");
+    QFile::remove(typed);
+    QFile::remove(path);
+    closer.answer = [&typed](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
-        velto::test::acceptSavePath(dialog, path);
+        velto::test::acceptSavePath(dialog, typed);
     };
     closer.arm();
     click(*window, "d-csv");
+    EXPECT_FALSE(QFile::exists(typed));
     ASSERT_TRUE(QFile::exists(path)) << toastText(*window).toStdString();
     EXPECT_TRUE(toastText(*window).contains(path)) << toastText(*window).toStdString();
     QFile csv(path);
@@ -527,6 +546,31 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
     auto window = windowWithHoledBlock();
     QStringList report;
     ModalCloser closer;
+    // What each tool arms: the viewer's mode and its click on a dimension
+    // (0 moves it, 1 edits its value). A tool of the table that no tab
+    // offers, or a tool the table lacks, fails.
+    struct Armed {
+        Mode mode;
+        int editAction;
+    };
+    const QHash<QString, Armed> tools {
+        { "m-smart", { Mode::SmartMeasure, 0 } },
+        { "m-edge", { Mode::EdgeLength, 0 } },
+        { "m-dist", { Mode::PointDistance, 0 } },
+        { "m-center", { Mode::CircleCenterDistance, 0 } },
+        { "m-radius", { Mode::Radius, 0 } },
+        { "m-dia", { Mode::Diameter, 0 } },
+        { "m-angle", { Mode::Angle, 0 } },
+        { "m-coord", { Mode::Coordinate, 0 } },
+        { "m-area", { Mode::None, 0 } },
+        { "m-vol", { Mode::None, 0 } },
+        { "m-assembly", { Mode::AssemblyPlacement, 0 } },
+        { "e-position", { Mode::None, 0 } },
+        { "e-text", { Mode::None, 1 } },
+        { "e-note", { Mode::LeaderNote, 0 } },
+        { "e-rough", { Mode::SurfaceRoughness, 0 } },
+    };
+    QSet<QString> toolsSeen;
     for (QToolButton* tab : window->tabStripWidget()->findChildren<QToolButton*>()) {
         tab->click();
         const std::vector<RibbonGroup> groups = window->ribbonWidget()->groups();
@@ -547,9 +591,20 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
                 // no view dragged has nothing to do and by rule says nothing.
                 if (item.kind != RibbonItem::Toggle && item.id != QLatin1String("2d-reset-layout"))
                     EXPECT_FALSE(answer.isEmpty()) << item.id.toStdString();
+                if (item.exclusiveGroup == QLatin1String("tool") || item.exclusiveGroup == QLatin1String("edit")) {
+                    toolsSeen.insert(item.id);
+                    const auto armed = tools.constFind(item.id);
+                    ASSERT_NE(armed, tools.constEnd()) << "no expected mode for " << item.id.toStdString();
+                    EXPECT_EQ(window->viewerWidget()->currentMeasureMode(), armed->mode) << item.id.toStdString();
+                    EXPECT_EQ(window->viewerWidget()->dimensionEditAction(), armed->editAction)
+                        << item.id.toStdString();
+                    EXPECT_EQ(window->armedTool(), item.id);
+                    EXPECT_TRUE(button->isChecked()) << item.id.toStdString();
+                }
             }
         }
     }
+    EXPECT_EQ(toolsSeen.size(), tools.size());
     for (QMenu* popup : { window->profileDimensionMenu(), window->frameTemplateMenu(), window->titleBlockMenu() }) {
         for (RibbonButton* button : menuButtons(popup)) {
             // Opening the frame folder makes one beside the program, which

@@ -353,6 +353,40 @@ TEST_F(MeasureClick, PointDistanceBetweenParallelStraightEdgesIsTheirDistance)
     EXPECT_NEAR(widget->pendingMeasurementRecord().modelValue, 40.0, 1e-6);
 }
 
+// A placed distance starts the next one afresh: after the placing click, a
+// click on a third vertex is that measurement's first point, and the view
+// asks for its second.
+TEST_F(MeasureClick, APlacedDistanceLeavesNoFirstPickBehind)
+{
+    widget->setMeasureMode(Mode::PointDistance);
+    std::vector<const velto::VertexRecord*> shown;
+    for (const velto::VertexRecord& v : part().vertices)
+        if (pixelOn(v.vertex))
+            shown.push_back(&v);
+    ASSERT_GE(shown.size(), 3u);
+    const QString askSecond = QStringLiteral("Pick the second snap point or a planar face (Esc to cancel)");
+    ASSERT_TRUE(clickOn(shown[0]->vertex));
+    EXPECT_EQ(status, askSecond);
+    ASSERT_TRUE(clickOn(shown[1]->vertex));
+    ASSERT_EQ(widget->measurePicks().state(), velto::PickSequence::State::Complete);
+    const double placed = shown[0]->point.Distance(shown[1]->point);
+    EXPECT_NEAR(widget->pendingMeasurementRecord().modelValue, placed, 1e-6);
+    // The placing click, in an empty corner of the view.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    ASSERT_EQ(recordCount(), 1u);
+    EXPECT_NEAR(widget->dimensionRecords().front().modelValue, placed, 1e-6);
+
+    status.clear();
+    ASSERT_TRUE(clickOn(shown[2]->vertex));
+    EXPECT_EQ(status, askSecond);
+    EXPECT_NE(widget->measurePicks().state(), velto::PickSequence::State::Complete);
+    EXPECT_EQ(recordCount(), 1u);
+    // Its second point measures from the third vertex, not from the first.
+    ASSERT_TRUE(clickOn(shown[0]->vertex));
+    ASSERT_EQ(widget->measurePicks().state(), velto::PickSequence::State::Complete);
+    EXPECT_NEAR(widget->pendingMeasurementRecord().modelValue, shown[2]->point.Distance(shown[0]->point), 1e-6);
+}
+
 TEST_F(MeasureClick, SmartMeasureOnParallelPlanesOffersTwoChoices)
 {
     const std::vector<const velto::FaceRecord*> ends = endFaces();

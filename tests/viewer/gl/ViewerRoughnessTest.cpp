@@ -7,15 +7,19 @@
 #include "presentation/SurfaceRoughnessPresenter.h"
 
 #include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUuid>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -172,6 +176,47 @@ TEST_F(ViewerRoughness, ClearingNotifiesOnlyWhenThereWasSomethingAndCanBeUndone)
     widget->clearModel();
     EXPECT_TRUE(widget->surfaceRoughnessRecords().empty());
     EXPECT_FALSE(widget->undoSurfaceRoughnessEdit());
+}
+
+// A label placed on a curved face lies in the plane of the view it was
+// placed from, where the user put it: on a cylinder Ø20 along Z seen from
+// the front, the label clicked 60 px right of the face is drawn at that
+// pixel, in a plane facing the view (the face's own normal at the middle of
+// its parameters points sideways, and the label was seen edge-on).
+TEST(ViewerRoughnessPlacing, ALabelOnACurvedFaceShowsWhereItWasPut)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    const QString path = dir.filePath("cylinder.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Pin", velto::test::makeCylinder(10.0, 30.0) } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int shown = -1;
+    ASSERT_TRUE(widget->displayModel(read, error, shown)) << error.toStdString();
+    widget->setFrontView();
+    velto::test::settle();
+    widget->setRoughnessEditor([](velto::SurfaceRoughnessRecord&) { return true; });
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::SurfaceRoughness);
+
+    // The front view looks along +Y: the point of the mantle nearest the eye.
+    const QPoint onFace = widget->projectToPixel(gp_Pnt(0.0, -10.0, 15.0));
+    QTest::mouseMove(widget.get(), onFace);
+    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, onFace);
+    const QPoint put = onFace + QPoint(60, 0);
+    QTest::mouseMove(widget.get(), put);
+    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, put);
+
+    ASSERT_EQ(widget->surfaceRoughnessRecords().size(), 1u);
+    const velto::SurfaceRoughnessRecord& label = widget->surfaceRoughnessRecords().front();
+    ASSERT_TRUE(label.placement.hasPlane);
+    EXPECT_GT(std::abs(label.placement.plane.Axis().Direction().Dot(gp::DY())), 0.99)
+        << "the label's plane faces the view";
+    ASSERT_TRUE(label.placement.hasTextPosition);
+    const QPoint drawn = widget->projectToPixel(label.placement.textPosition);
+    EXPECT_LE((drawn - put).manhattanLength(), 3) << drawn.x() << ", " << drawn.y();
+    // Its leader ends on the mantle.
+    EXPECT_NEAR(std::hypot(label.anchorPoint.X(), label.anchorPoint.Y()), 10.0, 1e-3);
 }
 
 } // namespace

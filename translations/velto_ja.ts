@@ -1965,10 +1965,6 @@ Close anyway?</source>
         <translation>太い破線</translation>
     </message>
     <message>
-        <source>Frame templates reloaded</source>
-        <translation>図枠テンプレートを再読み込みしました</translation>
-    </message>
-    <message>
         <source>Frame unlocked for this project</source>
         <translation>このプロジェクトの図枠の固定を解除しました</translation>
     </message>
@@ -2003,10 +1999,6 @@ Close anyway?</source>
     <message>
         <source>Title block template &quot;%1&quot; applied</source>
         <translation>表題欄テンプレート「%1」を適用しました</translation>
-    </message>
-    <message>
-        <source>No title block template selected. Choose a template first.</source>
-        <translation>表題欄テンプレートが選ばれていません。先にテンプレートを選んでください。</translation>
     </message>
     <message>
         <source>Title block values updated</source>
@@ -2055,6 +2047,52 @@ Close anyway?</source>
     <message>
         <source>OK</source>
         <translation>OK</translation>
+    </message>
+    <message>
+        <source>No frame templates in %1: the built-in frame stays</source>
+        <translation>%1 に図枠テンプレートがありません: 組み込みの図枠のままです</translation>
+    </message>
+    <message numerus="yes">
+        <source>Frame templates reloaded (%n file(s))</source>
+        <translation>
+            <numerusform>図枠テンプレートを再読み込みしました (%n 個のファイル)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No frame template on this drawing: nothing to unlock</source>
+        <translation>この図面には図枠テンプレートがありません: 固定を解除するものはありません</translation>
+    </message>
+    <message>
+        <source>The frame has no changes of this project: nothing to reset</source>
+        <translation>このプロジェクトでの図枠の変更はありません: 戻すものはありません</translation>
+    </message>
+    <message>
+        <source>Frame changes removed: no frame template found, the built-in frame is shown</source>
+        <translation>図枠の変更を取り消しました: 図枠テンプレートがないため、組み込みの図枠を表示します</translation>
+    </message>
+    <message>
+        <source>The built-in title block shows the drawing&apos;s standard, scale, sheet and unit and has no values to fill. Choose a title block template to fill in values.</source>
+        <translation>組み込みの表題欄は図面の規格・尺度・用紙・単位を表示するもので、記入する値はありません。値を記入するには表題欄テンプレートを選んでください。</translation>
+    </message>
+    <message>
+        <source>The project %1 belongs to another STEP file (%2): it was not restored and will not be overwritten</source>
+        <translation>プロジェクト %1 は別の STEP ファイル (%2) のものです: 復元せず、上書きもしません</translation>
+    </message>
+    <message>
+        <source>No annotation has a position of its own to reset</source>
+        <translation>位置を戻す注記はありません</translation>
+    </message>
+    <message>
+        <source>Tool: %1</source>
+        <translation>ツール: %1</translation>
+    </message>
+    <message>
+        <source>The project file %1 was changed by another program; it is left as it is. Save the changes under a new name (File &gt; Save As).</source>
+        <translation>プロジェクトファイル %1 は別のプログラムに変更されました。そのままにしてあります。変更は新しい名前で保存してください (ファイル &gt; 名前を付けて保存)。</translation>
+    </message>
+    <message>
+        <source>The project file %1 was changed by another program; it is left as it is, and changes are saved to %2 instead.</source>
+        <translation>プロジェクトファイル %1 は別のプログラムに変更されました。そのままにしてあり、変更は代わりに %2 に保存します。</translation>
     </message>
 </context>
 <context>
@@ -2374,6 +2412,10 @@ Close anyway?</source>
     <message>
         <source>Surface roughness records are invalid</source>
         <translation>表面粗さの記録が正しくありません</translation>
+    </message>
+    <message>
+        <source>Surface roughness created in the plane of its face, which this view sees edge-on: turn the view to see the label</source>
+        <translation>表面粗さ記号を面の平面上に作成しましたが、このビューからは真横に見えます: 記号を見るにはビューを回してください</translation>
     </message>
 </context>
 <context>

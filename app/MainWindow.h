@@ -267,6 +267,8 @@ public:
     bool toolImportRunning() const override { return isImportRunning(); }
     std::uint64_t toolModelLoadCount() const override { return modelLoads; }
     QString toolProjectWarning() const override { return projectWarning; }
+    QStringList toolLoadWarnings() const override { return loadWarnings; }
+    QString toolOpenError() const override { return openError; }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -405,6 +407,10 @@ private:
     QString loadingFileName;
     int loadingPartCount = 0;
     QString loadingSummary;
+    QStringList loadingWarnings;
+    // What the reader left out of the model shown (a damaged file), for the
+    // status line and the tools; empty when the whole file was read.
+    QStringList loadWarnings;
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;

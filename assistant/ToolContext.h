@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -27,6 +28,11 @@ public:
     // could not be read, or not safely restored) and where changes go
     // instead; empty when saving works as usual.
     virtual QString toolProjectWarning() const { return {}; }
+    // After a load: what the reader had to leave out of a damaged file (so
+    // that faces or edges may be missing); empty when the whole file was read.
+    virtual QStringList toolLoadWarnings() const { return {}; }
+    // After a failed import: why the file was not loaded.
+    virtual QString toolOpenError() const { return {}; }
 
 protected:
     ~ToolHost() = default;

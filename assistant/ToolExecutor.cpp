@@ -230,8 +230,11 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
             u"Import is still running after 120 s \u2014 call list_parts later to check the state"_s, true);
     // A failed import leaves the earlier model shown, so what is shown does
     // not tell; only a finished load does.
-    if (window.toolModelLoadCount() == loadsBefore)
-        return ToolResult(u"Import failed for %1"_s.arg(path), true);
+    if (window.toolModelLoadCount() == loadsBefore) {
+        const QString reason = window.toolOpenError();
+        return ToolResult(
+            u"Import failed for %1"_s.arg(path) + (reason.isEmpty() ? QString() : u"\n"_s + reason), true);
+    }
     // A load that leaves no model the commands can reach (no viewer, or a
     // viewer whose services never started) is no success, whatever the
     // import said.
@@ -243,6 +246,8 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     if (viewer->lastCommandFailed())
         return ToolResult(u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, parts), true);
     QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
+    for (const QString& loadWarning : window.toolLoadWarnings())
+        text += u"\nWarning: "_s + loadWarning;
     const QString warning = window.toolProjectWarning();
     if (!warning.isEmpty())
         text += u"\nWarning: "_s + warning;

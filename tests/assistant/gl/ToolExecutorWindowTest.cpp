@@ -182,7 +182,7 @@ TEST_F(ToolExecutorWindow, FilesThatCannotBeOpenedAreErrors)
     ASSERT_FALSE(w.call("open_step", { { "path", box } }).isError);
     const ToolResult over = w.call("open_step", { { "path", junk } });
     EXPECT_TRUE(over.isError);
-    EXPECT_EQ(over.text, "Import failed for " + junk);
+    EXPECT_EQ(over.text, "Import failed for " + junk + "\nThe file is not a valid or supported STEP file.");
     EXPECT_EQ(w.viewer().model().parts.size(), 1u);
 }
 

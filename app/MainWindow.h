@@ -281,6 +281,7 @@ public:
     // Why the last save wrote beside the project rather than over it, once.
     QString takeSaveNotice() { return std::exchange(saveNotice, QString()); }
     velto::ToolProjectRestore toolProjectRestore() const override { return projectRestore; }
+    QStringList toolLoadWarnings() const override { return loadWarnings; }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -428,6 +429,10 @@ private:
     QString loadingFileName;
     int loadingPartCount = 0;
     QString loadingSummary;
+    QStringList loadingWarnings;
+    // What the reader left out of the model shown (a damaged file), for the
+    // status line and the tools; empty when the whole file was read.
+    QStringList loadWarnings;
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;

@@ -218,6 +218,7 @@ void MainWindow::onImportFinished(
     });
     viewer->setDisplayFinishedCallback([this] { finishModelLoad(); });
     QString error = payload->error;
+    const QStringList warnings = payload->prepared ? payload->prepared->warnings : QStringList();
     int partCount = 0;
     const bool shown = payload->prepared && viewer->displayPreparedModel(*payload->prepared, error, partCount);
     payload->prepared.reset();
@@ -271,6 +272,7 @@ void MainWindow::onImportFinished(
     loadingFileName = QFileInfo(path).fileName();
     loadingPartCount = partCount;
     loadingSummary = summary;
+    loadingWarnings = warnings;
     setWindowTitle(tr("Velto - %1").arg(loadingFileName));
     if (viewer->isDisplayPending()) {
         // Cancel still takes the whole load back.
@@ -284,12 +286,16 @@ void MainWindow::finishModelLoad()
 {
     setImportBusy(false, QString());
     setEmptyStateVisible(false);
+    loadWarnings = std::exchange(loadingWarnings, QStringList());
     ++modelLoads;
-    const QString status = tr("%1 | %2 part(s) | loaded in %3 ms%4")
-                               .arg(loadingFileName)
-                               .arg(loadingPartCount)
-                               .arg(importClock.elapsed())
-                               .arg(loadingSummary);
+    QString status = tr("%1 | %2 part(s) | loaded in %3 ms%4")
+                         .arg(loadingFileName)
+                         .arg(loadingPartCount)
+                         .arg(importClock.elapsed())
+                         .arg(loadingSummary);
+    // A model with parts left out must not pass for the whole file.
+    for (const QString& warning : std::as_const(loadWarnings))
+        status += QStringLiteral(" | ") + warning;
     if (protectionReason.isEmpty())
         showStatus(status);
     else

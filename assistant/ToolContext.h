@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -44,6 +45,9 @@ public:
     virtual QString toolOpenError() const { return {}; }
     // After a load: what it restored from the model's project.
     virtual ToolProjectRestore toolProjectRestore() const { return {}; }
+    // After a load: what the reader had to leave out of a damaged file (so
+    // that faces or edges may be missing); empty when the whole file was read.
+    virtual QStringList toolLoadWarnings() const { return {}; }
 
 protected:
     ~ToolHost() = default;

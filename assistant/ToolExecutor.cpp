@@ -256,6 +256,8 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     if (viewer->lastCommandFailed())
         return ToolResult(u"Import of %1 finished, but the model cannot be used: %2"_s.arg(path, parts), true);
     QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
+    for (const QString& loadWarning : window.toolLoadWarnings())
+        text += u"\nWarning: "_s + loadWarning;
     const QString restored = projectRestoreText(window.toolProjectRestore());
     if (!restored.isEmpty())
         text += u'\n' + restored;

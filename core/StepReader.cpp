@@ -1,23 +1,32 @@
 #include "core/StepReader.h"
 
+#include "core/KernelFaultGuard.h"
 #include "core/StepStructureCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
+#include <Interface_InterfaceModel.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressScope.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
 #include <Standard_Failure.hxx>
 #include <TColStd_SequenceOfAsciiString.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
 
 #include <exception>
 #include <fstream>
+#include <streambuf>
 #include <utility>
 
 namespace velto {
@@ -100,6 +109,173 @@ void readLengthUnit(STEPControl_Reader& reader, StepImportResult& result)
         result.lengthUnit = stepLengthUnit(lengthNames.First().ToCString());
 }
 
+// Hands the parser the file a piece at a time and ends its input early once
+// the caller cancels: the parser has no cancel check of its own, and a file
+// with long lists keeps it busy for a long time. Cut short, the input reads
+// as a truncated file, which the parser refuses at once.
+class CancellableInput : public std::streambuf {
+public:
+    CancellableInput(std::streambuf* file, const std::atomic_bool* cancel)
+        : m_file(file)
+        , m_cancel(cancel)
+    {
+    }
+
+protected:
+    int_type underflow() override
+    {
+        if (gptr() < egptr())
+            return traits_type::to_int_type(*gptr());
+        if (m_cancel && m_cancel->load(std::memory_order_acquire))
+            return traits_type::eof();
+        const std::streamsize got = m_file->sgetn(m_buffer, sizeof m_buffer);
+        if (got <= 0)
+            return traits_type::eof();
+        setg(m_buffer, m_buffer, m_buffer + got);
+        return traits_type::to_int_type(*gptr());
+    }
+
+private:
+    std::streambuf* m_file;
+    const std::atomic_bool* m_cancel;
+    char m_buffer[16384];
+};
+
+// Whether the library's note on an entity says that it was left out of the
+// shapes: a failed transfer, or a warning such as "Face is not of
+// FaceSurface Type; not mapped to TopoDS" or "Incorrect Oriented_Edge is not
+// translated", which it gives for a reference to an entity of the wrong kind
+// and then builds the shape without it. Its other warnings (a default
+// precision taken, a wire split or a shell reoriented by the healing) leave
+// nothing out, and real files carry them.
+bool leftOut(const Handle(Interface_Check) & check)
+{
+    if (check.IsNull())
+        return false;
+    if (check->HasFailed())
+        return true;
+    for (Standard_Integer n = 1; n <= check->NbWarnings(); ++n) {
+        const QString text = QString::fromLatin1(check->CWarning(n)).toLower();
+        if (text.contains(QLatin1String("not mapped")) || text.contains(QLatin1String("not translated")))
+            return true;
+    }
+    return false;
+}
+
+// The entities the transfer left out (a fault inside one is caught around
+// its transfer, which then fails): their count, and the labels ("#15") of
+// the first few.
+int leftOutEntities(STEPControl_Reader& reader, QStringList& labels)
+{
+    constexpr qsizetype kListed = 5;
+    const Handle(XSControl_WorkSession) session = reader.WS();
+    if (session.IsNull() || session->TransferReader().IsNull())
+        return 0;
+    const Handle(Transfer_TransientProcess) process = session->TransferReader()->TransientProcess();
+    if (process.IsNull())
+        return 0;
+    const Handle(Interface_InterfaceModel) model = process->Model();
+    int count = 0;
+    Interface_CheckIterator checks = process->CheckList(Standard_False);
+    for (checks.Start(); checks.More(); checks.Next()) {
+        if (!leftOut(checks.Value()))
+            continue;
+        ++count;
+        // A note on a reference the library could not follow names no
+        // entity; only the ids it gives are listed.
+        if (labels.size() >= kListed || model.IsNull() || !checks.Value()->HasEntity())
+            continue;
+        const Handle(TCollection_HAsciiString) label = model->StringLabel(checks.Value()->Entity());
+        if (!label.IsNull())
+            labels << QString::fromLatin1(label->ToCString());
+    }
+    return count;
+}
+
+QString failedEntitiesText(int count, const QStringList& labels)
+{
+    QString text = (count == 1 ? QStringLiteral("1 entity") : QStringLiteral("%1 entities").arg(count))
+        + QStringLiteral(" could not be read");
+    if (!labels.isEmpty())
+        text += QStringLiteral(" (%1%2)").arg(
+            labels.join(QLatin1String(", ")), count > labels.size() ? QStringLiteral(", ...") : QString());
+    return text;
+}
+
+// The parse and the transfer: every call into the library that a damaged
+// file can make fault.
+void parseAndTransfer(StepImportResult& result, const QString& path, std::istream& input,
+    const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)>& progress)
+{
+    result.document = new TDocStd_Document("BinXCAF");
+    XCAFDoc_DocumentTool::Set(result.document->Main());
+
+    STEPCAFControl_Reader reader;
+    reader.SetColorMode(Standard_True);
+    reader.SetNameMode(Standard_True);
+    reader.SetLayerMode(Standard_True);
+    if (reader.ChangeReader().ReadStream(path.toUtf8().constData(), input) != IFSelect_RetDone) {
+        result.document.Nullify();
+        if (isSet(cancel))
+            result.cancelled = true;
+        else
+            result.error = QStringLiteral("The file is not a valid or supported STEP file.");
+        return;
+    }
+
+    if (isSet(cancel)) {
+        readLengthUnit(reader.ChangeReader(), result);
+        result.document.Nullify();
+        result.cancelled = true;
+        return;
+    }
+
+    bool transferred = false;
+    {
+        Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, std::move(progress));
+        transferred = reader.Transfer(result.document, indicator->Start());
+        indicator->release();
+    }
+    // Asked before the transfer, the unit query would build the entity graph
+    // that the transfer then builds again: 2 % of a large file's read time.
+    // Afterwards it is nearly free, and every outcome still carries the unit.
+    readLengthUnit(reader.ChangeReader(), result);
+
+    if (transferred) {
+        XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
+        QStringList failedLabels;
+        const int failed = leftOutEntities(reader.ChangeReader(), failedLabels);
+        if (isSet(cancel)) {
+            result.document.Nullify();
+            result.freeShapes.Clear();
+            result.cancelled = true;
+        } else if (!hasGeometry(result.freeShapes)) {
+            result.document.Nullify();
+            result.freeShapes.Clear();
+            result.error = failed > 0
+                ? QStringLiteral("The STEP file is damaged: %1, and no displayable shape is left.")
+                      .arg(failedEntitiesText(failed, failedLabels))
+                : QStringLiteral("The STEP file contains no displayable shapes.");
+        } else if (failed > 0) {
+            result.warnings << QStringLiteral("The STEP file is damaged: %1, so faces or edges of the model may be "
+                                              "missing.")
+                                   .arg(failedEntitiesText(failed, failedLabels));
+        }
+        return;
+    }
+
+    result.document.Nullify();
+    if (isSet(cancel)) {
+        result.cancelled = true;
+    } else if (reader.NbRootsForTransfer() == 0) {
+        // A well-formed file with nothing to transfer: the library reports it
+        // as a failed transfer, but it is an empty model.
+        result.error = QStringLiteral("The STEP file contains no displayable shapes.");
+    } else {
+        result.error = QStringLiteral("OpenCascade could not transfer the STEP model.");
+    }
+}
+
 void readInto(StepImportResult& result, const QString& path, const std::shared_ptr<std::atomic_bool>& cancel,
     std::function<void(double)>& progress)
 {
@@ -140,61 +316,19 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
-    result.document = new TDocStd_Document("BinXCAF");
-    XCAFDoc_DocumentTool::Set(result.document->Main());
-
-    STEPCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ChangeReader().ReadStream(path.toUtf8().constData(), stream) != IFSelect_RetDone) {
+    CancellableInput buffer(stream.rdbuf(), cancel.get());
+    std::istream input(&buffer);
+    QString fault;
+    if (!runKernelFaultGuarded([&] { parseAndTransfer(result, path, input, cancel, progress); }, fault)) {
+        // Whatever the library had built is abandoned with the fault.
         result.document.Nullify();
-        result.error = QStringLiteral("The file is not a valid or supported STEP file.");
-        return;
-    }
-    stream.close();
-
-    if (isSet(cancel)) {
-        readLengthUnit(reader.ChangeReader(), result);
-        result.document.Nullify();
-        result.cancelled = true;
-        return;
-    }
-
-    bool transferred = false;
-    {
-        Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, std::move(progress));
-        transferred = reader.Transfer(result.document, indicator->Start());
-        indicator->release();
-    }
-    // Asked before the transfer, the unit query would build the entity graph
-    // that the transfer then builds again: 2 % of a large file's read time.
-    // Afterwards it is nearly free, and every outcome still carries the unit.
-    readLengthUnit(reader.ChangeReader(), result);
-
-    if (transferred) {
-        XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
-        if (isSet(cancel)) {
-            result.document.Nullify();
-            result.freeShapes.Clear();
-            result.cancelled = true;
-        } else if (!hasGeometry(result.freeShapes)) {
-            result.document.Nullify();
-            result.freeShapes.Clear();
-            result.error = QStringLiteral("The STEP file contains no displayable shapes.");
-        }
-        return;
-    }
-
-    result.document.Nullify();
-    if (isSet(cancel)) {
-        result.cancelled = true;
-    } else if (reader.NbRootsForTransfer() == 0) {
-        // A well-formed file with nothing to transfer: the library reports it
-        // as a failed transfer, but it is an empty model.
-        result.error = QStringLiteral("The STEP file contains no displayable shapes.");
-    } else {
-        result.error = QStringLiteral("OpenCascade could not transfer the STEP model.");
+        result.freeShapes.Clear();
+        result.warnings.clear();
+        result.cancelled = false;
+        while (fault.endsWith(QLatin1Char('.')))
+            fault.chop(1);
+        result.error
+            = QStringLiteral("The STEP file is damaged: reading it failed on an invalid entity (%1).").arg(fault);
     }
 }
 
@@ -209,12 +343,14 @@ StepImportResult readStepFile(
     } catch (const Standard_Failure& failure) {
         result.document.Nullify();
         result.freeShapes.Clear();
+        result.warnings.clear();
         const char* message = failure.GetMessageString();
         result.error = message && *message ? QString::fromUtf8(message)
                                            : QStringLiteral("OpenCascade failed while reading the STEP file.");
     } catch (const std::exception& exception) {
         result.document.Nullify();
         result.freeShapes.Clear();
+        result.warnings.clear();
         result.error = QString::fromUtf8(exception.what());
     }
     // On the paths where the indicator never took it, the callback still

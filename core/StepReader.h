@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
@@ -20,15 +21,24 @@ struct StepImportResult {
     Handle(TDocStd_Document) document;
     TDF_LabelSequence freeShapes; // top-level shapes, in the shape tool's order
     QString error; // plain text, not translated
+    // On success, what the read had to leave out: a damaged entity that the
+    // library could not translate, so that faces or edges may be missing.
+    // Plain text, not translated; empty when the whole file was read.
+    QStringList warnings;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
     bool cancelled = false;
 };
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
 // Only regular files are opened (a FIFO or a device would hold the thread).
+// A fault of the library inside a damaged file (a reference to an entity of
+// the wrong kind, which its translators dereference as null) never ends the
+// process: an entity that faults is left out with a warning, and a fault
+// outside any entity's transfer refuses the file.
 // Runs on a worker thread and touches no GUI object. `cancel` (may be null) is
-// read before and after parsing, between the megabytes of the structure check
-// and throughout the transfer; setting it never leaves a partial document. `progress` (may be empty) is called on the
+// read before parsing, between the megabytes of the structure check, between
+// the parser's pieces of input and throughout the transfer; setting it never
+// leaves a partial document. `progress` (may be empty) is called on the
 // reading thread with the transfer's position from 0 to 1, a few hundred
 // times at most per file. The library reports through its messenger, which
 // the program routes once at start-up (routeOcctMessagesToStandardError).

@@ -131,21 +131,29 @@ private:
         m_afterWord = false;
         switch (c) {
         case '#':
+            if (m_depth > 0 && !countElement())
+                return false;
             m_state = State::Id;
             m_number = 0;
             m_digits = 0;
             m_text.clear();
             return true;
         case '\'':
+            if (m_depth > 0 && !countElement())
+                return false;
             m_state = State::String;
             return true;
         case '"':
+            if (m_depth > 0 && !countElement())
+                return false;
             m_state = State::Binary;
             return true;
         case '/':
             m_state = State::CommentOpen;
             return true;
         case '(':
+            if (m_depth > 0 && !countElement())
+                return false;
             if (++m_depth > kMaxStepListNesting) {
                 m_scan.deepestList = m_depth;
                 m_scan.error = QStringLiteral("The STEP file cannot be read: its lists are nested more than %1 deep.")
@@ -153,10 +161,16 @@ private:
                 return false;
             }
             m_scan.deepestList = std::max(m_scan.deepestList, m_depth);
+            m_elements[m_depth] = 0;
+            m_elementOpen[m_depth] = false;
             return true;
         case ')':
             if (m_depth > 0)
                 --m_depth;
+            return true;
+        case ',':
+            if (m_depth > 0)
+                m_elementOpen[m_depth] = false;
             return true;
         case ';':
             // A statement ends only outside its lists; a truncated or
@@ -167,12 +181,35 @@ private:
         default:
             break;
         }
+        if (m_depth > 0 && !isBlank(c) && !countElement())
+            return false;
         if (m_depth > 0 && !afterWord && (isDigit(c) || c == '+' || c == '-')) {
             startLiteral(c);
             return true;
         }
         m_afterWord = isWordCharacter(c);
         return true;
+    }
+
+    static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+    // An element is counted by its first character; a comma ends it.
+    bool countElement()
+    {
+        if (m_elementOpen[m_depth])
+            return true;
+        m_elementOpen[m_depth] = true;
+        const int elements = ++m_elements[m_depth];
+        m_scan.longestList = std::max(m_scan.longestList, elements);
+        if (elements <= kMaxStepListElements)
+            return true;
+        const QString where = m_inEntity && !m_ids.empty()
+            ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
+            : QStringLiteral("the header");
+        m_scan.error = QStringLiteral("The STEP file cannot be read: %1 holds a list of more than %2 elements.")
+                           .arg(where)
+                           .arg(kMaxStepListElements);
+        return false;
     }
 
     void keep(char c)
@@ -439,6 +476,10 @@ private:
     bool m_sawDigit = false;
     bool m_afterWord = false;
     int m_depth = 0;
+    // Per open list (index = depth): its elements so far, and whether the
+    // last one is still being read.
+    int m_elements[kMaxStepListNesting + 1] = {};
+    bool m_elementOpen[kMaxStepListNesting + 1] = {};
     bool m_inEntity = false;
     std::vector<std::uint64_t> m_ids; // entity n's id
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs

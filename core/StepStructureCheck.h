@@ -26,11 +26,19 @@ constexpr long long kMaxStepEntityId = 2147483647;
 // of that size or more is refused, whether written as a real or an integer.
 constexpr int kMaxStepNumberExponent = 30;
 
+// The parser appends each element of a list by walking the list from its
+// start, so its time grows with the square of a list's length: one list of
+// 200,000 numbers keeps it busy for minutes. Real files hold a few hundred
+// elements in their longest lists (the faces of a shell, the items of a
+// presentation); a list of this length still parses in about a second.
+constexpr int kMaxStepListElements = 20000;
+
 // What one pass over a file's entity instances found.
 struct StepStructureScan {
     std::size_t entities = 0;
     std::size_t references = 0;
     int deepestList = 0;
+    int longestList = 0; // elements in the longest list
     int longestChain = 0; // entities on the longest reference path
     QString error; // empty when the kernel may read the file
     bool cancelled = false; // the caller's flag stopped the scan; error empty
@@ -38,7 +46,7 @@ struct StepStructureScan {
 
 // One linear pass over the text of a STEP file (quoted strings, binary
 // literals and comments skipped) that collects each entity instance's
-// references and refuses the structures and numbers above before the kernel
+// references and refuses the structures, lists and numbers above before the kernel
 // sees them, and a reference to an entity the file does not define (the
 // translator dereferences it as a null entity). Reads the stream to its end,
 // unless `cancel` (may be null) is set: it is looked at between chunks of a

@@ -101,7 +101,10 @@ bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepare
             prepared.document = std::move(result.document);
             result.document.Nullify();
             prepared.model.setUnits(result.lengthUnit);
-            prepared.warnings = addDocumentParts(
+            // What the reader left out comes first: it can explain what the
+            // index then misses.
+            prepared.warnings = result.warnings;
+            prepared.warnings += addDocumentParts(
                 prepared.model, prepared.document, result.freeShapes, &prepared.leaves, &prepared.assemblyNodes);
         },
         failure);

@@ -5,6 +5,7 @@
 #include "core/PartIndex.h"
 #include "project/ProjectFile.h"
 #include "project/SourceIdentity.h"
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/McpPipe.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
@@ -276,6 +277,33 @@ TEST(McpProgram, AProjectNamingAFifoOrADeviceFailsToOpenAndTheProgramEnds)
         EXPECT_TRUE(contentTexts(message).value(0).startsWith("Import failed for "))
             << QJsonDocument(message).toJson().toStdString();
     }
+}
+
+// A damaged file never ends the server: refused with the reader's reason,
+// or loaded with what was left out said in the reply.
+TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
+{
+    using velto::test::BoxDamage;
+    const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
+    const QString refused = velto::test::writeDamagedBox(BoxDamage::VertexPointIsDirection, "refused.step");
+    const QString partial = velto::test::writeDamagedBox(BoxDamage::FaceTypeMisspelt, "partial.step");
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", refused } })
+        + toolCall(2, "open_step", { { "path", partial } }) + toolCall(3, "list_parts", {}));
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 3) << run.standardOutput.toStdString();
+    EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), true);
+    EXPECT_EQ(contentTexts(run.messages[0]).value(0),
+        "Import failed for " + refused + ": The STEP file is damaged: 1 entity could not be read (" + box.solidId
+            + "), and no displayable shape is left.");
+    EXPECT_EQ(run.messages[1].value("result").toObject().value("isError"), false);
+    const QString loaded = contentTexts(run.messages[1]).value(0);
+    EXPECT_TRUE(loaded.startsWith("Loaded partial.step\n")) << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 5 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
+    EXPECT_TRUE(loaded.endsWith("\nWarning: The STEP file is damaged: 1 entity could not be read, so faces or edges "
+                                "of the model may be missing."))
+        << loaded.toStdString();
+    EXPECT_EQ(run.messages[2].value("result").toObject().value("isError"), false);
 }
 
 namespace {

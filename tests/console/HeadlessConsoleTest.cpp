@@ -2,6 +2,7 @@
 // lines through the velto-headless program.
 #include "core/PartIndex.h"
 
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
@@ -212,3 +213,45 @@ TEST(HeadlessConsole, VolumeAndAreaOfABrokenSolidSaySo)
 }
 
 } // namespace
+
+TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsTheProgram)
+{
+    using velto::test::BoxDamage;
+    const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
+    const struct {
+        const char* name;
+        BoxDamage damage;
+        int exitCode;
+        QString standardError; // what it holds
+        QString list; // the reply to "list": how it ends
+    } cases[] = {
+        { "vertex point is a direction", BoxDamage::VertexPointIsDirection, 2,
+            QStringLiteral("velto-headless: The STEP file is damaged: 1 entity could not be read (%1), and no "
+                           "displayable shape is left.\n")
+                .arg(box.solidId),
+            {} },
+        // One face of six left out; its edges and vertices belong to the
+        // other faces too.
+        { "face is a direction", BoxDamage::FaceIsDirection, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity could not be read, so faces "
+                           "or edges of the model may be missing.\n"),
+            QStringLiteral("\" \u2014 5 faces, 12 edges, 8 vertices") },
+        { "list of 200,000 numbers", BoxDamage::ListOf200000Numbers, 2,
+            QStringLiteral("velto-headless: The STEP file cannot be read: entity #999999 holds a list of more than "
+                           "20000 elements.\n"),
+            {} },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const velto::test::HeadlessRun run
+            = runHeadless(velto::test::writeDamagedBox(c.damage, QStringLiteral("damaged.step")), { "list" });
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
+        EXPECT_TRUE(run.standardError.contains(c.standardError)) << run.standardError.toStdString();
+        if (c.list.isEmpty()) {
+            EXPECT_TRUE(run.replies.isEmpty());
+        } else {
+            ASSERT_EQ(run.replies.size(), 1);
+            EXPECT_TRUE(run.replies[0].endsWith(c.list)) << run.replies[0].toStdString();
+        }
+    }
+}

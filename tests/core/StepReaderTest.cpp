@@ -86,6 +86,8 @@ void expectSuccess(const StepImportResult& result)
     EXPECT_FALSE(result.document.IsNull());
     EXPECT_GT(result.freeShapes.Length(), 0);
     EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    // Whole files: nothing left out.
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(QLatin1Char('\n')).toStdString();
     EXPECT_FALSE(result.cancelled);
 }
 

@@ -40,6 +40,16 @@ QByteArray chain(int n)
     return data + "#" + QByteArray::number(n) + "=A();";
 }
 
+// One list of `count` elements, each `element`, in entity #1.
+QByteArray longList(int count, const QByteArray& element)
+{
+    QByteArray list;
+    list.reserve(count * (element.size() + 1));
+    for (int i = 0; i < count; ++i)
+        list += (i ? "," : "") + element;
+    return "#1=CARTESIAN_POINT('',(" + list + "));#2=A();";
+}
+
 // One entity whose argument list holds lists `levels` deep in all.
 QByteArray nested(int levels)
 {
@@ -87,6 +97,16 @@ TEST(StepStructureCheck, RefusesWhatTheKernelWouldRecurseOn)
             "The STEP file cannot be read: entity #1 holds the number 0.000001E36, far beyond the size of any part." },
         { "exponent without a point", "#1=A((1E300));",
             "The STEP file cannot be read: entity #1 holds the number 1E300, far beyond the size of any part." },
+
+        // The parser's time grows with the square of a list's length.
+        { "list of 200,000 numbers", longList(200000, "0."),
+            "The STEP file cannot be read: entity #1 holds a list of more than 20000 elements." },
+        { "list of 20,001 references", longList(20001, "#2"),
+            "The STEP file cannot be read: entity #1 holds a list of more than 20000 elements." },
+        { "list of 20,001 empty strings", longList(20001, "''"),
+            "The STEP file cannot be read: entity #1 holds a list of more than 20000 elements." },
+        { "list of 20,001 lists", longList(20001, "(1.,2.)"),
+            "The STEP file cannot be read: entity #1 holds a list of more than 20000 elements." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -113,6 +133,10 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
         { "chain of 1000", chain(1000), 1000, 999, 2, 1000 },
         { "200 nested parentheses", nested(200), 1, 0, 200, 1 },
         { "largest id", "#2147483647=A(#2);#2=B();", 2, 1, 2, 2 },
+        // Blanks, comments and commas inside strings or inner lists are no
+        // elements of their own.
+        { "list of 20,000 elements", longList(20000, " #2 /* , */"), 2, 20000, 2, 2 },
+        { "10,000 lists with commas inside", longList(10000, "(',',(1.,2.))"), 2, 0, 4, 1 },
         // Digits in keywords, enumerations and binary literals are no
         // numbers; volumes, small and negative numbers stay below the limit.
         { "numbers below the limit",
@@ -129,6 +153,9 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
         EXPECT_EQ(scan.deepestList, c.deepestList);
         EXPECT_EQ(scan.longestChain, c.longestChain);
     }
+    EXPECT_EQ(scanStepStructure(stepFile(longList(20000, " #2 /* , */"))).longestList, 20000);
+    EXPECT_EQ(scanStepStructure(stepFile(longList(10000, "(',',(1.,2.))"))).longestList, 10000);
+    EXPECT_EQ(scanStepStructure(stepFile("#1=A('',(1.,2.,3.,4.,5.,6.,7.,8.),());")).longestList, 8);
 }
 
 TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)

@@ -9,6 +9,7 @@
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -110,6 +111,23 @@ private:
 };
 
 } // namespace
+
+TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
+{
+    using velto::test::BoxDamage;
+    const QString partial = velto::test::writeDamagedBox(BoxDamage::FaceIsDirection, QStringLiteral("partial.step"));
+    auto window = shownWindow();
+    window->openFile(partial);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(faceCount(*window), 5);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^partial\\.step \\| 1 part\\(s\\) \\| loaded in \\d+ ms \\| "))
+                    .match(status(*window))
+                    .hasMatch())
+        << status(*window).toStdString();
+    EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | The STEP file is damaged: 1 entity could not be read, so "
+                                                        "faces or edges of the model may be missing.")))
+        << status(*window).toStdString();
+}
 
 TEST(MainWindow, OpensAStepFileAndNamesItInTitleAndStatus)
 {

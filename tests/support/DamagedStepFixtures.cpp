@@ -1,0 +1,86 @@
+#include "tests/support/DamagedStepFixtures.h"
+
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace velto::test {
+
+namespace {
+
+// The first entity of `type`: its id and its parameters.
+QRegularExpressionMatch firstEntity(const QString& text, const QString& type)
+{
+    return QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*%1\\s*\\(([^;]*)\\);").arg(type)).match(text);
+}
+
+QString retyped(QString text, const QString& id, const QString& newType)
+{
+    const QRegularExpression entity(QStringLiteral("(#%1\\s*=\\s*)[A-Z_0-9]+(\\s*\\()").arg(id));
+    const QRegularExpressionMatch match = entity.match(text);
+    EXPECT_TRUE(match.hasMatch()) << id.toStdString();
+    text.replace(match.capturedStart(), match.capturedLength(), match.captured(1) + newType + match.captured(2));
+    return text;
+}
+
+} // namespace
+
+DamagedBox damagedBox(BoxDamage damage)
+{
+    const QString path = tempPath(QStringLiteral("undamaged-box.step"));
+    EXPECT_TRUE(writeStep(makeBox(10, 20, 30), path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+
+    DamagedBox box;
+    box.solidId = firstEntity(text, QStringLiteral("MANIFOLD_SOLID_BREP")).captured(1);
+    box.faceId = firstEntity(text, QStringLiteral("ADVANCED_FACE")).captured(1);
+    const QString vertexPoint = firstEntity(text, QStringLiteral("VERTEX_POINT")).captured(2).section('#', 1);
+    EXPECT_FALSE(box.solidId.isEmpty());
+    EXPECT_FALSE(box.faceId.isEmpty());
+    EXPECT_FALSE(vertexPoint.isEmpty());
+    switch (damage) {
+    case BoxDamage::None:
+        break;
+    case BoxDamage::VertexPointIsDirection:
+        text = retyped(text, vertexPoint, QStringLiteral("DIRECTION"));
+        break;
+    case BoxDamage::VertexPointTypeMisspelt:
+        text = retyped(text, vertexPoint, QStringLiteral("CARTESIAN_POINX"));
+        break;
+    case BoxDamage::FaceIsDirection:
+        text = retyped(text, box.faceId, QStringLiteral("DIRECTION"));
+        break;
+    case BoxDamage::FaceTypeMisspelt:
+        text = retyped(text, box.faceId, QStringLiteral("ADVANCED_FACX"));
+        break;
+    case BoxDamage::ListOf200000Numbers: {
+        QString list = QStringLiteral("0.");
+        list.reserve(600000);
+        for (int i = 1; i < 200000; ++i)
+            list += QStringLiteral(",0.");
+        text.replace(QStringLiteral("DATA;"), QStringLiteral("DATA;\n#999999=CARTESIAN_POINT('',(%1));").arg(list));
+        break;
+    }
+    }
+    box.solidId.prepend('#');
+    box.faceId.prepend('#');
+    box.text = text.toLatin1();
+    return box;
+}
+
+QString writeDamagedBox(BoxDamage damage, const QString& name)
+{
+    const QString path = tempPath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(damagedBox(damage).text);
+    return path;
+}
+
+} // namespace velto::test

@@ -1,5 +1,5 @@
 // The drawing view on the sheet the console generates for the real bent
-// clamp (azv_clamp.step) after "profile dimension": its badge, its projected
+// clamp (azv_clamp.step) with its overall sizes and bend callouts: its badge, its projected
 // dimensions dropped in place, and its painting against the PDF export of the
 // same report rendered by poppler.
 #include "sheet/export/SheetExportCommon.h"
@@ -29,7 +29,9 @@ bool inkNear(const QImage& image, const QPointF& at, int radius = 2)
     for (int dy = -radius; dy <= radius; ++dy) {
         for (int dx = -radius; dx <= radius; ++dx) {
             const QPoint p = centre + QPoint(dx, dy);
-            if (image.valid(p) && image.pixelColor(p).lightness() < 170)
+            // Any ink on the white paper: a thin line that falls on a pixel
+            // boundary is spread over two rows at half strength.
+            if (image.valid(p) && image.pixelColor(p).lightness() < 230)
                 return true;
         }
     }
@@ -46,9 +48,9 @@ TEST(DrawingViewRealPart, BadgeAndDroppedDimensionsOfTheClampSheet)
     test::showSheet(widget, *report);
     EXPECT_DOUBLE_EQ(widget.zoom(), 2.0) << "A3 landscape";
     widget.setTool(DrawingViewWidget::LineTool);
-    EXPECT_EQ(widget.statusText(), "A3  1:2  3 views  4 projected dims  |  Line");
+    EXPECT_EQ(widget.statusText(), "A3  1:2  3 views  7 projected dims  |  Line");
     widget.setTool(DrawingViewWidget::MoveViewTool);
-    EXPECT_EQ(widget.statusText(), "A3  1:2  3 views  4 projected dims");
+    EXPECT_EQ(widget.statusText(), "A3  1:2  3 views  7 projected dims");
 
     std::vector<DrawingDimensionPlacementRequest> requests;
     widget.setDimensionPlacementHandler([&](const DrawingDimensionPlacementRequest& request) {
@@ -79,7 +81,7 @@ TEST(DrawingViewRealPart, BadgeAndDroppedDimensionsOfTheClampSheet)
         EXPECT_NEAR(request.sheetPoint.y(), text.y(), 1e-6);
         EXPECT_EQ(request.lineWorkKind, static_cast<int>(dimension.lineWork.kind));
     }
-    EXPECT_EQ(clicked, 4);
+    EXPECT_EQ(clicked, 7);
 }
 
 // The screen and the PDF draw the same sheet by their own rules; at 2

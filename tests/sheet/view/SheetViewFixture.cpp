@@ -42,8 +42,12 @@ DrawingReport generateClampSheet(const RealStepFile& file)
 {
     ModelSession session;
     session.loadParts(file.model());
-    const QString reply = session.runCommand(QStringLiteral("profile dimension"));
-    EXPECT_TRUE(reply.startsWith(QLatin1String("Created "))) << reply.toStdString();
+    // The bent clamp is a plate with two bends: its three overall sizes and
+    // its four bend callouts.
+    const QString overall = session.runCommand(QStringLiteral("dimension overall"));
+    EXPECT_FALSE(overall.contains(QLatin1String("\"success\": false"))) << overall.toStdString();
+    const QString blends = session.runCommand(QStringLiteral("blends dimension"));
+    EXPECT_EQ(blends.toStdString(), "Created 4 chamfer/fillet callout(s)");
     return generateConsoleDrawing(&session.model(), session.dimensionService());
 }
 

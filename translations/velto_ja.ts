@@ -2414,8 +2414,8 @@ Close anyway?</source>
         <translation>表面粗さの記録が正しくありません</translation>
     </message>
     <message>
-        <source>Surface roughness created in the plane of its face, which this view sees edge-on: turn the view to see the label</source>
-        <translation>表面粗さ記号を面の平面上に作成しましたが、このビューからは真横に見えます: 記号を見るにはビューを回してください</translation>
+        <source>Surface roughness created; this view sees its label edge-on: turn the view to see it</source>
+        <translation>表面粗さ記号を作成しました。このビューからは記号が真横に見えます: 記号を見るにはビューを回してください</translation>
     </message>
 </context>
 <context>

@@ -316,8 +316,7 @@ bool OcctViewerWidget::handleRoughnessClick()
     // say so instead of leaving the user to look for it.
     if (!view.IsNull() && added.record.placement.hasPlane
         && std::abs(added.record.placement.plane.Axis().Direction().Dot(viewDirection())) < kEdgeOnCosine) {
-        report(QWidget::tr("Surface roughness created in the plane of its face, which this view sees edge-on: turn "
-                           "the view to see the label"));
+        report(QWidget::tr("Surface roughness created; this view sees its label edge-on: turn the view to see it"));
         return true;
     }
     report(QWidget::tr("Surface roughness created - pick the next face or press Esc"));

@@ -44,7 +44,7 @@ void expectError(McpPipe& server, const QString& tool, const QJsonObject& argume
 {
     const QJsonObject result = server.callTool(tool, arguments);
     EXPECT_EQ(result.value("isError"), true) << tool.toStdString() << ": " << shown(result);
-    EXPECT_EQ(McpPipe::resultText(result), text) << tool.toStdString();
+    EXPECT_EQ(McpPipe::resultText(result).toStdString(), text.toStdString()) << tool.toStdString();
 }
 
 // The 100 x 60 x 20 block of makeBoxWithHoles: the outward normal of each of
@@ -107,7 +107,7 @@ TEST_F(McpReplies, AFailedCommandIsAnErrorForEveryTool)
 
     ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
     expectError(server, "run_command", { { "line", "drawing export pdf /proc/x.pdf" } },
-        "Could not open /proc/x.pdf for writing");
+        "Failed to write PDF file: /proc/x.pdf");
     const QString nowhere = dir + "/nodir/sub/x.dxf";
     expectError(server, "run_command", { { "line", QString("drawing export dxf " + nowhere) } },
         "Export folder does not exist: " + dir + "/nodir/sub");

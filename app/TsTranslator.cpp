@@ -22,15 +22,21 @@ QString messageKey(const QString& context, const QString& source)
 // readElementText recurses once per nested element, so a hostile file with
 // deep nesting would overflow the stack; this walks the tokens instead.
 // `pluralForms` counts the "numerusform" elements directly inside.
+// Where the element holds elements of its own (the plural forms), only their
+// text counts: the blanks and line breaks that lay them out between the tags,
+// as Qt's lupdate writes them, are no part of the translation.
 QString readNestedText(QXmlStreamReader& xml, int* pluralForms = nullptr)
 {
-    QString text;
+    QString direct;
+    QString nested;
+    bool hasChildren = false;
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
             if (pluralForms && depth == 1 && xml.name() == QLatin1String("numerusform"))
                 ++*pluralForms;
+            hasChildren = true;
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
@@ -38,13 +44,13 @@ QString readNestedText(QXmlStreamReader& xml, int* pluralForms = nullptr)
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
-            text += xml.text();
+            (depth == 1 ? direct : nested) += xml.text();
             break;
         default:
             break;
         }
     }
-    return text;
+    return hasChildren ? nested : direct;
 }
 
 // The placeholders of a text with how often each occurs: "%1" to "%99" (the

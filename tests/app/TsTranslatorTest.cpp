@@ -77,6 +77,12 @@ TEST(TsTranslator, ReadsMessagesAsTheFileFormatGivesThem)
             true,
             { { "A", "%n parts", 3, "3 個の部品(3)" }, { "A", "%n parts", -1, "%n 個の部品(%n)" },
                 { "A", "%n parts", 0, "0 個の部品(0)" } } },
+        { "plural forms laid out on lines of their own, as lupdate writes them",
+            kHeader
+                + "<context><name>A</name>\n    <message numerus=\"yes\">\n        <source>%n fields</source>\n"
+                  "        <translation>\n            <numerusform>%n 個のフィールド</numerusform>\n"
+                  "        </translation>\n    </message>\n</context></TS>",
+            true, { { "A", "%n fields", 2, "2 個のフィールド" } } },
         { "same key twice: the later translation wins, comments are not part of the key",
             kHeader
                 + "<context><name>A</name>"

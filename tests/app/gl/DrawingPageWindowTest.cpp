@@ -202,9 +202,10 @@ TEST(DrawingPageWindow, RealPartRoadFromDimensionsToExportedSheets)
     window->openFile(step);
     ASSERT_TRUE(waitForImport(*window));
     ASSERT_FALSE(window->viewerWidget()->model().parts.empty()) << status(*window).toStdString();
-    window->commandLineEdit()->setText(QStringLiteral("profile dimension"));
+    // The bent clamp's overall sizes.
+    window->commandLineEdit()->setText(QStringLiteral("dimension overall"));
     window->runCommandLine();
-    ASSERT_GE(window->viewerWidget()->dimensionRecords().size(), 2u) << window->lastCommandReply().toStdString();
+    ASSERT_EQ(window->viewerWidget()->dimensionRecords().size(), 3u) << window->lastCommandReply().toStdString();
 
     // The paper box forces A3 and regenerates while the 3D page is shown;
     // the A3 frame fixes the orientation to landscape.

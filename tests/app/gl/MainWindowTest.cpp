@@ -396,12 +396,14 @@ TEST(MainWindow, CommandBoxRunsALineAndShowsTheReplyOnOneLine)
     EXPECT_FALSE(reply.isEmpty());
     EXPECT_EQ(window->toastWidget()->text(), reply);
 
-    // The help text runs over many lines and far past 240 characters.
+    // The help text runs over many lines: the status bar shows its first
+    // line, the toast the whole reply.
     QTest::keyClicks(line, QStringLiteral("help"));
     QTest::keyClick(line, Qt::Key_Return);
     const QString help = status(*window);
-    EXPECT_EQ(help.size(), 240);
-    EXPECT_FALSE(help.contains(QLatin1Char('\n')));
+    EXPECT_EQ(help.toStdString(), "Commands:");
+    EXPECT_EQ(window->toastWidget()->message(), window->lastCommandReply());
+    EXPECT_GT(window->toastWidget()->message().count(QLatin1Char('\n')), 20);
 }
 
 TEST(MainWindow, DroppedStepFilesOpenAndOtherFilesAreRefused)

@@ -10,6 +10,10 @@
 // whether it stayed within the budget plus a one-second margin (the budget
 // is held against an estimate made from the shapes, so this counter shows
 // how well the estimate matches this machine).
+// exactVersusEstimate: one view of every shared file (the extra ones too)
+// removed exactly without a budget, beside the estimate the budget is held
+// against: what the estimate's constant is calibrated on. Run one view per
+// process under a time limit, since some views run for minutes.
 // One iteration each: exact removal runs for minutes on some parts.
 
 #include "core/DocumentParts.h"
@@ -31,6 +35,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <map>
 #include <memory>
@@ -193,6 +198,76 @@ void projectView(benchmark::State& state)
 }
 BENCHMARK(projectView)
     ->ArgsProduct({ benchmark::CreateDenseRange(0, kSourceCount - 1, 1), { 0, 1, 2, 3 } })
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseRealTime();
+
+const char* const kAllFiles[] = {
+    "ANC101.stp",
+    "Angle_Bar_L40x40x4_EN10056_S235JR.step",
+    "azv_clamp.step",
+    "nist_ctc_01_asme1_ap242.stp",
+    "nist_ctc_04_asme1_ap203.stp",
+    "trj3_as1-tc-214.stp",
+    "../step-extra/M6-1x12-countersunk-screw.step",
+    "../step-extra/as1-oc-214.stp",
+    "../step-extra/tie_rod.step",
+    kScrew,
+};
+constexpr int kAllFileCount = int(sizeof(kAllFiles) / sizeof(kAllFiles[0]));
+
+void exactVersusEstimate(benchmark::State& state)
+{
+    const int file = int(state.range(0));
+    const char* id = kViews[state.range(1)];
+    static std::map<int, Scene> scenes;
+    Scene& s = scenes[file];
+    if (std::string(kAllFiles[file]) == kScrew) {
+        const Scene& screw = scene(kSourceCount - 1);
+        s.error = screw.error;
+        if (s.error.empty() && !s.views) {
+            s.model = screw.model;
+            s.views = std::make_unique<velto::DrawingViewSet>(*screw.views);
+        }
+    }
+    if (!s.views && s.error.empty()) {
+        if (velto::bench::readRealModel(QString::fromLatin1(kAllFiles[file]), s.model, s.error)) {
+            Bnd_Box box;
+            for (const velto::PartIndex& part : s.model.parts)
+                if (!part.shape.IsNull())
+                    BRepBndLib::Add(part.shape, box);
+            if (box.IsVoid()) {
+                s.error = "the model is empty";
+            } else {
+                s.views = std::make_unique<velto::DrawingViewSet>(box.CornerMin(), box.CornerMax());
+                s.views->addAuxiliaryView(QStringLiteral("aux-1"), gp_Dir(1, -1, 1), QStringLiteral("oblique"));
+            }
+        }
+    }
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    std::vector<TopoDS_Shape> shapes;
+    for (const velto::PartIndex& part : s.model.parts)
+        shapes.push_back(part.shape);
+    const double estimate = velto::estimatedExactRemovalSeconds(shapes, *s.views->findView(QString::fromLatin1(id)));
+    velto::ProjectionSettings settings;
+    settings.exactTimeBudgetSeconds = std::numeric_limits<double>::infinity();
+    state.SetLabel(std::string(kAllFiles[file]) + " " + id);
+    // Said before the run, which a time limit may end.
+    std::fprintf(stderr, "estimate %s %s %.3f s\n", kAllFiles[file], id, estimate);
+    ViewFigures figures;
+    for (auto _ : state) {
+        figures = projectOne(s, QString::fromLatin1(id), settings);
+        waitForAbandonedRuns(state);
+    }
+    state.counters["exact_s"] = figures.seconds;
+    state.counters["estimate_s"] = estimate;
+    state.counters["visible"] = figures.visible;
+}
+BENCHMARK(exactVersusEstimate)
+    ->ArgsProduct({ benchmark::CreateDenseRange(0, kAllFileCount - 1, 1), { 0, 1, 2, 3 } })
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->UseRealTime();

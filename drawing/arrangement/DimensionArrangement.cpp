@@ -339,14 +339,23 @@ int arrangeDrawingDimensions(std::vector<DimensionRecord>& records, const Drawin
                 placed.push_back(makePlacedDimension(geometry, slot, slot.lane));
         }
 
-        std::map<QString, std::vector<int>> groups;
+        // Groups in the order their first member comes in the list: group
+        // ids are drawn at random, and a group placed earlier takes the lanes
+        // nearer the view, so ordering by id would move them from run to run.
+        std::vector<std::pair<QString, std::vector<int>>> groups;
         std::vector<int> remaining;
         for (int index : indices) {
             const DimensionRecord& record = *automatic[std::size_t(index)].record;
-            if (!record.groupId.isEmpty() && record.groupType != DimensionGroupType::None)
-                groups[record.groupId].push_back(index);
-            else
+            if (!record.groupId.isEmpty() && record.groupType != DimensionGroupType::None) {
+                auto group = std::find_if(groups.begin(), groups.end(),
+                    [&](const std::pair<QString, std::vector<int>>& g) { return g.first == record.groupId; });
+                if (group == groups.end())
+                    groups.push_back({ record.groupId, { index } });
+                else
+                    group->second.push_back(index);
+            } else {
                 remaining.push_back(index);
+            }
         }
 
         for (auto& [groupId, memberIndices] : groups) {

@@ -30,8 +30,15 @@ namespace {
 
 // Seconds of exact removal per unit of exactRemovalWork on one core of an
 // ordinary workstation, so that the budget reads as the time a view may
-// take there.
-constexpr double kSecondsPerWorkUnit = 1e-5;
+// take there. Measured on an optimised build (bench exactVersusEstimate):
+// for analytic parts a unit costs 0.5e-5 to 1.7e-5 s; where free-form
+// edges meet free-form faces the work predicts the time only within a
+// factor of about 30 either way. At the 5 s budget any value between about
+// 0.5e-5 and 1.1e-5 draws from a mesh exactly those views of the measured
+// parts that take 5 s or more by far (a countersunk screw's thread: 9 s to
+// minutes) and keeps exact those well below it (fillets of a forged rod:
+// under 0.3 s); the middle of that span leaves both sides the same margin.
+constexpr double kSecondsPerWorkUnit = 0.75e-5;
 
 constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 

@@ -92,6 +92,31 @@ TEST(DimensionArrangement, GroupsTakeConsecutiveLanesInGroupOrder)
     EXPECT_DOUBLE_EQ(textV(records[0]), 55);
 }
 
+TEST(DimensionArrangement, GroupsGoInListOrderWhateverTheirIds)
+{
+    // Two baseline groups over the same stretch of the top view's upper
+    // side, the second spanning the first so that its extension lines pass
+    // outside it: the first in the list takes the lanes nearest the outline
+    // (v 35 and 45 above the 20 high outline), the second the next two,
+    // whichever of the (randomly drawn) ids sorts first.
+    const DrawingViewSet views = twoViews();
+    for (const auto& ids : { std::pair { "a", "b" }, std::pair { "b", "a" } }) {
+        SCOPED_TRACE(ids.first);
+        std::vector<DimensionRecord> records
+            = { horizontal("p", 10, 20), horizontal("q", 10, 25), horizontal("r", 0, 30), horizontal("s", 0, 38) };
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            records[i].groupId = QString::fromUtf8(i < 2 ? ids.first : ids.second);
+            records[i].groupType = DimensionGroupType::Baseline;
+            records[i].groupOrder = int(i % 2);
+        }
+        EXPECT_EQ(arrangeDrawingDimensions(records, views, DimensionStyle(), QString()), 4);
+        EXPECT_DOUBLE_EQ(textV(records[0]), 35);
+        EXPECT_DOUBLE_EQ(textV(records[1]), 45);
+        EXPECT_DOUBLE_EQ(textV(records[2]), 55);
+        EXPECT_DOUBLE_EQ(textV(records[3]), 65);
+    }
+}
+
 TEST(DimensionArrangement, ShorterInnerDimensionsGoFirst)
 {
     const DrawingViewSet views = twoViews();

@@ -22,35 +22,45 @@ QString messageKey(const QString& context, const QString& source)
 // readElementText recurses once per nested element, so a hostile file with
 // deep nesting would overflow the stack; this walks the tokens instead.
 // `pluralForms` counts the "numerusform" elements directly inside.
-// Where the element holds elements of its own (the plural forms), only their
-// text counts: the blanks and line breaks that lay them out between the tags,
-// as Qt's lupdate writes them, are no part of the translation.
+// Where the element holds plural forms, only their text counts: the blanks
+// and line breaks that lay them out between the tags, as Qt's lupdate writes
+// them, are no part of the translation. Other markup is kept as its text.
 QString readNestedText(QXmlStreamReader& xml, int* pluralForms = nullptr)
 {
-    QString direct;
-    QString nested;
-    bool hasChildren = false;
+    QString all;
+    QString forms;
+    int formCount = 0;
+    int formDepth = 0; // the depth inside the current plural form; 0 outside one
     int depth = 1;
     while (depth > 0 && !xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::StartElement:
-            if (pluralForms && depth == 1 && xml.name() == QLatin1String("numerusform"))
-                ++*pluralForms;
-            hasChildren = true;
+            if (depth == 1 && xml.name() == QLatin1String("numerusform")) {
+                ++formCount;
+                formDepth = 1;
+            } else if (formDepth > 0) {
+                ++formDepth;
+            }
             ++depth;
             break;
         case QXmlStreamReader::EndElement:
+            if (formDepth > 0)
+                --formDepth;
             --depth;
             break;
         case QXmlStreamReader::Characters:
         case QXmlStreamReader::EntityReference:
-            (depth == 1 ? direct : nested) += xml.text();
+            all += xml.text();
+            if (formDepth > 0)
+                forms += xml.text();
             break;
         default:
             break;
         }
     }
-    return hasChildren ? nested : direct;
+    if (pluralForms)
+        *pluralForms += formCount;
+    return formCount > 0 ? forms : all;
 }
 
 // The placeholders of a text with how often each occurs: "%1" to "%99" (the

@@ -415,13 +415,7 @@ QString workFolder(const QString& name)
 
 QProcessEnvironment bareEnvironment()
 {
-    QProcessEnvironment environment;
-    environment.insert("HOME", velto::test::tempDir());
-    environment.insert("XDG_CONFIG_HOME", velto::test::tempPath("config"));
-    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
-    return environment;
+    return velto::test::bareProgramEnvironment();
 }
 
 // The project beside a.step was made for b.step (copied in with the wrong

@@ -24,12 +24,7 @@ namespace {
 
 QProcessEnvironment bareEnvironment()
 {
-    QProcessEnvironment environment;
-    environment.insert("HOME", velto::test::tempDir());
-    environment.insert("XDG_CONFIG_HOME", velto::test::tempPath("config"));
-    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
-    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
-    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    QProcessEnvironment environment = velto::test::bareProgramEnvironment();
     environment.insert("VELTO_EXACT_PROJECTION_BUDGET", "inf");
     return environment;
 }

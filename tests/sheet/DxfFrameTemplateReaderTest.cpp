@@ -397,9 +397,10 @@ TEST(DxfFrameReader, HostileBlocksEndAtTheCaps)
             = readWithin(writeGroups("hostile-blocks.dxf", c.groups), options, std::chrono::seconds(120));
         ASSERT_TRUE(result.has_value()) << "the read runs on";
         EXPECT_EQ(result->lineCount, c.lines);
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(result->messages.contains(QLatin1String(c.message)))
                 << result->messages.join('|').toStdString();
+        }
     }
 }
 

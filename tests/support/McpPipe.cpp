@@ -1,9 +1,22 @@
 #include "tests/support/McpPipe.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 namespace velto::test {
+
+QProcessEnvironment bareProgramEnvironment()
+{
+    QProcessEnvironment environment;
+    environment.insert("HOME", tempDir());
+    environment.insert("XDG_CONFIG_HOME", tempPath("config"));
+    environment.insert("XDG_RUNTIME_DIR", tempDir());
+    environment.insert("ASAN_OPTIONS", "detect_leaks=0");
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+}
 
 McpPipe::McpPipe(const QString& program, const QStringList& arguments, const QProcessEnvironment& environment)
 {

@@ -7,6 +7,11 @@
 
 namespace velto::test {
 
+// The whole environment of a test's program: HOME, the settings folder and
+// the runtime folder in the test's own folder (never the user's), no leak
+// checks, no display.
+QProcessEnvironment bareProgramEnvironment();
+
 // One `velto --mcp` process driven one request at a time, as a client does:
 // each call writes a request line and waits for its answer line.
 class McpPipe {

@@ -64,6 +64,14 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     DimensionProjection projection;
     DimensionLayoutResult& result = projection.result;
     QSet<QString> keys;
+    // The extents of the projected linear dimensions, all of them and those
+    // with an end on a plane. A dimension to a face (or from a frame origin)
+    // draws the same size on the same two extension lines as a corner-to-corner
+    // one of that extent, though its witness point sits elsewhere on the face;
+    // two corner-to-corner ones (two holes sharing a coordinate) are still told
+    // apart by their points.
+    QSet<QString> extents;
+    QSet<QString> planarExtents;
     for (const DimensionRecord& record : records) {
         ProjectedDimension projected = makeProjectedDimension(record);
         if (!record.visible) {
@@ -112,11 +120,21 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
         }
 
         const QString key = dimensionDuplicateKey(projected, record, *view);
-        if (keys.contains(key)) {
+        const QString extent = dimensionExtentKey(projected, record, *view);
+        const bool planar = !extent.isEmpty() && hasPlanarEnd(record);
+        const bool sameExtent
+            = !extent.isEmpty() && (planarExtents.contains(extent) || (planar && extents.contains(extent)));
+        if (keys.contains(key) || sameExtent) {
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
         keys.insert(key);
+        if (!extent.isEmpty()) {
+            extents.insert(extent);
+            if (planar) {
+                planarExtents.insert(extent);
+            }
+        }
 
         projected.lineWork = initialDimensionLineWork(projected, record, *view, *placement);
         projected.sheetBounds = pointsBounds(projected.witnessPoints, projected.textPoint);

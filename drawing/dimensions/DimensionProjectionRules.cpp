@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionValueText.h"
+#include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "drawing/DrawingView.h"
@@ -46,6 +47,48 @@ std::pair<long long, long long> halfMillimetreCell(const QPointF& point)
 QString cellText(const std::pair<long long, long long>& cell)
 {
     return QStringLiteral("%1:%2").arg(cell.first).arg(cell.second);
+}
+
+// The record's measuring direction as a unit sheet direction of the view:
+// its placement direction, else its measuring axis; (0, 0) when neither is
+// seen in the view.
+QPointF measuringDirectionInView(const DimensionRecord& record, const DrawingView& view)
+{
+    QPointF direction = placementDirectionInView(record, view);
+    if (direction.x() != 0.0 || direction.y() != 0.0) {
+        return direction;
+    }
+    switch (record.distanceAxis) {
+    case DistanceAxis::X:
+        return viewDirection2D(gp_Vec(1, 0, 0), view);
+    case DistanceAxis::Y:
+        return viewDirection2D(gp_Vec(0, 1, 0), view);
+    case DistanceAxis::Z:
+        return viewDirection2D(gp_Vec(0, 0, 1), view);
+    case DistanceAxis::Aligned:
+        break;
+    }
+    return {};
+}
+
+QString referencedParts(const DimensionRecord& record)
+{
+    QStringList parts;
+    for (const GeometryReference& reference : record.references) {
+        QString part;
+        if (isOriginReference(reference)) {
+            if (reference.id.endsWith(QLatin1String("/part-origin"))) {
+                part = reference.id.left(reference.id.lastIndexOf(QLatin1Char('/')));
+            }
+        } else if (const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id)) {
+            part = id->partId;
+        }
+        if (!part.isEmpty() && !parts.contains(part)) {
+            parts.append(part);
+        }
+    }
+    parts.sort();
+    return parts.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -180,6 +223,46 @@ QString dimensionDuplicateKey(
                 std::abs(direction.x()) >= std::abs(direction.y()) ? QStringLiteral("h") : QStringLiteral("v"));
         }
     }
+    return parts.join(QLatin1Char('|'));
+}
+
+bool hasPlanarEnd(const DimensionRecord& record)
+{
+    return std::any_of(record.references.begin(), record.references.end(), [](const GeometryReference& reference) {
+        if (isOriginReference(reference) || reference.type == ReferenceKind::Face) {
+            return true;
+        }
+        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
+        return id && id->kind == SubShapeKind::Face;
+    });
+}
+
+QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view)
+{
+    const QList<QPointF>& witness = projected.witnessPoints;
+    if (keyClass(projected.type) != QLatin1String("lin") || witness.size() < 2
+        || record.groupType != DimensionGroupType::None) {
+        return {};
+    }
+    QPointF direction = measuringDirectionInView(record, view);
+    const double length = std::hypot(direction.x(), direction.y());
+    if (length < 1e-9) {
+        return {};
+    }
+    direction /= length;
+    // One sign for both senses of the same line.
+    const bool flip = std::abs(direction.x()) >= std::abs(direction.y()) ? direction.x() < 0.0 : direction.y() < 0.0;
+    if (flip) {
+        direction = -direction;
+    }
+    long long first = std::llround(QPointF::dotProduct(witness[0], direction) * 2.0);
+    long long second = std::llround(QPointF::dotProduct(witness[1], direction) * 2.0);
+    if (second < first) {
+        std::swap(first, second);
+    }
+    const QStringList parts { projected.viewId, QString::number(std::llround(projected.modelValue * 100.0)),
+        QStringLiteral("%1,%2").arg(std::llround(direction.x() * 1000.0)).arg(std::llround(direction.y() * 1000.0)),
+        QStringLiteral("%1/%2").arg(first).arg(second), referencedParts(record) };
     return parts.join(QLatin1Char('|'));
 }
 

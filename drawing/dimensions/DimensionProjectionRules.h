@@ -49,6 +49,20 @@ QPointF placementDirectionInView(const DimensionRecord& record, const DrawingVie
 QString dimensionDuplicateKey(
     const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
 
+// The extent a linear dimension spans, for comparing dimensions one of whose
+// ends stands for a whole plane (a face, or a frame origin measured along an
+// axis) with others: view | value in hundredths | the measuring direction in
+// the view | both witness points' positions along it in half millimetres |
+// the parts the references name. Empty for other classes, for grouped
+// records (a group is laid out as a whole), for fewer than two witness
+// points, and when the measuring direction is not seen in the view.
+QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
+
+// True when a reference of the record is a face or a frame origin: an end
+// that may lie anywhere on its plane, so that only its position along the
+// measuring direction says where the dimension ends.
+bool hasPlanarEnd(const DimensionRecord& record);
+
 // The first line work of a projected dimension: a leader for radial kinds and
 // notes (starting on the circle for radial kinds), a leader for a single
 // point, a linear dimension for two or more points; none without points.

@@ -187,6 +187,110 @@ TEST_F(DimensionProjectionTest, DuplicatesNeedBothWitnessPointsInEitherOrder)
     EXPECT_EQ(dimensionDuplicateKey(projected, first, *views.findView("front")), "front|lin|2500|205:115/255:115|h");
 }
 
+GeometryReference subShape(const QString& id)
+{
+    GeometryReference reference;
+    reference.id = id;
+    const QChar letter = id.section('/', -1).front();
+    reference.type = letter == 'F' ? ReferenceKind::Face : letter == 'E' ? ReferenceKind::Edge : ReferenceKind::Vertex;
+    return reference;
+}
+
+GeometryReference frameOrigin(const QString& id, const gp_Pnt& point)
+{
+    GeometryReference reference;
+    reference.id = id;
+    reference.point = point;
+    reference.hasPoint = true;
+    return reference;
+}
+
+// A dimension to a face ends anywhere on that face: the wall's position from
+// the part's frame and the part's size corner to corner draw the same number
+// on the same two extension lines although their witness points differ.
+// Corner-to-corner and corner-to-hole dimensions still compare both points.
+TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeasuringDirection)
+{
+    // The box's x extent, 100, in the front view: sheet x 20 to 120.
+    DimensionRecord wall = linear("wall", gp_Pnt(0, 0, 20), gp_Pnt(100, 25, 10));
+    wall.placement.direction = gp_Dir(1, 0, 0);
+    wall.modelValue = 100;
+    wall.references = { frameOrigin("cs-part-p", gp_Pnt(0, 0, 20)), subShape("p/F2") };
+    // Corner to corner on the bottom edge, measured the other way.
+    DimensionRecord overall = linear("overall", gp_Pnt(100, 0, 0), gp_Pnt(0, 0, 0));
+    overall.references = { subShape("p/V5"), subShape("p/V1") };
+    // The same extent of another part that the front view shows at the same place.
+    DimensionRecord otherPart = overall;
+    otherPart.id = "otherPart";
+    otherPart.references = { subShape("q/V5"), subShape("q/V1") };
+    DimensionRecord inTop = overall;
+    inTop.id = "inTop";
+    inTop.placement.viewId = "top";
+    // Face to face, from the part origin, with no placement direction: its
+    // measuring axis says along x.
+    DimensionRecord faceToFace = linear("faceToFace", gp_Pnt(0, 25, 10), gp_Pnt(100, 25, 10));
+    faceToFace.placement.hasDirection = false;
+    faceToFace.distanceAxis = DistanceAxis::X;
+    faceToFace.references = { frameOrigin("p/part-origin", gp_Pnt(0, 0, 0)), subShape("p/F2") };
+    // Ticks of a progressive group are laid out as a group, not matched.
+    DimensionRecord tick = wall;
+    tick.id = "tick";
+    tick.groupId = "g";
+    tick.groupType = DimensionGroupType::Progressive;
+    tick.groupOrder = 0;
+    tick.measurementPoints[1] = gp_Pnt(100, 10, 5);
+
+    // Two holes sharing x = 30, positioned from one corner in the top view:
+    // both positions stay.
+    DimensionRecord firstHole = linear("firstHole", gp_Pnt(0, 0, 20), gp_Pnt(30, 10, 20), "top");
+    firstHole.placement.direction = gp_Dir(1, 0, 0);
+    firstHole.modelValue = 30;
+    firstHole.references = { subShape("p/V2"), subShape("p/E13") };
+    DimensionRecord secondHole = firstHole;
+    secondHole.id = "secondHole";
+    secondHole.measurementPoints[1] = gp_Pnt(30, 40, 20);
+    secondHole.references[1] = subShape("p/E15");
+
+    // The y extent in the top view, corner to corner first and the wall later.
+    DimensionRecord overallY = linear("overallY", gp_Pnt(100, 0, 20), gp_Pnt(100, 50, 20), "top");
+    overallY.references = { subShape("p/V2"), subShape("p/V4") };
+    DimensionRecord wallY = linear("wallY", gp_Pnt(0, 0, 20), gp_Pnt(50, 50, 10), "top");
+    wallY.placement.direction = gp_Dir(0, -1, 0);
+    wallY.modelValue = 50;
+    wallY.references = { frameOrigin("cs-part-p", gp_Pnt(0, 0, 20)), subShape("p/F4") };
+    // A wall 40 from the origin is another size.
+    DimensionRecord nearerWall = wallY;
+    nearerWall.id = "nearerWall";
+    nearerWall.measurementPoints[1] = gp_Pnt(50, 40, 10);
+    nearerWall.modelValue = 40;
+
+    const std::vector<DimensionRecord> records
+        = { wall, overall, otherPart, inTop, faceToFace, tick, firstHole, secondHole, overallY, wallY, nearerWall };
+    const DimensionLayoutResult result = project(records);
+    const std::pair<const char*, ProjectedDimensionStatus> expected[] = {
+        { "wall", ProjectedDimensionStatus::Projected },
+        { "overall", ProjectedDimensionStatus::Duplicate },
+        { "otherPart", ProjectedDimensionStatus::Projected },
+        { "inTop", ProjectedDimensionStatus::Projected },
+        { "faceToFace", ProjectedDimensionStatus::Duplicate },
+        { "tick", ProjectedDimensionStatus::Projected },
+        { "firstHole", ProjectedDimensionStatus::Projected },
+        { "secondHole", ProjectedDimensionStatus::Projected },
+        { "overallY", ProjectedDimensionStatus::Projected },
+        { "wallY", ProjectedDimensionStatus::Duplicate },
+        { "nearerWall", ProjectedDimensionStatus::Projected },
+    };
+    ASSERT_EQ(result.dimensions.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(result.dimensions[int(i)].sourceDimensionId, expected[i].first);
+        EXPECT_EQ(projectedDimensionStatusName(result.dimensions[int(i)].status),
+            projectedDimensionStatusName(expected[i].second));
+    }
+    EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
+    EXPECT_EQ(result.omittedCount, 3);
+}
+
 TEST_F(DimensionProjectionTest, DiameterKeysCompareTextsAndLinearKeysDoNot)
 {
     DimensionRecord single;

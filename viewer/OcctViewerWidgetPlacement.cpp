@@ -57,6 +57,12 @@ bool withinAngle(const gp_Dir& a, const gp_Dir& b, double target)
     return std::abs(target - a.Angle(b)) <= kAngleTolerance;
 }
 
+bool isFlatFace(const velto::ModelIndex& model, const velto::SurfaceRoughnessRecord& record)
+{
+    const velto::FaceRecord* face = referencedFace(model, record.faceReference);
+    return face && face->surfaceKind == velto::SurfaceKind::Plane;
+}
+
 gp_Pnt nearestOnSegment(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
 {
     const gp_Vec ab(a, b);
@@ -304,7 +310,13 @@ bool OcctViewerWidget::placeAnnotation(velto::SurfaceRoughnessRecord& record) co
     const gp_Pnt near = placement.hasTextPosition ? placement.textPosition : record.anchorPoint;
     gp_Ax3 plane;
     gp_Pnt point;
-    const bool edgeFound = placeOnAdjacentFaceEdge(record, near, plane, point, n);
+    // A label put in the plane of its own flat face, from a view that sees
+    // the face's outline edge-on, stays there: on the outline it could not
+    // be seen from where it was placed.
+    const bool inItsFacePlane = placement.hasPlane && isFlatFace(model(), record)
+        && (withinAngle(placement.plane.Axis().Direction(), n, 0.0)
+            || withinAngle(placement.plane.Axis().Direction(), n, M_PI));
+    const bool edgeFound = !inItsFacePlane && placeOnAdjacentFaceEdge(record, near, plane, point, n);
     if (!edgeFound) {
         gp_Dir x = gp::DX();
         if (const velto::DrawingView* best = bestPrincipalView(n))

@@ -9,6 +9,8 @@
 #include "app/TabStripWidget.h"
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
+#include "core/PartIndex.h"
+#include "dialogs/DimensionTextDialog.h"
 #include "presentation/AnnotationOverlay.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
@@ -16,6 +18,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
@@ -25,19 +28,26 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -149,6 +159,83 @@ std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
         }
     }
     return best;
+}
+
+// The pixels the dimensions paint now: those that change when the
+// dimensions are hidden.
+std::vector<QPoint> paintedDimensionPixels(OcctViewerWidget& viewer)
+{
+    const QImage shown = overlayPixels(viewer);
+    viewer.setDimensionsVisible(false);
+    const QImage hidden = overlayPixels(viewer);
+    viewer.setDimensionsVisible(true);
+    std::vector<QPoint> painted;
+    differingPixels(shown, hidden, &painted);
+    return painted;
+}
+
+QString newestDimensionId(const OcctViewerWidget& viewer)
+{
+    const velto::DimensionList& records = viewer.dimensionRecords();
+    return records.size() == 0 ? QString() : records[records.size() - 1].id;
+}
+
+// Runs a line in the window's command box, as typed there.
+void typeCommand(MainWindow& window, const QString& line)
+{
+    window.commandLineEdit()->setText(line);
+    window.runCommandLine();
+}
+
+// Answers what opens until `done` holds (or the bound passes): a dialog of
+// type T is given to `answer`, any other dialog is rejected, and a menu left
+// open for seconds, which no click of the test ends, is closed. The class
+// names of what opened are kept in order.
+template <typename T>
+QStringList answerWhatOpens(
+    const std::function<void(T*)>& answer, const std::function<bool()>& done, int boundMs = 60000)
+{
+    QStringList opened;
+    QPointer<QWidget> handled;
+    QPointer<QWidget> menu;
+    QElapsedTimer menuOpen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            if (popup != menu) {
+                menu = popup;
+                menuOpen.start();
+                opened << QString::fromLatin1(popup->metaObject()->className());
+            } else if (menuOpen.elapsed() > 5000) {
+                popup->close();
+            }
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == handled)
+            return;
+        handled = modal;
+        opened << QString::fromLatin1(modal->metaObject()->className());
+        QTimer::singleShot(0, modal, [modal, &answer] {
+            if (auto* dialog = qobject_cast<T*>(modal))
+                answer(dialog);
+            else if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            else
+                modal->close();
+        });
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        QTest::qWait(20);
+    // Whatever the clicks queued behind what was answered is delivered too:
+    // a second dialog for the same double click would show here.
+    QTest::qWait(300);
+    poll.stop();
+    return opened;
 }
 
 // Clicks the view at `pixel` and tells which modal widget or menu opened
@@ -321,4 +408,159 @@ TEST(WindowIntent, AHelpReplyIsShownWhole)
     EXPECT_GE(toastText(*window).count(QLatin1Char('\n')), 5) << "the lines stay lines";
     EXPECT_TRUE(toastText(*window).startsWith(reply.section(QLatin1Char('\n'), 0, 0)));
     EXPECT_EQ(window->statusBar()->currentMessage(), reply.section(QLatin1Char('\n'), 0, 0).simplified());
+}
+
+// A double click as a mouse makes it, two presses and releases through the X
+// server within the double-click time, on a dimension in the 3D view opens
+// the value editor of that dimension once, over the menu its first click
+// opens; the value typed there is the dimension's. The pixel is one only the
+// first of two dimensions paints.
+TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
+{
+    const QString path = tempPath(QStringLiteral("double click block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    typeCommand(*window, QStringLiteral("measure edge E1"));
+    const QString clicked = newestDimensionId(*viewer);
+    ASSERT_FALSE(clicked.isEmpty()) << window->lastCommandReply().toStdString();
+    const std::vector<QPoint> ownPixels = paintedDimensionPixels(*viewer);
+    typeCommand(*window, QStringLiteral("measure edge E5"));
+    const QString other = newestDimensionId(*viewer);
+    ASSERT_NE(other, clicked) << window->lastCommandReply().toStdString();
+    const std::vector<QPoint> allPixels = paintedDimensionPixels(*viewer);
+    std::vector<QPoint> otherPixels;
+    for (const QPoint& p : allPixels)
+        if (std::find(ownPixels.begin(), ownPixels.end(), p) == ownPixels.end())
+            otherPixels.push_back(p);
+
+    // A pixel of the first dimension's painting, 20 pixels clear of the
+    // second's and 6 of the view's edges, with painted neighbours.
+    std::optional<QPoint> pixel;
+    int bestCount = -1;
+    for (const QPoint& p : ownPixels) {
+        if (p.x() < 6 || p.y() < 6 || p.x() > viewer->width() - 7 || p.y() > viewer->height() - 7)
+            continue;
+        if (std::any_of(otherPixels.begin(), otherPixels.end(),
+                [&](const QPoint& q) { return (q - p).manhattanLength() < 20; }))
+            continue;
+        const int count = static_cast<int>(std::count_if(ownPixels.begin(), ownPixels.end(),
+            [&](const QPoint& q) { return std::abs(q.x() - p.x()) <= 2 && std::abs(q.y() - p.y()) <= 2; }));
+        if (count > bestCount) {
+            bestCount = count;
+            pixel = p;
+        }
+    }
+    ASSERT_TRUE(pixel.has_value()) << ownPixels.size() << " pixels of the first dimension, none clear of the second";
+
+    QString placeholder;
+    bool answered = false;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const QString sent = velto::test::serverClicks(viewer->mapToGlobal(*pixel), 2, std::max(20, interval / 4));
+    ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
+    const QStringList opened = answerWhatOpens<DimensionTextDialog>(
+        [&](DimensionTextDialog* dialog) {
+            auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("value"));
+            placeholder = value->placeholderText();
+            value->setText(QStringLiteral("42.5"));
+            dialog->accept();
+            answered = true;
+        },
+        [&] { return answered && !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
+
+    EXPECT_EQ(opened.filter(QStringLiteral("DimensionTextDialog")).size(), 1) << opened.join(u' ').toStdString();
+    EXPECT_EQ(opened.filter(QStringLiteral("Dialog")).size(), 1) << opened.join(u' ').toStdString();
+    const velto::DimensionRecord* edited = viewer->dimensionRecords().find(clicked);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->style.valueOverride, QStringLiteral("42.5"));
+    EXPECT_TRUE(edited->styleOverride);
+    EXPECT_TRUE(viewer->dimensionRecords().find(other)->style.valueOverride.isEmpty());
+    // The box's edges are 100, 50 or 20 long: the dialog offered the
+    // clicked edge's measured length.
+    EXPECT_TRUE(placeholder.startsWith(QStringLiteral("100")) || placeholder.startsWith(QStringLiteral("50"))
+        || placeholder.startsWith(QStringLiteral("20")))
+        << placeholder.toStdString();
+}
+
+// With Edge Length armed on the bent clamp, a click on an edge a few pixels
+// beside the drawn lines of an angle dimension at that edge's corner
+// measures the edge; the angle is not selected. The angle is the 136.47
+// degree corner of the plate's outline; the pixel lies on the corner's
+// longer edge, 4 to 15 pixels from what the angle paints.
+TEST(WindowIntent, AnEdgeBesideAnAngleDimensionIsMeasured)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    auto window = windowWith(
+        velto::test::copiedRealStep(QStringLiteral("azv_clamp.step"), QStringLiteral("intent clamp.step")));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+    const velto::PartIndex& part = viewer->model().parts.front();
+
+    // Straight edges meeting at a corner at 136.47 degrees: of those, the
+    // corner highest up and then lowest on the screen (the axonometric view
+    // looks from above and the front).
+    const velto::EdgeRecord* longer = nullptr;
+    const velto::EdgeRecord* shorter = nullptr;
+    double bestZ = -1e300;
+    int bestY = -1;
+    for (const velto::EdgeRecord& a : part.edges)
+        for (const velto::EdgeRecord& b : part.edges) {
+            if (&a == &b || a.curveKind != velto::CurveKind::Line || b.curveKind != velto::CurveKind::Line
+                || a.length < b.length)
+                continue;
+            for (const gp_Pnt& corner : { a.firstPoint, a.lastPoint }) {
+                const gp_Pnt aFar = corner.IsEqual(a.firstPoint, 1e-6) ? a.lastPoint : a.firstPoint;
+                gp_Pnt bFar;
+                if (corner.IsEqual(b.firstPoint, 1e-6))
+                    bFar = b.lastPoint;
+                else if (corner.IsEqual(b.lastPoint, 1e-6))
+                    bFar = b.firstPoint;
+                else
+                    continue;
+                const double degrees = gp_Vec(corner, aFar).Angle(gp_Vec(corner, bFar)) * 180.0 / M_PI;
+                if (std::abs(degrees - 136.47) > 0.01)
+                    continue;
+                const int y = viewer->projectToPixel(corner).y();
+                if (corner.Z() > bestZ + 1e-6 || (corner.Z() > bestZ - 1e-6 && y > bestY)) {
+                    bestZ = corner.Z();
+                    bestY = y;
+                    longer = &a;
+                    shorter = &b;
+                }
+            }
+        }
+    ASSERT_NE(longer, nullptr) << "no corner of 136.47 degrees";
+
+    typeCommand(*window, QStringLiteral("measure angle E%1 E%2").arg(longer->index).arg(shorter->index));
+    ASSERT_EQ(viewer->dimensionRecords().size(), 1u) << window->lastCommandReply().toStdString();
+    EXPECT_TRUE(window->lastCommandReply().contains(QStringLiteral("136.47")))
+        << window->lastCommandReply().toStdString();
+    const std::vector<QPoint> anglePixels = paintedDimensionPixels(*viewer);
+    ASSERT_FALSE(anglePixels.empty());
+
+    std::optional<QPoint> pixel;
+    double nearest = 1e300;
+    for (int step = 2; step <= 98; ++step) {
+        const gp_Vec along(longer->firstPoint, longer->lastPoint);
+        const QPoint p = viewer->projectToPixel(longer->firstPoint.Translated(along * (step / 100.0)));
+        if (!viewer->rect().adjusted(6, 6, -6, -6).contains(p))
+            continue;
+        double d = 1e300;
+        for (const QPoint& q : anglePixels)
+            d = std::min(d, std::hypot(double(q.x() - p.x()), double(q.y() - p.y())));
+        if (d >= 4.0 && d <= 15.0 && d < nearest) {
+            nearest = d;
+            pixel = p;
+        }
+    }
+    ASSERT_TRUE(pixel.has_value()) << "no pixel of the edge 4 to 15 pixels from the angle";
+
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-edge");
+    viewer->setSelectedDimensions({});
+    QTest::mouseMove(viewer, *pixel);
+    EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
+    EXPECT_TRUE(viewer->selectedDimensions().empty());
+    EXPECT_EQ(
+        window->statusBar()->currentMessage(), QStringLiteral("Move the cursor to place the dimension, then click"));
 }

@@ -631,8 +631,8 @@ private:
     // telling a double click from two clicks; and the time of a second press
     // the menu of the first click took as the double click, whose double-click
     // event then has nothing left to do.
-    ulong leftPressTime = 0;
-    ulong doubleClickTakenTime = 0;
+    quint64 leftPressTime = 0;
+    quint64 doubleClickTakenTime = 0;
     QString draggedRoughnessId;
     velto::SurfaceRoughnessRecord draggedRoughness;
 };

@@ -20,7 +20,7 @@ namespace {
 // pressed, so that a slow first click does not turn a double click into two.
 class SecondClickWatch : public QObject {
 public:
-    SecondClickWatch(QMenu& menu, const QPoint& clickGlobal, ulong firstPressTime, ulong& takenTime)
+    SecondClickWatch(QMenu& menu, const QPoint& clickGlobal, quint64 firstPressTime, quint64& takenTime)
         : QObject(&menu)
         , menu(menu)
         , clickGlobal(clickGlobal)
@@ -40,9 +40,9 @@ protected:
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int slack = std::max(4, QGuiApplication::styleHints()->mouseDoubleClickDistance());
         const QPoint offset = mouse->globalPosition().toPoint() - clickGlobal;
-        const ulong at = mouse->timestamp();
+        const quint64 at = mouse->timestamp();
         if (mouse->button() != Qt::LeftButton || at < firstPressTime
-            || at - firstPressTime > static_cast<ulong>(std::max(0, QApplication::doubleClickInterval()))
+            || at - firstPressTime > static_cast<quint64>(std::max(0, QApplication::doubleClickInterval()))
             || offset.manhattanLength() > slack)
             return false;
         secondClick = true;
@@ -54,8 +54,8 @@ protected:
 private:
     QMenu& menu;
     QPoint clickGlobal;
-    ulong firstPressTime;
-    ulong& takenTime;
+    quint64 firstPressTime;
+    quint64& takenTime;
     bool secondClick = false;
 };
 

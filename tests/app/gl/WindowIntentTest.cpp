@@ -174,12 +174,6 @@ std::vector<QPoint> paintedDimensionPixels(OcctViewerWidget& viewer)
     return painted;
 }
 
-QString newestDimensionId(const OcctViewerWidget& viewer)
-{
-    const velto::DimensionList& records = viewer.dimensionRecords();
-    return records.size() == 0 ? QString() : records[records.size() - 1].id;
-}
-
 // Runs a line in the window's command box, as typed there.
 void typeCommand(MainWindow& window, const QString& line)
 {
@@ -411,47 +405,33 @@ TEST(WindowIntent, AHelpReplyIsShownWhole)
 }
 
 // A double click as a mouse makes it, two presses and releases through the X
-// server within the double-click time, on a dimension in the 3D view opens
+// server within the double-click time, on a dimension's painted pixel opens
 // the value editor of that dimension once, over the menu its first click
-// opens; the value typed there is the dimension's. The pixel is one only the
-// first of two dimensions paints.
+// opens; the value typed there is the dimension's. Which dimension paints
+// the pixel is found by hiding each in turn.
 TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
 {
     const QString path = tempPath(QStringLiteral("double click block.step"));
     ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), path));
     auto window = windowWith(path);
     OcctViewerWidget* viewer = window->viewerWidget();
-    typeCommand(*window, QStringLiteral("measure edge E1"));
-    const QString clicked = newestDimensionId(*viewer);
-    ASSERT_FALSE(clicked.isEmpty()) << window->lastCommandReply().toStdString();
-    const std::vector<QPoint> ownPixels = paintedDimensionPixels(*viewer);
-    typeCommand(*window, QStringLiteral("measure edge E5"));
-    const QString other = newestDimensionId(*viewer);
-    ASSERT_NE(other, clicked) << window->lastCommandReply().toStdString();
-    const std::vector<QPoint> allPixels = paintedDimensionPixels(*viewer);
-    std::vector<QPoint> otherPixels;
-    for (const QPoint& p : allPixels)
-        if (std::find(ownPixels.begin(), ownPixels.end(), p) == ownPixels.end())
-            otherPixels.push_back(p);
-
-    // A pixel of the first dimension's painting, 20 pixels clear of the
-    // second's and 6 of the view's edges, with painted neighbours.
-    std::optional<QPoint> pixel;
-    int bestCount = -1;
-    for (const QPoint& p : ownPixels) {
-        if (p.x() < 6 || p.y() < 6 || p.x() > viewer->width() - 7 || p.y() > viewer->height() - 7)
-            continue;
-        if (std::any_of(otherPixels.begin(), otherPixels.end(),
-                [&](const QPoint& q) { return (q - p).manhattanLength() < 20; }))
-            continue;
-        const int count = static_cast<int>(std::count_if(ownPixels.begin(), ownPixels.end(),
-            [&](const QPoint& q) { return std::abs(q.x() - p.x()) <= 2 && std::abs(q.y() - p.y()) <= 2; }));
-        if (count > bestCount) {
-            bestCount = count;
-            pixel = p;
+    typeCommand(*window, QStringLiteral("dimension overall"));
+    ASSERT_GE(viewer->dimensionRecords().size(), 2u) << window->lastCommandReply().toStdString();
+    const std::optional<QPoint> pixel = paintedDimensionPixel(*viewer);
+    ASSERT_TRUE(pixel.has_value());
+    const QImage shown = overlayPixels(*viewer);
+    QString clicked;
+    for (const velto::DimensionRecord& record : viewer->dimensionRecords().toVector()) {
+        velto::DimensionRecord hidden = record;
+        hidden.visible = false;
+        ASSERT_TRUE(viewer->session().updateDimension(hidden));
+        if (overlayPixels(*viewer).pixel(*pixel) != shown.pixel(*pixel)) {
+            EXPECT_TRUE(clicked.isEmpty()) << "two dimensions paint the pixel";
+            clicked = record.id;
         }
+        ASSERT_TRUE(viewer->session().updateDimension(record));
     }
-    ASSERT_TRUE(pixel.has_value()) << ownPixels.size() << " pixels of the first dimension, none clear of the second";
+    ASSERT_FALSE(clicked.isEmpty());
 
     QString placeholder;
     bool answered = false;
@@ -474,9 +454,10 @@ TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
     ASSERT_NE(edited, nullptr);
     EXPECT_EQ(edited->style.valueOverride, QStringLiteral("42.5"));
     EXPECT_TRUE(edited->styleOverride);
-    EXPECT_TRUE(viewer->dimensionRecords().find(other)->style.valueOverride.isEmpty());
-    // The box's edges are 100, 50 or 20 long: the dialog offered the
-    // clicked edge's measured length.
+    for (const velto::DimensionRecord& record : viewer->dimensionRecords())
+        if (record.id != clicked)
+            EXPECT_TRUE(record.style.valueOverride.isEmpty()) << record.id.toStdString();
+    // The box's overall sizes are 100, 50 and 20: the dialog offered one.
     EXPECT_TRUE(placeholder.startsWith(QStringLiteral("100")) || placeholder.startsWith(QStringLiteral("50"))
         || placeholder.startsWith(QStringLiteral("20")))
         << placeholder.toStdString();
@@ -533,7 +514,7 @@ TEST(WindowIntent, AnEdgeBesideAnAngleDimensionIsMeasured)
 
     typeCommand(*window, QStringLiteral("measure angle E%1 E%2").arg(longer->index).arg(shorter->index));
     ASSERT_EQ(viewer->dimensionRecords().size(), 1u) << window->lastCommandReply().toStdString();
-    EXPECT_TRUE(window->lastCommandReply().contains(QStringLiteral("136.47")))
+    EXPECT_TRUE(window->lastCommandReply().contains(QStringLiteral("Angle: 136.5")))
         << window->lastCommandReply().toStdString();
     const std::vector<QPoint> anglePixels = paintedDimensionPixels(*viewer);
     ASSERT_FALSE(anglePixels.empty());

@@ -252,7 +252,7 @@ TEST(ViewerRoughnessPlacing, ALabelOnAFaceSeenFaceOnShowsWhereItWasPut)
     QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, put);
 
     ASSERT_EQ(widget->surfaceRoughnessRecords().size(), 1u) << said.toStdString();
-    EXPECT_EQ(said, QStringLiteral("Surface roughness created - pick the next face or press Esc"));
+    EXPECT_EQ(said.toStdString(), "Surface roughness created - pick the next face or press Esc");
     const velto::SurfaceRoughnessRecord& label = widget->surfaceRoughnessRecords().front();
     ASSERT_TRUE(label.placement.hasPlane);
     EXPECT_GT(std::abs(label.placement.plane.Axis().Direction().Dot(gp::DY())), 0.99)

@@ -11,6 +11,7 @@
 #include "app/ToastWidget.h"
 #include "core/PartIndex.h"
 #include "dialogs/DimensionTextDialog.h"
+#include "dialogs/SurfaceRoughnessDialog.h"
 #include "presentation/AnnotationOverlay.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
@@ -42,6 +43,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
+
+#include <BRepAdaptor_Surface.hxx>
+#include <TopoDS.hxx>
 
 #include <gtest/gtest.h>
 
@@ -544,4 +548,54 @@ TEST(WindowIntent, AnEdgeBesideAnAngleDimensionIsMeasured)
     EXPECT_TRUE(viewer->selectedDimensions().empty());
     EXPECT_EQ(
         window->statusBar()->currentMessage(), QStringLiteral("Move the cursor to place the dimension, then click"));
+}
+
+// Roughness on the bent clamp's upright plate seen face-on from the front, as
+// a user places it: Surface Roughness, a click on the plate, a click beside
+// it, OK. The label is drawn where the second click was (its pixels change
+// there) and the tool says it made it; before, it stood edge-on on the
+// plate's outline and showed as a short line at its corner.
+TEST(WindowIntent, ARoughnessLabelOnAFaceSeenFaceOnShowsWhereItWasPut)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    auto window = windowWith(
+        velto::test::copiedRealStep(QStringLiteral("azv_clamp.step"), QStringLiteral("roughness clamp.step")));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    viewer->setFrontView();
+    window->onRibbonCommand(QStringLiteral("e-rough"), true);
+    QTest::qWait(50);
+    TopoDS_Shape face;
+    const std::optional<QPoint> onFace = velto::test::pixelOnFace(*viewer, {}, &face);
+    ASSERT_TRUE(onFace.has_value());
+    BRepAdaptor_Surface surface(TopoDS::Face(face));
+    ASSERT_EQ(surface.GetType(), GeomAbs_Plane);
+    ASSERT_GT(std::abs(surface.Plane().Axis().Direction().Dot(gp::DY())), 0.99) << "the plate faces the front view";
+    // Beside the plate: 40 pixels left of where the part ends on that row
+    // (the window may reach past the screen's right edge).
+    QPoint beside = *onFace;
+    while (viewer->rect().contains(beside) && !velto::test::faceUnder(*viewer, beside).IsNull())
+        beside -= QPoint(4, 0);
+    beside -= QPoint(40, 0);
+    ASSERT_TRUE(viewer->rect().adjusted(30, 20, -30, -20).contains(beside));
+    const QImage before = overlayPixels(*viewer);
+
+    QTest::mouseMove(viewer, *onFace);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, *onFace);
+    ASSERT_TRUE(viewer->isPlacingRoughness()) << window->statusBar()->currentMessage().toStdString();
+    QTest::mouseMove(viewer, beside);
+    ASSERT_TRUE(velto::test::answerDialog<SurfaceRoughnessDialog>(
+        [&] { QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, beside); },
+        [](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+    ASSERT_EQ(viewer->surfaceRoughnessRecords().size(), 1u);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+        "Surface roughness created - pick the next face or press Esc");
+    // Move the cursor away so that nothing but the label differs.
+    QTest::mouseMove(viewer, QPoint(5, 5));
+    const QImage after = overlayPixels(*viewer);
+    int changed = 0;
+    for (int y = beside.y() - 20; y <= beside.y() + 20; ++y)
+        for (int x = beside.x() - 30; x <= beside.x() + 30; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    EXPECT_GE(changed, 20) << "the label is drawn where it was put";
 }

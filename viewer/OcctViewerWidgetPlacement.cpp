@@ -1,8 +1,8 @@
 // Where a roughness symbol stands in the 3D view, and the drawing scale the
 // annotations are sized for. A symbol sits on a straight edge of its face
 // seen edge-on, the way a drawing puts it on the outline of the surface; on
-// the leader of the dimension it is attached to; or, failing both, faces the
-// viewer through its anchor.
+// the leader of the dimension it is attached to; or, failing both or put in
+// the plane of its own flat face, lies in a plane through its anchor.
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/AnnotationGeometry.h"

@@ -11,6 +11,8 @@ packages=(
   libocct-ocaf-dev libocct-visualization-dev libocct-data-exchange-dev
   libdxflib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # Clicks through the X server, as a mouse makes them, for the window tests.
+  xdotool
   # A Japanese font: without one a Japanese interface shows boxes.
   fonts-ipafont-gothic
   # Qt's own dialogs (file dialogs, standard buttons) in Japanese.

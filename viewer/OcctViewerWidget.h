@@ -627,6 +627,12 @@ private:
     QString originGroupId;
     int pressHitKind = 0;
     QString pressHitDimensionId;
+    // The last left press, by the window system's clock (milliseconds), for
+    // telling a double click from two clicks; and the time of a second press
+    // the menu of the first click took as the double click, whose double-click
+    // event then has nothing left to do.
+    quint64 leftPressTime = 0;
+    quint64 doubleClickTakenTime = 0;
     QString draggedRoughnessId;
     velto::SurfaceRoughnessRecord draggedRoughness;
 };

@@ -6,7 +6,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QStyleHints>
@@ -17,15 +16,17 @@ namespace {
 
 // The menu a left click opens sits under the cursor, so the second press of
 // a double click lands on it: such a press closes the menu and is taken as
-// the double click it is.
+// the double click it is. Times are the window system's, taken when the user
+// pressed, so that a slow first click does not turn a double click into two.
 class SecondClickWatch : public QObject {
 public:
-    SecondClickWatch(QMenu& menu, const QPoint& clickGlobal)
+    SecondClickWatch(QMenu& menu, const QPoint& clickGlobal, quint64 firstPressTime, quint64& takenTime)
         : QObject(&menu)
         , menu(menu)
         , clickGlobal(clickGlobal)
+        , firstPressTime(firstPressTime)
+        , takenTime(takenTime)
     {
-        clock.start();
         menu.installEventFilter(this);
     }
     bool seen() const { return secondClick; }
@@ -39,10 +40,13 @@ protected:
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const int slack = std::max(4, QGuiApplication::styleHints()->mouseDoubleClickDistance());
         const QPoint offset = mouse->globalPosition().toPoint() - clickGlobal;
-        if (mouse->button() != Qt::LeftButton || clock.elapsed() > QApplication::doubleClickInterval()
+        const quint64 at = mouse->timestamp();
+        if (mouse->button() != Qt::LeftButton || at < firstPressTime
+            || at - firstPressTime > static_cast<quint64>(std::max(0, QApplication::doubleClickInterval()))
             || offset.manhattanLength() > slack)
             return false;
         secondClick = true;
+        takenTime = at;
         menu.close();
         return true;
     }
@@ -50,7 +54,8 @@ protected:
 private:
     QMenu& menu;
     QPoint clickGlobal;
-    QElapsedTimer clock;
+    quint64 firstPressTime;
+    quint64& takenTime;
     bool secondClick = false;
 };
 
@@ -120,7 +125,8 @@ void OcctViewerWidget::showObjectContextMenu(const PickedObject& picked, const Q
         QAction* action = menu.addAction(velto::contextMenuIcon(kind, colour), item.text);
         action->setData(item.action);
     }
-    const SecondClickWatch* watch = byLeftClick ? new SecondClickWatch(menu, globalPosition) : nullptr;
+    const SecondClickWatch* watch
+        = byLeftClick ? new SecondClickWatch(menu, globalPosition, leftPressTime, doubleClickTakenTime) : nullptr;
     const QAction* chosen = menu.exec(globalPosition);
     if (watch && watch->seen()) {
         editDimensionValue(picked.id);

@@ -109,6 +109,7 @@ void OcctViewerWidget::mousePressEvent(QMouseEvent* event)
         }
         break;
     case Qt::LeftButton:
+        leftPressTime = event->timestamp();
         if (!context.IsNull())
             pressLeft(position, event->modifiers());
         break;
@@ -642,6 +643,10 @@ void OcctViewerWidget::mouseDoubleClickEvent(QMouseEvent* event)
 {
     dragState = DragState::None;
     draggedDimensionId.clear();
+    if (event->button() == Qt::LeftButton && doubleClickTakenTime != 0 && event->timestamp() == doubleClickTakenTime) {
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::LeftButton && measureMode == MeasureMode::None && !context.IsNull() && !view.IsNull()
         && dimensionEditor) {
         const QPoint position = roundedPosition(event->position());

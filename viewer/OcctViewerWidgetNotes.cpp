@@ -228,6 +228,17 @@ void OcctViewerWidget::clickSurfaceRoughness(const MeasurePick& pick)
         pendingRoughness.placement.hasPlane = true;
     }
     computeAnnotationPlacement(pendingRoughness);
+    // A flat face seen face-on has its outline seen edge-on, and so would
+    // the label standing on it: the label lies in the face's own plane
+    // instead, where the user sees it and puts it.
+    gp_Dir faceNormal;
+    if (!view.IsNull() && BRepAdaptor_Surface(TopoDS::Face(pick.shape)).GetType() == GeomAbs_Plane
+        && pendingRoughness.placement.hasPlane && roughnessNormal(pendingRoughness, faceNormal)
+        && std::abs(pendingRoughness.placement.plane.Axis().Direction().Dot(viewDirection())) < kEdgeOnCosine
+        && std::abs(faceNormal.Dot(viewDirection())) >= kEdgeOnCosine) {
+        pendingRoughness.placement.plane = gp_Pln(surfacePoint, faceNormal);
+        computeAnnotationPlacement(pendingRoughness);
+    }
     roughnessPlacing = true;
     updatePendingRoughnessPlacement(lastCursor);
     endClick(QWidget::tr("Move the cursor to place the roughness label, then click"), ClickEnding::Clear);

@@ -1,8 +1,8 @@
 // Where a roughness symbol stands in the 3D view, and the drawing scale the
 // annotations are sized for. A symbol sits on a straight edge of its face
 // seen edge-on, the way a drawing puts it on the outline of the surface; on
-// the leader of the dimension it is attached to; or, failing both, faces the
-// viewer through its anchor.
+// the leader of the dimension it is attached to; or, failing both or put in
+// the plane of its own flat face, lies in a plane through its anchor.
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/AnnotationGeometry.h"
@@ -55,6 +55,12 @@ gp_Dir normalOf(const velto::FaceRecord& face)
 bool withinAngle(const gp_Dir& a, const gp_Dir& b, double target)
 {
     return std::abs(target - a.Angle(b)) <= kAngleTolerance;
+}
+
+bool isFlatFace(const velto::ModelIndex& model, const velto::SurfaceRoughnessRecord& record)
+{
+    const velto::FaceRecord* face = referencedFace(model, record.faceReference);
+    return face && face->surfaceKind == velto::SurfaceKind::Plane;
 }
 
 gp_Pnt nearestOnSegment(const gp_Pnt& p, const gp_Pnt& a, const gp_Pnt& b)
@@ -304,7 +310,13 @@ bool OcctViewerWidget::placeAnnotation(velto::SurfaceRoughnessRecord& record) co
     const gp_Pnt near = placement.hasTextPosition ? placement.textPosition : record.anchorPoint;
     gp_Ax3 plane;
     gp_Pnt point;
-    const bool edgeFound = placeOnAdjacentFaceEdge(record, near, plane, point, n);
+    // A label put in the plane of its own flat face, from a view that sees
+    // the face's outline edge-on, stays there: on the outline it could not
+    // be seen from where it was placed.
+    const bool inItsFacePlane = placement.hasPlane && isFlatFace(model(), record)
+        && (withinAngle(placement.plane.Axis().Direction(), n, 0.0)
+            || withinAngle(placement.plane.Axis().Direction(), n, M_PI));
+    const bool edgeFound = !inItsFacePlane && placeOnAdjacentFaceEdge(record, near, plane, point, n);
     if (!edgeFound) {
         gp_Dir x = gp::DX();
         if (const velto::DrawingView* best = bestPrincipalView(n))

@@ -12,6 +12,9 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QStringList>
 
 #include <AIS_InteractiveContext.hxx>
 #include <StdSelect_BRepOwner.hxx>
@@ -124,6 +127,26 @@ inline void leftClick(QWidget* widget, const QPoint& at)
     QApplication::sendEvent(widget, &press);
     QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
+}
+
+// Clicks the left button `clicks` times at a point of the screen, `gapMs`
+// apart, through the X server as a mouse does (xdotool's XTest events, with
+// the server's own times): the events are queued before the program has
+// handled the first. Empty when they were sent, else why not.
+inline QString serverClicks(const QPoint& global, int clicks, int gapMs)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    if (tool.isEmpty())
+        return QStringLiteral("xdotool is not installed (scripts/setup.sh installs it)");
+    QProcess process;
+    process.start(tool,
+        { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
+            QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
+            QStringLiteral("--delay"), QString::number(gapMs), QStringLiteral("1") });
+    // xdotool waits for the server only, never for this program's events.
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QStringLiteral("xdotool failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    return {};
 }
 
 } // namespace velto::test

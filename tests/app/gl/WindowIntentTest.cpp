@@ -9,6 +9,9 @@
 #include "app/TabStripWidget.h"
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
+#include "core/PartIndex.h"
+#include "dialogs/DimensionTextDialog.h"
+#include "dialogs/SurfaceRoughnessDialog.h"
 #include "presentation/AnnotationOverlay.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
@@ -16,6 +19,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
@@ -25,19 +29,29 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <BRepAdaptor_Surface.hxx>
+#include <TopoDS.hxx>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -149,6 +163,77 @@ std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
         }
     }
     return best;
+}
+
+// The pixels the dimensions paint now: those that change when the
+// dimensions are hidden.
+std::vector<QPoint> paintedDimensionPixels(OcctViewerWidget& viewer)
+{
+    const QImage shown = overlayPixels(viewer);
+    viewer.setDimensionsVisible(false);
+    const QImage hidden = overlayPixels(viewer);
+    viewer.setDimensionsVisible(true);
+    std::vector<QPoint> painted;
+    differingPixels(shown, hidden, &painted);
+    return painted;
+}
+
+// Runs a line in the window's command box, as typed there.
+void typeCommand(MainWindow& window, const QString& line)
+{
+    window.commandLineEdit()->setText(line);
+    window.runCommandLine();
+}
+
+// Answers what opens until `done` holds (or the bound passes): a dialog of
+// type T is given to `answer`, any other dialog is rejected, and a menu left
+// open for seconds, which no click of the test ends, is closed. The class
+// names of what opened are kept in order.
+template <typename T>
+QStringList answerWhatOpens(
+    const std::function<void(T*)>& answer, const std::function<bool()>& done, int boundMs = 60000)
+{
+    QStringList opened;
+    QPointer<QWidget> handled;
+    QPointer<QWidget> menu;
+    QElapsedTimer menuOpen;
+    QTimer poll;
+    poll.setInterval(20);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            if (popup != menu) {
+                menu = popup;
+                menuOpen.start();
+                opened << QString::fromLatin1(popup->metaObject()->className());
+            } else if (menuOpen.elapsed() > 5000) {
+                popup->close();
+            }
+            return;
+        }
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || !modal->isVisible() || modal == handled)
+            return;
+        handled = modal;
+        opened << QString::fromLatin1(modal->metaObject()->className());
+        QTimer::singleShot(0, modal, [modal, &answer] {
+            if (auto* dialog = qobject_cast<T*>(modal))
+                answer(dialog);
+            else if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            else
+                modal->close();
+        });
+    });
+    poll.start();
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < boundMs)
+        QTest::qWait(20);
+    // Whatever the clicks queued behind what was answered is delivered too:
+    // a second dialog for the same double click would show here.
+    QTest::qWait(300);
+    poll.stop();
+    return opened;
 }
 
 // Clicks the view at `pixel` and tells which modal widget or menu opened
@@ -321,4 +406,196 @@ TEST(WindowIntent, AHelpReplyIsShownWhole)
     EXPECT_GE(toastText(*window).count(QLatin1Char('\n')), 5) << "the lines stay lines";
     EXPECT_TRUE(toastText(*window).startsWith(reply.section(QLatin1Char('\n'), 0, 0)));
     EXPECT_EQ(window->statusBar()->currentMessage(), reply.section(QLatin1Char('\n'), 0, 0).simplified());
+}
+
+// A double click as a mouse makes it, two presses and releases through the X
+// server within the double-click time, on a dimension's painted pixel opens
+// the value editor of that dimension once, over the menu its first click
+// opens; the value typed there is the dimension's. Which dimension paints
+// the pixel is found by hiding each in turn.
+TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
+{
+    const QString path = tempPath(QStringLiteral("double click block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100.0, 50.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    typeCommand(*window, QStringLiteral("dimension overall"));
+    ASSERT_GE(viewer->dimensionRecords().size(), 2u) << window->lastCommandReply().toStdString();
+    const std::optional<QPoint> pixel = paintedDimensionPixel(*viewer);
+    ASSERT_TRUE(pixel.has_value());
+    const QImage shown = overlayPixels(*viewer);
+    QString clicked;
+    for (const velto::DimensionRecord& record : viewer->dimensionRecords().toVector()) {
+        velto::DimensionRecord hidden = record;
+        hidden.visible = false;
+        ASSERT_TRUE(viewer->session().updateDimension(hidden));
+        if (overlayPixels(*viewer).pixel(*pixel) != shown.pixel(*pixel)) {
+            EXPECT_TRUE(clicked.isEmpty()) << "two dimensions paint the pixel";
+            clicked = record.id;
+        }
+        ASSERT_TRUE(viewer->session().updateDimension(record));
+    }
+    ASSERT_FALSE(clicked.isEmpty());
+
+    QString placeholder;
+    bool answered = false;
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const QString sent = velto::test::serverClicks(viewer->mapToGlobal(*pixel), 2, std::max(20, interval / 4));
+    ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
+    const QStringList opened = answerWhatOpens<DimensionTextDialog>(
+        [&](DimensionTextDialog* dialog) {
+            auto* value = dialog->findChild<QLineEdit*>(QStringLiteral("value"));
+            placeholder = value->placeholderText();
+            value->setText(QStringLiteral("42.5"));
+            dialog->accept();
+            answered = true;
+        },
+        [&] { return answered && !QApplication::activeModalWidget() && !QApplication::activePopupWidget(); });
+
+    EXPECT_EQ(opened.filter(QStringLiteral("DimensionTextDialog")).size(), 1) << opened.join(u' ').toStdString();
+    EXPECT_EQ(opened.filter(QStringLiteral("Dialog")).size(), 1) << opened.join(u' ').toStdString();
+    const velto::DimensionRecord* edited = viewer->dimensionRecords().find(clicked);
+    ASSERT_NE(edited, nullptr);
+    EXPECT_EQ(edited->style.valueOverride, QStringLiteral("42.5"));
+    EXPECT_TRUE(edited->styleOverride);
+    for (const velto::DimensionRecord& record : viewer->dimensionRecords())
+        if (record.id != clicked)
+            EXPECT_TRUE(record.style.valueOverride.isEmpty()) << record.id.toStdString();
+    // The box's overall sizes are 100, 50 and 20: the dialog offered one.
+    EXPECT_TRUE(placeholder.startsWith(QStringLiteral("100")) || placeholder.startsWith(QStringLiteral("50"))
+        || placeholder.startsWith(QStringLiteral("20")))
+        << placeholder.toStdString();
+}
+
+// With Edge Length armed on the bent clamp, a click on an edge a few pixels
+// beside the drawn lines of an angle dimension at that edge's corner
+// measures the edge; the angle is not selected. The angle is the 136.47
+// degree corner of the plate's outline; the pixel lies on the corner's
+// longer edge, 4 to 15 pixels from what the angle paints.
+TEST(WindowIntent, AnEdgeBesideAnAngleDimensionIsMeasured)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    auto window = windowWith(
+        velto::test::copiedRealStep(QStringLiteral("azv_clamp.step"), QStringLiteral("intent clamp.step")));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+    const velto::PartIndex& part = viewer->model().parts.front();
+
+    // Straight edges meeting at a corner at 136.47 degrees: of those, the
+    // corner highest up and then lowest on the screen (the axonometric view
+    // looks from above and the front).
+    const velto::EdgeRecord* longer = nullptr;
+    const velto::EdgeRecord* shorter = nullptr;
+    double bestZ = -1e300;
+    int bestY = -1;
+    for (const velto::EdgeRecord& a : part.edges)
+        for (const velto::EdgeRecord& b : part.edges) {
+            if (&a == &b || a.curveKind != velto::CurveKind::Line || b.curveKind != velto::CurveKind::Line
+                || a.length < b.length)
+                continue;
+            for (const gp_Pnt& corner : { a.firstPoint, a.lastPoint }) {
+                const gp_Pnt aFar = corner.IsEqual(a.firstPoint, 1e-6) ? a.lastPoint : a.firstPoint;
+                gp_Pnt bFar;
+                if (corner.IsEqual(b.firstPoint, 1e-6))
+                    bFar = b.lastPoint;
+                else if (corner.IsEqual(b.lastPoint, 1e-6))
+                    bFar = b.firstPoint;
+                else
+                    continue;
+                const double degrees = gp_Vec(corner, aFar).Angle(gp_Vec(corner, bFar)) * 180.0 / M_PI;
+                if (std::abs(degrees - 136.47) > 0.01)
+                    continue;
+                const int y = viewer->projectToPixel(corner).y();
+                if (corner.Z() > bestZ + 1e-6 || (corner.Z() > bestZ - 1e-6 && y > bestY)) {
+                    bestZ = corner.Z();
+                    bestY = y;
+                    longer = &a;
+                    shorter = &b;
+                }
+            }
+        }
+    ASSERT_NE(longer, nullptr) << "no corner of 136.47 degrees";
+
+    typeCommand(*window, QStringLiteral("measure angle E%1 E%2").arg(longer->index).arg(shorter->index));
+    ASSERT_EQ(viewer->dimensionRecords().size(), 1u) << window->lastCommandReply().toStdString();
+    EXPECT_TRUE(window->lastCommandReply().contains(QStringLiteral("Angle: 136.5")))
+        << window->lastCommandReply().toStdString();
+    const std::vector<QPoint> anglePixels = paintedDimensionPixels(*viewer);
+    ASSERT_FALSE(anglePixels.empty());
+
+    std::optional<QPoint> pixel;
+    double nearest = 1e300;
+    for (int step = 2; step <= 98; ++step) {
+        const gp_Vec along(longer->firstPoint, longer->lastPoint);
+        const QPoint p = viewer->projectToPixel(longer->firstPoint.Translated(along * (step / 100.0)));
+        if (!viewer->rect().adjusted(6, 6, -6, -6).contains(p))
+            continue;
+        double d = 1e300;
+        for (const QPoint& q : anglePixels)
+            d = std::min(d, std::hypot(double(q.x() - p.x()), double(q.y() - p.y())));
+        if (d >= 4.0 && d <= 15.0 && d < nearest) {
+            nearest = d;
+            pixel = p;
+        }
+    }
+    ASSERT_TRUE(pixel.has_value()) << "no pixel of the edge 4 to 15 pixels from the angle";
+
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-edge");
+    viewer->setSelectedDimensions({});
+    QTest::mouseMove(viewer, *pixel);
+    EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
+    EXPECT_TRUE(viewer->selectedDimensions().empty());
+    EXPECT_EQ(
+        window->statusBar()->currentMessage(), QStringLiteral("Move the cursor to place the dimension, then click"));
+}
+
+// Roughness on the bent clamp's upright plate seen face-on from the front, as
+// a user places it: Surface Roughness, a click on the plate, a click beside
+// it, OK. The label is drawn where the second click was (its pixels change
+// there) and the tool says it made it; before, it stood edge-on on the
+// plate's outline and showed as a short line at its corner.
+TEST(WindowIntent, ARoughnessLabelOnAFaceSeenFaceOnShowsWhereItWasPut)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    auto window = windowWith(
+        velto::test::copiedRealStep(QStringLiteral("azv_clamp.step"), QStringLiteral("roughness clamp.step")));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    viewer->setFrontView();
+    window->onRibbonCommand(QStringLiteral("e-rough"), true);
+    QTest::qWait(50);
+    TopoDS_Shape face;
+    const std::optional<QPoint> onFace = velto::test::pixelOnFace(*viewer, {}, &face);
+    ASSERT_TRUE(onFace.has_value());
+    BRepAdaptor_Surface surface(TopoDS::Face(face));
+    ASSERT_EQ(surface.GetType(), GeomAbs_Plane);
+    ASSERT_GT(std::abs(surface.Plane().Axis().Direction().Dot(gp::DY())), 0.99) << "the plate faces the front view";
+    // Beside the plate: 40 pixels left of where the part ends on that row
+    // (the window may reach past the screen's right edge).
+    QPoint beside = *onFace;
+    while (viewer->rect().contains(beside) && !velto::test::faceUnder(*viewer, beside).IsNull())
+        beside -= QPoint(4, 0);
+    beside -= QPoint(40, 0);
+    ASSERT_TRUE(viewer->rect().adjusted(30, 20, -30, -20).contains(beside));
+    const QImage before = overlayPixels(*viewer);
+
+    QTest::mouseMove(viewer, *onFace);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, *onFace);
+    ASSERT_TRUE(viewer->isPlacingRoughness()) << window->statusBar()->currentMessage().toStdString();
+    QTest::mouseMove(viewer, beside);
+    ASSERT_TRUE(velto::test::answerDialog<SurfaceRoughnessDialog>(
+        [&] { QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, beside); },
+        [](SurfaceRoughnessDialog* dialog) { dialog->accept(); }));
+    ASSERT_EQ(viewer->surfaceRoughnessRecords().size(), 1u);
+    EXPECT_EQ(window->statusBar()->currentMessage().toStdString(),
+        "Surface roughness created - pick the next face or press Esc");
+    // Move the cursor away so that nothing but the label differs.
+    QTest::mouseMove(viewer, QPoint(5, 5));
+    const QImage after = overlayPixels(*viewer);
+    int changed = 0;
+    for (int y = beside.y() - 20; y <= beside.y() + 20; ++y)
+        for (int x = beside.x() - 30; x <= beside.x() + 30; ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                ++changed;
+    EXPECT_GE(changed, 20) << "the label is drawn where it was put";
 }

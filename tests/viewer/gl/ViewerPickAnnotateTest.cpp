@@ -140,11 +140,11 @@ TEST_F(ViewerPickAnnotate, RoughnessStartsAtTheDefaultAndEditsTheFacesOwnAnnotat
     EXPECT_EQ(widget->pendingRoughnessRecord().raValue, 3.2) << "no recent Ra value yet";
     widget->updatePendingRoughnessPlacement(onTop + QPoint(10, 10));
     ASSERT_TRUE(widget->handleRoughnessClick());
-    // The symbol stands on an edge of the top face, which the view from
-    // above sees edge-on: the user is told rather than left to look for it.
-    EXPECT_EQ(lastStatus(),
-        QStringLiteral("Surface roughness created; this view sees its label edge-on: turn the view to see it"));
+    // The view from above sees the top face face-on and its outline
+    // edge-on: the symbol lies in the top face's own plane, where it shows.
+    EXPECT_EQ(lastStatus(), QStringLiteral("Surface roughness created - pick the next face or press Esc"));
     ASSERT_EQ(widget->surfaceRoughnessRecords().size(), 1u);
+    EXPECT_TRUE(widget->surfaceRoughnessRecords()[0].placement.plane.Axis().Direction().IsParallel(gp::DZ(), 1e-6));
     EXPECT_EQ(widget->surfaceRoughnessRecords()[0].raValue, 3.2);
     EXPECT_EQ(edits, 1);
 

@@ -219,4 +219,59 @@ TEST(ViewerRoughnessPlacing, ALabelOnACurvedFaceShowsWhereItWasPut)
     EXPECT_NEAR(std::hypot(label.anchorPoint.X(), label.anchorPoint.Y()), 10.0, 1e-3);
 }
 
+// A flat face seen face-on has its outline seen edge-on: the label placed on
+// it lies in the face's own plane, where the user put it. The front face of
+// a 100 x 50 x 20 box seen from the front, a label clicked 60 px right of the
+// box: the label's plane is the face's (normal along Y), it is drawn at the
+// clicked pixel, and its leader ends on the face's right edge (x = 100) at
+// the clicked height (z = 10).
+TEST(ViewerRoughnessPlacing, ALabelOnAFaceSeenFaceOnShowsWhereItWasPut)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    const QString path = dir.filePath("box.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path, { { "Box", velto::test::makeBox(100.0, 50.0, 20.0) } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int shown = -1;
+    ASSERT_TRUE(widget->displayModel(read, error, shown)) << error.toStdString();
+    widget->setFrontView();
+    velto::test::settle();
+    QString said;
+    widget->setStatusCallback([&said](const QString& text) { said = text; });
+    widget->setRoughnessEditor([](velto::SurfaceRoughnessRecord&) { return true; });
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::SurfaceRoughness);
+
+    const QPoint onFace = widget->projectToPixel(gp_Pnt(50.0, 0.0, 10.0));
+    QTest::mouseMove(widget.get(), onFace);
+    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, onFace);
+    ASSERT_TRUE(widget->isPlacingRoughness()) << said.toStdString();
+    const QPoint put = widget->projectToPixel(gp_Pnt(100.0, 0.0, 10.0)) + QPoint(60, 0);
+    QTest::mouseMove(widget.get(), put);
+    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, put);
+
+    ASSERT_EQ(widget->surfaceRoughnessRecords().size(), 1u) << said.toStdString();
+    EXPECT_EQ(said.toStdString(), "Surface roughness created - pick the next face or press Esc");
+    const velto::SurfaceRoughnessRecord& label = widget->surfaceRoughnessRecords().front();
+    ASSERT_TRUE(label.placement.hasPlane);
+    EXPECT_GT(std::abs(label.placement.plane.Axis().Direction().Dot(gp::DY())), 0.99)
+        << "the label lies in the front face's plane";
+    ASSERT_TRUE(label.placement.hasTextPosition);
+    const QPoint drawn = widget->projectToPixel(label.placement.textPosition);
+    EXPECT_LE((drawn - put).manhattanLength(), 3) << drawn.x() << ", " << drawn.y();
+    EXPECT_NEAR(label.anchorPoint.X(), 100.0, 1e-6);
+    EXPECT_NEAR(label.anchorPoint.Y(), 0.0, 1e-6);
+    EXPECT_NEAR(label.anchorPoint.Z(), 10.0, 0.5);
+
+    // Moved 5 mm further right and placed again, as a drag stores it, it
+    // stays in that plane.
+    velto::SurfaceRoughnessRecord moved = label;
+    moved.placement.textPosition.Translate(gp_Vec(5.0, 0.0, 0.0));
+    ASSERT_TRUE(widget->updateSurfaceRoughness(moved));
+    const velto::SurfaceRoughnessRecord& stored = widget->surfaceRoughnessRecords().front();
+    EXPECT_GT(std::abs(stored.placement.plane.Axis().Direction().Dot(gp::DY())), 0.99);
+    EXPECT_NEAR(stored.placement.textPosition.Distance(moved.placement.textPosition), 0.0, 1e-6);
+}
+
 } // namespace

@@ -9,6 +9,9 @@ velto-headless many times side by side, and counts the distinct results:
   - the one-line `drawing report`,
   - `drawing report json`,
   - the DXF file (hashed as written, and again without its handles),
+  - the PDF page as a reader sees it (rendered by pdftoppm; the PDF's bytes
+    also hold its creation time and font subset tags, which say nothing
+    about the sheet),
   - every other reply of the road (to find where two runs part).
 
 Record ids are random, so every UUID is renamed by its first appearance in
@@ -52,7 +55,7 @@ UUID = re.compile(r"\{?[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{
 HANDLE_CODES = {"5", "105", "330", "340", "350", "360", "390", "480"}
 
 
-def road(hole_style, dxf):
+def road(hole_style, dxf, pdf):
     holes = "holes dimension progressive" if hole_style == "progressive" else "holes dimension"
     return [
         holes,
@@ -65,6 +68,7 @@ def road(hole_style, dxf):
         "drawing report",
         "drawing report json",
         f"drawing export dxf {dxf}",
+        f"drawing export pdf {pdf}",
     ]
 
 
@@ -91,6 +95,18 @@ def dxf_digests(path):
         kept.append(code)
         kept.append(lines[i + 1])
     return whole, hashlib.sha256("\n".join(kept).encode()).hexdigest()
+
+
+def pdf_digest(path):
+    """The hash of the PDF's first page rendered at 50 dpi."""
+    stem = path.with_suffix("")
+    done = subprocess.run(
+        ["pdftoppm", "-singlefile", "-r", "50", "-png", str(path), str(stem)], capture_output=True
+    )
+    image = stem.with_suffix(".png")
+    if done.returncode != 0 or not image.exists():
+        return "unreadable"
+    return hashlib.sha256(image.read_bytes()).hexdigest()
 
 
 class LoadWatch(threading.Thread):
@@ -124,7 +140,8 @@ def start_run(program, step, hole_style, folder):
         QT_QPA_PLATFORM="offscreen",
     )
     dxf = folder / "drawing.dxf"
-    lines = road(hole_style, dxf)
+    pdf = folder / "drawing.pdf"
+    lines = road(hole_style, dxf, pdf)
     stdin = open(folder / "input.txt", "w+")
     stdin.write("\n".join(lines) + "\n")
     stdin.seek(0)
@@ -136,10 +153,10 @@ def start_run(program, step, hole_style, folder):
         env=env,
         cwd=folder,
     )
-    return process, lines, dxf, time.monotonic()
+    return process, lines, dxf, pdf, time.monotonic()
 
 
-def finish_run(process, lines, dxf, started, folder):
+def finish_run(process, lines, dxf, pdf, started, folder):
     try:
         status = process.wait(timeout=TIMEOUT_S)
     except subprocess.TimeoutExpired:
@@ -153,13 +170,14 @@ def finish_run(process, lines, dxf, started, folder):
         result["error"] = f"exit {status}, {len(replies) - 1} replies to {len(lines)} lines"
     names = {}
     for line, reply in zip(lines, replies):
-        key = "drawing export dxf" if line.startswith("drawing export dxf") else line
-        text = reply.replace(str(dxf), "<dxf>")
+        key = " ".join(line.split()[:3]) if line.startswith("drawing export") else line
+        text = reply.replace(str(dxf), "<dxf>").replace(str(pdf), "<pdf>")
         result["replies"][key] = rename_ids(text, names)
     if dxf.exists():
         result["dxf"], result["dxf_no_handles"] = dxf_digests(dxf)
     else:
         result["dxf"] = result["dxf_no_handles"] = "missing"
+    result["pdf"] = pdf_digest(pdf) if pdf.exists() else "missing"
     return result
 
 
@@ -173,8 +191,8 @@ def run_set(program, step, hole_style, runs, wave, work):
             folder = work / f"run{index + 1:02d}"
             batch.append((start_run(program, step, hole_style, folder), folder))
             index += 1
-        for (process, lines, dxf, started), folder in batch:
-            results.append(finish_run(process, lines, dxf, started, folder))
+        for (process, lines, dxf, pdf, started), folder in batch:
+            results.append(finish_run(process, lines, dxf, pdf, started, folder))
     return results
 
 
@@ -226,13 +244,14 @@ def main():
             report_json = distinct(r["replies"].get("drawing report json", "") for r in results)
             dxf = distinct(r["dxf"] for r in results)
             dxf_bare = distinct(r["dxf_no_handles"] for r in results)
+            pdf = distinct(r["pdf"] for r in results)
             print(f"   distinct drawing report: {report}; drawing report json: {report_json}; "
-                  f"DXF: {dxf} (without handles {dxf_bare})")
+                  f"DXF: {dxf} (without handles {dxf_bare}); PDF page: {pdf}")
             first = results[0]["replies"].get("drawing report", "").strip()
             print(f"   report: {first}")
             others = [f"{k}: {distinct(r['replies'].get(k, '') for r in results)}" for k in keys]
             print("   distinct replies per line: " + "; ".join(others))
-            if max(report, report_json, dxf_bare) > 1 or errors:
+            if max(report, report_json, dxf_bare, pdf) > 1 or errors:
                 varied = True
                 for text, count in collections.Counter(
                     r["replies"].get("drawing report", "").strip() for r in results

@@ -21,6 +21,7 @@
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -31,11 +32,6 @@
 #include <mutex>
 #include <optional>
 #include <thread>
-
-#ifdef __linux__
-#include <sys/resource.h>
-#include <unistd.h>
-#endif
 
 namespace velto {
 namespace {
@@ -59,27 +55,58 @@ Registry& registry()
     return *instance;
 }
 
-#ifdef __linux__
-long currentThreadId()
+// The kernel's hidden-line removal keeps working state of its own across the
+// process: two removals at once, even of separate copies in separate views,
+// disturb each other's results (an outline ending 0.02 mm short, points
+// moved in their last digits), so the same model would give another sheet
+// from one run to the next, depending on how the threads happened to meet.
+// Removals therefore take turns, exact and polygonal alike. Never
+// destroyed, since workers may outlive main.
+std::mutex& removalTurn()
 {
-    return long(::gettid());
+    static std::mutex* instance = new std::mutex;
+    return *instance;
 }
 
-void lowerThreadPriority(long threadId)
-{
-    if (threadId > 0)
-        ::setpriority(PRIO_PROCESS, id_t(threadId), 19);
-}
-#else
-long currentThreadId()
-{
-    return 0;
-}
+// How many removals are under way, and the most there ever were at once.
+std::atomic<int> removalsUnderWay { 0 };
+std::atomic<int> removalsAtOnce { 0 };
 
-void lowerThreadPriority(long)
+struct UnderWay {
+    UnderWay()
+    {
+        const int now = ++removalsUnderWay;
+        int most = removalsAtOnce.load();
+        while (now > most && !removalsAtOnce.compare_exchange_weak(most, now)) { }
+    }
+    ~UnderWay() { --removalsUnderWay; }
+    UnderWay(const UnderWay&) = delete;
+    UnderWay& operator=(const UnderWay&) = delete;
+};
+
+RemovalEdges removeExactlyInTurn(
+    const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
+    const UnderWay underWay;
+    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
+    for (const TopoDS_Shape& shape : shapes) {
+        if (!shape.IsNull())
+            algo->Add(shape, 0);
+    }
+    algo->Projector(projectorFor(view));
+    algo->Update();
+    algo->Hide();
+    HLRBRep_HLRToShape toShape(algo);
+    RemovalEdges edges;
+    edges.compounds.resize(shapes.size());
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        if (shapes[i].IsNull())
+            continue;
+        for (const CompoundRequest& request : requests)
+            edges.compounds[i].push_back(toShape.CompoundOfEdges(shapes[i], request.type, request.visible, true));
+    }
+    return edges;
 }
-#endif
 
 } // namespace
 
@@ -104,29 +131,15 @@ QList<CompoundRequest> requestedCompounds(const ProjectionSettings& settings)
 RemovalEdges removeHiddenLinesExactly(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
-    Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
-    for (const TopoDS_Shape& shape : shapes) {
-        if (!shape.IsNull())
-            algo->Add(shape, 0);
-    }
-    algo->Projector(projectorFor(view));
-    algo->Update();
-    algo->Hide();
-    HLRBRep_HLRToShape toShape(algo);
-    RemovalEdges edges;
-    edges.compounds.resize(shapes.size());
-    for (std::size_t i = 0; i < shapes.size(); ++i) {
-        if (shapes[i].IsNull())
-            continue;
-        for (const CompoundRequest& request : requests)
-            edges.compounds[i].push_back(toShape.CompoundOfEdges(shapes[i], request.type, request.visible, true));
-    }
-    return edges;
+    const std::lock_guard<std::mutex> turn(removalTurn());
+    return removeExactlyInTurn(shapes, view, requests);
 }
 
 RemovalEdges removeHiddenLinesOnMesh(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
+    const std::lock_guard<std::mutex> turn(removalTurn());
+    const UnderWay underWay;
     std::vector<TopoDS_Shape> copies;
     copies.reserve(shapes.size());
     Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
@@ -310,7 +323,6 @@ struct ExactRemovalRun::State {
     RemovalEdges edges;
     std::vector<TopoDS_Shape> copies; // what the worker reads
     DrawingView view;
-    long threadId = 0; // the worker's, where the system names threads
 };
 
 ExactRemovalRun::ExactRemovalRun(std::shared_ptr<State> state)
@@ -338,18 +350,25 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(
         ++r.running;
     }
     std::thread([state, requests] {
-        {
-            const std::lock_guard<std::mutex> lock(state->mutex);
-            state->threadId = currentThreadId();
-        }
         RemovalEdges edges;
         bool failed = false;
-        try {
-            edges = removeHiddenLinesExactly(state->copies, state->view, requests);
-        } catch (const Standard_Failure&) {
-            failed = true;
-        } catch (const std::exception&) {
-            failed = true;
+        {
+            const std::lock_guard<std::mutex> turn(removalTurn());
+            bool wanted = true;
+            {
+                const std::lock_guard<std::mutex> lock(state->mutex);
+                wanted = !state->abandoned;
+            }
+            // A run given up on before its turn came is not worth its time:
+            // the removals after it wait for it.
+            try {
+                if (wanted)
+                    edges = removeExactlyInTurn(state->copies, state->view, requests);
+            } catch (const Standard_Failure&) {
+                failed = true;
+            } catch (const std::exception&) {
+                failed = true;
+            }
         }
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
@@ -391,11 +410,14 @@ void ExactRemovalRun::abandon()
     if (m_state->abandoned)
         return;
     m_state->abandoned = true;
-    // A finished run's edges are not wanted any more.
+    // A finished run's edges are not wanted any more. One under way keeps
+    // its priority: the next removal waits for its turn.
     m_state->edges = RemovalEdges();
-    // Nobody waits for it now: it yields the processor to everything else.
-    if (!m_state->finished)
-        lowerThreadPriority(m_state->threadId);
+}
+
+int mostHiddenLineRemovalsAtOnce()
+{
+    return removalsAtOnce.load();
 }
 
 int runningExactProjections()

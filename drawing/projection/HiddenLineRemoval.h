@@ -37,7 +37,10 @@ struct RemovalEdges {
 };
 
 // Exact removal of the shapes together, so that each hides the others, on
-// the calling thread. Throws the kernel's Standard_Failure.
+// the calling thread. Throws the kernel's Standard_Failure. Removals in one
+// process, exact and polygonal, take turns: the kernel's removal keeps
+// process-wide working state, and two at once change each other's results,
+// so that the same model and view would not always give the same lines.
 RemovalEdges removeHiddenLinesExactly(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
 
@@ -55,9 +58,10 @@ RemovalEdges removeHiddenLinesOnMesh(
 // machine.
 double exactRemovalWork(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view);
 
-// Exact removal on a worker thread of its own, so that the views of a
-// drawing are removed side by side. Exact removal cannot be interrupted: a
-// run given up on (cancelled) is left to finish on its own, on its own deep
+// Exact removal on a worker thread of its own, so that the caller can give
+// it up; runs take their turns with every other removal in the process.
+// Exact removal cannot be interrupted: a run given up on (cancelled) before
+// its turn never starts; one under way is left to finish on its own deep
 // copies of the shapes and of the view, so that the model may be changed or
 // dropped meanwhile, and its result is dropped. Nobody waits for such a run;
 // a program that ends while one goes on must leave without running static
@@ -78,7 +82,8 @@ public:
     // The edges of a run that is Done (moved out).
     RemovalEdges takeEdges();
 
-    // Gives the run up: it finishes unwatched, at the lowest priority.
+    // Gives the run up: it does not start when its turn comes, or finishes
+    // unwatched when under way.
     void abandon();
 
     struct State;
@@ -87,6 +92,10 @@ private:
     explicit ExactRemovalRun(std::shared_ptr<State> state);
     std::shared_ptr<State> m_state;
 };
+
+// The most removals, exact and polygonal, that were ever under way at once
+// in this process: 1 once any has run, since they take turns.
+int mostHiddenLineRemovalsAtOnce();
 
 // Exact removals still running on worker threads, abandoned ones included.
 int runningExactProjections();

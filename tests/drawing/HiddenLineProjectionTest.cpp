@@ -7,9 +7,12 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/ThreadedScrewFixture.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <GeomConvert.hxx>
@@ -17,6 +20,8 @@
 #include <Geom_Circle.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <QJsonDocument>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
@@ -25,8 +30,14 @@
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
 #include <limits>
+#include <map>
+#include <memory>
 #include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -522,7 +533,7 @@ TEST(ProjectDrawingViews, PartsOfAViewHideOneAnotherAndReportProgress)
     ProjectionControl cancelled;
     cancelled.cancel = &cancel;
     EXPECT_TRUE(projectDrawingViews(model, views, { "front", "top" }, settings, cancelled).isEmpty());
-    // The cancelled runs go on at the lowest priority; a test program has no
+    // Cancelled runs under way finish on their own; a test program has no
     // exit that leaves them be, so it must not end under them.
     EXPECT_TRUE(waitForExactProjections(600.0));
 
@@ -679,6 +690,86 @@ TEST(ProjectionFallback, TheBudgetIsHeldAgainstAnEstimateFromTheShapes)
     }
     // Nothing was started that could outlive the test.
     EXPECT_EQ(runningExactProjections(), 0);
+}
+
+// Every point of the result edges, sampled along each edge, to the last
+// digit: two removals agree only when they give the very same lines.
+std::string removalFingerprint(const RemovalEdges& edges)
+{
+    std::string text;
+    for (const std::vector<TopoDS_Shape>& part : edges.compounds) {
+        for (const TopoDS_Shape& compound : part) {
+            text += "|";
+            if (compound.IsNull())
+                continue;
+            for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
+                const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+                for (int k = 0; k <= 4; ++k) {
+                    const double t
+                        = curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * k / 4.0;
+                    const gp_Pnt p = curve.Value(t);
+                    char point[96];
+                    std::snprintf(point, sizeof point, "%.17g %.17g %.17g;", p.X(), p.Y(), p.Z());
+                    text += point;
+                }
+            }
+        }
+    }
+    return text;
+}
+
+TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
+{
+    // A tie rod: a shank between two thicker ends, the shoulders rounded.
+    // On a real rod of this kind the silhouette of a round came out 0.02 mm
+    // short, or moved in its last digits, now and then when the views'
+    // removals ran at once in the kernel, which keeps working state of its
+    // own; they take turns now.
+    TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -9), gp_Dir(0, 0, 1)), 3.81, 18.0).Shape();
+    for (const double z : { -9.0, 9.0 }) {
+        const double from = z < 0 ? z - 3.0 : z;
+        rod = BRepAlgoAPI_Fuse(
+            rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, from), gp_Dir(0, 0, 1)), 4.445, 3.0).Shape())
+                  .Shape();
+    }
+    BRepFilletAPI_MakeFillet round(rod);
+    for (TopExp_Explorer it(rod, TopAbs_EDGE); it.More(); it.Next()) {
+        const BRepAdaptor_Curve edge(TopoDS::Edge(it.Current()));
+        if (edge.GetType() == GeomAbs_Circle && std::abs(edge.Circle().Radius() - 3.81) < 1e-6)
+            round.Add(0.5, TopoDS::Edge(it.Current()));
+    }
+    rod = round.Shape();
+    const std::vector<TopoDS_Shape> shapes { rod };
+    const QList<CompoundRequest> requests = requestedCompounds(ProjectionSettings());
+    const QStringList ids { "front", "top", "right" };
+
+    std::map<QString, std::string> alone;
+    for (const QString& id : ids) {
+        alone[id] = removalFingerprint(removeHiddenLinesExactly(shapes, *originViews().findView(id), requests));
+        ASSERT_GT(alone[id].size(), 100u) << id.toStdString();
+    }
+    EXPECT_NE(alone["front"], alone["top"]);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        std::vector<std::pair<QString, std::shared_ptr<ExactRemovalRun>>> runs;
+        for (int copy = 0; copy < 2; ++copy) {
+            for (const QString& id : ids)
+                runs.emplace_back(id, ExactRemovalRun::start(shapes, *originViews().findView(id), requests));
+        }
+        // A mesh removal on this thread meanwhile, as a drawing does for a
+        // view beyond the budget.
+        EXPECT_NO_THROW(removeHiddenLinesOnMesh(shapes, view("front"), requests));
+        for (auto& [id, run] : runs) {
+            ASSERT_NE(run, nullptr);
+            ASSERT_EQ(run->wait(nullptr), ExactRemovalRun::Outcome::Done);
+            EXPECT_TRUE(removalFingerprint(run->takeEdges()) == alone[id]) << id.toStdString();
+        }
+    }
+    EXPECT_TRUE(waitForExactProjections(600.0));
+    // Six exact removals and a polygonal one were asked for at once; the
+    // kernel never had two under way.
+    EXPECT_EQ(mostHiddenLineRemovalsAtOnce(), 1);
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -431,3 +431,22 @@ TEST(WindowIntent, ClosingFromTheSheetBringsBackTheViewButtons)
     EXPECT_FALSE(window->viewerWidget()->hasModel());
     EXPECT_TRUE(viewButtons->isVisible());
 }
+
+// A file opened while the sheet is shown comes up in 3D with its view
+// buttons, not on the sheet just cleared for it ("No 2D drawing").
+TEST(WindowIntent, AFileOpenedFromTheSheetIsShownIn3D)
+{
+    auto window = windowWithHoleDimensions();
+    auto* viewButtons = window->findChild<ViewToolbarWidget*>();
+    ASSERT_NE(viewButtons, nullptr);
+    window->toggleDrawingPage();
+    ASSERT_TRUE(window->isDrawingPageShown());
+
+    const QString other = tempPath(QStringLiteral("second block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), other));
+    window->openFile(other);
+    ASSERT_TRUE(velto::test::waitForImport(*window));
+    EXPECT_TRUE(window->viewerWidget()->hasModel());
+    EXPECT_FALSE(window->isDrawingPageShown());
+    EXPECT_TRUE(viewButtons->isVisible());
+}

@@ -5,6 +5,7 @@
 #include "app/AssemblyTreePanel.h"
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
+#include "app/ViewToolbarWidget.h"
 #include "sheet/frames/FrameTemplateLibrary.h"
 #include "viewer/OcctViewerWidget.h"
 
@@ -93,7 +94,11 @@ void MainWindow::dropModel()
     viewer->clearModel();
     assemblyTree->setNodes({});
     rebuildAnnotationTree();
+    // Closed from the sheet: the 3D page comes back with its view buttons,
+    // which the sheet had hidden.
     pages->setCurrentWidget(viewer);
+    if (viewToolbar)
+        viewToolbar->show();
     setEmptyStateVisible(true);
     stepPath.clear();
     projectPath.clear();

@@ -258,6 +258,9 @@ void MainWindow::onImportFinished(
         summary = restorePendingProject();
     pendingProject.reset();
     restoreDrawingState();
+    // Opened while the sheet was shown, the window would stay on the sheet
+    // just cleared ("No 2D drawing"): a new model is shown in 3D first.
+    showModelPage();
     projectOpenPath.clear();
     settleProjectProtection();
     // Installing the project's records is no edit: nothing is due for a

@@ -103,20 +103,23 @@ void MainWindow::populateViewMenu(QMenu* menu)
 void MainWindow::populateMeasureMenu(QMenu* menu)
 {
     using Mode = OcctViewerWidget::MeasureMode;
-    const auto mode = [this](Mode value) { return [this, value] { viewer->setMeasureMode(value); }; };
-    addMenuAction(menu, tr("Smart Measure"), QKeySequence(), mode(Mode::SmartMeasure));
+    // The same tools as the ribbon's, armed the same way: the tool before
+    // ends, its button is checked and the status bar names the new one.
+    const auto tool
+        = [this](const char* id, Mode value) { return [this, id, value] { armTool(QLatin1String(id), value, 0); }; };
+    addMenuAction(menu, tr("Smart Measure"), QKeySequence(), tool("m-smart", Mode::SmartMeasure));
     menu->addSeparator();
-    addMenuAction(menu, tr("Edge Length"), QKeySequence(), mode(Mode::EdgeLength));
-    addMenuAction(menu, tr("Distance"), QKeySequence(), mode(Mode::PointDistance));
-    addMenuAction(menu, tr("Radius"), QKeySequence(), mode(Mode::Radius));
-    addMenuAction(menu, tr("Diameter"), QKeySequence(), mode(Mode::Diameter));
-    addMenuAction(menu, tr("Angle"), QKeySequence(), mode(Mode::Angle));
+    addMenuAction(menu, tr("Edge Length"), QKeySequence(), tool("m-edge", Mode::EdgeLength));
+    addMenuAction(menu, tr("Distance"), QKeySequence(), tool("m-dist", Mode::PointDistance));
+    addMenuAction(menu, tr("Radius"), QKeySequence(), tool("m-radius", Mode::Radius));
+    addMenuAction(menu, tr("Diameter"), QKeySequence(), tool("m-dia", Mode::Diameter));
+    addMenuAction(menu, tr("Angle"), QKeySequence(), tool("m-angle", Mode::Angle));
     menu->addSeparator();
     // The Coordinate tool measures along one world axis, which only these
     // entries choose: the ribbon's tool alone asks the user to come here.
     const auto coordinate = [this](int axis) {
         return [this, axis] {
-            viewer->setMeasureMode(Mode::Coordinate);
+            armTool(QStringLiteral("m-coord"), Mode::Coordinate, 0);
             viewer->setCoordinateAxis(axis);
         };
     };

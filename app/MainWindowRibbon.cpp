@@ -85,7 +85,11 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
         { QStringLiteral("m-vol"),
             [](MainWindow& w, const QString& i, bool) {
                 w.armTool(i, Mode::None, 0);
-                w.showToast(tr("Part volume: type e.g. 'measure volume' in the Command box"));
+                // The command needs a part id, which the user cannot guess:
+                // the example names the model's first part.
+                const auto& parts = w.viewer->model().parts;
+                const QString part = parts.empty() ? QStringLiteral("<part>") : parts.front().id;
+                w.showToast(tr("Part volume: type e.g. 'measure volume %1' in the Command box").arg(part));
             } },
         { QStringLiteral("m-assembly"),
             [](MainWindow& w, const QString& i, bool) {

@@ -4,7 +4,10 @@
 #include "app/RibbonItem.h"
 #include "app/theme/ThemeManager.h"
 
+#include <QFontMetrics>
 #include <QMenu>
+
+#include <algorithm>
 
 RibbonButton::RibbonButton(const QString& commandId, const QIcon& icon, const QString& label, int kind, bool large,
     bool danger, QWidget* parent)
@@ -43,13 +46,28 @@ void RibbonButton::applyStyle()
     const QColor soft = velto::theme::accentSoft(accent);
     const QColor mid = velto::theme::accentMid(accent);
     const QColor checkedHover = velto::theme::blend(soft, accent, 0.18);
-    const QString fontSize = velto::theme::isJapaneseUi() ? QStringLiteral("11px") : QStringLiteral("9px");
-    // Padding 3 px 8 px with the icon set 1 px lower. The compact height
-    // leaves no room for that padding under a 24 px icon and its text line,
-    // which would be cut off; there the icon and text keep the comfortable
-    // room and the padding gives way.
+    const int fontPixels = velto::theme::isJapaneseUi() ? 11 : 9;
+    const QString fontSize = QStringLiteral("%1px").arg(fontPixels);
+    // Padding 3 px 8 px with the icon set 1 px lower. The fixed height does
+    // not always leave room for that padding under a 24 px icon and its text
+    // line (the compact height never does, and a wide fallback font needs
+    // more than the comfortable one gives), and the line's descenders would
+    // be cut off; there the icon and text keep their room and the padding
+    // gives way, from the bottom first.
     const bool compact = velto::theme::Manager::instance().density() == velto::theme::kCompact;
-    const QString padding = compact ? QStringLiteral("1px 8px 0px 8px") : QStringLiteral("4px 8px 3px 8px");
+    QFont labelFont = font();
+    labelFont.setPixelSize(fontPixels);
+    // What the style needs for the contents: the icon, the 4 px it keeps
+    // between icon and text, the text line, and the 1 px border each side.
+    const int contents = iconSize().height() + 4 + QFontMetrics(labelFont).height() + 2;
+    const int room = std::max(0, velto::theme::ribbonButtonHeight() - contents);
+    int top = compact ? 1 : 4;
+    int bottom = compact ? 0 : 3;
+    if (top + bottom > room) {
+        bottom = std::min(bottom, room / 2);
+        top = std::min(top, room - bottom);
+    }
+    const QString padding = QStringLiteral("%1px 8px %2px 8px").arg(top).arg(bottom);
     QString sheet
         = QStringLiteral("QToolButton { border: 1px solid transparent; border-radius: 7px; background: transparent;"
                          " color: #49515f; padding: %6; font-size: %1; }"

@@ -7,9 +7,14 @@
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +103,70 @@ TEST_F(RibbonTest, ButtonsFollowTheirItemsKindSizeAndLabel)
     EXPECT_TRUE(ribbon.button("tool")->isCheckable());
     EXPECT_FALSE(ribbon.button("menu")->isCheckable());
     EXPECT_EQ(ribbon.button("odd")->kind(), 0);
+}
+
+// Rows of `image` holding ink (a pixel clearly darker than the white
+// ground), top to bottom.
+std::vector<int> inkRows(const QImage& image)
+{
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 200) {
+                rows.push_back(y);
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+// The label's line keeps its descenders at either density and in either
+// language: with the wide fallback font of a Linux desktop the padding left
+// "Edge Length" without the feet of its g's. The text's ink on the button
+// (the last run of ink rows, below the icon) is as tall as the same text
+// drawn on its own in the button's font.
+TEST_F(RibbonTest, ALabelKeepsItsDescendersOnTheButton)
+{
+    struct Case {
+        const char* language;
+        int density;
+    };
+    for (const Case c : { Case { "en", 0 }, Case { "en", 1 }, Case { "ja", 0 }, Case { "ja", 1 } }) {
+        SCOPED_TRACE(std::string(c.language) + " density " + std::to_string(c.density));
+        ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray(c.language));
+        velto::theme::Manager::instance().setDensity(c.density);
+        RibbonItem edge = item("m-edge", 2, "tool");
+        edge.label = "Edge\nLength";
+        RibbonWidget ribbon;
+        ribbon.setGroups({ { "g", { edge } } });
+        ribbon.show();
+        RibbonButton* button = ribbon.button("m-edge");
+        button->ensurePolished();
+
+        QImage shown(button->size(), QImage::Format_RGB32);
+        shown.fill(Qt::white);
+        button->render(&shown);
+        const std::vector<int> rows = inkRows(shown);
+        ASSERT_FALSE(rows.empty());
+        int textTop = rows.back();
+        while (textTop > 0 && std::find(rows.begin(), rows.end(), textTop - 1) != rows.end())
+            --textTop;
+        const int shownHeight = rows.back() - textTop + 1;
+
+        const QFontMetrics metrics(button->font());
+        QImage alone(metrics.horizontalAdvance(button->text()) + 8, metrics.height() * 2, QImage::Format_RGB32);
+        alone.fill(Qt::white);
+        {
+            QPainter painter(&alone);
+            painter.setFont(button->font());
+            painter.setPen(QColor(0x49, 0x51, 0x5f));
+            painter.drawText(4, metrics.height(), button->text());
+        }
+        const std::vector<int> own = inkRows(alone);
+        ASSERT_FALSE(own.empty());
+        EXPECT_EQ(shownHeight, own.back() - own.front() + 1);
+    }
 }
 
 TEST_F(RibbonTest, ExclusiveToolsStayExclusiveAndTheCheckedToolStaysChecked)

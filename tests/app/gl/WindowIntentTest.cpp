@@ -4,11 +4,13 @@
 // clicked is one the view paints, found from its own painting.
 #include "app/MainWindow.h"
 
+#include "app/MenuBarWidget.h"
 #include "app/RibbonButton.h"
 #include "app/RibbonWidget.h"
 #include "app/TabStripWidget.h"
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
+#include "app/ViewToolbarWidget.h"
 #include "core/PartIndex.h"
 #include "dialogs/DimensionTextDialog.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
@@ -35,6 +37,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSettings>
 #include <QStatusBar>
@@ -598,4 +601,129 @@ TEST(WindowIntent, ARoughnessLabelOnAFaceSeenFaceOnShowsWhereItWasPut)
             if (before.pixel(x, y) != after.pixel(x, y))
                 ++changed;
     EXPECT_GE(changed, 20) << "the label is drawn where it was put";
+}
+
+namespace {
+
+QString armedToolText(const MainWindow& window)
+{
+    const auto* label = window.findChild<QLabel*>(QStringLiteral("armedToolLabel"));
+    return label ? label->text() : QString();
+}
+
+QAction* measureMenuEntry(MainWindow& window, const QString& text)
+{
+    for (QToolButton* button : window.menuBarWidget()->menuButtons()) {
+        if (button->text() != QLatin1String("Measure") || !button->menu())
+            continue;
+        for (QAction* action : button->menu()->actions()) {
+            if (action->text().remove(QLatin1Char('&')) == text)
+                return action;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// A tool chosen from the Measure menu is armed as the ribbon arms it: the
+// Edit Value tool before it ends, the status bar names the new tool, and
+// after Esc a click on a dimension no longer opens the value dialog.
+TEST(WindowIntent, AMeasureMenuToolEndsTheToolBeforeIt)
+{
+    auto window = windowWithHoleDimensions();
+    OcctViewerWidget* viewer = window->viewerWidget();
+    const std::optional<QPoint> pixel = paintedDimensionPixel(*viewer);
+    ASSERT_TRUE(pixel.has_value());
+
+    selectTab(*window, QStringLiteral("EDIT"));
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("e-text")), Qt::LeftButton);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Edit Value");
+
+    QAction* edgeLength = measureMenuEntry(*window, QStringLiteral("Edge Length"));
+    ASSERT_NE(edgeLength, nullptr);
+    edgeLength->trigger();
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::EdgeLength);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Edge Length");
+    EXPECT_FALSE(window->ribbonWidget()->button(QStringLiteral("e-text"))->isChecked());
+
+    QTest::keyClick(viewer, Qt::Key_Escape);
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Edit Position");
+    EXPECT_NE(clickAndSeeWhatOpens(*viewer, *pixel).toStdString(), "DimensionTextDialog");
+
+    QAction* coordinateY = measureMenuEntry(*window, QStringLiteral("Coordinate Y"));
+    ASSERT_NE(coordinateY, nullptr);
+    coordinateY->trigger();
+    EXPECT_EQ(viewer->currentMeasureMode(), Mode::Coordinate);
+    EXPECT_EQ(viewer->currentCoordinateAxis(), 2);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Coordinate");
+}
+
+// The Volume tool's hint is a line that works: typed into the command box
+// as the toast words it, it measures the part.
+TEST(WindowIntent, TheVolumeHintIsALineThatMeasures)
+{
+    auto window = windowWithHoleDimensions();
+    selectTab(*window, QStringLiteral("MEASURE"));
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("m-vol")), Qt::LeftButton);
+    const QString hint = toastText(*window);
+    const QString part = window->viewerWidget()->model().parts.front().id;
+    EXPECT_EQ(
+        hint.toStdString(), "Part volume: type e.g. 'measure volume " + part.toStdString() + "' in the Command box");
+
+    QLineEdit* line = window->commandLineEdit();
+    line->setFocus();
+    QTest::keyClicks(line, hint.section(QLatin1Char('\''), 1, 1));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(window->lastCommandReply().startsWith(QStringLiteral("Volume: ")))
+        << window->lastCommandReply().toStdString();
+}
+
+// Closed while the sheet is shown, the window comes back to the 3D page
+// with the view buttons the sheet had hidden.
+TEST(WindowIntent, ClosingFromTheSheetBringsBackTheViewButtons)
+{
+    auto window = windowWithHoleDimensions();
+    auto* viewButtons = window->findChild<ViewToolbarWidget*>();
+    ASSERT_NE(viewButtons, nullptr);
+    QPushButton* toggle = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("2D %1 3D").arg(QChar(0x21D4)))
+            toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(window->isDrawingPageShown());
+    EXPECT_FALSE(viewButtons->isVisible());
+
+    QAction* close = nullptr;
+    for (QToolButton* button : window->menuBarWidget()->menuButtons())
+        if (button->text() == QLatin1String("File") && button->menu())
+            for (QAction* action : button->menu()->actions())
+                if (action->text().remove(QLatin1Char('&')) == QLatin1String("Close"))
+                    close = action;
+    ASSERT_NE(close, nullptr);
+    close->trigger();
+    EXPECT_FALSE(window->isDrawingPageShown());
+    EXPECT_FALSE(window->viewerWidget()->hasModel());
+    EXPECT_TRUE(viewButtons->isVisible());
+}
+
+// A file opened while the sheet is shown comes up in 3D with its view
+// buttons, not on the sheet just cleared for it ("No 2D drawing").
+TEST(WindowIntent, AFileOpenedFromTheSheetIsShownIn3D)
+{
+    auto window = windowWithHoleDimensions();
+    auto* viewButtons = window->findChild<ViewToolbarWidget*>();
+    ASSERT_NE(viewButtons, nullptr);
+    window->toggleDrawingPage();
+    ASSERT_TRUE(window->isDrawingPageShown());
+
+    const QString other = tempPath(QStringLiteral("second block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), other));
+    window->openFile(other);
+    ASSERT_TRUE(velto::test::waitForImport(*window));
+    EXPECT_TRUE(window->viewerWidget()->hasModel());
+    EXPECT_FALSE(window->isDrawingPageShown());
+    EXPECT_TRUE(viewButtons->isVisible());
 }

@@ -996,10 +996,6 @@
         <translation>原点軸</translation>
     </message>
     <message>
-        <source>Part volume: type e.g. &apos;measure volume&apos; in the Command box</source>
-        <translation>部品体積: コマンド欄に &apos;measure volume&apos; のように入力します</translation>
-    </message>
-    <message>
         <source>Precision</source>
         <translation>精度</translation>
     </message>
@@ -2093,6 +2089,10 @@ Close anyway?</source>
     <message>
         <source>The project file %1 was changed by another program; it is left as it is, and changes are saved to %2 instead.</source>
         <translation>プロジェクトファイル %1 は別のプログラムに変更されました。そのままにしてあり、変更は代わりに %2 に保存します。</translation>
+    </message>
+    <message>
+        <source>Part volume: type e.g. &apos;measure volume %1&apos; in the Command box</source>
+        <translation>部品体積: コマンド欄に &apos;measure volume %1&apos; のように入力します</translation>
     </message>
 </context>
 <context>

@@ -9,13 +9,13 @@
 #include "app/TabStripWidget.h"
 #include "app/TitleBarWidget.h"
 #include "app/ToastWidget.h"
-#include "presentation/AnnotationOverlay.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
@@ -41,9 +41,11 @@
 #include <memory>
 #include <optional>
 
+using velto::test::clickRibbon;
 using velto::test::ModalScript;
+using velto::test::selectTab;
 using velto::test::tempPath;
-using velto::test::windowWith;
+using velto::test::toastText;
 using Mode = OcctViewerWidget::MeasureMode;
 
 namespace {
@@ -53,53 +55,10 @@ namespace {
 std::unique_ptr<MainWindow> windowWithHoleDimensions()
 {
     QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QStringLiteral("point-distance"));
-    const QString path = tempPath(QStringLiteral("intent block.step"));
-    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
-    auto window = windowWith(path);
+    auto window = velto::test::windowWithHoledBlock(QStringLiteral("intent block.step"));
     window->onRibbonCommand(QStringLiteral("d-holes"), false);
     EXPECT_GE(window->viewerWidget()->dimensionRecords().size(), 2u);
     return window;
-}
-
-void selectTab(MainWindow& window, const QString& title)
-{
-    for (QToolButton* button : window.tabStripWidget()->findChildren<QToolButton*>()) {
-        if (button->text() == title) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab " << title.toStdString();
-}
-
-void click(MainWindow& window, const char* id)
-{
-    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
-QString toastText(const MainWindow& window)
-{
-    return window.toastWidget()->text();
-}
-
-// What the view shows now, as drawn: the annotation overlay's own painting
-// where there is one (with a compositing manager), else the 3D view's pixels
-// as the X server shows them (the dimension presenter draws the records).
-QImage overlayPixels(OcctViewerWidget& viewer)
-{
-    if (velto::AnnotationOverlay* overlay = viewer.overlayWindow()) {
-        overlay->syncGeometry();
-        return overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    }
-    QTest::qWait(200);
-    QWidget* top = static_cast<QWidget&>(viewer).window();
-    const QPoint origin = viewer.mapTo(top, QPoint(0, 0));
-    return top->screen()
-        ->grabWindow(top->winId(), origin.x(), origin.y(), viewer.width(), viewer.height())
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
 }
 
 // Pixels that differ between two paintings.
@@ -123,9 +82,9 @@ int differingPixels(const QImage& a, const QImage& b, std::vector<QPoint>* where
 // lies exactly over the view, so its pixel is the view's.
 std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
 {
-    const QImage shown = overlayPixels(viewer);
+    const QImage shown = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(false);
-    const QImage hidden = overlayPixels(viewer);
+    const QImage hidden = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(true);
     std::vector<QPoint> painted;
     if (differingPixels(shown, hidden, &painted) <= 0) {
@@ -164,7 +123,7 @@ QString clickAndSeeWhatOpens(OcctViewerWidget& viewer, const QPoint& pixel)
         else
             widget->close();
     });
-    script.run([&] { QTest::mouseClick(&viewer, Qt::LeftButton, Qt::NoModifier, pixel); }, 3000);
+    script.run([&] { QTest::mouseClick(&viewer, Qt::LeftButton, Qt::NoModifier, pixel); });
     return opened;
 }
 
@@ -188,23 +147,23 @@ TEST(WindowIntent, WhatIsNotDrawnTakesNoClick)
     EXPECT_EQ(viewer->selectedDimensions().size(), 1u);
 
     selectTab(*window, QStringLiteral("VIEW"));
-    click(*window, "dimensions");
+    clickRibbon(*window, "dimensions");
     ASSERT_FALSE(viewer->dimensionsVisible());
     viewer->setSelectedDimensions({});
     EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
     EXPECT_TRUE(viewer->selectedDimensions().empty());
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-area");
+    clickRibbon(*window, "m-area");
     EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
     EXPECT_TRUE(viewer->selectedDimensions().empty());
 
     // Hole dimensions off: no hole dimension is hit where it was drawn.
     selectTab(*window, QStringLiteral("VIEW"));
-    click(*window, "dimensions");
-    const QImage all = overlayPixels(*viewer);
-    click(*window, "holedims");
+    clickRibbon(*window, "dimensions");
+    const QImage all = velto::test::viewPixels(*viewer);
+    clickRibbon(*window, "holedims");
     EXPECT_EQ(toastText(*window), QStringLiteral("Hole dimensions off"));
-    const QImage withoutHoles = overlayPixels(*viewer);
+    const QImage withoutHoles = velto::test::viewPixels(*viewer);
     std::vector<QPoint> holePixels;
     differingPixels(all, withoutHoles, &holePixels);
     ASSERT_FALSE(holePixels.empty());
@@ -218,7 +177,7 @@ TEST(WindowIntent, WhatIsNotDrawnTakesNoClick)
             EXPECT_FALSE(record->intentKey.startsWith(QLatin1String("holes/"))) << record->id.toStdString();
         }
     }
-    click(*window, "holedims");
+    clickRibbon(*window, "holedims");
     EXPECT_TRUE(viewer->holeDimensionsVisible());
 }
 
@@ -241,7 +200,7 @@ TEST(WindowIntent, ResetPositionsIsOneUndoStep)
     const std::vector<velto::DimensionRecord> before = viewer->dimensionRecords().toVector();
 
     selectTab(*window, QStringLiteral("EDIT"));
-    click(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
     EXPECT_EQ(toastText(*window), QStringLiteral("Annotation positions reset"));
     for (const velto::DimensionRecord& record : viewer->dimensionRecords())
         EXPECT_FALSE(record.placement.hasTextPosition) << record.id.toStdString();
@@ -260,8 +219,8 @@ TEST(WindowIntent, ResetPositionsIsOneUndoStep)
         << "the second move is the step before";
 
     // Nothing placed by hand: nothing to reset, and no undo step.
-    click(*window, "e-reset");
-    click(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
     EXPECT_EQ(toastText(*window), QStringLiteral("No annotation has a position of its own to reset"));
 }
 

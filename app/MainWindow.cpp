@@ -142,6 +142,7 @@ MainWindow::MainWindow(QWidget* parent)
     showRibbonTab(tabs.first());
 
     autoSaveTimer = new QTimer(this);
+    autoSaveTimer->setObjectName(QStringLiteral("autoSaveTimer"));
     autoSaveTimer->setSingleShot(true);
     autoSaveTimer->setInterval(500);
     connect(autoSaveTimer, &QTimer::timeout, this, &MainWindow::onAutoSaveTimeout);

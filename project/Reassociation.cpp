@@ -146,11 +146,13 @@ bool reassociateReference(
     QString ignored;
     if (trustId && resolveSubShapeRef(model, reference.id, ref, ignored)) {
         // The model is the one the point was taken on, so it stays where it
-        // was put, also off the edge named with it (the far side of a
-        // diameter whose circle is split in two arcs).
+        // was put, also off the vertex or edge named with it (a position
+        // taken from a corner beside a vertex, the far side of a diameter
+        // whose circle is split in two arcs).
         const gp_Pnt point = reference.point;
+        const bool hadPoint = reference.hasPoint;
         rebindReference(reference, candidateOf(ref, reference.id));
-        if (reference.type == ReferenceKind::Edge && reference.hasPoint)
+        if (hadPoint && (reference.type == ReferenceKind::Edge || reference.type == ReferenceKind::Vertex))
             reference.point = point;
         return true;
     }

@@ -1,5 +1,7 @@
 #include "app/AssemblyTreePanel.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QImage>
 #include <QSignalSpy>
 #include <QTest>
@@ -111,7 +113,7 @@ TEST(AssemblyTreePanel, ClickingBoxesReportsVisibilityAndClickingItemsSelects)
     nodes.push_back(assembly("", "", { part("Loose", "0:1:1:9") })); // an item without label entry
     panel.setNodes(nodes);
     panel.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, velto::test::kEventTimeoutMs));
     QSignalSpy visibility(&panel, &AssemblyTreePanel::visibilityChanged);
     QSignalSpy selected(&panel, &AssemblyTreePanel::labelSelected);
 

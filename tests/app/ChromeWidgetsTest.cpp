@@ -45,8 +45,9 @@ TEST_F(ChromeTest, ToastShowsCentredAboveTheBottomAndHidesAfterTheLatestDuration
     EXPECT_EQ(toast.x(), 801 / 2 - toast.width() / 2);
     EXPECT_EQ(toast.y(), 600 - 80);
     EXPECT_TRUE(toast.testAttribute(Qt::WA_TransparentForMouseEvents));
-    // The second message's duration governs, not the first one's minute.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isVisible(); }, 5000));
+    // The second message's duration governs, not the first one's minute:
+    // the bound lies between the two, far from both.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isVisible(); }, 30000));
 }
 
 TEST_F(ChromeTest, ToastWithZeroDurationHidesOnTheNextTurnAndLetsClicksThrough)
@@ -67,8 +68,7 @@ TEST_F(ChromeTest, ToastWithZeroDurationHidesOnTheNextTurnAndLetsClicksThrough)
     QTest::mouseClick(target, Qt::LeftButton, {}, target->mapFrom(&window, onToast));
     EXPECT_EQ(clicked.count(), 1);
 
-    QTest::qWait(1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toast.isVisible(); }, 30000));
 }
 
 TEST_F(ChromeTest, ToastNeverRunsPastTheWindowEdges)

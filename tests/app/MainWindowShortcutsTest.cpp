@@ -1,6 +1,8 @@
 // The window's keyboard shortcuts before any menu was ever opened.
 #include "app/MainWindow.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QStatusBar>
 #include <QTest>
 
@@ -13,7 +15,7 @@ TEST(MainWindowShortcuts, FileShortcutsWorkBeforeAnyMenuWasShown)
     MainWindow window;
     window.show();
     window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window, velto::test::kEventTimeoutMs));
     window.statusBar()->showMessage(QStringLiteral("before"));
 
     // Ctrl+W is File > Close: back to the empty window.

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "tests/support/TestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <deque>
@@ -41,9 +43,9 @@ public:
         return *this;
     }
 
-    // Runs the action; true when every step ran. Gives up waiting for a step
-    // after `timeoutMs`.
-    bool run(const std::function<void()>& action, int timeoutMs = 20000)
+    // Runs the action; true when every step ran. A widget still open when
+    // the action has returned gets its step within `timeoutMs`.
+    bool run(const std::function<void()>& action, int timeoutMs = kEventTimeoutMs)
     {
         QTimer poll;
         poll.setInterval(20);
@@ -167,10 +169,13 @@ inline ModalScript::Step readMessageBox(QString* shown)
 }
 
 // Runs the action; the first modal dialog of type T it opens is handed to
-// `answer`, which must close it. False when none came within the bound.
-// Unlike a script, any other modal widget is left alone.
+// `answer`, which must close it. False when none came. Unlike a script, any
+// other modal widget is left alone, unless it still holds the action after
+// `timeoutMs`: it is closed then, so that the test fails instead of hanging.
+// The dialog itself is waited for as long as the action runs.
 template <typename T>
-bool answerDialog(const std::function<void()>& action, const std::function<void(T*)>& answer, int timeoutMs = 60000)
+bool answerDialog(
+    const std::function<void()>& action, const std::function<void(T*)>& answer, int timeoutMs = kEventTimeoutMs)
 {
     bool seen = false;
     QElapsedTimer waited;
@@ -178,13 +183,18 @@ bool answerDialog(const std::function<void()>& action, const std::function<void(
     QTimer poll;
     poll.setInterval(20);
     QObject::connect(&poll, &QTimer::timeout, &poll, [&] {
-        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<T*>(modal);
         if (dialog && dialog->isVisible() && !seen) {
             seen = true;
             poll.stop();
             answer(dialog);
-        } else if (waited.elapsed() > timeoutMs) {
-            poll.stop();
+        } else if (modal && modal->isVisible() && waited.elapsed() > timeoutMs) {
+            ADD_FAILURE() << "a " << modal->metaObject()->className() << " held the action; it was closed";
+            if (auto* other = qobject_cast<QDialog*>(modal))
+                other->reject();
+            else
+                modal->close();
         }
     });
     poll.start();

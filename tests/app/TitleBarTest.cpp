@@ -2,6 +2,8 @@
 #include "app/TitleBarWidget.h"
 #include "app/theme/ThemeManager.h"
 
+#include "tests/support/TestEnvironment.h"
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -26,7 +28,7 @@ protected:
         bar = new TitleBarWidget(&window);
         bar->setGeometry(0, 0, 900, 42);
         window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, velto::test::kEventTimeoutMs));
     }
 
     QPushButton* chip() const { return bar->findChild<QPushButton*>("FileChip"); }

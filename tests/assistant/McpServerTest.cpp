@@ -5,6 +5,7 @@
 #include "assistant/McpLineReader.h"
 
 #include "tests/support/PosixPipe.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -380,13 +381,18 @@ TEST(McpServer, HeldLinesWaitAndAreAnsweredInOrderOnResume)
         "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}}\n"
         "{\"jsonrpc\":\"2.0\",\"id\":2,\"method\":\"ping\"}\n");
     session.input.closeWrite();
-    const QDeadlineTimer deadline(20000);
-    while (session.server->waitingLineCount() < 2 && !deadline.hasExpired())
+    // The reader thread lets go of its link only after it has posted the end
+    // of input, behind the lines; from then on the server holds it alone.
+    const std::weak_ptr<const velto::McpReaderLink> reader = session.server->readerLink();
+    const QDeadlineTimer deadline(velto::test::kEventTimeoutMs);
+    while ((session.server->waitingLineCount() < 2 || reader.use_count() > 1) && !deadline.hasExpired()) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(2);
+    }
     ASSERT_EQ(session.server->waitingLineCount(), 2);
-    // The end of input is queued behind the lines; let it arrive too.
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(reader.use_count(), 1) << "the reader never reached the end of input";
+    // Posted before the reader returned, the end of input arrives now.
+    QCoreApplication::processEvents();
     EXPECT_TRUE(session.calls.isEmpty());
     EXPECT_TRUE(availableBytes(session.output.read).isEmpty());
     EXPECT_EQ(session.ends, 0);
@@ -425,7 +431,7 @@ TEST(McpServer, TheReaderNeverReachesAServerThatIsGone)
     writeBytes(input, "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}\n");
     ::close(input);
     session->input.closeWrite();
-    QDeadlineTimer deadline(20000);
+    QDeadlineTimer deadline(velto::test::kEventTimeoutMs);
     while (!reader.expired() && !deadline.hasExpired())
         QThread::msleep(5);
     ASSERT_TRUE(reader.expired());

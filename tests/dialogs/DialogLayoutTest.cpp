@@ -14,6 +14,7 @@
 #include "dialogs/TextDialog.h"
 #include "session/RecognitionCatalogSettings.h"
 #include "tests/support/ScopedEnv.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QAbstractButton>
 #include <QAbstractSpinBox>
@@ -168,7 +169,7 @@ void checkEveryDialog(const char* language)
         for (const DialogCase& c : dialogCases()) {
             std::unique_ptr<QDialog> dialog = c.make();
             dialog->show();
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get(), velto::test::kEventTimeoutMs));
             QTest::qWait(100);
             const std::string base = std::string(c.name) + "-" + language + "-"
                 + (density == velto::theme::kCompact ? "compact" : "comfortable");

@@ -4,6 +4,7 @@
 
 #include "tests/presentation/PresentationFixtures.h"
 #include "tests/support/GeometryAssertions.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
@@ -61,7 +62,7 @@ protected:
         }
         QElapsedTimer waited;
         waited.start();
-        while (presenter.hasPendingRestyle() && waited.elapsed() < 10000) {
+        while (presenter.hasPendingRestyle() && waited.elapsed() < test::kEventTimeoutMs) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
             QThread::msleep(5);
         }

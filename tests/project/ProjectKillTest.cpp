@@ -28,7 +28,7 @@ TEST(ProjectKill, SigkillDuringSavesLeavesAReadableProject)
     for (const int delay : delaysMs) {
         QProcess writer;
         writer.start(QStringLiteral(VELTO_PROJECT_WRITE_LOOP), { project, step, QString::number(lines) });
-        ASSERT_TRUE(writer.waitForStarted(10000));
+        ASSERT_TRUE(writer.waitForStarted(velto::test::kEventTimeoutMs));
         QElapsedTimer waited;
         waited.start();
         while (!writer.canReadLine() && waited.elapsed() < 60000)

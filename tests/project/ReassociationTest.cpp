@@ -147,6 +147,56 @@ TEST(Reassociation, UnchangedFileIsExact)
     EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Valid);
 }
 
+// On an unchanged model a reference keeps the point it was saved with, also
+// off the vertex or edge it names (a position taken from a corner beside a
+// vertex, the far side of a circle split in two arcs); on a changed model
+// the point goes onto what the reference names.
+TEST(Reassociation, SavedPointsStayWhereTheyWereOnAnUnchangedModel)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    const PartIndex& part = model.parts.front();
+    int corner = 0;
+    for (const VertexRecord& vertex : part.vertices)
+        if (vertex.point.Distance(gp_Pnt(0, 0, 0)) < 1e-9)
+            corner = vertex.index;
+    // The through hole's top circle: centre (25, 30, 20), radius 5.
+    const int circle = findCircle(part, 5.0, 20.0);
+    ASSERT_TRUE(corner && circle);
+    GeometryReference atCorner = stored(model, scopedSubShapeId(part, QLatin1Char('V'), corner), ReferenceKind::Vertex);
+    atCorner.point = gp_Pnt(0, 10, 0);
+    atCorner.hasPoint = true;
+    GeometryReference onCircle = stored(model, scopedSubShapeId(part, QLatin1Char('E'), circle), ReferenceKind::Edge);
+    onCircle.point = gp_Pnt(25, 40, 20);
+    onCircle.hasPoint = true;
+    ProjectData project;
+    project.sourceSha256 = kOldDigest;
+    project.dimensions.push_back(dimension(DimensionKind::PointDistance, { atCorner, onCircle }, 40.0));
+
+    struct Case {
+        const char* name;
+        QString digest;
+        gp_Pnt corner;
+        gp_Pnt circle;
+    };
+    const Case cases[] = {
+        { "unchanged", kOldDigest, gp_Pnt(0, 10, 0), gp_Pnt(25, 40, 20) },
+        // The vertex itself, and the circle's point nearest the stored one.
+        { "changed", kNewDigest, gp_Pnt(0, 0, 0), gp_Pnt(25, 35, 20) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReassociationResult result;
+        reassociateAnnotations(project, StepSourceIdentity { {}, c.digest }, model, result);
+        ASSERT_EQ(result.dimensions.size(), 1u);
+        const std::vector<GeometryReference>& references = result.dimensions[0].references;
+        ASSERT_EQ(references.size(), 2u);
+        EXPECT_TRUE(references[0].resolved && references[1].resolved);
+        EXPECT_TRUE(references[0].hasPoint && references[1].hasPoint);
+        EXPECT_LT(references[0].point.Distance(c.corner), 1e-9) << references[0].point.Y();
+        EXPECT_LT(references[1].point.Distance(c.circle), 1e-6) << references[1].point.Y();
+    }
+}
+
 // The through hole moved 2 mm: the faces it does not touch are found by
 // signature with new ids, the hole's edge and the top face (whose centroid
 // moved) are left dangling rather than bound to other geometry.

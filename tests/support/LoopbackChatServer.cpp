@@ -25,7 +25,7 @@ LoopbackChatServer::LoopbackChatServer(const QJsonArray& answers)
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("/usr/bin/python3"),
         { sourceDir() + QStringLiteral("/tests/support/loopback_chat_server.py"), scriptPath, m_logPath });
-    if (!m_process.waitForStarted(10000) || !m_process.waitForReadyRead(10000)) {
+    if (!m_process.waitForStarted(kEventTimeoutMs) || !m_process.waitForReadyRead(kEventTimeoutMs)) {
         ADD_FAILURE() << "the loopback chat server did not start";
         return;
     }

@@ -4,6 +4,12 @@
 
 namespace velto::test {
 
+// The bound on a wait for something a test knows will come (a window shown,
+// a dialog opened, an import ended): far beyond what a loaded machine needs,
+// so that reaching it means a fault; the wait itself ends when the thing
+// comes.
+constexpr int kEventTimeoutMs = 120000;
+
 // Before the application object exists: headless platform unless the caller
 // chose one (test discovery runs binaries without CTest's environment).
 void prepareProcessEnvironment();

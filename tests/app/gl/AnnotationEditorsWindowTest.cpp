@@ -16,6 +16,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -25,17 +26,12 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTest>
-#include <QTimer>
-
-#include <StdSelect_BRepOwner.hxx>
 
 #include <gtest/gtest.h>
 
@@ -48,20 +44,23 @@ using velto::test::tempPath;
 namespace {
 
 using velto::test::answerDialog;
+using velto::test::leftClick;
 using velto::test::okOf;
+using velto::test::pixelOnDimension;
+using velto::test::pixelOnFace;
+using velto::test::toolClickAt;
 using velto::test::waitForImport;
 
 // Chooses `colour` through the dialog's colour button; the picker is
-// answered from inside its own modal loop.
+// answered once it shows, from inside its own modal loop.
 void pickColour(QDialog* dialog, const QColor& colour)
 {
-    QTimer::singleShot(200, [colour] {
-        if (auto* picker = qobject_cast<QColorDialog*>(QApplication::activeModalWidget())) {
+    EXPECT_TRUE(answerDialog<QColorDialog>([&] { dialog->findChild<QPushButton*>(QStringLiteral("color"))->click(); },
+        [&](QColorDialog* picker) {
             picker->setCurrentColor(colour);
             picker->accept();
-        }
-    });
-    dialog->findChild<QPushButton*>(QStringLiteral("color"))->click();
+        }))
+        << "no colour picker opened";
 }
 
 // The angle bar copied beside the test's own project files, opened.
@@ -73,66 +72,11 @@ std::unique_ptr<MainWindow> windowOnAngleBar(const QString& name)
     auto window = std::make_unique<MainWindow>();
     window->resize(1400, 900);
     window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
     window->openFile(step);
     EXPECT_TRUE(waitForImport(*window));
     EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
     return window;
-}
-
-// The first pixel that `accepts`, searched on square rings of growing
-// radius around `centre`, `step` pixels apart: the nearest such pixel.
-std::optional<QPoint> firstPixelAround(
-    const QPoint& centre, int maxRadius, int step, const std::function<bool(const QPoint&)>& accepts)
-{
-    for (int radius = 0; radius <= maxRadius; radius += step)
-        for (int dy = -radius; dy <= radius; dy += step)
-            for (int dx = -radius; dx <= radius; dx += step) {
-                if (std::max(std::abs(dx), std::abs(dy)) != radius)
-                    continue;
-                const QPoint p = centre + QPoint(dx, dy);
-                if (accepts(p))
-                    return p;
-            }
-    return std::nullopt;
-}
-
-// A pixel of the view well inside a face of the part (its neighbours 8
-// pixels away lie on the same face), nearest the view's middle; the placing
-// tool in use decides what the view detects.
-std::optional<QPoint> pixelOnPart(OcctViewerWidget& viewer)
-{
-    const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
-    const auto faceAt = [&](const QPoint& p) -> TopoDS_Shape {
-        context->MoveTo(p.x(), p.y(), viewer.view3d(), Standard_False);
-        if (!context->HasDetected())
-            return {};
-        const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
-        if (owner.IsNull() || !owner->HasShape() || owner->Shape().ShapeType() != TopAbs_FACE)
-            return {};
-        return owner->Shape();
-    };
-    return firstPixelAround(viewer.rect().center(), 300, 6, [&](const QPoint& p) {
-        const TopoDS_Shape face = faceAt(p);
-        if (face.IsNull())
-            return false;
-        bool inside = true;
-        for (const QPoint& step : { QPoint(8, 0), QPoint(-8, 0), QPoint(0, 8), QPoint(0, -8) })
-            inside = inside && faceAt(p + step).IsSame(face);
-        if (inside)
-            faceAt(p);
-        return inside;
-    });
-}
-
-// A left click of a placing tool at the pixel, as the mouse handler makes it.
-void measureClickAt(OcctViewerWidget& viewer, const QPoint& pixel)
-{
-    const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
-    context->MoveTo(pixel.x(), pixel.y(), viewer.view3d(), Standard_False);
-    context->SelectDetected(AIS_SelectionScheme_Replace);
-    viewer.setLastCursor(pixel);
-    viewer.handleMeasureClick();
 }
 
 // A roughness label placed with the roughness tool: a click on the face, the
@@ -140,27 +84,9 @@ void measureClickAt(OcctViewerWidget& viewer, const QPoint& pixel)
 // for its symbol. False when no dialog came.
 bool placeRoughnessLabel(OcctViewerWidget& viewer, const QPoint& onFace, const QPoint& offset)
 {
-    measureClickAt(viewer, onFace);
+    toolClickAt(viewer, onFace);
     viewer.updatePendingRoughnessPlacement(onFace + offset);
-    return answerDialog<SurfaceRoughnessDialog>(
-        [&] { viewer.handleRoughnessClick(); }, [](SurfaceRoughnessDialog* dialog) { dialog->accept(); });
-}
-
-// A pixel where a click finds the dimension, searched outwards from where
-// its text is placed.
-std::optional<QPoint> pixelOnDimension(OcctViewerWidget& viewer, const QString& id)
-{
-    const velto::DimensionRecord* found = viewer.dimensions()->findDimension(id);
-    if (!found)
-        return std::nullopt;
-    gp_XYZ middle(0, 0, 0);
-    for (const gp_Pnt& point : found->measurementPoints)
-        middle += point.XYZ() / static_cast<double>(found->measurementPoints.size());
-    const gp_Pnt seed = found->placement.hasTextPosition ? found->placement.textPosition : gp_Pnt(middle);
-    return firstPixelAround(viewer.projectToPixel(seed), 200, 2, [&](const QPoint& p) {
-        const velto::DimensionRecord* hit = viewer.hitTestDimension(p);
-        return hit && hit->id == id;
-    });
+    return velto::test::acceptRoughnessLabel(viewer);
 }
 
 const velto::DimensionRecord* record(OcctViewerWidget& viewer, const QString& id)
@@ -183,17 +109,6 @@ bool drawingHolds(const MainWindow& window, const QString& id)
         if (dimension.sourceDimensionId == id)
             return true;
     return false;
-}
-
-// A left click handed to the widget itself: the toast and the overlay that
-// lie over the 3D view would take a click routed through the window.
-void leftClick(QWidget* widget, const QPoint& at)
-{
-    const QPointF global = widget->mapToGlobal(QPointF(at));
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(at), global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(widget, &release);
 }
 
 // Pixels of the sheet's picture in the square around `at` that have the
@@ -223,10 +138,10 @@ TEST(AnnotationEditorsWindow, ViewerEditorsOpenTheirDialogs)
     viewer.runCommand(QStringLiteral("measure edge E1"));
     const QString id = newestDimensionId(viewer);
     ASSERT_FALSE(id.isEmpty());
-    QTest::qWait(50);
+    ASSERT_TRUE(velto::test::waitForDimensionsComputed(viewer));
 
     window->onRibbonCommand(QStringLiteral("e-text"), true);
-    const std::optional<QPoint> onDimension = pixelOnDimension(viewer, id);
+    const std::optional<QPoint> onDimension = pixelOnDimension(viewer, id, 200, 2);
     ASSERT_TRUE(onDimension.has_value());
     const velto::DimensionStyle before = record(viewer, id)->style;
     const std::size_t undoBefore = viewer.dimensions()->undoDepth();
@@ -258,9 +173,9 @@ TEST(AnnotationEditorsWindow, ViewerEditorsOpenTheirDialogs)
 
     // A roughness label asks for its symbol before it is stored.
     window->onRibbonCommand(QStringLiteral("e-rough"), true);
-    const std::optional<QPoint> onPart = pixelOnPart(viewer);
+    const std::optional<QPoint> onPart = pixelOnFace(viewer, {});
     ASSERT_TRUE(onPart.has_value());
-    measureClickAt(viewer, *onPart);
+    toolClickAt(viewer, *onPart);
     ASSERT_TRUE(viewer.isPlacingRoughness()) << window->statusBar()->currentMessage().toStdString();
     viewer.updatePendingRoughnessPlacement(*onPart + QPoint(40, -30));
     ASSERT_TRUE(answerDialog<SurfaceRoughnessDialog>([&] { viewer.handleRoughnessClick(); },
@@ -279,7 +194,7 @@ TEST(AnnotationEditorsWindow, ViewerEditorsOpenTheirDialogs)
     // A leader note: OK waits for words, and the note gets them trimmed.
     window->onRibbonCommand(QStringLiteral("e-note"), true);
     const std::size_t dimensionsBefore = viewer.dimensionRecords().size();
-    measureClickAt(viewer, *onPart);
+    toolClickAt(viewer, *onPart);
     viewer.updatePendingNotePlacement(*onPart + QPoint(-60, -40));
     bool okWhileBlank = true;
     ASSERT_TRUE(answerDialog<LeaderNoteDialog>([&] { viewer.handleNoteClick(); },
@@ -318,7 +233,7 @@ TEST(AnnotationEditorsWindow, ChangesReachTheDrawingAndTheSave)
 
     // A roughness label, placed in the 3D view.
     viewer.setMeasureMode(OcctViewerWidget::MeasureMode::SurfaceRoughness);
-    const std::optional<QPoint> onPart = pixelOnPart(viewer);
+    const std::optional<QPoint> onPart = pixelOnFace(viewer, {});
     ASSERT_TRUE(onPart.has_value());
     ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(30, 30)));
     ASSERT_EQ(viewer.surfaceRoughnessRecords().size(), 1u);
@@ -381,7 +296,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
         project = window->currentProjectPath();
         // A roughness label from the 3D view goes into the project too.
         window->onRibbonCommand(QStringLiteral("e-rough"), true);
-        const std::optional<QPoint> onPart = pixelOnPart(viewer);
+        const std::optional<QPoint> onPart = pixelOnFace(viewer, {});
         ASSERT_TRUE(onPart.has_value());
         ASSERT_TRUE(placeRoughnessLabel(viewer, *onPart, QPoint(30, 30)));
 
@@ -392,7 +307,7 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
         velto::DrawingViewWidget* sheet = window->drawingViewWidget();
         ASSERT_TRUE(window->isDrawingPageShown());
         ASSERT_EQ(sheet->tool(), velto::DrawingViewWidget::TextTool);
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         const QPoint textAt(sheet->width() / 4, sheet->height() / 4);
         bool okWhileBlank = true;
         QString title;
@@ -418,7 +333,6 @@ TEST(AnnotationEditorsWindow, SheetTextsAndNotesSurviveAProjectSaveAndReopen)
         EXPECT_DOUBLE_EQ(text.textProps.heightMm, 12.0);
         EXPECT_DOUBLE_EQ(text.textProps.lineWeightMm, 0.7);
         EXPECT_EQ(text.textProps.color, red);
-        QTest::qWait(50);
         // Drawn in its colour, and 12 mm high: the letters cover far more
         // than a 3.5 mm text would.
         const int redPixels = pixelsOfColour(sheet, textAt, static_cast<int>(12.0 * 4 * sheet->zoom()), red);

@@ -10,6 +10,7 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 #include "tests/app/ModalScript.h"
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -133,7 +134,7 @@ TEST(AnnotationListWindow, RealPartRowsPickMenuAndEditors)
     // A click on the edge's dimension in the view selects its row; the menu
     // the view opens there is closed.
     view.fitView();
-    QTest::qWait(100);
+    ASSERT_TRUE(velto::test::waitForDimensionsComputed(view));
     // A pixel on the dimension as drawn, searched around its edge.
     const velto::EdgeRecord& measured = part.edges.front();
     const QRect around = QRect(view.projectToPixel(measured.firstPoint), view.projectToPixel(measured.lastPoint))

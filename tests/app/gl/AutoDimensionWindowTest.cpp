@@ -60,14 +60,9 @@ using velto::test::shownWindow;
 using velto::test::waitForImport;
 using velto::test::windowWith;
 
-// The block of makeBoxWithHoles, opened as a user opens it.
 std::unique_ptr<MainWindow> windowWithHoledBlock()
 {
-    const QString path = tempPath(QStringLiteral("auto-dim block.step"));
-    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
-    auto window = windowWith(path);
-    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
-    return window;
+    return velto::test::windowWithHoledBlock(QStringLiteral("auto-dim block.step"));
 }
 
 void clickAutoDimension(MainWindow& window)
@@ -299,7 +294,8 @@ TEST(AutoDimensionWindow, ASecondClickDuringARunIsIgnored)
     probe.start();
     QTest::mouseClick(button, Qt::LeftButton);
     probe.stop();
-    QTest::qWait(200);
+    // A click that had slipped past the run would start another one here.
+    QCoreApplication::processEvents();
     EXPECT_EQ(probe.samples.size(), 5u);
     EXPECT_EQ(finished, 1);
 }
@@ -323,19 +319,26 @@ TEST(AutoDimensionWindow, AToolCallArrivingDuringARunWaitsUntilItEnds)
                                 R"("arguments":{"line":"dimensions list"}}})"
                                 "\n";
         ASSERT_EQ(::write(input.write, call.constData(), static_cast<size_t>(call.size())), call.size());
-        // Time for the reader thread to post the line; nothing here lets it
-        // be handled before the click.
-        QThread::msleep(500);
 
+        // The reader thread posts the line whenever it gets to it; the first
+        // pause of the sequence waits until it has come, as a request does
+        // that comes while the steps run.
         std::vector<qsizetype> waiting;
+        bool arrived = false;
         CardProbe probe(*window);
-        probe.onSample = [&](std::size_t) { waiting.push_back(server->waitingLineCount()); };
+        probe.onSample = [&](std::size_t index) {
+            if (index == 0)
+                arrived = QTest::qWaitFor([&] { return server->waitingLineCount() > 0; }, velto::test::kEventTimeoutMs);
+            waiting.push_back(server->waitingLineCount());
+        };
         probe.start();
         clickAutoDimension(*window);
         probe.stop();
+        ASSERT_TRUE(arrived) << "the request never reached the server";
         ASSERT_EQ(waiting.size(), 5u);
-        // The line had arrived by the second step and still waited at the
+        // The line had arrived by the first step and still waited at the
         // last.
+        EXPECT_EQ(waiting.front(), 1);
         EXPECT_EQ(waiting.back(), 1);
         QByteArray answer = availableBytes(output.read);
         EXPECT_TRUE(answer.isEmpty()) << "answered before the sequence ended";
@@ -355,7 +358,7 @@ TEST(AutoDimensionWindow, AToolCallArrivingDuringARunWaitsUntilItEnds)
     }
     // The server is gone: the reader wakes at the end of input and returns.
     input.closeWrite();
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(velto::test::kEventTimeoutMs);
     while (!reader.expired() && !deadline.hasExpired())
         QThread::msleep(5);
     EXPECT_TRUE(reader.expired());

@@ -29,7 +29,6 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHash>
@@ -58,24 +57,21 @@
 
 using velto::test::tempPath;
 using Mode = OcctViewerWidget::MeasureMode;
+using velto::test::clickRibbon;
+using velto::test::ribbonButton;
 using velto::test::screenshot;
+using velto::test::selectTab;
 using velto::test::shownWindow;
+using velto::test::toastText;
 using velto::test::waitForImport;
 using velto::test::windowWith;
 
 namespace {
 
-constexpr int kModalTimeoutMs = 20000;
-
-// A block with two holes on one line (see makeBoxWithHoles), opened as a user
-// opens it.
+// The block with two holes on one line, opened as a user opens it.
 std::unique_ptr<MainWindow> windowWithHoledBlock()
 {
-    const QString path = tempPath(QStringLiteral("holed block.step"));
-    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
-    auto window = windowWith(path);
-    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
-    return window;
+    return velto::test::windowWithHoledBlock(QStringLiteral("holed block.step"));
 }
 
 QStringList idsOf(const std::vector<RibbonGroup>& groups)
@@ -88,39 +84,10 @@ QStringList idsOf(const std::vector<RibbonGroup>& groups)
     return ids;
 }
 
-void selectTab(MainWindow& window, const QString& title)
-{
-    for (QToolButton* button : window.tabStripWidget()->findChildren<QToolButton*>()) {
-        if (button->text() == title) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab " << title.toStdString();
-}
-
-RibbonButton* ribbonButton(MainWindow& window, const char* id)
-{
-    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
-    EXPECT_NE(button, nullptr) << id;
-    return button;
-}
-
-void click(MainWindow& window, const char* id)
-{
-    if (RibbonButton* button = ribbonButton(window, id))
-        button->click();
-}
-
 bool isChecked(MainWindow& window, const char* id)
 {
     RibbonButton* button = ribbonButton(window, id);
     return button && button->isChecked();
-}
-
-QString toastText(const MainWindow& window)
-{
-    return window.toastWidget()->text();
 }
 
 QString stripped(QString text)
@@ -160,33 +127,39 @@ QList<RibbonButton*> menuButtons(QMenu* menu)
     return buttons;
 }
 
-// Answers the next modal dialog or pop-up menu with `answer` (by default it
-// is cancelled) and keeps its title. The poll runs on a timer the closer
-// owns, so it ends with the closer, and gives up after the bound.
+// Runs an action and answers the first modal dialog or pop-up menu it opens
+// with `answer` (by default it is cancelled), keeping its title. It watches
+// while the action runs (a dialog's own loop lets it) and for the turn of
+// the event loop after, for a widget opened from a posted call; then it is
+// done, so no later widget is taken for this action's.
 struct ModalCloser {
     QString title;
     std::function<void(QWidget*)> answer;
-    void arm()
+    void run(const std::function<void()>& action)
     {
         title.clear();
-        waited.start();
-        poller.setInterval(30);
-        QObject::disconnect(&poller, nullptr, nullptr, nullptr);
+        answered = false;
+        QTimer poller;
+        poller.setInterval(20);
         QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
         poller.start();
+        action();
+        QCoreApplication::processEvents();
+        poller.stop();
+        poll();
     }
-    void disarm() { poller.stop(); }
+
+private:
     void poll()
     {
+        if (answered)
+            return;
         QWidget* modal = QApplication::activeModalWidget();
         if (!modal)
             modal = QApplication::activePopupWidget();
-        if (!modal) {
-            if (waited.elapsed() > kModalTimeoutMs)
-                poller.stop();
+        if (!modal || !modal->isVisible())
             return;
-        }
-        poller.stop();
+        answered = true;
         title = modal->windowTitle();
         if (auto* menu = qobject_cast<QMenu*>(modal))
             title = QStringLiteral("menu of %1 entries").arg(menu->actions().size());
@@ -198,9 +171,7 @@ struct ModalCloser {
             modal->close();
     }
 
-private:
-    QTimer poller;
-    QElapsedTimer waited;
+    bool answered = false;
 };
 
 bool hasProgressiveRecord(const OcctViewerWidget& viewer)
@@ -244,9 +215,9 @@ TEST(MainWindowRibbon, TabsHoldTheirButtonsMenusAndInitialChecks)
     for (const char* id : { "centerlines", "q-coarse", "q-fine", "q-veryfine" })
         EXPECT_FALSE(isChecked(*window, id)) << id;
     // A tab switch keeps the marks of what is switched and chosen now.
-    click(*window, "dimensions");
-    click(*window, "holedims");
-    click(*window, "q-fine");
+    clickRibbon(*window, "dimensions");
+    clickRibbon(*window, "holedims");
+    clickRibbon(*window, "q-fine");
     EXPECT_FALSE(isChecked(*window, "dimensions"));
     EXPECT_FALSE(isChecked(*window, "q-normal"));
     selectTab(*window, QStringLiteral("EDIT"));
@@ -293,29 +264,29 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
     auto window = windowWithHoledBlock();
     OcctViewerWidget* viewer = window->viewerWidget();
 
-    click(*window, "m-dist");
+    clickRibbon(*window, "m-dist");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::PointDistance);
     EXPECT_TRUE(isChecked(*window, "m-dist"));
 
-    click(*window, "e-note");
+    clickRibbon(*window, "e-note");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::LeaderNote);
     EXPECT_TRUE(isChecked(*window, "e-note"));
     for (const char* id : { "m-smart", "m-dist", "m-center", "m-radius", "m-dia", "m-angle", "m-assembly" })
         EXPECT_FALSE(isChecked(*window, id)) << id;
 
     // A measuring tool ends the note: one tool is armed, in either group.
-    click(*window, "m-center");
+    clickRibbon(*window, "m-center");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::CircleCenterDistance);
     EXPECT_TRUE(isChecked(*window, "m-center"));
     EXPECT_FALSE(isChecked(*window, "e-note"));
 
-    click(*window, "e-rough");
+    clickRibbon(*window, "e-rough");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::SurfaceRoughness);
     EXPECT_FALSE(isChecked(*window, "e-note"));
     EXPECT_FALSE(isChecked(*window, "m-center"));
 
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-area");
+    clickRibbon(*window, "m-area");
     // Roughness placing ends: clicks no longer place labels.
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
     EXPECT_EQ(viewer->dimensionEditAction(), 0);
@@ -324,19 +295,19 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
 
     selectTab(*window, QStringLiteral("EDIT"));
     EXPECT_FALSE(isChecked(*window, "e-position")) << "Area is armed, not the first mark";
-    click(*window, "e-text");
+    clickRibbon(*window, "e-text");
     EXPECT_EQ(viewer->currentMeasureMode(), Mode::None);
     EXPECT_EQ(viewer->dimensionEditAction(), 1);
     EXPECT_EQ(toastText(*window).toStdString(), "Edit Value: click a dimension to change its value");
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-vol");
+    clickRibbon(*window, "m-vol");
     EXPECT_EQ(viewer->dimensionEditAction(), 0) << "a click on a dimension no longer edits its value";
 
     selectTab(*window, QStringLiteral("VIEW"));
-    click(*window, "q-coarse");
+    clickRibbon(*window, "q-coarse");
     EXPECT_EQ(viewer->tessellationQuality(), 0);
     EXPECT_EQ(window->statusBar()->currentMessage().toStdString(), "Detail level updated");
-    click(*window, "holedims");
+    clickRibbon(*window, "holedims");
     EXPECT_EQ(toastText(*window).toStdString(), "Hole dimensions off");
     EXPECT_FALSE(viewer->holeDimensionsVisible());
 
@@ -344,7 +315,7 @@ TEST(MainWindowRibbon, ToolsSwitchModesAndUnknownIdsAreNamed)
     EXPECT_EQ(toastText(*window).toStdString(), "no-such-command");
     // A sheet tool is no unknown id: the sheet comes to the front with it.
     selectTab(*window, QStringLiteral("2D DRAWING"));
-    click(*window, "2d-line");
+    clickRibbon(*window, "2d-line");
     EXPECT_NE(toastText(*window).toStdString(), "2d-line");
     EXPECT_TRUE(window->isDrawingPageShown());
     EXPECT_EQ(window->drawingViewWidget()->tool(), velto::DrawingViewWidget::LineTool);
@@ -365,7 +336,7 @@ TEST(MainWindowRibbon, HoleDimensioningFollowsTheStoredPositionStyle)
              Case { "sideways", false } }) {
         SCOPED_TRACE(c.stored);
         QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromLatin1(c.stored));
-        click(*window, "d-holes");
+        clickRibbon(*window, "d-holes");
         EXPECT_FALSE(viewer->dimensionRecords().empty());
         EXPECT_EQ(hasProgressiveRecord(*viewer), c.progressive);
         EXPECT_FALSE(toastText(*window).isEmpty());
@@ -385,13 +356,12 @@ TEST(MainWindowRibbon, HoleDimensioningFollowsTheStoredPositionStyle)
 TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
 {
     auto window = windowWithHoledBlock();
-    click(*window, "d-holes");
+    clickRibbon(*window, "d-holes");
     ASSERT_FALSE(window->viewerWidget()->dimensionRecords().empty());
     window->toastWidget()->setText(QStringLiteral("before"));
 
     ModalCloser closer;
-    closer.arm();
-    click(*window, "d-json");
+    closer.run([&] { clickRibbon(*window, "d-json"); });
     EXPECT_EQ(closer.title.toStdString(), "Export Dimensions");
     EXPECT_EQ(toastText(*window).toStdString(), "before");
 
@@ -405,8 +375,7 @@ TEST(MainWindowRibbon, DimensionExportRunsOnlyForAChosenPath)
         ASSERT_NE(dialog, nullptr);
         velto::test::acceptSavePath(dialog, typed);
     };
-    closer.arm();
-    click(*window, "d-csv");
+    closer.run([&] { clickRibbon(*window, "d-csv"); });
     EXPECT_FALSE(QFile::exists(typed));
     ASSERT_TRUE(QFile::exists(path)) << toastText(*window).toStdString();
     EXPECT_TRUE(toastText(*window).contains(path)) << toastText(*window).toStdString();
@@ -473,7 +442,7 @@ TEST(MainWindowRibbon, UndoRedoAndAutoSaveOffOnALoadedPart)
 {
     auto window = windowWithHoledBlock();
     OcctViewerWidget* viewer = window->viewerWidget();
-    click(*window, "d-holes");
+    clickRibbon(*window, "d-holes");
     const std::size_t made = viewer->dimensionRecords().size();
     ASSERT_GT(made, 0u);
     ASSERT_TRUE(window->isAutoSaveScheduled());
@@ -484,7 +453,7 @@ TEST(MainWindowRibbon, UndoRedoAndAutoSaveOffOnALoadedPart)
     autoSave->trigger();
     EXPECT_FALSE(window->isAutoSaveScheduled());
     EXPECT_FALSE(QSettings().value(QStringLiteral("persistence/autoSave")).toBool());
-    QTest::qWait(900);
+    // No timer is left to write: nothing is written later either.
     EXPECT_EQ(window->projectWriteCount(), 0);
 
     QToolButton* undo = window->titleBarWidget()->findChild<QToolButton*>(QStringLiteral("undoButton"));
@@ -531,7 +500,7 @@ void writeTabs(MainWindow& window, const QString& dir, const QString& prefix)
     int index = 0;
     for (QToolButton* tab : window.tabStripWidget()->findChildren<QToolButton*>()) {
         tab->click();
-        QTest::qWait(50);
+        QCoreApplication::processEvents();
         window.ribbonWidget()->grab().save(QStringLiteral("%1/%2-%3.png").arg(dir, prefix).arg(++index));
     }
 }
@@ -581,10 +550,7 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
                 clearAnswers(*window);
                 const Mode before = window->viewerWidget()->currentMeasureMode();
                 closer.answer = nullptr;
-                closer.arm();
-                button->click();
-                QTest::qWait(10);
-                closer.disarm();
+                closer.run([&] { button->click(); });
                 const QString answer = answerOf(*window, closer, before);
                 report << QStringLiteral("%1 | %2 | %3").arg(tab->text(), item.id, answer);
                 // The toggles answer by the view alone; a layout reset with
@@ -614,9 +580,7 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
                 continue;
             clearAnswers(*window);
             const Mode before = window->viewerWidget()->currentMeasureMode();
-            closer.arm();
-            button->click();
-            closer.disarm();
+            closer.run([&] { button->click(); });
             const QString answer = answerOf(*window, closer, before);
             report << QStringLiteral("pop-up | %1 | %2").arg(button->commandId(), answer);
             EXPECT_FALSE(answer.isEmpty()) << button->commandId().toStdString();
@@ -638,10 +602,7 @@ TEST(MainWindowRibbon, EveryButtonAndMenuEntryAnswers)
                 continue;
             clearAnswers(*window);
             const Mode before = window->viewerWidget()->currentMeasureMode();
-            closer.arm();
-            action->trigger();
-            QTest::qWait(80);
-            closer.disarm();
+            closer.run([&] { action->trigger(); });
             report << QStringLiteral("menu | %1 | %2").arg(name, answerOf(*window, closer, before));
         }
     };
@@ -726,7 +687,7 @@ TEST(MainWindowRibbon, ThemeChangesRestyleTheChromeKeepingChecks)
     velto::theme::Manager& theme = velto::theme::Manager::instance();
     const QColor before = theme.accent();
     const QColor accent(0x2e, 0x8b, 0x57);
-    click(*window, "m-dist");
+    clickRibbon(*window, "m-dist");
     ASSERT_TRUE(isChecked(*window, "m-dist"));
 
     theme.setAccent(accent);
@@ -774,7 +735,7 @@ TEST(MainWindowRibbon, CoordinateEntriesMeasureAClickedVertexAlongTheirAxis)
     OcctViewerWidget* viewer = window->viewerWidget();
     ASSERT_EQ(viewer->model().parts.size(), 1u);
     viewer->setAxonometricView();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
 
     // Vertices are detected only where a tool picks them.
     viewer->setMeasureMode(Mode::Coordinate);
@@ -863,9 +824,7 @@ TEST(MainWindowRibbon, SheetThicknessAddedFromTheRibbonRecognisesTheClampAnew)
             dialog->accept();
     };
     selectTab(*window, QStringLiteral("RECOGNIZE"));
-    closer.arm();
-    click(*window, "r-bentthickness");
-    closer.disarm();
+    closer.run([&] { clickRibbon(*window, "r-bentthickness"); });
     EXPECT_EQ(closer.title, QStringLiteral("Bent Sheet \u2014 Sheet Thickness"));
     EXPECT_EQ(toastText(*window), QStringLiteral("Sheet-thickness catalog updated (1 entries)"));
     EXPECT_EQ(

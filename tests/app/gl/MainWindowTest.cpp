@@ -9,6 +9,8 @@
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/ShapeFixtures.h"
@@ -27,6 +29,7 @@
 #include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -34,37 +37,18 @@
 
 #include <memory>
 
+using velto::test::answerDialog;
+using velto::test::shownWindow;
 using velto::test::tempPath;
+using velto::test::waitForImport;
 
 namespace {
-
-constexpr int kImportTimeoutMs = 60000;
-// How long a test waits for a message box it expects.
-constexpr int kMessageBoxTimeoutMs = 20000;
 
 QString stepFile(const QString& name, const TopoDS_Shape& shape)
 {
     const QString path = tempPath(name);
     EXPECT_TRUE(velto::test::writeStep(shape, path));
     return path;
-}
-
-std::unique_ptr<MainWindow> shownWindow()
-{
-    auto window = std::make_unique<MainWindow>();
-    window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    return window;
-}
-
-bool waitForImport(MainWindow& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isImportRunning() && clock.elapsed() < kImportTimeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(20); // the completion runs right after the thread ends
-    return !window.isImportRunning();
 }
 
 QString status(const MainWindow& window)
@@ -77,38 +61,6 @@ int faceCount(const MainWindow& window)
     const auto& parts = window.viewerWidget()->model().parts;
     return parts.size() == 1 ? static_cast<int>(parts.front().faces.size()) : -1;
 }
-
-// Closes the next message box with its default button and keeps its title
-// and text. The poll runs on a timer the catcher owns, so it ends with the
-// catcher, and it gives up when no box comes within the bound.
-struct MessageBoxCatcher {
-    QString title;
-    QString text;
-    void arm()
-    {
-        waited.start();
-        poller.setInterval(50);
-        QObject::connect(&poller, &QTimer::timeout, &poller, [this] { poll(); });
-        poller.start();
-    }
-    void poll()
-    {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box) {
-            if (waited.elapsed() > kMessageBoxTimeoutMs)
-                poller.stop();
-            return;
-        }
-        poller.stop();
-        title = box->windowTitle();
-        text = box->text();
-        box->done(QMessageBox::Cancel);
-    }
-
-private:
-    QTimer poller;
-    QElapsedTimer waited;
-};
 
 } // namespace
 
@@ -180,8 +132,11 @@ TEST(MainWindow, SupersededAndCancelledImportsLeaveTheRightModel)
     EXPECT_FALSE(window->emptyStateWidget()->isVisible());
 }
 
-// Ten edits 100 ms apart give one write, half a second after the last; the
-// written project opens again with every annotation in place.
+// Ten edits 100 ms apart give one write, half a second after the last: each
+// edit puts the save off again. The time between the edits passes without
+// the event loop, so no save can come between them however slow the
+// machine; the timer shows that each edit started it afresh. The written
+// project opens again with every annotation in place.
 TEST(MainWindow, EditsAreSavedOnceAfterTheLastAndComeBackOnOpen)
 {
     const QString box = stepFile(QStringLiteral("plate.step"), velto::test::makeBox(100, 50, 20));
@@ -190,21 +145,26 @@ TEST(MainWindow, EditsAreSavedOnceAfterTheLastAndComeBackOnOpen)
         auto window = shownWindow();
         window->openFile(box);
         ASSERT_TRUE(waitForImport(*window));
+        const QTimer* timer = window->findChild<QTimer*>(QStringLiteral("autoSaveTimer"));
+        ASSERT_NE(timer, nullptr);
+        // A coarse timer may be moved by 5 % of its interval.
+        const int slackMs = timer->interval() / 20 + 5;
         QElapsedTimer sinceLast;
         for (int edge = 1; edge <= 10; ++edge) {
             if (edge > 1)
-                QTest::qWait(100);
+                QThread::msleep(100);
+            sinceLast.start();
             const QString reply = window->viewerWidget()->runCommand(QStringLiteral("measure edge E%1").arg(edge));
             ASSERT_FALSE(reply.startsWith(QLatin1String("Usage"))) << reply.toStdString();
-            sinceLast.start();
             EXPECT_EQ(window->projectWriteCount(), 0) << "after edit " << edge;
+            // A timer left running from the first edit would be due by now.
+            ASSERT_TRUE(timer->isActive()) << "after edit " << edge;
+            EXPECT_GE(timer->remainingTime(), timer->interval() - sinceLast.elapsed() - slackMs)
+                << "after edit " << edge;
         }
-        QElapsedTimer waited;
-        waited.start();
-        while (window->projectWriteCount() == 0 && waited.elapsed() < 10000)
-            QTest::qWait(10);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->projectWriteCount() > 0; }, velto::test::kEventTimeoutMs));
         ASSERT_EQ(window->projectWriteCount(), 1);
-        EXPECT_GE(sinceLast.elapsed(), 450);
+        EXPECT_GE(sinceLast.elapsed(), timer->interval() - slackMs);
         // Nothing more is due: no second write can follow.
         EXPECT_FALSE(window->isAutoSaveScheduled());
         EXPECT_TRUE(QFile::exists(project));
@@ -230,8 +190,9 @@ TEST(MainWindow, McpModeEditsWaitForTheServersSave)
     const int writesAfterOpen = window->projectWriteCount();
     window->viewerWidget()->runCommand(QStringLiteral("measure edge E1"));
     EXPECT_TRUE(window->isSavePending());
+    // No timer is left to write, and nothing posted writes either.
     EXPECT_FALSE(window->isAutoSaveScheduled());
-    QTest::qWait(1000); // twice the autosave delay
+    QCoreApplication::processEvents();
     EXPECT_EQ(window->projectWriteCount(), writesAfterOpen);
     EXPECT_TRUE(window->flushPendingAutoSave());
     EXPECT_EQ(window->projectWriteCount(), writesAfterOpen + 1);
@@ -329,11 +290,16 @@ TEST(MainWindow, ProjectWithMissingStepFileIsReported)
     const QString expected = QStringLiteral("The project references a missing STEP file:\n%1").arg(box);
 
     auto window = shownWindow();
-    MessageBoxCatcher catcher;
-    catcher.arm();
-    window->openFile(project);
-    EXPECT_EQ(catcher.title, QStringLiteral("STEP file not found"));
-    EXPECT_EQ(catcher.text, expected);
+    QString title;
+    QString text;
+    EXPECT_TRUE(answerDialog<QMessageBox>([&] { window->openFile(project); },
+        [&](QMessageBox* box) {
+            title = box->windowTitle();
+            text = box->text();
+            box->done(QMessageBox::Cancel);
+        }));
+    EXPECT_EQ(title, QStringLiteral("STEP file not found"));
+    EXPECT_EQ(text, expected);
     EXPECT_FALSE(window->isImportRunning());
     EXPECT_TRUE(window->currentStepPath().isEmpty());
 

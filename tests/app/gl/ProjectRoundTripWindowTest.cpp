@@ -106,28 +106,6 @@ bool sameJson(const QJsonValue& a, const QJsonValue& b)
     return a == b;
 }
 
-// The dimensions with their references' points left out: re-attaching a
-// reference to an unchanged model puts its point on the geometry anew (a
-// vertex's own point, the nearest point of an edge), which is the
-// re-association's business, not the restore's.
-QJsonObject withoutReferencePoints(QJsonObject root)
-{
-    QJsonArray dimensions = root.value(QStringLiteral("dimensions")).toArray();
-    for (qsizetype i = 0; i < dimensions.size(); ++i) {
-        QJsonObject record = dimensions[i].toObject();
-        QJsonArray references = record.value(QStringLiteral("references")).toArray();
-        for (qsizetype j = 0; j < references.size(); ++j) {
-            QJsonObject reference = references[j].toObject();
-            reference.remove(QStringLiteral("point"));
-            references.replace(j, reference);
-        }
-        record.insert(QStringLiteral("references"), references);
-        dimensions.replace(i, record);
-    }
-    root.insert(QStringLiteral("dimensions"), dimensions);
-    return root;
-}
-
 // The top-level sections in which two saves differ.
 QStringList differingSections(const QJsonObject& a, const QJsonObject& b)
 {
@@ -250,7 +228,7 @@ void annotate(MainWindow& window, const QString& dimensionLine, RoundTrip& run)
     Q_EMIT paper->activated(paper->currentIndex());
     window.onRibbonCommand(QStringLiteral("2d-line"), true);
     velto::DrawingViewWidget* sheet = window.drawingViewWidget();
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     velto::test::leftClick(sheet, QPoint(sheet->width() / 5, sheet->height() / 5));
     velto::test::leftClick(sheet, QPoint(sheet->width() / 3, sheet->height() / 5));
     window.onRibbonCommand(QStringLiteral("2d-text"), true);
@@ -297,7 +275,7 @@ RoundTrip roundTrip(const QString& original, const QString& dimensionLine)
         auto window = std::make_unique<MainWindow>();
         window->resize(1400, 900);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
         window->openFile(step);
         EXPECT_TRUE(waitForImport(*window));
         annotate(*window, dimensionLine, run);
@@ -344,8 +322,9 @@ RoundTrip roundTrip(const QString& original, const QString& dimensionLine)
     QString error;
     if (!reopened->saveProjectNow(&error))
         run.problems << QStringLiteral("the second save failed: ") + error;
-    const QStringList differing = differingSections(withoutReferencePoints(withoutThumbnail(saved)),
-        withoutReferencePoints(withoutThumbnail(projectJson(project))));
+    // Every point included: on an unchanged model a reference keeps the
+    // place it was saved with.
+    const QStringList differing = differingSections(withoutThumbnail(saved), withoutThumbnail(projectJson(project)));
     if (!differing.isEmpty())
         run.problems << QStringLiteral("a second save changed: ") + differing.join(QStringLiteral(", "));
     return run;
@@ -374,7 +353,7 @@ QString projectWithHugeLeader(const QString& name)
         auto window = std::make_unique<MainWindow>();
         window->resize(1200, 800);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
         window->openFile(step);
         EXPECT_TRUE(waitForImport(*window));
         OcctViewerWidget& viewer = *window->viewerWidget();

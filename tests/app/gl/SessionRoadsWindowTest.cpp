@@ -7,13 +7,13 @@
 #include "presentation/DimensionPresenter.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/gl/WindowSetup.h"
 #include "tests/support/McpPipe.h"
 #include "tests/support/ScriptRoads.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -30,15 +30,8 @@ using velto::test::tempPath;
 
 namespace {
 
-bool waitForImport(MainWindow& window)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isImportRunning() && clock.elapsed() < 300000)
-        QTest::qWait(20);
-    QTest::qWait(20); // the completion runs right after the thread ends
-    return !window.isImportRunning();
-}
+// The assembly of the roads script is the largest model these tests open.
+constexpr int kRoadsImportTimeoutMs = 300000;
 
 TEST(SessionRoadsWindow, TheCommandBoxGivesTheReviewedReplies)
 {
@@ -48,9 +41,9 @@ TEST(SessionRoadsWindow, TheCommandBoxGivesTheReviewedReplies)
     ASSERT_TRUE(QFile::copy(velto::test::roadsModelPath(), step));
     auto window = std::make_unique<MainWindow>();
     window->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
     window->openFile(step);
-    ASSERT_TRUE(waitForImport(*window));
+    ASSERT_TRUE(velto::test::waitForImport(*window, kRoadsImportTimeoutMs));
     ASSERT_EQ(window->viewerWidget()->model().parts.size(), 18u);
     ASSERT_FALSE(window->viewerWidget()->view3d().IsNull()) << "the window shows the model in a 3D view";
 
@@ -135,9 +128,9 @@ TEST(SessionRoadsWindow, TheViewGoesBeforeItsNativeWindow)
         ASSERT_NE(viewer->windowHandle(), nullptr);
         viewer->windowHandle()->installEventFilter(&probe);
         window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
         window->openFile(step);
-        ASSERT_TRUE(waitForImport(*window));
+        ASSERT_TRUE(velto::test::waitForImport(*window, kRoadsImportTimeoutMs));
         ASSERT_FALSE(viewer->view3d().IsNull());
         if (destroyWindow) {
             window.reset();
@@ -145,9 +138,8 @@ TEST(SessionRoadsWindow, TheViewGoesBeforeItsNativeWindow)
             // Closing the top-level window destroys every native window
             // below it while the widgets stay.
             window->windowHandle()->close();
-            QTest::qWait(20);
         }
-        EXPECT_GE(probe.destroyed, 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return probe.destroyed >= 1; }, velto::test::kEventTimeoutMs));
         EXPECT_EQ(probe.destroyedWithView, 0);
     }
 }

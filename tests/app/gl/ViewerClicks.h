@@ -6,19 +6,26 @@
 
 #include "core/DimensionService.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
+#include "presentation/AnnotationOverlay.h"
+#include "presentation/DimensionPresenter.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/ModalScript.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QTest>
 
 #include <AIS_InteractiveContext.hxx>
+#include <Image_AlienPixMap.hxx>
 #include <StdSelect_BRepOwner.hxx>
 #include <TopoDS_Shape.hxx>
+#include <V3d_View.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -100,22 +107,76 @@ inline bool acceptRoughnessLabel(OcctViewerWidget& viewer)
 }
 
 // A pixel where a click finds the dimension, searched outwards from where
-// its text is placed.
-inline std::optional<QPoint> pixelOnDimension(OcctViewerWidget& viewer, const QString& id)
+// its text is placed (else the middle of its measured points, else of its
+// references' points, else the view's middle), up to `maxRadius` pixels away
+// in steps of `step`; from the view's middle the whole view is searched.
+inline std::optional<QPoint> pixelOnDimension(
+    OcctViewerWidget& viewer, const QString& id, int maxRadius = 120, int step = 3)
 {
     const DimensionRecord* found = viewer.dimensions()->findDimension(id);
-    if (!found || found->measurementPoints.empty())
+    if (!found)
         return std::nullopt;
-    gp_XYZ middle(0, 0, 0);
-    for (const gp_Pnt& point : found->measurementPoints)
-        middle += point.XYZ() / static_cast<double>(found->measurementPoints.size());
-    const gp_Pnt seed = found->placement.hasTextPosition ? found->placement.textPosition : gp_Pnt(middle);
-    return firstPixelAround(viewer.projectToPixel(seed), 120, 3, [&](const QPoint& p) {
+    std::vector<gp_Pnt> points = found->measurementPoints;
+    if (points.empty())
+        for (const GeometryReference& reference : found->references)
+            if (reference.hasPoint)
+                points.push_back(reference.point);
+    QPoint centre = viewer.rect().center();
+    if (found->placement.hasTextPosition) {
+        centre = viewer.projectToPixel(found->placement.textPosition);
+    } else if (!points.empty()) {
+        gp_XYZ middle(0, 0, 0);
+        for (const gp_Pnt& point : points)
+            middle += point.XYZ() / static_cast<double>(points.size());
+        centre = viewer.projectToPixel(gp_Pnt(middle));
+    } else {
+        maxRadius = std::max(maxRadius, std::max(viewer.width(), viewer.height()) / 2 + step);
+    }
+    return firstPixelAround(centre, maxRadius, step, [&](const QPoint& p) {
         if (!viewer.rect().contains(p))
             return false;
         const DimensionRecord* hit = viewer.hitTestDimension(p);
         return hit && hit->id == id;
     });
+}
+
+// True once every dimension of the view is computed for the view's scale: a
+// new dimension or a zoom leaves that to a moment later, and a dimension's
+// drawn place (which a click hits) is its computed one.
+inline bool waitForDimensionsComputed(OcctViewerWidget& viewer)
+{
+    const DimensionPresenter* presenter = viewer.presenter();
+    return QTest::qWaitFor([&] { return !presenter || !presenter->hasPendingRestyle(); }, kEventTimeoutMs);
+}
+
+// What the view shows now, as drawn, once its dimensions are computed for
+// the view's scale (a zoom leaves that to a moment later): the annotation
+// overlay's own painting where there is one (with a compositing manager),
+// else the 3D view drawn by the kernel at the view's size, where the
+// dimension presenter draws the records. Both are drawn on demand, so the
+// picture never depends on when the screen caught up.
+inline QImage viewPixels(OcctViewerWidget& viewer)
+{
+    EXPECT_TRUE(waitForDimensionsComputed(viewer)) << "the dimensions were never computed for the view's scale";
+    if (AnnotationOverlay* overlay = viewer.overlayWindow()) {
+        overlay->syncGeometry();
+        return overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    }
+    const int width = viewer.width();
+    const int height = viewer.height();
+    Image_AlienPixMap pixels;
+    if (viewer.view3d().IsNull() || !viewer.view3d()->ToPixMap(pixels, width, height)) {
+        ADD_FAILURE() << "the view could not be drawn into an image";
+        return {};
+    }
+    QImage image(width, height, QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const Quantity_Color colour = pixels.PixelColor(x, y).GetRGB();
+            image.setPixel(x, y,
+                qRgb(qRound(colour.Red() * 255.0), qRound(colour.Green() * 255.0), qRound(colour.Blue() * 255.0)));
+        }
+    return image;
 }
 
 // A left click handed to the widget itself: the toast and the overlay that

@@ -95,7 +95,7 @@ TEST(WindowFirstUse, TheAs1AssemblyLoadsWithTheTreeFilledWhenTheModelShows)
     ticker.start();
     window->openFile(path);
     ASSERT_TRUE(waitForLoad(*window));
-    QTest::qWait(50);
+    QCoreApplication::processEvents();
     ticker.stop();
 
     ASSERT_EQ(window->currentStepPath(), path) << window->statusBar()->currentMessage().toStdString();
@@ -206,7 +206,13 @@ TEST(WindowFirstUse, EmptyStateHidesTheViewBadge)
     EXPECT_TRUE(window->emptyStateWidget()->isVisible());
     EXPECT_FALSE(window->viewBadge()->isVisible());
     window->resize(1300, 800);
-    QTest::qWait(50);
+    // The new size reaches the view through the window system's answer.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return window->size() == QSize(1300, 800)
+                && window->emptyStateWidget()->geometry() == window->viewerWidget()->rect();
+        },
+        velto::test::kEventTimeoutMs));
     EXPECT_EQ(window->emptyStateWidget()->geometry(), window->viewerWidget()->rect());
 }
 

@@ -58,8 +58,11 @@
 #include <memory>
 #include <optional>
 
+using velto::test::clickRibbon;
 using velto::test::ModalScript;
+using velto::test::selectTab;
 using velto::test::tempPath;
+using velto::test::toastText;
 using velto::test::windowWith;
 using Mode = OcctViewerWidget::MeasureMode;
 
@@ -70,53 +73,10 @@ namespace {
 std::unique_ptr<MainWindow> windowWithHoleDimensions()
 {
     QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QStringLiteral("point-distance"));
-    const QString path = tempPath(QStringLiteral("intent block.step"));
-    EXPECT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), path));
-    auto window = windowWith(path);
+    auto window = velto::test::windowWithHoledBlock(QStringLiteral("intent block.step"));
     window->onRibbonCommand(QStringLiteral("d-holes"), false);
     EXPECT_GE(window->viewerWidget()->dimensionRecords().size(), 2u);
     return window;
-}
-
-void selectTab(MainWindow& window, const QString& title)
-{
-    for (QToolButton* button : window.tabStripWidget()->findChildren<QToolButton*>()) {
-        if (button->text() == title) {
-            button->click();
-            return;
-        }
-    }
-    ADD_FAILURE() << "no tab " << title.toStdString();
-}
-
-void click(MainWindow& window, const char* id)
-{
-    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
-    ASSERT_NE(button, nullptr) << id;
-    button->click();
-}
-
-QString toastText(const MainWindow& window)
-{
-    return window.toastWidget()->text();
-}
-
-// What the view shows now, as drawn: the annotation overlay's own painting
-// where there is one (with a compositing manager), else the 3D view's pixels
-// as the X server shows them (the dimension presenter draws the records).
-QImage overlayPixels(OcctViewerWidget& viewer)
-{
-    if (velto::AnnotationOverlay* overlay = viewer.overlayWindow()) {
-        overlay->syncGeometry();
-        return overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    }
-    QTest::qWait(200);
-    QWidget* top = static_cast<QWidget&>(viewer).window();
-    const QPoint origin = viewer.mapTo(top, QPoint(0, 0));
-    return top->screen()
-        ->grabWindow(top->winId(), origin.x(), origin.y(), viewer.width(), viewer.height())
-        .toImage()
-        .convertToFormat(QImage::Format_ARGB32);
 }
 
 // Pixels that differ between two paintings.
@@ -140,9 +100,9 @@ int differingPixels(const QImage& a, const QImage& b, std::vector<QPoint>* where
 // lies exactly over the view, so its pixel is the view's.
 std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
 {
-    const QImage shown = overlayPixels(viewer);
+    const QImage shown = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(false);
-    const QImage hidden = overlayPixels(viewer);
+    const QImage hidden = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(true);
     std::vector<QPoint> painted;
     if (differingPixels(shown, hidden, &painted) <= 0) {
@@ -172,9 +132,9 @@ std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
 // dimensions are hidden.
 std::vector<QPoint> paintedDimensionPixels(OcctViewerWidget& viewer)
 {
-    const QImage shown = overlayPixels(viewer);
+    const QImage shown = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(false);
-    const QImage hidden = overlayPixels(viewer);
+    const QImage hidden = velto::test::viewPixels(viewer);
     viewer.setDimensionsVisible(true);
     std::vector<QPoint> painted;
     differingPixels(shown, hidden, &painted);
@@ -252,7 +212,7 @@ QString clickAndSeeWhatOpens(OcctViewerWidget& viewer, const QPoint& pixel)
         else
             widget->close();
     });
-    script.run([&] { QTest::mouseClick(&viewer, Qt::LeftButton, Qt::NoModifier, pixel); }, 3000);
+    script.run([&] { QTest::mouseClick(&viewer, Qt::LeftButton, Qt::NoModifier, pixel); });
     return opened;
 }
 
@@ -276,23 +236,23 @@ TEST(WindowIntent, WhatIsNotDrawnTakesNoClick)
     EXPECT_EQ(viewer->selectedDimensions().size(), 1u);
 
     selectTab(*window, QStringLiteral("VIEW"));
-    click(*window, "dimensions");
+    clickRibbon(*window, "dimensions");
     ASSERT_FALSE(viewer->dimensionsVisible());
     viewer->setSelectedDimensions({});
     EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
     EXPECT_TRUE(viewer->selectedDimensions().empty());
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-area");
+    clickRibbon(*window, "m-area");
     EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
     EXPECT_TRUE(viewer->selectedDimensions().empty());
 
     // Hole dimensions off: no hole dimension is hit where it was drawn.
     selectTab(*window, QStringLiteral("VIEW"));
-    click(*window, "dimensions");
-    const QImage all = overlayPixels(*viewer);
-    click(*window, "holedims");
+    clickRibbon(*window, "dimensions");
+    const QImage all = velto::test::viewPixels(*viewer);
+    clickRibbon(*window, "holedims");
     EXPECT_EQ(toastText(*window), QStringLiteral("Hole dimensions off"));
-    const QImage withoutHoles = overlayPixels(*viewer);
+    const QImage withoutHoles = velto::test::viewPixels(*viewer);
     std::vector<QPoint> holePixels;
     differingPixels(all, withoutHoles, &holePixels);
     ASSERT_FALSE(holePixels.empty());
@@ -306,7 +266,7 @@ TEST(WindowIntent, WhatIsNotDrawnTakesNoClick)
             EXPECT_FALSE(record->intentKey.startsWith(QLatin1String("holes/"))) << record->id.toStdString();
         }
     }
-    click(*window, "holedims");
+    clickRibbon(*window, "holedims");
     EXPECT_TRUE(viewer->holeDimensionsVisible());
 }
 
@@ -329,7 +289,7 @@ TEST(WindowIntent, ResetPositionsIsOneUndoStep)
     const std::vector<velto::DimensionRecord> before = viewer->dimensionRecords().toVector();
 
     selectTab(*window, QStringLiteral("EDIT"));
-    click(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
     EXPECT_EQ(toastText(*window), QStringLiteral("Annotation positions reset"));
     for (const velto::DimensionRecord& record : viewer->dimensionRecords())
         EXPECT_FALSE(record.placement.hasTextPosition) << record.id.toStdString();
@@ -348,8 +308,8 @@ TEST(WindowIntent, ResetPositionsIsOneUndoStep)
         << "the second move is the step before";
 
     // Nothing placed by hand: nothing to reset, and no undo step.
-    click(*window, "e-reset");
-    click(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
+    clickRibbon(*window, "e-reset");
     EXPECT_EQ(toastText(*window), QStringLiteral("No annotation has a position of its own to reset"));
 }
 
@@ -426,13 +386,13 @@ TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
     ASSERT_GE(viewer->dimensionRecords().size(), 2u) << window->lastCommandReply().toStdString();
     const std::optional<QPoint> pixel = paintedDimensionPixel(*viewer);
     ASSERT_TRUE(pixel.has_value());
-    const QImage shown = overlayPixels(*viewer);
+    const QImage shown = velto::test::viewPixels(*viewer);
     QString clicked;
     for (const velto::DimensionRecord& record : viewer->dimensionRecords().toVector()) {
         velto::DimensionRecord hidden = record;
         hidden.visible = false;
         ASSERT_TRUE(viewer->session().updateDimension(hidden));
-        if (overlayPixels(*viewer).pixel(*pixel) != shown.pixel(*pixel)) {
+        if (velto::test::viewPixels(*viewer).pixel(*pixel) != shown.pixel(*pixel)) {
             EXPECT_TRUE(clicked.isEmpty()) << "two dimensions paint the pixel";
             clicked = record.id;
         }
@@ -544,7 +504,7 @@ TEST(WindowIntent, AnEdgeBesideAnAngleDimensionIsMeasured)
     ASSERT_TRUE(pixel.has_value()) << "no pixel of the edge 4 to 15 pixels from the angle";
 
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-edge");
+    clickRibbon(*window, "m-edge");
     viewer->setSelectedDimensions({});
     QTest::mouseMove(viewer, *pixel);
     EXPECT_EQ(clickAndSeeWhatOpens(*viewer, *pixel), QString());
@@ -580,7 +540,7 @@ TEST(WindowIntent, ARoughnessLabelOnAFaceSeenFaceOnShowsWhereItWasPut)
         beside -= QPoint(4, 0);
     beside -= QPoint(40, 0);
     ASSERT_TRUE(viewer->rect().adjusted(30, 20, -30, -20).contains(beside));
-    const QImage before = overlayPixels(*viewer);
+    const QImage before = velto::test::viewPixels(*viewer);
 
     QTest::mouseMove(viewer, *onFace);
     QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, *onFace);
@@ -594,7 +554,7 @@ TEST(WindowIntent, ARoughnessLabelOnAFaceSeenFaceOnShowsWhereItWasPut)
         "Surface roughness created - pick the next face or press Esc");
     // Move the cursor away so that nothing but the label differs.
     QTest::mouseMove(viewer, QPoint(5, 5));
-    const QImage after = overlayPixels(*viewer);
+    const QImage after = velto::test::viewPixels(*viewer);
     int changed = 0;
     for (int y = beside.y() - 20; y <= beside.y() + 20; ++y)
         for (int x = beside.x() - 30; x <= beside.x() + 30; ++x)

@@ -2,6 +2,13 @@
 
 #include "app/MainWindow.h"
 
+#include "app/RibbonButton.h"
+#include "app/RibbonWidget.h"
+#include "app/TabStripWidget.h"
+#include "app/ToastWidget.h"
+#include "viewer/OcctViewerWidget.h"
+
+#include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -12,6 +19,7 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
+#include <QToolButton>
 
 #include <memory>
 
@@ -24,7 +32,7 @@ inline std::unique_ptr<MainWindow> shownWindow()
 {
     auto window = std::make_unique<MainWindow>();
     window->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
     return window;
 }
 
@@ -32,12 +40,9 @@ inline std::unique_ptr<MainWindow> shownWindow()
 // posted at its end have been delivered.
 inline bool waitForImport(MainWindow& window, int timeoutMs = kWindowImportTimeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (window.isImportRunning() && clock.elapsed() < timeoutMs)
-        QTest::qWait(20);
-    QTest::qWait(50);
-    return !window.isImportRunning();
+    const bool ended = QTest::qWaitFor([&] { return !window.isImportRunning(); }, timeoutMs);
+    QCoreApplication::processEvents();
+    return ended;
 }
 
 // A shown window that has opened `path` and finished importing it.
@@ -46,6 +51,17 @@ inline std::unique_ptr<MainWindow> windowWith(const QString& path)
     auto window = shownWindow();
     window->openFile(path);
     EXPECT_TRUE(waitForImport(*window)) << path.toStdString();
+    return window;
+}
+
+// The block of makeBoxWithHoles (two holes on one line), written as
+// `fileName` in the test's folder and opened as a user opens it.
+inline std::unique_ptr<MainWindow> windowWithHoledBlock(const QString& fileName)
+{
+    const QString path = tempPath(fileName);
+    EXPECT_TRUE(writeStep(makeBoxWithHoles(), path));
+    auto window = windowWith(path);
+    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 1u);
     return window;
 }
 
@@ -75,6 +91,38 @@ inline void screenshot(MainWindow& window, const QString& name)
     QDir().mkpath(dir);
     const QPixmap picture = window.screen()->grabWindow(window.winId());
     EXPECT_TRUE(picture.save(QDir(dir).filePath(name))) << name.toStdString();
+}
+
+// The ribbon tab with `title` brought to the front by its tab button.
+inline void selectTab(MainWindow& window, const QString& title)
+{
+    for (QToolButton* button : window.tabStripWidget()->findChildren<QToolButton*>()) {
+        if (button->text() == title) {
+            button->click();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no tab " << title.toStdString();
+}
+
+// The shown tab's button with the command id; a failure when there is none.
+inline RibbonButton* ribbonButton(MainWindow& window, const char* id)
+{
+    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
+    EXPECT_NE(button, nullptr) << id;
+    return button;
+}
+
+// A click on the shown tab's button with the command id.
+inline void clickRibbon(MainWindow& window, const char* id)
+{
+    if (RibbonButton* button = ribbonButton(window, id))
+        button->click();
+}
+
+inline QString toastText(const MainWindow& window)
+{
+    return window.toastWidget()->text();
 }
 
 } // namespace velto::test

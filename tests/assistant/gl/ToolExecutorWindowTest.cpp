@@ -53,7 +53,7 @@ struct Window {
     {
         window->setProperty("suppressErrorDialogs", true);
         window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get(), velto::test::kEventTimeoutMs));
     }
 
     ToolResult call(const char* name, const QJsonObject& args = {})

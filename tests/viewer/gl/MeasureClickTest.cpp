@@ -29,6 +29,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -135,18 +137,18 @@ protected:
 
     // Closes the next popup menu, choosing the action with that text (none:
     // dismissed), and remembers what it offered; `meanwhile` runs while the
-    // menu is open.
+    // menu is open. The watch lasts until a menu comes or the test ends, so
+    // a slow click never leaves its menu open.
     void answerNextMenu(const QString& choice, std::function<void()> meanwhile = {})
     {
         offered.clear();
-        auto poll = std::make_shared<std::function<void(int)>>();
-        *poll = [this, choice, poll, meanwhile](int left) {
+        menuWatch = std::make_unique<QTimer>();
+        menuWatch->setInterval(20);
+        QObject::connect(menuWatch.get(), &QTimer::timeout, [this, choice, meanwhile] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu) {
-                if (left > 0)
-                    QTimer::singleShot(20, [poll, left] { (*poll)(left - 1); });
+            if (!menu)
                 return;
-            }
+            menuWatch->stop();
             if (meanwhile)
                 meanwhile();
             QAction* chosen = nullptr;
@@ -163,8 +165,8 @@ protected:
             menu->setActiveAction(chosen);
             QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
             QApplication::sendEvent(menu, &press);
-        };
-        QTimer::singleShot(20, [poll] { (*poll)(500); });
+        });
+        menuWatch->start();
     }
 
     const velto::EdgeRecord* edgeWhere(const std::function<bool(const velto::EdgeRecord&)>& test) const
@@ -211,6 +213,7 @@ protected:
     static bool loaded;
     QString status;
     QStringList offered;
+    std::unique_ptr<QTimer> menuWatch;
 };
 
 OcctViewerWidget* MeasureClick::widget = nullptr;

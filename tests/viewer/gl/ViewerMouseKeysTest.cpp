@@ -10,6 +10,7 @@
 #include "presentation/DimensionPresenter.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include "tests/support/TestEnvironment.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ protected:
         window->show();
         window->activateWindow();
         // Window shortcuts answer only in the active window.
-        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), velto::test::kEventTimeoutMs));
         settle();
         velto::StepImportResult read = velto::readStepFile(QString::fromLatin1(kAngleBar), nullptr, {});
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
@@ -388,22 +389,23 @@ TEST_F(ViewerMouseKeys, ADimensionMovesOnlyWhenDraggedBeyondThreePixels)
     const velto::DimensionRecord before = *widget->dimensions()->findDimension(id);
     const std::size_t undoBefore = widget->dimensions()->undoDepth();
 
-    // The click opens the dimension's menu, closed here unchosen.
+    // The click opens the dimension's menu, closed here unchosen. The watch
+    // lasts as long as the click does and ends with it.
     QStringList offered;
-    auto poll = std::make_shared<std::function<void(int)>>();
-    *poll = [&offered, poll](int left) {
+    QTimer menuWatch;
+    menuWatch.setInterval(20);
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
         auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu) {
-            if (left > 0)
-                QTimer::singleShot(20, [poll, left] { (*poll)(left - 1); });
+        if (!menu)
             return;
-        }
+        menuWatch.stop();
         for (QAction* action : menu->actions())
             offered << action->text();
         menu->close();
-    };
-    QTimer::singleShot(20, [poll] { (*poll)(500); });
+    });
+    menuWatch.start();
     drag(Qt::LeftButton, *on, *on + QPoint(2, -1));
+    menuWatch.stop();
     EXPECT_FALSE(offered.isEmpty()) << "no menu opened";
     const velto::DimensionRecord clicked = *widget->dimensions()->findDimension(id);
     EXPECT_EQ(clicked.placement.hasTextPosition, before.placement.hasTextPosition);

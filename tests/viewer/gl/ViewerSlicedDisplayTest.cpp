@@ -133,10 +133,10 @@ TEST_F(ViewerSlicedDisplay, AModelDroppedHalfShownNeverEnds)
 
     widget->clearModel();
     EXPECT_FALSE(widget->isDisplayPending());
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < 300)
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Each slice takes one turn of the event loop, and a whole display of
+    // two parts takes a handful: far more turns than that end nothing.
+    for (int turn = 0; turn < 50; ++turn)
+        QApplication::processEvents();
     EXPECT_EQ(finished, 0);
     EXPECT_FALSE(widget->hasModel());
     EXPECT_TRUE(progress.empty() || progress.back() < 1.0);

@@ -15,6 +15,7 @@
 #include "dialogs/DimensionTextDialog.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
 #include "presentation/AnnotationOverlay.h"
+#include "presentation/SurfaceRoughnessPresenter.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
 #include "sheet/view/DrawingViewWidget.h"
@@ -726,4 +727,61 @@ TEST(WindowIntent, AFileOpenedFromTheSheetIsShownIn3D)
     EXPECT_TRUE(window->viewerWidget()->hasModel());
     EXPECT_FALSE(window->isDrawingPageShown());
     EXPECT_TRUE(viewButtons->isVisible());
+}
+
+// Edge Length on a block seen axonometrically, as a user measures: a click on
+// the front top edge, the cursor taken 100 pixels below it, a click there. The
+// dimension is placed where it was previewed and clicked (its line and text
+// at the click), and it still belongs to the view facing its face so that
+// the sheet can show it; before, it was laid into the top face after the
+// click and drawn far from it, near the edge.
+TEST(WindowIntent, AnEdgeLengthIsPlacedWhereItWasClicked)
+{
+    const QString path = tempPath(QStringLiteral("edge length block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(80.0, 50.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+
+    // The top edges along X; the front one is the lower on the screen.
+    const velto::EdgeRecord* front = nullptr;
+    for (const velto::EdgeRecord& edge : viewer->model().parts.front().edges) {
+        const gp_Vec along(edge.firstPoint, edge.lastPoint);
+        if (std::abs(along.Magnitude() - 80.0) > 1e-6 || std::abs(edge.firstPoint.Z() - 20.0) > 1e-6)
+            continue;
+        const gp_Pnt middle((edge.firstPoint.XYZ() + edge.lastPoint.XYZ()) * 0.5);
+        if (!front
+            || viewer->projectToPixel(middle).y()
+                > viewer->projectToPixel(gp_Pnt((front->firstPoint.XYZ() + front->lastPoint.XYZ()) * 0.5)).y())
+            front = &edge;
+    }
+    ASSERT_NE(front, nullptr);
+    const QPoint onEdge = viewer->projectToPixel(gp_Pnt((front->firstPoint.XYZ() + front->lastPoint.XYZ()) * 0.5));
+    const QPoint below = onEdge + QPoint(0, 100);
+    ASSERT_TRUE(viewer->rect().adjusted(10, 10, -10, -10).contains(below)) << "the view is too small";
+
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-edge");
+    QTest::mouseMove(viewer, onEdge);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, onEdge);
+    ASSERT_EQ(
+        window->statusBar()->currentMessage(), QStringLiteral("Move the cursor to place the dimension, then click"));
+    QTest::mouseMove(viewer, below);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, below);
+
+    ASSERT_EQ(viewer->dimensionRecords().size(), 1u) << window->statusBar()->currentMessage().toStdString();
+    const velto::DimensionRecord& placed = viewer->dimensionRecords().front();
+    EXPECT_NEAR(placed.modelValue, 80.0, 1e-6);
+    EXPECT_FALSE(placed.placement.viewId.isEmpty()) << "the dimension belongs to a view";
+    ASSERT_TRUE(placed.placement.hasTextPosition);
+    const QPoint text = viewer->projectToPixel(placed.placement.textPosition);
+    EXPECT_LE((text - below).manhattanLength(), 4) << "text at " << text.x() << "," << text.y();
+    // The text point must lie in the dimension's plane, or the drawing
+    // projects it elsewhere.
+    EXPECT_LT(placed.placement.plane.Distance(placed.placement.textPosition), 1e-6);
+    const std::optional<QPoint> hit = velto::test::firstPixelAround(below, 8, 1, [&](const QPoint& p) {
+        const velto::DimensionRecord* found = viewer->hitTestDimension(p);
+        return found && found->id == placed.id;
+    });
+    EXPECT_TRUE(hit.has_value()) << "the dimension is drawn at the click";
 }

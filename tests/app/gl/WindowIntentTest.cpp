@@ -785,3 +785,58 @@ TEST(WindowIntent, AnEdgeLengthIsPlacedWhereItWasClicked)
     });
     EXPECT_TRUE(hit.has_value()) << "the dimension is drawn at the click";
 }
+
+// Hide All on a block with a roughness-coloured face: the colouring goes with
+// the part (before, it stayed drawn, floating in the empty view), stays away
+// while the annotations are shown anew, and Show All brings both back.
+TEST(WindowIntent, HideAllTakesTheRoughnessColoursWithThePart)
+{
+    const QString path = tempPath(QStringLiteral("hidden block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(40.0, 30.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+    const QString part = viewer->model().parts.front().id;
+
+    velto::GeometryReference face;
+    face.id = part + QStringLiteral("/F1");
+    face.type = velto::ReferenceKind::Face;
+    velto::SurfaceRoughnessRecord roughness(face, gp_Pnt(0, 15, 10));
+    roughness.id = QStringLiteral("6f1c2a52-8d0e-4b55-9a3c-2f7d9e1b4c10");
+    roughness.raValue = 3.2;
+    roughness.placement.hasPlane = true;
+    roughness.placement.plane = gp_Pln(gp_Pnt(0, 15, 10), gp::DX());
+    roughness.placement.textPosition = gp_Pnt(0, 15, 14);
+    roughness.placement.hasTextPosition = true;
+    const std::vector<velto::SurfaceRoughnessRecord> records { roughness };
+    QString error;
+    ASSERT_TRUE(viewer->setSurfaceRoughnessRecords(std::vector(records), &error)) << error.toStdString();
+
+    const Handle(AIS_InteractiveContext)& context = viewer->interactiveContext();
+    const auto colouringsShown = [&] {
+        const auto& faces = viewer->roughnessFaceColors()->coloredFaces();
+        return std::count_if(faces.begin(), faces.end(),
+            [&](const auto& entry) { return context->IsDisplayed(entry.second) == Standard_True; });
+    };
+    ASSERT_EQ(viewer->roughnessFaceColors()->coloredFaces().size(), 1u);
+    ASSERT_EQ(colouringsShown(), 1);
+
+    selectTab(*window, QStringLiteral("VIEW"));
+    const auto press = [&](const char* id) {
+        RibbonButton* button = window->ribbonWidget()->button(QLatin1String(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    press("v-hideall");
+    EXPECT_FALSE(viewer->isLabelDisplayed(part));
+    EXPECT_EQ(colouringsShown(), 0) << "a hidden part's face colour is drawn";
+
+    // Annotations shown anew (an edit, a project read) keep it hidden.
+    ASSERT_TRUE(viewer->setSurfaceRoughnessRecords(std::vector(records), &error)) << error.toStdString();
+    EXPECT_EQ(viewer->roughnessFaceColors()->coloredFaces().size(), 1u);
+    EXPECT_EQ(colouringsShown(), 0);
+
+    press("v-showall");
+    EXPECT_TRUE(viewer->isLabelDisplayed(part));
+    EXPECT_EQ(colouringsShown(), 1);
+}

@@ -840,3 +840,45 @@ TEST(WindowIntent, HideAllTakesTheRoughnessColoursWithThePart)
     EXPECT_TRUE(viewer->isLabelDisplayed(part));
     EXPECT_EQ(colouringsShown(), 1);
 }
+
+// The status bar names the sheet's tool while the sheet is shown, nothing
+// while the sheet has none (after Esc), and the 3D tool again on the 3D page;
+// before, it named the 3D tool on the sheet.
+TEST(WindowIntent, TheToolLabelNamesTheToolOfThePageShown)
+{
+    auto window = windowWithHoleDimensions();
+    selectTab(*window, QStringLiteral("MEASURE"));
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("m-edge")), Qt::LeftButton);
+    ASSERT_EQ(armedToolText(*window).toStdString(), "Tool: Edge Length");
+
+    QPushButton* toggle = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("2D %1 3D").arg(QChar(0x21D4)))
+            toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(window->isDrawingPageShown());
+    EXPECT_EQ(armedToolText(*window).toStdString(), "") << "no sheet tool is armed yet";
+
+    selectTab(*window, QStringLiteral("2D DRAWING"));
+    const struct {
+        const char* id;
+        const char* text;
+    } tools[] = { { "2d-line", "Tool: Line" }, { "2d-text", "Tool: Text" }, { "2d-select", "Tool: Select" } };
+    for (const auto& tool : tools) {
+        RibbonButton* button = window->ribbonWidget()->button(QLatin1String(tool.id));
+        ASSERT_NE(button, nullptr) << tool.id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(armedToolText(*window).toStdString(), tool.text);
+    }
+
+    // Esc on the sheet drops its tool: no name, no marked tool button.
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("2d-line")), Qt::LeftButton);
+    QTest::keyClick(window->drawingViewWidget(), Qt::Key_Escape);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "");
+    EXPECT_FALSE(window->ribbonWidget()->button(QStringLiteral("2d-line"))->isChecked());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_FALSE(window->isDrawingPageShown());
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Edge Length");
+}

@@ -148,7 +148,10 @@ public:
     // The marks and the status bar's name only, for a tool the viewer ended.
     void showArmedTool(const QString& id);
     QString armedTool() const { return armedToolId; }
+    // The status bar's tool name: the armed sheet tool while the sheet is
+    // shown (nothing when none is), else the armed 3D tool.
     QString armedToolText() const;
+    void refreshArmedToolLabel();
     void setDetailLevel(int level);
     void runHoleDimensioning();
     void runOverallDimension();
@@ -190,6 +193,8 @@ public:
     bool isFrameTemplateUsed() const { return useFrameTemplate; }
     // The 2D DRAWING tab's commands; false for an id that is not one of them.
     bool runDrawingRibbonCommand(const QString& id);
+    // The ribbon id of a sheet tool; empty for the sheet's pan (no tool).
+    static QString sheetToolId(int tool);
     void showLineStyleMenu(const QPoint& globalPos);
 
     // Frame templates and title blocks.

@@ -3,6 +3,7 @@
 // view and dimension drags the sheet reports back.
 #include "app/MainWindow.h"
 
+#include "app/RibbonWidget.h"
 #include "app/ToastWidget.h"
 #include "app/ViewToolbarWidget.h"
 #include "core/DimensionRecord.h"
@@ -98,6 +99,14 @@ void MainWindow::installDrawingHandlers()
     drawingView->setViewMovedHandler(
         [this](const QString& viewId, const QPointF& delta) { moveDrawingView(viewId, delta); });
     drawingView->setTemplateFieldActivatedHandler([this](int index) { onTemplateFieldActivated(index); });
+    // The sheet drops its tool by itself (Esc): the marks and the status bar's
+    // name follow, as they follow the page shown.
+    drawingView->setToolChangedHandler([this](int tool) {
+        if (ribbon)
+            ribbon->setCheckedInGroup(QStringLiteral("draw-tool"), sheetToolId(tool));
+        refreshArmedToolLabel();
+    });
+    connect(pages, &QStackedWidget::currentChanged, this, [this] { refreshArmedToolLabel(); });
 }
 
 void MainWindow::restoreDrawingState()

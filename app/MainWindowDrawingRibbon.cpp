@@ -20,6 +20,31 @@ using DrawingCommand = std::function<void(MainWindow&)>;
 
 } // namespace
 
+QString MainWindow::sheetToolId(int tool)
+{
+    using Sheet = velto::DrawingViewWidget;
+    switch (tool) {
+    case Sheet::SelectTool:
+        return QStringLiteral("2d-select");
+    case Sheet::LineTool:
+        return QStringLiteral("2d-line");
+    case Sheet::CircleTool:
+        return QStringLiteral("2d-circle");
+    case Sheet::TrimTool:
+        return QStringLiteral("2d-trim");
+    case Sheet::TextTool:
+        return QStringLiteral("2d-text");
+    case Sheet::NoteTool:
+        return QStringLiteral("2d-note");
+    case Sheet::EditTextTool:
+        return QStringLiteral("2d-edit-text");
+    case Sheet::MoveViewTool:
+        return QStringLiteral("2d-move-view");
+    default:
+        return {};
+    }
+}
+
 bool MainWindow::runDrawingRibbonCommand(const QString& id)
 {
     // A sheet tool brings the sheet to the front first and marks its button.

@@ -8,6 +8,7 @@
 #include "app/ToastWidget.h"
 #include "core/DimensionProfile.h"
 #include "session/ModelSession.h"
+#include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QApplication>
@@ -204,17 +205,28 @@ void MainWindow::showArmedTool(const QString& id)
     armedToolId = id;
     ribbon->setCheckedInGroup(QStringLiteral("tool"), id);
     ribbon->setCheckedInGroup(QStringLiteral("edit"), id);
+    refreshArmedToolLabel();
+}
+
+void MainWindow::refreshArmedToolLabel()
+{
     if (armedToolLabel)
         armedToolLabel->setText(armedToolText());
 }
 
 QString MainWindow::armedToolText() const
 {
-    QString name = armedToolId;
+    QString id = armedToolId;
+    if (isDrawingPageShown()) {
+        id = sheetToolId(drawingView->tool());
+        if (id.isEmpty())
+            return {};
+    }
+    QString name = id;
     for (const std::vector<RibbonGroup>& groups : ribbonTabs)
         for (const RibbonGroup& group : groups)
             for (const RibbonItem& item : group.items)
-                if (item.id == armedToolId)
+                if (item.id == id)
                     name = item.label;
     name.replace(QLatin1Char('\n'), QLatin1Char(' '));
     return tr("Tool: %1").arg(name);

@@ -338,7 +338,23 @@ void RoughnessFaceColoring::clear()
     faces_.clear();
 }
 
-void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>& records, const ModelIndex& model)
+void RoughnessFaceColoring::setPartShown(const QString& partId, bool shown)
+{
+    if (context_.IsNull())
+        return;
+    const QString prefix = partId + QStringLiteral("/F");
+    for (const auto& [key, shape] : faces_) {
+        if (!key.startsWith(prefix))
+            continue;
+        if (shown)
+            context_->Display(shape, 1, -1, Standard_False);
+        else
+            context_->Erase(shape, Standard_False);
+    }
+}
+
+void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>& records, const ModelIndex& model,
+    const std::function<bool(const QString&)>& partShown)
 {
     clear();
     const SurfaceRoughnessSettings settings;
@@ -368,7 +384,7 @@ void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>
         face->SetTransparency(0.18);
         face->SetPolygonOffsets(Aspect_POM_Fill, -1.0f, -1.0f);
         faces_.emplace_back(key, face);
-        if (!context_.IsNull())
+        if (!context_.IsNull() && (!partShown || partShown(ref.part->id)))
             context_->Display(face, 1, -1, Standard_False);
     }
     if (!context_.IsNull())

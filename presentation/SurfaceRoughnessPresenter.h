@@ -9,6 +9,7 @@
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
 
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -89,8 +90,13 @@ public:
     ~RoughnessFaceColoring();
 
     // Replaces all colourings; the first visible, valid annotation of a face
-    // decides its colour.
-    void colorFaces(const std::vector<SurfaceRoughnessRecord>& records, const ModelIndex& model);
+    // decides its colour. The colourings of parts `partShown` says are
+    // hidden are made but not drawn.
+    void colorFaces(const std::vector<SurfaceRoughnessRecord>& records, const ModelIndex& model,
+        const std::function<bool(const QString&)>& partShown = {});
+    // Draws or takes away the colourings of one part's faces, as the part
+    // itself is shown or hidden.
+    void setPartShown(const QString& partId, bool shown);
     void clear();
     const std::vector<std::pair<QString, Handle(AIS_Shape)>>& coloredFaces() const { return faces_; }
 

@@ -188,6 +188,10 @@ public:
     // The plane an annotation lies in: its own, else the plane through its
     // anchor facing the viewer.
     gp_Ax3 viewPlaneAt(const SurfaceRoughnessRecord& record) const;
+    // Gives a measurement without a view the view it belongs to: the current
+    // named view, else the view facing the plane its geometry defines (which
+    // may replace its plane). False when nothing was assigned.
+    bool assignMeasurementView(DimensionRecord& record);
 
     // ---- CommandHost -------------------------------------------------------
     gp_Dir viewDirection() const override;

@@ -92,6 +92,17 @@ void ModelSession::notifyDimensionsChanged()
         m_dimensionsChanged();
 }
 
+bool ModelSession::assignMeasurementView(DimensionRecord& record)
+{
+    if (!record.placement.viewId.isEmpty())
+        return false;
+    if (!m_currentViewName.isEmpty() && views().findView(m_currentViewName)) {
+        record.placement.viewId = m_currentViewName;
+        return true;
+    }
+    return assignDimensionView(record, views(), m_model);
+}
+
 bool ModelSession::showMeasurementResult(MeasurementResult& result)
 {
     if (!result.ok)
@@ -99,19 +110,10 @@ bool ModelSession::showMeasurementResult(MeasurementResult& result)
     // A measurement belongs to the view it was made in, or else to the view
     // facing its plane, so that the drawing sheet can show it.
     DimensionRecord& record = result.record;
-    if (record.placement.viewId.isEmpty()) {
-        bool assigned = false;
-        if (!m_currentViewName.isEmpty() && views().findView(m_currentViewName)) {
-            record.placement.viewId = m_currentViewName;
-            assigned = true;
-        } else {
-            assigned = assignDimensionView(record, views(), m_model);
-        }
-        // The stored copy follows without a step of its own: the
-        // measurement and its view are one change to undo.
-        if (assigned)
-            m_service->amendDimension(record);
-    }
+    // The stored copy follows without a step of its own: the measurement and
+    // its view are one change to undo.
+    if (assignMeasurementView(record))
+        m_service->amendDimension(record);
     QString message;
     bool presented = record.groupType != DimensionGroupType::Progressive
         || checkPresentable(m_service->records(), message, record.groupId);

@@ -469,6 +469,9 @@ void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
     } else {
         context->Erase(it->second, Standard_False);
     }
+    // A hidden part's faces take their roughness colours with them.
+    if (faceColoring)
+        faceColoring->setPartShown(entry, visible);
     if (!redrawsHeld)
         context->UpdateCurrentViewer();
 }

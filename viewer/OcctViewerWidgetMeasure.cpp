@@ -24,11 +24,15 @@
 #include <StdSelect_BRepOwner.hxx>
 #include <TopoDS.hxx>
 
+#include <cmath>
 #include <optional>
 
 namespace {
 
 constexpr double kParallelAngle = 1e-12;
+// Cosine between a dimension plane's normal and the line of sight below which
+// the plane is too close to edge-on to place on by cursor (about 80 degrees).
+constexpr double kLeastPlacementFacing = 0.17;
 
 // The direction of a straight edge's line; none for any other shape.
 std::optional<gp_Dir> lineDirection(const TopoDS_Shape& shape)
@@ -174,6 +178,18 @@ void OcctViewerWidget::dropFirstPick()
 void OcctViewerWidget::pendMeasurement(const velto::DimensionRecord& record)
 {
     pendingMeasurement = record;
+    // The view a measurement belongs to may lay it in its geometry's own plane
+    // (an edge's face, say). Settled before the preview, the cursor is picked
+    // on that plane, so the dimension is placed where it was previewed and
+    // clicked. A plane seen nearly edge-on would make the cursor's point run
+    // off to the horizon: that one keeps the plane facing the viewer.
+    velto::DimensionRecord assigned = record;
+    if (m_session->assignMeasurementView(assigned)) {
+        const double facing
+            = std::abs(gp_Vec(assigned.placement.plane.Axis().Direction()).Dot(gp_Vec(viewDirection())));
+        if (!assigned.placement.hasPlane || facing >= kLeastPlacementFacing)
+            pendingMeasurement = assigned;
+    }
     pickSequence.advance();
     updatePendingPlacement(lastCursor);
 }

@@ -40,7 +40,11 @@ bool OcctViewerWidget::presentRoughness(QString* error)
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
     if (faceColoring)
-        faceColoring->colorFaces(surfaceRoughnessRecords(), model());
+        faceColoring->colorFaces(surfaceRoughnessRecords(), model(), [this](const QString& partId) {
+            if (labelObjects.count(partId) != 0)
+                return isLabelDisplayed(partId);
+            return hiddenBeforeShown.count(partId) == 0;
+        });
     redrawView();
     if (error)
         *error = first;

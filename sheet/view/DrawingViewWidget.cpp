@@ -109,6 +109,8 @@ void DrawingViewWidget::setTool(int tool)
         break;
     }
     update();
+    if (m_toolChanged)
+        m_toolChanged(tool);
 }
 
 void DrawingViewWidget::setMode(int mode)
@@ -229,6 +231,11 @@ void DrawingViewWidget::setTemplateFieldActivatedHandler(TemplateFieldActivatedH
 void DrawingViewWidget::setTemplateFieldsChangedHandler(TemplateFieldsChangedHandler handler)
 {
     m_fieldsChanged = std::move(handler);
+}
+
+void DrawingViewWidget::setToolChangedHandler(ToolChangedHandler handler)
+{
+    m_toolChanged = std::move(handler);
 }
 
 QString DrawingViewWidget::statusText() const

@@ -53,6 +53,9 @@ public:
     using TextPropsEditor = std::function<bool(QString& text, DrawingTextProps& props)>;
     using TemplateFieldActivatedHandler = std::function<void(int fieldIndex)>;
     using TemplateFieldsChangedHandler = std::function<void()>;
+    // Told the tool after every change of tool, the sheet's own included
+    // (Esc drops the tool).
+    using ToolChangedHandler = std::function<void(int tool)>;
 
     explicit DrawingViewWidget(QWidget* parent = nullptr);
     ~DrawingViewWidget() override;
@@ -100,6 +103,7 @@ public:
     void setTextPropsEditor(TextPropsEditor editor);
     void setTemplateFieldActivatedHandler(TemplateFieldActivatedHandler handler);
     void setTemplateFieldsChangedHandler(TemplateFieldsChangedHandler handler);
+    void setToolChangedHandler(ToolChangedHandler handler);
 
     const DrawingReport& drawing() const { return m_report; }
     const std::vector<SketchEntity>& sketchEntities() const { return m_sketch; }
@@ -192,6 +196,7 @@ private:
     TextPropsEditor m_textEditor;
     TemplateFieldActivatedHandler m_fieldActivated;
     TemplateFieldsChangedHandler m_fieldsChanged;
+    ToolChangedHandler m_toolChanged;
 
     // Interaction state of the tools; cancelInteraction resets it, except
     // the selections and the entity drag.

@@ -15,6 +15,7 @@
 #include "dialogs/DimensionTextDialog.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
 #include "presentation/AnnotationOverlay.h"
+#include "presentation/SurfaceRoughnessPresenter.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockState.h"
 #include "sheet/view/DrawingViewWidget.h"
@@ -686,4 +687,158 @@ TEST(WindowIntent, AFileOpenedFromTheSheetIsShownIn3D)
     EXPECT_TRUE(window->viewerWidget()->hasModel());
     EXPECT_FALSE(window->isDrawingPageShown());
     EXPECT_TRUE(viewButtons->isVisible());
+}
+
+// Edge Length on a block seen axonometrically, as a user measures: a click on
+// the front top edge, the cursor taken 100 pixels below it, a click there. The
+// dimension is placed where it was previewed and clicked (its line and text
+// at the click), and it still belongs to the view facing its face so that
+// the sheet can show it; before, it was laid into the top face after the
+// click and drawn far from it, near the edge.
+TEST(WindowIntent, AnEdgeLengthIsPlacedWhereItWasClicked)
+{
+    const QString path = tempPath(QStringLiteral("edge length block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(80.0, 50.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+
+    // The top edges along X; the front one is the lower on the screen.
+    const velto::EdgeRecord* front = nullptr;
+    for (const velto::EdgeRecord& edge : viewer->model().parts.front().edges) {
+        const gp_Vec along(edge.firstPoint, edge.lastPoint);
+        if (std::abs(along.Magnitude() - 80.0) > 1e-6 || std::abs(edge.firstPoint.Z() - 20.0) > 1e-6)
+            continue;
+        const gp_Pnt middle((edge.firstPoint.XYZ() + edge.lastPoint.XYZ()) * 0.5);
+        if (!front
+            || viewer->projectToPixel(middle).y()
+                > viewer->projectToPixel(gp_Pnt((front->firstPoint.XYZ() + front->lastPoint.XYZ()) * 0.5)).y())
+            front = &edge;
+    }
+    ASSERT_NE(front, nullptr);
+    const QPoint onEdge = viewer->projectToPixel(gp_Pnt((front->firstPoint.XYZ() + front->lastPoint.XYZ()) * 0.5));
+    const QPoint below = onEdge + QPoint(0, 100);
+    ASSERT_TRUE(viewer->rect().adjusted(10, 10, -10, -10).contains(below)) << "the view is too small";
+
+    selectTab(*window, QStringLiteral("MEASURE"));
+    click(*window, "m-edge");
+    QTest::mouseMove(viewer, onEdge);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, onEdge);
+    ASSERT_EQ(
+        window->statusBar()->currentMessage(), QStringLiteral("Move the cursor to place the dimension, then click"));
+    QTest::mouseMove(viewer, below);
+    QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, below);
+
+    ASSERT_EQ(viewer->dimensionRecords().size(), 1u) << window->statusBar()->currentMessage().toStdString();
+    const velto::DimensionRecord& placed = viewer->dimensionRecords().front();
+    EXPECT_NEAR(placed.modelValue, 80.0, 1e-6);
+    EXPECT_FALSE(placed.placement.viewId.isEmpty()) << "the dimension belongs to a view";
+    ASSERT_TRUE(placed.placement.hasTextPosition);
+    const QPoint text = viewer->projectToPixel(placed.placement.textPosition);
+    EXPECT_LE((text - below).manhattanLength(), 4) << "text at " << text.x() << "," << text.y();
+    // The text point must lie in the dimension's plane, or the drawing
+    // projects it elsewhere.
+    EXPECT_LT(placed.placement.plane.Distance(placed.placement.textPosition), 1e-6);
+    const std::optional<QPoint> hit = velto::test::firstPixelAround(below, 8, 1, [&](const QPoint& p) {
+        const velto::DimensionRecord* found = viewer->hitTestDimension(p);
+        return found && found->id == placed.id;
+    });
+    EXPECT_TRUE(hit.has_value()) << "the dimension is drawn at the click";
+}
+
+// Hide All on a block with a roughness-coloured face: the colouring goes with
+// the part (before, it stayed drawn, floating in the empty view), stays away
+// while the annotations are shown anew, and Show All brings both back.
+TEST(WindowIntent, HideAllTakesTheRoughnessColoursWithThePart)
+{
+    const QString path = tempPath(QStringLiteral("hidden block.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(40.0, 30.0, 20.0), path));
+    auto window = windowWith(path);
+    OcctViewerWidget* viewer = window->viewerWidget();
+    ASSERT_FALSE(viewer->model().parts.empty());
+    const QString part = viewer->model().parts.front().id;
+
+    velto::GeometryReference face;
+    face.id = part + QStringLiteral("/F1");
+    face.type = velto::ReferenceKind::Face;
+    velto::SurfaceRoughnessRecord roughness(face, gp_Pnt(0, 15, 10));
+    roughness.id = QStringLiteral("6f1c2a52-8d0e-4b55-9a3c-2f7d9e1b4c10");
+    roughness.raValue = 3.2;
+    roughness.placement.hasPlane = true;
+    roughness.placement.plane = gp_Pln(gp_Pnt(0, 15, 10), gp::DX());
+    roughness.placement.textPosition = gp_Pnt(0, 15, 14);
+    roughness.placement.hasTextPosition = true;
+    const std::vector<velto::SurfaceRoughnessRecord> records { roughness };
+    QString error;
+    ASSERT_TRUE(viewer->setSurfaceRoughnessRecords(std::vector(records), &error)) << error.toStdString();
+
+    const Handle(AIS_InteractiveContext)& context = viewer->interactiveContext();
+    const auto colouringsShown = [&] {
+        const auto& faces = viewer->roughnessFaceColors()->coloredFaces();
+        return std::count_if(faces.begin(), faces.end(),
+            [&](const auto& entry) { return context->IsDisplayed(entry.second) == Standard_True; });
+    };
+    ASSERT_EQ(viewer->roughnessFaceColors()->coloredFaces().size(), 1u);
+    ASSERT_EQ(colouringsShown(), 1);
+
+    selectTab(*window, QStringLiteral("VIEW"));
+    const auto press = [&](const char* id) {
+        RibbonButton* button = window->ribbonWidget()->button(QLatin1String(id));
+        ASSERT_NE(button, nullptr) << id;
+        QTest::mouseClick(button, Qt::LeftButton);
+    };
+    press("v-hideall");
+    EXPECT_FALSE(viewer->isLabelDisplayed(part));
+    EXPECT_EQ(colouringsShown(), 0) << "a hidden part's face colour is drawn";
+
+    // Annotations shown anew (an edit, a project read) keep it hidden.
+    ASSERT_TRUE(viewer->setSurfaceRoughnessRecords(std::vector(records), &error)) << error.toStdString();
+    EXPECT_EQ(viewer->roughnessFaceColors()->coloredFaces().size(), 1u);
+    EXPECT_EQ(colouringsShown(), 0);
+
+    press("v-showall");
+    EXPECT_TRUE(viewer->isLabelDisplayed(part));
+    EXPECT_EQ(colouringsShown(), 1);
+}
+
+// The status bar names the sheet's tool while the sheet is shown, nothing
+// while the sheet has none (after Esc), and the 3D tool again on the 3D page;
+// before, it named the 3D tool on the sheet.
+TEST(WindowIntent, TheToolLabelNamesTheToolOfThePageShown)
+{
+    auto window = windowWithHoleDimensions();
+    selectTab(*window, QStringLiteral("MEASURE"));
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("m-edge")), Qt::LeftButton);
+    ASSERT_EQ(armedToolText(*window).toStdString(), "Tool: Edge Length");
+
+    QPushButton* toggle = nullptr;
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("2D %1 3D").arg(QChar(0x21D4)))
+            toggle = button;
+    ASSERT_NE(toggle, nullptr);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_TRUE(window->isDrawingPageShown());
+    EXPECT_EQ(armedToolText(*window).toStdString(), "") << "no sheet tool is armed yet";
+
+    selectTab(*window, QStringLiteral("2D DRAWING"));
+    const struct {
+        const char* id;
+        const char* text;
+    } tools[] = { { "2d-line", "Tool: Line" }, { "2d-text", "Tool: Text" }, { "2d-select", "Tool: Select" } };
+    for (const auto& tool : tools) {
+        RibbonButton* button = window->ribbonWidget()->button(QLatin1String(tool.id));
+        ASSERT_NE(button, nullptr) << tool.id;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(armedToolText(*window).toStdString(), tool.text);
+    }
+
+    // Esc on the sheet drops its tool: no name, no marked tool button.
+    QTest::mouseClick(window->ribbonWidget()->button(QStringLiteral("2d-line")), Qt::LeftButton);
+    QTest::keyClick(window->drawingViewWidget(), Qt::Key_Escape);
+    EXPECT_EQ(armedToolText(*window).toStdString(), "");
+    EXPECT_FALSE(window->ribbonWidget()->button(QStringLiteral("2d-line"))->isChecked());
+
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    ASSERT_FALSE(window->isDrawingPageShown());
+    EXPECT_EQ(armedToolText(*window).toStdString(), "Tool: Edge Length");
 }

@@ -721,7 +721,7 @@ TEST(WindowIntent, AnEdgeLengthIsPlacedWhereItWasClicked)
     ASSERT_TRUE(viewer->rect().adjusted(10, 10, -10, -10).contains(below)) << "the view is too small";
 
     selectTab(*window, QStringLiteral("MEASURE"));
-    click(*window, "m-edge");
+    clickRibbon(*window, "m-edge");
     QTest::mouseMove(viewer, onEdge);
     QTest::mouseClick(viewer, Qt::LeftButton, Qt::NoModifier, onEdge);
     ASSERT_EQ(

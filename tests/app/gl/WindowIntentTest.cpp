@@ -99,14 +99,29 @@ int differingPixels(const QImage& a, const QImage& b, std::vector<QPoint>* where
 // A pixel the dimensions paint: the one with the most painted neighbours
 // (inside a text or an arrowhead), away from the view's edges. The overlay
 // lies exactly over the view, so its pixel is the view's.
+// The view drawn with its dimensions shown and hidden, and the pixels that
+// differ between the two: those the dimensions paint.
+struct DimensionPainting {
+    QImage shown;
+    QImage hidden;
+    std::vector<QPoint> painted;
+};
+
+DimensionPainting dimensionPainting(OcctViewerWidget& viewer)
+{
+    DimensionPainting painting;
+    painting.shown = velto::test::viewPixels(viewer);
+    viewer.setDimensionsVisible(false);
+    painting.hidden = velto::test::viewPixels(viewer);
+    viewer.setDimensionsVisible(true);
+    differingPixels(painting.shown, painting.hidden, &painting.painted);
+    return painting;
+}
+
 std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
 {
-    const QImage shown = velto::test::viewPixels(viewer);
-    viewer.setDimensionsVisible(false);
-    const QImage hidden = velto::test::viewPixels(viewer);
-    viewer.setDimensionsVisible(true);
-    std::vector<QPoint> painted;
-    if (differingPixels(shown, hidden, &painted) <= 0) {
+    const auto [shown, hidden, painted] = dimensionPainting(viewer);
+    if (painted.empty()) {
         shown.save(tempPath(QStringLiteral("no-dimension-drawn.png")));
         ADD_FAILURE() << "no dimension drawn; the view is kept in " << tempPath("no-dimension-drawn.png").toStdString();
         return std::nullopt;
@@ -133,13 +148,7 @@ std::optional<QPoint> paintedDimensionPixel(OcctViewerWidget& viewer)
 // dimensions are hidden.
 std::vector<QPoint> paintedDimensionPixels(OcctViewerWidget& viewer)
 {
-    const QImage shown = velto::test::viewPixels(viewer);
-    viewer.setDimensionsVisible(false);
-    const QImage hidden = velto::test::viewPixels(viewer);
-    viewer.setDimensionsVisible(true);
-    std::vector<QPoint> painted;
-    differingPixels(shown, hidden, &painted);
-    return painted;
+    return dimensionPainting(viewer).painted;
 }
 
 // Runs a line in the window's command box, as typed there.

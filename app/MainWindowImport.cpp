@@ -377,7 +377,7 @@ QString MainWindow::restorePendingProject()
     projectRestore = velto::ToolProjectRestore { pendingProject->projectPath,
         static_cast<int>(viewer->session().dimensionService().records().size()),
         static_cast<int>(viewer->surfaceRoughnessRecords().size()), restored.exactCount, restored.recoveredCount,
-        restored.danglingCount };
+        restored.danglingCount, project.loadNotes };
     if (viewer->surfaceRoughnessRecords().size() != roughnessCount) {
         projectWritable = false;
         protectionReason

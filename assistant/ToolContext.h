@@ -19,6 +19,9 @@ struct ToolProjectRestore {
     int exact = 0;
     int recovered = 0;
     int dangling = 0;
+    // What the reader had to change to load the file (a placement out of
+    // range dropped, a repeated id renewed), one sentence each.
+    QStringList notes;
 };
 
 // What the tools need of the application window. The window sits above this

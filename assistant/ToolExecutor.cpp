@@ -179,6 +179,12 @@ ToolResult dispatch(const ToolContext& context, Serve serve, const QString& name
                     result = viewerNotReady();
                     break;
                 }
+                // With nothing loaded there is nothing to fit; saying it was
+                // fitted would send a client on with an empty view.
+                if (!viewer->hasModel()) {
+                    result = ToolResult(u"No model loaded: there is nothing to fit; open_step a model first"_s, true);
+                    break;
+                }
                 if (!viewer->hasDisplay()) {
                     result = ToolResult(u"No display: there is no 3D view to fit; nothing changed"_s, false);
                     break;
@@ -258,9 +264,12 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
     for (const QString& loadWarning : window.toolLoadWarnings())
         text += u"\nWarning: "_s + loadWarning;
-    const QString restored = projectRestoreText(window.toolProjectRestore());
+    const ToolProjectRestore restore = window.toolProjectRestore();
+    const QString restored = projectRestoreText(restore);
     if (!restored.isEmpty())
         text += u'\n' + restored;
+    for (const QString& note : restore.notes)
+        text += u"\nNote: "_s + note;
     const QString warning = window.toolProjectWarning();
     if (!warning.isEmpty())
         text += u"\nWarning: "_s + warning;

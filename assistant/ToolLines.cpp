@@ -30,6 +30,16 @@ QString optionalWord(const QString& word)
     return word.isEmpty() ? QString() : u' ' + word;
 }
 
+// A console line passed on as the client wrote it. A blank one would run
+// nothing and answer nothing, which a client cannot tell from a success.
+ToolLine consoleLine(const QJsonObject& args, const QString& tool, const QString& key, const QString& what)
+{
+    const QString text = toolArgString(args, key);
+    if (text.trimmed().isEmpty())
+        return refuse(u"%1 needs %2 in '%3'; it is empty"_s.arg(tool, what, key));
+    return line(text);
+}
+
 ToolLine describeModel(const QJsonObject& args)
 {
     const QString format = toolArgLowerToken(args, u"format"_s);
@@ -171,7 +181,11 @@ const std::array<LineBuilder, 25> lineBuilders { {
     { u"list_parts", [](const QJsonObject&) { return line(u"list"_s); } },
     { u"describe_model", describeModel },
     { u"query", [](const QJsonObject& a) { return withId(a, u"query"_s); } },
-    { u"update_dimension", [](const QJsonObject& a) { return line(toolArgString(a, u"command"_s)); } },
+    { u"update_dimension",
+        [](const QJsonObject& a) {
+            return consoleLine(a, u"update_dimension"_s, u"command"_s,
+                u"a dimension command (such as 'dimension set <id> precision 3')"_s);
+        } },
     { u"delete_dimensions", deleteDimensions },
     { u"auto_arrange_dimensions", autoArrangeDimensions },
     { u"place_dimension", placeDimension },
@@ -183,7 +197,8 @@ const std::array<LineBuilder, 25> lineBuilders { {
     { u"dimension_blends",
         [](const QJsonObject& a) { return line(u"blends dimension"_s + optionalWord(toolArgTrimmed(a, u"part"_s))); } },
     { u"dimension_profile", dimensionProfile },
-    { u"run_command", [](const QJsonObject& a) { return line(toolArgString(a, u"line"_s)); } },
+    { u"run_command",
+        [](const QJsonObject& a) { return consoleLine(a, u"run_command"_s, u"line"_s, u"a console line"_s); } },
     { u"measure_edge", [](const QJsonObject& a) { return withId(a, u"measure edge"_s); } },
     { u"measure_distance", measureDistance },
     { u"measure_radius", [](const QJsonObject& a) { return withId(a, u"measure radius"_s); } },

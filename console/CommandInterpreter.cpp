@@ -109,6 +109,13 @@ QString CommandInterpreter::execute(const QString& line)
     }
 }
 
+QString CommandInterpreter::quotedWord(const QString& word)
+{
+    constexpr qsizetype kLongest = 64;
+    const QString cut = word.size() <= kLongest ? word : word.left(kLongest) + QChar(0x2026);
+    return QLatin1Char('"') + velto::escapeControlCharacters(cut) + QLatin1Char('"');
+}
+
 QString CommandInterpreter::textFromWord(qsizetype index) const
 {
     return lineFromWord(currentLine, index);

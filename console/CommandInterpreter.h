@@ -75,6 +75,10 @@ public:
     // file can carry any text) would name something else.
     static bool isOneWord(const QString& text);
 
+    // A word of the line quoted in a refusal: control characters made
+    // visible and a long word cut, so that the reply stays one short line.
+    static QString quotedWord(const QString& word);
+
     // `line` from word `index` (as execute() splits it) to its end, as
     // typed: the path an export command writes, every blank kept.
     static QString lineFromWord(const QString& line, qsizetype index);
@@ -130,8 +134,9 @@ public:
     // makes of `requestedSpacing` pixels; when that places none, stacks the
     // texts in the 3D view instead (only those of group `filter`). Stores the
     // result as one undo step and returns how many were placed; 0 stores
-    // nothing. Callers refresh.
-    int autoArrangeDimensions(const QString& filter, double requestedSpacing);
+    // nothing; so does a result the dimension service refuses, whose reason
+    // then goes to `error`. Callers refresh.
+    int autoArrangeDimensions(const QString& filter, double requestedSpacing, QString* error = nullptr);
 
     // The letter followed by each index, joined by single blanks, in list
     // order ("E1 E2 E5"); empty for an empty list.
@@ -268,6 +273,9 @@ private:
     QString nudgeDimension(const QStringList& words, const DimensionSelection& selection);
     QString storePlacedDimension(const velto::DimensionRecord& placed, const QString& id);
     QString runAutoArrangeCommand(const QStringList& words);
+    // Whether an arrangement filter names something: a drawing view, or the
+    // view or group of some record.
+    bool isArrangeFilter(const QString& filter) const;
     QString pinDimension(const QStringList& words);
     // "dimension group ...".
     QString runDimensionGroupCommand(const QStringList& words);

@@ -1,11 +1,14 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "core/DimensionLimits.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
 #include "core/DimensionTextLimit.h"
+#include "core/PartIndex.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -20,8 +23,10 @@ bool readInt(const QString& text, int& value)
     return true;
 }
 
-// The decimals the value formatter can show.
-constexpr int kMaxPrecision = 8;
+bool readPrecision(const QString& text, int& value)
+{
+    return readInt(text, value) && value >= velto::kMinDimensionPrecision && value <= velto::kMaxDimensionPrecision;
+}
 
 QString updatedReply(const QString& id)
 {
@@ -36,6 +41,72 @@ QString notChangedReply()
 QString invalidCommandReply()
 {
     return CommandInterpreter::tr("Invalid dimension command - type help");
+}
+
+QString precisionRefusal(const QString& word)
+{
+    return CommandInterpreter::tr("Precision must be a whole number of decimals from %1 to %2, not %3")
+        .arg(velto::kMinDimensionPrecision)
+        .arg(velto::kMaxDimensionPrecision)
+        .arg(CommandInterpreter::quotedWord(word));
+}
+
+QString dualPrecisionRefusal(const QString& word)
+{
+    return CommandInterpreter::tr("Dual precision must be a whole number of decimals from %1 to %2, not %3")
+        .arg(velto::kMinDimensionPrecision)
+        .arg(velto::kMaxDimensionPrecision)
+        .arg(CommandInterpreter::quotedWord(word));
+}
+
+QString unknownUnitRefusal(const QString& word)
+{
+    return CommandInterpreter::tr("Unknown unit %1: use mm, cm, m, in, in-frac, deg or rad")
+        .arg(CommandInterpreter::quotedWord(word));
+}
+
+QString presetNamesText()
+{
+    const QStringList names = velto::dimensionStylePresetNames();
+    return names.mid(0, names.size() - 1).join(QStringLiteral(", ")) + CommandInterpreter::tr(" or ") + names.last();
+}
+
+// The box a text position may lie in: the model's box grown on every side by
+// what the largest sheet holds around a view, or, without a model, as far as
+// any stored position may lie.
+void textPositionRange(const velto::ModelIndex* model, gp_Pnt& low, gp_Pnt& high)
+{
+    bool found = false;
+    if (model) {
+        for (const velto::PartIndex& part : model->parts) {
+            if (!part.hasBounds())
+                continue;
+            const gp_Pnt partLow = part.boundsMin();
+            const gp_Pnt partHigh = part.boundsMax();
+            if (!found) {
+                low = partLow;
+                high = partHigh;
+                found = true;
+                continue;
+            }
+            low.SetCoord(
+                std::min(low.X(), partLow.X()), std::min(low.Y(), partLow.Y()), std::min(low.Z(), partLow.Z()));
+            high.SetCoord(
+                std::max(high.X(), partHigh.X()), std::max(high.Y(), partHigh.Y()), std::max(high.Z(), partHigh.Z()));
+        }
+    }
+    if (!found) {
+        low.SetCoord(-velto::kMaxModelCoordinate, -velto::kMaxModelCoordinate, -velto::kMaxModelCoordinate);
+        high.SetCoord(velto::kMaxModelCoordinate, velto::kMaxModelCoordinate, velto::kMaxModelCoordinate);
+        return;
+    }
+    const double margin = velto::kMaxViewDistance;
+    low.SetCoord(std::max(low.X() - margin, -velto::kMaxModelCoordinate),
+        std::max(low.Y() - margin, -velto::kMaxModelCoordinate),
+        std::max(low.Z() - margin, -velto::kMaxModelCoordinate));
+    high.SetCoord(std::min(high.X() + margin, velto::kMaxModelCoordinate),
+        std::min(high.Y() + margin, velto::kMaxModelCoordinate),
+        std::min(high.Z() + margin, velto::kMaxModelCoordinate));
 }
 
 } // namespace
@@ -114,6 +185,10 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
     } else if (verb == QLatin1String("convert") && count == 4) {
         if (option != QLatin1String("diameter") && option != QLatin1String("radius"))
             return fail(tr("Use radius or diameter"));
+        const velto::DimensionKind kind = selection.record->type;
+        if (kind != velto::DimensionKind::Radius && kind != velto::DimensionKind::Diameter)
+            return fail(tr("Only a radius or a diameter converts; dimension %1 is of kind %2")
+                            .arg(id.left(8), velto::dimensionKindId(kind)));
         const velto::DimensionKind target
             = option == QLatin1String("diameter") ? velto::DimensionKind::Diameter : velto::DimensionKind::Radius;
         changed = host->convertDimension(id, static_cast<int>(target));
@@ -149,11 +224,16 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
 
     if (field == QLatin1String("precision")) {
         int precision = 0;
-        const bool changed = readInt(value, precision) && host->setDimensionPrecision(id, precision);
-        return changed ? updatedReply(id) : notChangedReply();
+        if (!readPrecision(value, precision))
+            return fail(precisionRefusal(value));
+        // The precision the record already has is no change.
+        return host->setDimensionPrecision(id, precision) ? updatedReply(id) : notChangedReply();
     }
-    if (field == QLatin1String("style"))
+    if (field == QLatin1String("style")) {
+        if (!velto::dimensionStylePresetNames().contains(restOfLine.trimmed(), Qt::CaseInsensitive))
+            return fail(tr("Unknown style preset %1: use %2").arg(quotedWord(restOfLine), presetNamesText()));
         return host->setDimensionStylePreset(id, restOfLine) ? updatedReply(id) : notChangedReply();
+    }
 
     // Every other field edits a copy of the record's own style, which the
     // host stores as the record's override.
@@ -167,46 +247,43 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
     if ((lineTexts.contains(field) && restOfLine.size() > velto::kMaxDimensionTextLength)
         || (oneWordText && value.size() > velto::kMaxDimensionTextLength))
         return fail(tr("A dimension text may hold at most %1 characters").arg(velto::kMaxDimensionTextLength));
-    bool edited = true;
     bool flag = false;
     velto::DimensionUnit unit {};
+    const bool flagField = field == QLatin1String("leading-zero") || field == QLatin1String("trailing-zero")
+        || field == QLatin1String("unit-suffix") || field == QLatin1String("parens");
+    if (flagField && !parseBool(value, flag))
+        return fail(tr("%1 takes on or off, not %2").arg(field, quotedWord(value)));
     if (field == QLatin1String("unit")) {
-        edited = parseUnitArgument(value, unit);
-        if (edited)
-            style.lengthUnit = unit;
+        if (!parseUnitArgument(value, unit))
+            return fail(unknownUnitRefusal(value));
+        style.lengthUnit = unit;
     } else if (field == QLatin1String("angle-unit")) {
-        edited = parseUnitArgument(value, unit)
-            && (unit == velto::DimensionUnit::Degree || unit == velto::DimensionUnit::Radian);
-        if (edited)
-            style.angleUnit = unit;
+        if (!parseUnitArgument(value, unit))
+            return fail(unknownUnitRefusal(value));
+        if (unit != velto::DimensionUnit::Degree && unit != velto::DimensionUnit::Radian)
+            return fail(tr("The angle unit must be deg or rad, not %1").arg(quotedWord(value)));
+        style.angleUnit = unit;
     } else if (field == QLatin1String("dual")) {
         if (value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0) {
             style.dualDimensions = false;
         } else {
-            edited = parseUnitArgument(value, unit);
+            if (!parseUnitArgument(value, unit))
+                return fail(unknownUnitRefusal(value));
             int precision = style.dualPrecision;
             // A precision word that is no usable decimal count is refused
             // rather than stored as 0.
-            if (edited && count >= 6)
-                edited = readInt(words[5], precision) && precision >= 0 && precision <= kMaxPrecision;
-            if (edited) {
-                style.dualDimensions = true;
-                style.dualUnit = unit;
-                style.dualPrecision = precision;
-            }
+            if (count >= 6 && !readPrecision(words[5], precision))
+                return fail(dualPrecisionRefusal(words[5]));
+            style.dualDimensions = true;
+            style.dualUnit = unit;
+            style.dualPrecision = precision;
         }
     } else if (field == QLatin1String("leading-zero")) {
-        edited = parseBool(value, flag);
-        if (edited)
-            style.leadingZero = flag;
+        style.leadingZero = flag;
     } else if (field == QLatin1String("trailing-zero")) {
-        edited = parseBool(value, flag);
-        if (edited)
-            style.trailingZeros = flag;
+        style.trailingZeros = flag;
     } else if (field == QLatin1String("unit-suffix")) {
-        edited = parseBool(value, flag);
-        if (edited)
-            style.showUnitSuffix = flag;
+        style.showUnitSuffix = flag;
     } else if (field == QLatin1String("prefix")) {
         style.prefix = restOfLine;
     } else if (field == QLatin1String("suffix")) {
@@ -249,35 +326,55 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
     } else if (field == QLatin1String("tolclass")) {
         style.toleranceClass = value.compare(QLatin1String("off"), Qt::CaseInsensitive) == 0 ? QString() : value;
     } else if (field == QLatin1String("parens")) {
-        edited = parseBool(value, flag);
-        if (edited)
-            style.referenceParentheses = flag;
+        style.referenceParentheses = flag;
     } else {
-        edited = false;
+        return fail(tr("Unknown dimension field %1: use precision, style, unit, angle-unit, dual, leading-zero, "
+                       "trailing-zero, unit-suffix, prefix, suffix, above, below, tolerance, qty, symbol, tolclass "
+                       "or parens")
+                        .arg(quotedWord(words[3])));
     }
 
     // A value the record already has is no change, and so no undo step.
-    if (!edited || style == selection.record->style)
+    if (style == selection.record->style)
         return notChangedReply();
     return host->setDimensionStyleOverride(id, style) ? updatedReply(id) : notChangedReply();
 }
 
 QString CommandInterpreter::moveDimensionText(const QStringList& words, const DimensionSelection& selection)
 {
-    double x = 0.0;
-    double y = 0.0;
-    double z = 0.0;
-    if (!readFiniteReal(words[3], x) || !readFiniteReal(words[4], y) || !readFiniteReal(words[5], z))
-        return notChangedReply();
-    const gp_Pnt position(x, y, z);
+    double xyz[3] = { 0.0, 0.0, 0.0 };
+    for (int i = 0; i < 3; ++i) {
+        if (!readFiniteReal(words[3 + i], xyz[i]))
+            return fail(
+                tr("The text position needs three finite numbers; %1 is not one").arg(quotedWord(words[3 + i])));
+    }
+    const gp_Pnt position(xyz[0], xyz[1], xyz[2]);
+    gp_Pnt low;
+    gp_Pnt high;
+    textPositionRange(modelIndex, low, high);
+    for (int i = 0; i < 3; ++i) {
+        const double least = low.Coord(i + 1);
+        const double most = high.Coord(i + 1);
+        if (xyz[i] < least || xyz[i] > most) {
+            using velto::limitNumberText;
+            return fail(tr("The text position must lie within %1 mm of the model (x from %2 to %3, y from %4 to "
+                           "%5, z from %6 to %7), not %8")
+                            .arg(limitNumberText(velto::kMaxViewDistance), limitNumberText(low.X()),
+                                limitNumberText(high.X()), limitNumberText(low.Y()), limitNumberText(high.Y()),
+                                limitNumberText(low.Z()), limitNumberText(high.Z()),
+                                QStringLiteral("(%1, %2, %3)")
+                                    .arg(limitNumberText(xyz[0]), limitNumberText(xyz[1]), limitNumberText(xyz[2]))));
+        }
+    }
     const velto::DimensionPlacement& placement = selection.record->placement;
     if (placement.hasTextPosition && placement.textPosition.Distance(position) == 0.0)
         return notChangedReply();
     velto::DimensionRecord moved = *selection.record;
     moved.placement.textPosition = position;
     moved.placement.hasTextPosition = true;
-    if (!dimensionService->updateDimension(moved))
-        return notChangedReply();
+    QString refused;
+    if (!dimensionService->updateDimension(moved, &refused))
+        return refused.isEmpty() ? notChangedReply() : fail(refused);
     host->refreshDimensionPresentations();
     host->notifyDimensionsChanged();
     return updatedReply(selection.id);
@@ -286,8 +383,11 @@ QString CommandInterpreter::moveDimensionText(const QStringList& words, const Di
 QString CommandInterpreter::reattachDimension(const QStringList& words, const DimensionSelection& selection)
 {
     int referenceNumber = 0;
-    if (!readInt(words[3], referenceNumber) || referenceNumber < 1)
-        return notChangedReply();
+    const int references = static_cast<int>(selection.record->references.size());
+    if (!readInt(words[3], referenceNumber) || referenceNumber < 1 || referenceNumber > references)
+        return fail(tr("Reference number must be a whole number from 1 to %1, not %2")
+                        .arg(references)
+                        .arg(quotedWord(words[3])));
     QString error;
     if (host->reattachReference(selection.id, referenceNumber - 1, words[4], error))
         return updatedReply(selection.id);

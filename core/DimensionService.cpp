@@ -1,5 +1,6 @@
 #include "core/DimensionService.h"
 
+#include "core/DimensionLimits.h"
 #include "core/DimensionStylePresets.h"
 #include "core/GeometryTolerances.h"
 
@@ -31,6 +32,26 @@ void makeProgressiveAbsolute(std::vector<DimensionRecord>& records)
 {
     for (DimensionRecord& record : records)
         makeProgressiveAbsolute(record);
+}
+
+// The reason a record may not be stored, naming the record; empty when it
+// may.
+QString placementProblem(const DimensionRecord& record)
+{
+    const QString problem = placementRangeProblem(record.placement);
+    if (problem.isEmpty())
+        return problem;
+    return record.id.isEmpty() ? tr("Dimension not stored: %1").arg(problem)
+                               : tr("Dimension %1 not stored: %2").arg(record.id.left(8), problem);
+}
+
+bool refuseOnProblem(const QString& problem, QString* error)
+{
+    if (problem.isEmpty())
+        return false;
+    if (error)
+        *error = problem;
+    return true;
 }
 
 void giveStyle(DimensionRecord& record, const DimensionStyle& style)
@@ -89,6 +110,8 @@ void DimensionService::stampNewRecord(DimensionRecord& record) const
 
 MeasurementResult DimensionService::commitMeasurement(DimensionRecord record)
 {
+    if (const QString problem = placementProblem(record); !problem.isEmpty())
+        return MeasurementResult::failure(problem);
     stampNewRecord(record);
     pushUndoSnapshot();
     m_records.append(record);
@@ -117,6 +140,10 @@ bool DimensionService::commitDimensionBatch(std::vector<DimensionRecord> records
     for (const DimensionRecord& record : records) {
         if (record.references.empty() || !std::isfinite(record.modelValue)) {
             error = tr("Dimension batch contains an invalid record");
+            return false;
+        }
+        if (const QString problem = placementProblem(record); !problem.isEmpty()) {
+            error = tr("Dimension batch contains an invalid record: %1").arg(problem);
             return false;
         }
     }
@@ -162,10 +189,10 @@ bool DimensionService::rollbackTransaction()
     return true;
 }
 
-bool DimensionService::updateDimension(const DimensionRecord& record)
+bool DimensionService::updateDimension(const DimensionRecord& record, QString* error)
 {
     const std::ptrdiff_t i = m_records.indexOf(record.id);
-    if (i < 0)
+    if (i < 0 || refuseOnProblem(placementProblem(record), error))
         return false;
     DimensionRecord stored = record;
     makeProgressiveAbsolute(stored);
@@ -174,10 +201,10 @@ bool DimensionService::updateDimension(const DimensionRecord& record)
     return true;
 }
 
-bool DimensionService::amendDimension(const DimensionRecord& record)
+bool DimensionService::amendDimension(const DimensionRecord& record, QString* error)
 {
     const std::ptrdiff_t i = m_records.indexOf(record.id);
-    if (i < 0)
+    if (i < 0 || refuseOnProblem(placementProblem(record), error))
         return false;
     DimensionRecord stored = record;
     makeProgressiveAbsolute(stored);
@@ -376,7 +403,8 @@ bool DimensionService::setDimensionVisible(const QString& id, bool visible)
 bool DimensionService::setDimensionPrecision(const QString& id, int precision)
 {
     const DimensionRecord* found = findDimension(id);
-    if (!found || precision < 0 || precision > 8 || found->precision == precision)
+    if (!found || precision < kMinDimensionPrecision || precision > kMaxDimensionPrecision
+        || found->precision == precision)
         return false;
     DimensionRecord copy = *found;
     copy.precision = precision;
@@ -435,8 +463,12 @@ bool DimensionService::assignCoordinateSystem(
     return true;
 }
 
-bool DimensionService::replaceAllDimensions(std::vector<DimensionRecord> records)
+bool DimensionService::replaceAllDimensions(std::vector<DimensionRecord> records, QString* error)
 {
+    for (const DimensionRecord& record : records) {
+        if (refuseOnProblem(placementProblem(record), error))
+            return false;
+    }
     makeProgressiveAbsolute(records);
     pushUndoSnapshot();
     m_records = DimensionList(std::move(records));
@@ -453,6 +485,10 @@ void DimensionService::clearDimensions()
 
 void DimensionService::loadDimensions(std::vector<DimensionRecord> records, const DimensionStyle& style)
 {
+    // The project reader has said what it dropped; whoever else loads gets
+    // the same records without what no view can show.
+    for (DimensionRecord& record : records)
+        dropUnusablePlacement(record.placement);
     makeProgressiveAbsolute(records);
     m_records = DimensionList(std::move(records));
     m_currentStyle = style;
@@ -480,6 +516,8 @@ MeasurementResult DimensionService::addLeader(
     record.placement.textPosition = textPoint;
     record.placement.hasTextPosition = true;
     record.placement.placementPinned = true;
+    if (const QString problem = placementProblem(record); !problem.isEmpty())
+        return MeasurementResult::failure(problem);
 
     stampNewRecord(record);
     // Writing the text here rather than in a later update keeps the note and

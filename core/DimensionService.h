@@ -39,6 +39,10 @@ public:
     const DimensionRecord* findDimension(const QString& id) const { return m_records.find(id); }
     const DimensionStyle& currentStyle() const { return m_currentStyle; }
 
+    // No operation stores a record whose placement lies out of range (see
+    // DimensionLimits.h): such a change is refused whole, with the reason
+    // in the result or the optional error text, and changes nothing.
+
     // Creation. The record gets a new braceless UUID, a copy of the current
     // style and its precision, and no style override; one undo step.
     MeasurementResult commitMeasurement(DimensionRecord record);
@@ -63,11 +67,11 @@ public:
     void pushUndoSnapshot();
 
     // Edits; each returns true when it changed something.
-    bool updateDimension(const DimensionRecord& record);
+    bool updateDimension(const DimensionRecord& record, QString* error = nullptr);
     // Replaces the stored record of the same id without an undo step of its
     // own, for what completes the change that stored it (the drawing view a
     // new measurement belongs to): one undo then takes both back.
-    bool amendDimension(const DimensionRecord& record);
+    bool amendDimension(const DimensionRecord& record, QString* error = nullptr);
     bool removeDimensions(const QStringList& ids);
     bool removeDimension(const QString& id);
     // Takes back the record just committed (one that could not be shown),
@@ -92,10 +96,11 @@ public:
     bool setCurrentStyle(const DimensionStyle& style, bool applyToExisting);
     // No undo step.
     bool assignCoordinateSystem(const QString& id, const QString& coordinateSystemId, const QString& ownerPartId);
-    bool replaceAllDimensions(std::vector<DimensionRecord> records);
+    bool replaceAllDimensions(std::vector<DimensionRecord> records, QString* error = nullptr);
     void clearDimensions();
 
-    // Lifecycle: install a project's records and style without history, or
+    // Lifecycle: install a project's records and style without history (a
+    // placement out of range is forgotten, for the layout to make again), or
     // forget everything for a new model (the current style stays).
     void loadDimensions(std::vector<DimensionRecord> records, const DimensionStyle& style);
     void clear();

@@ -1,5 +1,6 @@
 #include "core/DimensionValueText.h"
 
+#include "core/DimensionLimits.h"
 #include "core/DimensionStylePresets.h"
 
 #include <QVarLengthArray>
@@ -17,7 +18,6 @@ namespace {
 
 constexpr double kInchPerMillimetre = 0.03937007874015748; // 1 / 25.4
 constexpr double kRadianPerDegree = 0.017453292519943295; // pi / 180
-constexpr int kMaxPrecision = 8;
 constexpr double kZeroDeviation = 1e-12;
 
 constexpr char16_t kPlusMinus = u'\u00B1';
@@ -132,7 +132,7 @@ int decimalsRead(double value, int precision)
 // 6.35, which is 6.4 at one decimal; 0.125 at two decimals is 0.13.
 int writeDecimal(char* out, double value, int precision, bool leadingZero, bool trailingZeros)
 {
-    precision = std::clamp(precision, 0, kMaxPrecision);
+    precision = std::clamp(precision, kMinDimensionPrecision, kMaxDimensionPrecision);
     const int read = decimalsRead(value, precision);
     const auto result = std::to_chars(out, out + kNumberCapacity, value, std::chars_format::fixed, read);
     const int full = static_cast<int>(result.ptr - out);
@@ -213,7 +213,7 @@ void appendFractionalInch(TextBuffer& text, double inches, int precision)
         text.append(QString::number(inches));
         return;
     }
-    precision = std::clamp(precision, 0, kMaxPrecision);
+    precision = std::clamp(precision, kMinDimensionPrecision, kMaxDimensionPrecision);
     const int denominator = 1 << precision;
     const double magnitude = std::abs(inches);
     double whole = std::floor(magnitude);

@@ -73,6 +73,11 @@ gp_Pnt footOnLine(const gp_Lin& line, const gp_Pnt& point)
 
 } // namespace
 
+bool finitePoint(const gp_Pnt& point)
+{
+    return std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z());
+}
+
 bool edgeAngleApex(const TopoDS_Edge& edge1, const TopoDS_Edge& edge2, gp_Pnt& firstLegPoint, gp_Pnt& apex,
     gp_Pnt& secondLegPoint, gp_Pln& plane)
 {

@@ -14,6 +14,10 @@
 
 namespace velto {
 
+// Whether all three coordinates are finite numbers (neither NaN nor
+// infinite); points from files and commands are checked with it before use.
+bool finitePoint(const gp_Pnt& point);
+
 // The apex where the lines of two straight edges meet (within 1e-6), a point
 // on each leg toward the middle of its edge (at least 1 from the apex) and
 // the plane of the corner. Fails for parallel or skew lines and for edges that

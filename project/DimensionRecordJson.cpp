@@ -1,5 +1,7 @@
 #include "project/DimensionRecordJson.h"
 
+#include "core/DimensionLimits.h"
+#include "core/GeometryHelpers.h"
 #include "core/RecordUuid.h"
 #include "project/DimensionStyleJson.h"
 #include "project/GeometryReferenceJson.h"
@@ -7,6 +9,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -41,11 +44,6 @@ template <std::size_t N> int exactIndex(const std::array<const char*, N>& names,
             return static_cast<int>(i);
     }
     return -1;
-}
-
-bool finite(const gp_Pnt& point)
-{
-    return std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z());
 }
 
 double finiteOr(double value, double fallback)
@@ -125,7 +123,7 @@ std::pair<int, int> dimensionReferenceRange(DimensionKind kind)
 QJsonObject dimensionPlacementToJson(const DimensionPlacement& placement)
 {
     QJsonObject o;
-    const bool hasPlane = placement.hasPlane && finite(placement.plane.Location());
+    const bool hasPlane = placement.hasPlane && finitePoint(placement.plane.Location());
     o.insert(QStringLiteral("hasPlane"), hasPlane);
     if (hasPlane) {
         o.insert(QStringLiteral("planeOrigin"), pointToJson(placement.plane.Location()));
@@ -134,7 +132,7 @@ QJsonObject dimensionPlacementToJson(const DimensionPlacement& placement)
     o.insert(QStringLiteral("hasDirection"), placement.hasDirection);
     if (placement.hasDirection)
         o.insert(QStringLiteral("direction"), pointToJson(placement.direction));
-    const bool hasTextPosition = placement.hasTextPosition && finite(placement.textPosition);
+    const bool hasTextPosition = placement.hasTextPosition && finitePoint(placement.textPosition);
     o.insert(QStringLiteral("hasTextPosition"), hasTextPosition);
     if (hasTextPosition)
         o.insert(QStringLiteral("textPosition"), pointToJson(placement.textPosition));
@@ -203,7 +201,7 @@ QJsonObject dimensionToJson(const DimensionRecord& record, const ModelIndex& mod
     o.insert(QStringLiteral("distanceAxis"), distanceAxisName(record.distanceAxis));
     if (record.projectedAlongDirection)
         o.insert(QStringLiteral("projectedAlongDirection"), true);
-    o.insert(QStringLiteral("precision"), record.precision < 0 ? 0 : (record.precision > 8 ? 8 : record.precision));
+    o.insert(QStringLiteral("precision"), std::clamp(record.precision, kMinDimensionPrecision, kMaxDimensionPrecision));
     o.insert(QStringLiteral("visible"), record.visible);
     o.insert(QStringLiteral("arrowMode"), arrowModeName(record.arrowMode));
     o.insert(QStringLiteral("groupId"), record.groupId);
@@ -219,11 +217,11 @@ QJsonObject dimensionToJson(const DimensionRecord& record, const ModelIndex& mod
         o.insert(QStringLiteral("source"), record.source);
     QJsonArray points;
     for (const gp_Pnt& point : record.measurementPoints) {
-        if (finite(point))
+        if (finitePoint(point))
             points.append(pointToJson(point));
     }
     o.insert(QStringLiteral("measurementPoints"), points);
-    if (record.hasCornerExtension && finite(record.apex) && finite(record.leg0) && finite(record.leg1)) {
+    if (record.hasCornerExtension && finitePoint(record.apex) && finitePoint(record.leg0) && finitePoint(record.leg1)) {
         o.insert(QStringLiteral("cornerExtension"),
             QJsonObject { { QStringLiteral("apex"), pointToJson(record.apex) },
                 { QStringLiteral("leg0"), pointToJson(record.leg0) },
@@ -278,8 +276,8 @@ bool dimensionFromJson(const QJsonObject& object, DimensionRecord& out, QString&
     if (out.groupType == DimensionGroupType::Progressive)
         out.modelValue = std::abs(out.modelValue);
 
-    const bool numbersOk
-        = std::isfinite(out.modelValue) && !out.modelUnit.isEmpty() && out.precision >= 0 && out.precision <= 8;
+    const bool numbersOk = std::isfinite(out.modelValue) && !out.modelUnit.isEmpty()
+        && out.precision >= kMinDimensionPrecision && out.precision <= kMaxDimensionPrecision;
     QString styleError;
     if (!numbersOk || !dimensionStyleFromJson(object.value(QLatin1String("style")).toObject(), out.style, styleError)
         || !dimensionPlacementFromJson(object.value(QLatin1String("placement")).toObject(), out.placement)) {

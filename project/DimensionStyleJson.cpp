@@ -1,5 +1,6 @@
 #include "project/DimensionStyleJson.h"
 
+#include "core/DimensionLimits.h"
 #include "project/JsonValues.h"
 
 #include <array>
@@ -77,7 +78,7 @@ template <std::size_t N> int enumCode(const std::array<const char*, N>& names, c
 
 int clampPrecision(int precision, int fallback)
 {
-    return precision >= 0 && precision <= 8 ? precision : fallback;
+    return precision >= kMinDimensionPrecision && precision <= kMaxDimensionPrecision ? precision : fallback;
 }
 
 double rangedOr(double value, Range range, double fallback)
@@ -178,7 +179,8 @@ bool dimensionStyleFromJson(const QJsonObject& object, DimensionStyle& style, QS
     }
     style.precision = jsonInteger(object, QLatin1String("precision")).value_or(-1);
     style.dualPrecision = jsonInteger(object, QLatin1String("dualPrecision")).value_or(-1);
-    if (style.precision < 0 || style.precision > 8 || style.dualPrecision < 0 || style.dualPrecision > 8) {
+    if (style.precision < kMinDimensionPrecision || style.precision > kMaxDimensionPrecision
+        || style.dualPrecision < kMinDimensionPrecision || style.dualPrecision > kMaxDimensionPrecision) {
         error = QStringLiteral("Dimension style precision is out of range");
         return false;
     }

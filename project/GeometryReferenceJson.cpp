@@ -1,5 +1,6 @@
 #include "project/GeometryReferenceJson.h"
 
+#include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 #include "project/GeometrySignature.h"
 
@@ -71,11 +72,6 @@ QString referenceKindName(ReferenceKind kind)
 
 namespace {
 
-bool finite(const gp_Pnt& point)
-{
-    return std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z());
-}
-
 bool parseReferenceKind(const QString& text, ReferenceKind& out)
 {
     if (text == QLatin1String("edge"))
@@ -99,7 +95,7 @@ QJsonObject geometryReferenceToJson(const GeometryReference& reference, const Mo
     object.insert(QStringLiteral("id"), reference.id);
     object.insert(QStringLiteral("type"), referenceKindName(reference.type));
     // A point the reader would refuse is dropped rather than losing the file.
-    const bool hasPoint = reference.hasPoint && finite(reference.point);
+    const bool hasPoint = reference.hasPoint && finitePoint(reference.point);
     object.insert(QStringLiteral("hasPoint"), hasPoint);
     if (hasPoint)
         object.insert(QStringLiteral("point"), pointToJson(reference.point));

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 
+#include "core/DimensionLimits.h"
 #include "core/DimensionTextLimit.h"
 #include "core/RecordUuid.h"
 #include "core/WholeFileWrite.h"
@@ -169,6 +170,22 @@ void cutOverlongTexts(ProjectData& out)
     note(QStringLiteral("The global dimension style"), cutDimensionTexts(out.globalStyle));
     for (std::size_t i = 0; i < out.dimensions.size(); ++i)
         note(QStringLiteral("Dimension %1").arg(i + 1), cutDimensionTexts(out.dimensions[i].style));
+}
+
+// A position no view or sheet can hold (an older version stored some, from
+// a mistaken number) would break every layout and go back into the file with
+// the next save: it is forgotten, the automatic layout places the dimension
+// again, and the load says so.
+void dropUnusablePlacements(ProjectData& out)
+{
+    for (std::size_t i = 0; i < out.dimensions.size(); ++i) {
+        const QStringList dropped = dropUnusablePlacement(out.dimensions[i].placement);
+        if (!dropped.isEmpty())
+            out.loadNotes << QStringLiteral("Dimension %1: %2; that placement was dropped and the automatic layout "
+                                            "places the dimension again")
+                                 .arg(i + 1)
+                                 .arg(dropped.join(QStringLiteral("; ")));
+    }
 }
 
 template <typename Record, bool (*Reader)(const QJsonObject&, Record&, QString*)>
@@ -373,6 +390,7 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
     renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
     cutOverlongTexts(out);
+    dropUnusablePlacements(out);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
     // A sketch that is not the writer's shape would be lost whole at the

@@ -1,5 +1,6 @@
 #include "core/roughness/SurfaceRoughness.h"
 
+#include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 #include "core/RecordUuid.h"
 
@@ -16,11 +17,6 @@ namespace {
 QString tr(const char* text)
 {
     return QCoreApplication::translate("velto::SurfaceRoughness", text);
-}
-
-bool finitePoint(const gp_Pnt& point)
-{
-    return std::isfinite(point.X()) && std::isfinite(point.Y()) && std::isfinite(point.Z());
 }
 
 bool positiveFinite(const std::optional<double>& value)

@@ -7,12 +7,14 @@
 #include "tests/support/McpPipe.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QRegularExpressionMatch>
 
 #include <gtest/gtest.h>
 
@@ -246,6 +248,121 @@ TEST_F(McpReplies, RefusalsSpeakOfWhatTheClientSent)
     EXPECT_EQ(McpPipe::resultText(arranged),
         "Auto-arranged 2 dimensions (spacing 10.0)\n"
         "The spacing 8 asked for is below the least the dimension text allows; 10.0 was used");
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// Numbers no view or sheet can hold, and calls that cannot mean anything,
+// are errors that say what was wrong and its allowed range, checked before
+// any record changes: the listing, the exported records and the undo history
+// are as they were after each of them.
+TEST_F(McpReplies, HostileNumbersAreRefusedBeforeAnyRecordChanges)
+{
+    velto::ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
+    const velto::PartIndex& part = model.parts.front();
+    const QString origin = velto::test::vertexAt(part, gp_Pnt(0, 0, 0));
+    const QString alongX = velto::test::vertexAt(part, gp_Pnt(100, 0, 0));
+    const QString alongY = velto::test::vertexAt(part, gp_Pnt(0, 60, 0));
+
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_TRUE(server.isRunning());
+    // Nothing to fit, and blank lines that would run nothing, are failures.
+    expectError(server, "fit_view", {}, "No model loaded: there is nothing to fit; open_step a model first");
+    expectError(server, "run_command", { { "line", "" } }, "run_command needs a console line in 'line'; it is empty");
+    expectError(
+        server, "run_command", { { "line", " \t " } }, "run_command needs a console line in 'line'; it is empty");
+    expectError(server, "update_dimension", { { "command", "" } },
+        "update_dimension needs a dimension command (such as 'dimension set <id> precision 3') in 'command'; it is "
+        "empty");
+
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    QStringList ids;
+    static const QRegularExpression newId(QStringLiteral("\\[dimension ([0-9a-f-]{36})\\]$"));
+    for (const QString& line : { QStringLiteral("measure distance %1 %2 x top").arg(origin, alongX),
+             QStringLiteral("measure distance %1 %2 y top").arg(origin, alongY) }) {
+        const QString reply = McpPipe::resultText(server.callTool("run_command", { { "line", line } }));
+        const QRegularExpressionMatch m = newId.match(reply);
+        ASSERT_TRUE(m.hasMatch()) << reply.toStdString();
+        ids << m.captured(1);
+    }
+    const QJsonObject arranged = server.callTool("auto_arrange_dimensions", {});
+    ASSERT_EQ(arranged.value("isError"), false) << shown(arranged);
+    const QString id = ids.front();
+    const QJsonObject placed
+        = server.callTool("place_dimension", { { "dimension", id }, { "side", "top" }, { "offset", 20 } });
+    ASSERT_EQ(placed.value("isError"), false) << shown(placed);
+
+    const QString exported = dir + "/records.json";
+    const auto records = [&]() -> QString {
+        const QJsonObject done = server.callTool("export_dimensions", { { "format", "json" }, { "path", exported } });
+        EXPECT_EQ(done.value("isError"), false) << shown(done);
+        QFile file(exported);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return McpPipe::resultText(server.callTool("run_command", { { "line", "dimensions list" } })) + "\n"
+            + QString::fromUtf8(file.readAll());
+    };
+    const QString before = records();
+
+    const QString spacing
+        = "Spacing must be a positive number of pixels up to 900 (the outermost lane must stay on the "
+          "largest sheet), not \"%1\"";
+    const QString range = "offsets on the top side of view \"top\" run from -60 to 118900 mm (inward no farther than "
+                          "across the view, outward no farther than the largest sheet reaches)";
+    const QString precision = "Precision must be a whole number of decimals from 0 to 8, not \"%1\"";
+    const QString position = "The text position needs three finite numbers; \"%1\" is not one";
+    struct Row {
+        const char* tool;
+        QJsonObject arguments;
+        QString text;
+    };
+    const Row rows[] = {
+        { "auto_arrange_dimensions", { { "spacing", 1e308 } }, spacing.arg("1e+308") },
+        { "auto_arrange_dimensions", { { "spacing", 901 } }, spacing.arg("901") },
+        { "auto_arrange_dimensions", { { "group", "no-such-group" } },
+            "Unknown view or group \"no-such-group\": name a drawing view, a dimension group id, or all" },
+        { "place_dimension", { { "dimension", id }, { "side", "top" }, { "offset", -1e9 } },
+            "The offset -1000000000 mm is out of range: " + range },
+        { "place_dimension", { { "dimension", id }, { "side", "top" }, { "offset", 1e308 } },
+            "The offset 1e+308 mm is out of range: " + range },
+        { "place_dimension", { { "dimension", id }, { "side", "top" }, { "offset", 20 }, { "shift", -1e308 } },
+            "The shift -1e+308 mm is out of range: a shift along the view runs from -118900 to 118900 mm (what the "
+            "largest sheet holds)" },
+        { "place_dimension", { { "dimension", id }, { "delta", 1e308 } },
+            "The nudge 1e+308 mm would put the line 1e+308 mm out, but " + range
+                + "; from 20 mm out it may be nudged by -80 to 118880 mm" },
+        { "place_dimension", { { "dimension", id }, { "delta", -80.5 } },
+            "The nudge -80.5 mm would put the line -60.5 mm out, but " + range
+                + "; from 20 mm out it may be nudged by -80 to 118880 mm" },
+        { "place_dimension", { { "dimension", id }, { "offset", "20" }, { "side", "top" } },
+            "place_dimension: the argument 'offset' must be a number, not a string" },
+        { "update_dimension", { { "command", QString("dimension set " + id + " precision 99") } },
+            precision.arg("99") },
+        { "update_dimension", { { "command", QString("dimension set " + id + " precision -1") } },
+            precision.arg("-1") },
+        { "update_dimension", { { "command", QString("dimension set " + id + " precision NaN") } },
+            precision.arg("NaN") },
+        { "update_dimension", { { "command", QString("dimension set " + id + " unit furlong") } },
+            "Unknown unit \"furlong\": use mm, cm, m, in, in-frac, deg or rad" },
+        { "update_dimension", { { "command", QString("dimension move " + id + " NaN 0 0") } }, position.arg("NaN") },
+        { "update_dimension", { { "command", QString("dimension move " + id + " 0 1e999 0") } },
+            position.arg("1e999") },
+        { "update_dimension", { { "command", QString("dimension move " + id + " 0 0 -1e9") } },
+            "The text position must lie within 118900 mm of the model (x from -118900 to 119000, y from -118900 to "
+            "118960, z from -118900 to 118920), not (0, 0, -1000000000)" },
+        { "update_dimension", { { "command", "   " } },
+            "update_dimension needs a dimension command (such as 'dimension set <id> precision 3') in 'command'; it "
+            "is empty" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool + shown(row.arguments));
+        const QJsonObject result = server.callTool(row.tool, row.arguments);
+        EXPECT_EQ(result.value("isError"), true) << shown(result);
+        EXPECT_EQ(McpPipe::resultText(result).toStdString(), row.text.toStdString());
+        EXPECT_EQ(records(), before);
+    }
+    // No refusal left a step behind: undo takes back the placing.
+    EXPECT_EQ(McpPipe::resultText(server.callTool("run_command", { { "line", "undo" } })), "Dimension edit undone");
+    EXPECT_NE(records(), before);
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

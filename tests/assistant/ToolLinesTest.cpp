@@ -74,6 +74,13 @@ TEST(ToolLines, DimensionListTools)
 {
     expectLines({
         { "update_dimension", R"({"command": "  dimension set ab precision 3 "})", "  dimension set ab precision 3 " },
+        // A blank line runs nothing and answers nothing, so it is refused.
+        { "update_dimension", R"({"command": " \t\n "})", nullptr,
+            "update_dimension needs a dimension command (such as 'dimension set <id> precision 3') in 'command'; it is "
+            "empty" },
+        { "update_dimension", R"({"command": 7})", nullptr,
+            "update_dimension needs a dimension command (such as 'dimension set <id> precision 3') in 'command'; it is "
+            "empty" },
         { "delete_dimensions", R"({"ids": ["ab c", "d1"]})", "dimension delete abc d1" },
         { "delete_dimensions", R"({"ids": "abc"})", nullptr,
             "delete_dimensions needs at least one dimension id in 'ids'" },
@@ -133,6 +140,8 @@ TEST(ToolLines, AutomaticDimensioningTools)
             "profile dimension 0:1:1:1 F3 F9" },
         { "dimension_profile", R"({"faces": []})", "profile dimension" },
         { "run_command", R"({"line": "help"})", "help" },
+        { "run_command", R"({"line": ""})", nullptr, "run_command needs a console line in 'line'; it is empty" },
+        { "run_command", R"({"line": "\u3000 "})", nullptr, "run_command needs a console line in 'line'; it is empty" },
     });
 }
 

@@ -75,10 +75,21 @@ TEST_F(DimensionArrangeHeadless, ArrangesPerViewAndRefusesBadSpacing)
 {
     QStringList ids;
     auto session = start(ids);
-    for (const char* bad : { "dimension auto-arrange all 0", "dimension auto-arrange all -5",
-             "dimension auto-arrange all x", "dimension auto-arrange all nan" })
-        EXPECT_EQ(session->send(QString::fromUtf8(bad)), "Spacing must be a positive number of pixels") << bad;
-    EXPECT_EQ(session->send("dimension auto-arrange aux-9"), "No matching dimensions to arrange");
+    const QString before = session->send("dimensions list");
+    for (const char* bad : { "0", "-5", "x", "nan", "1e308", "1e999", "900.5" })
+        EXPECT_EQ(session->send(QStringLiteral("dimension auto-arrange all %1").arg(QLatin1String(bad))),
+            QStringLiteral("Spacing must be a positive number of pixels up to 900 (the outermost lane must stay on "
+                           "the largest sheet), not \"%1\"")
+                .arg(QLatin1String(bad)))
+            << bad;
+    // A filter that names no view and no group is a mistake, not "nothing
+    // to do"; a view without dimensions is.
+    EXPECT_EQ(session->send("dimension auto-arrange aux-9"),
+        "Unknown view or group \"aux-9\": name a drawing view, a dimension group id, or all");
+    EXPECT_EQ(session->send("dimension auto-arrange right"), "No matching dimensions to arrange");
+    EXPECT_EQ(session->send("dimensions list"), before);
+    EXPECT_EQ(session->send("undo"), "Dimension edit undone") << "the last measurement, not an arrangement";
+    session->send("redo");
 
     const QRegularExpression arranged(QStringLiteral("^Auto-arranged (\\d) dimensions \\(spacing \\d+\\.\\d\\)$"));
     QRegularExpressionMatch m = arranged.match(session->send("dimension auto-arrange front"));
@@ -154,12 +165,25 @@ TEST_F(DimensionArrangeHeadless, PlaceAndNudgeOnEverySide)
     EXPECT_TRUE(line(*session, id).contains("top @(55.00, 80.00, ")) << line(*session, id).toStdString();
     EXPECT_EQ(session->send("dimension nudge " + id + " 7.5"), updated);
     EXPECT_TRUE(line(*session, id).contains("top @(55.00, 87.50, ")) << line(*session, id).toStdString();
-    // A nudge past the largest number is refused, not stored as infinity.
-    EXPECT_EQ(session->send("dimension place " + id + " top 1e308"), updated);
-    EXPECT_EQ(session->send("dimension nudge " + id + " 1e308"), "offset and shift must be finite numbers");
-    EXPECT_EQ(session->send("undo"), "Dimension edit undone");
-
+    // Offsets stay between across the view (its top view is 60 high) and
+    // what the largest sheet holds; a nudge says how far it may go from here.
+    const QString range = QStringLiteral("offsets on the top side of view \"top\" run from -60 to 118900 mm (inward "
+                                         "no farther than across the view, outward no farther than the largest sheet "
+                                         "reaches)");
     const std::pair<QString, QString> refusals[] = {
+        { "dimension place " + id + " top 1e308", "The offset 1e+308 mm is out of range: " + range },
+        { "dimension place " + id + " top -1e9", "The offset -1000000000 mm is out of range: " + range },
+        { "dimension place " + id + " top 118900.5", "The offset 118900.5 mm is out of range: " + range },
+        { "dimension place " + id + " top -60.5", "The offset -60.5 mm is out of range: " + range },
+        { "dimension place " + id + " top 20 1e308",
+            "The shift 1e+308 mm is out of range: a shift along the view runs from -118900 to 118900 mm (what the "
+            "largest sheet holds)" },
+        { "dimension nudge " + id + " 1e308",
+            "The nudge 1e+308 mm would put the line 1e+308 mm out, but " + range
+                + "; from 27.5 mm out it may be nudged by -87.5 to 118872.5 mm" },
+        { "dimension nudge " + id + " -88",
+            "The nudge -88 mm would put the line -60.5 mm out, but " + range
+                + "; from 27.5 mm out it may be nudged by -87.5 to 118872.5 mm" },
         { "dimension place " + id + " middle 20", "side must be top, bottom, left or right" },
         { "dimension place " + id + " top abc", "Offset and shift must be numbers" },
         { "dimension place " + id + " top 1e999", "Offset and shift must be numbers" },

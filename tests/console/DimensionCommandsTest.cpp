@@ -11,6 +11,8 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <Standard_Failure.hxx>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -362,6 +364,21 @@ TEST_F(DimensionCommands, GlobalStyleRestylesRecordsWithoutTheirOwnStyle)
 
 TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
 {
+    const QString fields = QStringLiteral("use precision, style, unit, angle-unit, dual, leading-zero, trailing-zero, "
+                                          "unit-suffix, prefix, suffix, above, below, tolerance, qty, symbol, "
+                                          "tolclass or parens");
+    const QString units = QStringLiteral("use mm, cm, m, in, in-frac, deg or rad");
+    const QString precision = QStringLiteral("Precision must be a whole number of decimals from 0 to 8, not \"%1\"");
+    const QString dual = QStringLiteral("Dual precision must be a whole number of decimals from 0 to 8, not \"%1\"");
+    const QString position = QStringLiteral("The text position needs three finite numbers; \"%1\" is not one");
+    // The block spans 0..100, 0..60 and 0..20; a text may stand 118900 mm
+    // beyond it.
+    const QString positionRange = QStringLiteral("The text position must lie within 118900 mm of the model (x from "
+                                                 "-118900 to 119000, y from -118900 to 118960, z from -118900 to "
+                                                 "118920), not %1");
+    const QString reference = QStringLiteral("Reference number must be a whole number from 1 to 1, not \"%1\"");
+    // Every row is a failure: the line is marked failed (the tools answer it
+    // with isError) and the reply says what was wrong.
     const std::pair<QString, QString> cases[] = {
         // Forms.
         { "dimension", "Usage: dimension show|hide|delete|set|convert|reset <id> ..." },
@@ -387,21 +404,27 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension hide hole-group-a/position/e12/*",
             "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific" },
         { "dimension hide hole-group-A", "Selector \"hole-group-A\" matches 2 dimensions; be more specific" },
-        // Numbers and option words.
-        { "dimension set 3f2a precision 9", "Dimension was not changed" },
-        { "dimension set 3f2a precision -1", "Dimension was not changed" },
-        { "dimension set 3f2a precision x", "Dimension was not changed" },
-        { "dimension set 3f2a precision 2.5", "Dimension was not changed" },
-        { "dimension set 3f2a precision 1", "Dimension was not changed" }, // unchanged value
-        { "dimension set 3f2a style ISO", "Dimension was not changed" },
-        { "dimension set 3f2a unit furlong", "Dimension was not changed" },
-        { "dimension set 3f2a angle-unit mm", "Dimension was not changed" },
-        { "dimension set 3f2a dual parsec 2", "Dimension was not changed" },
-        { "dimension set 3f2a dual in x", "Dimension was not changed" },
-        { "dimension set 3f2a dual in 9", "Dimension was not changed" },
-        { "dimension set 3f2a leading-zero maybe", "Dimension was not changed" },
-        { "dimension set 3f2a parens 1", "Dimension was not changed" },
-        { "dimension set 3f2a colour red", "Dimension was not changed" },
+        // Numbers and option words, each refusal naming what it takes.
+        { "dimension set 3f2a precision 9", precision.arg("9") },
+        { "dimension set 3f2a precision 99", precision.arg("99") },
+        { "dimension set 3f2a precision -1", precision.arg("-1") },
+        { "dimension set 3f2a precision x", precision.arg("x") },
+        { "dimension set 3f2a precision 2.5", precision.arg("2.5") },
+        { "dimension set 3f2a precision NaN", precision.arg("NaN") },
+        { "dimension set 3f2a precision 99999999999", precision.arg("99999999999") },
+        { "dimension set 3f2a style ISO", "Unknown style preset \"ISO\": use ISO-mm, ASME-inch-decimal or Inspection" },
+        { "dimension set 3f2a unit furlong", "Unknown unit \"furlong\": " + units },
+        { "dimension set 3f2a angle-unit mm", "The angle unit must be deg or rad, not \"mm\"" },
+        { "dimension set 3f2a angle-unit grad", "Unknown unit \"grad\": " + units },
+        { "dimension set 3f2a dual parsec 2", "Unknown unit \"parsec\": " + units },
+        { "dimension set 3f2a dual in x", dual.arg("x") },
+        { "dimension set 3f2a dual in 9", dual.arg("9") },
+        { "dimension set 3f2a leading-zero maybe", "leading-zero takes on or off, not \"maybe\"" },
+        { "dimension set 3f2a parens 1", "parens takes on or off, not \"1\"" },
+        { "dimension set 3f2a colour red", "Unknown dimension field \"colour\": " + fields },
+        // A word echoed in a refusal cannot break the reply or run on.
+        { "dimension set 3f2a unit \x1b[2J", "Unknown unit \"\\x1b[2J\": " + units },
+        { "dimension set 3f2a unit " + QString(100, 'u'), "Unknown unit \"" + QString(64, 'u') + "\u2026\": " + units },
         { "dimension set 3f2a tolerance sym", "Invalid tolerance arguments" },
         { "dimension set 3f2a tolerance sym abc", "Invalid tolerance arguments" },
         { "dimension set 3f2a tolerance sym nan", "Invalid tolerance arguments" },
@@ -419,38 +442,92 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension set 3f2a symbol " + QString(257, 'R'), "A dimension text may hold at most 256 characters" },
         { "dimension set 3f2a tolclass " + QString(257, 'H'), "A dimension text may hold at most 256 characters" },
         { "dimension convert 3f9c chord", "Use radius or diameter" },
-        { "dimension convert 3f2a diameter", "Dimension was not changed" }, // not a radius
-        { "dimension convert 3f9c radius", "Dimension was not changed" }, // already one
-        { "dimension show 3f2a", "Dimension was not changed" }, // already visible
-        { "dimension move 3f2a 1 2 z", "Dimension was not changed" },
-        { "dimension move 3f2a 1 inf 2", "Dimension was not changed" },
-        { "dimension reattach 3f2a 0 E3", "Dimension was not changed" },
-        { "dimension reattach 3f2a one E3", "Dimension was not changed" },
-        { "dimension reattach 3f2a 3 E3", "Unknown dimension or reference index" },
+        { "dimension convert 3f2a diameter",
+            "Only a radius or a diameter converts; dimension 3f2a0000 is of kind "
+            "edge_length" },
+        { "dimension move 3f2a 1 2 z", position.arg("z") },
+        { "dimension move 3f2a 1 inf 2", position.arg("inf") },
+        { "dimension move 3f2a NaN 0 0", position.arg("NaN") },
+        { "dimension move 3f2a 0 0 1e999", position.arg("1e999") },
+        { "dimension move 3f2a 1e308 0 0", positionRange.arg("(1e+308, 0, 0)") },
+        { "dimension move 3f2a 0 -1e9 0", positionRange.arg("(0, -1000000000, 0)") },
+        { "dimension move 3f2a 0 0 118921", positionRange.arg("(0, 0, 118921)") },
+        { "dimension reattach 3f2a 0 E3", reference.arg("0") },
+        { "dimension reattach 3f2a one E3", reference.arg("one") },
+        { "dimension reattach 3f2a 3 E3", reference.arg("3") },
         { "dimension reattach 3f2a 1 V3", "Reference must be reattached to the same geometry type" },
         { "dimension pin 3f2a", "Unknown dimension \"3f2a\"" },
         { "dimension delete 3f a7b1", "Ambiguous dimension id 3f" },
         { "dimension delete a7b1 zz", "Unknown dimension id zz" },
         { "dimension style-global ISO", "Unknown style preset" },
-        // Values the record already has: no change, no undo step.
+    };
+    // Values the record already has: no change and no undo step, but no
+    // failure either.
+    const std::pair<QString, QString> unchanged[] = {
+        { "dimension set 3f2a precision 1", "Dimension was not changed" },
+        { "dimension convert 3f9c radius", "Dimension was not changed" },
+        { "dimension show 3f2a", "Dimension was not changed" },
         { "dimension set 3f2a unit mm", "Dimension was not changed" },
         { "dimension set 3f2a tolerance none", "Dimension was not changed" },
         { "dimension set 3f2a dual off", "Dimension was not changed" },
         { "dimension set 3f2a trailing-zero off", "Dimension was not changed" },
         { "dimension set 3f2a qty 1", "Dimension was not changed" },
+        { "dimension set 3f2a style iso-MM", "Dimension was not changed" },
         { "dimension reset 3f2a placement", "Dimension was not changed" },
         { "dimension style-global iso-mm", "Style was not changed" },
     };
     const QStringList before = serviceState(service);
     const std::size_t depth = service.undoDepth();
+    const std::size_t redo = service.redoDepth();
     const int notifications = changeNotifications;
     for (const auto& [line, reply] : cases) {
+        SCOPED_TRACE(line.left(80).toStdString());
+        EXPECT_EQ(run(line), reply);
+        EXPECT_TRUE(session.lastCommandFailed());
+        EXPECT_EQ(serviceState(service), before);
+        EXPECT_EQ(service.undoDepth(), depth);
+        EXPECT_EQ(service.redoDepth(), redo);
+        EXPECT_EQ(changeNotifications, notifications);
+    }
+    for (const auto& [line, reply] : unchanged) {
         SCOPED_TRACE(line.toStdString());
         EXPECT_EQ(run(line), reply);
+        EXPECT_FALSE(session.lastCommandFailed());
         EXPECT_EQ(serviceState(service), before);
         EXPECT_EQ(service.undoDepth(), depth);
         EXPECT_EQ(changeNotifications, notifications);
     }
+}
+
+// What the kernel throws while the arrangement is shown takes the whole
+// arrangement back: the records and both histories are as they were, and
+// the line is a failure that says why.
+TEST_F(DimensionCommands, AnArrangementThatCannotBeShownIsTakenBack)
+{
+    ASSERT_EQ(run(QStringLiteral("dimension hide 3f2a")), updated(kLength));
+    ASSERT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+    const QStringList before = serviceState(service);
+    const std::size_t depth = service.undoDepth();
+    ASSERT_EQ(service.redoDepth(), 1u);
+    int throws = 1;
+    display.onPresent = [&throws] {
+        if (throws-- > 0)
+            throw Standard_Failure("ZFar should be greater than ZNear");
+    };
+    EXPECT_EQ(run(QStringLiteral("dimension auto-arrange")),
+        "The arrangement could not be shown and was taken back: ZFar should be greater than ZNear");
+    EXPECT_TRUE(session.lastCommandFailed());
+    EXPECT_EQ(serviceState(service), before);
+    EXPECT_EQ(service.undoDepth(), depth);
+    EXPECT_EQ(service.redoDepth(), 1u);
+
+    // Shown, the same arrangement is one step.
+    EXPECT_TRUE(run(QStringLiteral("dimension auto-arrange")).startsWith(QLatin1String("Auto-arranged 4 dimensions")));
+    EXPECT_FALSE(session.lastCommandFailed());
+    EXPECT_NE(serviceState(service), before);
+    EXPECT_EQ(service.undoDepth(), depth + 1);
+    EXPECT_EQ(run(QStringLiteral("undo")), "Dimension edit undone");
+    EXPECT_EQ(serviceState(service), before);
 }
 
 TEST_F(DimensionCommands, RepeatingAnEditChangesNothingTheSecondTime)

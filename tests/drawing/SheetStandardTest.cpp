@@ -1,3 +1,6 @@
+#include "core/DimensionLimits.h"
+#include "core/DimensionStyle.h"
+#include "drawing/arrangement/DimensionLaneSearch.h"
 #include "drawing/sheet/DrawingStandard.h"
 
 #include <QJsonArray>
@@ -6,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 namespace velto {
@@ -223,6 +227,27 @@ TEST(SheetNames, EnumerationTextsWithTheirFallbacks)
     for (const auto& [value, name] : methods) {
         EXPECT_EQ(projectionMethodName(static_cast<ProjectionMethod>(value)).toStdString(), name) << value;
     }
+}
+
+// The limits the commands and the dimension service hold placements to are
+// what the drawing can hold: a line no farther out than the longest side of
+// the largest paper reaches at the smallest scale, and the outermost lane of
+// the widest arrangement still within that.
+TEST(SheetLimits, PlacementLimitsAreWhatTheLargestSheetHolds)
+{
+    const DrawingStandard standard;
+    double longestSide = 0.0;
+    for (PaperSize paper : standard.paperSizes) {
+        const QSizeF size = paperSizeMm(standard, paper, SheetOrientation::Landscape).size;
+        longestSide = std::max({ longestSide, size.width(), size.height() });
+    }
+    double smallestFactor = 1e9;
+    for (const DrawingScale& scale : standard.scales)
+        smallestFactor = std::min(smallestFactor, scale.factor());
+    EXPECT_DOUBLE_EQ(longestSide, 1189.0);
+    EXPECT_DOUBLE_EQ(smallestFactor, 0.01);
+    EXPECT_DOUBLE_EQ(kMaxViewDistance, longestSide / smallestFactor);
+    EXPECT_LE(DimensionStyle().firstLineOffset + kLastDimensionLane * kMaxArrangeSpacing, kMaxViewDistance);
 }
 
 } // namespace

@@ -511,6 +511,57 @@ TEST(ProjectFile, OverlongDimensionTextsAreCutAndReported)
             "Dimension 2: text cut to 256 characters (prefix, above text)" }));
 }
 
+// A project written by an older version may hold placements no view or sheet
+// can hold (a text at -1e308, a side offset of 1e308): reading drops just
+// those, for the layout to place the dimensions again, says so, and keeps
+// everything else of the file; saved back, the file is clean.
+TEST(ProjectFile, PlacementsOutOfRangeAreDroppedAndReported)
+{
+    Workspace w;
+    ProjectData content;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(3);
+    DimensionPlacement& far = content.dimensions[1].placement;
+    far.textPosition = gp_Pnt(-1e308, 0.0, 5.0);
+    far.hasTextPosition = true;
+    far.flyout = 12.0;
+    far.hasFlyout = true;
+    DimensionPlacement& pinned = content.dimensions[2].placement;
+    pinned.hasManualPlacement = true;
+    pinned.manualSide = QStringLiteral("top");
+    pinned.manualOffset = 1e308;
+    pinned.manualShift = 4.0;
+    pinned.placementPinned = true;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.dimensions.size(), 3u);
+    EXPECT_EQ(read.loadNotes,
+        QStringList({ "Dimension 2: the text position (-1e+308, 0, 5) lies outside the range from -1000000000 to "
+                      "1000000000 mm; that placement was dropped and the automatic layout places the dimension again",
+            "Dimension 3: the offset from the view 1e+308 lies outside the range from -118900 to 118900 mm; that "
+            "placement was dropped and the automatic layout places the dimension again" }));
+    EXPECT_TRUE(sameDimension(read.dimensions[0], content.dimensions[0]));
+    DimensionRecord expectedFar = content.dimensions[1];
+    expectedFar.placement.textPosition = gp_Pnt();
+    expectedFar.placement.hasTextPosition = false;
+    EXPECT_TRUE(sameDimension(read.dimensions[1], expectedFar));
+    DimensionRecord expectedPinned = content.dimensions[2];
+    expectedPinned.placement.hasManualPlacement = false;
+    expectedPinned.placement.manualSide.clear();
+    expectedPinned.placement.manualOffset = 0.0;
+    expectedPinned.placement.manualShift = 0.0;
+    expectedPinned.placement.placementPinned = false;
+    EXPECT_TRUE(sameDimension(read.dimensions[2], expectedPinned));
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    ProjectData again;
+    ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+    EXPECT_TRUE(again.loadNotes.isEmpty()) << again.loadNotes.join('\n').toStdString();
+}
+
 // Two records with one id would both be hit by an edit or a deletion by id:
 // the later ones are given new ids, the first keeps its own, and the reader
 // says what it changed.

@@ -55,6 +55,12 @@ try {
   const { tools } = await client.listTools();
   assert.deepEqual(tools.map((t) => t.name), catalogue);
 
+  // Nothing loaded: there is nothing to fit, and saying otherwise would be
+  // a failure passed off as success.
+  const unfitted = await call("fit_view", {});
+  assert.equal(unfitted.isError, true, unfitted.text);
+  assert.match(unfitted.text, /^No model loaded/);
+
   // An import may take a while under the sanitizers; the tool itself waits
   // up to 120 s.
   const opened = await call("open_step", { path: step }, { timeout: 300000 });
@@ -99,6 +105,29 @@ try {
   const empty = await call("create_dimensions", { commands: [] });
   assert.equal(empty.isError, true, empty.text);
   assert.equal(empty.text, "Dimension batch is empty");
+
+  // Numbers nothing can hold and calls that mean nothing are errors that
+  // say why, and change no record.
+  const listing = async () => (await call("run_command", { line: "dimensions list" })).text;
+  const listed = await listing();
+  const someId = listed.split(" ")[0];
+  const hostile = [
+    ["auto_arrange_dimensions", { spacing: 1e308 }, /^Spacing must be a positive number of pixels up to 900 /],
+    ["auto_arrange_dimensions", { group: "no-such-group" }, /^Unknown view or group "no-such-group"/],
+    ["update_dimension", { command: `dimension set ${someId} precision 99` },
+      /^Precision must be a whole number of decimals from 0 to 8, not "99"$/],
+    ["update_dimension", { command: `dimension set ${someId} unit furlong` }, /^Unknown unit "furlong"/],
+    ["update_dimension", { command: `dimension move ${someId} NaN 0 0` },
+      /^The text position needs three finite numbers; "NaN" is not one$/],
+    ["update_dimension", { command: "" }, /^update_dimension needs a dimension command/],
+    ["run_command", { line: "   " }, /^run_command needs a console line in 'line'; it is empty$/],
+  ];
+  for (const [tool, args, says] of hostile) {
+    const refused = await call(tool, args);
+    assert.equal(refused.isError, true, `${tool} ${JSON.stringify(args)}: ${refused.text}`);
+    assert.match(refused.text, says);
+    assert.equal(await listing(), listed, `${tool} changed the records`);
+  }
 
   // The end of input ends the server, which saves the project on its way out.
   const child = transport._process;

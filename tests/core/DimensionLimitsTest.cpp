@@ -1,0 +1,249 @@
+// The dimension service is the last guard on positions: whoever calls it, a
+// record whose placement no view or sheet can hold is never stored, the
+// refusal says which number and its range, and everything stays as it was.
+#include "core/DimensionLimits.h"
+#include "core/DimensionService.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace velto {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+DimensionRecord labelled(const QString& label)
+{
+    DimensionRecord record;
+    record.id = "id-" + label;
+    record.rationale = label;
+    record.modelValue = 10.0;
+    record.references.push_back(GeometryReference::fromPoint(gp_Pnt(), QStringLiteral("V1")));
+    record.placement.textPosition = gp_Pnt(5, 6, 7);
+    record.placement.hasTextPosition = true;
+    return record;
+}
+
+// Everything a refused call could have touched: each record's identity and
+// placement numbers (written exactly), the current style's name and both
+// history depths.
+QString state(const DimensionService& service)
+{
+    QStringList lines;
+    for (const DimensionRecord& record : service.records()) {
+        const DimensionPlacement& p = record.placement;
+        lines << QStringLiteral("%1 %2 text %3 %4 %5 (%6) flyout %7 (%8) plane %9 %10 %11 manual %12 %13 %14 pin %15")
+                     .arg(record.id, record.rationale, QString::number(p.textPosition.X(), 'g', 17),
+                         QString::number(p.textPosition.Y(), 'g', 17), QString::number(p.textPosition.Z(), 'g', 17),
+                         QString::number(p.hasTextPosition), QString::number(p.flyout, 'g', 17),
+                         QString::number(p.hasFlyout), QString::number(p.plane.Location().X(), 'g', 17))
+                     .arg(p.plane.Location().Y())
+                     .arg(p.plane.Location().Z())
+                     .arg(p.manualOffset, 0, 'g', 17)
+                     .arg(p.manualShift, 0, 'g', 17)
+                     .arg(p.hasManualPlacement)
+                     .arg(p.placementPinned);
+    }
+    lines << QStringLiteral("style %1 undo %2 redo %3")
+                 .arg(service.currentStyle().name)
+                 .arg(service.undoDepth())
+                 .arg(service.redoDepth());
+    return lines.join('\n');
+}
+
+struct Hostile {
+    const char* name;
+    std::function<void(DimensionPlacement&)> spoil;
+    const char* says; // the field and range the refusal must name
+};
+
+const std::vector<Hostile>& hostilePlacements()
+{
+    static const std::vector<Hostile> rows {
+        { "text x NaN", [](DimensionPlacement& p) { p.textPosition.SetX(kNaN); },
+            "the text position (nan, 6, 7) lies outside the range from -1000000000 to 1000000000 mm" },
+        { "text y infinite", [](DimensionPlacement& p) { p.textPosition.SetY(kInf); },
+            "the text position (5, inf, 7) lies outside the range from -1000000000 to 1000000000 mm" },
+        { "text z -1e308", [](DimensionPlacement& p) { p.textPosition.SetZ(-1e308); },
+            "the text position (5, 6, -1e+308) lies outside the range from -1000000000 to 1000000000 mm" },
+        { "text just past the limit", [](DimensionPlacement& p) { p.textPosition.SetX(1000000000.5); },
+            "the text position (1000000000.5, 6, 7) lies outside the range" },
+        { "flyout NaN", [](DimensionPlacement& p) { p.flyout = kNaN; },
+            "the flyout nan lies outside the range from -1000000000 to 1000000000 mm" },
+        { "flyout 1e308 without its flag", [](DimensionPlacement& p) { p.flyout = 1e308; },
+            "the flyout 1e+308 lies outside" },
+        { "plane origin 1e308", [](DimensionPlacement& p) { p.plane.SetLocation(gp_Pnt(1e308, 0, 0)); },
+            "the plane origin (1e+308, 0, 0) lies outside" },
+        { "offset 1e308", [](DimensionPlacement& p) { p.manualOffset = 1e308; },
+            "the offset from the view 1e+308 lies outside the range from -118900 to 118900 mm" },
+        { "offset -1e9", [](DimensionPlacement& p) { p.manualOffset = -1e9; },
+            "the offset from the view -1000000000 lies outside the range from -118900 to 118900 mm" },
+        { "shift NaN", [](DimensionPlacement& p) { p.manualShift = kNaN; },
+            "the shift along the view nan lies outside the range from -118900 to 118900 mm" },
+    };
+    return rows;
+}
+
+// A service with two stored records, an undo step behind them and one redo
+// step ahead, so that a refusal that touched either history would show.
+struct Stocked {
+    DimensionService service;
+    QString first;
+
+    Stocked()
+    {
+        first = service.commitDimension(labelled("a")).record.id;
+        service.commitDimension(labelled("b"));
+        service.commitDimension(labelled("c"));
+        service.undo();
+    }
+};
+
+TEST(DimensionLimits, EveryStoringRoadRefusesAPlacementOutOfRangeAndChangesNothing)
+{
+    using Road = std::function<QString(Stocked&, const DimensionRecord& bad)>;
+    const std::pair<const char*, Road> roads[] = {
+        { "commitMeasurement",
+            [](Stocked& s, const DimensionRecord& bad) {
+                const MeasurementResult r = s.service.commitMeasurement(bad);
+                EXPECT_FALSE(r.ok);
+                return r.error;
+            } },
+        { "commitDimension",
+            [](Stocked& s, const DimensionRecord& bad) {
+                const MeasurementResult r = s.service.commitDimension(bad);
+                EXPECT_FALSE(r.ok);
+                return r.error;
+            } },
+        { "commitDimensionBatch",
+            [](Stocked& s, const DimensionRecord& bad) {
+                QStringList ids { "stale" };
+                QString error;
+                EXPECT_FALSE(s.service.commitDimensionBatch({ labelled("good"), bad }, ids, error));
+                EXPECT_TRUE(ids.isEmpty());
+                return error;
+            } },
+        { "updateDimension",
+            [](Stocked& s, const DimensionRecord& bad) {
+                DimensionRecord edited = bad;
+                edited.id = s.first;
+                QString error;
+                EXPECT_FALSE(s.service.updateDimension(edited, &error));
+                return error;
+            } },
+        { "amendDimension",
+            [](Stocked& s, const DimensionRecord& bad) {
+                DimensionRecord edited = bad;
+                edited.id = s.first;
+                QString error;
+                EXPECT_FALSE(s.service.amendDimension(edited, &error));
+                return error;
+            } },
+        { "replaceAllDimensions",
+            [](Stocked& s, const DimensionRecord& bad) {
+                std::vector<DimensionRecord> all(s.service.records().begin(), s.service.records().end());
+                all.back().placement = bad.placement;
+                QString error;
+                EXPECT_FALSE(s.service.replaceAllDimensions(std::move(all), &error));
+                return error;
+            } },
+    };
+    for (const Hostile& hostile : hostilePlacements()) {
+        for (const auto& [road, call] : roads) {
+            SCOPED_TRACE(std::string(hostile.name) + " through " + road);
+            Stocked stocked;
+            const QString before = state(stocked.service);
+            DimensionRecord bad = labelled("bad");
+            hostile.spoil(bad.placement);
+            const QString error = call(stocked, bad);
+            EXPECT_TRUE(error.contains(QLatin1String(hostile.says))) << error.toStdString();
+            EXPECT_EQ(state(stocked.service), before);
+        }
+    }
+}
+
+TEST(DimensionLimits, ALeaderNoteWithItsTextOutOfRangeIsNotMade)
+{
+    Stocked stocked;
+    const QString before = state(stocked.service);
+    for (const gp_Pnt& text : { gp_Pnt(kNaN, 0, 0), gp_Pnt(0, 1e308, 0), gp_Pnt(0, 0, -1e10) }) {
+        const MeasurementResult note = stocked.service.addLeader(gp_Pnt(1, 2, 3), "V4", text, "C2");
+        EXPECT_FALSE(note.ok);
+        EXPECT_TRUE(note.error.contains(QLatin1String("the text position"))) << note.error.toStdString();
+        EXPECT_EQ(state(stocked.service), before);
+    }
+}
+
+TEST(DimensionLimits, PositionsAtTheLimitsAreStored)
+{
+    DimensionService service;
+    DimensionRecord record = labelled("edge");
+    record.placement.textPosition = gp_Pnt(-1e9, 1e9, 0);
+    record.placement.flyout = -1e9;
+    record.placement.manualOffset = -118900.0;
+    record.placement.manualShift = 118900.0;
+    const MeasurementResult stored = service.commitDimension(record);
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    EXPECT_EQ(service.findDimension(stored.record.id)->placement.manualShift, 118900.0);
+}
+
+TEST(DimensionLimits, LoadingForgetsOnlyWhatIsOutOfRange)
+{
+    DimensionRecord far = labelled("far");
+    far.placement.textPosition.SetX(-1e308);
+    far.placement.flyout = 25.0;
+    far.placement.hasFlyout = true;
+    DimensionRecord pinned = labelled("pinned");
+    pinned.placement.hasManualPlacement = true;
+    pinned.placement.manualSide = "top";
+    pinned.placement.manualOffset = 1e308;
+    pinned.placement.placementPinned = true;
+    DimensionRecord good = labelled("good");
+    good.placement.hasManualPlacement = true;
+    good.placement.manualSide = "left";
+    good.placement.manualOffset = 12.0;
+    good.placement.placementPinned = true;
+
+    DimensionService service;
+    service.loadDimensions({ far, pinned, good }, DimensionStyle());
+    ASSERT_EQ(service.records().size(), 3u);
+    const DimensionPlacement& a = service.records()[0].placement;
+    EXPECT_FALSE(a.hasTextPosition);
+    EXPECT_EQ(a.textPosition.X(), 0.0);
+    // What was in range stays.
+    EXPECT_TRUE(a.hasFlyout);
+    EXPECT_EQ(a.flyout, 25.0);
+    // A pin without its side would hold the line nowhere: both go.
+    const DimensionPlacement& b = service.records()[1].placement;
+    EXPECT_FALSE(b.hasManualPlacement);
+    EXPECT_FALSE(b.placementPinned);
+    EXPECT_EQ(b.manualOffset, 0.0);
+    EXPECT_TRUE(b.manualSide.isEmpty());
+    EXPECT_TRUE(b.hasTextPosition);
+    const DimensionPlacement& c = service.records()[2].placement;
+    EXPECT_TRUE(c.hasManualPlacement);
+    EXPECT_TRUE(c.placementPinned);
+    EXPECT_EQ(c.manualOffset, 12.0);
+}
+
+TEST(DimensionLimits, DroppingSaysWhatItDropped)
+{
+    DimensionPlacement placement;
+    placement.textPosition = gp_Pnt(0, kNaN, 0);
+    placement.hasTextPosition = true;
+    placement.manualShift = -2e5;
+    placement.hasManualPlacement = true;
+    const QStringList dropped = dropUnusablePlacement(placement);
+    EXPECT_EQ(dropped,
+        QStringList({ "the text position (0, nan, 0) lies outside the range from -1000000000 to 1000000000 mm",
+            "the shift along the view -200000 lies outside the range from -118900 to 118900 mm" }));
+    EXPECT_TRUE(placementRangeProblem(placement).isEmpty());
+    EXPECT_TRUE(dropUnusablePlacement(placement).isEmpty());
+}
+
+} // namespace
+} // namespace velto

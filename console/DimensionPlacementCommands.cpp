@@ -22,10 +22,6 @@ namespace {
 
 using velto::limitNumberText;
 
-// The offsets a line may take on one side of its view: inward no farther
-// than across the view, outward no farther than the largest sheet reaches.
-// False when the record has no view with bounds or the side is no side;
-// placing then refuses with its own reason.
 struct OffsetRange {
     double least = 0.0;
     double most = 0.0;
@@ -33,6 +29,10 @@ struct OffsetRange {
     QString view;
 };
 
+// The offsets a line may take on one side of its view: inward no farther
+// than across the view, outward no farther than the largest sheet reaches.
+// False when the record has no view with bounds or the side is no side;
+// placing then refuses with its own reason.
 bool offsetRange(const velto::DimensionRecord& record, const velto::DrawingViewSet& views, const QString& sideText,
     OffsetRange& range)
 {

@@ -35,7 +35,9 @@ DrawingLayout fitDrawingLayout(const QList<ProjectedView>& projectedViews, const
     const std::vector<DimensionRecord>& records, const DrawingOptions& options);
 
 // The search itself; "missingRequiredViews" without candidates, and
-// "manualRequired" when nothing fits. When every fit crowds some view, the
+// "manualRequired" when nothing fits, each with the reason in words. When no
+// scale of the standard fits, even crowded, the last paper goes on to the
+// reductions 1:200, 1:500, 1:1000 and so on down to 1:1000000. When every fit crowds some view, the
 // first crowded fit of the last paper that had one is taken, with
 // "dimensionDenseView".
 DrawingLayout searchSheetFit(const SheetViewCandidates& candidates, const QString& unit,

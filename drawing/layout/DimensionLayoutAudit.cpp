@@ -96,6 +96,15 @@ double segmentRectGap(const QPointF& a, const QPointF& b, const QRectF& r)
     return gap;
 }
 
+// Two progressive values of one position in stacked groups stand once, at
+// the end of both their lines: one text, not two on top of each other.
+bool sharedProgressiveValue(const ProjectedDimension& a, const ProjectedDimension& b)
+{
+    const QPointF apart = a.lineWork.textAnchor - b.lineWork.textAnchor;
+    return a.lineWork.kind == LineWorkKind::Progressive && b.lineWork.kind == LineWorkKind::Progressive
+        && a.text == b.text && std::abs(apart.x()) + std::abs(apart.y()) <= 0.05;
+}
+
 } // namespace
 
 double textGapToOwnLines(const ProjectedDimension& dimension, const QRectF& textBox)
@@ -193,7 +202,8 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
 
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
-                if (textBoxesOverlap(boxes[i], boxes[j])) {
+                if (textBoxesOverlap(boxes[i], boxes[j])
+                    && !sharedProgressiveValue(dimensions[list[i]], dimensions[list[j]])) {
                     stats.textOverlapsRemaining += 1;
                     addFinding(stats, "textOverlap", dimensions[list[i]], &dimensions[list[j]], group.viewId);
                 }
@@ -239,7 +249,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
         }
         for (qsizetype m = 0; m < n; ++m) {
             for (qsizetype k = 0; k < n; ++k) {
-                if (k == m) {
+                if (k == m || sharedProgressiveValue(dimensions[list[m]], dimensions[list[k]])) {
                     continue;
                 }
                 const QList<QPointF>& line = points[k];

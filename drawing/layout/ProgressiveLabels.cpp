@@ -26,7 +26,7 @@ struct Label {
     ProjectedDimension* member = nullptr;
     QPointF end; // where the tick ends past the baseline
     QPointF d; // along the tick, away from the feature
-    double along = 0.0; // of the text from the tick's end
+    double length = 0.0; // of the text's box along the tick
     double across = 0.0; // of the tick line
 };
 
@@ -125,7 +125,7 @@ double progressiveJogLength(double largestShift, double textHeight)
 
 void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double textHeight)
 {
-    if (members.size() < 2) {
+    if (members.isEmpty()) {
         return;
     }
     QList<Label> labels;
@@ -154,39 +154,51 @@ void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double te
                 d = -d;
             }
         }
-        const QPointF anchor = member->lineWork.textAnchor;
-        labels.append({ member, to, d, dot(d, anchor - to), to.y() * d.x() - to.x() * d.y() });
+        const QRectF box = projectedTextBox(*member, textHeight > 0.0 ? textHeight : 3.5);
+        const double textLength = std::abs(d.x()) * box.width() + std::abs(d.y()) * box.height();
+        labels.append({ member, to, d, textLength, to.y() * d.x() - to.x() * d.y() });
     }
 
     std::stable_sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.across < b.across; });
     const double h = textHeight > 0.0 ? textHeight : 3.5;
+    // Ticks on one line with the same value (one position measured in
+    // several stacked groups) share one place: the value stands once at the
+    // end of all their lines.
     std::vector<double> wanted;
-    for (const Label& label : labels) {
-        wanted.push_back(label.across);
+    std::vector<std::size_t> slotOf;
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        const Label& label = labels[i];
+        const bool shared = i > 0 && std::abs(label.across - wanted.back()) <= kUnmovedTolerance
+            && label.member->text == labels[i - 1].member->text;
+        if (!shared) {
+            wanted.push_back(label.across);
+        }
+        slotOf.push_back(wanted.size() - 1);
     }
     // A line passing between two labels of the inner row keeps half a
     // label's height and half a millimetre from each.
     const double labelAcross = estimateTextBox(QStringLiteral("0"), h).height();
+    std::vector<double> slots;
+    const std::vector<int> slotRows = staggerLabelPositions(
+        wanted, std::max(6.0, 1.8 * h), labelAcross / 2.0 + 0.5, progressiveLeaderLimit(h), slots);
     std::vector<double> placed;
-    const std::vector<int> rows = staggerLabelPositions(
-        wanted, std::max(6.0, 1.8 * h), labelAcross / 2.0 + 0.5, progressiveLeaderLimit(h), placed);
+    std::vector<int> rows;
     double largestShift = 0.0;
-    for (std::size_t i = 0; i < placed.size(); ++i) {
-        largestShift = std::max(largestShift, std::abs(placed[i] - wanted[i]));
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        placed.push_back(slots[slotOf[std::size_t(i)]]);
+        rows.push_back(slotRows[slotOf[std::size_t(i)]]);
+        largestShift = std::max(largestShift, std::abs(placed.back() - labels[i].across));
     }
     const bool jogged = largestShift > kUnmovedTolerance;
 
-    double shortest = labels.front().along;
     // Ticks of groups stacked on one side end at their own baselines; the
     // row of values starts past the outermost of them.
     double row = dot(labels.front().end, labels.front().d);
     // The outer row of values stands past the longest value of the inner one.
     double longestText = 0.0;
     for (const Label& label : labels) {
-        shortest = std::min(shortest, label.along);
         row = std::max(row, dot(label.end, label.d));
-        const QRectF box = projectedTextBox(*label.member, h);
-        longestText = std::max(longestText, std::abs(label.d.x()) * box.width() + std::abs(label.d.y()) * box.height());
+        longestText = std::max(longestText, label.length);
     }
     const double outerRow = longestText + h / 2.0;
     // Every jog takes the same stretch past the tick ends, so the texts of
@@ -198,7 +210,7 @@ void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double te
         const Label& label = labels[i];
         ProjectedDimension& member = *label.member;
         DimensionLineWork& work = member.lineWork;
-        const double shift = placed[std::size_t(i)] - wanted[std::size_t(i)];
+        const double shift = placed[std::size_t(i)] - label.across;
         const QPointF rowStart = label.end + label.d * (row - dot(label.end, label.d));
         work.extensionLines.back() = rowStart;
         const double reach = run + (rows[std::size_t(i)] == 1 ? outerRow : 0.0);
@@ -212,7 +224,9 @@ void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double te
         } else {
             work.extensionLines.back() = lineEnd;
         }
-        work.textAnchor = lineEnd + label.d * shortest;
+        // Every value begins where its line ends (its estimated box, which
+        // has a millimetre to spare at each end, touches the line's end).
+        work.textAnchor = lineEnd + label.d * (label.length / 2.0);
         member.textPoint = work.textAnchor;
         member.sheetBounds = projectedDimensionBounds(member);
     }
@@ -229,7 +243,10 @@ void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, 
         QPointF d;
         double low = 0.0;
         double high = 0.0;
+        double base = 0.0; // where the ticks end, along d
+        double reach = 0.0; // how far along d the values reach once lined up
     };
+    const double h = textHeight > 0.0 ? textHeight : 3.5;
     std::vector<Footprint> footprints(std::size_t(groups.size()));
     for (qsizetype g = 0; g < groups.size(); ++g) {
         Footprint& f = footprints[std::size_t(g)];
@@ -249,22 +266,31 @@ void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, 
         const QPointF across(-f.d.y(), f.d.x());
         f.low = std::numeric_limits<double>::infinity();
         f.high = -f.low;
+        f.base = -f.low;
+        double longestText = 0.0;
         for (const ProjectedDimension* member : members) {
-            if (member == nullptr) {
+            if (member == nullptr || member->lineWork.extensionLines.isEmpty()) {
                 continue;
             }
-            const QRectF box = projectedTextBox(*member, textHeight > 0.0 ? textHeight : 3.5);
+            const QPointF end = member->lineWork.extensionLines.back();
+            const QRectF box = projectedTextBox(*member, h);
             for (const QPointF& p : { box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight(),
-                     member->lineWork.lineStart, member->lineWork.lineEnd, member->lineWork.extensionLines.back() }) {
+                     member->lineWork.lineStart, member->lineWork.lineEnd, end }) {
                 f.low = std::min(f.low, dot(p, across));
                 f.high = std::max(f.high, dot(p, across));
             }
+            f.base = std::max(f.base, dot(end, f.d));
+            longestText = std::max(longestText, std::abs(f.d.x()) * box.width() + std::abs(f.d.y()) * box.height());
         }
+        f.reach = f.base + longestText;
     }
 
-    // Groups that face the same way in one view and overlap across join one
-    // row, and through it whatever joins them (in group order, so the same
-    // input gives the same rows).
+    // Groups that face the same way in one view, overlap across and stand so
+    // close that the values of the inner one, jogged, would reach within a
+    // text height of the outer one's ticks join one row, and through it whatever joins
+    // them (in group order, so the same input gives the same rows). A group
+    // far beyond keeps its own row rather than pull the others' values out
+    // to it.
     std::vector<int> rowOf(footprints.size());
     for (std::size_t g = 0; g < footprints.size(); ++g) {
         rowOf[g] = int(g);
@@ -273,6 +299,12 @@ void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, 
             const Footprint& b = footprints[k];
             if (!a.usable || !b.usable || a.view != b.view || dot(a.d, b.d) < 0.95 || a.high < b.low
                 || b.high < a.low) {
+                continue;
+            }
+            const Footprint& inner = a.base <= b.base ? a : b;
+            const Footprint& outer = a.base <= b.base ? b : a;
+            // A jog may take the inner values 2.5 text heights further out.
+            if (outer.base >= inner.reach + 3.5 * h) {
                 continue;
             }
             const int from = rowOf[g];

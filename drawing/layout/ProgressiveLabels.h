@@ -31,24 +31,25 @@ double progressiveLeaderLimit(double textHeight);
 std::vector<int> staggerLabelPositions(
     const std::vector<double>& wanted, double pitch, double passing, double limit, std::vector<double>& placed);
 
-// Lines up the labels of one progressive group: every label ends at the
-// shortest member's distance from the end of the outermost tick. Labels closer across than
-// max(6, 1.8 text height) are spread apart instead, and each one that moves
-// reaches its text through a short jog of its own tick line followed by half
-// a text height straight; the ticks that stay straight run on to the same
+// Lines up the labels of one progressive group (or of groups stacked on one
+// side): every value begins where its tick ends, the ticks running on to
+// the outermost one's end. Values closer across than max(6, 1.8 text
+// height) are spread apart instead, and each one that moves reaches its
+// text through a short jog of its own tick line followed by half a text
+// height straight; the ticks that stay straight run on to the same
 // distance. Where the jogs would grow longer than progressiveLeaderLimit,
 // every other value of the crowded run stands in a second row past the
-// first, its line passing between the values of the first. Nothing when there are fewer
-// than two members or a member's tick is missing or not parallel to the
-// others.
+// first, its line passing between the values of the first. Nothing when a
+// member's tick is missing or not parallel to the others.
 void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double textHeight);
 
 // Lines up the labels of all progressive groups at once: groups in one view
-// whose ticks point the same way and whose lines and texts overlap across
-// the ticks (groups stacked on one side of a view) share one row of values
-// past the outermost of their baselines, the ticks of the inner ones running
-// on to it, so that no group's values stand on another's lines; each row is
-// then lined up as one group.
+// whose ticks point the same way, whose lines and texts overlap across the
+// ticks and whose baselines lie so close that the inner one's values would
+// reach the outer one's ticks (groups stacked on one side of a view) share
+// one row of values past the outermost of their baselines, the ticks of the
+// inner ones running on to it, so that no group's values stand on another's
+// lines; each row is then lined up as one group.
 void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, double textHeight);
 
 // How far the jogs of a group run along their ticks: as far as the largest

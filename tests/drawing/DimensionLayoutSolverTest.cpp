@@ -588,6 +588,20 @@ TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayF
         EXPECT_EQ(stats.toJson().value("textsAwayFromLines"), c.away);
     }
 
+    // Two members of stacked groups sharing one value at one place: no
+    // overlap and no line through a text; with another value, both.
+    for (const char* second : { "40", "41" }) {
+        SCOPED_TRACE(second);
+        dims.clear();
+        member("p", { 140, 84 });
+        member("q", { 140, 84 });
+        dims.last().text = second;
+        const DimensionSolverStats stats = audit();
+        const int apart = QString(second) == "40" ? 0 : 1;
+        EXPECT_EQ(stats.textOverlapsRemaining, apart);
+        EXPECT_EQ(stats.lineTextCollisions, 2 * apart);
+    }
+
     // On a jog of its tick, a value may stand up to 14 mm (four text
     // heights) across from the tick: the tick rises from (140, 100) through
     // the arrow's tip on the baseline at (140, 90) to (140, 88), then jogs

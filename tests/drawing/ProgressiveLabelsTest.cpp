@@ -91,14 +91,15 @@ QList<ProjectedDimension*> pointers(QList<ProjectedDimension>& list)
     return out;
 }
 
-TEST(AlignProgressiveLabels, LabelsApartEndLevelAtTheShortestDistance)
+TEST(AlignProgressiveLabels, LabelsApartBeginWhereTheirTicksEnd)
 {
-    // 7 mm apart with 3.5 mm text (6.3 needed): all move to the shortest
-    // distance, 3, and no line changes.
+    // 7 mm apart with 3.5 mm text (6.3 needed): each "50" (its box 6.2
+    // along the tick) begins where its tick ends, its middle 3.1 on, and no
+    // line changes.
     QList<ProjectedDimension> apart { member(14, 4), member(0, 3), member(7, 5) };
     alignProgressiveLabels(pointers(apart), 3.5);
     for (const ProjectedDimension& d : apart) {
-        EXPECT_NEAR(d.lineWork.textAnchor.y(), -23, kEps);
+        EXPECT_NEAR(d.lineWork.textAnchor.y(), -23.1, kEps);
         EXPECT_EQ(d.lineWork.extensionLines.size(), 2);
         EXPECT_EQ(d.lineWork.extensionLines.back().y(), -20);
         EXPECT_EQ(d.textPoint, d.lineWork.textAnchor);
@@ -110,7 +111,7 @@ TEST(AlignProgressiveLabels, LabelsApartEndLevelAtTheShortestDistance)
     reversed[1].lineWork.extensionLines = { QPointF(7, -40), QPointF(7, -20) };
     reversed[1].lineWork.textAnchor = QPointF(7, -25);
     alignProgressiveLabels(pointers(reversed), 3.5);
-    EXPECT_NEAR(reversed[1].lineWork.textAnchor.y(), -23, kEps);
+    EXPECT_NEAR(reversed[1].lineWork.textAnchor.y(), -23.1, kEps);
 
     QList<ProjectedDimension> across { member(0, 3), member(7, 5) };
     across[1].lineWork.extensionLines = { QPointF(0, 0), QPointF(7, 0) };
@@ -124,7 +125,7 @@ TEST(AlignProgressiveLabels, LabelsTooCloseSpreadOnShortJogsOfTheirOwnTicks)
     // they spread to -0.65 and 5.65. Each jogs over 3.5 mm (one text height,
     // as the moves are smaller) and runs on 1.75 mm; the tick at x 40 fits
     // where it is and runs straight on to the same level, y -25.25, so that
-    // every label stands 3 beyond the end of its own line, at y -28.25.
+    // every label begins at the end of its own line, its middle at -28.35.
     QList<ProjectedDimension> group { member(40, 4), member(5, 5), member(0, 3) };
     alignProgressiveLabels(pointers(group), 3.5);
 
@@ -132,7 +133,7 @@ TEST(AlignProgressiveLabels, LabelsTooCloseSpreadOnShortJogsOfTheirOwnTicks)
     ASSERT_EQ(straight.lineWork.extensionLines.size(), 2);
     EXPECT_EQ(straight.lineWork.extensionLines[1], QPointF(40, -25.25));
     EXPECT_NEAR(straight.lineWork.textAnchor.x(), 40, kEps);
-    EXPECT_NEAR(straight.lineWork.textAnchor.y(), -28.25, kEps);
+    EXPECT_NEAR(straight.lineWork.textAnchor.y(), -28.35, kEps);
 
     struct Jog {
         const ProjectedDimension& d;
@@ -151,7 +152,7 @@ TEST(AlignProgressiveLabels, LabelsTooCloseSpreadOnShortJogsOfTheirOwnTicks)
         EXPECT_NEAR(lines[5].x(), j.label, kEps);
         EXPECT_NEAR(lines[5].y(), -25.25, kEps);
         EXPECT_NEAR(j.d.lineWork.textAnchor.x(), j.label, kEps);
-        EXPECT_NEAR(j.d.lineWork.textAnchor.y(), -28.25, kEps);
+        EXPECT_NEAR(j.d.lineWork.textAnchor.y(), -28.35, kEps);
         EXPECT_EQ(j.d.textPoint, j.d.lineWork.textAnchor);
         EXPECT_EQ(j.d.sheetBounds, projectedDimensionBounds(j.d));
     }
@@ -171,7 +172,8 @@ TEST(AlignProgressiveLabels, JogsRunAsFarAsTheLargestMoveWithinTwoTextHeights)
     }
 
     // Five ticks 1 mm apart spread to 25.2 mm: the outer labels move 10.6
-    // mm, so the jogs run 7 mm and the texts stand at 20 + 7 + 1.75 + 3.
+    // mm, so the jogs run 7 mm and the texts' middles stand at 20 + 7 +
+    // 1.75 + 3.1.
     QList<ProjectedDimension> crowd;
     for (int i = 0; i < 5; ++i) {
         crowd.append(member(i, 3));
@@ -179,7 +181,7 @@ TEST(AlignProgressiveLabels, JogsRunAsFarAsTheLargestMoveWithinTwoTextHeights)
     alignProgressiveLabels(pointers(crowd), 3.5);
     for (int i = 0; i < 5; ++i) {
         EXPECT_NEAR(crowd[i].lineWork.textAnchor.x(), 2 + (i - 2) * 6.3, kEps) << i;
-        EXPECT_NEAR(crowd[i].lineWork.textAnchor.y(), -31.75, kEps) << i;
+        EXPECT_NEAR(crowd[i].lineWork.textAnchor.y(), -31.85, kEps) << i;
     }
     // The middle one stays on its tick, which runs straight on.
     EXPECT_EQ(crowd[2].lineWork.extensionLines.size(), 2);
@@ -190,8 +192,9 @@ TEST(AlignProgressiveLabels, ACrowdTooWideForShortJogsTakesASecondRow)
     // Nine ticks 1 mm apart, their values standing up ("50" is 6.2 across
     // and 8.3 along at 3.5 mm). In one row they would reach 21.2 from their
     // ticks; in two rows 3.6 apart they spread from -10.4 to 18.4. The jogs
-    // run 7; the inner row stands at 20 + 7 + 1.75 + 3, the outer one 8.3 +
-    // 1.75 further, past the inner values, its lines passing 3.6 from them.
+    // run 7; the inner values begin at 20 + 7 + 1.75, their middles 4.15
+    // on, the outer ones 8.3 + 1.75 further, past the inner values, their
+    // lines passing 3.6 from them.
     QList<ProjectedDimension> crowd;
     for (int i = 0; i < 9; ++i) {
         crowd.append(member(i, 3));
@@ -202,14 +205,34 @@ TEST(AlignProgressiveLabels, ACrowdTooWideForShortJogsTakesASecondRow)
         SCOPED_TRACE(i);
         const DimensionLineWork& work = crowd[i].lineWork;
         EXPECT_NEAR(work.textAnchor.x(), -10.4 + 3.6 * i, kEps);
-        EXPECT_NEAR(work.textAnchor.y(), i % 2 == 0 ? -31.75 : -41.8, kEps);
+        EXPECT_NEAR(work.textAnchor.y(), i % 2 == 0 ? -32.9 : -42.95, kEps);
         // The middle one, at 4, stays on its tick.
         ASSERT_EQ(work.extensionLines.size(), i == 4 ? 2 : 6);
         if (i != 4)
             EXPECT_NEAR(work.extensionLines[3].y(), -27, kEps) << "the jog";
         EXPECT_NEAR(work.extensionLines.back().x(), work.textAnchor.x(), kEps);
-        EXPECT_NEAR(work.extensionLines.back().y(), work.textAnchor.y() + 3, kEps);
+        EXPECT_NEAR(work.extensionLines.back().y(), work.textAnchor.y() + 4.15, kEps);
     }
+}
+
+TEST(AlignProgressiveLabels, OnePositionInSeveralGroupsStandsOnce)
+{
+    // Ticks at x 0 in two stacked groups with the same value share the place
+    // at the end of both lines, so nothing needs to move aside; a different
+    // value on the same line is spread like any neighbour.
+    QList<ProjectedDimension> same { member(0, 3), member(0, 3), member(20, 3) };
+    alignProgressiveLabels(pointers(same), 3.5);
+    for (const ProjectedDimension& d : same) {
+        EXPECT_EQ(d.lineWork.extensionLines.size(), 2);
+        EXPECT_NEAR(d.lineWork.textAnchor.x(), d.lineWork.extensionLines.front().x(), kEps);
+        EXPECT_NEAR(d.lineWork.textAnchor.y(), -23.1, kEps);
+    }
+
+    QList<ProjectedDimension> different { member(0, 3), member(0, 3) };
+    different[1].text = "60";
+    alignProgressiveLabels(pointers(different), 3.5);
+    EXPECT_NEAR(different[0].lineWork.textAnchor.x(), -3.15, kEps);
+    EXPECT_NEAR(different[1].lineWork.textAnchor.x(), 3.15, kEps);
 }
 
 TEST(AlignProgressiveLabelRows, GroupsStackedOnOneSideShareTheRowPastTheOutermost)
@@ -217,9 +240,9 @@ TEST(AlignProgressiveLabelRows, GroupsStackedOnOneSideShareTheRowPastTheOutermos
     // Two groups above the view, each tick rising from y 0: the inner one's
     // ticks end at y -20 (x 0 and 20), the outer one's at -30 (x 10 and 30).
     // Their values share one row: the inner ticks run on to -30, and every
-    // value stands 3 past its tick's end, at -33; 10 mm apart they need no
+    // value begins there, its middle at -33.1; 10 mm apart they need no
     // jog. A group of the same side far off to the right keeps its own row,
-    // as does one whose ticks point down.
+    // as do one whose ticks point down and one far beyond the two.
     auto tick = [](double x, double end, const QString& view = "front") {
         ProjectedDimension d = member(x, 3);
         d.viewId = view;
@@ -232,6 +255,10 @@ TEST(AlignProgressiveLabelRows, GroupsStackedOnOneSideShareTheRowPastTheOutermos
     QList<ProjectedDimension> inner { tick(0, -20), tick(20, -20) };
     QList<ProjectedDimension> outer { tick(10, -30), tick(30, -30) };
     QList<ProjectedDimension> apart { tick(200, -20), tick(220, -20) };
+    // The outer values reach 30 + 6.2 = 36.2 up, and jogged up to 12.25
+    // further (with a text height to spare): a group whose ticks end beyond
+    // 48.45 keeps its own row.
+    QList<ProjectedDimension> far { tick(10, -50), tick(30, -50) };
     QList<ProjectedDimension> below { tick(0, 40), tick(20, 40) };
     for (ProjectedDimension& d : below) {
         d.lineWork.extensionLines.front().setY(30);
@@ -239,7 +266,8 @@ TEST(AlignProgressiveLabelRows, GroupsStackedOnOneSideShareTheRowPastTheOutermos
     }
     QList<ProjectedDimension> elsewhere { tick(10, -20, "top"), tick(30, -20, "top") };
     alignProgressiveLabelRows(
-        { pointers(inner), pointers(outer), pointers(apart), pointers(below), pointers(elsewhere) }, 3.5);
+        { pointers(inner), pointers(outer), pointers(apart), pointers(below), pointers(elsewhere), pointers(far) },
+        3.5);
 
     for (const QList<ProjectedDimension>* group : { &inner, &outer }) {
         for (const ProjectedDimension& d : *group) {
@@ -248,18 +276,22 @@ TEST(AlignProgressiveLabelRows, GroupsStackedOnOneSideShareTheRowPastTheOutermos
             ASSERT_EQ(d.lineWork.extensionLines.size(), 2);
             EXPECT_EQ(d.lineWork.extensionLines.back(), QPointF(x, -30));
             EXPECT_NEAR(d.lineWork.textAnchor.x(), x, kEps);
-            EXPECT_NEAR(d.lineWork.textAnchor.y(), -33, kEps);
+            EXPECT_NEAR(d.lineWork.textAnchor.y(), -33.1, kEps);
         }
     }
     for (const QList<ProjectedDimension>* group : { &apart, &elsewhere }) {
         for (const ProjectedDimension& d : *group) {
             EXPECT_EQ(d.lineWork.extensionLines.back().y(), -20);
-            EXPECT_NEAR(d.lineWork.textAnchor.y(), -23, kEps);
+            EXPECT_NEAR(d.lineWork.textAnchor.y(), -23.1, kEps);
         }
+    }
+    for (const ProjectedDimension& d : far) {
+        EXPECT_EQ(d.lineWork.extensionLines.back().y(), -50);
+        EXPECT_NEAR(d.lineWork.textAnchor.y(), -53.1, kEps);
     }
     for (const ProjectedDimension& d : below) {
         EXPECT_EQ(d.lineWork.extensionLines.back().y(), 40);
-        EXPECT_NEAR(d.lineWork.textAnchor.y(), 43, kEps);
+        EXPECT_NEAR(d.lineWork.textAnchor.y(), 43.1, kEps);
     }
 }
 

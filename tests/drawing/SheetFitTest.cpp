@@ -143,6 +143,14 @@ TEST(PlanDrawingLayout, AModelTooLargeForTheStandardsScalesGoesOnToSmallerOnes)
     EXPECT_EQ(onA4.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A4);
     EXPECT_EQ(onA4.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Portrait);
     EXPECT_EQ(scaleLabel(onA4.sheetLayout.scale), "1:5000");
+
+    // A standard of A4 alone does the same without a fixed paper.
+    DrawingOptions a4Only;
+    a4Only.viewIds = options.viewIds;
+    a4Only.standard.paperSizes = { PaperSize::A4 };
+    const DrawingLayout onlyA4 = planDrawingLayout(kMin, large, "m", {}, a4Only);
+    ASSERT_TRUE(onlyA4.success) << onlyA4.failureReason.toStdString();
+    EXPECT_EQ(scaleLabel(onlyA4.sheetLayout.scale), "1:5000");
 }
 
 TEST(SearchSheetFit, CrowdedEverywhereTakesTheLastPapersFirstFit)

@@ -139,7 +139,8 @@ void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double te
         const QPointF to = ext.back();
         const QPointF v = to - from;
         const double length = std::hypot(v.x(), v.y());
-        if (length <= 1e-9) {
+        // A tick without a finite direction cannot be lined up with others.
+        if (!(length > 1e-9) || !std::isfinite(length) || !std::isfinite(to.x()) || !std::isfinite(to.y())) {
             return;
         }
         QPointF d = v / length;
@@ -257,7 +258,7 @@ void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, 
         const QList<QPointF>& ext = members.front()->lineWork.extensionLines;
         const QPointF v = ext.back() - ext[ext.size() - 2];
         const double length = std::hypot(v.x(), v.y());
-        if (length <= 1e-9) {
+        if (!(length > 1e-9) || !std::isfinite(length)) {
             continue;
         }
         f.usable = true;

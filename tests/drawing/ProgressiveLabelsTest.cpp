@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace velto {
@@ -112,6 +113,12 @@ TEST(AlignProgressiveLabels, LabelsApartBeginWhereTheirTicksEnd)
     reversed[1].lineWork.textAnchor = QPointF(7, -25);
     alignProgressiveLabels(pointers(reversed), 3.5);
     EXPECT_NEAR(reversed[1].lineWork.textAnchor.y(), -23.1, kEps);
+
+    // A tick that is not a number stops the lining up; nothing moves.
+    QList<ProjectedDimension> broken { member(0, 3), member(7, 5) };
+    broken[1].lineWork.extensionLines.back().setY(std::numeric_limits<double>::quiet_NaN());
+    alignProgressiveLabels(pointers(broken), 3.5);
+    EXPECT_EQ(broken[0].lineWork.textAnchor, QPointF(0, -23));
 
     QList<ProjectedDimension> across { member(0, 3), member(7, 5) };
     across[1].lineWork.extensionLines = { QPointF(0, 0), QPointF(7, 0) };

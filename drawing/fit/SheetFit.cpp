@@ -191,9 +191,9 @@ DrawingLayout searchSheetFit(const SheetViewCandidates& candidates, const QStrin
         }
     }
     // Nothing fitted, not even crowded: the papers that take every scale of
-    // the standard (or the one paper the user fixed) go on to smaller ones,
-    // smallest paper first as above. A layout that fitted before never gets
-    // here, so it stays as it was.
+    // the standard, the last paper (the largest there is) and the one paper
+    // the user fixed go on to smaller ones, smallest paper first as above. A
+    // layout that fitted before never gets here, so it stays as it was.
     const int last = int(papers.size()) - 1;
     DrawingScale smallest { 1, 1 };
     const DrawingScale standardSmallest = standard.scales.isEmpty() ? DrawingScale { 1, 1 } : standard.scales.back();
@@ -203,7 +203,7 @@ DrawingLayout searchSheetFit(const SheetViewCandidates& candidates, const QStrin
         const DrawingScale paperSmallest = tried.isEmpty() ? DrawingScale { 1, 1 } : tried.back();
         const bool takesEveryScale = paperSmallest.numerator == standardSmallest.numerator
             && paperSmallest.denominator == standardSmallest.denominator;
-        if (!options.paperOverride && !takesEveryScale) {
+        if (!options.paperOverride && !takesEveryScale && p != last) {
             continue;
         }
         for (const DrawingScale& scale : furtherReductions(paperSmallest)) {

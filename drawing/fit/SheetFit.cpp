@@ -195,7 +195,9 @@ DrawingLayout searchSheetFit(const SheetViewCandidates& candidates, const QStrin
     // the user fixed go on to smaller ones, smallest paper first as above. A
     // layout that fitted before never gets here, so it stays as it was.
     const int last = int(papers.size()) - 1;
-    DrawingScale smallest { 1, 1 };
+    // The smallest scale tried on the last paper, for the failure's words.
+    const QList<DrawingScale> lastScales = last < 0 ? QList<DrawingScale>() : scalesForPaper(standard, papers[last]);
+    DrawingScale smallest = lastScales.isEmpty() ? DrawingScale { 1, 1 } : lastScales.back();
     const DrawingScale standardSmallest = standard.scales.isEmpty() ? DrawingScale { 1, 1 } : standard.scales.back();
     const bool nothingFitted = !dense;
     for (int p = 0; nothingFitted && p <= last; ++p) {

@@ -70,6 +70,7 @@ QString CommandInterpreter::validateDimensionSet()
             layout.insert(QStringLiteral("chainViolations"), stats.chainViolations);
             layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
             layout.insert(QStringLiteral("textOverlaps"), stats.textOverlapsRemaining);
+            layout.insert(QStringLiteral("textsAwayFromLines"), stats.textsAwayFromLines);
         }
         break;
     }

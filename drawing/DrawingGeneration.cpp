@@ -192,6 +192,8 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         if (times != nullptr)
             *times = spent;
         report.error = QStringLiteral("Drawing auto layout failed");
+        if (!layout.failureReason.isEmpty())
+            report.error += QStringLiteral(": ") + layout.failureReason;
         return report;
     }
 

@@ -64,6 +64,8 @@ QStringList drawingReportNotes(const DrawingReport& report)
     const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining;
     if (overlaps > 0)
         notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));
+    if (const int away = report.projectedDimensions.solver.textsAwayFromLines; away > 0)
+        notes.append(QStringLiteral("texts away from their lines %1").arg(away));
     if (!report.meshViewIds.isEmpty())
         notes.append(QStringLiteral("views drawn from a mesh: %1").arg(report.meshViewIds.join(QStringLiteral(", "))));
     return notes;

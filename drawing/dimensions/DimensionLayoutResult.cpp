@@ -37,6 +37,7 @@ QJsonObject DimensionSolverStats::toJson() const
     json.insert(QStringLiteral("denseViews"), denseViews);
     json.insert(QStringLiteral("chainViolations"), chainViolations);
     json.insert(QStringLiteral("containmentViolations"), containmentViolations);
+    json.insert(QStringLiteral("textsAwayFromLines"), textsAwayFromLines);
     json.insert(QStringLiteral("collisions"), collisionArray);
     return json;
 }

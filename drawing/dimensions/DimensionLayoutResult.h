@@ -35,9 +35,12 @@ struct DimensionSolverStats {
     int denseViews = 0;
     int chainViolations = 0;
     int containmentViolations = 0;
+    // Texts standing farther from every line of their own dimension than
+    // the text height: nothing on the sheet says which line they belong to.
+    int textsAwayFromLines = 0;
     QList<LayoutCollision> collisions;
 
-    // The thirteen counters under their own names and "collisions".
+    // The counters under their own names and "collisions".
     QJsonObject toJson() const;
 };
 

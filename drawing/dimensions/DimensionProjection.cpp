@@ -164,6 +164,7 @@ void finishDimensionLayout(DimensionLayoutResult& result, const DimensionSolverS
         { solver.denseViews, "dimensionDenseView" },
         { solver.chainViolations, "dimensionChainBreak" },
         { solver.containmentViolations, "dimensionContainmentOrder" },
+        { solver.textsAwayFromLines, "dimensionTextAwayFromLine" },
     };
     for (const auto& [count, code] : counters) {
         if (count > 0 && code != nullptr) {

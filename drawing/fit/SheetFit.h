@@ -35,7 +35,10 @@ DrawingLayout fitDrawingLayout(const QList<ProjectedView>& projectedViews, const
     const std::vector<DimensionRecord>& records, const DrawingOptions& options);
 
 // The search itself; "missingRequiredViews" without candidates, and
-// "manualRequired" when nothing fits. When every fit crowds some view, the
+// "manualRequired" when nothing fits, each with the reason in words. When no
+// scale of the standard fits, even crowded, the papers that take all of
+// them and the last paper go on to the reductions of the 1-2-5 series
+// (1:200, 1:500, 1:1000 after 1:100) down to 1:1000000. When every fit crowds some view, the
 // first crowded fit of the last paper that had one is taken, with
 // "dimensionDenseView".
 DrawingLayout searchSheetFit(const SheetViewCandidates& candidates, const QString& unit,

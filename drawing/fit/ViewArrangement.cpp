@@ -63,64 +63,126 @@ std::optional<QRectF> foldSlot(const QSizeF& size, const QRectF& parentSlot, con
     return std::nullopt;
 }
 
+struct PrincipalViews {
+    SheetViewCandidate* front = nullptr;
+    SheetViewCandidate* top = nullptr;
+    SheetViewCandidate* right = nullptr;
+    QList<SheetViewCandidate*> others;
+};
+
+PrincipalViews sortViews(SheetViewCandidates& candidates)
+{
+    PrincipalViews views;
+    for (SheetViewCandidate& c : candidates) {
+        if (c.id == QLatin1String("front")) {
+            views.front = &c;
+        } else if (c.id == QLatin1String("top")) {
+            views.top = &c;
+        } else if (c.id == QLatin1String("right")) {
+            views.right = &c;
+        } else {
+            views.others.append(&c);
+        }
+    }
+    return views;
+}
+
+// The bands of the block the views make at scale s: top above front, right
+// beside front, the other views in a row below.
+struct Block {
+    double leftMargin = 0.0;
+    double column = 0.0;
+    double topBand = 0.0;
+    double middleTop = 0.0;
+    double middleHeight = 0.0;
+    double middleBottom = 0.0;
+    double width = 0.0;
+    double height = 0.0;
+};
+
+Block measureBlock(const PrincipalViews& views, double s, double g)
+{
+    const SheetViewCandidate& front = *views.front;
+    const SheetViewCandidate* top = views.top;
+    const SheetViewCandidate* right = views.right;
+    const QSizeF frontSize = front.size * s;
+    const QSizeF topSize = top ? top->size * s : QSizeF(0.0, 0.0);
+    const QSizeF rightSize = right ? right->size * s : QSizeF(0.0, 0.0);
+    const QMarginsF fm = front.margins;
+    const QMarginsF tm = top ? top->margins : QMarginsF();
+    const QMarginsF rm = right ? right->margins : QMarginsF();
+
+    Block block;
+    block.leftMargin = std::max(tm.left(), fm.left());
+    const double rightMargin = std::max(tm.right(), fm.right());
+    block.column = std::max(topSize.width(), frontSize.width()) + block.leftMargin + rightMargin;
+    const double rightBand = right ? g + rm.left() + rightSize.width() + rm.right() : 0.0;
+    block.topBand = top ? topSize.height() + tm.top() + tm.bottom() + g : 0.0;
+    block.middleTop = right ? std::max(rm.top(), fm.top()) : fm.top();
+    block.middleBottom = right ? std::max(rm.bottom(), fm.bottom()) : fm.bottom();
+    block.middleHeight = right ? std::max(rightSize.height(), frontSize.height()) : frontSize.height();
+    block.width = block.column + rightBand;
+    block.height = block.topBand + block.middleTop + block.middleHeight + block.middleBottom;
+
+    if (!views.others.isEmpty()) {
+        double rowWidth = 0.0;
+        double rowHeight = 0.0;
+        for (int i = 0; i < views.others.size(); ++i) {
+            const QSizeF slot = slotSize(*views.others[i], s);
+            rowWidth += slot.width() + (i > 0 ? g : 0.0);
+            rowHeight = std::max(rowHeight, slot.height());
+        }
+        block.width = std::max(block.width, rowWidth);
+        block.height += g + rowHeight;
+    }
+    return block;
+}
+
 } // namespace
+
+QSizeF viewBlockSize(const SheetViewCandidates& candidates, const DrawingScale& scale, const DrawingOptions& options)
+{
+    SheetViewCandidates copy = candidates;
+    const PrincipalViews views = sortViews(copy);
+    if (views.front == nullptr) {
+        return QSizeF();
+    }
+    const Block block = measureBlock(views, scale.factor(), options.standard.viewGap);
+    return QSizeF(block.width, block.height);
+}
 
 bool arrangeDrawingViews(
     SheetViewCandidates& candidates, const DrawingScale& scale, const DrawingOptions& options, const QRectF& usable)
 {
     const double s = scale.factor();
     const double g = options.standard.viewGap;
-    SheetViewCandidate* front = nullptr;
-    SheetViewCandidate* top = nullptr;
-    SheetViewCandidate* right = nullptr;
-    QList<SheetViewCandidate*> others;
-    for (SheetViewCandidate& c : candidates) {
-        if (c.id == QLatin1String("front")) {
-            front = &c;
-        } else if (c.id == QLatin1String("top")) {
-            top = &c;
-        } else if (c.id == QLatin1String("right")) {
-            right = &c;
-        } else {
-            others.append(&c);
-        }
-    }
+    const PrincipalViews views = sortViews(candidates);
+    SheetViewCandidate* front = views.front;
+    SheetViewCandidate* top = views.top;
+    SheetViewCandidate* right = views.right;
+    const QList<SheetViewCandidate*>& others = views.others;
     if (front == nullptr) {
         return false;
     }
 
+    const Block block = measureBlock(views, s, g);
+    if (block.width > usable.width() || block.height > usable.height()) {
+        return false;
+    }
     const QSizeF frontSize = front->size * s;
     const QSizeF topSize = top ? top->size * s : QSizeF(0.0, 0.0);
     const QSizeF rightSize = right ? right->size * s : QSizeF(0.0, 0.0);
     const QMarginsF fm = front->margins;
     const QMarginsF tm = top ? top->margins : QMarginsF();
     const QMarginsF rm = right ? right->margins : QMarginsF();
-
-    const double leftMargin = std::max(tm.left(), fm.left());
-    const double rightMargin = std::max(tm.right(), fm.right());
-    const double column = std::max(topSize.width(), frontSize.width()) + leftMargin + rightMargin;
-    const double rightBand = right ? g + rm.left() + rightSize.width() + rm.right() : 0.0;
-    const double topBand = top ? topSize.height() + tm.top() + tm.bottom() + g : 0.0;
-    const double middleTop = right ? std::max(rm.top(), fm.top()) : fm.top();
-    const double middleBottom = right ? std::max(rm.bottom(), fm.bottom()) : fm.bottom();
-    const double middleHeight = right ? std::max(rightSize.height(), frontSize.height()) : frontSize.height();
-    double blockWidth = column + rightBand;
-    double blockHeight = topBand + middleTop + middleHeight + middleBottom;
-
-    if (!others.isEmpty()) {
-        double rowWidth = 0.0;
-        double rowHeight = 0.0;
-        for (int i = 0; i < others.size(); ++i) {
-            const QSizeF slot = slotSize(*others[i], s);
-            rowWidth += slot.width() + (i > 0 ? g : 0.0);
-            rowHeight = std::max(rowHeight, slot.height());
-        }
-        blockWidth = std::max(blockWidth, rowWidth);
-        blockHeight += g + rowHeight;
-    }
-    if (blockWidth > usable.width() || blockHeight > usable.height()) {
-        return false;
-    }
+    const double leftMargin = block.leftMargin;
+    const double column = block.column;
+    const double topBand = block.topBand;
+    const double middleTop = block.middleTop;
+    const double middleHeight = block.middleHeight;
+    const double middleBottom = block.middleBottom;
+    const double blockWidth = block.width;
+    const double blockHeight = block.height;
 
     const double x0 = usable.x() + (usable.width() - blockWidth) / 2.0;
     const double y0 = usable.y() + (usable.height() - blockHeight) / 2.0;
@@ -197,10 +259,27 @@ bool arrangeDrawingViews(
         if (slot) {
             c->slotRect = *slot;
             occupied.append(*slot);
-        } else {
-            c->foldParentId.clear();
-            appendToRow(c);
+            continue;
         }
+        // Into the row, past every slot in its way: the views folded so far
+        // may stand where the row goes on, and no view is drawn over another.
+        c->foldParentId.clear();
+        QRectF rowSlot(QPointF(rowX, rowY), slotSize(*c, s));
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (const QRectF& r : occupied) {
+                if (overlapsWithArea(rowSlot, r)) {
+                    rowSlot.moveLeft(r.right() + g);
+                    moved = true;
+                }
+            }
+        }
+        if (!inside(rowSlot, usable)) {
+            return false;
+        }
+        c->slotRect = rowSlot;
+        rowX = rowSlot.right() + g;
+        occupied.append(rowSlot);
     }
 
     for (SheetViewCandidate* c : others) {

@@ -3,12 +3,14 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/LayoutChecks.h"
+#include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velto {
 namespace {
@@ -73,7 +75,81 @@ LayoutOrderCheck orderCheckOf(const QList<ProjectedDimension>& dimensions, const
     return check;
 }
 
+double pointRectDistance(const QPointF& p, const QRectF& r)
+{
+    const double dx = std::max({ r.left() - p.x(), 0.0, p.x() - r.right() });
+    const double dy = std::max({ r.top() - p.y(), 0.0, p.y() - r.bottom() });
+    return std::hypot(dx, dy);
+}
+
+double segmentRectGap(const QPointF& a, const QPointF& b, const QRectF& r)
+{
+    if (segmentTouchesRect(a, b, r)) {
+        return 0.0;
+    }
+    // Apart, so the nearest pair has an end of the segment or a corner of
+    // the rectangle in it.
+    double gap = std::min(pointRectDistance(a, r), pointRectDistance(b, r));
+    for (const QPointF& corner : { r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight() }) {
+        gap = std::min(gap, distanceToSegment(corner, a, b));
+    }
+    return gap;
+}
+
+// Two progressive values of one position in stacked groups stand once, at
+// the end of both their lines: one text, not two on top of each other.
+bool sharedProgressiveValue(const ProjectedDimension& a, const ProjectedDimension& b)
+{
+    const QPointF apart = a.lineWork.textAnchor - b.lineWork.textAnchor;
+    return a.lineWork.kind == LineWorkKind::Progressive && b.lineWork.kind == LineWorkKind::Progressive
+        && a.text == b.text && std::abs(apart.x()) + std::abs(apart.y()) <= 0.05;
+}
+
 } // namespace
+
+double textGapToOwnLines(const ProjectedDimension& dimension, const QRectF& textBox)
+{
+    const DimensionLineWork& work = dimension.lineWork;
+    const QRectF box = textBox.normalized();
+    double gap = std::numeric_limits<double>::infinity();
+    if (work.kind == LineWorkKind::Progressive) {
+        // The baseline and the origin's extension belong to the whole group;
+        // a member's own line is its tick, from the feature out to the text.
+        const QPointF originMark = work.circles.isEmpty() ? QPointF() : work.circles.front().center;
+        for (qsizetype i = 0; i + 1 < work.extensionLines.size(); i += 2) {
+            if (!work.circles.isEmpty() && work.extensionLines[i + 1] == originMark) {
+                continue;
+            }
+            gap = std::min(gap, segmentRectGap(work.extensionLines[i], work.extensionLines[i + 1], box));
+        }
+        return gap;
+    }
+    for (const SheetSegment& segment : lineWorkSegments(work)) {
+        gap = std::min(gap, segmentRectGap(segment.start, segment.end, box));
+    }
+    return gap;
+}
+
+double progressiveLeaderShift(const ProjectedDimension& dimension)
+{
+    const DimensionLineWork& work = dimension.lineWork;
+    if (work.kind != LineWorkKind::Progressive || work.arrows.isEmpty()) {
+        return 0.0;
+    }
+    // The tick is the line through the arrow's tip, on the baseline.
+    const QPointF tip = work.arrows.front().tip;
+    for (qsizetype i = 0; i + 1 < work.extensionLines.size(); i += 2) {
+        const QPointF a = work.extensionLines[i];
+        const QPointF b = work.extensionLines[i + 1];
+        const QPointF u = normalizedOrZero(b - a);
+        if (isZeroVector(u) || distanceToSegment(tip, a, b) > 1e-6) {
+            continue;
+        }
+        const QPointF v = work.textAnchor - tip;
+        return std::abs(u.x() * v.y() - u.y() * v.x());
+    }
+    return 0.0;
+}
 
 QList<DimensionViewGroup> groupProjectedDimensionsByView(const QList<ProjectedDimension>& dimensions)
 {
@@ -126,7 +202,8 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
 
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
-                if (textBoxesOverlap(boxes[i], boxes[j])) {
+                if (textBoxesOverlap(boxes[i], boxes[j])
+                    && !sharedProgressiveValue(dimensions[list[i]], dimensions[list[j]])) {
                     stats.textOverlapsRemaining += 1;
                     addFinding(stats, "textOverlap", dimensions[list[i]], &dimensions[list[j]], group.viewId);
                 }
@@ -141,6 +218,11 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             if (!viewRect.isEmpty()
                 && rectGap(boxes[l], viewRect) > std::max(0.9 * std::min(viewRect.height(), viewRect.width()), 25.0)) {
                 stats.excessiveFlyouts += 1;
+            }
+            if (d.lineWork.kind != LineWorkKind::None
+                && (textGapToOwnLines(d, boxes[l]) > h || progressiveLeaderShift(d) > progressiveLeaderLimit(h))) {
+                stats.textsAwayFromLines += 1;
+                addFinding(stats, "textAwayFromLine", d, nullptr, group.viewId);
             }
             if (d.lineWork.kind != LineWorkKind::Linear) {
                 continue;
@@ -167,7 +249,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
         }
         for (qsizetype m = 0; m < n; ++m) {
             for (qsizetype k = 0; k < n; ++k) {
-                if (k == m) {
+                if (k == m || sharedProgressiveValue(dimensions[list[m]], dimensions[list[k]])) {
                     continue;
                 }
                 const QList<QPointF>& line = points[k];

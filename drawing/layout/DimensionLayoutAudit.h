@@ -26,11 +26,26 @@ QList<DimensionViewGroup> groupProjectedDimensionsByView(const QList<ProjectedDi
 // touched by an ink segment; without ink, whether it overlaps the view rect.
 bool textBoxInsidePart(const QRectF& textBox, const ViewInk* ink, const QRectF& viewRect);
 
+// How far a dimension's text box lies from the nearest line drawn for that
+// dimension alone: its dimension or leader line and extension lines, or for a
+// progressive member its tick with any jog (not the group's baseline and
+// origin line). 0 when a line touches the box; infinite without lines.
+double textGapToOwnLines(const ProjectedDimension& dimension, const QRectF& textBox);
+
+// How far across a progressive member's text stands from its tick (the line
+// through its arrow's tip): the length of the jog that leads to it. 0 for
+// other kinds and for a member without a tick.
+double progressiveLeaderShift(const ProjectedDimension& dimension);
+
 // Measures a finished layout without moving anything: per view, text
 // overlaps, lines through texts, texts off the inner rect, far fly-outs,
-// linear texts and dimension lines on the part, chain breaks, containment
-// order and crowding. Adds to the counters of `stats` and appends a
-// collision for each finding that names dimensions.
+// texts farther than a text height from their own lines or, for progressive
+// values, farther across than progressiveLeaderLimit, linear texts and
+// dimension lines on the part, chain breaks, containment order and
+// crowding. One progressive value standing once for ticks of several
+// stacked groups (same text, same place) is no overlap and no line through
+// a text. Adds to the counters of `stats` and appends a collision for each
+// finding that names dimensions.
 void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QList<DimensionViewGroup>& groups,
     const SheetLayout& layout, const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats);
 

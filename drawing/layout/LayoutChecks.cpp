@@ -123,67 +123,6 @@ void countLayoutOrderViolations(LayoutOrderCheck& check, bool chainCheck)
     }
 }
 
-void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double textHeight)
-{
-    if (members.size() < 2) {
-        return;
-    }
-    struct Label {
-        ProjectedDimension* member;
-        QPointF end;
-        QPointF d;
-        double along;
-        double across;
-    };
-    QList<Label> labels;
-    QPointF reference;
-    for (ProjectedDimension* member : members) {
-        if (member == nullptr || member->lineWork.extensionLines.size() < 2) {
-            return;
-        }
-        const QList<QPointF>& ext = member->lineWork.extensionLines;
-        const QPointF from = ext[ext.size() - 2];
-        const QPointF to = ext.back();
-        const QPointF v = to - from;
-        const double length = std::hypot(v.x(), v.y());
-        if (length <= 1e-9) {
-            return;
-        }
-        QPointF d = v / length;
-        if (labels.isEmpty()) {
-            reference = d;
-        } else {
-            const double agreement = dot(d, reference);
-            if (std::abs(agreement) < 0.95) {
-                return;
-            }
-            if (agreement < 0.0) {
-                d = -d;
-            }
-        }
-        const QPointF anchor = member->lineWork.textAnchor;
-        labels.append({ member, to, d, dot(d, anchor - to), anchor.y() * d.x() - anchor.x() * d.y() });
-    }
-
-    std::sort(labels.begin(), labels.end(), [](const Label& a, const Label& b) { return a.across < b.across; });
-    const double spacing = std::max(6.0, 1.8 * textHeight);
-    for (int i = 1; i < labels.size(); ++i) {
-        if (labels[i].across - labels[i - 1].across < spacing) {
-            return;
-        }
-    }
-    double shortest = labels.front().along;
-    for (const Label& label : labels) {
-        shortest = std::min(shortest, label.along);
-    }
-    for (const Label& label : labels) {
-        ProjectedDimension& member = *label.member;
-        member.lineWork.textAnchor += label.d * (shortest - label.along);
-        member.textPoint = member.lineWork.textAnchor;
-        member.sheetBounds = projectedDimensionBounds(member);
-    }
-}
-
 const DrawingViewPlacement* findViewPlacement(const SheetLayout& layout, const QString& viewId)
 {
     return layout.findPlacement(viewId);

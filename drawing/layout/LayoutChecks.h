@@ -78,12 +78,6 @@ struct LayoutOrderCheck {
 // adds to its counter and a "chainBreak" or "containmentOrder" collision.
 void countLayoutOrderViolations(LayoutOrderCheck& check, bool chainCheck);
 
-// Moves the labels of one progressive group along their extension lines so
-// that all end at the shortest member's distance; nothing when fewer than two,
-// when a member's last extension line is missing or not parallel to the
-// others, or when two labels are closer across than max(6, 1.8 text height).
-void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double textHeight);
-
 // The placement whose id equals the view id exactly, or null.
 const DrawingViewPlacement* findViewPlacement(const SheetLayout& layout, const QString& viewId);
 

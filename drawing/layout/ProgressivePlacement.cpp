@@ -9,7 +9,7 @@
 #include "drawing/dimensions/DimensionProjectionRules.h"
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
-#include "drawing/layout/LayoutChecks.h"
+#include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/sheet/SheetLayout.h"
 
 #include <algorithm>
@@ -56,9 +56,11 @@ void sortGroupItems(std::vector<const DimensionProjectionEntry*>& items)
         });
 }
 
-// Lays out one group; throws when the group layout cannot be made.
-void layOutGroup(QList<ProjectedDimension>& dimensions, const std::vector<const DimensionProjectionEntry*>& items,
-    const DrawingViewSet& viewSet, const DimensionStyle& style)
+// Lays out one group and returns the members drawn as its ticks; throws
+// when the group layout cannot be made.
+QList<ProjectedDimension*> layOutGroup(QList<ProjectedDimension>& dimensions,
+    const std::vector<const DimensionProjectionEntry*>& items, const DrawingViewSet& viewSet,
+    const DimensionStyle& style)
 {
     std::vector<DimensionRecord> copies;
     copies.reserve(items.size());
@@ -99,7 +101,7 @@ void layOutGroup(QList<ProjectedDimension>& dimensions, const std::vector<const 
         dimension.sheetBounds = projectedDimensionBounds(dimension);
         placed.append(&dimension);
     }
-    alignProgressiveLabels(placed, style.textHeightMm);
+    return placed;
 }
 
 } // namespace
@@ -130,16 +132,20 @@ void placeProgressiveDimensions(QList<ProjectedDimension>& dimensions,
         grouped[i] = true;
     }
 
+    // The members of every group laid out, for lining up their values once
+    // all are: groups stacked on one side of a view share their row.
+    QList<QList<ProjectedDimension*>> laidOut;
     for (ProgressiveGroup& group : groups) {
         sortGroupItems(group.items);
         try {
-            layOutGroup(dimensions, group.items, viewSet, style);
+            laidOut.append(layOutGroup(dimensions, group.items, viewSet, style));
         } catch (const std::exception&) {
             for (const DimensionProjectionEntry* item : group.items) {
                 placeDimensionAtSlot(dimensions[item->dimensionIndex], *item, viewSet, style);
             }
         }
     }
+    alignProgressiveLabelRows(laidOut, style.textHeightMm);
 
     for (std::size_t i = 0; i < pending.size(); ++i) {
         if (!grouped[i]) {

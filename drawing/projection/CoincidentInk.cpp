@@ -192,8 +192,14 @@ private:
 
     CellRange cellsOf(const QRectF& box, double margin) const
     {
-        auto clampColumn = [this](double x) { return std::clamp(int(std::floor(x / m_cell)), 0, m_columns - 1); };
-        auto clampRow = [this](double y) { return std::clamp(int(std::floor(y / m_cell)), 0, m_rows - 1); };
+        // Clamped before the conversion: far outside the grid (a model of
+        // kilometres) the cell number does not fit an int.
+        auto clampCell = [this](double at, int count) {
+            const double cell = std::floor(at / m_cell);
+            return cell > 0.0 ? (cell < double(count - 1) ? int(cell) : count - 1) : 0;
+        };
+        auto clampColumn = [&](double x) { return clampCell(x, m_columns); };
+        auto clampRow = [&](double y) { return clampCell(y, m_rows); };
         CellRange range;
         range.column0 = clampColumn(box.left() - margin - m_origin.x());
         range.column1 = clampColumn(box.right() + margin - m_origin.x());

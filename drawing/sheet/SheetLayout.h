@@ -72,6 +72,9 @@ struct SheetLayout {
 struct DrawingLayout {
     bool success = false;
     SheetLayout sheetLayout;
+    // Why a failed fit found no sheet, in words for the user; empty when it
+    // succeeded. Not written to JSON: the drawing's error carries it.
+    QString failureReason;
 
     // The sheet layout's object with "success" added.
     QJsonObject toJson() const;

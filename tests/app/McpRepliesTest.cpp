@@ -121,6 +121,29 @@ TEST_F(McpReplies, AFailedCommandIsAnErrorForEveryTool)
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 
+// A drawing that finds no sheet says why, and the report and both exports
+// are errors to the client. A box of 2000 x 1000 x 500 km is 2000 mm wide
+// even at 1:1000000, the smallest scale tried, and A0 has 1159 mm.
+TEST_F(McpReplies, ADrawingWithoutASheetIsAnErrorThatSaysWhy)
+{
+    const QString huge = dir + "/huge.step";
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(2e9, 1e9, 5e8), huge));
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_TRUE(server.isRunning());
+    ASSERT_EQ(server.callTool("open_step", { { "path", huge } }).value("isError"), false);
+    const QString why = "Drawing auto layout failed: the views front need 2024 x 524 mm at 1:1000000, the smallest "
+                        "scale tried, with the room kept around them for dimensions (view front: 2000 x 500 mm "
+                        "drawn, margins 12, 12, 12, 12 mm left, top, right, bottom); A0 landscape leaves 1159 x 761 "
+                        "mm for views";
+    expectError(server, "run_command", { { "line", "drawing report" } }, why);
+    expectError(server, "run_command", { { "line", "drawing report json" } }, why);
+    expectError(server, "run_command", { { "line", QString("drawing export pdf " + dir + "/huge.pdf") } }, why);
+    expectError(server, "run_command", { { "line", QString("drawing export dxf " + dir + "/huge.dxf") } }, why);
+    EXPECT_FALSE(QFileInfo::exists(dir + "/huge.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(dir + "/huge.dxf"));
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
 // Every planar face's normal points out of the material, in the prose, in
 // the JSON and in a query, and an unknown format is refused.
 TEST_F(McpReplies, FaceNormalsAreOutwardNormals)

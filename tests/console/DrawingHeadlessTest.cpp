@@ -22,10 +22,16 @@
 #include <QRectF>
 #include <QRegularExpression>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -153,6 +159,110 @@ TEST(DrawingHeadless, ReportsAndExportsTheBoxDrawing)
         EXPECT_EQ(session.send(line), reply) << line.toStdString();
     EXPECT_FALSE(QFileInfo::exists(velto::test::tempPath("d.pdf")));
     EXPECT_FALSE(QFileInfo::exists(velto::test::tempPath("e.DXF")));
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// A 170 x 120 x 70 block with twelve counterbored holes (Ø9 through, Ø15
+// 8 deep from the top) every 30 degrees on a Ø80 bolt circle about the
+// middle of the top face, the first at 15 degrees. Six hole positions along
+// each axis, of which neighbours lie as close as 10.35 mm (5.2 mm at 1:2).
+TopoDS_Shape makeBoltCircleBlock()
+{
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(170, 120, 70)).Shape();
+    for (int i = 0; i < 12; ++i) {
+        const double angle = (30.0 * i + 15.0) * std::numbers::pi / 180.0;
+        const double x = 85.0 + 40.0 * std::cos(angle);
+        const double y = 60.0 + 40.0 * std::sin(angle);
+        const TopoDS_Shape through
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp_Dir(0, 0, 1)), 4.5, 72).Shape();
+        const TopoDS_Shape counterbore
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 62), gp_Dir(0, 0, 1)), 7.5, 9).Shape();
+        block = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(block, through).Shape(), counterbore).Shape();
+    }
+    return block;
+}
+
+// Progressive hole positions too close for their values to stand side by
+// side: every value still stands at the end of its own line, the lines of
+// the crowded ones jogged apart, with no value on another and none counted
+// away from its line.
+TEST(DrawingHeadless, CrowdedProgressiveValuesStayAtTheirLines)
+{
+    const QString step = velto::test::tempPath("bolt-circle.step");
+    ASSERT_TRUE(velto::test::writeStep(makeBoltCircleBlock(), step));
+    HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    EXPECT_EQ(session.send("holes dimension progressive"), "Created 1 size callout(s) and 12 progressive tick(s)");
+    ASSERT_TRUE(session.send("dimension auto-arrange all").startsWith("Auto-arranged"));
+    const QString text = session.send("drawing report");
+    EXPECT_TRUE(text.startsWith("Drawing report: A4 portrait scale 1:2; views 2; projected dimensions 13; "))
+        << text.toStdString();
+    EXPECT_FALSE(text.contains("away")) << text.toStdString();
+
+    const QJsonObject report = parseObject(session.send("drawing report json"));
+    const QJsonObject dimensions = report["projectedDimensions"].toObject();
+    const QJsonObject solver = dimensions["solver"].toObject();
+    EXPECT_EQ(solver["textsAwayFromLines"], 0);
+    EXPECT_EQ(solver["textOverlapsRemaining"], 0);
+    auto point = [](const QJsonValue& v) { return QPointF(v["xMm"].toDouble(), v["yMm"].toDouble()); };
+    int progressive = 0;
+    int jogged = 0;
+    for (const QJsonValue& value : dimensions["dimensions"].toArray()) {
+        const QJsonObject work = value["lineWork"].toObject();
+        if (work["kind"] != "progressive")
+            continue;
+        ++progressive;
+        SCOPED_TRACE(value["text"].toString().toStdString());
+        // The text stands past the end of its own line, in the line's
+        // direction, its middle at most 7 mm on: "123.6" is about 10 mm long
+        // at 3.5 mm, so its near end is at the line's end.
+        const QJsonArray lines = work["extensionLinesMm"].toArray();
+        ASSERT_GE(lines.size(), 2);
+        const QPointF from = point(lines[lines.size() - 2]);
+        const QPointF end = point(lines[lines.size() - 1]);
+        const QPointF anchor = point(work["textAnchorMm"]);
+        const QPointF along = end - from;
+        const QPointF beyond = anchor - end;
+        const double length = std::hypot(along.x(), along.y());
+        ASSERT_GT(length, 0.5);
+        EXPECT_NEAR((along.x() * beyond.y() - along.y() * beyond.x()) / length, 0.0, 1e-6) << "on the line";
+        const double distance = (along.x() * beyond.x() + along.y() * beyond.y()) / length;
+        EXPECT_GT(distance, 0.0);
+        EXPECT_LE(distance, 7.0);
+        // A jogged line has a third pair after the origin's and its own tick.
+        jogged += lines.size() > 6 ? 1 : 0;
+    }
+    EXPECT_EQ(progressive, 12);
+    EXPECT_GT(jogged, 0) << "some values do not fit beside their neighbours";
+    EXPECT_EQ(session.finish(), 0);
+}
+
+// A model in metres, 60 m long, was drawn by no scale of the standard once
+// its length and diameter were dimensioned (the right and top views then
+// join the front view): the sheet now goes on to 1:200.
+TEST(DrawingHeadless, AModelInMetresGetsASheet)
+{
+    // A Ø40 m cylinder 60 m long along y, with a flat 4 m below its top.
+    const TopoDS_Shape cylinder
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), 20000.0, 60000.0).Shape();
+    const TopoDS_Shape cut = BRepPrimAPI_MakeBox(gp_Pnt(-30000, -1000, 16000), gp_Pnt(30000, 61000, 30000)).Shape();
+    const QString step = velto::test::tempPath("metres.step");
+    ASSERT_TRUE(velto::test::writeStep(BRepAlgoAPI_Cut(cylinder, cut).Shape(), step, "M"));
+    HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    EXPECT_EQ(session.send("drawing report"),
+        "Drawing report: A1 landscape scale 1:100; views 1; projected dimensions 0; omitted dimensions 0");
+    EXPECT_EQ(
+        session.send("profile dimension"), "Created 1 diameter(s) and 0 step length(s), added 1 overall extent(s)");
+    // Front, top and right at 1:100 need more than A0 holds.
+    EXPECT_EQ(session.send("drawing report"),
+        "Drawing report: A1 landscape scale 1:200; views 3; projected dimensions 2; omitted dimensions 0");
+    const QString pdf = velto::test::tempPath("metres.pdf");
+    EXPECT_EQ(session.send("drawing export pdf " + pdf), "Exported 2D drawing to " + pdf);
+    const QString texts = run("pdftotext", { pdf, "-" });
+    EXPECT_TRUE(texts.contains("Ø40000")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("60000")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("1:200")) << texts.toStdString();
     EXPECT_EQ(session.finish(), 0);
 }
 

@@ -535,6 +535,109 @@ TEST_F(DimensionLayoutAuditTest, LinearTextsAndLinesOnThePart)
     EXPECT_EQ(kinds, QStringList({ "linearTextInsidePart:inside", "dimensionLineThroughInk:inside" }));
 }
 
+TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayFromThem)
+{
+    // Members of one progressive group above the view: the baseline at y 90
+    // from x 100 to 180 with the origin mark at (100, 90) and the origin's
+    // extension down to the view at x 100; each member's tick runs up from
+    // (140, 100) to its end at (140, 88). "40" standing up is 6.2 wide and
+    // 8.3 tall at 3.5 mm.
+    auto member = [this](const QString& id, const QPointF& text) {
+        ProjectedDimension d;
+        d.sourceDimensionId = id;
+        d.viewId = "front";
+        d.type = "coordinate";
+        d.text = "40";
+        d.status = ProjectedDimensionStatus::Projected;
+        d.witnessPoints = { QPointF(140, 100) };
+        d.lineWork.kind = LineWorkKind::Progressive;
+        d.lineWork.lineStart = QPointF(100, 90);
+        d.lineWork.lineEnd = QPointF(180, 90);
+        d.lineWork.circles = { { QPointF(100, 90), 1.2 } };
+        d.lineWork.extensionLines = { QPointF(100, 100), QPointF(100, 90), QPointF(140, 100), QPointF(140, 88) };
+        d.lineWork.textAnchor = text;
+        d.lineWork.textAngleDeg = 90;
+        d.textPoint = text;
+        d.sheetBounds = projectedDimensionBounds(d);
+        dims.append(d);
+    };
+    struct Case {
+        const char* name;
+        QPointF text;
+        int away;
+    };
+    const Case cases[] = {
+        { "at the end of its tick", { 140, 84 }, 0 },
+        { "3.4 mm past the tick's end", { 140, 80.45 }, 0 },
+        { "3.6 mm past it", { 140, 80.25 }, 1 },
+        { "one stagger level of 14 mm out", { 140, 70 }, 1 },
+        { "beside its tick", { 143, 95 }, 0 },
+        // The origin's line and the baseline are the whole group's.
+        { "on the origin's line, far from its tick", { 103, 95 }, 1 },
+        { "on the baseline, far from its tick", { 170, 87 }, 1 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        member("p", c.text);
+        addLinear("line", { 100, 140 }, { 180, 140 }, { 140, 160 }, 80);
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.textsAwayFromLines, c.away);
+        const bool named = hasCollision(stats, { "textAwayFromLine", "p", "", "front" });
+        EXPECT_EQ(named, c.away == 1);
+        EXPECT_EQ(stats.toJson().value("textsAwayFromLines"), c.away);
+    }
+
+    // Two members of stacked groups sharing one value at one place: no
+    // overlap and no line through a text; with another value, both.
+    for (const char* second : { "40", "41" }) {
+        SCOPED_TRACE(second);
+        dims.clear();
+        member("p", { 140, 84 });
+        member("q", { 140, 84 });
+        dims.last().text = second;
+        const DimensionSolverStats stats = audit();
+        const int apart = QString(second) == "40" ? 0 : 1;
+        EXPECT_EQ(stats.textOverlapsRemaining, apart);
+        EXPECT_EQ(stats.lineTextCollisions, 2 * apart);
+    }
+
+    // On a jog of its tick, a value may stand up to 14 mm (four text
+    // heights) across from the tick: the tick rises from (140, 100) through
+    // the arrow's tip on the baseline at (140, 90) to (140, 88), then jogs
+    // aside and up to the text.
+    for (const double aside : { 13.0, 15.0 }) {
+        SCOPED_TRACE(aside);
+        dims.clear();
+        member("p", { 140 + aside, 75 });
+        ProjectedDimension& jogged = dims.last();
+        jogged.lineWork.arrows = { { QPointF(140, 90), QPointF(1, 0), ArrowStyle::InwardOpen } };
+        jogged.lineWork.extensionLines << QPointF(140, 88) << QPointF(140 + aside, 81) << QPointF(140 + aside, 81)
+                                       << QPointF(140 + aside, 79);
+        EXPECT_NEAR(progressiveLeaderShift(jogged), aside, 1e-9);
+        EXPECT_EQ(audit().textsAwayFromLines, aside > 14 ? 1 : 0);
+    }
+
+    // A linear text and a leader note on their own lines are never away; a
+    // linear text moved off its line is.
+    dims.clear();
+    addLinear("on", { 100, 140 }, { 180, 140 }, { 140, 160 }, 80);
+    ProjectedDimension note;
+    note.sourceDimensionId = "note";
+    note.viewId = "front";
+    note.text = "R5";
+    note.status = ProjectedDimensionStatus::Projected;
+    note.witnessPoints = { QPointF(150, 120) };
+    note.lineWork = buildLeaderLineWork(QPointF(150, 120), QPointF(200, 80), 0.0, note.text, QPointF());
+    note.textPoint = note.lineWork.textAnchor;
+    dims.append(note);
+    ProjectedDimension& off = addLinear("off", { 100, 140 }, { 180, 140 }, { 140, 175 }, 80);
+    off.lineWork.textAnchor.ry() += 10;
+    const DimensionSolverStats stats = audit();
+    EXPECT_EQ(stats.textsAwayFromLines, 1);
+    EXPECT_TRUE(hasCollision(stats, { "textAwayFromLine", "off", "", "front" }));
+}
+
 TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
 {
     addLinear("line", { 100, 140 }, { 180, 140 }, { 140, 160 }, 80);

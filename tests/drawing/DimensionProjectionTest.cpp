@@ -547,7 +547,7 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         s.containmentViolations = s.chainViolations = s.denseViews = s.excessiveFlyouts = s.offSheetRemaining = 1;
         s.dimensionLineThroughInk = s.linearTextInsidePart = s.leaderTextClearanceViolations = 1;
         s.leaderTextInsidePart = s.leaderBaselineCrossings = s.leaderCrossings = s.lineTextCollisions = 1;
-        s.textOverlapsRemaining = 1;
+        s.textOverlapsRemaining = s.textsAwayFromLines = 1;
         return s;
     };
     result = project(records, everything);
@@ -555,7 +555,7 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         (QStringList { "dimensionTextOverlap", "dimensionLineTextCollision", "dimensionLeaderBaselineCrossing",
             "dimensionLeaderTextInsidePart", "dimensionLeaderTextClearance", "dimensionLinearTextInsidePart",
             "dimensionLineThroughInk", "dimensionOffSheet", "dimensionExcessiveFlyout", "dimensionDenseView",
-            "dimensionChainBreak", "dimensionContainmentOrder" }));
+            "dimensionChainBreak", "dimensionContainmentOrder", "dimensionTextAwayFromLine" }));
 
     // A stage that loses a dimension is caught.
     DimensionLayoutStages losing;

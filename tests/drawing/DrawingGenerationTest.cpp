@@ -190,7 +190,8 @@ TEST_F(DrawingGenerationTest, FailuresSayWhichStepFailedAndKeepWhatWasMade)
         { "no part", noModel, "No model bounds available", 0 },
         { "no part with a box", noBox, "No model bounds available", 0 },
         { "no view projects", noView, "No drawing projections were generated", 0 },
-        { "no sheet fits", noFit, "Drawing auto layout failed", 2 },
+        { "no sheet fits", noFit,
+            "Drawing auto layout failed: the title block leaves no room for views on A0 landscape", 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -278,53 +278,6 @@ TEST(CountLayoutOrderViolations, ChainBreaksAndContainmentPerSide)
     EXPECT_EQ(stats.collisions[1].b, "d3");
 }
 
-TEST(AlignProgressiveLabels, LabelsEndTogetherWhenFarEnoughApart)
-{
-    // Members at x with upward extension lines ending at y = -20 and labels
-    // `along` further up.
-    auto member = [](double x, double along) {
-        ProjectedDimension d;
-        d.status = ProjectedDimensionStatus::Projected;
-        d.lineWork.kind = LineWorkKind::Progressive;
-        d.lineWork.extensionLines = { QPointF(x, 0), QPointF(x, -20) };
-        d.lineWork.textAnchor = QPointF(x, -20 - along);
-        d.textPoint = d.lineWork.textAnchor;
-        return d;
-    };
-    auto pointers = [](QList<ProjectedDimension>& list) {
-        QList<ProjectedDimension*> out;
-        for (ProjectedDimension& d : list)
-            out.append(&d);
-        return out;
-    };
-
-    // 5 mm apart with 3.5 mm text: 6.3 mm needed, nothing moves.
-    QList<ProjectedDimension> close { member(0, 3), member(5, 5) };
-    alignProgressiveLabels(pointers(close), 3.5);
-    EXPECT_EQ(close[1].lineWork.textAnchor, QPointF(5, -25));
-
-    // 7 mm apart: all move to the shortest distance, 3.
-    QList<ProjectedDimension> apart { member(14, 4), member(0, 3), member(7, 5) };
-    alignProgressiveLabels(pointers(apart), 3.5);
-    for (const ProjectedDimension& d : apart) {
-        EXPECT_NEAR(d.lineWork.textAnchor.y(), -23, kEps);
-        EXPECT_EQ(d.textPoint, d.lineWork.textAnchor);
-        EXPECT_EQ(d.sheetBounds, projectedDimensionBounds(d));
-    }
-
-    // An extension line drawn the other way still aligns; one across does not.
-    QList<ProjectedDimension> reversed { member(0, 3), member(7, 5) };
-    reversed[1].lineWork.extensionLines = { QPointF(7, -40), QPointF(7, -20) };
-    reversed[1].lineWork.textAnchor = QPointF(7, -25);
-    alignProgressiveLabels(pointers(reversed), 3.5);
-    EXPECT_NEAR(reversed[1].lineWork.textAnchor.y(), -23, kEps);
-
-    QList<ProjectedDimension> across { member(0, 3), member(7, 5) };
-    across[1].lineWork.extensionLines = { QPointF(0, 0), QPointF(7, 0) };
-    alignProgressiveLabels(pointers(across), 3.5);
-    EXPECT_EQ(across[1].lineWork.textAnchor, QPointF(7, -25));
-}
-
 TEST(FindViewPlacement, ExactIdOnly)
 {
     SheetLayout layout;

@@ -78,19 +78,28 @@ TEST(PlanDrawingLayout, BoxWithoutDimensionsGoesOnA4PortraitAtHalfSize)
     EXPECT_EQ(moved.sheetLayout.scale.denominator, 2);
 }
 
-TEST(PlanDrawingLayout, FailuresCarryTheirCode)
+TEST(PlanDrawingLayout, FailuresCarryTheirCodeAndSayWhy)
 {
     struct Case {
         const char* name;
         gp_Pnt max;
         QStringList viewIds;
         const char* code;
+        const char* reason;
     };
     const Case cases[] = {
-        { "no front view", kMax, { "top" }, "manualRequired" },
-        { "flat box", gp_Pnt(100, 50, 0), { "front" }, "missingModelBounds" },
-        { "only auxiliary views", kMax, { "aux-1" }, "missingRequiredViews" },
-        { "too large for A0 at 1:100", gp_Pnt(200000, 100000, 50000), { "front", "top", "right" }, "manualRequired" },
+        { "no front view", kMax, { "top" }, "manualRequired", "no front view was asked for (views: top)" },
+        { "flat box", gp_Pnt(100, 50, 0), { "front" }, "missingModelBounds",
+            "the model box has no extent along every axis" },
+        { "only auxiliary views", kMax, { "aux-1" }, "missingRequiredViews", "no view has an extent to draw" },
+        // 2000 km: at 1:1000000 the views are 2000 x 500, 2000 x 1000 and
+        // 1000 x 500 mm; with 12 mm around each and 18 mm gaps the block is
+        // 2000 + 24 + 18 + 1024 = 3066 wide and 1042 + 524 = 1566 tall, far
+        // beyond the 1159 x 761 mm of A0 landscape (portrait is worse).
+        { "too large for A0 at 1:1000000", gp_Pnt(2e9, 1e9, 5e8), { "front", "top", "right" }, "manualRequired",
+            "the views front, top, right need 3066 x 1566 mm at 1:1000000, the smallest scale tried, with the room "
+            "kept around them for dimensions (view top: 2000 x 1000 mm drawn, margins 12, 12, 12, 12 mm left, top, "
+            "right, bottom); A0 landscape leaves 1159 x 761 mm for views" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +114,43 @@ TEST(PlanDrawingLayout, FailuresCarryTheirCode)
         EXPECT_EQ(layout.sheetLayout.validation.unassignedDimensions, 1);
         EXPECT_FALSE(layout.sheetLayout.sheetRects.sheet.size.isValid());
         EXPECT_TRUE(layout.sheetLayout.views.isEmpty());
+        EXPECT_EQ(layout.failureReason.toStdString(), c.reason);
     }
+}
+
+TEST(PlanDrawingLayout, AModelTooLargeForTheStandardsScalesGoesOnToSmallerOnes)
+{
+    // 200 x 100 x 50 m with 12 mm around each view and 18 mm gaps: the block
+    // is 300000 s + 66 wide and 150000 s + 66 tall. At 1:100 and 1:200 no
+    // paper holds it; at 1:500 it is 666 x 366 mm, which A1 landscape (811 x
+    // 514 mm for views) holds, and A1 is tried before A0.
+    const gp_Pnt large(200000, 100000, 50000);
+    DrawingOptions options;
+    options.viewIds = { "front", "top", "right" };
+    const DrawingLayout layout = planDrawingLayout(kMin, large, "m", {}, options);
+    ASSERT_TRUE(layout.success) << layout.failureReason.toStdString();
+    EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A1);
+    EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Landscape);
+    EXPECT_EQ(scaleLabel(layout.sheetLayout.scale), "1:500");
+    EXPECT_TRUE(layout.failureReason.isEmpty());
+
+    // On a paper the user fixed, the search goes on from that paper's own
+    // scales: A4 portrait leaves 180 x 217 mm, landscape 267 x 130 mm. At
+    // 1:2000 the block is 216 x 141, at 1:5000 it is 126 x 96.
+    options.paperOverride = PaperSize::A4;
+    const DrawingLayout onA4 = planDrawingLayout(kMin, large, "m", {}, options);
+    ASSERT_TRUE(onA4.success) << onA4.failureReason.toStdString();
+    EXPECT_EQ(onA4.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A4);
+    EXPECT_EQ(onA4.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Portrait);
+    EXPECT_EQ(scaleLabel(onA4.sheetLayout.scale), "1:5000");
+
+    // A standard of A4 alone does the same without a fixed paper.
+    DrawingOptions a4Only;
+    a4Only.viewIds = options.viewIds;
+    a4Only.standard.paperSizes = { PaperSize::A4 };
+    const DrawingLayout onlyA4 = planDrawingLayout(kMin, large, "m", {}, a4Only);
+    ASSERT_TRUE(onlyA4.success) << onlyA4.failureReason.toStdString();
+    EXPECT_EQ(scaleLabel(onlyA4.sheetLayout.scale), "1:5000");
 }
 
 TEST(SearchSheetFit, CrowdedEverywhereTakesTheLastPapersFirstFit)
@@ -257,6 +302,29 @@ TEST_F(FoldedViewTest, GoesDownwardThenToTheRowWhenThereIsNoRoom)
 
     // One millimetre less and nothing fits.
     EXPECT_FALSE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(416, 432, 167, 136)));
+}
+
+TEST_F(FoldedViewTest, AViewThatCannotFoldIsNeverDrawnOverOneThatDid)
+{
+    // aux-2 looks up (along -z): it folds straight down off front, into the
+    // band of the row, at (451, 538). aux-1, now 40 wide, folds nowhere in
+    // the block's own rectangle and joins the row, which starts at x 416:
+    // there it would cover aux-2, so it goes on past it, 18 mm further.
+    views.addAuxiliaryView("aux-2", gp_Dir(0, 0, -1), "below");
+    candidates[3].size = QSizeF(40, 30);
+    SheetViewCandidate below;
+    below.id = "aux-2";
+    below.size = QSizeF(30, 30);
+    candidates.insert(3, below);
+    ASSERT_TRUE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(416, 432, 168, 136)));
+    EXPECT_EQ(candidates[3].foldParentId, "front");
+    expectRect(candidates[3].slotRect, QRectF(451, 538, 30, 30));
+    EXPECT_TRUE(candidates[4].foldParentId.isEmpty());
+    expectRect(candidates[4].slotRect, QRectF(499, 538, 40, 30));
+
+    // 100 wide, it would end past the usable rectangle: nothing fits.
+    candidates[4].size = QSizeF(100, 30);
+    EXPECT_FALSE(arrangeDrawingViews(candidates, DrawingScale { 1, 1 }, options, QRectF(416, 432, 168, 136)));
 }
 
 TEST(EstimateViews, FromTheBoxAndFromProjections)

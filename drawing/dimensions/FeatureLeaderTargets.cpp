@@ -500,6 +500,9 @@ std::optional<FeatureCalloutView> chooseFeatureCalloutView(DrawingViewSet& views
 bool leaderEndsOnDrawnLine(const ModelIndex& model, const QString& referenceId, const gp_Pnt& point,
     const gp_Dir& toward, ModelSightLines& sight)
 {
+    // A point that is not one (a damaged project) lies on nothing.
+    if (!std::isfinite(point.X()) || !std::isfinite(point.Y()) || !std::isfinite(point.Z()))
+        return false;
     SubShapeRef ref;
     QString error;
     if (!resolveSubShapeRef(model, referenceId, ref, error) || ref.part == nullptr)

@@ -10,14 +10,18 @@
 #include "core/SubShapeId.h"
 #include "drawing/DimensionPlane.h"
 #include "drawing/DrawingViewSet.h"
+#include "drawing/dimensions/FeatureLeaderTargets.h"
 #include "planning/blends/BlendCallouts.h"
 #include "recognition/cache/FeatureCache.h"
+#include "recognition/graph/FeatureGraph.h"
 
 #include <gp_Ax3.hxx>
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 using velto::BlendCalloutKind;
 using velto::DimensionRecord;
@@ -38,6 +42,23 @@ bool isBlendCalloutOf(const DimensionRecord& record, const QString& partId)
         return true;
     const QString prefix = partId + QLatin1Char('/');
     return record.intentKey.startsWith(prefix) || record.references.front().id.startsWith(prefix);
+}
+
+// The face numbers of a feature of the graph, in the feature's order.
+std::vector<int> featureFaces(const velto::FeatureGraph& graph, const QString& featureId)
+{
+    std::vector<int> faces;
+    for (const velto::Feature& feature : graph.features) {
+        if (feature.id != featureId)
+            continue;
+        for (const QString& face : feature.faces) {
+            const std::optional<velto::StoredSubShapeId> id = velto::parseStoredSubShapeId(face);
+            if (id && id->kind == velto::SubShapeKind::Face && id->partId.isEmpty())
+                faces.push_back(id->number);
+        }
+        break;
+    }
+    return faces;
 }
 
 } // namespace
@@ -67,6 +88,16 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
         run.changed();
 
     const gp_Dir viewDirection = host->viewDirection();
+    // The drawing's own view set: an auxiliary view is restored about its
+    // centre.
+    const velto::DrawingViewSet& drawing = host->drawingViews();
+    const gp_Pnt modelCentre = drawing.hasBounds ? drawing.centre : gp_Pnt();
+    std::unique_ptr<velto::ModelSightLines> sight;
+    auto sightLines = [&]() -> velto::ModelSightLines& {
+        if (!sight)
+            sight = std::make_unique<velto::ModelSightLines>(*modelIndex);
+        return *sight;
+    };
     // The notes' radii follow the rule of the dimension values on the sheet.
     const velto::DimensionStyle style = dimensionService->currentStyle();
     const double leaderLength = std::max(16.0, dimensionService->currentStyle().firstLineOffset);
@@ -76,21 +107,45 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     for (const velto::PartIndex& part : modelIndex->parts) {
         if (!partId.isEmpty() && part.id != partId)
             continue;
-        const velto::BlendCalloutPlan plan = velto::dimensionBlends(part, featureCache->featureGraph(part),
-            [&style](double length) { return velto::formatLengthInStyle(length, style); });
+        const velto::FeatureGraph& graph = featureCache->featureGraph(part);
+        const velto::BlendCalloutPlan plan = velto::dimensionBlends(
+            part, graph, [&style](double length) { return velto::formatLengthInStyle(length, style); });
         warnings << plan.messages;
         if (plan.callouts.empty())
             continue;
         velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
-        for (const velto::BlendCallout& callout : plan.callouts) {
+        for (velto::BlendCallout callout : plan.callouts) {
+            const bool note = callout.kind != BlendCalloutKind::ChamferWidth;
+            // A note's leader ends on a line that a view draws for its
+            // feature: the view and the point are chosen here, where the
+            // feature's faces are known.
+            QString viewId;
+            if (note) {
+                const std::optional<velto::StoredSubShapeId> anchorEdge
+                    = velto::parseStoredSubShapeId(callout.referenceId);
+                const std::optional<velto::FeatureCalloutView> placed = velto::chooseFeatureCalloutView(views, part,
+                    featureFaces(graph, callout.featureId), callout.planeNormal, modelCentre, callout.referenceId,
+                    sightLines(), anchorEdge ? anchorEdge->number : 0);
+                if (placed) {
+                    callout.anchor = placed->target.point;
+                    callout.referenceId = placed->target.referenceId;
+                    callout.direction = placed->target.outward;
+                    callout.planeNormal = placed->toward;
+                    viewId = placed->viewId;
+                } else {
+                    failures << tr("%1: no view shows a line of it; its callout is left off the drawing")
+                                    .arg(callout.featureId);
+                }
+            }
             velto::SubShapeRef ref;
             QString error;
+            // A note may hang on the outline of a round face; a width is
+            // the length of an edge.
             if (!velto::resolveSubShapeRef(*modelIndex, callout.referenceId, ref, error)
-                || ref.kind != velto::SubShapeKind::Edge) {
+                || (ref.kind != velto::SubShapeKind::Edge && !(note && ref.kind == velto::SubShapeKind::Face))) {
                 failures << (error.isEmpty() ? tr("Cannot resolve %1").arg(callout.referenceId) : error);
                 continue;
             }
-            const bool note = callout.kind != BlendCalloutKind::ChamferWidth;
             MeasurementResult result;
             if (note) {
                 const gp_Pnt textPoint = callout.anchor.Translated(gp_Vec(callout.direction) * leaderLength);
@@ -122,7 +177,9 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
                     record.placement.plane = gp_Pln(plane);
                     record.placement.hasPlane = true;
                 }
-                record.placement.viewId = views.ensureViewForDirection(callout.planeNormal, callout.referenceId)->id;
+                record.placement.viewId = !viewId.isEmpty()
+                    ? viewId
+                    : views.ensureViewForDirection(callout.planeNormal, callout.referenceId)->id;
                 if (dimensionService->updateDimension(record))
                     result.record = record;
             }

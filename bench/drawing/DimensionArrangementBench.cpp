@@ -73,7 +73,7 @@ void arrangeAroundSixViews(benchmark::State& state)
         benchmark::DoNotOptimize(arrangeDrawingDimensions(copy, views, DimensionStyle(), QString()));
     }
 }
-BENCHMARK(arrangeAroundSixViews)->Arg(120)->Arg(250)->Arg(500)->Unit(benchmark::kMillisecond);
+BENCHMARK(arrangeAroundSixViews)->Arg(120)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

@@ -9,6 +9,7 @@
 #include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/arrangement/DimensionLaneSearch.h"
 #include "drawing/arrangement/IntervalClustering.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include <algorithm>
 #include <cmath>
@@ -149,14 +150,16 @@ void placeProgressiveGroup(std::vector<DimensionLaneSlot*>& members, const Dimen
     };
     DrawingDimensionGeometry geometry;
     int chosen = -1;
+    const PlacedLayoutIndex index(
+        placed, members.front()->view ? members.front()->view->id : QString(), metrics, PlacedLayoutIndex::Trials);
     for (int lane = 0; lane <= kLastDimensionLane && chosen < 0; ++lane) {
         writeAll(lane);
         geometry = DrawingDimensionGeometry();
         if (!buildProgressiveGroupGeometry(slots, metrics, geometry))
             continue;
-        if (oneSide && isLaneOccupied(members.front()->side, extentMin, extentMax, lane, placed))
+        if (oneSide && index.laneOccupied(members.front()->side, extentMin, extentMax, lane))
             continue;
-        if (collidesWithPlaced(geometry, placed, metrics))
+        if (index.collides(geometry))
             continue;
         chosen = lane;
     }

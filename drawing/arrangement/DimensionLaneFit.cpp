@@ -10,6 +10,7 @@
 #include "drawing/DrawingView.h"
 #include "drawing/PlanarDimensionBuilders.h"
 #include "drawing/PlanarTextMetrics.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include <Standard_Failure.hxx>
 #include <TopoDS_Edge.hxx>
@@ -241,6 +242,24 @@ bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const Dim
     slot.lane = lane;
     return tryDimensionLaneAtOffset(
         slot, lane, laneOffset(lane, placed, slot, style), shift, metrics, placed, geometry);
+}
+
+bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
+    const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry)
+{
+    slot.lane = lane;
+    applyDimensionLaneSlot(slot, offset, shift);
+    DrawingDimensionGeometry built;
+    if (!buildLaneSlotGeometry(slot, metrics, built))
+        return false;
+    ViewSidePlacement side;
+    const bool crossing
+        = viewSidePlacement(*slot.record, *slot.view, side) && placed.sideCrossings(side, built.viewId) > 0;
+    const bool laneFree = slot.noDirection || !placed.laneOccupied(slot.side, slot.extentMin, slot.extentMax, lane);
+    if (!laneFree || crossing || placed.collides(built))
+        return false;
+    geometry = std::move(built);
+    return true;
 }
 
 bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,

@@ -15,6 +15,7 @@ namespace velto {
 
 struct DimensionRecord;
 struct DimensionStyle;
+class PlacedLayoutIndex;
 struct PlanarTextMetrics;
 
 // Lays the record out in the slot's view as it is placed now: a leader for the
@@ -71,5 +72,9 @@ bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const Dim
 // on that lane), for searches that try many shifts on one lane.
 bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
     const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry);
+// The same trial against an index of the placed dimensions (made with its
+// Trials), with the same outcome.
+bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
+    const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry);
 
 } // namespace velto

@@ -47,12 +47,21 @@ bool extentsOverlap(double aMin, double aMax, double bMin, double bMax)
     return aMin < bMax - 1e-6 && aMax > bMin + 1e-6;
 }
 
-int sideCrossingsOf(const DimensionLaneSlot& slot, const QString& viewId, const std::vector<PlacedDimension>& placed)
+// The side crossings of the slot as it stands, through the index. A slot
+// walking the lanes of one side keeps its ends and span: its crossings are
+// counted from what `along` prepared for that side, made on first use.
+int sideCrossingsOf(const DimensionLaneSlot& slot, const QString& viewId, const PlacedLayoutIndex& placed,
+    std::array<std::optional<PlacedLayoutIndex::SideCrossings>, 4>& along)
 {
     ViewSidePlacement side;
     if (!slot.record || !slot.view || !viewSidePlacement(*slot.record, *slot.view, side))
         return 0;
-    return countSideCrossings(side, viewId, placed);
+    if (viewId != placed.viewId() || side.pointOnly)
+        return placed.sideCrossings(side, viewId);
+    std::optional<PlacedLayoutIndex::SideCrossings>& prepared = along[std::size_t(side.side) & 3u];
+    if (!prepared || !prepared->fits(side))
+        prepared = placed.sideCrossingsFrom(side);
+    return prepared->at(side.offset);
 }
 
 // Whether the slot, as it stands on its lane with no shift, has the same
@@ -62,21 +71,12 @@ int sideCrossingsOf(const DimensionLaneSlot& slot, const QString& viewId, const 
 // cross the same inner dimension lines wherever it goes. A text shifted
 // along the side crosses those same lines or lands on another side, which
 // the search refuses, so no lane beyond can fit.
-bool crossingsFixedFromHere(
-    const DimensionLaneSlot& slot, const QString& viewId, const std::vector<PlacedDimension>& placed)
+bool crossingsFixedFromHere(const DimensionLaneSlot& slot, const PlacedLayoutIndex& placed)
 {
     ViewSidePlacement here;
     if (!slot.record || !slot.view || !viewSidePlacement(*slot.record, *slot.view, here) || here.side != slot.side)
         return false;
-    for (const PlacedDimension& other : placed) {
-        if (other.geometry.viewId != viewId)
-            continue;
-        for (const ViewSidePlacement& inner : other.sidePlacements) {
-            if (inner.side == here.side && !inner.pointOnly && !(here.offset > inner.offset + 1e-6))
-                return false;
-        }
-    }
-    return true;
+    return placed.beyondEverySideLine(here);
 }
 
 bool textsClearOfView(const DrawingDimensionGeometry& geometry, const DrawingView& view, DimensionSide side,
@@ -155,9 +155,12 @@ std::vector<double> linearTextShiftCandidates(const DimensionLaneSlot& slot, con
     return shifts;
 }
 
+namespace {
+
 bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
-    const std::vector<PlacedDimension>& placed, int& lane, DrawingDimensionGeometry& geometry, int& fallbackLane,
-    DrawingDimensionGeometry& fallbackGeometry, double& fallbackScore)
+    const std::vector<PlacedDimension>& placed, const PlacedLayoutIndex& index, int& lane,
+    DrawingDimensionGeometry& geometry, int& fallbackLane, DrawingDimensionGeometry& fallbackGeometry,
+    double& fallbackScore)
 {
     lane = -1;
     fallbackLane = -1;
@@ -166,6 +169,7 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     const int lastLane = lastSearchLane(slot.side, placed);
     const std::vector<double> offsets = laneOffsetsUpTo(lastLane, placed, slot, style);
     const QString viewId = slot.view ? slot.view->id : QString();
+    std::array<std::optional<PlacedLayoutIndex::SideCrossings>, 4> crossingsAlong;
     // Set once the crossings can no longer change on further lanes: no lane
     // beyond can fit, and only the fallback score is still open.
     bool crossingsSettled = false;
@@ -173,11 +177,11 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     // geometry matters, and a lane's fallback score is at least its crossings'
     // share: the geometry is built only where it can still decide something.
     for (int b = 0; b <= lastLane; ++b) {
-        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, b, placed);
+        const bool occupied = index.laneOccupied(slot.side, slot.extentMin, slot.extentMax, b);
         const double offset = offsets[std::size_t(b)];
         slot.lane = b;
         applyDimensionLaneSlot(slot, offset, 0.0);
-        const int crossings = sideCrossingsOf(slot, viewId, placed);
+        const int crossings = sideCrossingsOf(slot, viewId, index, crossingsAlong);
         DrawingDimensionGeometry standing;
         std::optional<bool> standingBuilt;
         const auto buildStanding = [&] {
@@ -191,7 +195,7 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
                 continue;
             if (!buildStanding())
                 continue;
-            const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
+            const int overlap = occupied || index.collides(standing) ? 1 : 0;
             const double score = crossings * 1000.0 + overlap + b * 0.001;
             if (score < fallbackScore - 1e-9) {
                 fallbackLane = b;
@@ -204,8 +208,7 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
             continue;
         }
 
-        if ((slot.noDirection || !occupied) && crossings == 0 && buildStanding()
-            && !collidesWithPlaced(standing, placed, metrics)) {
+        if ((slot.noDirection || !occupied) && crossings == 0 && buildStanding() && !index.collides(standing)) {
             lane = b;
             geometry = std::move(standing);
             return true;
@@ -218,10 +221,10 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
                 DimensionLaneSlot copy = slot;
                 applyDimensionLaneSlot(copy, offset, shift);
                 shifted = true;
-                if (sideCrossingsOf(copy, viewId, placed) > 0)
+                if (sideCrossingsOf(copy, viewId, index, crossingsAlong) > 0)
                     continue;
                 DrawingDimensionGeometry built;
-                if (!buildLaneSlotGeometry(copy, metrics, built) || collidesWithPlaced(built, placed, metrics))
+                if (!buildLaneSlotGeometry(copy, metrics, built) || index.collides(built))
                     continue;
                 ViewSidePlacement side;
                 if (viewSidePlacement(*copy.record, *copy.view, side) && side.side != copy.side)
@@ -235,14 +238,14 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
             if (shifted)
                 applyDimensionLaneSlot(slot, offset, 0.0);
         }
-        const bool settles = crossings > 0 && crossingsFixedFromHere(slot, viewId, placed);
+        const bool settles = crossings > 0 && crossingsFixedFromHere(slot, index);
         // The score without overlap; with it the score is never lower.
         const double lowest = crossings * 1000.0 + b * 0.001;
         if (!settles && fallbackLane >= 0 && !(lowest < fallbackScore - 1e-9))
             continue;
         if (!buildStanding())
             continue;
-        const int overlap = occupied || collidesWithPlaced(standing, placed, metrics) ? 1 : 0;
+        const int overlap = occupied || index.collides(standing) ? 1 : 0;
         const double score = crossings * 1000.0 + overlap + b * 0.001;
         if (fallbackLane < 0 || score < fallbackScore - 1e-9) {
             fallbackLane = b;
@@ -258,15 +261,29 @@ bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, cons
     return false;
 }
 
+} // namespace
+
+bool searchLinearLane(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
+    const std::vector<PlacedDimension>& placed, int& lane, DrawingDimensionGeometry& geometry, int& fallbackLane,
+    DrawingDimensionGeometry& fallbackGeometry, double& fallbackScore)
+{
+    const PlacedLayoutIndex index(placed, slot.view ? slot.view->id : QString(), metrics, PlacedLayoutIndex::Trials);
+    return searchLinearLane(
+        slot, style, metrics, placed, index, lane, geometry, fallbackLane, fallbackGeometry, fallbackScore);
+}
+
 bool placeLinearDimension(DimensionLaneSlot& slot, const DimensionStyle& style, const PlanarTextMetrics& metrics,
     const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry, int& lane)
 {
     if (!slot.record || !slot.view || slot.noDirection)
         return false;
+    // Both sides are of one view: one index serves them.
+    const PlacedLayoutIndex index(placed, slot.view->id, metrics, PlacedLayoutIndex::Trials);
     int ownFallback = -1;
     DrawingDimensionGeometry ownFallbackGeometry;
     double ownScore = 0.0;
-    if (searchLinearLane(slot, style, metrics, placed, lane, geometry, ownFallback, ownFallbackGeometry, ownScore))
+    if (searchLinearLane(
+            slot, style, metrics, placed, index, lane, geometry, ownFallback, ownFallbackGeometry, ownScore))
         return true;
 
     DimensionLaneSlot opposite;
@@ -277,7 +294,7 @@ bool placeLinearDimension(DimensionLaneSlot& slot, const DimensionStyle& style, 
     if (!opposite.noDirection) {
         int oppositeLane = -1;
         DrawingDimensionGeometry oppositeGeometry;
-        if (searchLinearLane(opposite, style, metrics, placed, oppositeLane, oppositeGeometry, oppositeFallback,
+        if (searchLinearLane(opposite, style, metrics, placed, index, oppositeLane, oppositeGeometry, oppositeFallback,
                 oppositeFallbackGeometry, oppositeScore)) {
             slot = opposite;
             lane = oppositeLane;
@@ -394,7 +411,7 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
     // The sides are walked side by side, each on its own copy of the record;
     // the choice is then made over their trials in the order of one walk.
     // Every candidate geometry belongs to the slot's view.
-    const PlacedLayoutIndex viewIndex(placed, view.id, metrics);
+    const PlacedLayoutIndex viewIndex(placed, view.id, metrics, PlacedLayoutIndex::All);
     const QString value = formatDimensionValue(record);
     // The best score each walk has kept so far. A trial scoring above one
     // kept by its own walk or a walk before it, by more than the 1e-6 a
@@ -420,6 +437,7 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
         };
         std::array<QLineF, 3> lines;
         PlacedLayoutIndex::Blockers blockers;
+        std::array<std::optional<PlacedLayoutIndex::SideCrossings>, 4> crossingsAlong;
         const bool radial = isRadialKind(record.type);
         const LeaderNoteFrame frame = radial ? leaderFrameOfSlot(copy, metrics, value) : LeaderNoteFrame();
         const int lastLane = lastSearchLane(walk.slot.side, placed);
@@ -444,7 +462,7 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
                     budget.limit = *limit;
                 gp_Pnt attach;
                 if (limit && radial && leaderLinesOfSlot(copy, frame, lines, attach)) {
-                    const int laneCrossings = sideCrossingsOf(copy, view.id, placed);
+                    const int laneCrossings = sideCrossingsOf(copy, view.id, viewIndex, crossingsAlong);
                     const double leader = walkRecord.placement.textPosition.Distance(attach);
                     budget.base
                         = 100000.0 * w * (walk.overlap + laneCrossings) + leader + 0.01 * std::abs(shift) + 0.001 * d;
@@ -453,11 +471,11 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
                 }
 
                 DrawingDimensionGeometry candidate;
-                if (!tryDimensionLaneAtOffset(copy, d, offset, shift, metrics, placed, candidate))
+                if (!tryDimensionLaneAtOffset(copy, d, offset, shift, metrics, viewIndex, candidate))
                     continue;
                 if (!textsClearOfView(candidate, view, copy.side, metrics))
                     continue;
-                const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, placed);
+                const int laneCrossings = sideCrossingsOf(copy, candidate.viewId, viewIndex, crossingsAlong);
                 const gp_Pnt text = walkRecord.placement.textPosition;
                 const double leader = text.Distance(leaderAttachPoint(walkRecord, text));
                 budget.base

@@ -358,6 +358,12 @@ bool makeDimensionLaneSlot(DimensionRecord& record, const DrawingView& view, con
         result.extentMin = std::min(middle - half, result.spanMin);
         result.extentMax = std::max(middle + half, result.spanMax);
     }
+    if (hasEnds) {
+        result.outlineFoot1 = extensionFootOnOutline(result, first);
+        result.outlineFoot2 = extensionFootOnOutline(result, second);
+        result.outlineFeetSide = result.side;
+        result.hasOutlineFeet = true;
+    }
     slot = result;
     return true;
 }
@@ -583,8 +589,9 @@ void applyDimensionLaneSlot(const DimensionLaneSlot& slot, double offset, double
         record.placement.sideEndPoint = second;
         record.placement.hasSideEndPoints = true;
     } else if (measuredEndPoints(record, first, second)) {
-        record.placement.sideStartPoint = extensionFootOnOutline(slot, first);
-        record.placement.sideEndPoint = extensionFootOnOutline(slot, second);
+        const bool kept = slot.hasOutlineFeet && slot.outlineFeetSide == slot.side;
+        record.placement.sideStartPoint = kept ? slot.outlineFoot1 : extensionFootOnOutline(slot, first);
+        record.placement.sideEndPoint = kept ? slot.outlineFoot2 : extensionFootOnOutline(slot, second);
         record.placement.hasSideEndPoints = true;
     }
 }

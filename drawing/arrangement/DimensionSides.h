@@ -84,6 +84,14 @@ struct DimensionLaneSlot {
     double laneGap = 1.0;
     bool fixed = false;
     int lane = 0;
+    // Where the extension lines of the measured ends start on the view's
+    // outline, for `outlineFeetSide`: no lane or shift moves them, and
+    // finding them walks the whole outline, so a slot made by
+    // makeDimensionLaneSlot keeps them.
+    bool hasOutlineFeet = false;
+    DimensionSide outlineFeetSide = DimensionSide::Top;
+    gp_Pnt outlineFoot1;
+    gp_Pnt outlineFoot2;
 };
 
 // One occupied place in a view while dimensions are being placed.

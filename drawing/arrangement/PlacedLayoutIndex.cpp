@@ -1,5 +1,6 @@
 #include "drawing/arrangement/PlacedLayoutIndex.h"
 
+#include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/layout/SheetGeometry.h"
 
 #include <cmath>
@@ -52,13 +53,22 @@ bool isLabelGeometry(const DrawingDimensionGeometry& geometry)
 } // namespace
 
 PlacedLayoutIndex::PlacedLayoutIndex(
-    const std::vector<PlacedDimension>& placed, const QString& viewId, const PlanarTextMetrics& metrics)
+    const std::vector<PlacedDimension>& placed, const QString& viewId, const PlanarTextMetrics& metrics, Parts parts)
     : m_viewId(viewId)
     , m_metrics(metrics)
     , m_proximity(std::max(0.5, 4.0 * metrics.tolerance))
+    , m_placed(&placed)
+{
+    if (parts & Conflicts)
+        gatherConflicts(placed);
+    if (parts & Trials)
+        gatherTrials(placed);
+}
+
+void PlacedLayoutIndex::gatherConflicts(const std::vector<PlacedDimension>& placed)
 {
     for (const PlacedDimension& other : placed) {
-        if (other.geometry.viewId != viewId)
+        if (other.geometry.viewId != m_viewId)
             continue;
         for (const DrawingDimensionSegment& existing : other.geometry.segments) {
             Entry entry;
@@ -91,6 +101,193 @@ PlacedLayoutIndex::PlacedLayoutIndex(
     std::sort(m_texts.begin(), m_texts.end(), [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; });
     for (const Bounds2d& box : m_texts)
         m_widestText = std::max(m_widestText, box.maxX - box.minX);
+}
+
+void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
+{
+    for (const PlacedDimension& other : placed) {
+        // The lanes are held whatever the view, as isLaneOccupied reads them.
+        // An extent that is not a number holds nothing.
+        if (other.laneBased && !std::isnan(other.extentMin) && !std::isnan(other.extentMax))
+            m_lanes[{ int(other.side), other.lane }].extents.push_back({ other.extentMin, other.extentMax });
+        if (other.geometry.viewId != m_viewId)
+            continue;
+        m_allBounds.add(other.geometry.bounds);
+        if (other.geometry.texts.empty()) {
+            m_textlessBounds.add(other.geometry.bounds);
+        } else {
+            for (const DrawingDimensionText& text : other.geometry.texts)
+                m_textBoxes.add(text.box);
+        }
+        for (const ViewSidePlacement& line : other.sidePlacements) {
+            if (line.pointOnly)
+                continue;
+            const std::size_t side = std::size_t(line.side) & 3u;
+            m_sideLines[side].push_back({ line.offset, line.spanMin, line.spanMax, line.end1, line.end2 });
+            if (std::isnan(line.offset))
+                m_sideLineWithoutOffset[side] = true;
+            else if (m_sideLines[side].size() == 1 || line.offset + 1e-6 > m_farthestRaisedSideLine[side])
+                m_farthestRaisedSideLine[side] = line.offset + 1e-6;
+        }
+    }
+    m_allBounds.sort();
+    m_textBoxes.sort();
+    m_textlessBounds.sort();
+    for (auto& [key, lane] : m_lanes) {
+        std::sort(lane.extents.begin(), lane.extents.end(),
+            [](const LaneExtent& a, const LaneExtent& b) { return a.min < b.min; });
+        for (const LaneExtent& extent : lane.extents)
+            lane.widest = std::max(lane.widest, extent.max - extent.min);
+    }
+}
+
+void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
+{
+    // A box with a coordinate that is not a number overlaps nothing.
+    if (box.valid && !std::isnan(box.minX) && !std::isnan(box.maxX) && !std::isnan(box.minY) && !std::isnan(box.maxY))
+        boxes.push_back(box);
+}
+
+void PlacedLayoutIndex::SortedBoxes::sort()
+{
+    std::sort(boxes.begin(), boxes.end(), [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; });
+    for (const Bounds2d& box : boxes)
+        widest = std::max(widest, box.maxX - box.minX);
+}
+
+bool PlacedLayoutIndex::SortedBoxes::anyOverlaps(const Bounds2d& box, double margin) const
+{
+    if (!box.valid)
+        return false;
+    const auto first = std::lower_bound(boxes.begin(), boxes.end(), box.minX - margin - widest - kSlack,
+        [](const Bounds2d& other, double x) { return other.minX < x; });
+    const double last = box.maxX + margin + kSlack;
+    for (auto it = first; it != boxes.end() && !(it->minX > last); ++it) {
+        if (box.overlaps(*it, margin))
+            return true;
+    }
+    return false;
+}
+
+bool PlacedLayoutIndex::collides(const DrawingDimensionGeometry& geometry) const
+{
+    if (!geometry.bounds.valid)
+        return false;
+    if (geometry.viewId != m_viewId)
+        return collidesWithPlaced(geometry, *m_placed, m_metrics);
+    const double t = m_metrics.tolerance;
+    // A dimension without texts is known by its bounds, as is every placed
+    // one without texts; texts meet texts.
+    if (geometry.texts.empty())
+        return m_allBounds.anyOverlaps(geometry.bounds, t);
+    for (const DrawingDimensionText& text : geometry.texts) {
+        if (m_textBoxes.anyOverlaps(text.box, t))
+            return true;
+    }
+    return m_textlessBounds.anyOverlaps(geometry.bounds, t);
+}
+
+bool PlacedLayoutIndex::laneOccupied(DimensionSide side, double extentMin, double extentMax, int lane) const
+{
+    const auto found = m_lanes.find({ int(side), lane });
+    if (found == m_lanes.end())
+        return false;
+    const LaneExtents& held = found->second;
+    const auto first = std::lower_bound(held.extents.begin(), held.extents.end(), extentMin - held.widest - kSlack,
+        [](const LaneExtent& extent, double x) { return extent.min < x; });
+    const double last = extentMax + kSlack;
+    for (auto it = first; it != held.extents.end() && !(it->min > last); ++it) {
+        if (extentMin < it->max - 1e-6 && extentMax > it->min + 1e-6)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+int strictlyInside(double x, double lo, double hi)
+{
+    return x > lo + 1e-6 && x < hi - 1e-6 ? 1 : 0;
+}
+
+} // namespace
+
+int PlacedLayoutIndex::sideCrossings(const ViewSidePlacement& placement, const QString& viewId) const
+{
+    if (viewId != m_viewId)
+        return countSideCrossings(placement, viewId, *m_placed);
+    if (placement.pointOnly)
+        return 0;
+    int count = 0;
+    for (const SideLine& inner : m_sideLines[std::size_t(placement.side) & 3u]) {
+        if (placement.offset > inner.offset + 1e-6) {
+            count += strictlyInside(placement.end1, inner.spanMin, inner.spanMax);
+            count += strictlyInside(placement.end2, inner.spanMin, inner.spanMax);
+        } else if (inner.offset > placement.offset + 1e-6) {
+            count += strictlyInside(inner.end1, placement.spanMin, placement.spanMax);
+            count += strictlyInside(inner.end2, placement.spanMin, placement.spanMax);
+        }
+    }
+    return count;
+}
+
+bool PlacedLayoutIndex::beyondEverySideLine(const ViewSidePlacement& placement) const
+{
+    const std::size_t side = std::size_t(placement.side) & 3u;
+    if (m_sideLines[side].empty())
+        return true;
+    return !m_sideLineWithoutOffset[side] && placement.offset > m_farthestRaisedSideLine[side];
+}
+
+PlacedLayoutIndex::SideCrossings PlacedLayoutIndex::sideCrossingsFrom(const ViewSidePlacement& placement) const
+{
+    SideCrossings crossings;
+    crossings.m_from = placement;
+    // A line whose offset is not a number is neither inside nor outside.
+    std::vector<const SideLine*> lines;
+    for (const SideLine& line : m_sideLines[std::size_t(placement.side) & 3u]) {
+        if (!std::isnan(line.offset))
+            lines.push_back(&line);
+    }
+    std::sort(lines.begin(), lines.end(), [](const SideLine* a, const SideLine* b) { return a->offset < b->offset; });
+    const std::size_t n = lines.size();
+    crossings.m_raised.resize(n);
+    crossings.m_offsets.resize(n);
+    crossings.m_below.assign(n + 1, 0);
+    crossings.m_above.assign(n + 1, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+        const SideLine& inner = *lines[i];
+        crossings.m_offsets[i] = inner.offset;
+        crossings.m_raised[i] = inner.offset + 1e-6;
+        crossings.m_below[i + 1] = crossings.m_below[i] + strictlyInside(placement.end1, inner.spanMin, inner.spanMax)
+            + strictlyInside(placement.end2, inner.spanMin, inner.spanMax);
+    }
+    for (std::size_t i = n; i-- > 0;) {
+        const SideLine& inner = *lines[i];
+        crossings.m_above[i] = crossings.m_above[i + 1]
+            + strictlyInside(inner.end1, placement.spanMin, placement.spanMax)
+            + strictlyInside(inner.end2, placement.spanMin, placement.spanMax);
+    }
+    return crossings;
+}
+
+bool PlacedLayoutIndex::SideCrossings::fits(const ViewSidePlacement& placement) const
+{
+    return placement.side == m_from.side && placement.pointOnly == m_from.pointOnly && placement.end1 == m_from.end1
+        && placement.end2 == m_from.end2 && placement.spanMin == m_from.spanMin && placement.spanMax == m_from.spanMax;
+}
+
+int PlacedLayoutIndex::SideCrossings::at(double offset) const
+{
+    if (m_from.pointOnly || std::isnan(offset))
+        return 0;
+    // The lines this one lies beyond form a prefix of the offset order, those
+    // beyond it a suffix: offset > line + 1e-6, and line > offset + 1e-6.
+    const std::size_t inside
+        = std::size_t(std::lower_bound(m_raised.begin(), m_raised.end(), offset) - m_raised.begin());
+    const std::size_t outside
+        = std::size_t(std::upper_bound(m_offsets.begin(), m_offsets.end(), offset + 1e-6) - m_offsets.begin());
+    return m_below[inside] + m_above[outside];
 }
 
 LayoutConflictCounts PlacedLayoutIndex::count(const DrawingDimensionGeometry& geometry) const

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -23,17 +25,57 @@ struct LayoutConflictCounts {
     int otherCrossings = 0;
 };
 
-// What a candidate's segments are tested against, gathered once from the
-// placed dimensions of one view. The conflict counts only ever come from
-// pairs whose boxes lie within the proximity of each other, so pairs farther
-// apart are passed over without changing any count; the rest are tested
-// exactly as written.
+// The placed dimensions of one view, gathered once, for the questions a lane
+// search asks of every candidate: what a candidate label's segments and texts
+// run into (the conflict counts), and whether a candidate on a lane collides
+// with a placed text, finds its lane held, or has its extension lines cut
+// through placed dimension lines. Each answer is the one the plain scan over
+// the placed list gives (collidesWithPlaced, isLaneOccupied,
+// countSideCrossings, countLayoutConflicts); the index only passes over
+// placed dimensions that cannot change it, so one candidate costs about the
+// few placed dimensions near it instead of all of them. The placed list must
+// outlive the index and stay as it was.
 class PlacedLayoutIndex {
 public:
-    PlacedLayoutIndex(
-        const std::vector<PlacedDimension>& placed, const QString& viewId, const PlanarTextMetrics& metrics);
+    // What the index gathers: the line work for the conflict counts, the
+    // texts, lanes and side placements for the lane trials.
+    enum Parts { Conflicts = 1, Trials = 2, All = Conflicts | Trials };
+
+    PlacedLayoutIndex(const std::vector<PlacedDimension>& placed, const QString& viewId,
+        const PlanarTextMetrics& metrics, Parts parts = Conflicts);
 
     const QString& viewId() const { return m_viewId; }
+
+    // The lane trials (Trials). Geometry of another view is answered by the
+    // plain scan.
+    bool collides(const DrawingDimensionGeometry& geometry) const;
+    // Over every placed dimension, of any view, as isLaneOccupied.
+    bool laneOccupied(DimensionSide side, double extentMin, double extentMax, int lane) const;
+    int sideCrossings(const ViewSidePlacement& placement, const QString& viewId) const;
+    // Whether `placement` lies beyond every dimension line placed on its side
+    // of this view (more than 1e-6 farther out), so that its extension lines
+    // cut the same ones on every lane farther out.
+    bool beyondEverySideLine(const ViewSidePlacement& placement) const;
+
+    // The side crossings of one dimension's extension lines as its line
+    // moves out lane by lane: its side, ends and span stay, its offset
+    // changes. Made once, each count is a pair of binary searches.
+    class SideCrossings {
+    public:
+        // Whether `placement` has the side, ends and span this was made for.
+        bool fits(const ViewSidePlacement& placement) const;
+        // sideCrossings of the placement at this offset.
+        int at(double offset) const;
+
+    private:
+        friend class PlacedLayoutIndex;
+        ViewSidePlacement m_from;
+        std::vector<double> m_offsets; // each placed line's offset, ascending
+        std::vector<double> m_raised; // each placed line's offset + 1e-6, in the same order
+        std::vector<int> m_below; // crossings, by its own ends, of the lines before each place
+        std::vector<int> m_above; // crossings, by their ends, of the lines from each place on
+    };
+    SideCrossings sideCrossingsFrom(const ViewSidePlacement& placement) const;
 
     // How much a candidate's conflicts may cost before it can no longer win:
     // its score is `base` plus `weight` times the weighted counts, and it wins
@@ -67,6 +109,35 @@ public:
     bool linesBeyondBudget(const std::array<QLineF, 3>& lines, const Budget& budget, Blockers& blockers) const;
 
 private:
+    // One placed dimension line beside a side of the view.
+    struct SideLine {
+        double offset = 0.0;
+        double spanMin = 0.0;
+        double spanMax = 0.0;
+        double end1 = 0.0;
+        double end2 = 0.0;
+    };
+    // Boxes by their smallest x, with the widest of them: a box that reaches
+    // past x starts no farther left than x less the widest.
+    struct SortedBoxes {
+        std::vector<Bounds2d> boxes;
+        double widest = 0.0;
+        void add(const Bounds2d& box);
+        void sort();
+        bool anyOverlaps(const Bounds2d& box, double margin) const;
+    };
+    struct LaneExtent {
+        double min = 0.0;
+        double max = 0.0;
+    };
+    struct LaneExtents {
+        std::vector<LaneExtent> extents; // by their smallest value
+        double widest = 0.0;
+    };
+
+    void gatherConflicts(const std::vector<PlacedDimension>& placed);
+    void gatherTrials(const std::vector<PlacedDimension>& placed);
+
     enum class Role { DimensionLine, Extension, Other };
     struct Entry {
         QLineF line;
@@ -125,6 +196,15 @@ private:
     std::vector<Bounds2d> m_unorderedTexts;
     double m_widestText = 0.0;
     std::vector<Bounds2d> m_labelTexts;
+
+    const std::vector<PlacedDimension>* m_placed = nullptr;
+    SortedBoxes m_allBounds; // every placed dimension's bounds, for a candidate without texts
+    SortedBoxes m_textBoxes; // the texts of placed dimensions that have any
+    SortedBoxes m_textlessBounds; // the bounds of placed dimensions without texts
+    std::map<std::pair<int, int>, LaneExtents> m_lanes; // by side and lane
+    std::array<std::vector<SideLine>, 4> m_sideLines; // by side
+    std::array<bool, 4> m_sideLineWithoutOffset {}; // an offset that is not a number
+    std::array<double, 4> m_farthestRaisedSideLine {}; // the largest offset + 1e-6
 };
 
 // The conflicts of a candidate with the placed dimensions of its view.

@@ -5,12 +5,15 @@
 #include "core/DimensionStyle.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/dimensions/DimensionProjectionRules.h"
+#include "drawing/dimensions/FeatureLeaderTargets.h"
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
 
 #include <QSet>
+
+#include <memory>
 
 namespace velto {
 namespace {
@@ -72,6 +75,8 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     // apart by their points.
     QSet<QString> extents;
     QSet<QString> planarExtents;
+    // Made for the first callout that needs it: most drawings have none.
+    std::unique_ptr<ModelSightLines> sight;
     for (const DimensionRecord& record : records) {
         ProjectedDimension projected = makeProjectedDimension(record);
         if (!record.visible) {
@@ -91,6 +96,20 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
         if (placement == nullptr || view == nullptr) {
             omit(result, projected, ProjectedDimensionStatus::ViewNotFound, QStringLiteral("viewNotFound"));
             continue;
+        }
+        // A callout whose leader would end on no line of its feature in this
+        // view would point at the wrong thing: it is left off, with the
+        // reason, rather than drawn.
+        if (isFeatureCallout(record)) {
+            if (!sight) {
+                sight = std::make_unique<ModelSightLines>(model);
+            }
+            if (!leaderEndsOnDrawnLine(
+                    model, record.references.front().id, record.measurementPoints.front(), view->direction(), *sight)) {
+                omit(result, projected, ProjectedDimensionStatus::MissingGeometry,
+                    QStringLiteral("calloutFeatureNotShown"));
+                continue;
+            }
         }
         if (projected.hasPreferredLeaderDirection) {
             projected.preferredLeaderDirection = viewDirection2D(gp_Vec(record.placement.direction), *view);

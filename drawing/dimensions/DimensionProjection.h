@@ -46,8 +46,9 @@ struct DimensionLayoutStages {
 // Every record becomes one entry of `dimensions`, in record order: projected
 // onto the sheet of its view, or omitted with a status and a reason code
 // ("hiddenDimension", "danglingReference", "unassignedView", "viewNotFound",
-// "missingGeometry", "duplicateDimension") that is also added to the
-// warnings once.
+// "missingGeometry", "duplicateDimension", and "calloutFeatureNotShown" for a
+// feature's callout whose leader would end on no line the view draws for the
+// feature) that is also added to the warnings once.
 DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& records, const SheetLayout& layout,
     const DrawingViewSet& viewSet, const ModelIndex& model);
 

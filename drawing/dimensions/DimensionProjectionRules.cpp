@@ -102,6 +102,12 @@ QString toleranceSizingText(const QString& valueText, const QString& trailingTex
     return valueText + trailingText + QString(zeros, QLatin1Char('0'));
 }
 
+bool isFeatureCallout(const DimensionRecord& record)
+{
+    return record.type == DimensionKind::Leader && record.intentKey.endsWith(QLatin1String("/blend"))
+        && !record.references.empty() && !record.measurementPoints.empty();
+}
+
 ProjectedDimension makeProjectedDimension(const DimensionRecord& record)
 {
     DimensionRecord shown = record;

@@ -20,6 +20,10 @@ struct ModelIndex;
 
 // The pieces of projecting one dimension record onto a placed view.
 
+// A leader note made for a recognised chamfer or fillet, whose leader must end
+// on a line the view draws for that feature.
+bool isFeatureCallout(const DimensionRecord& record);
+
 // A projected dimension carrying the record's ids, kind, texts, value, unit
 // and flags, not yet classified (status MissingGeometry). The text pieces and
 // the sizing text are filled only for a toleranced text.

@@ -5,9 +5,13 @@
 #include "recognition/adjacency/FaceAdjacency.h"
 #include "recognition/ordering/RecognitionOrderings.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_ToroidalSurface.hxx>
+#include <Standard_Failure.hxx>
 #include <TopAbs_Orientation.hxx>
+#include <gp_Ax3.hxx>
+#include <gp_Vec.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -111,11 +115,89 @@ std::optional<ChamferCandidate> chamferCandidate(
     return c;
 }
 
-std::optional<FilletCandidate> filletCandidate(const FaceAdjacency& graph, const FaceRecord& face)
+// The minor radius of a torus face; 0 for any other face.
+double minorRadius(const FaceRecord& face)
 {
+    if (face.surfaceKind != SurfaceKind::Torus)
+        return 0.0;
+    const Handle(Geom_ToroidalSurface) torus = Handle(Geom_ToroidalSurface)::DownCast(BRep_Tool::Surface(face.face));
+    return torus.IsNull() ? 0.0 : torus->MinorRadius();
+}
+
+// Whether two faces are pieces of one cylinder or one torus: a round face cut
+// in pieces (a shaft split at its seams, a thread's core between the turns)
+// runs on smoothly from one piece to the next without blending anything.
+bool samePiecewiseSurface(const FaceRecord& a, const FaceRecord& b)
+{
+    constexpr double kSameSize = 0.001;
+    if (a.surfaceKind != b.surfaceKind || !a.hasAxis || !b.hasAxis || !a.hasRadius || !b.hasRadius
+        || std::abs(a.radius - b.radius) > kSameSize
+        || !parallelEitherSense(a.axisDirection, b.axisDirection, kRecognitionAngleTolerance))
+        return false;
+    const gp_Vec between(a.axisOrigin, b.axisOrigin);
+    const gp_Vec axis(a.axisDirection);
+    if (a.surfaceKind == SurfaceKind::Cylinder)
+        return between.Crossed(axis).Magnitude() <= kSameSize;
+    // One torus: the same centre and the same tube.
+    return between.Magnitude() <= kSameSize && std::abs(minorRadius(a) - minorRadius(b)) <= kSameSize;
+}
+
+// How far round its axis a cylindrical face reaches, in radians: a full turn
+// less the widest gap between the directions, seen from the axis, of points
+// along its boundary.
+double angularReach(const PartIndex& part, const FaceRecord& face)
+{
+    constexpr int kSamples = 16;
+    const gp_Ax3 frame(face.axisOrigin, face.axisDirection);
+    const gp_Vec x(frame.XDirection());
+    const gp_Vec y(frame.YDirection());
+    std::vector<double> angles;
+    for (const int e : face.adjacentEdges) {
+        const EdgeRecord* edge = edgeAt(part, e);
+        if (edge == nullptr || edge->edge.IsNull() || BRep_Tool::Degenerated(edge->edge))
+            continue;
+        try {
+            const BRepAdaptor_Curve curve(edge->edge);
+            for (int i = 0; i <= kSamples; ++i) {
+                const gp_Vec from(face.axisOrigin,
+                    curve.Value(
+                        curve.FirstParameter() + (curve.LastParameter() - curve.FirstParameter()) * i / kSamples));
+                const double a = from.Dot(x);
+                const double b = from.Dot(y);
+                if (std::hypot(a, b) > kCoincidentPointTolerance)
+                    angles.push_back(std::atan2(b, a));
+            }
+        } catch (const Standard_Failure&) {
+        }
+    }
+    if (angles.size() < 2)
+        return 0.0;
+    std::sort(angles.begin(), angles.end());
+    double widestGap = angles.front() + 2.0 * kPi - angles.back();
+    for (std::size_t i = 1; i < angles.size(); ++i)
+        widestGap = std::max(widestGap, angles[i] - angles[i - 1]);
+    return 2.0 * kPi - widestGap;
+}
+
+std::optional<FilletCandidate> filletCandidate(
+    const PartIndex& part, const FaceAdjacency& graph, const FaceRecord& face)
+{
+    // A rounding turns through about a half circle at most (a full round
+    // between two parallel faces, a little more where a pocket's outline
+    // rounds a corner past it): a cylinder reaching three quarters of the way
+    // round its axis or farther is a shaft, a boss or a thread's core,
+    // whatever meets it smoothly.
+    constexpr double kWidestRounding = 1.5 * kPi;
+    if (face.surfaceKind == SurfaceKind::Cylinder && face.hasAxis && angularReach(part, face) > kWidestRounding)
+        return std::nullopt;
+
     const auto& neighbours = graph.neighboursOf(face.index);
-    const bool smooth = std::any_of(neighbours.begin(), neighbours.end(),
-        [&](std::int32_t g) { return graph.arcType(face.index, g) == FaceArcType::Smooth; });
+    const bool smooth = std::any_of(neighbours.begin(), neighbours.end(), [&](std::int32_t g) {
+        if (graph.arcType(face.index, g) != FaceArcType::Smooth)
+            return false;
+        const FaceRecord* other = faceAt(part, g);
+        return other == nullptr || !samePiecewiseSurface(face, *other);
+    });
     if (!smooth)
         return std::nullopt;
     FilletCandidate c;
@@ -204,7 +286,7 @@ BlendCandidates findBlends(const PartIndex& part, const FaceAdjacency& graph, co
             if (auto c = chamferCandidate(part, graph, face))
                 found.chamfers.push_back(*c);
         } else if (face.surfaceKind == SurfaceKind::Cylinder || face.surfaceKind == SurfaceKind::Torus) {
-            if (auto c = filletCandidate(graph, face))
+            if (auto c = filletCandidate(part, graph, face))
                 found.fillets.push_back(*c);
         }
     }

@@ -7,11 +7,19 @@
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRep_Tool.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
@@ -141,6 +149,47 @@ TEST(FeatureRecognition, FilletedEdgesFormOneGroup)
 
 // Likeness is measured against a group's first hole only, and larger
 // diameters come first.
+// Round faces that meet something smoothly but round off no edge: a boss
+// whose top edge is rounded (the boss's own cylinder meets the rounding
+// tangentially), and a shaft made of two half cylinders (each runs on into
+// the other). Only the rounding is a fillet.
+TEST(FeatureRecognition, ShaftsAndBossesAreNoFillets)
+{
+    // A boss of diameter 20, 15 high, on a 60 x 60 x 10 plate, its top
+    // edge rounded with radius 2.
+    const TopoDS_Shape boss = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30, 30, 10), gp_Dir(0, 0, 1)), 10, 15).Shape();
+    const TopoDS_Shape plate = BRepAlgoAPI_Fuse(test::makeBox(60, 60, 10), boss).Shape();
+    BRepFilletAPI_MakeFillet round(plate);
+    for (TopExp_Explorer it(plate, TopAbs_EDGE); it.More(); it.Next()) {
+        TopoDS_Vertex a;
+        TopoDS_Vertex b;
+        TopExp::Vertices(TopoDS::Edge(it.Current()), a, b);
+        if (std::abs(BRep_Tool::Pnt(a).Z() - 25) < 1e-9 && std::abs(BRep_Tool::Pnt(b).Z() - 25) < 1e-9)
+            round.Add(2.0, TopoDS::Edge(it.Current()));
+    }
+    const FeatureGraph rounded = recognizeFeatures(test::indexPart(round.Shape()));
+    const Feature* fillet = findFeature(rounded, "fillet-group-A");
+    ASSERT_NE(fillet, nullptr);
+    EXPECT_DOUBLE_EQ(fillet->params.value("radius").toDouble(), 2.0);
+    EXPECT_EQ(fillet->params.value("count").toInt(), 1);
+    EXPECT_EQ(findFeature(rounded, "fillet-group-B"), nullptr) << "the boss itself";
+
+    // A shaft of diameter 20, 40 long, whose side is two half cylinders.
+    const gp_Pnt east(10, 0, 0);
+    const gp_Pnt west(-10, 0, 0);
+    BRepBuilderAPI_MakeWire outline(
+        BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(east, gp_Pnt(0, 10, 0), west).Value()).Edge(),
+        BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(west, gp_Pnt(0, -10, 0), east).Value()).Edge());
+    const TopoDS_Shape shaft
+        = BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0, 0, 40)).Shape();
+    const PartIndex halves = test::indexPart(shaft);
+    int cylinders = 0;
+    for (const FaceRecord& face : halves.faces)
+        cylinders += face.surfaceKind == SurfaceKind::Cylinder ? 1 : 0;
+    ASSERT_EQ(cylinders, 2);
+    EXPECT_EQ(findFeature(recognizeFeatures(halves), "fillet-group-A"), nullptr);
+}
+
 TEST(HoleGroups, GroupingToleranceAgainstTheFirstHole)
 {
     struct Case {

@@ -332,6 +332,8 @@ private:
     void refreshRecognition();
     void exportDimensions(const QString& filter, const QString& format);
     void setAllPartsVisible(bool visible);
+    // The hole centre lines on or off, saying how many holes they mark.
+    void setHoleCenterlinesShown(bool on);
     void showComponentsMenu(const QPoint& globalPos);
     void editHoleRules();
     void editBentSheetCatalog();

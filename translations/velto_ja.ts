@@ -742,6 +742,18 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Hole centerlines hidden</source>
+        <translation>穴の中心線を非表示にしました</translation>
+    </message>
+    <message>
+        <source>Hole centerlines shown: %1 holes</source>
+        <translation>穴の中心線を表示しました: 穴 %1 個</translation>
+    </message>
+    <message>
+        <source>No recognized holes: no centerlines to show</source>
+        <translation>認識された穴がないため、表示する中心線はありません</translation>
+    </message>
+    <message>
         <source>Switch between the 3D model and the 2D drawing</source>
         <translation>3D モデルと 2D 図面を切り替え</translation>
     </message>

@@ -4,10 +4,14 @@
 
 namespace velto {
 
-QString referencedPartId(const QString& referenceId)
+bool referenceOnHiddenPart(const QString& referenceId, const std::function<bool(const QString&)>& partHidden)
 {
+    if (referenceId.isEmpty() || !partHidden)
+        return false;
+    if (partHidden(referenceId))
+        return true;
     const qsizetype slash = referenceId.lastIndexOf(u'/');
-    return slash < 0 ? referenceId : referenceId.left(slash);
+    return slash > 0 && partHidden(referenceId.left(slash));
 }
 
 bool liesOnHiddenParts(
@@ -16,7 +20,7 @@ bool liesOnHiddenParts(
     if (references.empty() || !partHidden)
         return false;
     return std::all_of(references.begin(), references.end(),
-        [&](const GeometryReference& reference) { return partHidden(referencedPartId(reference.id)); });
+        [&](const GeometryReference& reference) { return referenceOnHiddenPart(reference.id, partHidden); });
 }
 
 } // namespace velto

@@ -19,7 +19,8 @@ bool OcctViewerWidget::hiddenWithParts(const velto::SurfaceRoughnessRecord& reco
 {
     if (hiddenParts.empty() || record.faceReference.id.isEmpty())
         return false;
-    return isPartHidden(velto::referencedPartId(record.faceReference.id));
+    return velto::referenceOnHiddenPart(
+        record.faceReference.id, [this](const QString& part) { return isPartHidden(part); });
 }
 
 void OcctViewerWidget::annotationsFollowParts()

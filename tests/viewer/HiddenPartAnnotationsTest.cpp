@@ -11,7 +11,9 @@ namespace {
 
 TEST(HiddenPartAnnotations, AnAnnotationGoesOnlyWhenEveryReferenceLiesOnAHiddenPart)
 {
-    const std::set<QString> hidden { QStringLiteral("0:1:1:2"), QStringLiteral("0:1:1:3") };
+    // Two parts at the top, and one inside a sub-assembly.
+    const std::set<QString> hidden { QStringLiteral("0:1:1:2"), QStringLiteral("0:1:1:3"),
+        QStringLiteral("0:1:1:1:4/0:1:1:8:1") };
     const auto partHidden = [&](const QString& part) { return hidden.count(part) != 0; };
     const auto refs = [](std::initializer_list<const char*> ids) {
         std::vector<GeometryReference> references;
@@ -31,6 +33,9 @@ TEST(HiddenPartAnnotations, AnAnnotationGoesOnlyWhenEveryReferenceLiesOnAHiddenP
         { "two hidden parts", refs({ "0:1:1:2/V1", "0:1:1:3/F4" }), true },
         { "a hidden part's origin", refs({ "0:1:1:3/part-origin" }), true },
         { "a hidden part as a whole", refs({ "0:1:1:2" }), true },
+        { "an edge of a part in a sub-assembly", refs({ "0:1:1:1:4/0:1:1:8:1/E3" }), true },
+        { "a part in a sub-assembly as a whole", refs({ "0:1:1:1:4/0:1:1:8:1" }), true },
+        { "its neighbour in the sub-assembly", refs({ "0:1:1:1:4/0:1:1:8:2/E3" }), false },
         { "one end on a shown part", refs({ "0:1:1:2/V1", "0:1:1:1/V7" }), false },
         { "a frame, which no part carries", refs({ "0:1:1:2/E3", "cs-0:1:1:2" }), false },
         { "a shown part", refs({ "0:1:1:1/F2" }), false },

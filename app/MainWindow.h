@@ -224,6 +224,12 @@ public:
     void showDimensionContextMenu(const QPoint& pos);
     void editDimensionProperties();
     void editSelectedRoughness();
+    // While the sheet is shown, the rows of the dimensions it left off say
+    // so, with the reason in their tooltips; on the 3D page they read as
+    // before.
+    void markSheetOmissions();
+    // The dimension's row brought up and selected (the 3D view follows).
+    void showAnnotationRow(const QString& id);
     QTreeWidget* annotationTree() const { return annotationList; }
     // The editors the 3D view and the sheet ask for one annotation: each runs
     // its dialog modally and, only when the user accepted, writes the result
@@ -332,6 +338,8 @@ private:
     void refreshRecognition();
     void exportDimensions(const QString& filter, const QString& format);
     void setAllPartsVisible(bool visible);
+    // The hole centre lines on or off, saying how many holes they mark.
+    void setHoleCenterlinesShown(bool on);
     void showComponentsMenu(const QPoint& globalPos);
     void editHoleRules();
     void editBentSheetCatalog();

@@ -2,6 +2,7 @@
 // with the view's, the editors it opens and its context menu.
 #include "app/MainWindow.h"
 
+#include "app/LeftSidebarWidget.h"
 #include "console/CommandInterpreter.h"
 #include "core/DimensionEnums.h"
 #include "core/DimensionService.h"
@@ -10,13 +11,18 @@
 #include "core/roughness/SurfaceRoughnessSettings.h"
 #include "dialogs/DimensionTextDialog.h"
 #include "dialogs/SurfaceRoughnessDialog.h"
+#include "sheet/OmittedDimensions.h"
+#include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include <QColor>
+#include <QHash>
 #include <QInputDialog>
 #include <QMenu>
 #include <QMessageBox>
 #include <QSet>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -26,6 +32,9 @@ namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
+// The state text of a row as the record gives it, under the sheet's mark.
+constexpr int kStateRole = Qt::UserRole + 2;
+constexpr int kStateColumn = 4;
 const QString kDimensionKind = QStringLiteral("dimension");
 const QString kRoughnessKind = QStringLiteral("roughness");
 
@@ -97,6 +106,7 @@ void MainWindow::rebuildAnnotationTree()
         auto* item = new QTreeWidgetItem(texts);
         item->setData(0, kIdRole, id);
         item->setData(0, kKindRole, kind);
+        item->setData(0, kStateRole, texts.value(kStateColumn));
         item->setToolTip(0, id);
         rows.append(item);
         if (selected.contains(kind + u':' + id))
@@ -125,6 +135,63 @@ void MainWindow::rebuildAnnotationTree()
     annotationList->addTopLevelItems(rows);
     for (QTreeWidgetItem* item : std::as_const(selectedRows))
         item->setSelected(true);
+    markSheetOmissions();
+}
+
+void MainWindow::markSheetOmissions()
+{
+    if (!annotationList)
+        return;
+    QHash<QString, QString> reasons;
+    if (isDrawingPageShown() && drawingView->hasDrawing())
+        for (const velto::OmittedDimension& omitted : velto::omittedDimensions(drawingView->drawing()))
+            reasons.insert(omitted.id, omitted.reason);
+    const QString valid = tr("valid");
+    for (int i = 0; i < annotationList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = annotationList->topLevelItem(i);
+        if (item->data(0, kKindRole).toString() != kDimensionKind)
+            continue;
+        const QString id = item->data(0, kIdRole).toString();
+        const QString state = item->data(0, kStateRole).toString();
+        const auto found = reasons.constFind(id);
+        const bool omitted = found != reasons.constEnd();
+        // The whole row is marked: the narrow list shows its first columns
+        // only.
+        const QString tip
+            = omitted ? tr("Not on the sheet: %1").arg(velto::omittedReasonText(found.value())) : QString();
+        for (int column = 0; column < annotationList->columnCount(); ++column) {
+            item->setData(column, Qt::ForegroundRole, omitted ? QVariant(QColor(176, 96, 0)) : QVariant());
+            item->setToolTip(column, omitted || column != 0 ? tip : id);
+        }
+        // "hidden" and "dangling" already say why; a valid record left off
+        // says that it is not on the sheet.
+        item->setText(kStateColumn, omitted && state == valid ? tr("not on sheet") : state);
+    }
+}
+
+void MainWindow::showAnnotationRow(const QString& id)
+{
+    if (!annotationList)
+        return;
+    for (int i = 0; i < annotationList->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = annotationList->topLevelItem(i);
+        if (item->data(0, kKindRole).toString() != kDimensionKind || item->data(0, kIdRole).toString() != id)
+            continue;
+        if (sidebar) {
+            QTabWidget* tabs = sidebar->tabWidget();
+            for (int tab = 0; tab < tabs->count(); ++tab)
+                if (tabs->widget(tab) == annotationList || tabs->widget(tab)->isAncestorOf(annotationList))
+                    tabs->setCurrentIndex(tab);
+        }
+        // One selection change: the view takes the same selection.
+        {
+            const QSignalBlocker blocker(annotationList);
+            annotationList->clearSelection();
+        }
+        item->setSelected(true);
+        annotationList->scrollToItem(item);
+        return;
+    }
 }
 
 std::vector<QString> MainWindow::selectedDimensionIds() const

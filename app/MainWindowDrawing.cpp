@@ -16,6 +16,7 @@
 #include "drawing/sheet/DrawingStandard.h"
 #include "sheet/frames/FrameTemplateLibrary.h"
 #include "sheet/view/DrawingViewWidget.h"
+#include "sheet/view/OmittedDimensionsPanel.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QApplication>
@@ -99,6 +100,9 @@ void MainWindow::installDrawingHandlers()
     drawingView->setViewMovedHandler(
         [this](const QString& viewId, const QPointF& delta) { moveDrawingView(viewId, delta); });
     drawingView->setTemplateFieldActivatedHandler([this](int index) { onTemplateFieldActivated(index); });
+    // A dimension the sheet left off is found in the annotation list.
+    connect(drawingView->omissionsPanel(), &velto::OmittedDimensionsPanel::dimensionActivated, this,
+        &MainWindow::showAnnotationRow);
     // The sheet drops its tool by itself (Esc): the marks and the status bar's
     // name follow, as they follow the page shown.
     drawingView->setToolChangedHandler([this](int tool) {
@@ -230,12 +234,14 @@ bool MainWindow::regenerateDrawing()
         return false;
     if (viewer->model().parts.empty()) {
         drawingView->clearDrawing();
+        markSheetOmissions();
         showStatus(tr("No model loaded"), 3000);
         return false;
     }
     const velto::DrawingReport report = buildDrawingReport();
     if (!report.success) {
         drawingView->clearDrawing();
+        markSheetOmissions();
         showStatus(report.error.isEmpty() ? tr("2D drawing generation failed") : report.error, 6000);
         return false;
     }
@@ -248,6 +254,7 @@ bool MainWindow::regenerateDrawing()
     drawingView->setFrameTemplateVisible(
         state.useFrameTemplate && info.loaded && !velto::hasFrameOverrides(drawingView->sketchEntities()));
     drawingView->setDrawing(report);
+    markSheetOmissions();
 
     showStatus(velto::drawingReportText(report), 6000);
     if (!info.messages.isEmpty())
@@ -274,6 +281,7 @@ void MainWindow::showDrawingPage()
         viewToolbar->hide();
     pages->setCurrentWidget(drawingView);
     drawingView->fitToSheet();
+    markSheetOmissions();
 }
 
 void MainWindow::showModelPage()
@@ -282,6 +290,7 @@ void MainWindow::showModelPage()
     if (viewToolbar)
         viewToolbar->show();
     setEmptyStateVisible(stepPath.isEmpty());
+    markSheetOmissions();
 }
 
 void MainWindow::toggleDrawingPage()

@@ -91,8 +91,7 @@ void MainWindow::populateViewMenu(QMenu* menu)
     addToggle(menu, tr("Show Edges"), viewer->faceBoundariesVisible(), this,
         [this](bool on) { viewer->setFaceBoundariesVisible(on); });
     addToggle(menu, tr("Show Dimensions"), true, this, [this](bool on) { viewer->setDimensionsVisible(on); });
-    addToggle(menu, tr("Hole Centerlines"), false, this,
-        [this](bool on) { viewer->session().setHoleCenterlinesVisible(on); });
+    addToggle(menu, tr("Hole Centerlines"), false, this, [this](bool on) { setHoleCenterlinesShown(on); });
     addToggle(menu, tr("Origin Axes"), true, this, [this](bool on) { viewer->setWorldAxesVisible(on); });
     menu->addSeparator();
     QMenu* detail = menu->addMenu(tr("Detail Level"));

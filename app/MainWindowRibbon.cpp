@@ -115,7 +115,7 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
         { QStringLiteral("dimensions"),
             [](MainWindow& w, const QString&, bool on) { w.viewer->setDimensionsVisible(on); } },
         { QStringLiteral("centerlines"),
-            [](MainWindow& w, const QString&, bool on) { w.viewer->session().setHoleCenterlinesVisible(on); } },
+            [](MainWindow& w, const QString&, bool on) { w.setHoleCenterlinesShown(on); } },
         { QStringLiteral("holedims"),
             [](MainWindow& w, const QString&, bool on) {
                 w.viewer->setHoleDimensionsVisible(on);
@@ -322,6 +322,19 @@ void MainWindow::setAllPartsVisible(bool visible)
         viewer->setLabelVisible(node.labelEntry, visible);
         assemblyTree->setLabelVisible(node.labelEntry, visible);
     });
+}
+
+void MainWindow::setHoleCenterlinesShown(bool on)
+{
+    const int holes = viewer->session().setHoleCenterlinesVisible(on);
+    // A model whose holes are not recognised shows nothing: the toggle says
+    // so rather than seem to do nothing.
+    if (!on)
+        showToast(tr("Hole centerlines hidden"));
+    else if (holes > 0)
+        showToast(tr("Hole centerlines shown: %1 holes").arg(holes));
+    else if (viewer->hasModel())
+        showToast(tr("No recognized holes: no centerlines to show"));
 }
 
 void MainWindow::onComponentToggled(const QString& entry, bool visible)

@@ -130,7 +130,7 @@ SurfaceRoughnessPresenter::~SurfaceRoughnessPresenter() = default;
 
 void SurfaceRoughnessPresenter::displayEntry(const Entry& entry)
 {
-    if (!entry.visible || context_.IsNull())
+    if (!entry.visible || entry.withheld || context_.IsNull())
         return;
     if (!entry.leader.IsNull())
         context_->Display(entry.leader, 0, -1, Standard_False);
@@ -264,6 +264,23 @@ void SurfaceRoughnessPresenter::setSelectionEnabled(bool enabled)
         if (!entry.label.IsNull() && context_->IsDisplayed(entry.label))
             context_->SetSelectionModeActive(
                 entry.label, 0, enabled, AIS_SelectionModesConcurrency_Multiple, Standard_False);
+    }
+}
+
+void SurfaceRoughnessPresenter::setAnnotationsWithheld(const QHash<QString, bool>& withheld)
+{
+    for (Entry& entry : entries_) {
+        const auto wanted = withheld.constFind(entry.id);
+        if (wanted == withheld.constEnd() || entry.withheld == *wanted)
+            continue;
+        entry.withheld = *wanted;
+        if (!entry.withheld)
+            displayEntry(entry);
+        else if (!context_.IsNull()) {
+            if (!entry.leader.IsNull())
+                context_->Erase(entry.leader, Standard_False);
+            context_->Erase(entry.label, Standard_False);
+        }
     }
 }
 

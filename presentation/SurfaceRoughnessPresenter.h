@@ -2,6 +2,7 @@
 
 #include "core/roughness/SurfaceRoughness.h"
 
+#include <QHash>
 #include <QString>
 
 #include <AIS_InteractiveContext.hxx>
@@ -31,6 +32,7 @@ public:
         SurfaceRoughnessRecord record;
         int raDecimals = 2;
         bool visible = true;
+        bool withheld = false; // kept off the view while its part is hidden
     };
 
     explicit SurfaceRoughnessPresenter(const Handle(AIS_InteractiveContext) & context);
@@ -47,6 +49,10 @@ public:
     QString annotationIdForObject(const Handle(AIS_InteractiveObject) & object) const;
     void setSelectedAnnotations(const std::vector<QString>& ids, bool clearFirst);
     void setSelectionEnabled(bool enabled);
+    // Takes off the view, or brings back, the annotations whose ids are keys
+    // (true takes off), as the parts they stand on are hidden or shown; a
+    // record's own visibility still holds. The caller redraws.
+    void setAnnotationsWithheld(const QHash<QString, bool>& withheld);
     void setDrawingScale(double scale);
     void setWorldUnitsPerPixel(double value);
     void restyleAll();

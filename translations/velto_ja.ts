@@ -742,6 +742,26 @@
 <context>
     <name>MainWindow</name>
     <message>
+        <source>Hole centerlines hidden</source>
+        <translation>穴の中心線を非表示にしました</translation>
+    </message>
+    <message>
+        <source>Hole centerlines shown: %1 holes</source>
+        <translation>穴の中心線を表示しました: 穴 %1 個</translation>
+    </message>
+    <message>
+        <source>No recognized holes: no centerlines to show</source>
+        <translation>認識された穴がないため、表示する中心線はありません</translation>
+    </message>
+    <message>
+        <source>not on sheet</source>
+        <translation>図面に未記入</translation>
+    </message>
+    <message>
+        <source>Not on the sheet: %1</source>
+        <translation>図面に載っていません: %1</translation>
+    </message>
+    <message>
         <source>Switch between the 3D model and the 2D drawing</source>
         <translation>3D モデルと 2D 図面を切り替え</translation>
     </message>
@@ -2859,6 +2879,64 @@ Close anyway?</source>
     <message>
         <source>The annotations could not be re-attached: %1</source>
         <translation>注記を付け直せませんでした: %1</translation>
+    </message>
+</context>
+<context>
+    <name>velto::OmittedDimensions</name>
+    <message>
+        <source>Hidden: show it again to put it on the sheet</source>
+        <translation>非表示: 再び表示すると図面に載ります</translation>
+    </message>
+    <message>
+        <source>Its geometry is no longer in the model: reattach it or delete it</source>
+        <translation>参照する形状がモデルにありません: 付け直すか削除してください</translation>
+    </message>
+    <message>
+        <source>Measured in a view the sheet does not draw (such as the axonometric view): measure it in the front, top or right view</source>
+        <translation>図面に描かれないビュー (等角ビューなど) で測られています: 正面・平面・右側面のいずれかのビューで測ってください</translation>
+    </message>
+    <message>
+        <source>Its drawing view is not on this sheet</source>
+        <translation>この寸法の図面ビューがこの図面にありません</translation>
+    </message>
+    <message>
+        <source>None of its points can be placed in its drawing view</source>
+        <translation>どの点も図面ビューに置けません</translation>
+    </message>
+    <message>
+        <source>The same size is already on the sheet in this view</source>
+        <translation>同じ寸法がこのビューにすでに記入されています</translation>
+    </message>
+</context>
+<context>
+    <name>velto::OmittedDimensionsPanel</name>
+    <message>
+        <source>Not on this sheet: %1 of %2 dimensions</source>
+        <translation>この図面に載っていない寸法: %2 件中 %1 件</translation>
+    </message>
+    <message>
+        <source>Hide list</source>
+        <translation>一覧を隠す</translation>
+    </message>
+    <message>
+        <source>Show list</source>
+        <translation>一覧を表示</translation>
+    </message>
+    <message>
+        <source>Dimension</source>
+        <translation>寸法</translation>
+    </message>
+    <message>
+        <source>ID</source>
+        <translation>ID</translation>
+    </message>
+    <message>
+        <source>Why it is not on the sheet</source>
+        <translation>図面に載らない理由</translation>
+    </message>
+    <message>
+        <source>Click an ID to select that dimension</source>
+        <translation>ID をクリックするとその寸法を選択します</translation>
     </message>
 </context>
 </TS>

@@ -10,6 +10,7 @@
 #include "viewer/AnnotationOverlaySupport.h"
 #include "viewer/CameraViewportProjection.h"
 #include "viewer/DisplayMeshing.h"
+#include "viewer/HoleCenterMarks.h"
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/PartPresentation.h"
 #include "viewer/SurfacePicking.h"
@@ -29,6 +30,7 @@
 #include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -36,6 +38,7 @@
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <TCollection_AsciiString.hxx>
+#include <TopoDS_Compound.hxx>
 #include <V3d_ImageDumpOptions.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <Xw_Window.hxx>
@@ -46,6 +49,11 @@
 #include <optional>
 
 namespace {
+
+// Hole centre lines: how far at least they reach past their hole, and how
+// wide they are drawn, in pixels.
+constexpr double kCenterlineReachPixels = 8.0;
+constexpr double kCenterlineWidthPixels = 2.0;
 
 // Records made for holes: by the hole dimensioning command ("holes/..."
 // intents) or by a plan for a recognised hole group.
@@ -437,6 +445,7 @@ void OcctViewerWidget::modelCleared()
     snapMarker.Nullify();
     snapVertexId.clear();
     labelObjects.clear();
+    hiddenParts.clear();
     highlightObject.Nullify();
     redrawView();
 }
@@ -452,13 +461,22 @@ void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
     const auto it = labelObjects.find(entry);
     if (context.IsNull())
         return;
+    if (it == labelObjects.end() && !displayPending)
+        return;
+    const bool wasHidden = hiddenParts.count(entry) != 0;
+    if (visible)
+        hiddenParts.erase(entry);
+    else
+        hiddenParts.insert(entry);
     if (it == labelObjects.end()) {
         // A part whose picture a later slice makes: it is made as the user
         // asks now.
-        if (displayPending && visible)
+        if (visible)
             hiddenBeforeShown.erase(entry);
-        else if (displayPending)
+        else
             hiddenBeforeShown.insert(entry);
+        if (wasHidden == visible)
+            annotationsFollowParts();
         return;
     }
     if (visible) {
@@ -469,9 +487,12 @@ void OcctViewerWidget::setLabelVisible(const QString& entry, bool visible)
     } else {
         context->Erase(it->second, Standard_False);
     }
-    // A hidden part's faces take their roughness colours with them.
+    // A hidden part's faces take their roughness colours with them, and its
+    // annotations go with it.
     if (faceColoring)
         faceColoring->setPartShown(entry, visible);
+    if (wasHidden == visible)
+        annotationsFollowParts();
     if (!redrawsHeld)
         context->UpdateCurrentViewer();
 }
@@ -587,13 +608,56 @@ void OcctViewerWidget::presentHoleCenterlines()
     removeHoleCenterlines();
     if (context.IsNull())
         return;
-    for (const velto::HoleCenterline& ends : m_session->holeCenterlines()) {
-        Handle(AIS_Shape) line = auxiliaryLine(ends.start, ends.end, Quantity_NOC_YELLOW, Aspect_TOL_DASH);
-        context->Display(line, 0, -1, Standard_False);
-        centerlineObjects.push_back(line);
+    centerlineUnitsPerPixel = view.IsNull() ? 0.0 : view->Convert(1000) / 1000.0;
+    if (m_session->holeCenterlinesVisible()) {
+        // A line that reached only its hole's own overhang past the hole was
+        // a few pixels on a large part seen whole: each reaches at least
+        // kCenterlineReachPixels past its hole at the view's scale.
+        const double least = std::isfinite(centerlineUnitsPerPixel) && centerlineUnitsPerPixel > 0.0
+            ? kCenterlineReachPixels * centerlineUnitsPerPixel
+            : 0.0;
+        TopoDS_Compound lines;
+        BRep_Builder builder;
+        builder.MakeCompound(lines);
+        bool any = false;
+        for (const velto::PartIndex& part : model().parts) {
+            for (const velto::HoleRecord& hole : m_session->features().holes(part).holes) {
+                const double reach = std::max(hole.centerlineOverhang(), least);
+                for (const velto::HoleCenterline& ends : velto::holeCenterMarks(hole, reach)) {
+                    if (!(ends.start.Distance(ends.end) > 1e-9))
+                        continue;
+                    builder.Add(lines, BRepBuilderAPI_MakeEdge(ends.start, ends.end).Edge());
+                    any = true;
+                }
+            }
+        }
+        if (any) {
+            // Drawn over the model: most of an axis runs inside the part,
+            // where the hole's own walls hid it from every side but its ends.
+            Handle(AIS_Shape) marks = new AIS_Shape(lines);
+            Handle(Prs3d_LineAspect) aspect
+                = new Prs3d_LineAspect(Quantity_NOC_YELLOW, Aspect_TOL_DASH, kCenterlineWidthPixels);
+            marks->Attributes()->SetWireAspect(aspect);
+            marks->Attributes()->SetLineAspect(aspect);
+            marks->SetZLayer(Graphic3d_ZLayerId_Topmost);
+            context->Display(marks, 0, -1, Standard_False);
+            centerlineObjects.push_back(marks);
+        }
     }
     if (!redrawsHeld)
         context->UpdateCurrentViewer();
+}
+
+void OcctViewerWidget::followCenterlineScale(double unitsPerPixel)
+{
+    if (centerlineObjects.empty() || !(unitsPerPixel > 0.0) || !(centerlineUnitsPerPixel > 0.0))
+        return;
+    // Rebuilt when the zoom changed their least reach by a quarter, not at
+    // every wheel step.
+    const double ratio = unitsPerPixel / centerlineUnitsPerPixel;
+    if (ratio > 0.8 && ratio < 1.25)
+        return;
+    presentHoleCenterlines();
 }
 
 void OcctViewerWidget::fitAll(double margin)
@@ -665,9 +729,12 @@ void OcctViewerWidget::redrawView()
 
 void OcctViewerWidget::rescaleToPixels()
 {
-    if (view.IsNull() || !dimensionPresenter)
+    if (view.IsNull())
         return;
     const double unitsPerPixel = view->Convert(1000) / 1000.0;
+    followCenterlineScale(unitsPerPixel);
+    if (!dimensionPresenter)
+        return;
     // The camera may still be moving: presentations follow once it settles.
     dimensionPresenter->followViewScale(unitsPerPixel);
     if (roughnessPresenter)
@@ -732,7 +799,7 @@ bool OcctViewerWidget::presentDimensions(QString* error)
     }
     if (overlayRenderer)
         overlayRenderer->setDimensions(std::move(overlayRecords));
-    if (m_session->viewFocus() || !holeDimensionsShown)
+    if (m_session->viewFocus() || !holeDimensionsShown || !hiddenParts.empty())
         filterByViewFocus();
     else
         redrawView();
@@ -750,7 +817,7 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
     // A record is shown by the overlay or by the presenter, never both.
     if (overlayRenderer && velto::isOverlayDrawable(record)) {
         overlayRenderer->upsertDimension(record);
-        if (!holeDimensionsShown && isHoleDimension(record))
+        if ((!holeDimensionsShown && isHoleDimension(record)) || hiddenWithParts(record))
             filterByViewFocus();
         return true;
     }
@@ -765,7 +832,7 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
         error = message;
         return false;
     }
-    if (!holeDimensionsShown && isHoleDimension(record))
+    if ((!holeDimensionsShown && isHoleDimension(record)) || hiddenWithParts(record))
         filterByViewFocus();
     if (!context.IsNull())
         context->UpdateCurrentViewer();
@@ -866,6 +933,14 @@ void OcctViewerWidget::filterByViewFocus()
 {
     if (!dimensionPresenter)
         return;
+    applyDimensionVisibility();
+    redrawView();
+}
+
+void OcctViewerWidget::applyDimensionVisibility()
+{
+    if (!dimensionPresenter)
+        return;
     const QString focusedId = focusedViewId();
     // Set in one batch each: a thousand records set one by one cost a
     // redraw, or a copy of every overlay record, apiece.
@@ -873,14 +948,13 @@ void OcctViewerWidget::filterByViewFocus()
     QHash<QString, bool> overlaid;
     for (const velto::DimensionRecord& record : dimensionRecords()) {
         const bool shown = record.visible && !m_session->hiddenByFocus(record, focusedId)
-            && (holeDimensionsShown || !isHoleDimension(record));
+            && (holeDimensionsShown || !isHoleDimension(record)) && !hiddenWithParts(record);
         (drawnByOverlay(record) ? overlaid : presented).insert(record.id, shown);
     }
     if (overlayRenderer && !overlaid.isEmpty())
         overlayRenderer->setDimensionsVisibility(overlaid);
     if (!presented.isEmpty())
         dimensionPresenter->setDimensionsVisibility(presented);
-    redrawView();
 }
 
 // ---- Viewport image -------------------------------------------------------
@@ -1047,6 +1121,8 @@ bool OcctViewerWidget::isDimensionDrawn(const velto::DimensionRecord& record) co
     if (!dimensionsShown || !record.visible || record.state != velto::DimensionState::Valid)
         return false;
     if (!holeDimensionsShown && isHoleDimension(record))
+        return false;
+    if (hiddenWithParts(record))
         return false;
     return !m_session->viewFocus() || view.IsNull() || !m_session->hiddenByFocus(record, focusedViewId());
 }

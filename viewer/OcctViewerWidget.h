@@ -212,7 +212,16 @@ public:
     velto::DimensionService* dimensions() { return &m_session->dimensionService(); }
     void rebuildFeatureCache() { m_session->rebuildFeatureCache(); }
     bool isLabelDisplayed(const QString& entry) const;
+    // Hiding a part hides the annotations that stand on it alone (their
+    // references all lie on hidden parts); showing it brings them back. The
+    // records themselves do not change.
     void setLabelVisible(const QString& entry, bool visible);
+    // Whether the user hid the part (tree, components menu, Hide All).
+    bool isPartHidden(const QString& partId) const { return hiddenParts.count(partId) != 0; }
+    // Whether the annotation is not drawn because every part it stands on is
+    // hidden.
+    bool hiddenWithParts(const velto::DimensionRecord& record) const;
+    bool hiddenWithParts(const velto::SurfaceRoughnessRecord& record) const;
     void selectLabel(const QString& entry);
     bool faceBoundariesVisible() const { return faceBoundaries; }
     void setFaceBoundariesVisible(bool visible);
@@ -468,6 +477,9 @@ private:
     void modelLoaded() override;
 
     void presentLeaf(const velto::DocumentLeafPart& leaf);
+    // The annotations shown or hidden anew after a part was hidden or shown.
+    void annotationsFollowParts();
+    void withholdRoughnessOfHiddenParts();
     void presentNextSlice(std::uint64_t generation);
     // One step of what follows the parts' pictures (the annotations that
     // depend on the model's size, the camera, the fit, the one draw);
@@ -477,7 +489,13 @@ private:
     void rebuildWorldAxes();
     void removeWorldAxes();
     void removeHoleCenterlines();
+    // The centre lines rebuilt for a new view scale when it changed enough
+    // to matter to their length.
+    void followCenterlineScale(double unitsPerPixel);
     QString focusedViewId() const;
+    // Each record shown or hidden as the view focus, the hole dimensions
+    // toggle and the hidden parts decide; the caller redraws.
+    void applyDimensionVisibility();
     QPoint toDevicePixels(const QPoint& logical) const;
     void displaySnapMarker(const gp_Pnt& point, double width);
     // The records for an image of a headless view, shown only while it is
@@ -550,6 +568,8 @@ private:
     Handle(AIS_InteractiveObject) highlightObject;
     Handle(AIS_InteractiveObject) snapMarker;
     std::vector<Handle(AIS_InteractiveObject)> centerlineObjects;
+    // The view scale the centre lines were built for.
+    double centerlineUnitsPerPixel = 0.0;
     std::vector<Handle(AIS_InteractiveObject)> axisObjects;
     std::function<void(const std::vector<QString>&)> dimensionSelectionCallback;
     std::function<void(const std::vector<QString>&)> roughnessSelectionCallback;
@@ -581,6 +601,8 @@ private:
     int finishStep = 0;
     std::uint64_t displayGeneration = 0;
     std::set<QString> hiddenBeforeShown;
+    // The parts the user hid, shown or still to be shown.
+    std::set<QString> hiddenParts;
     QString viewLabel;
     MeasureMode measureMode = MeasureMode::None;
     QString snapVertexId;

@@ -66,6 +66,7 @@ void OcctViewerWidget::cancelDisplay()
 void OcctViewerWidget::modelLoaded()
 {
     cancelDisplay();
+    hiddenParts.clear();
     if (slicedDisplayWanted && !context.IsNull()) {
         displayPending = true;
         redrawsHeld = true;

@@ -7,6 +7,8 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include <algorithm>
+
 velto::AnnotationScales OcctViewerWidget::annotationScales() const
 {
     // The presenter and the overlay are given the same scales; the overlay
@@ -37,7 +39,20 @@ velto::ProgressiveGroupHit OcctViewerWidget::hitTestProgressiveGroup(const QPoin
 
 const velto::SurfaceRoughnessRecord* OcctViewerWidget::hitTestRoughness(const QPoint& cursor) const
 {
-    return velto::hitTestRoughness(surfaceRoughnessRecords(), *this, cursor);
+    const std::vector<velto::SurfaceRoughnessRecord>& records = surfaceRoughnessRecords();
+    if (hiddenParts.empty())
+        return velto::hitTestRoughness(records, *this, cursor);
+    // A label gone with its part takes no click.
+    std::vector<velto::SurfaceRoughnessRecord> drawn;
+    for (const velto::SurfaceRoughnessRecord& record : records)
+        if (!hiddenWithParts(record))
+            drawn.push_back(record);
+    const velto::SurfaceRoughnessRecord* hit = velto::hitTestRoughness(drawn, *this, cursor);
+    if (!hit)
+        return nullptr;
+    const auto stored = std::find_if(
+        records.begin(), records.end(), [&](const velto::SurfaceRoughnessRecord& r) { return r.id == hit->id; });
+    return stored == records.end() ? nullptr : &*stored;
 }
 
 velto::DimensionSegmentHit OcctViewerWidget::nearestDimensionSegment(const QPoint& cursor) const

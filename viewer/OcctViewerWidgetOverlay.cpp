@@ -77,7 +77,8 @@ bool OcctViewerWidget::annotatePixels(QImage& image, const Handle(Graphic3d_Came
     for (const velto::DimensionRecord& record : dimensionRecords()) {
         // Records the overlay cannot draw are presentations, already in the
         // pixels; drawing them again would double them.
-        if (record.visible && velto::isOverlayDrawable(record) && !m_session->hiddenByFocus(record, focusedId))
+        if (record.visible && velto::isOverlayDrawable(record) && !m_session->hiddenByFocus(record, focusedId)
+            && !hiddenWithParts(record))
             records.push_back(record);
     }
     if (records.empty())

@@ -45,6 +45,8 @@ bool OcctViewerWidget::presentRoughness(QString* error)
                 return isLabelDisplayed(partId);
             return hiddenBeforeShown.count(partId) == 0;
         });
+    if (!hiddenParts.empty())
+        withholdRoughnessOfHiddenParts();
     redrawView();
     if (error)
         *error = first;

@@ -1,5 +1,8 @@
 #include "sheet/view/DrawingViewWidget.h"
 
+#include "sheet/view/OmittedDimensionsPanel.h"
+
+#include <QFontMetrics>
 #include <QResizeEvent>
 #include <QWheelEvent>
 
@@ -30,6 +33,10 @@ DrawingViewWidget::DrawingViewWidget(QWidget* parent)
     setAttribute(Qt::WA_MouseTracking);
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::OpenHandCursor);
+    m_omissions = new OmittedDimensionsPanel(this);
+    // Clicks and the wheel over the notice are its own, not the sheet's.
+    m_omissions->setAttribute(Qt::WA_NoMousePropagation);
+    connect(m_omissions, &OmittedDimensionsPanel::layoutChanged, this, [this] { placeOmissions(); });
 }
 
 DrawingViewWidget::~DrawingViewWidget() = default;
@@ -51,6 +58,7 @@ void DrawingViewWidget::setDrawing(const DrawingReport& report)
     m_report = report;
     m_hasDrawing = report.success;
     m_fitPending = refit;
+    m_omissions->setReport(report);
     update();
 }
 
@@ -64,6 +72,7 @@ void DrawingViewWidget::clearDrawing()
     m_sketch.clear();
     m_frameEntities.clear();
     m_selectedDimensionId.clear();
+    m_omissions->clear();
     cancelInteraction();
     update();
 }
@@ -77,10 +86,11 @@ void DrawingViewWidget::fitToSheet()
     const double h = height();
     if (!(paper.width() > 1e-7) || !(paper.height() > 1e-7) || w <= 0.0 || h <= 0.0)
         return;
+    const double reserved = omissionsReserve();
     const double zx = std::max(w - kFitMargin, 1.0) / paper.width();
-    const double zy = std::max(h - kFitMargin, 1.0) / paper.height();
+    const double zy = std::max(h - reserved - kFitMargin, 1.0) / paper.height();
     m_zoom = std::clamp(std::min(zx, zy), kMinZoom, kMaxZoom);
-    m_pan = QPointF((w - paper.width() * m_zoom) / 2.0, (h - paper.height() * m_zoom) / 2.0);
+    m_pan = QPointF((w - paper.width() * m_zoom) / 2.0, reserved + (h - reserved - paper.height() * m_zoom) / 2.0);
     m_fitPending = false;
     update();
 }
@@ -332,9 +342,31 @@ void DrawingViewWidget::wheelEvent(QWheelEvent* event)
     event->accept();
 }
 
+void DrawingViewWidget::placeOmissions()
+{
+    if (m_omissions->isHidden())
+        return;
+    // Below the status badge (paintStatusBadge), which takes the corner.
+    QFont badgeFont = font();
+    badgeFont.setPointSize(9);
+    badgeFont.setWeight(QFont::Bold);
+    const int top = 12 + QFontMetrics(badgeFont).height() + 14 + 6;
+    const int panelWidth = std::max(1, std::min(width() - 24, 860));
+    m_omissions->setGeometry(12, top, panelWidth, m_omissions->heightForWidth(panelWidth));
+    m_omissions->raise();
+}
+
+double DrawingViewWidget::omissionsReserve() const
+{
+    if (m_omissions->isHidden())
+        return 0.0;
+    return std::max(0.0, m_omissions->geometry().bottom() + 8.0 - kFitMargin / 2.0);
+}
+
 void DrawingViewWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    placeOmissions();
     if (m_fitPending)
         fitToSheet();
 }

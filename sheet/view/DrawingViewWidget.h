@@ -16,6 +16,8 @@ class QPainter;
 
 namespace velto {
 
+class OmittedDimensionsPanel;
+
 // The 2D page: one generated drawing on its paper (frame template, views,
 // projected dimensions, title block) that the user zooms, pans, sketches on,
 // drags dimensions and views on, and lays out and fills title-block fields
@@ -106,6 +108,9 @@ public:
     void setToolChangedHandler(ToolChangedHandler handler);
 
     const DrawingReport& drawing() const { return m_report; }
+    // The notice at the top of the page that names the dimensions the sheet
+    // left off; hidden while it lacks none.
+    OmittedDimensionsPanel* omissionsPanel() const { return m_omissions; }
     const std::vector<SketchEntity>& sketchEntities() const { return m_sketch; }
     const std::vector<SketchEntity>& frameEntities() const { return m_frameEntities; }
     const TitleBlockState& titleBlock() const { return m_titleBlock; }
@@ -175,7 +180,13 @@ private:
     void notifySketchChanged();
     static double distanceToSegment(const QPointF& point, const QPointF& a, const QPointF& b);
 
+    // Places the omission notice under the status badge; the fitted paper
+    // starts below it.
+    void placeOmissions();
+    double omissionsReserve() const;
+
     DrawingReport m_report;
+    OmittedDimensionsPanel* m_omissions = nullptr;
     bool m_hasDrawing = false;
     bool m_fitPending = true;
     double m_zoom = 1.0;

@@ -191,6 +191,7 @@ void MainWindow::installViewerCallbacks()
         else
             statusBar()->showMessage(text);
     });
+    viewer->setSurfaceLostCallback([this] { windowDestroyedElsewhere(); });
     // Esc or a cleared model ends a measuring tool: the dimension click
     // action armed before it is what clicks do now.
     viewer->setMeasureModeChangedCallback([this](OcctViewerWidget::MeasureMode mode) {

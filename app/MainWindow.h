@@ -380,6 +380,8 @@ private:
     // Saves the project before its model goes (close, another file); when
     // the save fails, asks whether to go on without it. False: stay.
     bool saveBeforeLeavingModel();
+    // Another program destroyed the window: save what there is and end.
+    void windowDestroyedElsewhere();
     QString restorePendingProject();
     // After a restore that could not complete: the project's records in the
     // session as read, marked dangling.

@@ -25,6 +25,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <cstdio>
+
 MainWindow::~MainWindow()
 {
     saveProjectNow(nullptr);
@@ -70,6 +72,20 @@ bool MainWindow::saveBeforeLeavingModel()
     box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == close;
+}
+
+void MainWindow::windowDestroyedElsewhere()
+{
+    // A desktop that is closing, or a tool that closes windows by force,
+    // took the window away without asking it to close. Nobody can answer a
+    // question now and nothing can be drawn: the project is saved as a close
+    // saves it, and the program ends instead of running on unseen. A tool
+    // server ends too: its view, which its replies need, is gone.
+    QString error;
+    const bool saved = saveProjectNow(&error);
+    if (!saved && !error.isEmpty())
+        std::fprintf(stderr, "%s\n", qUtf8Printable(tr("Failed to save .vlt project: %1").arg(error)));
+    QCoreApplication::exit(saved ? 0 : 1);
 }
 
 void MainWindow::resetToEmptyState()

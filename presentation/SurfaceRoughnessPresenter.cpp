@@ -4,6 +4,7 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
+#include "presentation/CachedFontTextLabel.h"
 #include "presentation/PresentationRules.h"
 
 #include <QCoreApplication>
@@ -70,10 +71,32 @@ std::string symbolFontFamily()
 
 double roughnessLabelHeight(double worldUnitsPerPixel, double drawingScale)
 {
-    double height = std::max(1.0, SurfaceRoughnessSettings().textHeightPixels());
+    const SurfaceRoughnessPresenter::LabelSettings settings { SurfaceRoughnessSettings().textHeightPixels(),
+        profileTextHeightMm() };
+    return roughnessLabelHeight(settings, worldUnitsPerPixel, drawingScale);
+}
+
+double roughnessLabelHeight(
+    const SurfaceRoughnessPresenter::LabelSettings& settings, double worldUnitsPerPixel, double drawingScale)
+{
+    double height = std::max(1.0, settings.textHeightPixels);
     if (drawingScale > 0.0 && worldUnitsPerPixel > 0.0)
-        height = profileTextHeightMm() / drawingScale / worldUnitsPerPixel;
+        height = settings.profileTextHeightMm / drawingScale / worldUnitsPerPixel;
     return std::max(1.0, height);
+}
+
+SurfaceRoughnessPresenter::LabelSettings SurfaceRoughnessPresenter::labelSettings() const
+{
+    if (heldSettings_)
+        return *heldSettings_;
+    return LabelSettings { SurfaceRoughnessSettings().textHeightPixels(), profileTextHeightMm() };
+}
+
+void SurfaceRoughnessPresenter::holdLabelSettings(bool hold)
+{
+    heldSettings_.reset();
+    if (hold)
+        heldSettings_ = labelSettings();
 }
 
 bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const SurfaceRoughnessRecord& record,
@@ -90,12 +113,12 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
         error = message("Surface roughness label is empty");
         return false;
     }
-    const SurfaceRoughnessSettings settings;
+    const SurfaceRoughnessPresenter::LabelSettings settings = presenter.labelSettings();
     // One pixel as a model length, at paper size when a drawing scale is set.
     double pixel = presenter.worldUnitsPerPixel() > 0.0 ? presenter.worldUnitsPerPixel() : 0.1;
-    const double heightPixels = settings.textHeightPixels();
+    const double heightPixels = settings.textHeightPixels;
     if (presenter.drawingScale() > 0.0 && heightPixels > 1e-9)
-        pixel = profileTextHeightMm() / (heightPixels * presenter.drawingScale());
+        pixel = settings.profileTextHeightMm / (heightPixels * presenter.drawingScale());
 
     const gp_Pnt& position = record.placement.textPosition;
     const Quantity_Color colour(preview ? Quantity_NOC_CYAN : Quantity_NOC_YELLOW);
@@ -105,7 +128,7 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
         leader->SetColor(colour);
         leader->SetWidth(1.5);
     }
-    label = new AIS_TextLabel();
+    label = new CachedFontTextLabel();
     label->SetText(labelText(text));
     label->SetPosition(position);
     gp_Dir normal;
@@ -113,7 +136,7 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
     labelAxes(record, normal, xDirection);
     orientLabel(label, position, normal, xDirection);
     label->SetColor(colour);
-    label->SetHeight(roughnessLabelHeight(presenter.worldUnitsPerPixel(), presenter.drawingScale()));
+    label->SetHeight(roughnessLabelHeight(settings, presenter.worldUnitsPerPixel(), presenter.drawingScale()));
     label->SetZoomable(false);
     if (record.notation == SurfaceRoughnessNotation::CompanyTriangle)
         label->SetFont(symbolFontFamily().c_str());
@@ -153,7 +176,7 @@ bool SurfaceRoughnessPresenter::display(const SurfaceRoughnessRecord& record, in
         error = message("Surface roughness annotation has no id");
         return false;
     }
-    if (std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.id == record.id; })) {
+    if (shownIds_.contains(record.id)) {
         error = message("Surface roughness annotation is already displayed");
         return false;
     }
@@ -165,6 +188,7 @@ bool SurfaceRoughnessPresenter::display(const SurfaceRoughnessRecord& record, in
     entry.raDecimals = raDecimals;
     entry.visible = record.visible;
     entries_.push_back(entry);
+    shownIds_.insert(record.id);
     displayEntry(entries_.back());
     return true;
 }
@@ -224,6 +248,7 @@ void SurfaceRoughnessPresenter::removeAll()
     for (const Entry& entry : entries_)
         removeObjects(entry.leader, entry.label);
     entries_.clear();
+    shownIds_.clear();
     if (!context_.IsNull())
         context_->UpdateCurrentViewer();
 }

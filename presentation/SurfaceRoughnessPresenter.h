@@ -3,6 +3,7 @@
 #include "core/roughness/SurfaceRoughness.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <AIS_InteractiveContext.hxx>
@@ -11,6 +12,7 @@
 #include <AIS_TextLabel.hxx>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +61,16 @@ public:
 
     double worldUnitsPerPixel() const { return worldUnitsPerPixel_; }
     double drawingScale() const { return drawingScale_; }
+
+    // The settings a label's size comes from. Read from the settings store
+    // for each label, unless held: a project's thousands of labels are shown
+    // with one reading, which the store would otherwise repeat for each.
+    struct LabelSettings {
+        double textHeightPixels = 0.0;
+        double profileTextHeightMm = 3.5;
+    };
+    LabelSettings labelSettings() const;
+    void holdLabelSettings(bool hold);
     const std::vector<Entry>& entries() const { return entries_; }
     const Handle(AIS_TextLabel) & previewLabel() const { return previewLabel_; }
     const Handle(AIS_Shape) & previewLeader() const { return previewLeader_; }
@@ -69,11 +81,14 @@ private:
 
     Handle(AIS_InteractiveContext) context_;
     std::vector<Entry> entries_;
+    // The ids of entries_, asked once per label shown.
+    QSet<QString> shownIds_;
     Handle(AIS_Shape) previewLeader_;
     Handle(AIS_TextLabel) previewLabel_;
     double worldUnitsPerPixel_ = 0.0;
     double drawingScale_ = 0.0;
     bool selectable_ = true;
+    std::optional<LabelSettings> heldSettings_;
 };
 
 // Builds, without displaying, the objects of one annotation at the
@@ -84,6 +99,8 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
 // Label height in pixels: the settings' pixel height, or, with a drawing
 // scale, the profile's text height on paper at that scale; at least 1.
 double roughnessLabelHeight(double worldUnitsPerPixel, double drawingScale);
+double roughnessLabelHeight(
+    const SurfaceRoughnessPresenter::LabelSettings& settings, double worldUnitsPerPixel, double drawingScale);
 
 // A font family that has the triangle mark U+25BD, looked up once.
 std::string symbolFontFamily();

@@ -2118,6 +2118,10 @@ Close anyway?</source>
 <context>
     <name>QWidget</name>
     <message>
+        <source>The 3D view&apos;s window was closed by another program</source>
+        <translation>3D ビューのウィンドウが別のプログラムによって閉じられました</translation>
+    </message>
+    <message>
         <source>Choose Coordinate X, Y or Z from the Measure menu</source>
         <translation>計測メニューから「座標 X」「座標 Y」「座標 Z」のいずれかを選んでください</translation>
     </message>

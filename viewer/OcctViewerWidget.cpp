@@ -12,6 +12,7 @@
 #include "viewer/DisplayMeshing.h"
 #include "viewer/HoleCenterMarks.h"
 #include "viewer/MeasureModeSelection.h"
+#include "viewer/NativeSurface.h"
 #include "viewer/PartPresentation.h"
 #include "viewer/SurfacePicking.h"
 
@@ -152,11 +153,16 @@ OcctViewerWidget::OcctViewerWidget(std::shared_ptr<velto::ModelSession> session,
     setAttribute(Qt::WA_MouseTracking);
     setContextMenuPolicy(Qt::PreventContextMenu);
     m_session->setDisplay(this);
+    if (hasDisplay())
+        destroyWatch = std::make_unique<velto::NativeWindowDestroyWatch>(
+            [this] { return static_cast<unsigned long>(internalWinId()); }, [this] { markSurfaceLost(); });
 }
 
 OcctViewerWidget::~OcctViewerWidget()
 {
     // Nothing below may call back into a window that is going away.
+    destroyWatch.reset();
+    surfaceLostCallback = nullptr;
     statusCallback = nullptr;
     measureModeChangedCallback = nullptr;
     roughnessSelectionCallback = nullptr;
@@ -182,7 +188,8 @@ bool OcctViewerWidget::hasDisplay() const
 
 void OcctViewerWidget::initializeViewer()
 {
-    if (initialized)
+    // A window another program destroyed never gets a view again.
+    if (initialized || surfaceLost)
         return;
     if (!hasDisplay()) {
         // No view can exist here: the session answers every command by
@@ -193,8 +200,16 @@ void OcctViewerWidget::initializeViewer()
     const WId id = winId();
     if (id == 0)
         return;
+    // A GL context made on a window that is already gone would corrupt the
+    // driver's memory as drawing into it does.
+    if (!velto::nativeWindowExists(static_cast<unsigned long>(id))) {
+        markSurfaceLost();
+        return;
+    }
+    surfaceWindow = static_cast<unsigned long>(id);
+    velto::rememberNativeWindowGeometry(surfaceWindow);
     displayConnection = new Aspect_DisplayConnection();
-    graphicDriver = new OpenGl_GraphicDriver(displayConnection, Standard_True);
+    graphicDriver = velto::makeSurfaceGuardedDriver(displayConnection, [this] { return surfaceUsable(); });
     viewer = new V3d_Viewer(graphicDriver);
     viewer->SetDefaultLights();
     viewer->SetLightOn();
@@ -276,6 +291,90 @@ void OcctViewerWidget::releaseView()
     graphicDriver.Nullify();
     displayConnection.Nullify();
     // Shown again, the widget builds a new view on its new native window.
+    initialized = false;
+}
+
+bool OcctViewerWidget::surfaceUsable()
+{
+    if (surfaceLost)
+        return false;
+    if (velto::nativeWindowExists(surfaceWindow))
+        return true;
+    markSurfaceLost();
+    return false;
+}
+
+void OcctViewerWidget::markSurfaceLost()
+{
+    if (surfaceLost)
+        return;
+    surfaceLost = true;
+    // Found inside a redraw or an event filter: the view is let go of from
+    // the event loop, outside the graphics library's own calls.
+    QTimer::singleShot(0, this, [this] {
+        abandonView();
+        if (statusCallback)
+            statusCallback(QWidget::tr("The 3D view's window was closed by another program"));
+        if (surfaceLostCallback)
+            surfaceLostCallback();
+    });
+}
+
+namespace {
+
+// The graphics objects of a view whose window another program destroyed.
+// They are kept for the rest of the process on purpose: releasing GL
+// resources makes their context current on the window, which is gone, and
+// the software driver then writes into freed memory. The process ends soon
+// after, or serves tool calls on without a view.
+struct AbandonedGraphics {
+    Handle(Aspect_DisplayConnection) displayConnection;
+    Handle(OpenGl_GraphicDriver) graphicDriver;
+    Handle(V3d_Viewer) viewer;
+    Handle(V3d_View) view;
+    Handle(Aspect_Window) window;
+    Handle(AIS_InteractiveContext) context;
+    std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
+    std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
+    std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
+    std::vector<Handle(AIS_InteractiveObject)> objects;
+};
+
+} // namespace
+
+void OcctViewerWidget::abandonView()
+{
+    if (overlay)
+        overlay->hide();
+    cancelDisplay();
+    auto* kept = new AbandonedGraphics;
+    kept->dimensionPresenter = std::move(dimensionPresenter);
+    kept->roughnessPresenter = std::move(roughnessPresenter);
+    kept->faceColoring = std::move(faceColoring);
+    for (const auto& [id, object] : labelObjects)
+        kept->objects.push_back(object);
+    labelObjects.clear();
+    kept->objects.insert(kept->objects.end(), centerlineObjects.begin(), centerlineObjects.end());
+    centerlineObjects.clear();
+    kept->objects.insert(kept->objects.end(), axisObjects.begin(), axisObjects.end());
+    axisObjects.clear();
+    kept->objects.push_back(highlightObject);
+    highlightObject.Nullify();
+    kept->objects.push_back(snapMarker);
+    snapMarker.Nullify();
+    snapCandidates.clear();
+    kept->context = context;
+    context.Nullify();
+    kept->view = view;
+    view.Nullify();
+    kept->window = window;
+    window.Nullify();
+    kept->viewer = viewer;
+    viewer.Nullify();
+    kept->graphicDriver = graphicDriver;
+    graphicDriver.Nullify();
+    kept->displayConnection = displayConnection;
+    displayConnection.Nullify();
     initialized = false;
 }
 

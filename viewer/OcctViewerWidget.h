@@ -49,6 +49,7 @@ class QtOverlayRenderer;
 class RoughnessFaceColoring;
 class SurfaceRoughnessPresenter;
 class SurfaceRoughnessStore;
+class NativeWindowDestroyWatch;
 } // namespace velto
 
 // Shows a model session in an Open CASCADE 3D view on the widget's native
@@ -95,6 +96,10 @@ public:
     // in the session. Runs by itself before the native window is destroyed.
     void releaseView();
     void setStatusCallback(std::function<void(const QString&)> callback) { statusCallback = std::move(callback); }
+    // Runs once, on the GUI thread, when another program has destroyed the
+    // view's window: the view has stopped drawing for good.
+    void setSurfaceLostCallback(std::function<void()> callback) { surfaceLostCallback = std::move(callback); }
+    bool isSurfaceLost() const { return surfaceLost; }
     void setDimensionsChangedCallback(std::function<void()> callback);
     void setViewLabelChangedCallback(std::function<void(const QString&)> callback)
     {
@@ -428,6 +433,13 @@ protected:
 
 private:
     class SurfaceWatch;
+    // Whether the view may touch its window's buffers now; a window found
+    // gone marks the surface lost.
+    bool surfaceUsable();
+    void markSurfaceLost();
+    // Lets go of every graphics object without releasing it: releasing GL
+    // resources needs the window that is gone.
+    void abandonView();
 
     // What one click of a measure mode picked.
     struct MeasurePick {
@@ -564,6 +576,12 @@ private:
     Handle(AIS_InteractiveContext) context;
     std::shared_ptr<velto::ModelSession> m_session;
     std::unique_ptr<SurfaceWatch> surfaceWatch;
+    std::unique_ptr<velto::NativeWindowDestroyWatch> destroyWatch;
+    std::function<void()> surfaceLostCallback;
+    // The X window the view draws into, and whether another program
+    // destroyed it.
+    unsigned long surfaceWindow = 0;
+    bool surfaceLost = false;
     std::map<QString, Handle(AIS_InteractiveObject)> labelObjects;
     Handle(AIS_InteractiveObject) highlightObject;
     Handle(AIS_InteractiveObject) snapMarker;

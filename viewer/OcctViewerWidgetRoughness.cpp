@@ -22,6 +22,7 @@ bool OcctViewerWidget::presentRoughness(QString* error)
         return true;
     roughnessPresenter->removeAll();
     const int raDecimals = velto::SurfaceRoughnessSettings().raPrecision();
+    roughnessPresenter->holdLabelSettings(true);
     // As with dimensions, one annotation that cannot be shown must not hide
     // the ones after it.
     QString first;
@@ -39,6 +40,7 @@ bool OcctViewerWidget::presentRoughness(QString* error)
         if (!displayed && first.isEmpty())
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
+    roughnessPresenter->holdLabelSettings(false);
     if (faceColoring)
         faceColoring->colorFaces(surfaceRoughnessRecords(), model(), [this](const QString& partId) {
             if (labelObjects.count(partId) != 0)

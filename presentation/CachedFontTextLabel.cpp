@@ -1,0 +1,162 @@
+#include "presentation/CachedFontTextLabel.h"
+
+#include <AIS_InteractiveContext.hxx>
+#include <Font_FTFont.hxx>
+#include <Graphic3d_Group.hxx>
+#include <Graphic3d_Text.hxx>
+#include <Graphic3d_TransformPers.hxx>
+#include <Prs3d_Text.hxx>
+#include <Prs3d_TextAspect.hxx>
+#include <Select3D_SensitiveFace.hxx>
+#include <Select3D_SensitivePoint.hxx>
+#include <SelectMgr_EntityOwner.hxx>
+#include <SelectMgr_Selection.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <V3d_Viewer.hxx>
+
+#include <map>
+#include <mutex>
+#include <string>
+#include <tuple>
+
+namespace velto {
+
+namespace {
+
+// One font per face, style, size and resolution. A view shows labels in a
+// handful of sizes; should a program ever ask for many, the fonts are let go
+// of and loaded again as they are asked for.
+Handle(Font_FTFont)
+    sharedFont(const TCollection_AsciiString& name, Font_FontAspect aspect, const Font_FTFontParams& params)
+{
+    using Key = std::tuple<std::string, int, unsigned, unsigned, int>;
+    static std::mutex mutex;
+    static std::map<Key, Handle(Font_FTFont)> fonts;
+    constexpr std::size_t kMostFonts = 64;
+    const Key key { name.ToCString(), static_cast<int>(aspect), params.PointSize, params.Resolution,
+        static_cast<int>(params.FontHinting) };
+    const std::lock_guard<std::mutex> lock(mutex);
+    const auto found = fonts.find(key);
+    if (found != fonts.end())
+        return found->second;
+    if (fonts.size() >= kMostFonts)
+        fonts.clear();
+    Handle(Font_FTFont) font = Font_FTFont::FindAndCreate(name, aspect, params);
+    fonts.emplace(key, font);
+    return font;
+}
+
+} // namespace
+
+bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const
+{
+    const Handle(Prs3d_TextAspect)& aspect = myDrawer->TextAspect();
+    if (GetContext().IsNull() || GetContext()->CurrentViewer().IsNull())
+        return false;
+    const Graphic3d_RenderingParams& rendering = GetContext()->CurrentViewer()->DefaultRenderingParams();
+    Font_FTFontParams params;
+    params.PointSize = static_cast<unsigned int>(aspect->Height());
+    params.Resolution = rendering.Resolution;
+    params.FontHinting = rendering.FontHinting;
+    const Handle(Font_FTFont) font
+        = sharedFont(aspect->Aspect()->Font(), aspect->Aspect()->GetTextFontAspect(), params);
+    if (font.IsNull())
+        return false;
+    const NCollection_String text(myText.ToExtString());
+    const Font_Rect box = font->BoundingBox(text, aspect->HorizontalJustification(), aspect->VerticalJustification());
+    width = std::abs(box.Width());
+    height = std::abs(box.Height());
+
+    // The box is centred on the text whatever its justification.
+    centre = position;
+    const gp_XYZ up = myOrientation3D.YDirection().XYZ();
+    const gp_XYZ along = myOrientation3D.XDirection().XYZ();
+    if (aspect->VerticalJustification() == Graphic3d_VTA_BOTTOM)
+        centre.ChangeCoord() += up * height * 0.5;
+    else if (aspect->VerticalJustification() == Graphic3d_VTA_TOP)
+        centre.ChangeCoord() -= up * height * 0.5;
+    if (aspect->HorizontalJustification() == Graphic3d_HTA_LEFT)
+        centre.ChangeCoord() += along * width * 0.5;
+    else if (aspect->HorizontalJustification() == Graphic3d_HTA_RIGHT)
+        centre.ChangeCoord() -= along * width * 0.5;
+    return true;
+}
+
+void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
+    const Handle(Prs3d_Presentation) & presentation, const Standard_Integer mode)
+{
+    if (mode != 0)
+        return;
+    const Handle(Prs3d_TextAspect)& aspect = myDrawer->TextAspect();
+    gp_Pnt position = Position();
+    const bool zoomable = aspect->Aspect()->GetTextZoomable();
+    if (myHasOrientation3D) {
+        aspect->Aspect()->SetTextZoomable(myHasFlipping);
+        SetTransformPersistence(new Graphic3d_TransformPers(Graphic3d_TMF_ZoomPers, position));
+        position = gp::Origin();
+    } else if (zoomable || TransformPersistence().IsNull() || TransformPersistence()->Mode() != Graphic3d_TMF_2d) {
+        SetTransformPersistence(
+            new Graphic3d_TransformPers(zoomable ? Graphic3d_TMF_RotatePers : Graphic3d_TMF_ZoomRotatePers, position));
+        position = gp::Origin();
+    }
+
+    gp_Pnt centre;
+    double width = 0.0;
+    double height = 0.0;
+    const bool measured = measureText(position, centre, width, height);
+    const Handle(Graphic3d_Group)& group = presentation->CurrentGroup();
+    if (myHasOrientation3D) {
+        if (myHasFlipping)
+            group->SetFlippingOptions(
+                Standard_True, gp_Ax2(centre, myOrientation3D.Direction(), myOrientation3D.XDirection()));
+        gp_Ax2 orientation = myOrientation3D;
+        orientation.SetLocation(position);
+        const bool ownAnchor = myHasFlipping ? false : bool(HasOwnAnchorPoint());
+        const Handle(Graphic3d_Text) text = Prs3d_Text::Draw(group, aspect, myText, orientation, ownAnchor);
+        text->SetTextFormatter(myFormatter);
+        if (myHasFlipping && measured)
+            group->SetFlippingOptions(Standard_False, gp_Ax2());
+    } else {
+        const Handle(Graphic3d_Text) text = Prs3d_Text::Draw(group, aspect, myText, position);
+        text->SetTextFormatter(myFormatter);
+    }
+    if (!measured)
+        return;
+    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const gp_Pnt low = gp_Pnt(-width * 0.5, -height * 0.5, 0.0).Transformed(plane);
+    const gp_Pnt high = gp_Pnt(width * 0.5, height * 0.5, 0.0).Transformed(plane);
+    Graphic3d_BndBox4f& box = group->ChangeBoundingBox();
+    box.Add(
+        Graphic3d_Vec4(static_cast<float>(low.X()), static_cast<float>(low.Y()), static_cast<float>(low.Z()), 1.0f));
+    box.Add(
+        Graphic3d_Vec4(static_cast<float>(high.X()), static_cast<float>(high.Y()), static_cast<float>(high.Z()), 1.0f));
+}
+
+void CachedFontTextLabel::ComputeSelection(const Handle(SelectMgr_Selection) & selection, const Standard_Integer mode)
+{
+    if (mode != 0)
+        return;
+    const Handle(SelectMgr_EntityOwner) owner = new SelectMgr_EntityOwner(this, 10);
+    gp_Pnt position = Position();
+    if (!TransformPersistence().IsNull() && TransformPersistence()->Mode() != Graphic3d_TMF_2d)
+        position = gp::Origin();
+    gp_Pnt centre;
+    double width = 0.0;
+    double height = 0.0;
+    if (!measureText(position, centre, width, height)) {
+        selection->Add(new Select3D_SensitivePoint(owner, position));
+        return;
+    }
+    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const double dx = width * 0.5;
+    const double dy = height * 0.5;
+    TColgp_Array1OfPnt corners(1, 5);
+    corners.ChangeValue(1) = gp_Pnt(-dx, -dy, 0.0).Transformed(plane);
+    corners.ChangeValue(2) = gp_Pnt(-dx, dy, 0.0).Transformed(plane);
+    corners.ChangeValue(3) = gp_Pnt(dx, dy, 0.0).Transformed(plane);
+    corners.ChangeValue(4) = gp_Pnt(dx, -dy, 0.0).Transformed(plane);
+    corners.ChangeValue(5) = corners.Value(1);
+    selection->Add(new Select3D_SensitiveFace(owner, corners, Select3D_TOS_INTERIOR));
+}
+
+} // namespace velto

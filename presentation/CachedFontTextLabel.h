@@ -1,0 +1,26 @@
+#pragma once
+
+#include <AIS_TextLabel.hxx>
+
+namespace velto {
+
+// A text label that measures its text with a font kept for all labels of one
+// font, style and size. The library's label opens and parses the font file
+// again for every label it computes and for every selection it builds, which
+// made a project with thousands of roughness labels take minutes to show.
+// The label draws and selects exactly as the library's does.
+class CachedFontTextLabel : public AIS_TextLabel {
+    DEFINE_STANDARD_RTTI_INLINE(CachedFontTextLabel, AIS_TextLabel)
+
+protected:
+    void Compute(const Handle(PrsMgr_PresentationManager) & manager, const Handle(Prs3d_Presentation) & presentation,
+        const Standard_Integer mode) override;
+    void ComputeSelection(const Handle(SelectMgr_Selection) & selection, const Standard_Integer mode) override;
+
+private:
+    // The text's centre, width and height in the label's plane; false when
+    // no font can be found for the label.
+    bool measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const;
+};
+
+} // namespace velto

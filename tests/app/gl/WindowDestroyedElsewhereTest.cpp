@@ -1,0 +1,117 @@
+// The `velto` program when another program destroys its window instead of
+// asking it to close (a tool that closes windows by force, a desktop that is
+// going away): the program saves its project and ends, at whatever moment
+// the window goes, instead of corrupting memory in the GL driver or running
+// on with nothing on screen.
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTest>
+
+#include <X11/Xlib.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+
+using velto::test::tempPath;
+
+namespace {
+
+// The program's main window on the X server, once it is mapped and its
+// title satisfies `titled`; looked up as another program would, over a
+// connection of its own.
+std::optional<Window> findMappedWindow(Display* display, const std::function<bool(const QString&)>& titled)
+{
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return std::nullopt;
+    std::optional<Window> found;
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* name = nullptr;
+        if (!XFetchName(display, children[i], &name) || !name)
+            continue;
+        const QString title = QString::fromLatin1(name);
+        XFree(name);
+        XWindowAttributes attributes {};
+        if (titled(title) && XGetWindowAttributes(display, children[i], &attributes)
+            && attributes.map_state == IsViewable)
+            found = children[i];
+    }
+    if (children)
+        XFree(children);
+    return found;
+}
+
+TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroyed)
+{
+    struct Moment {
+        const char* name;
+        // The title the window has when it is destroyed, and how long after.
+        std::function<bool(const QString&)> titled;
+        int afterMs;
+        bool projectWritten;
+    };
+    const Moment moments[] = {
+        { "as soon as the window shows", [](const QString& title) { return title.startsWith("Velto - "); }, 0, false },
+        { "with the model shown", [](const QString& title) { return title == QLatin1String("Velto - block.step"); },
+            1500, true },
+    };
+    const QString step = tempPath("block.step");
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
+    const QString project = tempPath("block.vlt");
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.name);
+        QFile::remove(project);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("HOME", velto::test::tempDir());
+        environment.insert("XDG_CONFIG_HOME", tempPath("config"));
+        environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(VELTO_PROGRAM, { step });
+        ASSERT_TRUE(program.waitForStarted());
+
+        std::optional<Window> window;
+        const QDeadlineTimer shown(120000);
+        while (!window && !shown.hasExpired() && program.state() == QProcess::Running) {
+            window = findMappedWindow(display, moment.titled);
+            if (!window)
+                QTest::qWait(20);
+        }
+        ASSERT_TRUE(window) << program.readAllStandardError().toStdString();
+        QTest::qWait(moment.afterMs);
+        XDestroyWindow(display, *window);
+        XSync(display, False);
+
+        const bool ended = program.waitForFinished(60000);
+        if (!ended) {
+            program.kill();
+            program.waitForFinished();
+        }
+        const std::string errors = program.readAllStandardError().toStdString();
+        EXPECT_TRUE(ended) << "the program ran on without its window";
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+        EXPECT_EQ(program.exitCode(), 0) << errors;
+        if (moment.projectWritten) {
+            QFile written(project);
+            ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << "the project was saved on the way out";
+            EXPECT_TRUE(written.readAll().contains("block.step"));
+        }
+    }
+    XCloseDisplay(display);
+}
+
+} // namespace

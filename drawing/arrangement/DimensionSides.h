@@ -89,7 +89,8 @@ struct DimensionLaneSlot {
     double laneGap = 1.0;
     bool fixed = false;
     int lane = 0;
-    // Shared by the slot's copies; null keeps nothing.
+    // Shared by the slot's copies, which stay on one thread (it has no
+    // lock); null keeps nothing.
     std::shared_ptr<ExtensionFootMemo> feet;
 };
 

@@ -121,7 +121,9 @@ void CommandInterpreter::addOverallDimensions(
         } else {
             velto::ModelIndex alone;
             alone.addPart(part.id, part.name, part.shape);
-            velto::auditDimensions(report, alone, earlier, 8, nullptr, datumManager);
+            // The part alone is the part: its recognition is the one kept
+            // by id, not worth doing again for every part of an assembly.
+            velto::auditDimensions(report, alone, earlier, 8, featureCache, datumManager);
         }
         const QSet<QString> missing(report.missing.cbegin(), report.missing.cend());
         QJsonArray kept;

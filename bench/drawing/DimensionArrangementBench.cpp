@@ -8,6 +8,11 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/arrangement/DimensionArrangement.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -74,6 +79,30 @@ void arrangeAroundSixViews(benchmark::State& state)
     }
 }
 BENCHMARK(arrangeAroundSixViews)->Arg(120)->Arg(250)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// The same block with a grid of 12 x 8 holes through it: its views carry
+// outlines of several thousand pieces (each hole's circles in 16), as an
+// assembly of round parts does, and every extension line starts where its
+// ray leaves them.
+void arrangeAroundOutlinedViews(benchmark::State& state)
+{
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-100, -60, -40), 200, 120, 80).Shape();
+    for (int i = 0; i < 12; ++i) {
+        for (int j = 0; j < 8; ++j) {
+            const gp_Pnt base(-88 + 16 * i, -49 + 14 * j, -41);
+            block = BRepAlgoAPI_Cut(block, BRepPrimAPI_MakeCylinder(gp_Ax2(base, gp_Dir(0, 0, 1)), 4, 82).Shape())
+                        .Shape();
+        }
+    }
+    DrawingViewSet views(gp_Pnt(-100, -60, -40), gp_Pnt(100, 60, 40));
+    views.setModelShape(block);
+    const std::vector<DimensionRecord> records = dimensionsAround(views, int(state.range(0)));
+    for (auto _ : state) {
+        std::vector<DimensionRecord> copy = records;
+        benchmark::DoNotOptimize(arrangeDrawingDimensions(copy, views, DimensionStyle(), QString()));
+    }
+}
+BENCHMARK(arrangeAroundOutlinedViews)->Arg(120)->Arg(250)->Unit(benchmark::kMillisecond);
 
 } // namespace
 BENCHMARK_MAIN();

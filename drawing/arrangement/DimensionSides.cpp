@@ -272,6 +272,31 @@ std::optional<double> farthestOutlineCrossing(const DrawingView& view, double u,
     return farthest;
 }
 
+// The crossings found so far, by ray: a slot's record has two end points, a
+// slot one side and one ray, so the list stays short.
+struct ExtensionFootMemo {
+    struct Entry {
+        const DrawingView* view = nullptr;
+        double u = 0.0;
+        double v = 0.0;
+        double ru = 0.0;
+        double rv = 0.0;
+        std::optional<double> crossing;
+    };
+    std::vector<Entry> entries;
+
+    std::optional<double> crossing(const DrawingView& view, double u, double v, double ru, double rv)
+    {
+        for (const Entry& entry : entries) {
+            if (entry.view == &view && entry.u == u && entry.v == v && entry.ru == ru && entry.rv == rv)
+                return entry.crossing;
+        }
+        const std::optional<double> found = farthestOutlineCrossing(view, u, v, ru, rv);
+        entries.push_back({ &view, u, v, ru, rv, found });
+        return found;
+    }
+};
+
 double outlinePathLength(
     const DrawingView& view, const DimensionRecord& record, DimensionSide side, const std::vector<gp_Pnt>& points)
 {
@@ -358,6 +383,7 @@ bool makeDimensionLaneSlot(DimensionRecord& record, const DrawingView& view, con
         result.extentMin = std::min(middle - half, result.spanMin);
         result.extentMax = std::max(middle + half, result.spanMax);
     }
+    result.feet = std::make_shared<ExtensionFootMemo>();
     if (hasEnds) {
         result.outlineFoot1 = extensionFootOnOutline(result, first);
         result.outlineFoot2 = extensionFootOnOutline(result, second);
@@ -485,7 +511,11 @@ gp_Pnt extensionFootOnOutline(const DimensionLaneSlot& slot, const gp_Pnt& point
         double ru = 0.0;
         double rv = 0.0;
         extensionRay(view, *slot.record, slot.side, ru, rv);
-        if (const std::optional<double> t = farthestOutlineCrossing(view, b, c, ru, rv)) {
+        // Every point of the outline, tried on every lane, was most of what
+        // an arrangement of a large model's dimensions cost.
+        const std::optional<double> t
+            = slot.feet ? slot.feet->crossing(view, b, c, ru, rv) : farthestOutlineCrossing(view, b, c, ru, rv);
+        if (t) {
             b += *t * ru;
             c += *t * rv;
         }

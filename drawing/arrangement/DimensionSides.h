@@ -6,6 +6,7 @@
 #include <QString>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -68,6 +69,10 @@ struct ViewSidePlacement {
 // False without a text position or valid view bounds.
 bool viewSidePlacement(const DimensionRecord& record, const DrawingView& view, ViewSidePlacement& placement);
 
+// Where extension lines from points of a slot's record leave its view's
+// outline, kept as they are worked out (see extensionFootOnOutline).
+struct ExtensionFootMemo;
+
 // One dimension's candidate place beside one side of its view. The record and
 // view are borrowed.
 struct DimensionLaneSlot {
@@ -92,6 +97,9 @@ struct DimensionLaneSlot {
     DimensionSide outlineFeetSide = DimensionSide::Top;
     gp_Pnt outlineFoot1;
     gp_Pnt outlineFoot2;
+    // Shared by the slot's copies, which stay on one thread (it has no
+    // lock); null keeps nothing.
+    std::shared_ptr<ExtensionFootMemo> feet;
 };
 
 // One occupied place in a view while dimensions are being placed.
@@ -107,7 +115,9 @@ struct PlacedDimension {
 };
 
 // Always true: a record without end points gets a point span, a view without
-// outline the midpoint rule.
+// outline the midpoint rule. The slot keeps its extension feet as they are
+// worked out: a placement tries it on many lanes and shifts, and its feet are
+// the same on each.
 bool makeDimensionLaneSlot(DimensionRecord& record, const DrawingView& view, const DimensionStyle& style,
     std::optional<DimensionSide> forcedSide, DimensionLaneSlot& slot);
 

@@ -309,9 +309,10 @@ bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, co
 {
     const QList<CompoundRequest> requests = requestedCompounds(settings);
 
-    // Exact removals run on workers when there are several or someone may
-    // cancel, taking turns (see removeHiddenLinesExactly); each view's choice
-    // is made before any starts.
+    // Exact removals run side by side on workers when there are several or
+    // someone may cancel (their outline searches take turns; see
+    // removeHiddenLinesExactly); each view's choice is made before any
+    // starts.
     std::vector<ViewWork> work(std::size_t(views.size()));
     int exactViews = 0;
     for (qsizetype i = 0; i < views.size(); ++i) {

@@ -49,9 +49,9 @@ struct ProjectionControl {
 // together in model order (visible, then hidden, then its centre lines);
 // views without a segment are left out. Each view is removed exactly when
 // its estimated time fits the settings' budget (see exactRemovalWork in
-// HiddenLineRemoval.h), several such views on threads of their own, one
-// after another; a view estimated to overrun, or whose exact removal fails,
-// is drawn from a mesh instead. A cancelled run is not waited for.
+// HiddenLineRemoval.h), several such views side by side on threads of their
+// own; a view estimated to overrun, or whose exact removal fails, is drawn
+// from a mesh instead. A cancelled run is not waited for.
 QList<ProjectedView> projectDrawingViews(const ModelIndex& model, const DrawingViewSet& viewSet,
     const QStringList& viewIds, const ProjectionSettings& settings, const ProjectionControl& control = {});
 

@@ -27,6 +27,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <mutex>
@@ -55,46 +56,83 @@ Registry& registry()
     return *instance;
 }
 
-// The kernel's hidden-line removal keeps working state of its own across the
-// process: two removals at once, even of separate copies in separate views,
-// disturb each other's results (an outline ending 0.02 mm short, points
-// moved in their last digits), so the same model would give another sheet
-// from one run to the next, depending on how the threads happened to meet.
-// Removals therefore take turns, exact and polygonal alike. Never
-// destroyed, since workers may outlive main.
-std::mutex& removalTurn()
+// The kernel's search for outlines (the silhouettes of curved faces, run
+// when the removal is brought up to date with its projector) keeps the
+// parameter box of the surface it samples in four file-static variables of
+// its contour tool (Contap_HContTool: NbSamplePoints writes them,
+// SamplePoint reads them back while the search walks the face's samples).
+// Two searches at once, even of separate deep copies in separate views,
+// overwrite each other's box, so that one now and then starts from another
+// surface's samples: an outline ending 0.02 mm short, points moved in their
+// last digits, and another sheet from the same model depending on how the
+// threads met. Nothing else the removal runs keeps such state, so the
+// searches take turns and the rest of each removal (hiding, and reading its
+// result) runs alongside the others. Never destroyed, since workers may
+// outlive main.
+std::mutex& outlineSearchTurn()
 {
     static std::mutex* instance = new std::mutex;
     return *instance;
 }
 
-// How many removals are under way, and the most there ever were at once.
-std::atomic<int> removalsUnderWay { 0 };
-std::atomic<int> removalsAtOnce { 0 };
+// How many outline searches are under way, and the most there ever were at
+// once.
+std::atomic<int> outlineSearchesUnderWay { 0 };
+std::atomic<int> outlineSearchesAtOnce { 0 };
 
-struct UnderWay {
-    UnderWay()
+struct OutlineSearchUnderWay {
+    OutlineSearchUnderWay()
     {
-        const int now = ++removalsUnderWay;
-        int most = removalsAtOnce.load();
-        while (now > most && !removalsAtOnce.compare_exchange_weak(most, now)) { }
+        const int now = ++outlineSearchesUnderWay;
+        int most = outlineSearchesAtOnce.load();
+        while (now > most && !outlineSearchesAtOnce.compare_exchange_weak(most, now)) { }
     }
-    ~UnderWay() { --removalsUnderWay; }
-    UnderWay(const UnderWay&) = delete;
-    UnderWay& operator=(const UnderWay&) = delete;
+    ~OutlineSearchUnderWay() { --outlineSearchesUnderWay; }
+    OutlineSearchUnderWay(const OutlineSearchUnderWay&) = delete;
+    OutlineSearchUnderWay& operator=(const OutlineSearchUnderWay&) = delete;
 };
 
-RemovalEdges removeExactlyInTurn(
-    const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
+// What a worker's removal asks its run: whether it is still wanted (a run
+// given up on stops before its outline search and before its hiding), and
+// tells it that hiding begins.
+struct RunHooks {
+    std::function<bool()> wanted;
+    std::function<void()> hiding;
+
+    bool stillWanted() const { return !wanted || wanted(); }
+};
+
+// Brings the removal up to date with its projector (the outline search
+// among it) in its turn. False when the run is no longer wanted once its
+// turn has come.
+bool updateInTurn(HLRBRep_Algo& algo, const RunHooks& hooks)
 {
-    const UnderWay underWay;
+    const std::lock_guard<std::mutex> turn(outlineSearchTurn());
+    if (!hooks.stillWanted())
+        return false;
+    const OutlineSearchUnderWay searching;
+    algo.Update();
+    return true;
+}
+
+// The exact removal of the shapes together; nullopt when the run was given
+// up on before its hiding began.
+std::optional<RemovalEdges> removeExactly(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view,
+    const QList<CompoundRequest>& requests, const RunHooks& hooks)
+{
     Handle(HLRBRep_Algo) algo = new HLRBRep_Algo();
     for (const TopoDS_Shape& shape : shapes) {
         if (!shape.IsNull())
             algo->Add(shape, 0);
     }
     algo->Projector(projectorFor(view));
-    algo->Update();
+    if (!updateInTurn(*algo, hooks))
+        return std::nullopt;
+    // Hiding cannot be interrupted: it is not begun for a run given up on.
+    if (!hooks.stillWanted())
+        return std::nullopt;
+    if (hooks.hiding)
+        hooks.hiding();
     algo->Hide();
     HLRBRep_HLRToShape toShape(algo);
     RemovalEdges edges;
@@ -131,15 +169,12 @@ QList<CompoundRequest> requestedCompounds(const ProjectionSettings& settings)
 RemovalEdges removeHiddenLinesExactly(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
-    const std::lock_guard<std::mutex> turn(removalTurn());
-    return removeExactlyInTurn(shapes, view, requests);
+    return *removeExactly(shapes, view, requests, RunHooks());
 }
 
 RemovalEdges removeHiddenLinesOnMesh(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests)
 {
-    const std::lock_guard<std::mutex> turn(removalTurn());
-    const UnderWay underWay;
     std::vector<TopoDS_Shape> copies;
     copies.reserve(shapes.size());
     Handle(HLRBRep_PolyAlgo) algo = new HLRBRep_PolyAlgo();
@@ -320,6 +355,7 @@ struct ExactRemovalRun::State {
     bool finished = false;
     bool failed = false;
     bool abandoned = false;
+    bool hiding = false;
     RemovalEdges edges;
     std::vector<TopoDS_Shape> copies; // what the worker reads
     DrawingView view;
@@ -352,23 +388,23 @@ std::shared_ptr<ExactRemovalRun> ExactRemovalRun::start(
     std::thread([state, requests] {
         RemovalEdges edges;
         bool failed = false;
-        {
-            const std::lock_guard<std::mutex> turn(removalTurn());
-            bool wanted = true;
-            {
-                const std::lock_guard<std::mutex> lock(state->mutex);
-                wanted = !state->abandoned;
-            }
-            // A run given up on before its turn came is not worth its time:
-            // the removals after it wait for it.
-            try {
-                if (wanted)
-                    edges = removeExactlyInTurn(state->copies, state->view, requests);
-            } catch (const Standard_Failure&) {
-                failed = true;
-            } catch (const std::exception&) {
-                failed = true;
-            }
+        // A run given up on before its hiding began is not worth its time.
+        RunHooks hooks;
+        hooks.wanted = [&state] {
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            return !state->abandoned;
+        };
+        hooks.hiding = [&state] {
+            const std::lock_guard<std::mutex> lock(state->mutex);
+            state->hiding = true;
+        };
+        try {
+            if (std::optional<RemovalEdges> removed = removeExactly(state->copies, state->view, requests, hooks))
+                edges = std::move(*removed);
+        } catch (const Standard_Failure&) {
+            failed = true;
+        } catch (const std::exception&) {
+            failed = true;
         }
         {
             const std::lock_guard<std::mutex> lock(state->mutex);
@@ -398,6 +434,12 @@ ExactRemovalRun::Outcome ExactRemovalRun::wait(const std::atomic<bool>* cancel)
     return s.failed ? Outcome::Failed : Outcome::Done;
 }
 
+bool ExactRemovalRun::hiding() const
+{
+    const std::lock_guard<std::mutex> lock(m_state->mutex);
+    return m_state->hiding;
+}
+
 RemovalEdges ExactRemovalRun::takeEdges()
 {
     const std::lock_guard<std::mutex> lock(m_state->mutex);
@@ -410,14 +452,13 @@ void ExactRemovalRun::abandon()
     if (m_state->abandoned)
         return;
     m_state->abandoned = true;
-    // A finished run's edges are not wanted any more. One under way keeps
-    // its priority: the next removal waits for its turn.
+    // A finished run's edges are not wanted any more.
     m_state->edges = RemovalEdges();
 }
 
-int mostHiddenLineRemovalsAtOnce()
+int mostOutlineSearchesAtOnce()
 {
-    return removalsAtOnce.load();
+    return outlineSearchesAtOnce.load();
 }
 
 int runningExactProjections()

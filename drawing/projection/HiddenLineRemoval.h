@@ -37,10 +37,11 @@ struct RemovalEdges {
 };
 
 // Exact removal of the shapes together, so that each hides the others, on
-// the calling thread. Throws the kernel's Standard_Failure. Removals in one
-// process, exact and polygonal, take turns: the kernel's removal keeps
-// process-wide working state, and two at once change each other's results,
-// so that the same model and view would not always give the same lines.
+// the calling thread. Throws the kernel's Standard_Failure. Removals run
+// alongside one another, but their outline searches take turns: the
+// kernel's search keeps the box of the surface it samples in process-wide
+// variables, and two at once change each other's results, so that the same
+// model and view would not always give the same lines.
 RemovalEdges removeHiddenLinesExactly(
     const std::vector<TopoDS_Shape>& shapes, const DrawingView& view, const QList<CompoundRequest>& requests);
 
@@ -58,14 +59,14 @@ RemovalEdges removeHiddenLinesOnMesh(
 // machine.
 double exactRemovalWork(const std::vector<TopoDS_Shape>& shapes, const DrawingView& view);
 
-// Exact removal on a worker thread of its own, so that the caller can give
-// it up; runs take their turns with every other removal in the process.
-// Exact removal cannot be interrupted: a run given up on (cancelled) before
-// its turn never starts; one under way is left to finish on its own deep
-// copies of the shapes and of the view, so that the model may be changed or
-// dropped meanwhile, and its result is dropped. Nobody waits for such a run;
-// a program that ends while one goes on must leave without running static
-// destructors under it (see runningExactProjections).
+// Exact removal on a worker thread of its own, alongside the others, so that
+// the caller can give it up. Hiding cannot be interrupted: a run given up on
+// (cancelled) before its hiding began stops there; one under way is left to
+// finish on its own deep copies of the shapes and of the view, so that the
+// model may be changed or dropped meanwhile, and its result is dropped.
+// Nobody waits for such a run; a program that ends while one goes on must
+// leave without running static destructors under it (see
+// runningExactProjections).
 class ExactRemovalRun {
 public:
     enum class Outcome { Done, Failed, Cancelled };
@@ -78,6 +79,10 @@ public:
     // The outcome once the run has ended, or Cancelled as soon as the flag
     // is raised.
     Outcome wait(const std::atomic<bool>* cancel);
+
+    // Whether the run has searched its outlines and begun to hide (it may
+    // have finished since).
+    bool hiding() const;
 
     // The edges of a run that is Done (moved out).
     RemovalEdges takeEdges();
@@ -93,9 +98,9 @@ private:
     std::shared_ptr<State> m_state;
 };
 
-// The most removals, exact and polygonal, that were ever under way at once
-// in this process: 1 once any has run, since they take turns.
-int mostHiddenLineRemovalsAtOnce();
+// The most outline searches of exact removals that were ever under way at
+// once in this process: 1 once any has run, since they take turns.
+int mostOutlineSearchesAtOnce();
 
 // Exact removals still running on worker threads, abandoned ones included.
 int runningExactProjections();

@@ -11,6 +11,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -25,10 +26,12 @@
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -36,6 +39,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -718,13 +722,10 @@ std::string removalFingerprint(const RemovalEdges& edges)
     return text;
 }
 
-TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
+// A tie rod: a shank between two thicker ends, the shoulders rounded (the
+// rounds are tori, whose outlines the kernel searches by sampling).
+TopoDS_Shape tieRod()
 {
-    // A tie rod: a shank between two thicker ends, the shoulders rounded.
-    // On a real rod of this kind the silhouette of a round came out 0.02 mm
-    // short, or moved in its last digits, now and then when the views'
-    // removals ran at once in the kernel, which keeps working state of its
-    // own; they take turns now.
     TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -9), gp_Dir(0, 0, 1)), 3.81, 18.0).Shape();
     for (const double z : { -9.0, 9.0 }) {
         const double from = z < 0 ? z - 3.0 : z;
@@ -738,8 +739,17 @@ TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
         if (edge.GetType() == GeomAbs_Circle && std::abs(edge.Circle().Radius() - 3.81) < 1e-6)
             round.Add(0.5, TopoDS::Edge(it.Current()));
     }
-    rod = round.Shape();
-    const std::vector<TopoDS_Shape> shapes { rod };
+    return round.Shape();
+}
+
+TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
+{
+    // On a real rod of this kind the silhouette of a round came out 0.02 mm
+    // short, or moved in its last digits, now and then when the views'
+    // removals searched their outlines at once: the kernel keeps the box of
+    // the surface it samples in process-wide variables. The searches take
+    // turns; the rest of each removal runs alongside the others.
+    const std::vector<TopoDS_Shape> shapes { tieRod() };
     const QList<CompoundRequest> requests = requestedCompounds(ProjectionSettings());
     const QStringList ids { "front", "top", "right" };
 
@@ -758,8 +768,9 @@ TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
                 runs.emplace_back(id, ExactRemovalRun::start(shapes, *originViews().findView(id), requests));
         }
         // A mesh removal on this thread meanwhile, as a drawing does for a
-        // view beyond the budget.
+        // view beyond the budget, and an exact one as for a lone view.
         EXPECT_NO_THROW(removeHiddenLinesOnMesh(shapes, view("front"), requests));
+        EXPECT_TRUE(removalFingerprint(removeHiddenLinesExactly(shapes, view("right"), requests)) == alone["right"]);
         for (auto& [id, run] : runs) {
             ASSERT_NE(run, nullptr);
             ASSERT_EQ(run->wait(nullptr), ExactRemovalRun::Outcome::Done);
@@ -767,9 +778,45 @@ TEST(ExactRemovalRun, RemovalsStartedTogetherGiveWhatEachGivesAlone)
         }
     }
     EXPECT_TRUE(waitForExactProjections(600.0));
-    // Six exact removals and a polygonal one were asked for at once; the
-    // kernel never had two under way.
-    EXPECT_EQ(mostHiddenLineRemovalsAtOnce(), 1);
+    // Seven exact removals were started together; the kernel never had two
+    // outline searches under way.
+    EXPECT_EQ(mostOutlineSearchesAtOnce(), 1);
+}
+
+TEST(ExactRemovalRun, AQuickRemovalDoesNotWaitForASlowOneToHide)
+{
+    // Three rods side by side with every face a B-spline, as some systems
+    // write round parts, seen along their axes: hiding them takes far longer
+    // than searching their outlines, and far longer than the whole removal
+    // of a box.
+    const TopoDS_Shape rod = BRepBuilderAPI_NurbsConvert(tieRod(), true).Shape();
+    std::vector<TopoDS_Shape> slow;
+    for (const double x : { -12.0, 0.0, 12.0 }) {
+        gp_Trsf shift;
+        shift.SetTranslation(gp_Vec(x, 0, 0));
+        slow.push_back(BRepBuilderAPI_Transform(rod, shift, true).Shape());
+    }
+    const std::vector<TopoDS_Shape> quick { BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -5), 10, 10, 10).Shape() };
+    const QList<CompoundRequest> requests = requestedCompounds(ProjectionSettings());
+    const std::string slowAlone = removalFingerprint(removeHiddenLinesExactly(slow, view("top"), requests));
+    const std::string quickAlone = removalFingerprint(removeHiddenLinesExactly(quick, view("front"), requests));
+
+    const std::shared_ptr<ExactRemovalRun> slowRun = ExactRemovalRun::start(slow, view("top"), requests);
+    ASSERT_NE(slowRun, nullptr);
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(10);
+    while (!slowRun->hiding() && std::chrono::steady_clock::now() < giveUp)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_TRUE(slowRun->hiding());
+    const std::shared_ptr<ExactRemovalRun> quickRun = ExactRemovalRun::start(quick, view("front"), requests);
+    ASSERT_NE(quickRun, nullptr);
+    ASSERT_EQ(quickRun->wait(nullptr), ExactRemovalRun::Outcome::Done);
+    // A raised flag only looks: the slow run is still hiding.
+    const std::atomic<bool> look { true };
+    EXPECT_EQ(slowRun->wait(&look), ExactRemovalRun::Outcome::Cancelled);
+    ASSERT_EQ(slowRun->wait(nullptr), ExactRemovalRun::Outcome::Done);
+    EXPECT_TRUE(removalFingerprint(quickRun->takeEdges()) == quickAlone);
+    EXPECT_TRUE(removalFingerprint(slowRun->takeEdges()) == slowAlone);
+    EXPECT_TRUE(waitForExactProjections(600.0));
 }
 
 TEST(ProjectedViewJson, WritesSegmentsCountsAndBounds)

@@ -261,13 +261,15 @@ TEST(DescribeHeadless, EveryRealFile)
 // rim: the head is 2 x 5.1818 = 10.3636 across; along X the slot's walls at
 // y = +-0.83 cut it off at x = sqrt(5.1818^2 - 0.83^2) = 5.1149: 10.2298. The
 // two sizes differ because the head is slotted, not because a box is loose.
+// "dimension overall" gives each size once, in one view, with that value.
 TEST(DescribeHeadless, TheSlottedScrewHeadIsBoxedToItsGeometry)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
     const QString path
         = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/M6-1x12-countersunk-screw.step");
-    const velto::test::HeadlessRun run = runHeadless(path, { "describe", "describe features" });
-    ASSERT_EQ(run.replies.size(), 2) << run.standardError.toStdString();
+    const velto::test::HeadlessRun run
+        = runHeadless(path, { "describe", "describe features", "dimension overall", "dimensions list" });
+    ASSERT_EQ(run.replies.size(), 4) << run.standardError.toStdString();
     EXPECT_TRUE(
         run.replies[0]
             .section(QLatin1Char('\n'), 0, 0)
@@ -278,4 +280,15 @@ TEST(DescribeHeadless, TheSlottedScrewHeadIsBoxedToItsGeometry)
     EXPECT_NEAR(overall["x"].toDouble(), 10.2298, 1e-4);
     EXPECT_NEAR(overall["y"].toDouble(), 10.3636, 1e-4);
     EXPECT_EQ(overall["z"].toDouble(), 12.0);
+
+    // "<id>  <kind>  <value>  <part>  <visibility>  <view> @(...)": the
+    // across-the-slot size in the front view, the full head in the top view.
+    QStringList shown;
+    for (const QString& line : run.replies[3].split(QLatin1Char('\n')))
+        shown << line.section(QStringLiteral("  "), 2, 2) + QLatin1Char(' ')
+                + line.section(QStringLiteral("  "), 5, 5).section(QLatin1Char(' '), 0, 0);
+    shown.sort();
+    EXPECT_EQ(
+        shown, (QStringList { QStringLiteral("10.2 front"), QStringLiteral("10.4 top"), QStringLiteral("12 front") }))
+        << run.replies[3].toStdString();
 }

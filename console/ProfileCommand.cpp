@@ -64,7 +64,9 @@ QString CommandInterpreter::describeProfile(const QString& partId)
         part = &modelIndex->parts.front();
     }
 
-    const velto::ProfileRecognition recognition = velto::recognizeProfile(*part);
+    velto::FeatureCache uncached;
+    velto::FeatureCache& cache = featureCache ? *featureCache : uncached;
+    const velto::ProfileRecognition recognition = velto::recognizeProfile(*part, cache.featureGraph(*part));
     if (!recognition.ok)
         return fail(notRecognized(recognition, part->id));
     QSet<QString> rough;
@@ -151,7 +153,7 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
         return dimensionBoxSection(part);
     }
 
-    const velto::ProfileRecognition recognition = velto::recognizeProfile(part);
+    const velto::ProfileRecognition recognition = velto::recognizeProfile(part, featureCache->featureGraph(part));
     if (!recognition.ok)
         return fail(notRecognized(recognition, part.id));
     QSet<QString> progressive;

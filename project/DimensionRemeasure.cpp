@@ -4,14 +4,13 @@
 #include "core/CircularShapeAxis.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
+#include "core/LazyPartValues.h"
 #include "project/DimensionRecordJson.h"
 
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <BRepBndLib.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
-#include <Bnd_Box.hxx>
 #include <GProp_GProps.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
@@ -212,12 +211,14 @@ bool measureOther(DimensionRecord& record)
         return true;
     }
     case DimensionKind::BoundingBox: {
-        Bnd_Box box;
-        BRepBndLib::AddOptimal(shapeOf(record, 0), box, Standard_True, Standard_False);
-        if (box.IsVoid())
+        // The exact box, as the part index gives it: a display mesh on the
+        // shape would widen a box taken from its triangles by the mesh's
+        // deflection (a 10 mm cylinder read 10.05).
+        const PartBounds box = optimalBounds(shapeOf(record, 0));
+        if (!box.valid)
             return false;
-        double xmin = 0.0, ymin = 0.0, zmin = 0.0, xmax = 0.0, ymax = 0.0, zmax = 0.0;
-        box.Get(xmin, ymin, zmin, xmax, ymax, zmax);
+        const double xmin = box.min.X(), ymin = box.min.Y(), zmin = box.min.Z();
+        const double xmax = box.max.X(), ymax = box.max.Y(), zmax = box.max.Z();
         switch (record.distanceAxis) {
         case DistanceAxis::X:
             record.modelValue = xmax - xmin;

@@ -88,7 +88,7 @@ void auditPart(DimensionAuditReport& report, const PartIndex& part, const ModelI
         closeShaftAxially(report, firstRecord, partData);
 
     if (isPlateLike(graph)) {
-        const std::vector<ProfileWallSlot> walls = auditProfileSlots(part);
+        const std::vector<ProfileWallSlot> walls = auditProfileSlots(part, graph);
         if (!walls.empty()) {
             FeatureCoverage profile { partData.keyPrefix + QStringLiteral("profile"), QStringLiteral("profile"), {} };
             for (const ProfileWallSlot& wall : walls)

@@ -125,9 +125,9 @@ std::vector<FeatureSlot> auditFeatureSlots(const Feature& feature, const Feature
     return slots;
 }
 
-std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part)
+std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part, const FeatureGraph& graph)
 {
-    const ProfileRecognition profile = recognizeProfile(part);
+    const ProfileRecognition profile = recognizeProfile(part, graph);
     if (!profile.ok)
         return {};
     int straight = 0;

@@ -61,10 +61,11 @@ AuditBendSelection selectAuditBends(const FeatureGraph& graph);
 std::vector<FeatureSlot> auditFeatureSlots(const Feature& feature, const FeatureGraph& graph,
     const AuditBendSelection& bends, const std::vector<BentSheetRun>& runs);
 
-// The straight, axis-aligned walls of the part's outline that do not lie on
-// its bounding box, each side face once; empty for a plain rectangle (fewer
-// than five such walls) or when no outline is recognised.
-std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part);
+// The straight, axis-aligned walls of the part's outline (recognised for the
+// part's graph) that do not lie on its bounding box, each side face once;
+// empty for a plain rectangle (fewer than five such walls) or when no outline
+// is recognised.
+std::vector<ProfileWallSlot> auditProfileSlots(const PartIndex& part, const FeatureGraph& graph);
 
 // 'x', 'y' or 'z' when the direction lies within 0.001 rad of that world axis
 // in either sense (tested in that order), else '?'.

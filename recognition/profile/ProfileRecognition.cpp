@@ -4,6 +4,8 @@
 #include "core/PartIndex.h"
 #include "core/ReferenceIds.h"
 #include "recognition/archetype/PartArchetype.h"
+#include "recognition/features/FeatureRecognition.h"
+#include "recognition/graph/FeatureGraph.h"
 #include "recognition/steel/AngleSteel.h"
 
 #include <BRepTools.hxx>
@@ -13,6 +15,7 @@
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -221,33 +224,34 @@ bool isAxisAlignedDirection(const gp_Dir& direction)
     return worldAxisAlong(direction, kAxisAngleTolerance) != 0;
 }
 
-ProfileRecognition recognizeProfile(const PartIndex& part)
+ProfileRecognition recognizeProfile(const PartIndex& part, const FeatureGraph& graph)
 {
     ProfileRecognition result;
     result.partId = part.id;
     try {
-        const PartArchetype archetype = classifyPartArchetype(part);
-        if (archetype.kind != ArchetypeKind::Plate && archetype.kind != ArchetypeKind::SolidBlock) {
+        const bool plate = graph.archetype == QLatin1String("plate");
+        if (!plate && graph.archetype != QLatin1String("prismatic")) {
             result.messages << QStringLiteral("Profile recognition needs a plate or solid-block part (got %1)")
-                                   .arg(archetypeName(archetype.kind));
+                                   .arg(graph.archetype);
             return result;
         }
-        result.archetype = archetypeName(archetype.kind);
+        result.archetype = graph.archetype;
 
-        int dominant = 0;
-        for (const FaceRecord& face : part.faces) {
-            if (faceReferenceId(part.id, face.index) == archetype.dominantFaceId) {
-                dominant = face.index;
-                break;
-            }
-        }
-        if (!validFace(part, dominant)) {
+        // A plate is seen along its main face's normal, the axis its graph
+        // names; a block without one across its thinnest extent. A world
+        // axis is taken in its positive sense whichever way the face's
+        // surface points.
+        gp_Dir normal = plate && graph.hasAxis ? graph.axis.Direction() : sortedExtents(part)[0].direction;
+        if (const int axis = worldAxisAlong(normal, kAxisAngleTolerance))
+            normal = axis == 1 ? gp::DX() : axis == 2 ? gp::DY() : gp::DZ();
+        const FaceRecord* main = plate || part.hasBodyBounds() ? largestPlanarFaceAlong(part, normal) : nullptr;
+        if (main == nullptr || !validFace(part, main->index)) {
             result.messages << QStringLiteral("No dominant planar face found");
             return result;
         }
-        result.dominantFaceId = archetype.dominantFaceId;
-        result.normal = archetype.normalAxis;
-        walkOutline(part, dominant, result);
+        result.dominantFaceId = faceReferenceId(part.id, main->index);
+        result.normal = normal;
+        walkOutline(part, main->index, result);
     } catch (const Standard_Failure& failure) {
         result.walls.clear();
         result.ok = false;
@@ -259,6 +263,17 @@ ProfileRecognition recognizeProfile(const PartIndex& part)
         result.messages << QStringLiteral("Profile recognition failed: %1").arg(QString::fromLocal8Bit(failure.what()));
     }
     return result;
+}
+
+ProfileRecognition recognizeProfile(const PartIndex& part)
+{
+    FeatureGraph graph;
+    try {
+        graph = recognizeFeatures(part);
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    return recognizeProfile(part, graph);
 }
 
 ProfileRecognition recognizeProfileFromFace(

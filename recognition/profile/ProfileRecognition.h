@@ -17,6 +17,7 @@
 namespace velto {
 
 struct AngleSteelRecognition;
+struct FeatureGraph;
 struct PartIndex;
 
 struct ProfileWall {
@@ -33,7 +34,7 @@ struct ProfileWall {
 struct ProfileRecognition {
     bool ok = false; // at least one wall
     QString partId;
-    QString archetype; // "plate", "solid_block", or the member kind the caller gave
+    QString archetype; // the graph's "plate" or "prismatic", or the member kind the caller gave
     QString dominantFaceId; // "<part>/F<n>" of the face whose boundary was walked
     gp_Dir normal { 0.0, 0.0, 1.0 }; // the direction the profile is viewed along
     std::vector<ProfileWall> walls; // in the order found
@@ -44,8 +45,14 @@ struct ProfileRecognition {
 bool isAxisAlignedDirection(const gp_Dir& direction);
 
 // The outline of a plate's or block's main planar face, one wall per
-// boundary edge that has a side face. Never throws; a part of another kind
-// and every other failure is one message.
+// boundary edge that has a side face. The part's kind is its feature graph's
+// archetype, the one "describe features" reports and "profile dimension"
+// dispatches on: "plate" (walked on its largest planar face, seen along that
+// face's normal) or "prismatic" (on the largest planar face across its
+// thinnest extent). Never throws; a part of another kind and every other
+// failure is one message.
+ProfileRecognition recognizeProfile(const PartIndex& part, const FeatureGraph& graph);
+// The same with the part's graph recognised here (callers without a cache).
 ProfileRecognition recognizeProfile(const PartIndex& part);
 
 // The straight edges inside the extent of each given planar face ("F<n>"; the

@@ -6,6 +6,7 @@
 #include "recognition/ModelDescriptionJson.h"
 
 #include "tests/console/QStringPrinter.h"
+#include "tests/support/FarPlaneExtents.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
@@ -15,6 +16,7 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp.hxx>
 #include <gp_Ax2.hxx>
 
 #include <QJsonArray>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 namespace {
@@ -182,8 +185,31 @@ TEST(DescribeHeadless, InspectionRepliesOfABox)
         EXPECT_EQ(run.replies[i], expected[i]) << lines[i].toStdString();
 }
 
-// Every real file: the three documents through velto-headless, the JSON ones
-// parsed, sorted and rounded, the geometry equal to what this process makes
+// The box a "describe" block's header gives ("from (x, y, z) to (x, y, z)"),
+// against the part's shape as far planes on each side find it: the box is
+// the shape's exact extent, shown to the hundredth.
+void expectHeaderBoxIsExact(const QString& block, const velto::PartIndex& part)
+{
+    static const QRegularExpression box(
+        QStringLiteral("; bounding box ([-\\d.]+) \u00D7 ([-\\d.]+) \u00D7 ([-\\d.]+) mm \\(X\u00D7Y\u00D7Z\\), from "
+                       "\\(([-\\d.]+), ([-\\d.]+), ([-\\d.]+)\\) to \\(([-\\d.]+), ([-\\d.]+), ([-\\d.]+)\\)\\."));
+    const QString header = block.section(QLatin1Char('\n'), 0, 0);
+    const QRegularExpressionMatch match = box.match(header);
+    ASSERT_TRUE(match.hasMatch()) << header.toStdString();
+    const gp_Dir axes[] = { gp::DX(), gp::DY(), gp::DZ() };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(header.toStdString() + " axis " + "XYZ"[i]);
+        const std::optional<double> high = velto::test::farPlaneLevel(part.shape, axes[i]);
+        const std::optional<double> low = velto::test::farPlaneLevel(part.shape, axes[i].Reversed());
+        ASSERT_TRUE(high && low);
+        EXPECT_NEAR(match.captured(1 + i).toDouble(), *high + *low, 0.01);
+        EXPECT_NEAR(match.captured(4 + i).toDouble(), -*low, 0.01);
+        EXPECT_NEAR(match.captured(7 + i).toDouble(), *high, 0.01);
+    }
+}
+
+// Every real file: the three documents through velto-headless, each part's
+// box in the text exact, the JSON ones parsed, sorted and rounded, the geometry equal to what this process makes
 // of the same file, the features the same from a cold and a warm cache, and
 // "describe <part>" equal to that part's block of the whole description.
 // (Recognition without a cache and in two processes is compared on the
@@ -208,6 +234,8 @@ TEST(DescribeHeadless, EveryRealFile)
         const QStringList blocks = run.replies[0].split(QStringLiteral("\n\n"));
         ASSERT_EQ(blocks.size(), last + 1);
         EXPECT_EQ(run.replies[4], blocks[last]);
+        for (qsizetype i = 0; i <= last; ++i)
+            expectHeaderBoxIsExact(blocks[i], model.parts[static_cast<std::size_t>(i)]);
 
         const QString& geometry = run.replies[1];
         EXPECT_EQ(geometry, velto::describeGeometryJson(model));
@@ -224,4 +252,43 @@ TEST(DescribeHeadless, EveryRealFile)
         for (const QJsonValue& part : parts)
             EXPECT_FALSE(part.toObject().contains(QStringLiteral("recognitionError")));
     }
+}
+
+// The countersunk screw's head: a slot 1.66 wide runs along X through it, and
+// its top rim is rounded with radius 0.225 about a circle of radius 4.9568 at
+// z = -0.225, so the rim stands out to radius 5.1818 (not to the 5.1159 of
+// the circle where the rounding meets the cone). Along Y nothing cuts the
+// rim: the head is 2 x 5.1818 = 10.3636 across; along X the slot's walls at
+// y = +-0.83 cut it off at x = sqrt(5.1818^2 - 0.83^2) = 5.1149: 10.2298. The
+// two sizes differ because the head is slotted, not because a box is loose.
+// "dimension overall" gives each size once, in one view, with that value.
+TEST(DescribeHeadless, TheSlottedScrewHeadIsBoxedToItsGeometry)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const QString path
+        = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/M6-1x12-countersunk-screw.step");
+    const velto::test::HeadlessRun run
+        = runHeadless(path, { "describe", "describe features", "dimension overall", "dimensions list" });
+    ASSERT_EQ(run.replies.size(), 4) << run.standardError.toStdString();
+    EXPECT_TRUE(
+        run.replies[0]
+            .section(QLatin1Char('\n'), 0, 0)
+            .endsWith(QStringLiteral("; bounding box 10.23 \u00D7 10.36 \u00D7 12.00 mm (X\u00D7Y\u00D7Z), from "
+                                     "(-5.11, -5.18, -12.00) to (5.11, 5.18, 0.00).")))
+        << run.replies[0].section(QLatin1Char('\n'), 0, 0).toStdString();
+    const QJsonObject overall = parsedObject(run.replies[1])["parts"].toArray().at(0).toObject()["overall"].toObject();
+    EXPECT_NEAR(overall["x"].toDouble(), 10.2298, 1e-4);
+    EXPECT_NEAR(overall["y"].toDouble(), 10.3636, 1e-4);
+    EXPECT_EQ(overall["z"].toDouble(), 12.0);
+
+    // "<id>  <kind>  <value>  <part>  <visibility>  <view> @(...)": the
+    // across-the-slot size in the front view, the full head in the top view.
+    QStringList shown;
+    for (const QString& line : run.replies[3].split(QLatin1Char('\n')))
+        shown << line.section(QStringLiteral("  "), 2, 2) + QLatin1Char(' ')
+                + line.section(QStringLiteral("  "), 5, 5).section(QLatin1Char(' '), 0, 0);
+    shown.sort();
+    EXPECT_EQ(
+        shown, (QStringList { QStringLiteral("10.2 front"), QStringLiteral("10.4 top"), QStringLiteral("12 front") }))
+        << run.replies[3].toStdString();
 }

@@ -14,6 +14,7 @@
 #include "session/ModelSession.h"
 #include "tests/console/QStringPrinter.h"
 #include "tests/recognition/ProfileFixtures.h"
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -25,10 +26,12 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
 
 #include <gtest/gtest.h>
 
@@ -150,6 +153,45 @@ TEST_F(OverallDimensions, ExtentReachesPastTheVertices)
     EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
     EXPECT_EQ(added, 0);
     EXPECT_EQ(service.records().size(), 3u);
+}
+
+// The same block and rod stored as splines, as some CAD systems write every
+// surface, the rod's seam turned by 45 degrees: the kernel's plain box
+// reaches the rod's control points, well above its crown at z = 30. The
+// overall sizes and the box "describe" reports are the body's true extent,
+// 100 x 60 x 30.
+TEST_F(OverallDimensions, SplineSurfacesAreMeasuredToTheirTrueExtent)
+{
+    const TopoDS_Shape rod
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 30, 20), gp_Dir(1, 0, 0), gp_Dir(0, 1, 1)), 10.0, 100.0).Shape();
+    const TopoDS_Shape splines
+        = velto::test::freeformCopy(BRepAlgoAPI_Fuse(velto::test::makeBox(100, 60, 20), rod).Shape());
+    Bnd_Box loose;
+    BRepBndLib::Add(splines, loose, Standard_False);
+    ASSERT_GT(loose.CornerMax().Z(), 32.0);
+    load({ { QStringLiteral("P"), splines } });
+
+    QString reply;
+    int added = -1;
+    bool covered = true;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added, &covered);
+    EXPECT_EQ(added, 3) << reply.toStdString();
+    const std::map<QString, double> values = overallValues(service);
+    ASSERT_EQ(values.size(), 3u);
+    const double expected[] = { 100.0, 60.0, 30.0 };
+    for (int i = 0; i < 3; ++i) {
+        const QString key = QStringLiteral("overall/length/") + QLatin1Char("xyz"[i]);
+        SCOPED_TRACE(key.toStdString());
+        ASSERT_EQ(values.count(key), 1u);
+        EXPECT_NEAR(values.at(key), expected[i], 1e-4);
+    }
+    // The corners to the hundredth; the low ones lie within 1e-6 of zero
+    // on either side.
+    const QString header = interpreter.execute(QStringLiteral("describe P")).section(QLatin1Char('\n'), 0, 0);
+    EXPECT_TRUE(
+        header.contains(QStringLiteral("; bounding box 100.00 \u00D7 60.00 \u00D7 30.00 mm (X\u00D7Y\u00D7Z), from (")))
+        << header.toStdString();
+    EXPECT_TRUE(header.endsWith(QStringLiteral(") to (100.00, 60.00, 30.00)."))) << header.toStdString();
 }
 
 // The tie rod's round ends carry no vertex; its extreme vertices, seam

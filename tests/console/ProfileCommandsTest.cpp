@@ -26,10 +26,15 @@
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using velto::DimensionRecord;
 
@@ -480,7 +485,7 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
         QStringLiteral("Unknown part \"Q\" \u2014 use list to see the parts"));
     EXPECT_EQ(two.run(QStringLiteral("profile S")),
         QStringLiteral("No machined profile recognized for S: Profile recognition needs a plate or solid-block part "
-                       "(got shaft)"));
+                       "(got turned-shaft)"));
     EXPECT_EQ(two.run(QStringLiteral("profile dimension S S/F3")),
         QStringLiteral("Turned parts are dimensioned as a whole \u2014 run profile dimension without face ids"));
     EXPECT_TRUE(two.service.records().empty());
@@ -558,4 +563,74 @@ TEST(ProfileHeadless, AngleShaftAndTwoParts)
             QStringLiteral("Several parts loaded \u2014 name one: profile <part>"));
         EXPECT_EQ(session.finish(), 0);
     }
+}
+
+// A jig plate 161 x 26 x 21 with five blind pockets and a housing blank
+// 39 x 13 x 20 with a bore, in one file: thick, and with cylinders inside
+// their outline. "describe features" calls each a plate, and "profile" and
+// "profile dimension" take each as the plate it was described as: the
+// outline of its main face (the jig plate's bottom, seen along Z; the
+// blank's 39 x 20 side, seen along Y) gives the two far walls from the part
+// frame's corner, and the plate's thickness comes as an overall extent.
+TEST(ProfileHeadless, PartsDescribedAsPlatesAreProfiledAsPlates)
+{
+    const QString path = velto::test::tempPath(QStringLiteral("plates.step"));
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(path,
+        { { QStringLiteral("Jig"), velto::test::makeJigPlate() },
+            { QStringLiteral("Blank"), movedBy(velto::test::makeHousingBlank(), gp_Vec(0, 100, 0)) } }));
+    velto::test::HeadlessSession session(path);
+    ASSERT_TRUE(session.isRunning());
+    const QStringList ids = session.send(QStringLiteral("list")).split(QLatin1Char('\n'));
+    ASSERT_EQ(ids.size(), 2);
+
+    struct Expected {
+        const char* normal;
+        double min[3];
+        double max[3];
+    };
+    const Expected expected[] = {
+        { "(0.000, 0.000, 1.000)", { 0, 0, 0 }, { 161, 26, 21 } },
+        { "(0.000, 1.000, 0.000)", { 0, 100, 0 }, { 39, 113, 20 } },
+    };
+    const QJsonArray features = QJsonDocument::fromJson(session.send(QStringLiteral("describe features")).toUtf8())
+                                    .object()["parts"]
+                                    .toArray();
+    const QJsonArray geometry
+        = QJsonDocument::fromJson(session.send(QStringLiteral("describe json")).toUtf8()).object()["parts"].toArray();
+    ASSERT_EQ(features.size(), 2);
+    ASSERT_EQ(geometry.size(), 2);
+    std::multiset<double> sizes;
+    for (int i = 0; i < 2; ++i) {
+        const Expected& e = expected[i];
+        const QString id = ids[i].section(QLatin1Char(' '), 0, 0);
+        SCOPED_TRACE(ids[i].toStdString());
+        EXPECT_EQ(features[i].toObject()["archetype"].toString(), QStringLiteral("plate"));
+        EXPECT_EQ(geometry[i].toObject()["bboxMin"].toArray(), (QJsonArray { e.min[0], e.min[1], e.min[2] }));
+        EXPECT_EQ(geometry[i].toObject()["bboxMax"].toArray(), (QJsonArray { e.max[0], e.max[1], e.max[2] }));
+        for (int axis = 0; axis < 3; ++axis)
+            sizes.insert(e.max[axis] - e.min[axis]);
+
+        const QString profile = session.send(QStringLiteral("profile %1").arg(id));
+        const QStringList lines = profile.split(QLatin1Char('\n'));
+        ASSERT_EQ(lines.size(), 6) << profile.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Profile of %1 (plate): dominant face %1/F").arg(id)))
+            << lines[0].toStdString();
+        EXPECT_TRUE(lines[0].endsWith(QStringLiteral(", view normal ") + QString::fromLatin1(e.normal)))
+            << lines[0].toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("4 outer wall(s):"));
+    }
+
+    const QString wallsThroughTheCorner
+        = QStringLiteral("Created 2 profile position(s) and 0 progressive tick(s), added 1 overall extent(s)\n"
+                         "Warnings:\nThe points have no offset along the chosen direction\n"
+                         "The points have no offset along the chosen direction");
+    EXPECT_EQ(session.send(QStringLiteral("profile dimension")),
+        QStringLiteral("%1: %3\n%2: %3")
+            .arg(
+                ids[0].section(QLatin1Char(' '), 0, 0), ids[1].section(QLatin1Char(' '), 0, 0), wallsThroughTheCorner));
+    std::multiset<double> values;
+    for (const QString& line : session.send(QStringLiteral("dimensions list")).split(QLatin1Char('\n')))
+        values.insert(line.section(QStringLiteral("  "), 2, 2).toDouble());
+    EXPECT_EQ(values, sizes);
+    EXPECT_EQ(session.finish(), 0);
 }

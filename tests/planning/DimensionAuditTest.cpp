@@ -690,7 +690,7 @@ TEST(DimensionAudit, ProfileWallsOfANotchedPlate)
     ASSERT_FALSE(ledge.isEmpty());
     ASSERT_FALSE(riser.isEmpty());
 
-    const std::vector<ProfileWallSlot> walls = auditProfileSlots(part);
+    const std::vector<ProfileWallSlot> walls = auditProfileSlots(part, recognizeFeatures(part));
     QStringList keys;
     for (const ProfileWallSlot& wall : walls)
         keys << QString(wall.axis) + QLatin1Char(' ') + wall.faceKey;
@@ -717,7 +717,8 @@ TEST(DimensionAudit, ProfileWallsOfANotchedPlate)
     EXPECT_EQ(redundantReasons(report), QStringList { QStringLiteral("p2 duplicate profile/") + ledgeSlot });
 
     // A plain rectangle has nothing inside its box.
-    EXPECT_TRUE(auditProfileSlots(test::indexOnePart(test::makeBox(100.0, 60.0, 10.0))).empty());
+    const PartIndex box = test::indexOnePart(test::makeBox(100.0, 60.0, 10.0));
+    EXPECT_TRUE(auditProfileSlots(box, recognizeFeatures(box)).empty());
 }
 
 // Along +Z: diameter 40 for 30, 30 for 40, 20 for 20; overall 90.

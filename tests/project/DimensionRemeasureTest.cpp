@@ -5,6 +5,7 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <TopExp_Explorer.hxx>
@@ -251,6 +252,23 @@ TEST(DimensionRemeasure, ReplacedPointsPlanesAndTextPositions)
     ASSERT_TRUE(recomputeDimensionValue(bounds));
     ASSERT_EQ(bounds.measurementPoints.size(), 2u);
     EXPECT_TRUE(samePoint(bounds.measurementPoints[1], gp_Pnt(10, 20, 30), 1e-6));
+
+    // A part meshed for display (as the window meshes every part) keeps
+    // its true box: a cylinder of radius 5 standing 10 high on the origin,
+    // its seam turned away from the axes so that no mesh node lies on an
+    // extreme.
+    const TopoDS_Shape meshed
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ(), gp_Dir(1, 1, 0)), 5.0, 10.0).Shape();
+    BRepMesh_IncrementalMesh(meshed, 0.5, false, 0.5, false);
+    for (const DistanceAxis axis : { DistanceAxis::X, DistanceAxis::Y, DistanceAxis::Z }) {
+        DimensionRecord extent = record(DimensionKind::BoundingBox, { ref(meshed, ReferenceKind::Part) });
+        extent.distanceAxis = axis;
+        ASSERT_TRUE(recomputeDimensionValue(extent));
+        EXPECT_NEAR(extent.modelValue, 10.0, 1e-9) << static_cast<int>(axis);
+        ASSERT_EQ(extent.measurementPoints.size(), 2u);
+        EXPECT_TRUE(samePoint(extent.measurementPoints[0], gp_Pnt(-5, -5, 0), 1e-9));
+        EXPECT_TRUE(samePoint(extent.measurementPoints[1], gp_Pnt(5, 5, 10), 1e-9));
+    }
 
     const TopoDS_Shape cylinder = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()), 3.0, 5.0).Shape();
     TopoDS_Shape side;

@@ -1,6 +1,8 @@
 #include "recognition/profile/ProfileRecognition.h"
 
 #include "core/ReferenceIds.h"
+#include "recognition/features/FeatureRecognition.h"
+#include "recognition/graph/FeatureGraph.h"
 #include "recognition/steel/AngleSteel.h"
 #include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -101,7 +103,7 @@ TEST(ProfileRecognition, PlateAndBlockWalkTheMainFaceOutline)
     };
     const Case cases[] = {
         { { 100, 60, 10 }, "plate", 2, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
-        { { 50, 40, 30 }, "solid_block", 2, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
+        { { 50, 40, 30 }, "plate", 2, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
         { { 8, 100, 60 }, "plate", 0, { "0 -1 0", "0 0 -1", "0 0 1", "0 1 0" } },
     };
     for (const Case& c : cases) {
@@ -142,22 +144,103 @@ TEST(ProfileRecognition, PlateAndBlockWalkTheMainFaceOutline)
     }
 }
 
+// The part's kind is its feature graph's: a turned shaft is refused by its
+// graph's name; a sphere is "prismatic" to the graph but has no planar face
+// to walk.
 TEST(ProfileRecognition, RefusesPartsThatAreNoPlateOrBlock)
 {
-    const std::pair<TopoDS_Shape, const char*> cases[] = {
-        { test::makeCylinder(10, 100), "shaft" },
-        { BRepPrimAPI_MakeSphere(10).Shape(), "unknown" },
+    struct Case {
+        TopoDS_Shape shape;
+        const char* message;
+        const char* archetype;
     };
-    for (const auto& [shape, kind] : cases) {
-        const ProfileRecognition r = recognizeProfile(test::indexPart(shape));
+    const Case cases[] = {
+        { test::makeCylinder(10, 100), "Profile recognition needs a plate or solid-block part (got turned-shaft)", "" },
+        { BRepPrimAPI_MakeSphere(10).Shape(), "No dominant planar face found", "prismatic" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        const ProfileRecognition r = recognizeProfile(test::indexPart(c.shape));
         EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.messages,
-            QStringList { QStringLiteral("Profile recognition needs a plate or solid-block part (got %1)").arg(kind) });
+        EXPECT_EQ(r.messages, QStringList { QString::fromLatin1(c.message) });
         EXPECT_TRUE(r.walls.empty());
-        EXPECT_TRUE(r.archetype.isEmpty());
+        EXPECT_EQ(r.archetype, QString::fromLatin1(c.archetype));
         EXPECT_TRUE(r.dominantFaceId.isEmpty());
         EXPECT_EQ(r.partId, QStringLiteral("P"));
     }
+}
+
+// A thick plate with pockets and a block with a bore: their cylinders (the
+// pockets' round ends, the bore) lie inside the outline, which is walked on
+// the face the graph names as the plate's main face.
+TEST(ProfileRecognition, PlatesWithPocketsOrABoreAreWalkedOnTheirMainFace)
+{
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        int thin; // 0 X, 1 Y, 2 Z: the main face's normal
+        double size[3];
+        std::multiset<std::string> wallNormals;
+    };
+    const Case cases[] = {
+        { "jig plate", test::makeJigPlate(), 2, { 161, 26, 21 }, { "-1 0 0", "0 -1 0", "0 1 0", "1 0 0" } },
+        { "housing blank", test::makeHousingBlank(), 1, { 39, 13, 20 }, { "-1 0 0", "0 0 -1", "0 0 1", "1 0 0" } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartIndex part = test::indexPart(c.shape);
+        const FeatureGraph graph = recognizeFeatures(part);
+        ASSERT_EQ(graph.archetype, QStringLiteral("plate"));
+        for (const ProfileRecognition& r : { recognizeProfile(part), recognizeProfile(part, graph) }) {
+            ASSERT_TRUE(r.ok) << r.messages.join(';').toStdString();
+            EXPECT_TRUE(r.messages.isEmpty());
+            EXPECT_EQ(r.archetype, QStringLiteral("plate"));
+            EXPECT_TRUE(r.normal.IsEqual(c.thin == 0 ? gp::DX() : c.thin == 1 ? gp::DY() : gp::DZ(), 1e-12));
+            const FaceRecord& main = faceOf(part, r.dominantFaceId);
+            EXPECT_EQ(main.surfaceKind, SurfaceKind::Plane);
+            const double level = main.centroid().Coord(c.thin + 1);
+            // The jig plate's pockets open on its top: the whole bottom is
+            // the largest face.
+            if (c.thin == 2)
+                EXPECT_NEAR(level, 0.0, 1e-9);
+            else
+                EXPECT_TRUE(std::abs(level) < 1e-9 || std::abs(level - c.size[c.thin]) < 1e-9) << level;
+            EXPECT_EQ(wallNormals(r), c.wallNormals);
+            for (const ProfileWall& w : r.walls) {
+                EXPECT_EQ(w.curveKind, 0);
+                EXPECT_TRUE(w.axisAligned);
+                int across = 0;
+                for (int i = 0; i < 3; ++i)
+                    across = std::abs(w.normal.Coord(i + 1)) > 0.5 ? i : across;
+                EXPECT_NEAR(w.length, c.size[3 - c.thin - across], 1e-9) << w.edgeId.toStdString();
+            }
+        }
+    }
+}
+
+// A hexagonal bar 30 long whose flats and ends share the area so that no
+// direction holds 0.3 of it: "prismatic" to the graph, walked on a flat
+// across its thinnest extent (Y, 17.32 across the flats against 20 across
+// the corners): the two ends are square to the view, the two neighbouring
+// flats inclined.
+TEST(ProfileRecognition, APrismaticBlockIsWalkedAcrossItsThinnestExtent)
+{
+    const double h = 10.0 * std::sqrt(3.0) / 2.0;
+    const PartIndex part = test::indexPart(test::makeExtrudedPolygon(
+        { gp_Pnt(10, 0, 0), gp_Pnt(5, h, 0), gp_Pnt(-5, h, 0), gp_Pnt(-10, 0, 0), gp_Pnt(-5, -h, 0), gp_Pnt(5, -h, 0) },
+        gp_Vec(0, 0, 30)));
+    const ProfileRecognition r = recognizeProfile(part);
+    ASSERT_TRUE(r.ok) << r.messages.join(';').toStdString();
+    EXPECT_EQ(r.archetype, QStringLiteral("prismatic"));
+    EXPECT_TRUE(r.normal.IsEqual(gp::DY(), 1e-12));
+    EXPECT_NEAR(std::abs(faceOf(part, r.dominantFaceId).centroid().Y()), h, 1e-9);
+    ASSERT_EQ(r.walls.size(), 4u);
+    int square = 0;
+    for (const ProfileWall& w : r.walls) {
+        EXPECT_NEAR(w.length, w.axisAligned ? 10.0 : 30.0, 1e-9) << w.edgeId.toStdString();
+        square += w.axisAligned && std::abs(w.normal.Z()) > 0.5 ? 1 : 0;
+    }
+    EXPECT_EQ(square, 2);
 }
 
 // 100 x 60 plate, 8 thick, with corners rounded to radius 5: each arc is a

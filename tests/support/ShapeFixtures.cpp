@@ -4,8 +4,10 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -14,6 +16,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
@@ -23,6 +26,7 @@
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
@@ -131,6 +135,41 @@ TopoDS_Shape makeBlockWithLooseGeometry()
     builder.Add(shell, BRepBuilderAPI_MakeFace(square.Wire()).Face());
     builder.Add(compound, shell);
     return compound;
+}
+
+TopoDS_Shape makeJigPlate()
+{
+    // One prism per pocket and a single cut of all five: booleans are what
+    // such a fixture costs.
+    TopTools_ListOfShape pockets;
+    for (int i = 0; i < 5; ++i) {
+        const double x = 20.5 + 30.0 * i;
+        const gp_Pnt a(x - 6.0, 9.0, 11.0);
+        const gp_Pnt b(x + 6.0, 9.0, 11.0);
+        const gp_Pnt c(x + 6.0, 17.0, 11.0);
+        const gp_Pnt d(x - 6.0, 17.0, 11.0);
+        BRepBuilderAPI_MakeWire outline;
+        outline.Add(BRepBuilderAPI_MakeEdge(a, b).Edge());
+        outline.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(b, gp_Pnt(x + 10.0, 13.0, 11.0), c).Value()).Edge());
+        outline.Add(BRepBuilderAPI_MakeEdge(c, d).Edge());
+        outline.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(d, gp_Pnt(x - 10.0, 13.0, 11.0), a).Value()).Edge());
+        pockets.Append(
+            BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(outline.Wire()).Face(), gp_Vec(0.0, 0.0, 11.0)).Shape());
+    }
+    TopTools_ListOfShape plate;
+    plate.Append(makeBox(161.0, 26.0, 21.0));
+    BRepAlgoAPI_Cut cut;
+    cut.SetArguments(plate);
+    cut.SetTools(pockets);
+    cut.Build();
+    return cut.Shape();
+}
+
+TopoDS_Shape makeHousingBlank()
+{
+    const TopoDS_Shape bore
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(19.5, -1.0, 10.0), gp_Dir(0, 1, 0)), 4.0, 15.0).Shape();
+    return BRepAlgoAPI_Cut(makeBox(39.0, 13.0, 20.0), bore).Shape();
 }
 
 TopoDS_Shape makeCylinder(double radius, double height)

@@ -51,6 +51,17 @@ TopoDS_Shape makeChamferedBlock();
 // 50 x 40 x 30 block with radius 3 fillets on the four vertical edges.
 TopoDS_Shape makeFilletedBlock();
 
+// A jig plate 161 along X, 26 along Y, 21 along Z (corner at the origin) with
+// five blind obround pockets 10 deep from the top face (z = 21), each 20 long
+// along X and 8 wide with round ends of radius 4, centred at y = 13 and
+// x = 20.5, 50.5, 80.5, 110.5, 140.5. The bottom face (z = 0) is the largest
+// face.
+TopoDS_Shape makeJigPlate();
+
+// A housing blank 39 along X, 13 along Y, 20 along Z (corner at the origin)
+// with a through bore of diameter 8 along Y centred at x = 19.5, z = 10.
+TopoDS_Shape makeHousingBlank();
+
 // L profile in the XZ plane extruded 40 along +Y: a 60 x 8 foot on z = 0 and
 // an 8 x 50 upright at x = 0 (legs 60 and 50, thickness 8).
 TopoDS_Shape makeLBracket();

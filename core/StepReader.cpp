@@ -308,8 +308,10 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
-    // The kernel would recurse on these files until the stack overflows; one
-    // pass over the text costs a few percent of the read.
+    // The kernel would recurse on these files until the stack overflows, or
+    // read one that defines an id twice as another part; one pass over the
+    // text costs a few percent of the read, and its entity graph is what the
+    // model is held against after the transfer.
     const StepStructureScan scan = scanStepStructure(stream, cancel.get());
     if (scan.cancelled) {
         result.cancelled = true;

@@ -23,7 +23,7 @@ struct StepImportResult {
     QString error; // plain text, not translated
     // On success, how the model falls short of the file: entities the
     // library could not translate, faces or edges the file's shapes define
-    // that the model lacks, solids that fail the kernel's validity check.
+    // that the model lacks, solids whose shells or wires do not close.
     // One "The STEP file is damaged: ..." text; plain, not translated; empty
     // when the model holds the whole file.
     QStringList warnings;

@@ -4,11 +4,15 @@
 #include "core/DocumentParts.h"
 #include "core/StepShapeCensus.h"
 
-#include <BRepCheck_Analyzer.hxx>
+#include <BRepCheck_ListOfStatus.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepCheck_Wire.hxx>
 #include <Interface_InterfaceModel.hxx>
 #include <Standard_Failure.hxx>
 #include <StepData_StepModel.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
 #include <Transfer_Binder.hxx>
@@ -168,12 +172,36 @@ std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocS
     return owners;
 }
 
+bool passes(const BRepCheck_Result& check)
+{
+    const BRepCheck_ListOfStatus& statuses = check.Status();
+    return statuses.IsEmpty() || statuses.First() == BRepCheck_NoError;
+}
+
+// The kernel's checks of a solid's topology: each shell closes (every edge
+// bounds two faces, or one face twice along a seam) and turns its faces one
+// way, and each wire closes. A face or an edge a damaged file lost, or a
+// loop that names another face's edge, breaks one of them. The kernel's
+// whole check (BRepCheck_Analyzer, the geometry of every edge and face as
+// well) costs a third of the read: it runs at the first volume or area
+// measurement instead (core/ShapeCheck.h).
 bool solidIsValid(const TopoDS_Shape& solid)
 {
     try {
-        // Checked in parallel: the sub-shapes of a solid are checked one by
-        // one, and a solid of a thousand faces takes a quarter of its read.
-        return BRepCheck_Analyzer(solid, Standard_True, Standard_True).IsValid();
+        for (TopExp_Explorer shells(solid, TopAbs_SHELL); shells.More(); shells.Next()) {
+            BRepCheck_Shell check(TopoDS::Shell(shells.Current()));
+            if (!passes(check) || check.Closed() != BRepCheck_NoError || check.Orientation() != BRepCheck_NoError)
+                return false;
+        }
+        TopTools_MapOfShape wires;
+        for (TopExp_Explorer it(solid, TopAbs_WIRE); it.More(); it.Next()) {
+            if (!wires.Add(it.Current()))
+                continue;
+            BRepCheck_Wire check(TopoDS::Wire(it.Current()));
+            if (!passes(check) || check.Closed() != BRepCheck_NoError)
+                return false;
+        }
+        return true;
     } catch (const Standard_Failure&) {
         return false;
     }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -17,7 +19,7 @@ constexpr int kSaturated = 1000000;
 constexpr qsizetype kShownLiteral = 40;
 // Longer than any keyword told apart; a longer one is cut, and then matches
 // none of them.
-constexpr qsizetype kLongestKeyword = 48;
+constexpr int kLongestKeyword = 48;
 
 class StructureScanner {
 public:
@@ -32,15 +34,19 @@ public:
     {
         if (cancelRequested())
             return false;
+        m_counted = data;
         for (std::size_t i = 0; i < size; ++i) {
+            m_cursor = data + i;
             if (!step(data[i]))
                 return false;
         }
+        countLines(m_counted, data + size);
         return true;
     }
 
     StepStructureScan finish()
     {
+        m_counted = m_cursor = nullptr;
         if (m_scan.error.isEmpty() && !m_scan.cancelled) {
             if (m_state == State::Id)
                 endId();
@@ -74,16 +80,31 @@ private:
         return m_scan.cancelled;
     }
 
+    // Counts the line ends of [begin, end): LF, CR LF or a lone CR. Lines
+    // are counted a stretch at a time, up to where an entity opens, rather
+    // than character by character.
+    void countLines(const char* begin, const char* end)
+    {
+        if (begin == end)
+            return;
+        if (m_pendingCr && *begin != '\n')
+            ++m_line;
+        m_pendingCr = false;
+        m_line += static_cast<std::uint32_t>(std::count(begin, end, '\n'));
+        const char* cr = begin;
+        while ((cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))))) {
+            if (++cr == end) {
+                m_pendingCr = true; // told at the start of the next stretch
+                break;
+            }
+            if (*cr != '\n')
+                ++m_line;
+        }
+        m_counted = end;
+    }
+
     bool step(char c)
     {
-        // Lines end in LF, CR LF or a lone CR.
-        if (c == '\n') {
-            m_line += m_afterCr ? 0 : 1;
-            m_afterCr = false;
-        } else {
-            m_line += c == '\r' ? 1 : 0;
-            m_afterCr = c == '\r';
-        }
         switch (m_state) {
         case State::Id:
             if (c >= '0' && c <= '9') {
@@ -216,8 +237,8 @@ private:
             return true;
         }
         m_afterWord = isWordCharacter(c);
-        if (m_readingKeyword && m_afterWord && m_keyword.size() < kLongestKeyword)
-            m_keyword.append(c);
+        if (m_readingKeyword && m_afterWord && m_keywordLength < kLongestKeyword)
+            m_keyword[m_keywordLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         return true;
     }
 
@@ -241,8 +262,8 @@ private:
             { "SHAPE_DEFINITION_REPRESENTATION", StepEntityKind::ShapeDefinition },
             { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ShapeDefinition },
         };
-        // Keywords are case-insensitive.
-        const QByteArray keyword = m_keyword.toUpper();
+        // Keywords are case-insensitive: they are kept in upper case.
+        const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
         for (const auto& entry : known) {
             if (keyword == entry.keyword) {
                 m_kinds.back() = entry.kind;
@@ -313,12 +334,13 @@ private:
         if (m_depth == 0 && !m_inEntity) {
             // "#12 = ..." opens an entity instance.
             m_ids.push_back(m_number);
+            countLines(m_counted, m_cursor);
             m_lines.push_back(m_line);
             m_kinds.push_back(StepEntityKind::Other);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
             m_readingKeyword = true;
-            m_keyword.clear();
+            m_keywordLength = 0;
         } else if (m_inEntity && m_depth > 0) {
             m_refs.push_back(m_number);
             m_roles.push_back(currentRole());
@@ -578,11 +600,16 @@ private:
     int m_elements[kMaxStepListNesting + 1] = {};
     bool m_elementOpen[kMaxStepListNesting + 1] = {};
     bool m_inEntity = false;
+    // The line the text up to m_counted ends on, a CR at its end still to be
+    // told from CR LF; m_cursor is the character being read.
     std::uint32_t m_line = 1;
-    bool m_afterCr = false;
+    bool m_pendingCr = false;
+    const char* m_counted = nullptr;
+    const char* m_cursor = nullptr;
     // The keyword of the entity being read, until its parameter list opens.
     bool m_readingKeyword = false;
-    QByteArray m_keyword;
+    char m_keyword[kLongestKeyword] = {};
+    int m_keywordLength = 0;
     int m_parameter = 0; // the entity's parameter being read (from 0)
     std::vector<std::uint64_t> m_ids; // entity n's id
     std::vector<std::uint32_t> m_lines; // the line entity n starts on

@@ -186,6 +186,28 @@ TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
     EXPECT_EQ(streamed.error, "The STEP file cannot be read: entity #30001 refers to itself.");
     EXPECT_EQ(streamed.entities, 30001u);
     EXPECT_EQ(streamed.entities, scanStepStructure(text).entities);
+
+    // Lines are counted across the chunks, a CR LF split between two of
+    // them once: an id defined again past the first megabyte names the
+    // lines a text editor shows.
+    QByteArray lines;
+    for (int i = 1; i <= 90000; ++i)
+        lines += "#" + QByteArray::number(i) + "=A('x');\r\n";
+    QByteArray crlf = stepFile(lines + "#7=B();");
+    const qsizetype split = (1 << 20) - 1;
+    const qsizetype cr = crlf.indexOf('\r', split - 20);
+    crlf.insert(cr, QByteArray(split - cr, ' '));
+    ASSERT_EQ(crlf.mid(split, 2), "\r\n");
+    const auto lineOf = [&crlf](const QByteArray& definition, bool last) {
+        const qsizetype at = last ? crlf.lastIndexOf(definition) : crlf.indexOf(definition);
+        return crlf.left(at).count('\n') + 1;
+    };
+    std::istringstream crlfStream(crlf.toStdString());
+    EXPECT_EQ(scanStepStructure(crlfStream).error.toStdString(),
+        QStringLiteral("The STEP file cannot be read: entity #7 is defined twice (lines %1 and %2).")
+            .arg(lineOf("#7=A(", false))
+            .arg(lineOf("#7=B(", true))
+            .toStdString());
 }
 
 // An endless stream of spaces, like a device that never reaches its end.

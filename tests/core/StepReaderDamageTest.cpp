@@ -65,6 +65,7 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     const test::DamagedBox box = test::damagedBox(BoxDamage::None);
     const test::DamagedBox twice = test::damagedBox(BoxDamage::PointDefinedTwice);
     const test::DamagedBox renamed = test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
+    const test::DamagedBox orientedEdge = test::damagedBox(BoxDamage::OrientedEdgeNamesADirection);
     const QString solid = QStringLiteral("the solid of \"box\" is not valid");
     // Nothing is left of the box: its faces are listed first, five at most.
     const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
@@ -111,6 +112,14 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         // Every entity is made and counted; the face whose loop names
         // another face's edge does not close.
         { "edge named twice", BoxDamage::EdgeNamedTwice, {}, QStringLiteral("The STEP file is damaged: %1.").arg(solid),
+            6, 12 },
+        // The library's note names the oriented edge left out. The direction
+        // stands in an edge's place, a thirteenth edge the model lacks; the
+        // edge the oriented edge named is made for the neighbouring face.
+        { "oriented edge names a direction", BoxDamage::OrientedEdgeNamesADirection, {},
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 of the 13 edges its shapes "
+                           "define is missing (%2).")
+                .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId),
             6, 12 },
         // Nothing of the solid is made at all; its shape definition still
         // ties its faces and edges to the file's product.

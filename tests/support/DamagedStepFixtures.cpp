@@ -96,6 +96,17 @@ DamagedBox damagedBox(BoxDamage damage)
         text.replace(first.capturedStart(1), first.capturedLength(1), last);
         break;
     }
+    case BoxDamage::OrientedEdgeNamesADirection: {
+        const QRegularExpressionMatch first
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*ORIENTED_EDGE\\('',\\*,\\*,#(\\d+),")).match(text);
+        const QString direction = firstEntity(text, QStringLiteral("DIRECTION")).captured(1);
+        EXPECT_TRUE(first.hasMatch());
+        EXPECT_FALSE(direction.isEmpty());
+        box.orientedEdgeId = first.captured(1);
+        box.directionId = direction;
+        text.replace(first.capturedStart(2), first.capturedLength(2), direction);
+        break;
+    }
     case BoxDamage::SolidTypeMisspelt:
         text = retyped(text, box.solidId, QStringLiteral("MANIFOLD_SOLID_BREX"));
         break;
@@ -118,8 +129,10 @@ DamagedBox damagedBox(BoxDamage damage)
     box.faceId.prepend('#');
     for (QString& id : box.edgeIds)
         id.prepend('#');
-    if (!box.pointId.isEmpty())
-        box.pointId.prepend('#');
+    for (QString* id : { &box.pointId, &box.orientedEdgeId, &box.directionId }) {
+        if (!id->isEmpty())
+            id->prepend('#');
+    }
     box.text = text.toLatin1();
     return box;
 }

@@ -18,6 +18,7 @@ enum class BoxDamage {
     ListOf200000Numbers, // one more entity, #999999, a point of 200,000 coordinates
     TwoEdgesAreOrientedEdges, // two EDGE_CURVE renamed ORIENTED_EDGE
     EdgeNamedTwice, // one oriented edge names another face's edge instead of its own
+    OrientedEdgeNamesADirection, // the first oriented edge names a DIRECTION as its edge
     SolidTypeMisspelt, // the MANIFOLD_SOLID_BREP a MANIFOLD_SOLID_BREX
     PointDefinedTwice, // a second CARTESIAN_POINT under the id of the first, at the end
 };
@@ -28,6 +29,8 @@ struct DamagedBox {
     QString faceId; // the face the face damages change
     QStringList faceIds; // every face, in the file's order
     QStringList edgeIds; // the edges the edge damages change
+    QString orientedEdgeId; // the oriented edge the edge damages change
+    QString directionId; // the direction it names instead
     QString pointId; // the point defined twice
 };
 

@@ -14,6 +14,9 @@ tool's reply). Every outcome falls in one class:
             undamaged file: a warning was due as well
   silent    it loaded without a warning, with fewer faces or edges than the
             undamaged file: the fault this pass looks for
+  ended     the program ended on a signal, gave no reply or took more than
+            ten minutes: a crash or a hang, or a kill from outside (run that
+            copy again to tell)
 
 The damages, one per copy, chosen with a fixed seed:
 
@@ -30,7 +33,7 @@ The damages, one per copy, chosen with a fixed seed:
                         [--velto PATH] [--keep DIR] FILE...
 
 Prints a table per program and file and the totals; exits 1 when a copy
-loaded silently in either program. Each program runs with its own HOME and
+loaded silently or a program ended in either program. Each program runs with its own HOME and
 XDG folders in a temporary folder: the user's settings are never read or
 written.
 """
@@ -120,9 +123,12 @@ def run_headless(program, path, env):
     try:
         done = subprocess.run([program, str(path)], input=b"list\n", capture_output=True, env=env, timeout=600)
     except subprocess.TimeoutExpired:
-        return {"refused": True, "reason": "timed out", "warned": False, "counts": None}
+        return {"ended": True, "reason": "timed out", "refused": False, "warned": False, "counts": None}
     out = done.stdout.decode(errors="replace")
     err = done.stderr.decode(errors="replace")
+    if done.returncode < 0:
+        return {"ended": True, "reason": "signal %d" % -done.returncode, "refused": False, "warned": False,
+                "counts": None}
     if done.returncode != 0:
         reason = [l for l in err.splitlines() if l.startswith("velto-headless: ")]
         return {"refused": True, "reason": reason[-1] if reason else "exit %d" % done.returncode,
@@ -159,7 +165,8 @@ def run_mcp(program, paths, env):
     for n, _ in enumerate(paths, start=1):
         message = replies.get(n)
         if message is None:
-            outcomes.append({"refused": True, "reason": "no reply", "warned": False, "counts": None})
+            outcomes.append({"ended": True, "reason": "no reply", "refused": False, "warned": False,
+                             "counts": None})
             continue
         result = message.get("result", {})
         text = "\n".join(c.get("text", "") for c in result.get("content", []))
@@ -173,6 +180,8 @@ def run_mcp(program, paths, env):
 
 
 def classify(outcome, whole):
+    if outcome.get("ended"):
+        return "ended"
     if outcome["refused"]:
         return "refused"
     if outcome["warned"]:
@@ -231,15 +240,15 @@ def main():
                 verdict = classify(outcome, whole["counts"])
                 per_file[program][verdict] += 1
                 tally[program][verdict] += 1
-                log.append("%s\t%s\t%s\t%s\t%s\t%s" % (program, path.name, kind, note, verdict,
-                                                         outcome["reason"] or outcome["counts"]))
-                if verdict in ("silent", "other"):
+                fields = (program, path.name, kind, note, verdict, outcome["reason"] or outcome["counts"])
+                log.append("\t".join(" ".join(str(f).split()) for f in fields))
+                if verdict in ("silent", "other", "ended"):
                     print("%s: %s (%s): %s, %s faces and edges, whole %s" % (
                         program, path, note, verdict, outcome["counts"], whole["counts"]))
         for program, counts in per_file.items():
             rows.append((source.name, program, counts))
 
-    classes = ["refused", "warned", "whole", "other", "silent"]
+    classes = ["refused", "warned", "whole", "other", "silent", "ended"]
     print("%-42s %-15s %s" % ("file", "program", " ".join("%8s" % c for c in classes)))
     for name, program, counts in rows:
         print("%-42s %-15s %s" % (name, program, " ".join("%8d" % counts[c] for c in classes)))
@@ -248,7 +257,7 @@ def main():
     (work / "outcomes.tsv").write_text("\n".join(log) + "\n")
     if not args.keep:
         shutil.rmtree(work, ignore_errors=True)
-    return 1 if any(counts["silent"] for counts in tally.values()) else 0
+    return 1 if any(counts["silent"] or counts["ended"] for counts in tally.values()) else 0
 
 
 if __name__ == "__main__":

@@ -5,6 +5,7 @@
 
 #include "app/AssemblyTreePanel.h"
 #include "core/DimensionService.h"
+#include "core/DisplayText.h"
 #include "core/KernelGuard.h"
 #include "project/ProjectFile.h"
 #include "project/Reassociation.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 namespace {
@@ -296,13 +298,19 @@ void MainWindow::finishModelLoad()
                          .arg(loadingPartCount)
                          .arg(importClock.elapsed())
                          .arg(loadingSummary);
-    // A model with parts left out must not pass for the whole file.
-    for (const QString& warning : std::as_const(loadWarnings))
-        status += QStringLiteral(" | ") + warning;
+    // A model with parts left out must not pass for the whole file: the
+    // warning stays on the status line, a project's protection notice
+    // included, and goes to standard error for a log or a tool client.
+    QString warnings;
+    for (const QString& warning : std::as_const(loadWarnings)) {
+        warnings += QStringLiteral(" | ") + warning;
+        std::fprintf(stderr, "velto: warning: %s: %s\n",
+            qUtf8Printable(velto::escapeControlCharacters(loadingFileName)), qUtf8Printable(warning));
+    }
     if (protectionReason.isEmpty())
-        showStatus(status);
+        showStatus(status + warnings);
     else
-        showStatus(protectionReason, 10000);
+        showStatus(protectionReason + warnings, 10000);
     protectionReason.clear();
     projectProblem.clear();
     openError.clear();

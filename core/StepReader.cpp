@@ -2,6 +2,7 @@
 
 #include "core/KernelFaultGuard.h"
 #include "core/StepStructureCheck.h"
+#include "core/StepTransferCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -162,16 +163,20 @@ bool leftOut(const Handle(Interface_Check) & check)
     return false;
 }
 
+Handle(Transfer_TransientProcess) transientProcess(STEPControl_Reader& reader)
+{
+    const Handle(XSControl_WorkSession) session = reader.WS();
+    if (session.IsNull() || session->TransferReader().IsNull())
+        return {};
+    return session->TransferReader()->TransientProcess();
+}
+
 // The entities the transfer left out (a fault inside one is caught around
 // its transfer, which then fails): their count, and the labels ("#15") of
 // the first few.
-int leftOutEntities(STEPControl_Reader& reader, QStringList& labels)
+int leftOutEntities(const Handle(Transfer_TransientProcess) & process, QStringList& labels)
 {
     constexpr qsizetype kListed = 5;
-    const Handle(XSControl_WorkSession) session = reader.WS();
-    if (session.IsNull() || session->TransferReader().IsNull())
-        return 0;
-    const Handle(Transfer_TransientProcess) process = session->TransferReader()->TransientProcess();
     if (process.IsNull())
         return 0;
     const Handle(Interface_InterfaceModel) model = process->Model();
@@ -204,7 +209,7 @@ QString failedEntitiesText(int count, const QStringList& labels)
 
 // The parse and the transfer: every call into the library that a damaged
 // file can make fault.
-void parseAndTransfer(StepImportResult& result, const QString& path, std::istream& input,
+void parseAndTransfer(StepImportResult& result, const QString& path, std::istream& input, const StepEntityGraph& graph,
     const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)>& progress)
 {
     result.document = new TDocStd_Document("BinXCAF");
@@ -243,8 +248,15 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
 
     if (transferred) {
         XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
+        const Handle(Transfer_TransientProcess) process = transientProcess(reader.ChangeReader());
+        // The kernel's notes name only some of what a damaged file loses; the
+        // model itself is held against the file.
+        QStringList findings;
         QStringList failedLabels;
-        const int failed = leftOutEntities(reader.ChangeReader(), failedLabels);
+        const int failed = leftOutEntities(process, failedLabels);
+        if (failed > 0)
+            findings << failedEntitiesText(failed, failedLabels);
+        findings += checkStepTransfer(graph, process, result.document, result.freeShapes, cancel.get());
         if (isSet(cancel)) {
             result.document.Nullify();
             result.freeShapes.Clear();
@@ -252,14 +264,12 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
         } else if (!hasGeometry(result.freeShapes)) {
             result.document.Nullify();
             result.freeShapes.Clear();
-            result.error = failed > 0
-                ? QStringLiteral("The STEP file is damaged: %1, and no displayable shape is left.")
-                      .arg(failedEntitiesText(failed, failedLabels))
-                : QStringLiteral("The STEP file contains no displayable shapes.");
-        } else if (failed > 0) {
-            result.warnings << QStringLiteral("The STEP file is damaged: %1, so faces or edges of the model may be "
-                                              "missing.")
-                                   .arg(failedEntitiesText(failed, failedLabels));
+            result.error = findings.isEmpty()
+                ? QStringLiteral("The STEP file contains no displayable shapes.")
+                : QStringLiteral("The STEP file is damaged: %1, and no displayable shape is left.")
+                      .arg(findings.join(QLatin1String("; ")));
+        } else if (!findings.isEmpty()) {
+            result.warnings << QStringLiteral("The STEP file is damaged: %1.").arg(findings.join(QLatin1String("; ")));
         }
         return;
     }
@@ -298,8 +308,10 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
-    // The kernel would recurse on these files until the stack overflows; one
-    // pass over the text costs a few percent of the read.
+    // The kernel would recurse on these files until the stack overflows, or
+    // read one that defines an id twice as another part; one pass over the
+    // text costs a few percent of the read, and its entity graph is what the
+    // model is held against after the transfer.
     const StepStructureScan scan = scanStepStructure(stream, cancel.get());
     if (scan.cancelled) {
         result.cancelled = true;
@@ -319,7 +331,7 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
     CancellableInput buffer(stream.rdbuf(), cancel.get());
     std::istream input(&buffer);
     QString fault;
-    if (!runKernelFaultGuarded([&] { parseAndTransfer(result, path, input, cancel, progress); }, fault)) {
+    if (!runKernelFaultGuarded([&] { parseAndTransfer(result, path, input, scan.graph, cancel, progress); }, fault)) {
         // Whatever the library had built is abandoned with the fault.
         result.document.Nullify();
         result.freeShapes.Clear();

@@ -21,9 +21,11 @@ struct StepImportResult {
     Handle(TDocStd_Document) document;
     TDF_LabelSequence freeShapes; // top-level shapes, in the shape tool's order
     QString error; // plain text, not translated
-    // On success, what the read had to leave out: a damaged entity that the
-    // library could not translate, so that faces or edges may be missing.
-    // Plain text, not translated; empty when the whole file was read.
+    // On success, how the model falls short of the file: entities the
+    // library could not translate, faces or edges the file's shapes define
+    // that the model lacks, solids whose shells or wires do not close.
+    // One "The STEP file is damaged: ..." text; plain, not translated; empty
+    // when the model holds the whole file.
     QStringList warnings;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
     bool cancelled = false;
@@ -31,6 +33,8 @@ struct StepImportResult {
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
 // Only regular files are opened (a FIFO or a device would hold the thread).
+// A file that names one entity id twice is refused. The model read is held
+// against the file (core/StepTransferCheck.h), and any shortfall is warned of.
 // A fault of the library inside a damaged file (a reference to an entity of
 // the wrong kind, which its translators dereference as null) never ends the
 // process: an entity that faults is left out with a warning, and a fault

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +17,9 @@ constexpr std::uint64_t kIdCeiling = static_cast<std::uint64_t>(kMaxStepEntityId
 constexpr int kSaturated = 1000000;
 // The literal as the message shows it: long runs of digits are cut.
 constexpr qsizetype kShownLiteral = 40;
+// Longer than any keyword told apart; a longer one is cut, and then matches
+// none of them.
+constexpr int kLongestKeyword = 48;
 
 class StructureScanner {
 public:
@@ -29,15 +34,19 @@ public:
     {
         if (cancelRequested())
             return false;
+        m_counted = data;
         for (std::size_t i = 0; i < size; ++i) {
+            m_cursor = data + i;
             if (!step(data[i]))
                 return false;
         }
+        countLines(m_counted, data + size);
         return true;
     }
 
     StepStructureScan finish()
     {
+        m_counted = m_cursor = nullptr;
         if (m_scan.error.isEmpty() && !m_scan.cancelled) {
             if (m_state == State::Id)
                 endId();
@@ -48,6 +57,15 @@ public:
         m_scan.references = m_refs.size();
         if (m_scan.error.isEmpty() && !m_scan.cancelled)
             checkReferenceGraph();
+        if (m_scan.error.isEmpty() && !m_scan.cancelled) {
+            StepEntityGraph& graph = m_scan.graph;
+            graph.ids = std::move(m_ids);
+            graph.kinds = std::move(m_kinds);
+            graph.referenceStart = std::move(m_refStart);
+            graph.roles = std::move(m_roles);
+        } else {
+            m_scan.graph = StepEntityGraph();
+        }
         return std::move(m_scan);
     }
 
@@ -60,6 +78,29 @@ private:
         if (m_cancel && m_cancel->load(std::memory_order_acquire))
             m_scan.cancelled = true;
         return m_scan.cancelled;
+    }
+
+    // Counts the line ends of [begin, end): LF, CR LF or a lone CR. Lines
+    // are counted a stretch at a time, up to where an entity opens, rather
+    // than character by character.
+    void countLines(const char* begin, const char* end)
+    {
+        if (begin == end)
+            return;
+        if (m_pendingCr && *begin != '\n')
+            ++m_line;
+        m_pendingCr = false;
+        m_line += static_cast<std::uint32_t>(std::count(begin, end, '\n'));
+        const char* cr = begin;
+        while ((cr = static_cast<const char*>(std::memchr(cr, '\r', static_cast<std::size_t>(end - cr))))) {
+            if (++cr == end) {
+                m_pendingCr = true; // told at the start of the next stretch
+                break;
+            }
+            if (*cr != '\n')
+                ++m_line;
+        }
+        m_counted = end;
     }
 
     bool step(char c)
@@ -154,6 +195,8 @@ private:
         case '(':
             if (m_depth > 0 && !countElement())
                 return false;
+            if (m_depth == 0 && m_readingKeyword)
+                endKeyword();
             if (++m_depth > kMaxStepListNesting) {
                 m_scan.deepestList = m_depth;
                 m_scan.error = QStringLiteral("The STEP file cannot be read: its lists are nested more than %1 deep.")
@@ -163,6 +206,8 @@ private:
             m_scan.deepestList = std::max(m_scan.deepestList, m_depth);
             m_elements[m_depth] = 0;
             m_elementOpen[m_depth] = false;
+            if (m_depth == 1)
+                m_parameter = 0;
             return true;
         case ')':
             if (m_depth > 0)
@@ -171,12 +216,16 @@ private:
         case ',':
             if (m_depth > 0)
                 m_elementOpen[m_depth] = false;
+            if (m_depth == 1)
+                ++m_parameter;
             return true;
         case ';':
             // A statement ends only outside its lists; a truncated or
             // unbalanced one is the reader's to report.
-            if (m_depth == 0)
+            if (m_depth == 0) {
                 m_inEntity = false;
+                m_readingKeyword = false;
+            }
             return true;
         default:
             break;
@@ -188,7 +237,57 @@ private:
             return true;
         }
         m_afterWord = isWordCharacter(c);
+        if (m_readingKeyword && m_afterWord && m_keywordLength < kLongestKeyword)
+            m_keyword[m_keywordLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
         return true;
+    }
+
+    // Only the keywords the count of faces and edges looks at are told
+    // apart; any other, and a complex instance (no keyword), is Other.
+    void endKeyword()
+    {
+        m_readingKeyword = false;
+        static const struct {
+            const char* keyword;
+            StepEntityKind kind;
+        } known[] = {
+            { "ADVANCED_FACE", StepEntityKind::Face },
+            { "FACE_SURFACE", StepEntityKind::Face },
+            { "ORIENTED_FACE", StepEntityKind::OrientedFace },
+            { "CLOSED_SHELL", StepEntityKind::FaceSet },
+            { "OPEN_SHELL", StepEntityKind::FaceSet },
+            { "CONNECTED_FACE_SET", StepEntityKind::FaceSet },
+            { "EDGE_CURVE", StepEntityKind::Edge },
+            { "ORIENTED_EDGE", StepEntityKind::OrientedEdge },
+            { "SHAPE_DEFINITION_REPRESENTATION", StepEntityKind::ShapeDefinition },
+            { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ShapeDefinition },
+        };
+        // Keywords are case-insensitive: they are kept in upper case.
+        const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
+        for (const auto& entry : known) {
+            if (keyword == entry.keyword) {
+                m_kinds.back() = entry.kind;
+                return;
+            }
+        }
+    }
+
+    // What a reference at the current place in the entity names: the
+    // faces of a face set are its second parameter, a list; the face of an
+    // oriented face is its third parameter, the edge of an oriented edge its
+    // fourth.
+    StepReferenceRole currentRole() const
+    {
+        switch (m_kinds.back()) {
+        case StepEntityKind::FaceSet:
+            return m_depth == 2 && m_parameter == 1 ? StepReferenceRole::Face : StepReferenceRole::Other;
+        case StepEntityKind::OrientedFace:
+            return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Face : StepReferenceRole::Other;
+        case StepEntityKind::OrientedEdge:
+            return m_depth == 1 && m_parameter == 3 ? StepReferenceRole::Edge : StepReferenceRole::Other;
+        default:
+            return StepReferenceRole::Other;
+        }
     }
 
     static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
@@ -235,10 +334,16 @@ private:
         if (m_depth == 0 && !m_inEntity) {
             // "#12 = ..." opens an entity instance.
             m_ids.push_back(m_number);
+            countLines(m_counted, m_cursor);
+            m_lines.push_back(m_line);
+            m_kinds.push_back(StepEntityKind::Other);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
+            m_readingKeyword = true;
+            m_keywordLength = 0;
         } else if (m_inEntity && m_depth > 0) {
             m_refs.push_back(m_number);
+            m_roles.push_back(currentRole());
         }
         return true;
     }
@@ -344,36 +449,50 @@ private:
         const std::size_t count = m_ids.size();
         m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
 
-        // Ids are dense in nearly every file: a table beats hashing by far.
         std::uint64_t maxId = 0;
         for (std::uint64_t id : m_ids)
             maxId = std::max(maxId, id);
-        constexpr std::uint32_t kNone = UINT32_MAX;
-        std::vector<std::uint32_t> table;
-        std::unordered_map<std::uint64_t, std::uint32_t> map;
+        constexpr std::uint32_t kNone = StepEntityGraph::kNone;
+        StepEntityGraph& graph = m_scan.graph;
         const bool dense = maxId <= 4 * count + 1024;
         if (dense)
-            table.assign(static_cast<std::size_t>(maxId) + 1, kNone);
+            graph.denseIndex.assign(static_cast<std::size_t>(maxId) + 1, kNone);
         else
-            map.reserve(count);
+            graph.sparseIndex.reserve(count);
         for (std::size_t n = 0; n < count; ++n) {
             const auto index = static_cast<std::uint32_t>(n);
-            // The first definition of a repeated id counts.
+            std::uint32_t first = kNone;
             if (dense) {
-                std::uint32_t& slot = table[static_cast<std::size_t>(m_ids[n])];
+                std::uint32_t& slot = graph.denseIndex[static_cast<std::size_t>(m_ids[n])];
                 if (slot == kNone)
                     slot = index;
+                else
+                    first = slot;
             } else {
-                map.emplace(m_ids[n], index);
+                const auto [it, added] = graph.sparseIndex.emplace(m_ids[n], index);
+                if (!added)
+                    first = it->second;
+            }
+            if (first != kNone) {
+                // The kernel keeps one of the two and resolves every
+                // reference to it, so a damaged copy reads as another part.
+                m_scan.error = QStringLiteral("The STEP file cannot be read: entity #%1 is defined twice (lines %2 and "
+                                              "%3).")
+                                   .arg(static_cast<unsigned long long>(m_ids[n]))
+                                   .arg(m_lines[first])
+                                   .arg(m_lines[n]);
+                return;
             }
         }
-        const auto indexOf = [&](std::uint64_t id) -> std::uint32_t {
+        m_lines.clear();
+        m_lines.shrink_to_fit();
+        const auto indexOf = [&graph, dense, maxId](std::uint64_t id) {
             if (dense)
-                return id <= maxId ? table[static_cast<std::size_t>(id)] : kNone;
-            const auto it = map.find(id);
-            return it == map.end() ? kNone : it->second;
+                return id <= maxId ? graph.denseIndex[static_cast<std::size_t>(id)] : kNone;
+            return graph.indexOf(id);
         };
-        std::vector<std::uint32_t> targets(m_refs.size());
+        std::vector<std::uint32_t>& targets = graph.targets;
+        targets.resize(m_refs.size());
         for (std::size_t r = 0; r < m_refs.size(); ++r) {
             targets[r] = indexOf(m_refs[r]);
             if (targets[r] == kNone) {
@@ -481,13 +600,35 @@ private:
     int m_elements[kMaxStepListNesting + 1] = {};
     bool m_elementOpen[kMaxStepListNesting + 1] = {};
     bool m_inEntity = false;
+    // The line the text up to m_counted ends on, a CR at its end still to be
+    // told from CR LF; m_cursor is the character being read.
+    std::uint32_t m_line = 1;
+    bool m_pendingCr = false;
+    const char* m_counted = nullptr;
+    const char* m_cursor = nullptr;
+    // The keyword of the entity being read, until its parameter list opens.
+    bool m_readingKeyword = false;
+    char m_keyword[kLongestKeyword] = {};
+    int m_keywordLength = 0;
+    int m_parameter = 0; // the entity's parameter being read (from 0)
     std::vector<std::uint64_t> m_ids; // entity n's id
+    std::vector<std::uint32_t> m_lines; // the line entity n starts on
+    std::vector<StepEntityKind> m_kinds;
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs
     std::vector<std::uint64_t> m_refs;
+    std::vector<StepReferenceRole> m_roles; // of each reference in m_refs
     StepStructureScan m_scan;
 };
 
 } // namespace
+
+std::uint32_t StepEntityGraph::indexOf(std::uint64_t id) const
+{
+    if (!denseIndex.empty() || sparseIndex.empty())
+        return id < denseIndex.size() ? denseIndex[static_cast<std::size_t>(id)] : kNone;
+    const auto it = sparseIndex.find(id);
+    return it == sparseIndex.end() ? kNone : it->second;
+}
 
 StepStructureScan scanStepStructure(std::istream& stream, const std::atomic_bool* cancel)
 {

@@ -5,7 +5,10 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <istream>
+#include <unordered_map>
+#include <vector>
 
 namespace velto {
 
@@ -33,6 +36,51 @@ constexpr int kMaxStepNumberExponent = 30;
 // presentation); a list of this length still parses in about a second.
 constexpr int kMaxStepListElements = 20000;
 
+// What an entity is to the count of the faces and edges a file's shapes
+// define (core/StepShapeCensus.h), by its keyword. A complex instance is
+// Other.
+enum class StepEntityKind : std::uint8_t {
+    Other,
+    Face, // ADVANCED_FACE, FACE_SURFACE
+    OrientedFace, // ORIENTED_FACE
+    FaceSet, // CLOSED_SHELL, OPEN_SHELL, CONNECTED_FACE_SET
+    Edge, // EDGE_CURVE
+    OrientedEdge, // ORIENTED_EDGE
+    // SHAPE_DEFINITION_REPRESENTATION, CONTEXT_DEPENDENT_SHAPE_REPRESENTATION:
+    // what ties a product or a placed component to its shape.
+    ShapeDefinition,
+};
+
+// What a reference names by its place in the entity that makes it, whatever
+// the entity named: a damaged file may name a face of the wrong kind, and
+// that face still belongs to the shape.
+enum class StepReferenceRole : std::uint8_t {
+    Other,
+    Face, // an element of a face set's face list, the face of an oriented face
+    Edge, // the edge of an oriented edge
+};
+
+// The entity instances of a file and their references, as the scan read
+// them: entity n (in file order) has the id ids[n] and the references
+// targets[referenceStart[n]] up to targets[referenceStart[n + 1]], each the
+// index of the entity it names.
+struct StepEntityGraph {
+    static constexpr std::uint32_t kNone = UINT32_MAX;
+
+    std::vector<std::uint64_t> ids;
+    std::vector<StepEntityKind> kinds;
+    std::vector<std::uint32_t> referenceStart; // one more than there are entities
+    std::vector<std::uint32_t> targets;
+    std::vector<StepReferenceRole> roles; // of each reference
+    // Ids are dense in nearly every file: a table then beats hashing by far.
+    std::vector<std::uint32_t> denseIndex;
+    std::unordered_map<std::uint64_t, std::uint32_t> sparseIndex;
+
+    std::size_t size() const { return ids.size(); }
+    // The entity with this id, or kNone.
+    std::uint32_t indexOf(std::uint64_t id) const;
+};
+
 // What one pass over a file's entity instances found.
 struct StepStructureScan {
     std::size_t entities = 0;
@@ -42,13 +90,16 @@ struct StepStructureScan {
     int longestChain = 0; // entities on the longest reference path
     QString error; // empty when the kernel may read the file
     bool cancelled = false; // the caller's flag stopped the scan; error empty
+    StepEntityGraph graph; // filled when the file passed
 };
 
 // One linear pass over the text of a STEP file (quoted strings, binary
 // literals and comments skipped) that collects each entity instance's
 // references and refuses the structures, lists and numbers above before the kernel
-// sees them, and a reference to an entity the file does not define (the
-// translator dereferences it as a null entity). Reads the stream to its end,
+// sees them, a reference to an entity the file does not define (the
+// translator dereferences it as a null entity), and an id defined twice (the
+// kernel resolves every reference to one of the two definitions and drops
+// the other: another point, another edge, a part of other sizes). Reads the stream to its end,
 // unless `cancel` (may be null) is set: it is looked at between chunks of a
 // megabyte and during the reference check.
 StepStructureScan scanStepStructure(std::istream& stream, const std::atomic_bool* cancel = nullptr);

@@ -113,19 +113,16 @@ void openAgainstBareRead(benchmark::State& state, const QString& path)
 
 QStringList realFiles()
 {
-    const QDir dir(QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step"));
     QStringList files;
-    if (!dir.exists())
-        return files;
-    for (const QString& name :
-        dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
-        files << dir.absoluteFilePath(name);
-    // The AS1 assembly with every cylinder and circle a spline: what fitting
-    // them adds to the index, against its analytic copy above.
-    const QFileInfo splines(
-        QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp"));
-    if (splines.exists())
-        files << splines.absoluteFilePath();
+    // step-extra/ holds the AS1 assembly with every cylinder and circle a
+    // spline (what fitting them adds to the index, against its analytic copy
+    // in step/) and the slow files.
+    for (const char* folder : { "/../shared/testdata/step", "/../shared/testdata/step-extra" }) {
+        const QDir dir(QString::fromUtf8(velto::build::sourceDir()) + QLatin1String(folder));
+        for (const QString& name :
+            dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
+            files << dir.absoluteFilePath(name);
+    }
     return files;
 }
 

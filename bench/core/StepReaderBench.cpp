@@ -1,9 +1,11 @@
 // Cost of the application's STEP reader against Open CASCADE's bare document
 // reader on the same file, and how soon a cancel request ends an import.
 //
-// The reader adds a file stream, a progress indicator polled on every step of
-// the transfer, a progress callback and the unit query; together they must
-// cost less than 5 % over the bare read and transfer.
+// The reader adds a file stream, the structure scan, a progress indicator
+// polled on every step of the transfer, a progress callback and the unit
+// query; together they must cost less than 5 % over the bare read and
+// transfer. It then holds the model against the file, at most 10 % more
+// (step_transfer_check_bench times that alone): "overhead_pct" counts both.
 
 #include "bench/support/BareStepRead.h"
 

@@ -280,30 +280,54 @@ TEST(McpProgram, AProjectNamingAFifoOrADeviceFailsToOpenAndTheProgramEnds)
 }
 
 // A damaged file never ends the server: refused with the reader's reason,
-// or loaded with what was left out said in the reply.
+// or loaded with what it lacks said in the reply and on standard error.
 TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
 {
     using velto::test::BoxDamage;
     const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
+    const velto::test::DamagedBox renamedBox = velto::test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
     const QString refused = velto::test::writeDamagedBox(BoxDamage::VertexPointIsDirection, "refused.step");
     const QString partial = velto::test::writeDamagedBox(BoxDamage::FaceTypeMisspelt, "partial.step");
-    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", refused } })
-        + toolCall(2, "open_step", { { "path", partial } }) + toolCall(3, "list_parts", {}));
+    const QString renamed = velto::test::writeDamagedBox(BoxDamage::TwoEdgesAreOrientedEdges, "renamed.step");
+    const McpRun run
+        = runMcp(toolCall(1, "open_step", { { "path", refused } }) + toolCall(2, "open_step", { { "path", partial } })
+            + toolCall(3, "list_parts", {}) + toolCall(4, "open_step", { { "path", renamed } }));
     ASSERT_TRUE(run.finished) << "the program did not end";
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    ASSERT_EQ(run.messages.size(), 3) << run.standardOutput.toStdString();
+    ASSERT_EQ(run.messages.size(), 4) << run.standardOutput.toStdString();
     EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), true);
-    EXPECT_EQ(contentTexts(run.messages[0]).value(0),
-        "Import failed for " + refused + ": The STEP file is damaged: 1 entity could not be read (" + box.solidId
-            + "), and no displayable shape is left.");
+    const QString failed = contentTexts(run.messages[0]).value(0);
+    EXPECT_TRUE(failed.startsWith("Import failed for " + refused
+        + ": The STEP file is damaged: 1 entity could not be "
+          "read ("
+        + box.solidId
+        + "); 6 of the 6 faces and 12 of the 12 edges its shapes "
+          "define are missing ("))
+        << failed.toStdString();
+    EXPECT_TRUE(failed.endsWith(", and no displayable shape is left.")) << failed.toStdString();
     EXPECT_EQ(run.messages[1].value("result").toObject().value("isError"), false);
     const QString loaded = contentTexts(run.messages[1]).value(0);
     EXPECT_TRUE(loaded.startsWith("Loaded partial.step\n")) << loaded.toStdString();
     EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 5 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
-    EXPECT_TRUE(loaded.endsWith("\nWarning: The STEP file is damaged: 1 entity could not be read, so faces or edges "
-                                "of the model may be missing."))
-        << loaded.toStdString();
+    const QString partialWarning
+        = "The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define is missing ("
+        + box.faceId + ").";
+    EXPECT_TRUE(loaded.endsWith("\nWarning: " + partialWarning)) << loaded.toStdString();
     EXPECT_EQ(run.messages[2].value("result").toObject().value("isError"), false);
+    // Two edges of the wrong kind: only the model held against the file
+    // tells.
+    EXPECT_EQ(run.messages[3].value("result").toObject().value("isError"), false);
+    const QString renamedLoaded = contentTexts(run.messages[3]).value(0);
+    EXPECT_TRUE(renamedLoaded.contains(QString::fromUtf8("\" \u2014 6 faces, 10 edges, 8 vertices")))
+        << renamedLoaded.toStdString();
+    const QString renamedWarning = "The STEP file is damaged: 2 of the 12 edges its shapes define are missing ("
+        + renamedBox.edgeIds.join(", ") + "); the solid of \"box\" is not valid.";
+    EXPECT_TRUE(renamedLoaded.endsWith("\nWarning: " + renamedWarning)) << renamedLoaded.toStdString();
+    // Standard error carries both for a log.
+    EXPECT_TRUE(QString::fromUtf8(run.standardError).contains("velto: warning: partial.step: " + partialWarning + "\n"))
+        << run.standardError.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.standardError).contains("velto: warning: renamed.step: " + renamedWarning + "\n"))
+        << run.standardError.toStdString();
 }
 
 namespace {

@@ -218,6 +218,8 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
 {
     using velto::test::BoxDamage;
     const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
+    const velto::test::DamagedBox renamed = velto::test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
+    const velto::test::DamagedBox twice = velto::test::damagedBox(BoxDamage::PointDefinedTwice);
     const struct {
         const char* name;
         BoxDamage damage;
@@ -226,16 +228,28 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
         QString list; // the reply to "list": how it ends
     } cases[] = {
         { "vertex point is a direction", BoxDamage::VertexPointIsDirection, 2,
-            QStringLiteral("velto-headless: The STEP file is damaged: 1 entity could not be read (%1), and no "
-                           "displayable shape is left.\n")
+            QStringLiteral("velto-headless: The STEP file is damaged: 1 entity could not be read (%1); 6 of the 6 "
+                           "faces and 12 of the 12 edges its shapes define are missing (")
                 .arg(box.solidId),
             {} },
         // One face of six left out; its edges and vertices belong to the
         // other faces too.
         { "face is a direction", BoxDamage::FaceIsDirection, 0,
-            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity could not be read, so faces "
-                           "or edges of the model may be missing.\n"),
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity could not be read; 1 of the "
+                           "6 faces its shapes define is missing (%1).\n")
+                .arg(box.faceId),
             QStringLiteral("\" \u2014 5 faces, 12 edges, 8 vertices") },
+        // The library skips the two edges with a note of its own wording;
+        // the model is held against the file.
+        { "two edges are oriented edges", BoxDamage::TwoEdgesAreOrientedEdges, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 2 of the 12 edges its shapes define "
+                           "are missing (%1, %2); the solid of \"box\" is not valid.\n")
+                .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1)),
+            QStringLiteral("\" \u2014 6 faces, 10 edges, 8 vertices") },
+        { "point defined twice", BoxDamage::PointDefinedTwice, 2,
+            QStringLiteral("velto-headless: The STEP file cannot be read: entity %1 is defined twice (lines ")
+                .arg(twice.pointId),
+            {} },
         { "list of 200,000 numbers", BoxDamage::ListOf200000Numbers, 2,
             QStringLiteral("velto-headless: The STEP file cannot be read: entity #999999 holds a list of more than "
                            "20000 elements.\n"),

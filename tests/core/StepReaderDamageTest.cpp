@@ -2,7 +2,12 @@
 #include "core/StepReader.h"
 
 #include "tests/support/DamagedStepFixtures.h"
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
+
+#include <QFile>
+#include <QRegularExpression>
 
 #include <BRep_Builder.hxx>
 #include <TopExp.hxx>
@@ -13,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <future>
 #include <stdexcept>
 
@@ -33,33 +39,101 @@ int faceCount(const StepImportResult& result)
     return map.Extent();
 }
 
-TEST(StepReaderDamage, ADamagedEntityIsLeftOutOrTheFileRefusedAndTheProcessLives)
+int edgeCount(const StepImportResult& result)
+{
+    TopoDS_Compound all;
+    BRep_Builder builder;
+    builder.MakeCompound(all);
+    for (TDF_LabelSequence::Iterator it(result.freeShapes); it.More(); it.Next())
+        builder.Add(all, XCAFDoc_ShapeTool::GetShape(it.Value()));
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(all, TopAbs_EDGE, map);
+    return map.Extent();
+}
+
+// The line of the file on which `id` is defined, the first time or the last.
+int lineOfDefinition(const QByteArray& text, const QString& id, bool last)
+{
+    const QByteArray definition = id.toLatin1() + " =";
+    const qsizetype at = last ? text.lastIndexOf(definition) : text.indexOf(definition);
+    EXPECT_GE(at, 0) << id.toStdString();
+    return static_cast<int>(text.left(at).count('\n')) + 1;
+}
+
+TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
 {
     const test::DamagedBox box = test::damagedBox(BoxDamage::None);
-    const QString noShapeLeft
-        = QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1), and no displayable shape is left.")
-              .arg(box.solidId);
-    // The library's note on the face names no entity.
-    const QString facesMissing = QStringLiteral(
-        "The STEP file is damaged: 1 entity could not be read, so faces or edges of the model may be missing.");
+    const test::DamagedBox twice = test::damagedBox(BoxDamage::PointDefinedTwice);
+    const test::DamagedBox renamed = test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
+    const test::DamagedBox orientedEdge = test::damagedBox(BoxDamage::OrientedEdgeNamesADirection);
+    const QString solid = QStringLiteral("the solid of \"box\" is not valid");
+    // Nothing is left of the box: its faces are listed first, five at most.
+    const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
+                                               "(%1, ...), and no displayable shape is left.")
+                                    .arg(box.faceIds.mid(0, 5).join(QLatin1String(", ")));
     const struct {
         const char* name;
         BoxDamage damage;
         QString error; // empty: the file reads
         QString warning; // the one warning of a file that reads; empty: none
         int faces;
+        int edges;
     } cases[] = {
-        { "undamaged", BoxDamage::None, {}, {}, 6 },
+        { "undamaged", BoxDamage::None, {}, {}, 6, 12 },
         // The vertex translation dereferences the point it does not find;
         // the solid the vertex belongs to fails, and nothing is left.
-        { "vertex point is a direction", BoxDamage::VertexPointIsDirection, noShapeLeft, {}, 0 },
-        { "vertex point type misspelt", BoxDamage::VertexPointTypeMisspelt, noShapeLeft, {}, 0 },
-        // The shell refers to a face that is none: the other five are read.
-        { "face is a direction", BoxDamage::FaceIsDirection, {}, facesMissing, 5 },
-        { "face type misspelt", BoxDamage::FaceTypeMisspelt, {}, facesMissing, 5 },
+        { "vertex point is a direction", BoxDamage::VertexPointIsDirection,
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); %2")
+                .arg(box.solidId, nothingLeft),
+            {}, 0, 0 },
+        { "vertex point type misspelt", BoxDamage::VertexPointTypeMisspelt,
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); %2")
+                .arg(box.solidId, nothingLeft),
+            {}, 0, 0 },
+        // The shell refers to a face that is none: the other five are read,
+        // as a shell of their own, no solid. The library's note on the face
+        // names no entity.
+        { "face is a direction", BoxDamage::FaceIsDirection, {},
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define "
+                           "is missing (%1).")
+                .arg(box.faceId),
+            5, 12 },
+        { "face type misspelt", BoxDamage::FaceTypeMisspelt, {},
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define "
+                           "is missing (%1).")
+                .arg(box.faceId),
+            5, 12 },
+        // The library skips an edge of the wrong kind with a note of its own
+        // wording; only the count and the shape check tell.
+        { "two edges are oriented edges", BoxDamage::TwoEdgesAreOrientedEdges, {},
+            QStringLiteral("The STEP file is damaged: 2 of the 12 edges its shapes define are missing (%1, %2); %3.")
+                .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1), solid),
+            6, 10 },
+        // Every entity is made and counted; the face whose loop names
+        // another face's edge does not close.
+        { "edge named twice", BoxDamage::EdgeNamedTwice, {}, QStringLiteral("The STEP file is damaged: %1.").arg(solid),
+            6, 12 },
+        // The library's note names the oriented edge left out. The direction
+        // stands in an edge's place, a thirteenth edge the model lacks; the
+        // edge the oriented edge named is made for the neighbouring face.
+        { "oriented edge names a direction", BoxDamage::OrientedEdgeNamesADirection, {},
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 of the 13 edges its shapes "
+                           "define is missing (%2).")
+                .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId),
+            6, 12 },
+        // Nothing of the solid is made at all; its shape definition still
+        // ties its faces and edges to the file's product.
+        { "solid type misspelt", BoxDamage::SolidTypeMisspelt,
+            QStringLiteral("The STEP file is damaged: %1").arg(nothingLeft), {}, 0, 0 },
+        { "point defined twice", BoxDamage::PointDefinedTwice,
+            QStringLiteral("The STEP file cannot be read: entity %1 is defined twice (lines %2 and %3).")
+                .arg(twice.pointId)
+                .arg(lineOfDefinition(twice.text, twice.pointId, false))
+                .arg(lineOfDefinition(twice.text, twice.pointId, true)),
+            {}, 0, 0 },
         { "list of 200,000 numbers", BoxDamage::ListOf200000Numbers,
             QStringLiteral("The STEP file cannot be read: entity #999999 holds a list of more than 20000 elements."),
-            {}, 0 },
+            {}, 0, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -72,7 +146,94 @@ TEST(StepReaderDamage, ADamagedEntityIsLeftOutOrTheFileRefusedAndTheProcessLives
         EXPECT_EQ(result.document.IsNull(), !c.error.isEmpty());
         EXPECT_EQ(result.warnings.join(QLatin1Char('\n')).toStdString(), c.warning.toStdString());
         EXPECT_EQ(faceCount(result), c.faces);
+        EXPECT_EQ(edgeCount(result), c.edges);
     }
+}
+
+// What the kernel's writers make of sound shapes, in every representation
+// they write, reads without a word: the file's own count of faces and edges
+// matches the model however the file represents, places and shares them.
+TEST(StepReaderDamage, SoundFilesOfEveryKindReadWithoutAWarning)
+{
+    const TopoDS_Shape holes = test::makeBoxWithHoles();
+    const struct {
+        const char* name;
+        std::function<bool(const QString&)> write;
+        int faces; // distinct faces of the model
+    } cases[] = {
+        // The box's six faces, the wall of the through hole, the wall and
+        // the floor of the blind one.
+        { "solid with holes", [&](const QString& path) { return test::writeStep(holes, path); }, 9 },
+        // Spheres: the kernel adds edges at their poles that the file lacks.
+        { "tie rod", [](const QString& path) { return test::writeStep(test::makeTieRod(), path); }, -1 },
+        { "solid, wires and a stray shell",
+            [](const QString& path) { return test::writeStep(test::makeBlockWithLooseGeometry(), path); }, -1 },
+        { "surface model",
+            [](const QString& path) {
+                return test::writeStepAs(test::makeBox(), STEPControl_ShellBasedSurfaceModel, path);
+            },
+            6 },
+        { "faceted solid",
+            [](const QString& path) { return test::writeStepAs(test::makeBox(), STEPControl_FacetedBrep, path); }, 6 },
+        { "curves", [&](const QString& path) { return test::writeStepAs(holes, STEPControl_GeometricCurveSet, path); },
+            0 },
+        // One product placed three times: its six faces are made once (and
+        // counted here once per placement, with the pin's three).
+        { "assembly",
+            [](const QString& path) {
+                return test::writeAssemblyStep(path, QStringLiteral("frame"),
+                    { { QStringLiteral("block"), test::makeBox(),
+                          { gp_Vec(0, 0, 0), gp_Vec(50, 0, 0), gp_Vec(0, 50, 0) } },
+                        { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } });
+            },
+            21 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::tempPath(QStringLiteral("sound.step"));
+        ASSERT_TRUE(c.write(path));
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_FALSE(result.document.IsNull());
+        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(QLatin1Char('\n')).toStdString();
+        if (c.faces >= 0)
+            EXPECT_EQ(faceCount(result), c.faces);
+    }
+}
+
+// One part of an assembly is lost whole: the parts placed several times
+// count once, and the lost one's faces and edges are what is missing.
+TEST(StepReaderDamage, APartLostFromAnAssemblyIsWarnedOfWithWhatItHeld)
+{
+    const QString path = test::tempPath(QStringLiteral("assembly.step"));
+    ASSERT_TRUE(test::writeAssemblyStep(path, QStringLiteral("frame"),
+        { { QStringLiteral("block"), test::makeBox(), { gp_Vec(0, 0, 0), gp_Vec(50, 0, 0) } },
+            { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    // The pin's solid is the second MANIFOLD_SOLID_BREP written.
+    QRegularExpressionMatchIterator solids
+        = QRegularExpression(QStringLiteral("(#\\d+\\s*=\\s*)MANIFOLD_SOLID_BREP\\(")).globalMatch(text);
+    QRegularExpressionMatch last;
+    while (solids.hasNext())
+        last = solids.next();
+    ASSERT_TRUE(last.hasMatch());
+    text.replace(
+        last.capturedStart(), last.capturedLength(), last.captured(1) + QStringLiteral("MANIFOLD_SOLID_BREX("));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+    file.close();
+
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    // A cylinder: a side, two ends; its edges: two circles and a seam.
+    ASSERT_EQ(result.warnings.size(), 1);
+    EXPECT_TRUE(result.warnings.front().startsWith(QStringLiteral(
+        "The STEP file is damaged: 3 of the 9 faces and 3 of the 15 edges its shapes define are missing (#")))
+        << result.warnings.front().toStdString();
+    EXPECT_EQ(faceCount(result), 12); // the block twice
 }
 
 std::pair<bool, QString> faultInsideTheGuard()

@@ -181,10 +181,15 @@ TEST(StepReaderRealFiles, KeepsAssemblyStructureNamesAndColours)
     EXPECT_GT(components.Length(), 1);
     EXPECT_EQ(countOf(modelShape(assembly), TopAbs_SOLID), 18);
 
-    // Colour mode is on: files that carry colours bring them along.
+    // Colour mode is on: files that carry colours bring them along. Every
+    // real file is whole: its model holds what its shapes define (the
+    // faces of surface models no product uses are no part of it), and its
+    // solids pass the kernel's check.
     int coloured = 0;
     for (const test::RealStepFile* file : test::allRealStepFiles()) {
         ASSERT_TRUE(file->ok()) << file->name.toStdString();
+        EXPECT_TRUE(file->read.warnings.isEmpty())
+            << file->name.toStdString() << ": " << file->read.warnings.join(QLatin1Char('\n')).toStdString();
         TDF_LabelSequence colours;
         XCAFDoc_DocumentTool::ColorTool(file->read.document->Main())->GetColors(colours);
         coloured += colours.IsEmpty() ? 0 : 1;

@@ -77,6 +77,19 @@ TEST(StepStructureCheck, RefusesWhatTheKernelWouldRecurseOn)
             "The STEP file cannot be read: its lists are nested more than 200 deep." },
         { "reference to an entity not in the file", "#1=EDGE_LOOP('',(#2,#99));#2=A();",
             "The STEP file cannot be read: entity #1 refers to #99, which the file does not define." },
+        // The kernel resolves every reference to one of the two and drops
+        // the other. The data section starts on line 8; lines end in LF, CR
+        // LF or CR alike.
+        { "id defined twice", "#1=A(#2);\n#2=B();\n#2=C();",
+            "The STEP file cannot be read: entity #2 is defined twice (lines 9 and 10)." },
+        { "id defined twice, CR LF", "#1=A(#2);\r\n#2=B();\r\n\r\n#2=C();",
+            "The STEP file cannot be read: entity #2 is defined twice (lines 9 and 11)." },
+        { "id defined twice, CR", "#1=A(#2);\r#2=B();\r#2=C();",
+            "The STEP file cannot be read: entity #2 is defined twice (lines 9 and 10)." },
+        { "sparse id defined twice", "#1=A(#900000000);\n#900000000=B('x\ny');\n#900000000=C();",
+            "The STEP file cannot be read: entity #900000000 is defined twice (lines 9 and 11)." },
+        { "defined twice, never referred to", "#5=A();#5=A();",
+            "The STEP file cannot be read: entity #5 is defined twice (lines 8 and 8)." },
         // The kernel keeps ids in 32-bit integers.
         { "id of 2^31 referred to", "#1=VERTEX_POINT('',#2147483648);#2147483648=CARTESIAN_POINT('',(0.,0.,0.));",
             "The STEP file cannot be read: entity id #2147483648 is larger than 2147483647." },
@@ -173,6 +186,28 @@ TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
     EXPECT_EQ(streamed.error, "The STEP file cannot be read: entity #30001 refers to itself.");
     EXPECT_EQ(streamed.entities, 30001u);
     EXPECT_EQ(streamed.entities, scanStepStructure(text).entities);
+
+    // Lines are counted across the chunks, a CR LF split between two of
+    // them once: an id defined again past the first megabyte names the
+    // lines a text editor shows.
+    QByteArray lines;
+    for (int i = 1; i <= 90000; ++i)
+        lines += "#" + QByteArray::number(i) + "=A('x');\r\n";
+    QByteArray crlf = stepFile(lines + "#7=B();");
+    const qsizetype split = (1 << 20) - 1;
+    const qsizetype cr = crlf.indexOf('\r', split - 20);
+    crlf.insert(cr, QByteArray(split - cr, ' '));
+    ASSERT_EQ(crlf.mid(split, 2), "\r\n");
+    const auto lineOf = [&crlf](const QByteArray& definition, bool last) {
+        const qsizetype at = last ? crlf.lastIndexOf(definition) : crlf.indexOf(definition);
+        return crlf.left(at).count('\n') + 1;
+    };
+    std::istringstream crlfStream(crlf.toStdString());
+    EXPECT_EQ(scanStepStructure(crlfStream).error.toStdString(),
+        QStringLiteral("The STEP file cannot be read: entity #7 is defined twice (lines %1 and %2).")
+            .arg(lineOf("#7=A(", false))
+            .arg(lineOf("#7=B(", true))
+            .toStdString());
 }
 
 // An endless stream of spaces, like a device that never reaches its end.

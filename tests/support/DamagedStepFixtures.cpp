@@ -37,7 +37,15 @@ DamagedBox damagedBox(BoxDamage damage)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QString text = QString::fromLatin1(file.readAll());
 
+    // The writer numbers its products by the shapes it has written.
+    text.replace(
+        QRegularExpression(QStringLiteral("Open CASCADE STEP translator [0-9.]+ \\d+")), QStringLiteral("box"));
     DamagedBox box;
+    QRegularExpressionMatchIterator faces
+        = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*ADVANCED_FACE\\(")).globalMatch(text);
+    while (faces.hasNext())
+        box.faceIds << QLatin1Char('#') + faces.next().captured(1);
+    EXPECT_EQ(box.faceIds.size(), 6);
     box.solidId = firstEntity(text, QStringLiteral("MANIFOLD_SOLID_BREP")).captured(1);
     box.faceId = firstEntity(text, QStringLiteral("ADVANCED_FACE")).captured(1);
     const QString vertexPoint = firstEntity(text, QStringLiteral("VERTEX_POINT")).captured(2).section('#', 1);
@@ -59,6 +67,55 @@ DamagedBox damagedBox(BoxDamage damage)
     case BoxDamage::FaceTypeMisspelt:
         text = retyped(text, box.faceId, QStringLiteral("ADVANCED_FACX"));
         break;
+    case BoxDamage::TwoEdgesAreOrientedEdges: {
+        // Two of the twelve, the first written.
+        QRegularExpressionMatchIterator edges
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*EDGE_CURVE\\(")).globalMatch(text);
+        for (int n = 0; n < 2 && edges.hasNext(); ++n)
+            box.edgeIds << edges.next().captured(1);
+        EXPECT_EQ(box.edgeIds.size(), 2);
+        for (const QString& id : std::as_const(box.edgeIds))
+            text = retyped(text, id, QStringLiteral("ORIENTED_EDGE"));
+        break;
+    }
+    case BoxDamage::EdgeNamedTwice: {
+        // The box's 24 oriented edges name its 12 edges twice each; the
+        // first now names the last edge, which then has three uses and the
+        // first edge one.
+        const QRegularExpressionMatch first
+            = QRegularExpression(QStringLiteral("ORIENTED_EDGE\\('',\\*,\\*,#(\\d+),")).match(text);
+        QRegularExpressionMatchIterator edges
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*EDGE_CURVE\\(")).globalMatch(text);
+        QString last;
+        while (edges.hasNext())
+            last = edges.next().captured(1);
+        EXPECT_TRUE(first.hasMatch());
+        EXPECT_FALSE(last.isEmpty());
+        EXPECT_NE(first.captured(1), last);
+        box.edgeIds << first.captured(1) << last;
+        text.replace(first.capturedStart(1), first.capturedLength(1), last);
+        break;
+    }
+    case BoxDamage::OrientedEdgeNamesADirection: {
+        const QRegularExpressionMatch first
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*ORIENTED_EDGE\\('',\\*,\\*,#(\\d+),")).match(text);
+        const QString direction = firstEntity(text, QStringLiteral("DIRECTION")).captured(1);
+        EXPECT_TRUE(first.hasMatch());
+        EXPECT_FALSE(direction.isEmpty());
+        box.orientedEdgeId = first.captured(1);
+        box.directionId = direction;
+        text.replace(first.capturedStart(2), first.capturedLength(2), direction);
+        break;
+    }
+    case BoxDamage::SolidTypeMisspelt:
+        text = retyped(text, box.solidId, QStringLiteral("MANIFOLD_SOLID_BREX"));
+        break;
+    case BoxDamage::PointDefinedTwice:
+        box.pointId = vertexPoint;
+        text.replace(QStringLiteral("ENDSEC;\nEND-ISO"),
+            QStringLiteral("#%1 = CARTESIAN_POINT('',(999.,999.,999.));\nENDSEC;\nEND-ISO").arg(vertexPoint));
+        EXPECT_TRUE(text.contains(QStringLiteral("(999.,999.,999.)")));
+        break;
     case BoxDamage::ListOf200000Numbers: {
         QString list = QStringLiteral("0.");
         list.reserve(600000);
@@ -70,6 +127,12 @@ DamagedBox damagedBox(BoxDamage damage)
     }
     box.solidId.prepend('#');
     box.faceId.prepend('#');
+    for (QString& id : box.edgeIds)
+        id.prepend('#');
+    for (QString* id : { &box.pointId, &box.orientedEdgeId, &box.directionId }) {
+        if (!id->isEmpty())
+            id->prepend('#');
+    }
     box.text = text.toLatin1();
     return box;
 }

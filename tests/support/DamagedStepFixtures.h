@@ -2,11 +2,13 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace velto::test {
 
-// A box of 10 x 20 x 30 written by the kernel (six faces), as text, with
-// one damage applied: the ways a changed byte breaks a real file.
+// A box of 10 x 20 x 30 written by the kernel (six faces, twelve edges),
+// named "box", as text, with one damage applied: the ways a changed byte
+// breaks a real file.
 enum class BoxDamage {
     None,
     VertexPointIsDirection, // the point of a vertex is a DIRECTION
@@ -14,12 +16,22 @@ enum class BoxDamage {
     FaceIsDirection, // one face of the shell is a DIRECTION
     FaceTypeMisspelt, // ... an ADVANCED_FACX
     ListOf200000Numbers, // one more entity, #999999, a point of 200,000 coordinates
+    TwoEdgesAreOrientedEdges, // two EDGE_CURVE renamed ORIENTED_EDGE
+    EdgeNamedTwice, // one oriented edge names another face's edge instead of its own
+    OrientedEdgeNamesADirection, // the first oriented edge names a DIRECTION as its edge
+    SolidTypeMisspelt, // the MANIFOLD_SOLID_BREP a MANIFOLD_SOLID_BREX
+    PointDefinedTwice, // a second CARTESIAN_POINT under the id of the first, at the end
 };
 
 struct DamagedBox {
     QByteArray text;
     QString solidId; // "#12": the box's MANIFOLD_SOLID_BREP
     QString faceId; // the face the face damages change
+    QStringList faceIds; // every face, in the file's order
+    QStringList edgeIds; // the edges the edge damages change
+    QString orientedEdgeId; // the oriented edge the edge damages change
+    QString directionId; // the direction it names instead
+    QString pointId; // the point defined twice
 };
 
 DamagedBox damagedBox(BoxDamage damage);

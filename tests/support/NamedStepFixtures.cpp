@@ -2,15 +2,29 @@
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Controller.hxx>
+#include <STEPControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopLoc_Location.hxx>
 #include <XCAFApp_Application.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Trsf.hxx>
 
 #include <QFile>
 
 namespace velto::test {
+
+namespace {
+
+void setName(const TDF_Label& label, const QString& name)
+{
+    const std::u16string text = name.toStdU16String();
+    TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<Standard_ExtString>(text.c_str())));
+}
+
+} // namespace
 
 bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
 {
@@ -18,9 +32,7 @@ bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QStrin
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
     const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
     for (const auto& [name, shape] : parts) {
-        const TDF_Label label = shapes->AddShape(shape, Standard_False);
-        const std::u16string text = name.toStdU16String();
-        TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<Standard_ExtString>(text.c_str())));
+        setName(shapes->AddShape(shape, Standard_False), name);
     }
     STEPCAFControl_Writer writer;
     writer.SetNameMode(Standard_True);
@@ -29,6 +41,40 @@ bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QStrin
     const bool ok = writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
     XCAFApp_Application::GetApplication()->Close(document);
     return ok;
+}
+
+bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
+{
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const TDF_Label top = shapes->NewShape();
+    setName(top, assembly);
+    for (const PlacedPart& part : parts) {
+        const TDF_Label label = shapes->AddShape(part.shape, Standard_False);
+        setName(label, part.name);
+        for (const gp_Vec& offset : part.offsets) {
+            gp_Trsf move;
+            move.SetTranslation(offset);
+            shapes->AddComponent(top, label, TopLoc_Location(move));
+        }
+    }
+    shapes->UpdateAssemblies();
+    STEPCAFControl_Writer writer;
+    writer.SetNameMode(Standard_True);
+    bool ok = writer.Transfer(document, STEPControl_AsIs);
+    ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+    XCAFApp_Application::GetApplication()->Close(document);
+    return ok;
+}
+
+bool writeStepAs(const TopoDS_Shape& shape, STEPControl_StepModelType mode, const QString& path)
+{
+    STEPControl_Controller::Init();
+    STEPControl_Writer writer;
+    if (writer.Transfer(shape, mode) != IFSelect_RetDone)
+        return false;
+    return writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
 }
 
 } // namespace velto::test

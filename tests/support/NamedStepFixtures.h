@@ -2,7 +2,9 @@
 
 #include <QString>
 
+#include <STEPControl_StepModelType.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Vec.hxx>
 
 #include <utility>
 #include <vector>
@@ -12,5 +14,23 @@ namespace velto::test {
 // Writes a STEP file whose top-level shapes carry the given product names, as
 // another CAD system would write an assembly of named parts.
 bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QString, TopoDS_Shape>>& parts);
+
+// A part of an assembly, placed once per offset.
+struct PlacedPart {
+    QString name;
+    TopoDS_Shape shape;
+    std::vector<gp_Vec> offsets;
+};
+
+// Writes one assembly named `assembly` holding every placement of the parts:
+// one product per part, one component per placement, as a CAD system writes
+// a part used several times.
+bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts);
+
+// Writes the shape as the kernel's writer represents it in `mode`: a solid
+// (STEPControl_ManifoldSolidBrep), a faceted solid (STEPControl_FacetedBrep),
+// a surface model (STEPControl_ShellBasedSurfaceModel), curves
+// (STEPControl_GeometricCurveSet), or as it is (STEPControl_AsIs).
+bool writeStepAs(const TopoDS_Shape& shape, STEPControl_StepModelType mode, const QString& path);
 
 } // namespace velto::test

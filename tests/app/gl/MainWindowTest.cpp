@@ -13,6 +13,7 @@
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/OutputCapture.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -68,17 +69,40 @@ TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
 {
     using velto::test::BoxDamage;
     const QString partial = velto::test::writeDamagedBox(BoxDamage::FaceIsDirection, QStringLiteral("partial.step"));
+    const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
     auto window = shownWindow();
-    window->openFile(partial);
-    ASSERT_TRUE(waitForImport(*window));
+    bool imported = false;
+    const QByteArray standardError = velto::test::captureOutput(2, [&] {
+        window->openFile(partial);
+        imported = waitForImport(*window);
+    });
+    ASSERT_TRUE(imported);
     EXPECT_EQ(faceCount(*window), 5);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^partial\\.step \\| 1 part\\(s\\) \\| loaded in \\d+ ms \\| "))
                     .match(status(*window))
                     .hasMatch())
         << status(*window).toStdString();
-    EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | The STEP file is damaged: 1 entity could not be read, so "
-                                                        "faces or edges of the model may be missing.")))
+    const QString warning = QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its "
+                                           "shapes define is missing (%1).")
+                                .arg(box.faceId);
+    EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
+    EXPECT_TRUE(QString::fromUtf8(standardError).contains(QStringLiteral("velto: warning: partial.step: ") + warning))
+        << standardError.toStdString();
+
+    // Beside a project that cannot be loaded, the protection notice takes
+    // the summary's place; the warning stays.
+    const QString protectedStep = velto::test::writeDamagedBox(BoxDamage::FaceIsDirection, QStringLiteral("kept.step"));
+    {
+        QFile project(tempPath(QStringLiteral("kept.vlt")));
+        ASSERT_TRUE(project.open(QIODevice::WriteOnly));
+        project.write("{\"schemaVersion\": 9, \"source\": ");
+    }
+    window->openFile(protectedStep);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_TRUE(
+        status(*window).startsWith(QLatin1String("Existing .vlt file was not loaded and will not be overwritten: ")))
         << status(*window).toStdString();
+    EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
 }
 
 TEST(MainWindow, OpensAStepFileAndNamesItInTitleAndStatus)

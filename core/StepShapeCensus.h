@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/StepStructureCheck.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velto {
+
+// The faces and edges that a file's shapes define, counted from the file's
+// own entities, to hold against what the kernel's transfer made of them.
+// Each is an entity index of the graph, in file order.
+struct StepShapeCensus {
+    std::vector<std::uint32_t> faces;
+    std::vector<std::uint32_t> edges;
+};
+
+// Counts what the shapes reachable from `starts` (entity indices: what the
+// transfer took up) define, together with the shapes of every product and
+// placed component (the entities that tie them to their shapes): a shape
+// the transfer dropped whole still counts. Entities no shape refers to (a
+// surface model no representation holds) are no part of the model and do
+// not count. An entity used many times (a part placed in several places, a
+// mapped item, an edge shared by two faces) counts once, as the transfer
+// makes one face or edge of it.
+//
+// A face is an ADVANCED_FACE or FACE_SURFACE, or whatever entity a face set
+// lists or an oriented face names; an edge is an EDGE_CURVE, or whatever an
+// oriented edge names. A damaged file may name an entity of the wrong kind
+// in their place, and the face or edge is then missing from the model.
+StepShapeCensus countShapeEntities(const StepEntityGraph& graph, const std::vector<std::uint32_t>& starts);
+
+} // namespace velto

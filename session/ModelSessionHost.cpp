@@ -125,13 +125,16 @@ bool ModelSession::assignMeasurementView(DimensionRecord& record)
     // two axes) seen nearly edge-on from where the measurement was made
     // would stand its text and lines on edge there. The record keeps the
     // plane it was measured in, which faces this view, and belongs to the
-    // drawing view facing that plane when there is one.
-    if (!record.placement.hasPlane)
-        return false;
-    const DrawingView* facing
-        = views().findViewByDirection(record.placement.plane.Axis().Direction(), kSameViewToleranceDeg);
-    if (!facing)
-        return false;
+    // drawing view facing that plane. Measured in a view no drawing view
+    // faces, it takes the geometry's plane and view as before, so that the
+    // sheet still shows it.
+    const DrawingView* facing = record.placement.hasPlane
+        ? views().findViewByDirection(record.placement.plane.Axis().Direction(), kSameViewToleranceDeg)
+        : nullptr;
+    if (!facing) {
+        record = assigned;
+        return true;
+    }
     record.placement.viewId = facing->id;
     return true;
 }

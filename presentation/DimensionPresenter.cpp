@@ -2,6 +2,7 @@
 
 #include "core/AnnotationGeometry.h"
 #include "core/KernelGuard.h"
+#include "presentation/AngleDimensionPresentation.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationReuse.h"
@@ -67,6 +68,21 @@ void recolour(const Handle(AIS_InteractiveObject) & object)
         object->SetColor(Quantity_Color(kDimensionPreviewColor));
 }
 
+// A record drawn as line work of its own and a value label: a linear
+// dimension or an angle between edges.
+bool usesCustomLineWork(const DimensionRecord& record)
+{
+    return usesCustomLinearPresentation(record) || usesCustomAnglePresentation(record);
+}
+
+bool buildCustomLineWork(const DimensionPresenter& presenter, const DimensionRecord& record,
+    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error)
+{
+    if (usesCustomAnglePresentation(record))
+        return buildAngleDimensionPresentation(presenter, record, label, objects, error);
+    return buildLinearDimensionPresentation(presenter, record, label, objects, error);
+}
+
 } // namespace
 
 DimensionPresenter::DimensionPresenter(const Handle(AIS_InteractiveContext) & context)
@@ -129,9 +145,9 @@ bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
         return true;
     }
 
-    if (usesCustomLinearPresentation(record)) {
+    if (usesCustomLineWork(record)) {
         Handle(AIS_TextLabel) label;
-        if (!buildLinearDimensionPresentation(*this, record, label, entry.linearObjects, error))
+        if (!buildCustomLineWork(*this, record, label, entry.linearObjects, error))
             return false;
         entry.object = label;
         entry.customLinear = true;
@@ -392,10 +408,10 @@ bool DimensionPresenter::showPreview(const DimensionRecord& record, QString& err
         }
         return true;
     }
-    if (!progressive && usesCustomLinearPresentation(record)) {
+    if (!progressive && usesCustomLineWork(record)) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
-        if (!buildLinearDimensionPresentation(*this, record, label, objects, error))
+        if (!buildCustomLineWork(*this, record, label, objects, error))
             return false;
         objects.insert(objects.begin(), label);
         for (const Handle(AIS_InteractiveObject) & object : objects) {
@@ -442,10 +458,10 @@ bool DimensionPresenter::showPreviews(const std::vector<DimensionRecord>& record
     bool shown = false;
     for (const DimensionRecord& record : records) {
         QString failure;
-        if (record.groupType != DimensionGroupType::Progressive && usesCustomLinearPresentation(record)) {
+        if (record.groupType != DimensionGroupType::Progressive && usesCustomLineWork(record)) {
             Handle(AIS_TextLabel) label;
             std::vector<Handle(AIS_InteractiveObject)> objects;
-            if (!buildLinearDimensionPresentation(*this, record, label, objects, failure)) {
+            if (!buildCustomLineWork(*this, record, label, objects, failure)) {
                 error = failure;
                 continue;
             }
@@ -671,7 +687,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     if (entry.customLinear) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
-        if (!buildLinearDimensionPresentation(*this, entry.linearRecord, label, objects, error))
+        if (!buildCustomLineWork(*this, entry.linearRecord, label, objects, error))
             return;
         replace(entry.object, label);
         // The same style gives the same objects in the same order.

@@ -41,6 +41,8 @@ public:
         Handle(AIS_InteractiveObject) leaderLine;
         Handle(AIS_InteractiveObject) leaderArrow;
         DimensionRecord leaderRecord; // leader notes and radial leaders rebuild from it
+        // Line work of its own (a linear dimension or an angle), rebuilt from
+        // linearRecord.
         bool customLinear = false;
         // Line work, first arrowhead, second arrowhead, below-text label.
         std::vector<Handle(AIS_InteractiveObject)> linearObjects;

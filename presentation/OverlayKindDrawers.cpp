@@ -6,9 +6,9 @@
 #include "core/DimensionValueText.h"
 #include "core/LeaderNoteLayout.h"
 #include "core/LinearDimensionLayout.h"
-#include "core/OcctDimensionGeometry.h"
 #include "core/ProgressiveGroupLayout.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
+#include "presentation/AngleDimensionPresentation.h"
 #include "presentation/OverlayPainting.h"
 
 #include <QCoreApplication>
@@ -174,25 +174,10 @@ bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     bool selected)
 {
     return drawGuarded([&] {
-        const OcctDimensionGeometry geometry = makeOcctDimensionGeometry(record);
-        if (geometry.kind != OcctDimensionKind::EdgeAngle)
-            return false;
-        const gp_Pnt& p1 = geometry.firstPoint;
-        const gp_Pnt& c = geometry.apex;
-        const gp_Pnt& p2 = geometry.secondPoint;
         const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
-        gp_Pnt textPoint = record.placement.textPosition;
-        if (!record.placement.hasTextPosition) {
-            const gp_Vec leg1(c, p1);
-            const gp_Vec leg2(c, p2);
-            if (leg1.Crossed(leg2).Magnitude() <= 0.0)
-                return false;
-            const gp_Vec bisector = (leg1.Normalized() + leg2.Normalized()).Normalized();
-            const double reach = (0.5 * std::max(1.0, record.style.textHeightPixels) + 4.0) * scale
-                + std::max(20.0 * scale, 0.4 * std::min(leg1.Magnitude(), leg2.Magnitude()));
-            textPoint = c.Translated(bisector * reach);
-        }
-        const AngleDimensionLayout layout = layoutAngleDimension(p1, c, p2, textPoint, record.style, scale);
+        AngleDimensionLayout layout;
+        if (!layoutAngleRecord(record, scale, layout))
+            return false;
         overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record), styleFor(record, scale, selected),
             makeProjection(projection));
         return true;

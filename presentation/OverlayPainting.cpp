@@ -162,36 +162,81 @@ QPointF projectedAxis(const ProjectionFunction& projection, const gp_Pnt& point,
     return project(projection, point.Translated(step)) - p0;
 }
 
+namespace {
+
+// Below this cosine between a text plane's normal and the line of sight
+// (about 80 degrees) a text laid into the plane is squashed past reading.
+constexpr double kLeastTextFacing = 0.17364817766693041;
+
+// A plane's frame at `origin` as drawn: where the painter's unit x and y go
+// for text whose pixels are `s` model units each.
+struct ProjectedFrame {
+    QPointF x;
+    QPointF y;
+    // How far the plane faces the viewer: 1 face-on, 0 edge-on.
+    double facing = 0.0;
+    // Screen pixels per text pixel along the plane's unforeshortened
+    // direction.
+    double scale = 0.0;
+};
+
+ProjectedFrame projectedFrame(const ProjectionFunction& projection, const gp_Pnt& origin, const gp_Dir& xDirection,
+    const gp_Dir& normal, double s)
+{
+    ProjectedFrame frame;
+    gp_Vec y = gp_Vec(normal).Crossed(gp_Vec(xDirection));
+    if (!(s > 1e-12) || y.SquareMagnitude() <= 1e-12)
+        return frame;
+    y.Normalize();
+    const double probe = std::max(1e-9, 32.0 * s);
+    const double k = s / probe;
+    frame.x = k * projectedAxis(projection, origin, gp_Vec(xDirection), probe);
+    frame.y = k * projectedAxis(projection, origin, y, probe);
+    // The larger singular value of the projected frame is its scale; the
+    // smaller over the larger is the cosine of the plane's tilt.
+    const double xx = QPointF::dotProduct(frame.x, frame.x);
+    const double yy = QPointF::dotProduct(frame.y, frame.y);
+    const double xy = QPointF::dotProduct(frame.x, frame.y);
+    const double largest = 0.5 * (xx + yy + std::sqrt((xx - yy) * (xx - yy) + 4.0 * xy * xy));
+    if (!(largest > 1e-18))
+        return frame;
+    frame.scale = std::sqrt(largest);
+    frame.facing = std::abs(frame.x.x() * frame.y.y() - frame.y.x() * frame.x.y()) / largest;
+    return frame;
+}
+
+} // namespace
+
 void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
     const std::function<void(QPainter&)>& paint)
 {
     const QPointF o = project(projection, origin);
-    gp_Vec y = gp_Vec(normal).Crossed(gp_Vec(xDirection));
-    const double s = style.worldUnitsPerPixel;
-    if (s > 1e-12 && y.SquareMagnitude() > 1e-12) {
-        y.Normalize();
-        const double probe = std::max(1e-9, 32.0 * s);
-        const QPointF px = projectedAxis(projection, origin, gp_Vec(xDirection), probe);
-        const QPointF py = projectedAxis(projection, origin, y, probe);
-        const double k = s / probe;
+    const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
+    if (frame.facing >= kLeastTextFacing) {
         // Painter y runs down: a frame whose projected axes turn the wrong
         // way round would mirror the text, so its y axis is flipped.
+        const QPointF& px = frame.x;
+        const QPointF& py = frame.y;
         const double sign = px.x() * py.y() - py.x() * px.y() > 0.0 ? 1.0 : -1.0;
-        const QTransform frame(k * px.x(), k * px.y(), sign * k * py.x(), sign * k * py.y(), o.x(), o.y());
-        if (std::abs(frame.determinant()) > 1e-9) {
-            painter.save();
-            painter.setTransform(frame, true);
-            paint(painter);
-            painter.restore();
-            return;
-        }
+        const QTransform transform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
+        painter.save();
+        painter.setTransform(transform, true);
+        paint(painter);
+        painter.restore();
+        return;
     }
+    // A plane seen (nearly) edge-on would squash the text to a line: it is
+    // drawn facing the viewer instead, at its size, along the projected x
+    // direction where that shows and level otherwise, never upside down.
     painter.save();
     painter.translate(o);
-    const QPointF d = project(projection, origin.Translated(gp_Vec(xDirection))) - o;
+    // Without a scale the text is at its pixel size, along x where it shows.
+    const bool scaled = frame.scale > 0.0;
+    const QPointF d = scaled ? frame.x : project(projection, origin.Translated(gp_Vec(xDirection))) - o;
+    const double least = scaled ? kLeastTextFacing * frame.scale : 1e-9;
     double angle = 0.0;
-    if (std::abs(d.x()) >= 1e-9 || std::abs(d.y()) >= 1e-9) {
+    if (std::hypot(d.x(), d.y()) >= least) {
         angle = std::atan2(d.y(), d.x()) * 180.0 / kPi;
         while (angle >= 90.0)
             angle -= 180.0;
@@ -199,6 +244,22 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
             angle += 180.0;
     }
     painter.rotate(angle);
+    if (scaled)
+        painter.scale(frame.scale, frame.scale);
+    paint(painter);
+    painter.restore();
+}
+
+void paintFacingViewer(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
+    const std::function<void(QPainter&)>& paint)
+{
+    const QPointF o = project(projection, origin);
+    const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
+    painter.save();
+    painter.translate(o);
+    if (frame.scale > 0.0)
+        painter.scale(frame.scale, frame.scale);
     paint(painter);
     painter.restore();
 }
@@ -273,8 +334,15 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
 
     arrow(painter, projection, layout.arrowBase1, layout.arcStart, style);
     arrow(painter, projection, layout.arrowBase2, layout.arcEnd, style);
-    drawPlanarText(
-        painter, projection, layout.textPoint, layout.textDirection, layout.normal, label, style, 0.5, false);
+    // The value stands level and centred on its point, facing the viewer
+    // from wherever the angle is seen, as the presenter draws it.
+    if (label.isEmpty())
+        return;
+    applyFont(painter, style);
+    const QFontMetricsF metrics(painter.font());
+    const QPointF at(-0.5 * metrics.horizontalAdvance(label), 0.5 * capHeight(metrics));
+    paintFacingViewer(painter, projection, layout.textPoint, layout.rayDirection1, layout.normal, style,
+        [&label, at](QPainter& p) { p.drawText(at, label); });
 }
 
 void drawRadialLeader(QPainter& painter, const LeaderNoteLayout& layout, const DimensionTextParts& parts,

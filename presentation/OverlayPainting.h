@@ -66,10 +66,16 @@ void drawArrowhead(
 QPointF projectedAxis(const ProjectionFunction& project, const gp_Pnt& point, const gp_Vec& axis, double length);
 // Runs `paint` in the frame of the 3D plane through `origin` (x along
 // `xDirection`), foreshortened with the plane but never mirrored; where the
-// plane collapses on screen, unscaled and turned along the projected x
-// direction so that it never reads upside down.
+// plane is seen within about 10 degrees of edge-on, facing the viewer at the
+// plane's scale and turned along the projected x direction (level when that
+// hardly shows) so that it never reads upside down.
 void paintInPlane(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
     const gp_Dir& normal, const PainterStyle& style, const std::function<void(QPainter&)>& paint);
+// Runs `paint` level on screen at the projected `origin`, at the scale the
+// plane (x along `xDirection`) gives text in it, whichever way it is seen.
+void paintFacingViewer(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
+    const std::function<void(QPainter&)>& paint);
 void drawPlanarValueText(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const DimensionTextParts& parts, const PainterStyle& style,
     double anchor);

@@ -190,7 +190,9 @@ public:
     gp_Ax3 viewPlaneAt(const SurfaceRoughnessRecord& record) const;
     // Gives a measurement without a view the view it belongs to: the current
     // named view, else the view facing the plane its geometry defines (which
-    // may replace its plane). False when nothing was assigned.
+    // then replaces its plane) unless the camera sees that plane nearly
+    // edge-on, in which case the view facing the plane it was measured in.
+    // False when nothing was assigned.
     bool assignMeasurementView(DimensionRecord& record);
 
     // ---- CommandHost -------------------------------------------------------

@@ -14,6 +14,10 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#include <gp_Vec.hxx>
+
+#include <cmath>
+
 namespace velto {
 
 namespace {
@@ -22,6 +26,14 @@ struct NamedDirection {
     const char* name;
     gp_Dir direction;
 };
+
+// Cosine between a measuring plane's normal and the line of sight below which
+// the plane is seen too close to edge-on (about 80 degrees) for the text laid
+// into it to be read, or for a cursor to be placed on it.
+constexpr double kLeastTextPlaneFacing = 0.17;
+
+// A measuring plane belongs to a drawing view that faces it this closely.
+constexpr double kSameViewToleranceDeg = 1.0;
 
 // Eye directions of the standard views: front looks from -Y.
 const NamedDirection kStandardViews[] = {
@@ -100,7 +112,31 @@ bool ModelSession::assignMeasurementView(DimensionRecord& record)
         record.placement.viewId = m_currentViewName;
         return true;
     }
-    return assignDimensionView(record, views(), m_model);
+    DimensionRecord assigned = record;
+    if (!assignDimensionView(assigned, views(), m_model))
+        return false;
+    const gp_Vec sight(viewDirection());
+    if (!assigned.placement.hasPlane
+        || std::abs(gp_Vec(assigned.placement.plane.Axis().Direction()).Dot(sight)) >= kLeastTextPlaneFacing) {
+        record = assigned;
+        return true;
+    }
+    // The plane of the measured geometry (an edge's face, the plane across
+    // two axes) seen nearly edge-on from where the measurement was made
+    // would stand its text and lines on edge there. The record keeps the
+    // plane it was measured in, which faces this view, and belongs to the
+    // drawing view facing that plane. Measured in a view no drawing view
+    // faces, it takes the geometry's plane and view as before, so that the
+    // sheet still shows it.
+    const DrawingView* facing = record.placement.hasPlane
+        ? views().findViewByDirection(record.placement.plane.Axis().Direction(), kSameViewToleranceDeg)
+        : nullptr;
+    if (!facing) {
+        record = assigned;
+        return true;
+    }
+    record.placement.viewId = facing->id;
+    return true;
 }
 
 bool ModelSession::showMeasurementResult(MeasurementResult& result)

@@ -1,12 +1,15 @@
 #include "viewer/AnnotationHitTest.h"
 
 #include "core/AnalyticFit.h"
+#include "core/AngleDimensionLayout.h"
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionValueText.h"
 #include "core/LeaderNoteLayout.h"
 #include "core/LinearDimensionLayout.h"
 #include "core/ProgressiveGroupLayout.h"
+#include "presentation/AngleDimensionPresentation.h"
 #include "presentation/OverlayDrawers.h"
+#include "presentation/OverlayPainting.h"
 #include "presentation/PresentationRules.h"
 #include "viewer/SurfacePicking.h"
 
@@ -188,6 +191,46 @@ bool linearDistance(const DimensionRecord& record, const IViewportProjection& pr
     }
 }
 
+// An angle as the presenter draws it: the rays past the arc, the arc, and
+// the value centred level on its point. False for other records or when it
+// cannot be laid out.
+bool angleDistance(const DimensionRecord& record, const IViewportProjection& projection, const AnnotationScales& scales,
+    const QPoint& cursor, double& d)
+{
+    if (record.type != DimensionKind::Angle || isProgressive(record))
+        return false;
+    AngleDimensionLayout layout;
+    try {
+        if (!layoutAngleRecord(record, drawnLayoutScale(record.style, scales), layout))
+            return false;
+    } catch (const std::invalid_argument&) {
+        return false;
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    const QPoint vertex = projection.projectToPixel(layout.vertex);
+    d = std::min(pixelSegmentDistance(cursor, vertex, projection.projectToPixel(layout.extensionEnd1)),
+        pixelSegmentDistance(cursor, vertex, projection.projectToPixel(layout.extensionEnd2)));
+    const gp_Vec u(layout.rayDirection1);
+    const gp_Vec v = gp_Vec(layout.normal).Crossed(u);
+    const int segments = overlay::arcSegmentCount(layout.angle);
+    QPoint previous = projection.projectToPixel(layout.arcStart);
+    for (int i = 1; i <= segments; ++i) {
+        const double angle = i * layout.angle / segments;
+        const QPoint next = projection.projectToPixel(
+            layout.vertex.Translated((u * std::cos(angle) + v * std::sin(angle)) * layout.radius));
+        d = std::min(d, pixelSegmentDistance(cursor, previous, next));
+        previous = next;
+    }
+    const QPoint text = projection.projectToPixel(layout.textPoint);
+    const double h = drawnTextHeight(record.style, scales);
+    const double halfWidth = std::max(0.5 * h, 0.275 * textLength(record) * h);
+    const double outsideX = std::max(0.0, std::abs(double(cursor.x() - text.x())) - halfWidth);
+    const double outsideY = std::max(0.0, std::abs(double(cursor.y() - text.y())) - 0.5 * h);
+    d = std::min(d, std::hypot(outsideX, outsideY));
+    return true;
+}
+
 double generalDistance(const DimensionRecord& record, const IViewportProjection& projection,
     const AnnotationScales& scales, const QPoint& cursor)
 {
@@ -335,7 +378,8 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
         double d = std::numeric_limits<double>::max();
         if (!paintedDistance(record, projection, scales, cursor, d)
             && !linearDistance(record, projection, scales, cursor, d)
-            && !leaderDistance(record, projection, scales, cursor, d))
+            && !leaderDistance(record, projection, scales, cursor, d)
+            && !angleDistance(record, projection, scales, cursor, d))
             d = generalDistance(record, projection, scales, cursor);
         if (d < best) {
             best = d;

@@ -1361,6 +1361,12 @@ bool OcctViewerWidget::pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape
     return velto::pickSurfacePoint(view, toDevicePixels(cursor), face, out);
 }
 
+bool OcctViewerWidget::pickDetectedFacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const
+{
+    const double tolerance = context.IsNull() ? 0.0 : static_cast<double>(context->PixelTolerance());
+    return velto::pickFacePointNear(view, toDevicePixels(cursor), face, tolerance, out);
+}
+
 gp_Pnt OcctViewerWidget::pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const
 {
     return velto::pickPointOnPlane(view, toDevicePixels(cursor), plane);

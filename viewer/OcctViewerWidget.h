@@ -415,6 +415,10 @@ public:
     bool hasSnapMarker() const { return !snapMarker.IsNull(); }
     // The point of a face under the cursor.
     bool pickSurfacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const;
+    // The point of a face the view detects under the cursor, which it does up
+    // to its pick tolerance beside the face: under the cursor, else the point
+    // of the face nearest there.
+    bool pickDetectedFacePoint(const QPoint& cursor, const TopoDS_Shape& face, gp_Pnt& out) const;
     gp_Pnt pickPointOnPlane(const QPoint& cursor, const gp_Pln& plane) const;
 
 protected:

@@ -181,15 +181,8 @@ void OcctViewerWidget::pendMeasurement(const velto::DimensionRecord& record)
     // The view a measurement belongs to may lay it in its geometry's own plane
     // (an edge's face, say). Settled before the preview, the cursor is picked
     // on that plane, so the dimension is placed where it was previewed and
-    // clicked. A plane seen nearly edge-on would make the cursor's point run
-    // off to the horizon: that one keeps the plane facing the viewer.
-    velto::DimensionRecord assigned = record;
-    if (m_session->assignMeasurementView(assigned)) {
-        const double facing
-            = std::abs(gp_Vec(assigned.placement.plane.Axis().Direction()).Dot(gp_Vec(viewDirection())));
-        if (!assigned.placement.hasPlane || facing >= kLeastPlacementFacing)
-            pendingMeasurement = assigned;
-    }
+    // clicked. (A plane this view sees nearly edge-on is not taken.)
+    m_session->assignMeasurementView(pendingMeasurement);
     pickSequence.advance();
     updatePendingPlacement(lastCursor);
 }
@@ -558,7 +551,17 @@ void OcctViewerWidget::updatePendingPlacement(const QPoint& cursor)
         plane = gp_Pln(circle->Location(), circle->Axis().Direction());
     else
         plane = gp_Pln(anchor, viewDirection());
-    pendingMeasurement.placement.textPosition = pickPointOnPlane(cursor, plane);
+    const gp_Dir sight = viewDirection();
+    if (std::abs(plane.Axis().Direction().Dot(sight)) >= kLeastPlacementFacing) {
+        pendingMeasurement.placement.textPosition = pickPointOnPlane(cursor, plane);
+    } else {
+        // The cursor's ray meets a plane seen nearly edge-on far off or not at
+        // all (an angle between edges of two faces can lie so): the point
+        // under the cursor beside the measured geometry, facing the viewer, is
+        // put into the plane instead, near the cursor where the plane shows.
+        const gp_Pnt facing = pickPointOnPlane(cursor, gp_Pln(anchor, sight));
+        pendingMeasurement.placement.textPosition = velto::projectPointOnPlane(facing, plane);
+    }
     pendingMeasurement.placement.hasTextPosition = true;
 
     QString error;

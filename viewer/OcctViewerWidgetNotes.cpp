@@ -180,8 +180,11 @@ void OcctViewerWidget::clickSurfaceRoughness(const MeasurePick& pick)
         endClick(QWidget::tr("Pick a face for the surface roughness annotation"), ClickEnding::Clear);
         return;
     }
+    // The view picks a face up to a few pixels beside it (near a hole of a
+    // bolt circle, say): the label goes on that face, where the click is or
+    // at the face's point nearest it.
     gp_Pnt surfacePoint;
-    if (!pickSurfacePoint(lastCursor, pick.shape, surfacePoint)) {
+    if (!pickDetectedFacePoint(lastCursor, pick.shape, surfacePoint)) {
         endClick(QWidget::tr("Could not determine a point on this face"), ClickEnding::Clear);
         return;
     }

@@ -6,12 +6,17 @@
 #include "core/GeometryTolerances.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
 #include <IntCurvesFace_ShapeIntersector.hxx>
+#include <Standard_Failure.hxx>
 #include <TopExp.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Lin.hxx>
 
@@ -31,6 +36,44 @@ bool eyeRay(const Handle(V3d_View) & view, const QPoint& devicePixel, gp_Pnt& or
     return direction.SquareMagnitude() > std::numeric_limits<double>::min();
 }
 
+// The point of the face nearest the ray from `origin` along the unit
+// `direction` when it lies within `pixelTolerance` pixels (and half a pixel)
+// of the ray; of several such points the one nearest the eye, which is the
+// face as the view shows it.
+bool nearestFacePointToRay(const Handle(V3d_View) & view, const gp_Pnt& origin, const gp_Vec& direction,
+    const TopoDS_Shape& face, double pixelTolerance, gp_Pnt& out)
+{
+    Bnd_Box box;
+    BRepBndLib::Add(face, box);
+    if (box.IsVoid())
+        return false;
+    double reach = 0.0;
+    double xMin = 0, yMin = 0, zMin = 0, xMax = 0, yMax = 0, zMax = 0;
+    box.Get(xMin, yMin, zMin, xMax, yMax, zMax);
+    for (const double x : { xMin, xMax })
+        for (const double y : { yMin, yMax })
+            for (const double z : { zMin, zMax })
+                reach = std::max(reach, gp_Vec(origin, gp_Pnt(x, y, z)).Dot(direction));
+    if (!(reach > 0.0))
+        return false;
+    const double unitsPerPixel = view->Convert(1000) / 1000.0;
+    const double tolerance = (std::max(0.0, pixelTolerance) + 0.5) * unitsPerPixel;
+    // The ray from the eye to past the face's far side, as an edge.
+    const TopoDS_Edge ray = BRepBuilderAPI_MakeEdge(origin, origin.Translated(direction * (reach + tolerance))).Edge();
+    BRepExtrema_DistShapeShape nearest(ray, face, Extrema_ExtFlag_MIN, Extrema_ExtAlgo_Grad);
+    if (!nearest.IsDone() || nearest.NbSolution() < 1 || nearest.Value() > tolerance)
+        return false;
+    double along = std::numeric_limits<double>::max();
+    for (int i = 1; i <= nearest.NbSolution(); ++i) {
+        const double at = gp_Vec(origin, nearest.PointOnShape1(i)).Dot(direction);
+        if (at < along) {
+            along = at;
+            out = nearest.PointOnShape2(i);
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool pickSurfacePoint(const Handle(V3d_View) & view, const QPoint& devicePixel, const TopoDS_Shape& shape, gp_Pnt& out)
@@ -48,6 +91,25 @@ bool pickSurfacePoint(const Handle(V3d_View) & view, const QPoint& devicePixel, 
         return false;
     out = intersector.Pnt(1);
     return true;
+}
+
+bool pickFacePointNear(const Handle(V3d_View) & view, const QPoint& devicePixel, const TopoDS_Shape& shape,
+    double pixelTolerance, gp_Pnt& out)
+{
+    if (pickSurfacePoint(view, devicePixel, shape, out))
+        return true;
+    gp_Pnt origin;
+    gp_Vec direction;
+    if (view.IsNull() || shape.IsNull() || shape.ShapeType() != TopAbs_FACE
+        || !eyeRay(view, devicePixel, origin, direction))
+        return false;
+    try {
+        return nearestFacePointToRay(view, origin, direction.Normalized(), shape, pixelTolerance, out);
+    } catch (const Standard_Failure&) {
+        // A face the distance search cannot take (a broken face of a real
+        // file): no point rather than a crash.
+        return false;
+    }
 }
 
 gp_Pnt pickPointOnPlane(const Handle(V3d_View) & view, const QPoint& devicePixel, const gp_Pln& plane)

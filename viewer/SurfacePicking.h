@@ -19,6 +19,14 @@ namespace velto {
 // The nearest hit of the eye ray through the pixel with the face; false
 // without a view, for a shape that is not a face or when the ray misses.
 bool pickSurfacePoint(const Handle(V3d_View) & view, const QPoint& devicePixel, const TopoDS_Shape& shape, gp_Pnt& out);
+// The point of a face the view finds under the pixel, which it does up to
+// `pixelTolerance` pixels beside the face (by the face's mesh, which cuts
+// across the rims of holes): the ray's nearest hit with the face, else the
+// point of the face nearest the ray when that lies within the tolerance
+// (nearest the eye of several). False without a view, for a shape that is not
+// a face or when the face lies farther off.
+bool pickFacePointNear(const Handle(V3d_View) & view, const QPoint& devicePixel, const TopoDS_Shape& shape,
+    double pixelTolerance, gp_Pnt& out);
 // Where the eye ray through the pixel meets the plane; the eye point dropped
 // onto the plane when the ray runs parallel to it.
 gp_Pnt pickPointOnPlane(const Handle(V3d_View) & view, const QPoint& devicePixel, const gp_Pln& plane);

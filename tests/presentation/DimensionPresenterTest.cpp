@@ -1,6 +1,7 @@
 #include "presentation/DimensionPresenter.h"
 
 #include "core/DimensionRecord.h"
+#include "presentation/DimensionBuilders.h"
 
 #include "tests/presentation/PresentationFixtures.h"
 #include "tests/support/GeometryAssertions.h"
@@ -39,6 +40,22 @@ protected:
     {
         error.clear();
         return presenter.display(record, error);
+    }
+    // An angle shown as the kernel's own dimension, the one family of entries
+    // that computes its look lazily; the presenter shows angles as line work
+    // of its own, so the kernel's is shown as styleAndDisplay shows one.
+    bool displayKernelAngle(const QString& id, double degrees)
+    {
+        error.clear();
+        return showKernelAngle(presenter, test::angleRecord(id, degrees), error);
+    }
+    static bool showKernelAngle(DimensionPresenter& target, const DimensionRecord& record, QString& message)
+    {
+        Handle(PrsDim_Dimension) dimension;
+        bool angular = false;
+        return buildPrsDimDimension(target, record, dimension, angular, message)
+            && target.styleAndDisplay(record, dimension, angular, record.modelValue, record.precision, record.visible,
+                record.arrowMode, record.style, message);
     }
     bool shown(const Handle(AIS_InteractiveObject) & object) const
     {
@@ -84,7 +101,7 @@ DimensionRecord member(const QString& id, const QString& group, int order, doubl
 TEST_F(DimensionPresenterTest, EveryKindGetsItsPresentation)
 {
     const TopoDS_Edge circle = test::circleEdge(gp_Pnt(20, 10, 0), 4.0);
-    enum Family { Text, Leader, Linear, Kernel, Refused };
+    enum Family { Text, Leader };
     const struct {
         DimensionRecord record;
         Family family;
@@ -101,7 +118,6 @@ TEST_F(DimensionPresenterTest, EveryKindGetsItsPresentation)
         { test::radialRecord("radius", DimensionKind::Radius, circle, 4), Leader },
         { test::radialRecord("diameter", DimensionKind::Diameter, circle, 8), Leader },
         { test::radialRecord("diameter_leader", DimensionKind::DiameterLeader, circle, 8), Leader },
-        { test::angleRecord("angle", 90), Kernel },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.record.id.toStdString());
@@ -111,8 +127,8 @@ TEST_F(DimensionPresenterTest, EveryKindGetsItsPresentation)
         EXPECT_EQ(e.leaderLine.IsNull(), c.family != Leader);
         EXPECT_EQ(shown(e.leaderLine), c.family == Leader);
         EXPECT_EQ(shown(e.leaderArrow), c.family == Leader);
-        EXPECT_EQ(e.dimension.IsNull(), c.family != Kernel);
-        EXPECT_EQ(Handle(AIS_TextLabel)::DownCast(e.object).IsNull(), c.family == Kernel);
+        EXPECT_TRUE(e.dimension.IsNull());
+        EXPECT_FALSE(Handle(AIS_TextLabel)::DownCast(e.object).IsNull());
         EXPECT_FALSE(e.customLinear);
     }
     // Every linear kind with a plane is custom line work.
@@ -130,6 +146,23 @@ TEST_F(DimensionPresenterTest, EveryKindGetsItsPresentation)
         EXPECT_TRUE(shown(e.object));
         EXPECT_EQ(e.linearRecord.id, record.id);
     }
+    // An angle is line work of its own too (the arc with the rays, two
+    // arrowheads) and its value a label facing the viewer, in the dimension
+    // colour, drawn over the part.
+    ASSERT_TRUE(display(test::angleRecord("angle", 90))) << error.toStdString();
+    const DimensionPresenter::Entry& angle = entry("angle");
+    EXPECT_TRUE(angle.customLinear);
+    EXPECT_TRUE(angle.dimension.IsNull());
+    ASSERT_EQ(angle.linearObjects.size(), 3u);
+    for (const auto& object : angle.linearObjects)
+        EXPECT_TRUE(shown(object));
+    const Handle(AIS_TextLabel) value = Handle(AIS_TextLabel)::DownCast(angle.object);
+    ASSERT_FALSE(value.IsNull());
+    EXPECT_TRUE(shown(value));
+    EXPECT_FALSE(value->HasOrientation3D());
+    EXPECT_EQ(value->Attributes()->TextAspect()->Aspect()->Color().Name(), Quantity_NOC_YELLOW);
+    EXPECT_EQ(value->Attributes()->TextAspect()->Aspect()->Style(), Aspect_TOST_ANNOTATION);
+    EXPECT_EQ(angle.linearRecord.id, QStringLiteral("angle"));
     EXPECT_EQ(presenter.entries().size(), 20u);
 }
 
@@ -279,7 +312,7 @@ TEST_F(DimensionPresenterTest, ViewScaleChangesRestyle)
     ASSERT_TRUE(display(linear("lin")));
     ASSERT_TRUE(display(test::leaderRecord("note", gp_Pnt(0, 0, 0), gp_Pnt(5, 5, 0), "X")));
     ASSERT_TRUE(display(test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(1, 1, 0), 5)));
-    ASSERT_TRUE(display(test::angleRecord("angle", 50)));
+    ASSERT_TRUE(displayKernelAngle("angle", 50));
     const auto heightOf = [&](const QString& id) { return entry(id).object->Attributes()->TextAspect()->Height(); };
     const auto arrowOf
         = [&](const QString& id) { return entry(id).dimension->DimensionAspect()->ArrowAspect()->Length(); };
@@ -372,7 +405,7 @@ TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
         DimensionPresenter fresh(other);
         fresh.setWorldUnitsPerPixel(unitsPerPixel);
         QString ignored;
-        EXPECT_TRUE(fresh.display(test::angleRecord("angle", 90), ignored));
+        EXPECT_TRUE(showKernelAngle(fresh, test::angleRecord("angle", 90), ignored));
         const DimensionPresenter::Entry* shownAngle = fresh.findEntry("angle");
         shownAngle->dimension->SetFlyout(16.0);
         other->Redisplay(shownAngle->object, Standard_False);
@@ -387,7 +420,7 @@ TEST_F(DimensionPresenterTest, KernelDimensionsComputeOnceTheZoomSettles)
         SCOPED_TRACE(byTimer ? "settled by the timer" : "finished by the caller");
         presenter.removeAll();
         presenter.setWorldUnitsPerPixel(0.5);
-        ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+        ASSERT_TRUE(displayKernelAngle("angle", 90));
         ASSERT_TRUE(display(test::textRecord("area", DimensionKind::FaceArea, gp_Pnt(1, 1, 0), 800)));
         EXPECT_FALSE(presenter.hasPendingRestyle());
         EXPECT_NEAR(computedExtent(context, entry("angle").object), atHalf, 1e-9);
@@ -411,7 +444,7 @@ TEST_F(DimensionPresenterTest, KernelDimensionsSettleInSlices)
     presenter.setWorldUnitsPerPixel(0.5);
     const std::vector<QString> ids { "a1", "a2", "a3" };
     for (const QString& id : ids)
-        ASSERT_TRUE(display(test::angleRecord(id, 90)));
+        ASSERT_TRUE(displayKernelAngle(id, 90));
     std::vector<double> atHalf;
     for (const QString& id : ids)
         atHalf.push_back(computedExtent(context, entry(id).object));
@@ -471,13 +504,14 @@ TEST_F(DimensionPresenterTest, LabelsSizedOnPaperComputeOnceTheZoomSettles)
 TEST_F(DimensionPresenterTest, PendingRestyleEndsWithItsEntry)
 {
     presenter.setWorldUnitsPerPixel(0.5);
-    ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+    ASSERT_TRUE(displayKernelAngle("angle", 90));
     presenter.setWorldUnitsPerPixel(0.25);
     ASSERT_TRUE(presenter.hasPendingRestyle());
     // An updated record is built at the current scale and needs nothing more.
     ASSERT_TRUE(presenter.update(test::angleRecord("angle", 90), error)) << error.toStdString();
     EXPECT_FALSE(presenter.hasPendingRestyle());
 
+    ASSERT_TRUE(displayKernelAngle("kernel", 90));
     presenter.setWorldUnitsPerPixel(0.5);
     ASSERT_TRUE(presenter.hasPendingRestyle());
     presenter.removeAll();
@@ -509,7 +543,7 @@ TEST_F(DimensionPresenterTest, FollowedViewScaleRestylesOnceTheCameraSettles)
         ASSERT_TRUE(display(linear("lin")));
         ASSERT_TRUE(display(member("m1", "g", 0, 10)));
         ASSERT_TRUE(display(member("m2", "g", 1, 20)));
-        ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+        ASSERT_TRUE(displayKernelAngle("angle", 90));
         const Handle(AIS_InteractiveObject) linLabel = entry("lin").object;
         const gp_Pnt linAt = positionOf(linLabel);
         const gp_Pnt memberAt = positionOf(entry("m1").object);
@@ -595,7 +629,7 @@ TEST_F(DimensionPresenterTest, VisibilityInOneBatch)
 TEST_F(DimensionPresenterTest, AngleSizedByViewScale)
 {
     presenter.setWorldUnitsPerPixel(0.5);
-    ASSERT_TRUE(display(test::angleRecord("angle", 90)));
+    ASSERT_TRUE(displayKernelAngle("angle", 90));
     const DimensionPresenter::Entry& e = entry("angle");
     EXPECT_DOUBLE_EQ(e.dimension->DimensionAspect()->ArrowAspect()->Length(), 8.0);
     EXPECT_DOUBLE_EQ(e.dimension->GetFlyout(), 16.0);
@@ -606,18 +640,35 @@ TEST_F(DimensionPresenterTest, AngleSizedByViewScale)
 TEST_F(DimensionPresenterTest, Previews)
 {
     QString previewError;
+    // A progressive member alone is previewed as the kernel's dimension.
+    ASSERT_TRUE(presenter.showPreview(member("p", "g", 0, 10), previewError)) << previewError.toStdString();
+    const Handle(PrsDim_Dimension) kernel = presenter.previewDimension();
+    ASSERT_FALSE(kernel.IsNull());
+    EXPECT_TRUE(shown(kernel));
+    EXPECT_EQ(kernel->DimensionAspect()->LineAspect()->Aspect()->Color().Name(), Quantity_NOC_CYAN);
+    EXPECT_TRUE(presenter.dimensionIdForObject(kernel).isEmpty());
+
+    // An angle is previewed as it is shown: its line work and its value, in
+    // the preview colour.
     ASSERT_TRUE(presenter.showPreview(test::angleRecord("p", 90), previewError)) << previewError.toStdString();
-    const Handle(PrsDim_Dimension) angle = presenter.previewDimension();
-    ASSERT_FALSE(angle.IsNull());
-    EXPECT_TRUE(shown(angle));
-    EXPECT_EQ(angle->DimensionAspect()->LineAspect()->Aspect()->Color().Name(), Quantity_NOC_CYAN);
-    EXPECT_TRUE(presenter.dimensionIdForObject(angle).isEmpty());
+    EXPECT_FALSE(shown(kernel));
+    EXPECT_TRUE(presenter.previewDimension().IsNull());
+    ASSERT_EQ(presenter.previewObjects().size(), 4u); // value, line work, two arrowheads
+    for (const auto& object : presenter.previewObjects()) {
+        EXPECT_TRUE(shown(object));
+        EXPECT_TRUE(presenter.dimensionIdForObject(object).isEmpty());
+        Quantity_Color objectColour;
+        object->Color(objectColour);
+        EXPECT_EQ(objectColour.Name(), Quantity_NOC_CYAN);
+    }
+    const std::vector<Handle(AIS_InteractiveObject)> angle = presenter.previewObjects();
 
     // A new preview replaces the old one.
     ASSERT_TRUE(presenter.showPreview(
         test::radialRecord("p", DimensionKind::Radius, test::circleEdge(gp_Pnt(0, 0, 0), 5), 5), previewError));
-    EXPECT_FALSE(shown(angle));
-    EXPECT_TRUE(presenter.previewDimension().IsNull());
+    for (const auto& object : angle)
+        EXPECT_FALSE(shown(object));
+    EXPECT_TRUE(presenter.previewObjects().empty());
     ASSERT_FALSE(presenter.previewLabel().IsNull());
     Quantity_Color colour;
     presenter.previewArrow()->Color(colour);

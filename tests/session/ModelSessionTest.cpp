@@ -146,6 +146,35 @@ TEST(ModelSession, ANewMeasurementGetsItsViewAndTheSheetShowsIt)
     EXPECT_EQ(session.runCommand("undo"), "Nothing to undo") << "the profile style is no step to undo";
 }
 
+// Made from the front, the plate's bottom front edge (its largest face the
+// bottom, seen edge-on from there) keeps the plane it was measured in, facing
+// the front, and belongs to the front view; from the top it is laid into the
+// bottom face as before.
+TEST(ModelSession, AMeasurementWhoseFaceIsSeenEdgeOnKeepsAPlaneFacingTheViewer)
+{
+    velto::ModelSession session;
+    QString error;
+    ASSERT_TRUE(session.openStepFile(writePlateAndBlock("edge on.step"), error)) << error.toStdString();
+    const QString length = edgeBetween(session.model().parts.front(), gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
+    const struct {
+        const char* view;
+        const char* expectedView;
+        gp_Dir normal;
+    } cases[] = {
+        { "front", "front", gp_Dir(0, 1, 0) },
+        { "top", "top", gp_Dir(0, 0, 1) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        ASSERT_TRUE(session.setStandardView(QString::fromLatin1(c.view)));
+        ASSERT_TRUE(session.runCommand("measure edge " + length).startsWith("Length: 100 [dimension "));
+        const DimensionRecord& record = session.dimensionRecords().back();
+        EXPECT_EQ(record.placement.viewId, QString::fromLatin1(c.expectedView));
+        ASSERT_TRUE(record.placement.hasPlane);
+        EXPECT_TRUE(record.placement.plane.Axis().Direction().IsParallel(c.normal, 1e-9));
+    }
+}
+
 // A measurement that cannot be shown is reported as failed and taken back
 // without a trace: no record, and no undo step that would bring it back.
 TEST(ModelSession, AMeasurementThatCannotBeShownLeavesNoUndoStep)

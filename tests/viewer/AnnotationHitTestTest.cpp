@@ -387,3 +387,47 @@ TEST_F(AnnotationHitTest, ARecordTheViewDoesNotDrawIsNeverHit)
 }
 
 } // namespace
+
+namespace {
+
+// A right angle between two edges from (-40, -40), along +X and +Y, its value
+// placed at the origin on the bisector in 10-pixel text: the arc runs about
+// 55 from the corner, the rays a little past it.
+TEST_F(AnnotationHitTest, AnAngleIsHitOnItsValueItsRaysAndItsArc)
+{
+    DimensionRecord angle;
+    angle.id = QStringLiteral("angle");
+    angle.type = DimensionKind::Angle;
+    angle.modelValue = 90.0;
+    angle.placement.hasPlane = true;
+    angle.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    angle.placement.hasTextPosition = true;
+    angle.placement.textPosition = gp_Pnt(0, 0, 0);
+    angle.style.textHeightPixels = 10.0;
+    const gp_Pnt corner(-40, -40, 0);
+    angle.references
+        = { velto::GeometryReference::fromShape(BRepBuilderAPI_MakeEdge(corner, gp_Pnt(40, -40, 0)).Edge(), "E1"),
+              velto::GeometryReference::fromShape(BRepBuilderAPI_MakeEdge(corner, gp_Pnt(-40, 40, 0)).Edge(), "E2") };
+    velto::DimensionList records;
+    records.append(angle);
+    const double r = 55.0;
+    const struct {
+        const char* name;
+        gp_Pnt at;
+        bool hit;
+    } cases[] = {
+        { "the value", gp_Pnt(0, 0, 0), true },
+        { "the first ray, well inside the arc", gp_Pnt(-20, -40, 0), true },
+        { "the second ray, well inside the arc", gp_Pnt(-40, -20, 0), true },
+        { "the arc near the first ray", corner.Translated(gp_Vec(std::cos(0.2), std::sin(0.2), 0) * r), true },
+        { "the first ray's line past its end", gp_Pnt(60, -40, 0), false },
+        { "beyond the arc", gp_Pnt(40, 40, 0), false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DimensionRecord* hit = velto::hitTestDimension(records, projection, scales, pixelOf(c.at.X(), c.at.Y()));
+        EXPECT_EQ(hit != nullptr, c.hit);
+    }
+}
+
+} // namespace

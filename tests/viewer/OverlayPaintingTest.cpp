@@ -154,6 +154,11 @@ TEST(OverlayPainting, TextInAPlaneSeenEdgeOnIsUnscaledAndNeverUpsideDown)
         { "edge-on, rising backwards", gp_Dir(-r, -r, 0), gp_Dir(r, -r, 0), 0.5, -45 },
         { "edge-on, straight down the screen", gp_Dir(0, -1, 0), gp_Dir(1, 0, 0), 0.5, -90 },
         { "no scale, face-on plane", gp_Dir(-r, r, 0), gp_Dir(0, 0, 1), 0.0, 45 },
+        // Tilted 85 degrees about X, the plane's text would be squashed to a
+        // twelfth of its height ("4 . 7" for 49.7): it faces the viewer.
+        { "nearly edge-on", gp_Dir(1, 0, 0), gp_Dir(0, -std::sin(85 * kPi / 180), std::cos(85 * kPi / 180)), 0.5, 0 },
+        { "nearly edge-on, reading left turns round", gp_Dir(-1, 0, 0),
+            gp_Dir(0, -std::sin(95 * kPi / 180), std::cos(95 * kPi / 180)), 0.5, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -186,6 +191,11 @@ TEST(OverlayPainting, TextLiesInItsPlaneAndIsNeverMirrored)
     EXPECT_NEAR(tilted.m11(), 1, 1e-9);
     EXPECT_NEAR(tilted.m22(), 0.5, 1e-9);
     EXPECT_GT(tilted.determinant(), 0);
+    // Tilted 75 degrees it is still read in its plane, foreshortened.
+    const QTransform steep
+        = planarTextTransform(gp_Dir(1, 0, 0), gp_Dir(0, -std::sin(75 * kPi / 180), std::cos(75 * kPi / 180)), 0.5);
+    EXPECT_NEAR(steep.m11(), 1, 1e-9);
+    EXPECT_NEAR(steep.m22(), std::cos(75 * kPi / 180), 1e-9);
 }
 
 DimensionRecord linearRecord(const QString& id)

@@ -5,6 +5,7 @@
 #include "project/ProjectFile.h"
 #include "project/SourceIdentity.h"
 #include "tests/support/McpPipe.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/support/VertexIds.h"
@@ -15,6 +16,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QRegularExpressionMatch>
+
+#include <BRepBuilderAPI_Transform.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -188,6 +192,47 @@ TEST_F(McpReplies, FaceNormalsAreOutwardNormals)
 
     expectError(server, "describe_model", { { "format", "xml" } },
         "Unknown format \"xml\": use \"prose\", \"json\" or \"features\"");
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// An assembly whose first part profile recognition refuses (a wedge: five
+// planes, neither plate nor block) and whose second is an angle (50 x 100
+// legs, 5 thick, 200 long): the reply answers for each part and is no
+// error. When every part refuses, it is.
+TEST_F(McpReplies, ProfileDimensioningOfSeveralPartsFailsOnlyWhenEveryPartRefuses)
+{
+    const TopoDS_Shape wedge
+        = velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 50));
+    const TopoDS_Shape angle = velto::test::makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 5, 0), gp_Pnt(5, 5, 0), gp_Pnt(5, 100, 0), gp_Pnt(0, 100, 0) },
+        gp_Vec(0, 0, 200));
+    gp_Trsf aside;
+    aside.SetTranslation(gp_Vec(200, 0, 0));
+    const QString mixed = dir + "/wedge-and-angle.step";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        mixed, { { "Wedge", wedge }, { "Angle", BRepBuilderAPI_Transform(angle, aside).Shape() } }));
+    // A second, taller wedge beside the first.
+    const TopoDS_Shape taller
+        = velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 80));
+    const QString refused = dir + "/two-wedges.step";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        refused, { { "Wedge", wedge }, { "Taller", BRepBuilderAPI_Transform(taller, aside).Shape() } }));
+
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", mixed } }).value("isError"), false);
+    const QJsonObject both = server.callTool("dimension_profile", {});
+    EXPECT_EQ(both.value("isError"), false) << shown(both);
+    const QStringList lines = McpPipe::resultText(both).split('\n');
+    ASSERT_GE(lines.size(), 2) << shown(both);
+    EXPECT_TRUE(lines[0].contains(": No machined profile recognized for ")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(": Profile recognition needs a plate or solid-block part (got unknown)"))
+        << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].endsWith(": Created 4 cross-section/length dimension(s)")) << lines[1].toStdString();
+
+    ASSERT_EQ(server.callTool("open_step", { { "path", refused } }).value("isError"), false);
+    const QJsonObject none = server.callTool("dimension_profile", {});
+    EXPECT_EQ(none.value("isError"), true) << shown(none);
+    EXPECT_EQ(McpPipe::resultText(none).count(": No machined profile recognized for "), 2) << shown(none);
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

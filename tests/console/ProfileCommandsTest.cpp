@@ -33,6 +33,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <set>
 
@@ -508,6 +509,78 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
 
 namespace {
 
+// A wedge 60 x 60 x 50 (a right triangle's prism): five planes, neither a
+// plate nor a block, a shaft nor a rolled section, so profile recognition
+// refuses it.
+TopoDS_Shape wedge()
+{
+    return velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 50));
+}
+
+const QString kWedgeRefused = QStringLiteral(
+    "No machined profile recognized for %1: Profile recognition needs a plate or solid-block part (got unknown)");
+
+} // namespace
+
+// Every part answers on its own line, a refusal among them; the line fails
+// only when no part was dimensioned, whichever part refuses first. The plate
+// ends its run with its overall extents and the angle does not, so the angle
+// shows a failure carried over from the part before it.
+TEST(ProfileCommand, SeveralPartsAnswerEachAndFailOnlyWhenEveryPartRefuses)
+{
+    const TopoDS_Shape plate = movedBy(velto::test::makeBox(100, 60, 10), gp_Vec(200, 0, 0));
+    const TopoDS_Shape angle = movedBy(plainAngle(), gp_Vec(0, 200, 0));
+    const TopoDS_Shape otherWedge = movedBy(wedge(), gp_Vec(-200, 0, 0));
+    // What each part's line starts with, after "<id>: ", and the key prefix
+    // of the records a dimensioned part gets.
+    const std::map<QString, std::pair<QString, QString>> answers {
+        { "W", { kWedgeRefused.arg("W"), {} } },
+        { "V", { kWedgeRefused.arg("V"), {} } },
+        { "P", { "Created 2 profile position(s)", "profile/P/" } },
+        { "L", { "Created 4 cross-section/length dimension(s)", "profile/L/angle/" } },
+    };
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, TopoDS_Shape>> parts;
+        bool failed;
+    };
+    const Case cases[] = {
+        { "refused, then a plate", { { "W", wedge() }, { "P", plate } }, false },
+        { "refused, then an angle", { { "W", wedge() }, { "L", angle } }, false },
+        { "a plate, then refused", { { "P", plate }, { "W", wedge() } }, false },
+        { "an angle, then refused", { { "L", angle }, { "W", wedge() } }, false },
+        { "every part refused", { { "W", wedge() }, { "V", otherWedge } }, true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Session session(c.parts);
+        const QString reply = session.run(QStringLiteral("profile dimension"));
+        EXPECT_EQ(session.session.interpreter().lastLineFailed(), c.failed) << reply.toStdString();
+        // One answer per part, in the parts' order, each starting a line with
+        // the part's id; warnings may follow on lines of their own.
+        QStringList lines;
+        for (const QString& line : reply.split(QLatin1Char('\n'))) {
+            for (const auto& [id, shape] : c.parts) {
+                if (line.startsWith(id + QStringLiteral(": ")))
+                    lines << line;
+            }
+        }
+        ASSERT_EQ(lines.size(), qsizetype(c.parts.size())) << reply.toStdString();
+        for (std::size_t i = 0; i < c.parts.size(); ++i) {
+            const QString& id = c.parts[i].first;
+            const auto& [start, keys] = answers.at(id);
+            EXPECT_TRUE(lines[qsizetype(i)].startsWith(id + QStringLiteral(": ") + start))
+                << lines[qsizetype(i)].toStdString();
+            if (!keys.isEmpty())
+                EXPECT_GT(session.countWithPrefix(keys), 0) << id.toStdString();
+            else
+                EXPECT_EQ(session.countWithPrefix(QStringLiteral("profile/%1/").arg(id)), 0) << id.toStdString();
+        }
+    }
+}
+
+namespace {
+
 QString stepFile(const QString& name, const TopoDS_Shape& shape)
 {
     const QString path = velto::test::tempPath(name);
@@ -561,6 +634,23 @@ TEST(ProfileHeadless, AngleShaftAndTwoParts)
         velto::test::HeadlessSession session(path);
         EXPECT_EQ(session.send(QStringLiteral("profile")),
             QStringLiteral("Several parts loaded \u2014 name one: profile <part>"));
+        EXPECT_EQ(session.finish(), 0);
+    }
+    {
+        // A wedge the recognition refuses, then an angle: both answer.
+        const QString path = velto::test::tempPath(QStringLiteral("wedge-and-angle.step"));
+        ASSERT_TRUE(velto::test::writeNamedPartsStep(path,
+            { { QStringLiteral("Wedge"), wedge() },
+                { QStringLiteral("Angle"), movedBy(plainAngle(), gp_Vec(0, 200, 0)) } }));
+        velto::test::HeadlessSession session(path);
+        QStringList ids;
+        for (const QString& line : session.send(QStringLiteral("list")).split(QLatin1Char('\n')))
+            ids << line.section(QLatin1Char(' '), 0, 0);
+        ASSERT_EQ(ids.size(), 2);
+        const QStringList lines = session.send(QStringLiteral("profile dimension")).split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines[0], ids[0] + QStringLiteral(": ") + kWedgeRefused.arg(ids[0]));
+        EXPECT_EQ(lines[1], ids[1] + QStringLiteral(": Created 4 cross-section/length dimension(s)"));
         EXPECT_EQ(session.finish(), 0);
     }
 }

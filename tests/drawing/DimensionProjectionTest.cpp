@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 namespace velto {
 namespace {
 
@@ -289,6 +293,95 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     }
     EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
     EXPECT_EQ(result.omittedCount, 3);
+}
+
+// Each size of the box measured face to face from the part's origin, with no
+// placement direction, in each of the six standard views. Its measuring axis
+// alone gives its direction on the sheet; seen along the view frames (front:
+// x right, z up; top: x right, y up; right: y right, z up; back: -x right,
+// z up; bottom: x right, -y up; left: -y right, z up), it lies along the
+// overall size corner to corner drawn before it and is drawn once. A size
+// whose axis is the viewing direction is not in that view's rows.
+TEST_F(DimensionProjectionTest, ASizeAlongItsAxisMeetsItsOverallSizeInEveryViewThatSeesIt)
+{
+    layout.views.append(placement("right", QRectF(-25, -10, 50, 20), QRectF(140, 30, 50, 20)));
+    layout.views.append(placement("back", QRectF(-50, -10, 100, 20), QRectF(210, 30, 100, 20)));
+    layout.views.append(placement("left", QRectF(-25, -10, 50, 20), QRectF(330, 30, 50, 20)));
+    layout.views.append(placement("bottom", QRectF(-50, -25, 100, 50), QRectF(20, 170, 100, 50)));
+
+    struct Size {
+        DistanceAxis axis;
+        const char* name;
+        gp_Pnt corner; // the far corner from (0, 0, 0) along the axis
+        gp_Pnt onFace; // a point on the far face, its centre
+        double value;
+    };
+    const Size sizes[] = {
+        { DistanceAxis::X, "x", gp_Pnt(100, 0, 0), gp_Pnt(100, 25, 10), 100.0 },
+        { DistanceAxis::Y, "y", gp_Pnt(0, 50, 0), gp_Pnt(50, 50, 10), 50.0 },
+        { DistanceAxis::Z, "z", gp_Pnt(0, 0, 20), gp_Pnt(50, 25, 20), 20.0 },
+    };
+    // The views that see each axis at true length.
+    const std::pair<const char*, std::vector<DistanceAxis>> views[] = {
+        { "front", { DistanceAxis::X, DistanceAxis::Z } },
+        { "top", { DistanceAxis::X, DistanceAxis::Y } },
+        { "right", { DistanceAxis::Y, DistanceAxis::Z } },
+        { "back", { DistanceAxis::X, DistanceAxis::Z } },
+        { "bottom", { DistanceAxis::X, DistanceAxis::Y } },
+        { "left", { DistanceAxis::Y, DistanceAxis::Z } },
+    };
+
+    std::vector<DimensionRecord> records;
+    std::vector<std::pair<std::string, ProjectedDimensionStatus>> expected;
+    for (const auto& [view, axes] : views) {
+        for (const Size& size : sizes) {
+            if (std::find(axes.begin(), axes.end(), size.axis) == axes.end())
+                continue;
+            const QString prefix = QStringLiteral("%1/%2/").arg(view, size.name);
+            DimensionRecord overall = linear(prefix + "overall", gp_Pnt(0, 0, 0), size.corner, view);
+            overall.references = { subShape("p/V1"), subShape("p/V8") };
+            DimensionRecord faceSize = linear(prefix + "face", gp_Pnt(0, 0, 0), size.onFace, view);
+            faceSize.placement.hasDirection = false;
+            faceSize.distanceAxis = size.axis;
+            faceSize.modelValue = size.value;
+            faceSize.references = { frameOrigin("p/part-origin", gp_Pnt(0, 0, 0)), subShape("p/F2") };
+            records.push_back(overall);
+            records.push_back(faceSize);
+            expected.emplace_back(overall.id.toStdString(), ProjectedDimensionStatus::Projected);
+            expected.emplace_back(faceSize.id.toStdString(), ProjectedDimensionStatus::Duplicate);
+        }
+    }
+
+    // A second part from x = 10: its y size, and an x position of the same
+    // 50 from its origin. Both span 50 of the top and bottom views, one along
+    // the sheet's y and one along its x: they measure different ways and are
+    // both drawn.
+    for (const char* view : { "top", "bottom" }) {
+        DimensionRecord ySize
+            = linear(QStringLiteral("%1/y/alone").arg(view), gp_Pnt(10, 0, 0), gp_Pnt(60, 50, 10), view);
+        ySize.placement.hasDirection = false;
+        ySize.distanceAxis = DistanceAxis::Y;
+        ySize.modelValue = 50;
+        ySize.references = { frameOrigin("q/part-origin", gp_Pnt(10, 0, 0)), subShape("q/F4") };
+        DimensionRecord xPosition = ySize;
+        xPosition.id = QStringLiteral("%1/x/position").arg(view);
+        xPosition.measurementPoints[1] = gp_Pnt(60, 30, 20);
+        xPosition.distanceAxis = DistanceAxis::X;
+        xPosition.references[1] = subShape("q/F7");
+        records.push_back(ySize);
+        records.push_back(xPosition);
+        expected.emplace_back(ySize.id.toStdString(), ProjectedDimensionStatus::Projected);
+        expected.emplace_back(xPosition.id.toStdString(), ProjectedDimensionStatus::Projected);
+    }
+
+    const DimensionLayoutResult result = project(records);
+    ASSERT_EQ(result.dimensions.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(expected[i].first);
+        EXPECT_EQ(result.dimensions[int(i)].sourceDimensionId.toStdString(), expected[i].first);
+        EXPECT_EQ(projectedDimensionStatusName(result.dimensions[int(i)].status).toStdString(),
+            projectedDimensionStatusName(expected[i].second).toStdString());
+    }
 }
 
 TEST_F(DimensionProjectionTest, DiameterKeysCompareTextsAndLinearKeysDoNot)

@@ -11,6 +11,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
@@ -581,6 +582,48 @@ TEST(ProjectionFallback, MeshStandsInWhenTheBudgetIsSpent)
         if (s.visibility == SegmentVisibility::Hidden && std::abs(std::abs(s.start.x()) - 5) < 0.1)
             ++hiddenNearSides;
     EXPECT_GE(hiddenNearSides, 2);
+}
+
+// A part of edges alone, as a STEP file's wireframe geometry comes: the
+// mesh removal has no faces to work on and gives nothing, so the view is
+// removed exactly after all rather than left off the sheet. The rectangle
+// from (0, 0, 0) to (100, 0, 20) in the x-z plane, seen from the front, is
+// 100 wide and 20 high, all of it visible.
+TEST(ProjectionFallback, AViewWhoseMeshGivesNothingIsDrawnExactly)
+{
+    const TopoDS_Shape frame
+        = BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 0, 20), gp_Pnt(0, 0, 20), true)
+              .Shape();
+    ModelIndex model;
+    model.addPart("w", "wireframe", frame);
+    const DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 20));
+    ProjectionSettings meshOnly;
+    meshOnly.exactTimeBudgetSeconds = 0.0;
+
+    QStringList fellBack;
+    QStringList warnings;
+    ProjectionControl control;
+    control.fellBackViewIds = &fellBack;
+    control.warnings = &warnings;
+    const QList<ProjectedView> projected = projectDrawingViews(model, views, { "front" }, meshOnly, control);
+    ASSERT_EQ(projected.size(), 1);
+    const ProjectedView& front = projected.front();
+    EXPECT_EQ(front.viewId, QStringLiteral("front"));
+    EXPECT_NEAR(front.bounds.width(), 100.0, kEps);
+    EXPECT_NEAR(front.bounds.height(), 20.0, kEps);
+    EXPECT_EQ(countIf(front, SegmentVisibility::Visible, ProjectedSegmentRole::Sharp), 4);
+    EXPECT_EQ(countIf(front, SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp), 0);
+    // Drawn exactly, so neither named nor warned about as a mesh view.
+    EXPECT_TRUE(fellBack.isEmpty()) << fellBack.join(",").toStdString();
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join("\n").toStdString();
+
+    // One part's view the same way.
+    bool partFellBack = true;
+    const ProjectedView alone
+        = projectViewHiddenLines(model.parts.front(), *views.findView("front"), meshOnly, &partFellBack);
+    EXPECT_FALSE(partFellBack);
+    EXPECT_NEAR(alone.bounds.width(), 100.0, kEps);
+    EXPECT_NEAR(alone.bounds.height(), 20.0, kEps);
 }
 
 TEST(ProjectionFallback, WarnsPerViewAndHonoursCancelBetweenViews)

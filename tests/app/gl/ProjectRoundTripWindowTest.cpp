@@ -462,6 +462,50 @@ TEST(ProjectRoundTripWindow, WhatTheWindowSavedReopensAsSaved)
     }
 }
 
+// The paper chosen in the window is the paper of the reopened project: A0
+// (the first paper, stored as 0) as each other one, and the automatic choice
+// as no paper at all. Each project is saved from the window the one before
+// reopened, and its sheet is drawn on that paper.
+TEST(ProjectRoundTripWindow, EveryPaperReopensAsChosen)
+{
+    const QString step = tempPath(QStringLiteral("paper block.step"));
+    QFile::remove(tempPath(QStringLiteral("paper block.vlt")));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBox(100, 50, 20), step));
+    const std::pair<const char*, std::optional<velto::PaperSize>> papers[] = {
+        { "A3", velto::PaperSize::A3 },
+        { "A0", velto::PaperSize::A0 },
+        { "A4", velto::PaperSize::A4 },
+        { "A1", velto::PaperSize::A1 },
+        { "A2", velto::PaperSize::A2 },
+        { "Auto", std::nullopt },
+    };
+    auto window = windowWith(step);
+    for (const auto& [name, paper] : papers) {
+        SCOPED_TRACE(name);
+        QComboBox* box = window->paperSizeBox();
+        const int index = box->findText(QString::fromLatin1(name));
+        ASSERT_GE(index, 0);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        QString error;
+        ASSERT_TRUE(window->saveProjectNow(&error)) << error.toStdString();
+        const QString project = window->currentProjectPath();
+        window.reset();
+
+        window = windowWith(project);
+        ASSERT_TRUE(window->viewerWidget()->hasModel());
+        EXPECT_EQ(window->paperSizeBox()->currentText().toStdString(), name);
+        EXPECT_EQ(window->drawingPaperOverride(), paper);
+        window->showDrawingPage();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return window->drawingViewWidget()->hasDrawing(); }, velto::test::kEventTimeoutMs));
+        if (paper) {
+            EXPECT_EQ(window->drawingViewWidget()->drawing().layout.sheetLayout.sheetRects.sheet.paperSize, *paper);
+        }
+        window->showModelPage();
+    }
+}
+
 // A leader coordinate of 1e300 cannot be placed: the window opens the
 // project all the same, keeps the label as it was written and saves every
 // section back; the tool road answers with the model loaded, and its next

@@ -628,6 +628,8 @@ TEST(McpProgram, AShaftDiameterOnASplitCircleComesBackOnTheUnchangedModel)
     };
     const QList<QJsonArray> saved = points(diameter());
     ASSERT_EQ(saved.size(), 2);
+    const qsizetype madeCount
+        = QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray().size();
     // Across the shaft, 15 either side of its axis at Z 45.
     EXPECT_NEAR(std::abs(saved[0][2].toDouble() - saved[1][2].toDouble()), 30.0, 1e-9);
 
@@ -638,7 +640,8 @@ TEST(McpProgram, AShaftDiameterOnASplitCircleComesBackOnTheUnchangedModel)
     EXPECT_FALSE(resultIsError(reopened.messages[1])) << resultText(reopened.messages[1]).toStdString();
     const QJsonArray dimensions
         = QJsonDocument::fromJson(readAll(dir + "/bearing.vlt")).object().value("dimensions").toArray();
-    ASSERT_EQ(dimensions.size(), 6);
+    // Every record made comes back, with the one edge measured after.
+    ASSERT_EQ(dimensions.size(), madeCount + 1);
     for (const QJsonValue& value : dimensions)
         EXPECT_EQ(value.toObject().value("state"), "valid") << QJsonDocument(value.toObject()).toJson().toStdString();
     const QJsonObject restored = diameter();

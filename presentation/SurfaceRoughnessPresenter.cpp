@@ -350,6 +350,10 @@ void SurfaceRoughnessPresenter::restyleAll()
 {
     if (entries_.empty())
         return;
+    // One reading of the settings for every label rebuilt.
+    const bool alreadyHeld = heldSettings_.has_value();
+    if (!alreadyHeld)
+        heldSettings_ = labelSettings();
     for (Entry& entry : entries_) {
         Handle(AIS_Shape) leader;
         Handle(AIS_TextLabel) label;
@@ -361,6 +365,8 @@ void SurfaceRoughnessPresenter::restyleAll()
         entry.label = label;
         displayEntry(entry);
     }
+    if (!alreadyHeld)
+        heldSettings_.reset();
     if (!context_.IsNull())
         context_->UpdateCurrentViewer();
 }

@@ -4,6 +4,7 @@
 #include "core/DimensionLimits.h"
 #include "core/DimensionService.h"
 
+#include <gp.hxx>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -207,10 +208,18 @@ TEST(DimensionLimits, LoadingForgetsOnlyWhatIsOutOfRange)
     good.placement.manualSide = "left";
     good.placement.manualOffset = 12.0;
     good.placement.placementPinned = true;
+    good.placement.plane = gp_Pln(gp_Pnt(0, 0, 20), gp::DZ());
+    good.placement.hasPlane = true;
+    // A plane whose origin is out of range goes as a whole: kept as set, the
+    // reset plane (the XY plane through the origin) would draw the dimension
+    // where its geometry is not.
+    DimensionRecord planar = labelled("planar");
+    planar.placement.plane = gp_Pln(gp_Pnt(1e308, 0, 0), gp::DX());
+    planar.placement.hasPlane = true;
 
     DimensionService service;
-    service.loadDimensions({ far, pinned, good }, DimensionStyle());
-    ASSERT_EQ(service.records().size(), 3u);
+    service.loadDimensions({ far, pinned, good, planar }, DimensionStyle());
+    ASSERT_EQ(service.records().size(), 4u);
     const DimensionPlacement& a = service.records()[0].placement;
     EXPECT_FALSE(a.hasTextPosition);
     EXPECT_EQ(a.textPosition.X(), 0.0);
@@ -228,6 +237,11 @@ TEST(DimensionLimits, LoadingForgetsOnlyWhatIsOutOfRange)
     EXPECT_TRUE(c.hasManualPlacement);
     EXPECT_TRUE(c.placementPinned);
     EXPECT_EQ(c.manualOffset, 12.0);
+    EXPECT_TRUE(c.hasPlane);
+    EXPECT_EQ(c.plane.Location().Z(), 20.0);
+    const DimensionPlacement& d = service.records()[3].placement;
+    EXPECT_FALSE(d.hasPlane);
+    EXPECT_TRUE(d.hasTextPosition);
 }
 
 TEST(DimensionLimits, DroppingSaysWhatItDropped)

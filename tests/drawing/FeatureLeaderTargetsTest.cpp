@@ -4,12 +4,15 @@
 #include "drawing/dimensions/FeatureLeaderTargets.h"
 
 #include "core/PartIndex.h"
+#include "drawing/DrawingView.h"
+#include "drawing/DrawingViewSet.h"
 
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
 #include <gp_Ax2.hxx>
@@ -126,6 +129,62 @@ TEST(FeatureLeaderTargets, RoundFaceTargetsItsRadiusFirst)
     const gp_Pnt& p = front->point;
     EXPECT_TRUE(std::abs(p.Z()) < 1e-9 || std::abs(p.Z() - 6) < 1e-9 || std::abs(std::abs(p.X()) - 10) < 1e-9)
         << p.X() << ", " << p.Y() << ", " << p.Z();
+}
+
+// A bar 40 long along X whose section (y, z) runs (0, 0), (25, 0), (30, 5),
+// (30, 20), (5, 20), (0, 15): a 5 x 5 chamfer on its front top edge, facing
+// (0, -1, 1), and one on its back bottom edge, facing (0, 1, -1). No
+// principal view looks square at either.
+TEST(FeatureLeaderTargets, AnAddedViewLooksFromTheSideWhereItsFeatureLies)
+{
+    BRepBuilderAPI_MakePolygon section;
+    for (const gp_Pnt& p :
+        { gp_Pnt(0, 0, 0), gp_Pnt(0, 25, 0), gp_Pnt(0, 30, 5), gp_Pnt(0, 30, 20), gp_Pnt(0, 5, 20), gp_Pnt(0, 0, 15) })
+        section.Add(p);
+    section.Close();
+    ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"),
+        BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(section.Wire()).Face(), gp_Vec(40, 0, 0)).Shape());
+    const PartIndex& part = model.parts.front();
+    auto faceAt = [&part](const gp_Pnt& middle) {
+        for (const FaceRecord& face : part.faces) {
+            if (face.centroid().Distance(middle) < 1e-6)
+                return face.index;
+        }
+        return 0;
+    };
+    const gp_Dir frontTop(0, -1, 1);
+    const gp_Pnt centre(20, 15, 10);
+    const struct {
+        const char* name;
+        gp_Pnt middle; // of the chamfer face
+        gp_Dir toward; // the side of the bar the chamfer lies on
+        double across; // z - y on the chamfer's plane
+    } cases[] = {
+        { "front top chamfer", gp_Pnt(20, 2.5, 17.5), frontTop, 15.0 },
+        { "back bottom chamfer", gp_Pnt(20, 27.5, 2.5), frontTop.Reversed(), -25.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int chamfer = faceAt(c.middle);
+        ASSERT_GT(chamfer, 0);
+        DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 30, 20));
+        ASSERT_EQ(views.views.size(), 6u);
+        ModelSightLines sight(model);
+        // Asked along the front top chamfer's normal either way: the view
+        // the set gains looks at the chamfer from its own side, where the
+        // viewer sees it.
+        const std::optional<FeatureCalloutView> placed
+            = chooseFeatureCalloutView(views, part, { chamfer }, frontTop, centre, QStringLiteral("C5"), sight);
+        ASSERT_TRUE(placed);
+        ASSERT_EQ(views.views.size(), 7u);
+        EXPECT_EQ(placed->viewId, views.views.back().id);
+        EXPECT_GT(placed->toward.Dot(c.toward), 1.0 - 1e-9);
+        EXPECT_GT(views.views.back().direction().Dot(c.toward), 1.0 - 1e-9);
+        const gp_Pnt& p = placed->target.point;
+        EXPECT_NEAR(p.Z() - p.Y(), c.across, 1e-6) << p.X() << ", " << p.Y() << ", " << p.Z();
+        EXPECT_TRUE(sight.visible(p.Translated(gp_Vec(c.toward) * 1e-3), c.toward));
+    }
 }
 
 } // namespace

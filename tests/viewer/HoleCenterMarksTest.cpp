@@ -48,6 +48,12 @@ TEST(HoleCenterMarks, TheAxisAndACrossOverTheMouthReachTheOverhangPastTheWidestC
     counterbored.counterboreDepth = 4.0;
     counterbored.segments = { HoleSegment {}, HoleSegment {} };
     counterbored.segments.back().endDepth = 15.0;
+    // A countersunk M6 clearance hole, 6.6 in a 90 degree sink of 13 at the
+    // top of a 10 thick plate at (40, 0, 10), along -Z: the sink's rim is the
+    // widest circle, so the cross reaches 6.5 + 2 along X and along -Y.
+    HoleRecord countersunk = hole(gp_Pnt(40, 0, 10), gp_Dir(0, 0, -1), 6.6, 10.0);
+    countersunk.countersinkDiameter = 13.0;
+    countersunk.countersinkAngleDeg = 90.0;
     const struct {
         const char* name;
         HoleRecord hole;
@@ -60,6 +66,8 @@ TEST(HoleCenterMarks, TheAxisAndACrossOverTheMouthReachTheOverhangPastTheWidestC
             { gp_Pnt(17.5, 30, 20), gp_Pnt(32.5, 30, 20) }, { gp_Pnt(25, 37.5, 20), gp_Pnt(25, 22.5, 20) } },
         { "counterbore", counterbored, 2.0, { gp_Pnt(0, -2, 0), gp_Pnt(0, 17, 0) },
             { gp_Pnt(-7.5, 0, 0), gp_Pnt(7.5, 0, 0) }, { gp_Pnt(0, 0, 7.5), gp_Pnt(0, 0, -7.5) } },
+        { "countersink", countersunk, 2.0, { gp_Pnt(40, 0, 12), gp_Pnt(40, 0, -2) },
+            { gp_Pnt(31.5, 0, 10), gp_Pnt(48.5, 0, 10) }, { gp_Pnt(40, 8.5, 10), gp_Pnt(40, -8.5, 10) } },
     };
     for (const auto& c : cases) {
         const std::vector<HoleCenterline> lines = holeCenterMarks(c.hole, c.overhang);

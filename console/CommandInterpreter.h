@@ -37,6 +37,8 @@ struct BentSheetDimensionEntry;
 struct BentSheetRecognition;
 struct PartIndex;
 struct PlannedLinearDimension;
+struct PositionRepeat;
+struct ProfileDimensionPlan;
 struct ProfilePositionDimension;
 struct ProfileRecognition;
 struct SectionRun;
@@ -328,11 +330,16 @@ private:
     int addCopeDimensions(
         const velto::ProfileRecognition& profile, const QString& copeKeyPattern, velto::SectionRun& run);
     // Commits one position of a profile plan from `originRef`; true when it
-    // was made and shown, else its error joins `warnings`.
+    // was made and shown (its id in `madeId` when given), else its error
+    // joins `warnings`.
     bool commitProfilePosition(const velto::ProfilePositionDimension& entry, const QString& originRef,
         const gp_Dir& profileNormal, const QString& intentKey, bool withCorner, const velto::SectionRun& run,
-        QStringList& warnings);
+        QStringList& warnings, QString* madeId = nullptr);
     void finishSectionRun(velto::SectionRun& run, int made);
+    // Per plan position, whether it would repeat a dimension of the part or
+    // an earlier position of the plan.
+    std::vector<velto::PositionRepeat> findRepeatedProfilePositions(const velto::PartIndex& part,
+        const velto::ProfileDimensionPlan& plan, const QString& originRef, const velto::SectionRun& run);
     void commitShaftDimension(const velto::ShaftDimensionEntry& entry, velto::ShaftRun& run);
 
     velto::ModelIndex* modelIndex;

@@ -1,5 +1,6 @@
 #include "console/CommandInterpreter.h"
 
+#include "console/ProfileRepeats.h"
 #include "core/DimensionService.h"
 #include "core/GeometryTolerances.h"
 #include "core/PartExtremes.h"
@@ -7,7 +8,6 @@
 #include "core/ReferenceIds.h"
 #include "core/SubShapeId.h"
 #include "planning/DatumManager.h"
-#include "planning/audit/DimensionAudit.h"
 #include "planning/audit/DimensionAuditReport.h"
 #include "planning/frames/PartFrames.h"
 #include "planning/plans/DimensionPlan.h"
@@ -104,27 +104,14 @@ void CommandInterpreter::addOverallDimensions(
 
     // Only what earlier overall and profile runs of this part made can
     // cover an extent here.
-    const QString profilePrefix = QStringLiteral("profile/%1/").arg(part.id);
-    const QString scopedPrefix = QStringLiteral("%1/overall/length/").arg(part.id);
     std::vector<velto::DimensionRecord> earlier;
     for (const velto::DimensionRecord& record : dimensionService->records()) {
-        if (record.intentKey.startsWith(profilePrefix) || record.intentKey.startsWith(scopedPrefix)
-            || record.intentKey.startsWith(QLatin1String("overall/length/")))
+        if (velto::isOverallOrProfileRecordOf(record, part.id))
             earlier.push_back(record);
     }
     if (!earlier.empty()) {
-        // With several parts loaded the audit must not see the others, whose
-        // extents could otherwise pass for this part's.
         velto::DimensionAuditReport report;
-        if (modelIndex && modelIndex->parts.size() == 1) {
-            velto::auditDimensions(report, *modelIndex, earlier, 8, featureCache, datumManager);
-        } else {
-            velto::ModelIndex alone;
-            alone.addPart(part.id, part.name, part.shape);
-            // The part alone is the part: its recognition is the one kept
-            // by id, not worth doing again for every part of an assembly.
-            velto::auditDimensions(report, alone, earlier, 8, featureCache, datumManager);
-        }
+        velto::auditPartDimensions(report, modelIndex, part, earlier, featureCache, datumManager);
         const QSet<QString> missing(report.missing.cbegin(), report.missing.cend());
         QJsonArray kept;
         for (const QJsonValue& intent : overall.plan.value(QStringLiteral("intents")).toArray()) {

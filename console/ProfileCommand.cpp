@@ -1,10 +1,12 @@
 #include "console/CommandInterpreter.h"
 
 #include "console/CommandHost.h"
+#include "console/ProfileRepeats.h"
 #include "console/ProfileRuns.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DisplayText.h"
+#include "core/LengthMeasurements.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "planning/profile/ProfileDimensionPlan.h"
@@ -14,6 +16,7 @@
 #include "recognition/profile/ProfileRecognition.h"
 #include "recognition/steel/BentSheet.h"
 
+#include <QHash>
 #include <QSet>
 #include <QUuid>
 
@@ -40,7 +43,56 @@ QString notRecognized(const velto::ProfileRecognition& recognition, const QStrin
     return CommandInterpreter::tr("No machined profile recognized for %1: %2").arg(partId, reason);
 }
 
+// Ids no record carries, for positions not yet made.
+QString profileCandidateId(std::size_t index)
+{
+    return QStringLiteral("profile-candidate/%1").arg(index);
+}
+
+bool isProfileCandidateId(const QString& id)
+{
+    return id.startsWith(QLatin1String("profile-candidate/"));
+}
+
+QString profileAxisName(int axis)
+{
+    return axis == 1 ? QStringLiteral("x") : axis == 2 ? QStringLiteral("y") : QStringLiteral("z");
+}
+
 } // namespace
+
+std::vector<velto::PositionRepeat> CommandInterpreter::findRepeatedProfilePositions(const velto::PartIndex& part,
+    const velto::ProfileDimensionPlan& plan, const QString& originRef, const velto::SectionRun& run)
+{
+    // Each position as commitProfilePosition will record it, as far as the
+    // duplicate rules look: references, kind, axis, value, frame and owner.
+    std::vector<DimensionRecord> candidates;
+    std::vector<std::size_t> entryOf;
+    for (std::size_t i = 0; i < plan.positions.size(); ++i) {
+        const velto::ProfilePositionDimension& entry = plan.positions[i];
+        const MeasurementResult result = velto::measurePointOffsetInView(entry.origin, originRef, entry.point,
+            entry.faceId, run.viewDirection, static_cast<velto::DistanceAxis>(entry.axis), entry.direction);
+        if (!result.ok)
+            continue; // its error reaches the reply when it is committed
+        DimensionRecord record = result.record;
+        record.id = profileCandidateId(i);
+        if (run.partFrame) {
+            record.coordinateSystemId = run.partFrame->id;
+            record.ownerPartId = part.id;
+        }
+        record.source = QStringLiteral("rule");
+        candidates.push_back(std::move(record));
+        entryOf.push_back(i);
+    }
+    const std::vector<DimensionRecord> existing
+        = velto::recordsOfPart(dimensionService->records().toVector(), modelIndex, part);
+    const std::vector<velto::PositionRepeat> found
+        = velto::findRepeatedPositions(modelIndex, part, existing, candidates, featureCache, datumManager);
+    std::vector<velto::PositionRepeat> repeats(plan.positions.size());
+    for (std::size_t c = 0; c < found.size(); ++c)
+        repeats[entryOf[c]] = found[c];
+    return repeats;
+}
 
 QString CommandInterpreter::runProfileCommand(const QStringList& words)
 {
@@ -191,13 +243,33 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
     run.views = velto::buildDrawingViewSet(part);
 
     const QString originRef = velto::positionOriginReference(run.partFrame, part.id);
+    const std::vector<velto::PositionRepeat> repeats = findRepeatedProfilePositions(part, plan, originRef, run);
+    // Candidate ids of this run and the records they became: a position
+    // that repeats one that then failed is made after all.
+    QHash<QString, QString> madeFrom;
     int positions = 0;
-    for (const velto::ProfilePositionDimension& entry : plan.positions) {
+    int skipped = 0;
+    for (std::size_t i = 0; i < plan.positions.size(); ++i) {
+        const velto::ProfilePositionDimension& entry = plan.positions[i];
+        const velto::PositionRepeat& repeat = repeats[i];
+        if (repeat.repeats && (!isProfileCandidateId(repeat.of) || madeFrom.contains(repeat.of))) {
+            const QString of = madeFrom.value(repeat.of, repeat.of);
+            run.warnings << (repeat.reason.isEmpty()
+                    ? tr("Wall %1 along %2 skipped: repeats %3 (same references and size)")
+                          .arg(entry.faceId, profileAxisName(entry.axis), of)
+                    : tr("Wall %1 along %2 skipped: repeats %3 (%4)")
+                          .arg(entry.faceId, profileAxisName(entry.axis), of, repeat.reason));
+            ++skipped;
+            continue;
+        }
         const QString key = QStringLiteral("profile/%1/%2/%3")
                                 .arg(part.id, velto::lastIdSection(entry.faceId),
                                     entry.key.isEmpty() ? QStringLiteral("pos") : entry.key);
-        if (commitProfilePosition(entry, originRef, recognition.normal, key, true, run, run.warnings))
+        QString made;
+        if (commitProfilePosition(entry, originRef, recognition.normal, key, true, run, run.warnings, &made)) {
             ++positions;
+            madeFrom.insert(profileCandidateId(i), made);
+        }
     }
 
     int ticks = 0;
@@ -267,6 +339,8 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
         : tr("No profile dimensions created");
     if (extents > 0)
         reply += tr(", added %1 overall extent(s)").arg(extents);
+    if (skipped > 0)
+        reply += tr(", skipped %1 duplicate position(s)").arg(skipped);
     if (!run.warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(run.warnings.join(QLatin1Char('\n')));
     return reply;

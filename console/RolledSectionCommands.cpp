@@ -105,7 +105,7 @@ void CommandInterpreter::placePlannedDimension(
 
 bool CommandInterpreter::commitProfilePosition(const velto::ProfilePositionDimension& entry, const QString& originRef,
     const gp_Dir& profileNormal, const QString& intentKey, bool withCorner, const SectionRun& run,
-    QStringList& warnings)
+    QStringList& warnings, QString* madeId)
 {
     MeasurementResult result = dimensionService->measureDirectionalDistance(entry.origin, originRef, entry.point,
         entry.faceId, run.viewDirection, static_cast<velto::DistanceAxis>(entry.axis), entry.direction);
@@ -128,8 +128,11 @@ bool CommandInterpreter::commitProfilePosition(const velto::ProfilePositionDimen
         if (dimensionService->updateDimension(record))
             result.record = record;
     }
-    if (host->showMeasurementResult(result))
+    if (host->showMeasurementResult(result)) {
+        if (madeId)
+            *madeId = result.record.id;
         return true;
+    }
     if (!result.error.isEmpty())
         warnings << result.error;
     return false;

@@ -163,6 +163,16 @@ private:
         for (const int axis : m_inPlane) {
             if (closed[static_cast<std::size_t>(slotOf(axis) - 1)])
                 continue;
+            // A wall running square to the axis (a bevel leaning out of the
+            // profile plane along a straight side) has both ends at one
+            // offset along it: the second end would repeat the first.
+            const gp_XYZ run = wall.end.XYZ() - wall.start.XYZ();
+            if (std::abs(run.Dot(worldAxis(axis).XYZ())) <= kDegenerateLength) {
+                const QString wallAxis = QStringLiteral("%1|%2").arg(wall.edgeId).arg(slotOf(axis));
+                if (m_squareWallAxes.contains(wallAxis))
+                    continue;
+                m_squareWallAxes.insert(wallAxis);
+            }
             if (hasCorner) {
                 const QString seen = QStringLiteral("%1,%2,%3|%4")
                                          .arg(std::llround(1000.0 * point.X()))
@@ -203,6 +213,7 @@ private:
     std::vector<ProfileCorner> m_corners;
     std::array<int, 2> m_inPlane;
     QSet<QString> m_sharedCorners;
+    QSet<QString> m_squareWallAxes; // "<edge id>|<axis>" already planned once
 };
 
 } // namespace

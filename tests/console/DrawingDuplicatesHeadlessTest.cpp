@@ -65,12 +65,15 @@ QMap<QString, QStringList> exportedReferences(HeadlessSession& session)
 
 // Two of the plates side by side, dimensioned by their holes, their outer
 // walls (from each plate's frame origin) and their overall sizes (corner to
-// corner), in either order. The top view shows each plate's 80 once: the
-// wall position and the overall size span the same two extension lines, and
-// the one made later is left off. Each plate keeps its own sizes, and the
-// two holes that share x = 30 keep both positions. The x size, 120, is drawn
-// as a wall position in the top view and as the overall size in the front
-// view: the same size in two views is drawn in both.
+// corner), in either order. With the walls first, the overall command (for
+// several parts it writes every extent) repeats them, and the top view shows
+// each plate's 80 once: the wall position and the overall size span the same
+// two extension lines, and the overall one is left off. The x size, 120, is
+// drawn as a wall position in the top view and as the overall size in the
+// front view: the same size in two views is drawn in both. With the overall
+// sizes first, the profile makes no position that repeats one, so nothing is
+// left off and the 120 shows in the front view only. Each plate keeps its own
+// sizes, and the two holes that share x = 30 keep both positions.
 TEST(DrawingDuplicatesHeadless, AWallPositionAndTheOverallSizeOfOnePlateAreDrawnOnce)
 {
     const QString path = velto::test::tempPath(QStringLiteral("two-plates.step"));
@@ -78,17 +81,23 @@ TEST(DrawingDuplicatesHeadless, AWallPositionAndTheOverallSizeOfOnePlateAreDrawn
         { { QStringLiteral("Plate A"), plateWithTwoHoles(0) },
             { QStringLiteral("Plate B"), plateWithTwoHoles(200) } }));
     // Plate B's holes are positioned from plate A's corner: 200 + 30.
-    QStringList expected { "front 10", "front 10", "front 120", "front 120", "top 120", "top 120", "top 20", "top 20",
-        "top 230", "top 230", "top 30", "top 30", "top 60", "top 60", "top 80", "top 80", "top Ø10", "top Ø10",
-        "top Ø6", "top Ø6" };
+    const QStringList shared { "front 10", "front 10", "front 120", "front 120", "top 20", "top 20", "top 230",
+        "top 230", "top 30", "top 30", "top 60", "top 60", "top 80", "top 80", "top Ø10", "top Ø10", "top Ø6",
+        "top Ø6" };
     struct Case {
         const char* first;
         const char* second;
-        bool profileLeftOff; // else the overall size is
+        const char* report;
+        QStringList alsoProjected;
+        int leftOff;
     };
     const Case cases[] = {
-        { "profile dimension", "dimension overall", false },
-        { "dimension overall", "profile dimension", true },
+        { "profile dimension", "dimension overall",
+            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 20; omitted dimensions 2 "
+            "[duplicateDimension]",
+            { "top 120", "top 120" }, 2 },
+        { "dimension overall", "profile dimension",
+            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 18; omitted dimensions 0", {}, 0 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);
@@ -96,9 +105,7 @@ TEST(DrawingDuplicatesHeadless, AWallPositionAndTheOverallSizeOfOnePlateAreDrawn
         ASSERT_TRUE(session.isRunning());
         for (const char* line : { "holes dimension", c.first, c.second })
             session.send(line);
-        EXPECT_EQ(session.send("drawing report"),
-            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 20; omitted dimensions 2 "
-            "[duplicateDimension]");
+        EXPECT_EQ(session.send("drawing report"), c.report);
         const QMap<QString, QStringList> references = exportedReferences(session);
         const QJsonObject report = parseObject(session.send("drawing report json"));
         QStringList projected;
@@ -115,11 +122,13 @@ TEST(DrawingDuplicatesHeadless, AWallPositionAndTheOverallSizeOfOnePlateAreDrawn
             EXPECT_EQ(d["omittedReason"], "duplicateDimension");
             const QStringList ids = references.value(d["sourceDimensionId"].toString());
             ASSERT_EQ(ids.size(), 2);
-            EXPECT_EQ(ids[0].startsWith("cs-"), c.profileLeftOff) << ids.join(' ').toStdString();
+            EXPECT_FALSE(ids[0].startsWith("cs-")) << "the overall size is left off, " << ids.join(' ').toStdString();
         }
+        QStringList expected = shared + c.alsoProjected;
+        expected.sort();
         projected.sort();
         EXPECT_EQ(projected, expected);
-        EXPECT_EQ(leftOff, 2);
+        EXPECT_EQ(leftOff, c.leftOff);
         EXPECT_EQ(session.finish(), 0);
     }
 }

@@ -3,8 +3,10 @@
 // write (sides, offsets, views, frames, keys) through the model session
 // velto-headless runs.
 #include "console/CommandInterpreter.h"
+#include "console/ProfileRepeats.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/LengthMeasurements.h"
 #include "core/PartIndex.h"
 #include "core/roughness/SurfaceRoughnessStore.h"
 #include "planning/DatumManager.h"
@@ -32,6 +34,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
@@ -723,4 +727,133 @@ TEST(ProfileHeadless, PartsDescribedAsPlatesAreProfiledAsPlates)
         values.insert(line.section(QStringLiteral("  "), 2, 2).toDouble());
     EXPECT_EQ(values, sizes);
     EXPECT_EQ(session.finish(), 0);
+}
+
+namespace {
+
+// A 100 long bar (along X) whose 60 x 20 section has 5 and 10 mm bevels on
+// its front edges. The top, 55 wide, is the profile's face; its outline is
+// the back wall (y = 60), the two ends (x = 0 and 100) and the upper bevel,
+// which leans out of the top along y = 5. With a part frame of the user's at
+// the origin the end x = 0 has no offset, x = 100 and y = 60 give the
+// overall X and Y, and the bevel is 5 along Y at either of its ends.
+TopoDS_Shape bevelledBar()
+{
+    return velto::test::makeExtrudedPolygon(
+        { gp_Pnt(0, 10, 0), gp_Pnt(0, 60, 0), gp_Pnt(0, 60, 20), gp_Pnt(0, 5, 20), gp_Pnt(0, 0, 15), gp_Pnt(0, 0, 10) },
+        gp_Vec(100, 0, 0));
+}
+
+struct BarSession : Session {
+    BarSession()
+        : Session(bevelledBar())
+    {
+        velto::CoordinateSystemRecord frame;
+        frame.id = QStringLiteral("cs-user-bar");
+        frame.type = velto::CoordinateSystemType::Part;
+        frame.ownerId = QStringLiteral("P");
+        frame.origin = gp_Pnt(0, 0, 0);
+        EXPECT_TRUE(datums().addCoordinateSystem(frame));
+    }
+};
+
+QJsonObject validation(Session& session)
+{
+    return QJsonDocument::fromJson(session.run(QStringLiteral("dimension validate")).toUtf8()).object();
+}
+
+} // namespace
+
+// Whichever command runs first, the bar ends with its three extents and the
+// bevel's position once each, and the audit finds nothing twice. Run after
+// the overall extents, the profile leaves out the two far walls and says so.
+TEST(ProfileCommand, NoPositionRepeatsAnExtentOrAnotherPosition)
+{
+    const QString noOffset = QStringLiteral("The points have no offset along the chosen direction");
+    const QStringList orders[] = {
+        { QStringLiteral("dimension overall"), QStringLiteral("profile dimension") },
+        { QStringLiteral("profile dimension"), QStringLiteral("dimension overall") },
+        { QStringLiteral("dimension overall"), QStringLiteral("profile dimension"),
+            QStringLiteral("profile dimension") },
+    };
+    for (const QStringList& order : orders) {
+        SCOPED_TRACE(order.join(QStringLiteral(", ")).toStdString());
+        BarSession session;
+        QString last;
+        for (const QString& line : order)
+            last = session.run(line);
+
+        std::multiset<double> values;
+        for (const DimensionRecord& record : session.service.records())
+            values.insert(std::round(record.modelValue * 1000.0) / 1000.0);
+        EXPECT_EQ(values, (std::multiset<double> { 5.0, 20.0, 60.0, 100.0 }));
+        const QJsonObject report = validation(session);
+        EXPECT_TRUE(report["redundant"].toArray().isEmpty()) << QJsonDocument(report).toJson().toStdString();
+        for (const QJsonValue& issue : report["issues"].toArray())
+            EXPECT_NE(issue.toObject()["kind"].toString(), QStringLiteral("duplicate"));
+
+        if (order.front() == QLatin1String("profile dimension")) {
+            EXPECT_EQ(last, QStringLiteral("Overall boundary dimensions are already covered"));
+            continue;
+        }
+        QString extentX;
+        QString extentY;
+        for (const DimensionRecord& record : session.service.records()) {
+            if (record.intentKey.endsWith(QLatin1String("overall/length/x")))
+                extentX = record.id;
+            if (record.intentKey.endsWith(QLatin1String("overall/length/y")))
+                extentY = record.id;
+        }
+        ASSERT_FALSE(extentX.isEmpty() || extentY.isEmpty());
+        const QString endWall = session.face([](const gp_Pnt& c) { return std::abs(c.X() - 100.0) < 1e-6; });
+        const QString backWall = session.face([](const gp_Pnt& c) { return std::abs(c.Y() - 60.0) < 1e-6; });
+        QStringList lines = last.split(QLatin1Char('\n'));
+        ASSERT_GE(lines.size(), 2);
+        EXPECT_EQ(lines.takeFirst(),
+            QStringLiteral("Created 1 profile position(s) and 0 progressive tick(s), skipped 2 duplicate position(s)"));
+        EXPECT_EQ(lines.takeFirst(), QStringLiteral("Warnings:"));
+        QStringList expected { noOffset,
+            QStringLiteral("Wall %1 along x skipped: repeats %2 (duplicate overall/x)").arg(endWall, extentX),
+            QStringLiteral("Wall %1 along y skipped: repeats %2 (duplicate overall/y)").arg(backWall, extentY) };
+        std::sort(lines.begin(), lines.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(lines, expected);
+    }
+
+    // Alone, the bevel is measured once although both its ends lie 5 from
+    // the frame along Y.
+    BarSession alone;
+    EXPECT_EQ(alone.run(QStringLiteral("profile dimension")),
+        QStringLiteral("Created 3 profile position(s) and 0 progressive tick(s), added 1 overall extent(s)\n"
+                       "Warnings:\n%1")
+            .arg(noOffset));
+}
+
+// The record validation's key names the references, not the measured point:
+// a position with the same references repeats another only at the same value
+// (the two ends of an inclined wall share references but not their size),
+// whether the other is already a record or an earlier position of the run.
+TEST(ProfileRepeats, SameReferencesRepeatOnlyAtTheSameValue)
+{
+    BarSession session;
+    const velto::PartIndex& part = session.part();
+    const QString face = session.face([](const gp_Pnt& c) { return std::abs(c.Y() - 60.0) < 1e-6; });
+    const auto along = [&](double y, const char* id) {
+        velto::MeasurementResult result = velto::measurePointOffsetInView(gp_Pnt(0, 0, 0),
+            QStringLiteral("P/part-origin"), gp_Pnt(50, y, 20), face, gp::DZ(), velto::DistanceAxis::Y, gp::DY());
+        EXPECT_TRUE(result.ok) << result.error.toStdString();
+        result.record.id = QString::fromLatin1(id);
+        return result.record;
+    };
+    const std::vector<DimensionRecord> existing = { along(7, "a") };
+    const std::vector<DimensionRecord> candidates = { along(7, "b"), along(9, "c"), along(9, "d") };
+    const std::vector<velto::PositionRepeat> repeats = velto::findRepeatedPositions(
+        &session.model(), part, existing, candidates, &session.features, &session.datums());
+    ASSERT_EQ(repeats.size(), 3u);
+    EXPECT_TRUE(repeats[0].repeats);
+    EXPECT_EQ(repeats[0].of, QStringLiteral("a"));
+    EXPECT_TRUE(repeats[0].reason.isEmpty());
+    EXPECT_FALSE(repeats[1].repeats);
+    EXPECT_TRUE(repeats[2].repeats);
+    EXPECT_EQ(repeats[2].of, QStringLiteral("c"));
 }

@@ -333,6 +333,42 @@ TEST(ProfileDimensionPlan, InPlaneAxesFollowTheNormal)
     EXPECT_TRUE(plan.normal.IsEqual(gp_Dir(0, 1, 0), 0.0));
 }
 
+// A wall running square to an in-plane axis that is still not axis-aligned
+// (a bevel leaning out of the profile plane along a straight side) has both
+// ends at one offset along that axis: it is dimensioned there once, at the
+// first end that is not fixed by a neighbour.
+TEST(ProfileDimensionPlan, AWallSquareToAnAxisIsPlacedOnceAlongIt)
+{
+    ProfileRecognition alone;
+    alone.normal = gp::DZ();
+    alone.walls.push_back(straightWall(gp_Pnt(0, 5, 0), gp_Pnt(100, 5, 0), "P/F1", gp_Dir(0, -1, 1)));
+    QStringList keys;
+    for (const ProfilePositionDimension& d : planProfileDimensions(alone, {}, {}, gp_Pnt(), gp_Pnt()).positions)
+        keys << d.key;
+    EXPECT_EQ(keys, (QStringList { "c0x", "c0y", "c1x" }));
+
+    // A 100 long bar whose 60 x 20 section has 5 and 10 mm bevels on its
+    // front edges: the top (55 wide) is the largest face, and its outline
+    // runs along the back, the two ends and the upper bevel at y = 5, whose
+    // ends the end walls fix in X.
+    const std::vector<gp_Pnt> section = { gp_Pnt(0, 10, 0), gp_Pnt(0, 60, 0), gp_Pnt(0, 60, 20), gp_Pnt(0, 5, 20),
+        gp_Pnt(0, 0, 15), gp_Pnt(0, 0, 10) };
+    const Profile p = profileOf(test::makeExtrudedPolygon(section, gp_Vec(100, 0, 0)));
+    ASSERT_TRUE(p.recognition.ok) << p.recognition.messages.join(';').toStdString();
+    const ProfileWall* bevel = p.wallWithNormal(gp_Dir(0, -1, 1));
+    ASSERT_NE(bevel, nullptr);
+    const ProfileDimensionPlan plan = planProfileDimensions(p.recognition, {}, {}, gp_Pnt(0, 0, 0), gp_Pnt());
+    std::vector<const ProfilePositionDimension*> onBevel;
+    for (const ProfilePositionDimension& d : plan.positions) {
+        if (d.faceId == bevel->faceId)
+            onBevel.push_back(&d);
+    }
+    ASSERT_EQ(onBevel.size(), 1u);
+    EXPECT_EQ(onBevel[0]->axis, 2);
+    EXPECT_NEAR(onBevel[0]->distance, 5.0, 1e-9);
+    EXPECT_EQ(plan.positions.size(), 4u) << "three mid-points and the bevel";
+}
+
 TEST(ProfileDimensionPlan, AxisEntriesShareTheZSlot)
 {
     ProfileDimensionPlan plan;

@@ -142,14 +142,19 @@ TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply
         const char* style;
         QString holesReply;
     };
-    // Two holes, each placed in x and y: six records to arrange. The block
-    // has no second part to place, and no chamfer or fillet.
+    // Two holes, each placed in x and y: six records. The block has no
+    // second part to place, and no chamfer or fillet. As a plate its outline
+    // gets the far walls' positions (100 and 60) and its thickness (20); the
+    // walls through the part's origin have no offset to give. Nine records
+    // to arrange.
     const QString rest = QStringLiteral(
         "Assembly placement needs at least 2 parts\n"
-        "No machined profile recognized for 0:1:1:1: Profile recognition needs a plate or solid-block part (got "
-        "unknown)\n"
+        "Created 2 profile position(s) and 0 progressive tick(s), added 1 overall extent(s)\n"
+        "Warnings:\n"
+        "The points have no offset along the chosen direction\n"
+        "The points have no offset along the chosen direction\n"
         "No chamfer/fillet dimensions created\n"
-        "Auto-arranged 6 dimensions (spacing 10.0)");
+        "Auto-arranged 9 dimensions (spacing 10.0)");
     for (const Case& c :
         { Case { "point-distance", QStringLiteral("Created 2 size callout(s) and 4 position dimension(s)") },
             Case { "progressive", QStringLiteral("Created 2 size callout(s) and 4 progressive tick(s)") } }) {

@@ -18,6 +18,7 @@
 #include <QRegularExpressionMatch>
 
 #include <BRepBuilderAPI_Transform.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 #include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
@@ -195,28 +196,26 @@ TEST_F(McpReplies, FaceNormalsAreOutwardNormals)
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 
-// An assembly whose first part profile recognition refuses (a wedge: five
-// planes, neither plate nor block) and whose second is an angle (50 x 100
-// legs, 5 thick, 200 long): the reply answers for each part and is no
-// error. When every part refuses, it is.
+// An assembly whose first part profile recognition refuses (a ball: no
+// plane to walk) and whose second is an angle (50 x 100 legs, 5 thick, 200
+// long): the reply answers for each part and is no error. When every part
+// refuses, it is.
 TEST_F(McpReplies, ProfileDimensioningOfSeveralPartsFailsOnlyWhenEveryPartRefuses)
 {
-    const TopoDS_Shape wedge
-        = velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 50));
+    const TopoDS_Shape ball = BRepPrimAPI_MakeSphere(gp_Pnt(30, 30, 30), 30.0).Shape();
     const TopoDS_Shape angle = velto::test::makeExtrudedPolygon(
         { gp_Pnt(0, 0, 0), gp_Pnt(50, 0, 0), gp_Pnt(50, 5, 0), gp_Pnt(5, 5, 0), gp_Pnt(5, 100, 0), gp_Pnt(0, 100, 0) },
         gp_Vec(0, 0, 200));
     gp_Trsf aside;
     aside.SetTranslation(gp_Vec(200, 0, 0));
-    const QString mixed = dir + "/wedge-and-angle.step";
+    const QString mixed = dir + "/ball-and-angle.step";
     ASSERT_TRUE(velto::test::writeNamedPartsStep(
-        mixed, { { "Wedge", wedge }, { "Angle", BRepBuilderAPI_Transform(angle, aside).Shape() } }));
-    // A second, taller wedge beside the first.
-    const TopoDS_Shape taller
-        = velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 80));
-    const QString refused = dir + "/two-wedges.step";
+        mixed, { { "Ball", ball }, { "Angle", BRepBuilderAPI_Transform(angle, aside).Shape() } }));
+    // A second, larger ball beside the first.
+    const TopoDS_Shape larger = BRepPrimAPI_MakeSphere(gp_Pnt(40, 40, 40), 40.0).Shape();
+    const QString refused = dir + "/two-balls.step";
     ASSERT_TRUE(velto::test::writeNamedPartsStep(
-        refused, { { "Wedge", wedge }, { "Taller", BRepBuilderAPI_Transform(taller, aside).Shape() } }));
+        refused, { { "Ball", ball }, { "Larger", BRepBuilderAPI_Transform(larger, aside).Shape() } }));
 
     McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
     ASSERT_EQ(server.callTool("open_step", { { "path", mixed } }).value("isError"), false);
@@ -225,8 +224,7 @@ TEST_F(McpReplies, ProfileDimensioningOfSeveralPartsFailsOnlyWhenEveryPartRefuse
     const QStringList lines = McpPipe::resultText(both).split('\n');
     ASSERT_GE(lines.size(), 2) << shown(both);
     EXPECT_TRUE(lines[0].contains(": No machined profile recognized for ")) << lines[0].toStdString();
-    EXPECT_TRUE(lines[0].endsWith(": Profile recognition needs a plate or solid-block part (got unknown)"))
-        << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith(": No dominant planar face found")) << lines[0].toStdString();
     EXPECT_TRUE(lines[1].endsWith(": Created 4 cross-section/length dimension(s)")) << lines[1].toStdString();
 
     ASSERT_EQ(server.callTool("open_step", { { "path", refused } }).value("isError"), false);

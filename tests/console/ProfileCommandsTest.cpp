@@ -27,6 +27,7 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -513,16 +514,14 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
 
 namespace {
 
-// A wedge 60 x 60 x 50 (a right triangle's prism): five planes, neither a
-// plate nor a block, a shaft nor a rolled section, so profile recognition
-// refuses it.
-TopoDS_Shape wedge()
+// A ball of radius 30: no plane and no axis of a shaft, neither a plate nor
+// a block nor a rolled section, so profile recognition refuses it.
+TopoDS_Shape ball()
 {
-    return velto::test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(0, 60, 0) }, gp_Vec(0, 0, 50));
+    return BRepPrimAPI_MakeSphere(gp_Pnt(30, 30, 30), 30.0).Shape();
 }
 
-const QString kWedgeRefused = QStringLiteral(
-    "No machined profile recognized for %1: Profile recognition needs a plate or solid-block part (got unknown)");
+const QString kBallRefused = QStringLiteral("No machined profile recognized for %1: No dominant planar face found");
 
 } // namespace
 
@@ -534,12 +533,12 @@ TEST(ProfileCommand, SeveralPartsAnswerEachAndFailOnlyWhenEveryPartRefuses)
 {
     const TopoDS_Shape plate = movedBy(velto::test::makeBox(100, 60, 10), gp_Vec(200, 0, 0));
     const TopoDS_Shape angle = movedBy(plainAngle(), gp_Vec(0, 200, 0));
-    const TopoDS_Shape otherWedge = movedBy(wedge(), gp_Vec(-200, 0, 0));
+    const TopoDS_Shape otherBall = movedBy(ball(), gp_Vec(-200, 0, 0));
     // What each part's line starts with, after "<id>: ", and the key prefix
     // of the records a dimensioned part gets.
     const std::map<QString, std::pair<QString, QString>> answers {
-        { "W", { kWedgeRefused.arg("W"), {} } },
-        { "V", { kWedgeRefused.arg("V"), {} } },
+        { "W", { kBallRefused.arg("W"), {} } },
+        { "V", { kBallRefused.arg("V"), {} } },
         { "P", { "Created 2 profile position(s)", "profile/P/" } },
         { "L", { "Created 4 cross-section/length dimension(s)", "profile/L/angle/" } },
     };
@@ -549,11 +548,11 @@ TEST(ProfileCommand, SeveralPartsAnswerEachAndFailOnlyWhenEveryPartRefuses)
         bool failed;
     };
     const Case cases[] = {
-        { "refused, then a plate", { { "W", wedge() }, { "P", plate } }, false },
-        { "refused, then an angle", { { "W", wedge() }, { "L", angle } }, false },
-        { "a plate, then refused", { { "P", plate }, { "W", wedge() } }, false },
-        { "an angle, then refused", { { "L", angle }, { "W", wedge() } }, false },
-        { "every part refused", { { "W", wedge() }, { "V", otherWedge } }, true },
+        { "refused, then a plate", { { "W", ball() }, { "P", plate } }, false },
+        { "refused, then an angle", { { "W", ball() }, { "L", angle } }, false },
+        { "a plate, then refused", { { "P", plate }, { "W", ball() } }, false },
+        { "an angle, then refused", { { "L", angle }, { "W", ball() } }, false },
+        { "every part refused", { { "W", ball() }, { "V", otherBall } }, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -641,10 +640,10 @@ TEST(ProfileHeadless, AngleShaftAndTwoParts)
         EXPECT_EQ(session.finish(), 0);
     }
     {
-        // A wedge the recognition refuses, then an angle: both answer.
-        const QString path = velto::test::tempPath(QStringLiteral("wedge-and-angle.step"));
+        // A ball the recognition refuses, then an angle: both answer.
+        const QString path = velto::test::tempPath(QStringLiteral("ball-and-angle.step"));
         ASSERT_TRUE(velto::test::writeNamedPartsStep(path,
-            { { QStringLiteral("Wedge"), wedge() },
+            { { QStringLiteral("Ball"), ball() },
                 { QStringLiteral("Angle"), movedBy(plainAngle(), gp_Vec(0, 200, 0)) } }));
         velto::test::HeadlessSession session(path);
         QStringList ids;
@@ -653,7 +652,7 @@ TEST(ProfileHeadless, AngleShaftAndTwoParts)
         ASSERT_EQ(ids.size(), 2);
         const QStringList lines = session.send(QStringLiteral("profile dimension")).split(QLatin1Char('\n'));
         ASSERT_GE(lines.size(), 2);
-        EXPECT_EQ(lines[0], ids[0] + QStringLiteral(": ") + kWedgeRefused.arg(ids[0]));
+        EXPECT_EQ(lines[0], ids[0] + QStringLiteral(": ") + kBallRefused.arg(ids[0]));
         EXPECT_EQ(lines[1], ids[1] + QStringLiteral(": Created 4 cross-section/length dimension(s)"));
         EXPECT_EQ(session.finish(), 0);
     }

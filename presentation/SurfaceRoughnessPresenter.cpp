@@ -151,6 +151,14 @@ SurfaceRoughnessPresenter::SurfaceRoughnessPresenter(const Handle(AIS_Interactiv
 
 SurfaceRoughnessPresenter::~SurfaceRoughnessPresenter() = default;
 
+void SurfaceRoughnessPresenter::redraw() const
+{
+    if (redraw_)
+        redraw_();
+    else if (!context_.IsNull())
+        context_->UpdateCurrentViewer();
+}
+
 void SurfaceRoughnessPresenter::displayEntry(const Entry& entry)
 {
     if (!entry.visible || entry.withheld || context_.IsNull())
@@ -212,7 +220,7 @@ bool SurfaceRoughnessPresenter::update(const SurfaceRoughnessRecord& record, int
     found->visible = record.visible;
     displayEntry(*found);
     if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
+        redraw();
     return true;
 }
 
@@ -228,7 +236,7 @@ bool SurfaceRoughnessPresenter::showPreview(const SurfaceRoughnessRecord& record
         if (!previewLeader_.IsNull())
             context_->Display(previewLeader_, 0, -1, Standard_False);
         context_->Display(previewLabel_, 0, -1, Standard_False);
-        context_->UpdateCurrentViewer();
+        redraw();
     }
     return true;
 }
@@ -237,7 +245,7 @@ void SurfaceRoughnessPresenter::clearPreview()
 {
     removeObjects(previewLeader_, previewLabel_);
     if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
+        redraw();
     previewLeader_.Nullify();
     previewLabel_.Nullify();
 }
@@ -250,7 +258,7 @@ void SurfaceRoughnessPresenter::removeAll()
     entries_.clear();
     shownIds_.clear();
     if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
+        redraw();
 }
 
 QString SurfaceRoughnessPresenter::annotationIdForObject(const Handle(AIS_InteractiveObject) & object) const
@@ -277,7 +285,7 @@ void SurfaceRoughnessPresenter::setSelectedAnnotations(const std::vector<QString
         if (!context_->IsSelected(entry.label))
             context_->AddOrRemoveSelected(entry.label, Standard_False);
     }
-    context_->UpdateCurrentViewer();
+    redraw();
 }
 
 void SurfaceRoughnessPresenter::setSelectionEnabled(bool enabled)
@@ -343,7 +351,7 @@ void SurfaceRoughnessPresenter::setWorldUnitsPerPixel(double value)
             resize(entry.label);
     resize(previewLabel_);
     if (changed)
-        context_->UpdateCurrentViewer();
+        redraw();
 }
 
 void SurfaceRoughnessPresenter::restyleAll()
@@ -368,7 +376,7 @@ void SurfaceRoughnessPresenter::restyleAll()
     if (!alreadyHeld)
         heldSettings_.reset();
     if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
+        redraw();
 }
 
 RoughnessFaceColoring::RoughnessFaceColoring(const Handle(AIS_InteractiveContext) & context)
@@ -406,11 +414,8 @@ void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>
 {
     clear();
     const SurfaceRoughnessSettings settings;
-    if (!settings.faceColoringEnabled()) {
-        if (!context_.IsNull())
-            context_->UpdateCurrentViewer();
+    if (!settings.faceColoringEnabled())
         return;
-    }
     std::set<QString> seen;
     for (const SurfaceRoughnessRecord& record : records) {
         if (!record.visible || record.state != DimensionState::Valid)
@@ -435,8 +440,6 @@ void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>
         if (!context_.IsNull() && (!partShown || partShown(ref.part->id)))
             context_->Display(face, 1, -1, Standard_False);
     }
-    if (!context_.IsNull())
-        context_->UpdateCurrentViewer();
 }
 
 } // namespace velto

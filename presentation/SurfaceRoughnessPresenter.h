@@ -71,6 +71,11 @@ public:
     };
     LabelSettings labelSettings() const;
     void holdLabelSettings(bool hold);
+    // How the presenter brings its changes to the screen: the viewer's own
+    // update unless set. A view that holds its frames while a model is put
+    // together gives its own redraw, so that relabelling thousands of
+    // annotations does not draw each stage.
+    void setRedraw(std::function<void()> redraw) { redraw_ = std::move(redraw); }
     const std::vector<Entry>& entries() const { return entries_; }
     const Handle(AIS_TextLabel) & previewLabel() const { return previewLabel_; }
     const Handle(AIS_Shape) & previewLeader() const { return previewLeader_; }
@@ -78,8 +83,10 @@ public:
 private:
     void displayEntry(const Entry& entry);
     void removeObjects(const Handle(AIS_Shape) & leader, const Handle(AIS_TextLabel) & label);
+    void redraw() const;
 
     Handle(AIS_InteractiveContext) context_;
+    std::function<void()> redraw_;
     std::vector<Entry> entries_;
     // The ids of entries_, asked once per label shown.
     QSet<QString> shownIds_;
@@ -114,7 +121,8 @@ public:
 
     // Replaces all colourings; the first visible, valid annotation of a face
     // decides its colour. The colourings of parts `partShown` says are
-    // hidden are made but not drawn.
+    // hidden are made but not drawn. The view is not redrawn: the caller
+    // draws once when all its annotations are in place.
     void colorFaces(const std::vector<SurfaceRoughnessRecord>& records, const ModelIndex& model,
         const std::function<bool(const QString&)>& partShown = {});
     // Draws or takes away the colourings of one part's faces, as the part

@@ -10,6 +10,7 @@
 #include "viewer/AnnotationOverlaySupport.h"
 #include "viewer/CameraViewportProjection.h"
 #include "viewer/DisplayMeshing.h"
+#include "viewer/FaceNearestPoints.h"
 #include "viewer/HoleCenterMarks.h"
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/NativeSurface.h"
@@ -221,6 +222,8 @@ void OcctViewerWidget::initializeViewer()
             statusCallback(message);
     });
     roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
+    // Through the widget, which holds frames while a model is put together.
+    roughnessPresenter->setRedraw([this] { redrawView(); });
     faceColoring = std::make_unique<velto::RoughnessFaceColoring>(context);
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
@@ -350,6 +353,9 @@ void OcctViewerWidget::abandonView()
     auto* kept = new AbandonedGraphics;
     kept->dimensionPresenter = std::move(dimensionPresenter);
     kept->roughnessPresenter = std::move(roughnessPresenter);
+    // Kept only to be released: it has no view to draw on.
+    if (kept->roughnessPresenter)
+        kept->roughnessPresenter->setRedraw([] {});
     kept->faceColoring = std::move(faceColoring);
     for (const auto& [id, object] : labelObjects)
         kept->objects.push_back(object);

@@ -45,6 +45,7 @@
 namespace velto {
 class AnnotationOverlay;
 class DimensionPresenter;
+class FaceNearestPoints;
 class QtOverlayRenderer;
 class RoughnessFaceColoring;
 class SurfaceRoughnessPresenter;
@@ -484,6 +485,7 @@ private:
     bool presentDimensions(QString* error) override;
     bool presentMeasurement(const velto::DimensionRecord& record, QString& error) override;
     bool presentRoughness(QString* error) override;
+    bool showRoughness(QString* error);
     void placeRoughness(velto::SurfaceRoughnessRecord& record) const override { computeAnnotationPlacement(record); }
     void presentHighlight(const TopoDS_Shape& shape, bool shaded) override;
     void removeHighlight() override;
@@ -605,6 +607,9 @@ private:
     std::shared_ptr<velto::AnnotationOverlay> overlay;
     std::unique_ptr<velto::SurfaceRoughnessPresenter> roughnessPresenter;
     std::unique_ptr<velto::RoughnessFaceColoring> faceColoring;
+    // While every roughness label is placed at once: each face's nearest
+    // points prepared once for all its labels.
+    mutable std::unique_ptr<velto::FaceNearestPoints> placementFaces;
     velto::PickSequence pickSequence;
     std::vector<velto::SnapCandidate> snapCandidates;
     int snapIndex = 0;
@@ -619,6 +624,8 @@ private:
     bool slicedDisplayWanted = false;
     bool displayPending = false;
     bool redrawsHeld = false;
+    // Roughness labels asked for while the model was being put together.
+    bool roughnessDeferred = false;
     std::size_t nextLeaf = 0;
     int finishStep = 0;
     std::uint64_t displayGeneration = 0;

@@ -59,6 +59,8 @@ void OcctViewerWidget::cancelDisplay()
         return;
     displayPending = false;
     redrawsHeld = false;
+    // Whoever takes the load back shows what the session then holds.
+    roughnessDeferred = false;
     ++displayGeneration;
     hiddenBeforeShown.clear();
 }
@@ -153,6 +155,8 @@ int OcctViewerWidget::finishModelDisplay(int step)
     const bool laidOut = !view.IsNull() && !window.IsNull() && width() > 0 && height() > 0;
     if (step > 0 && !laidOut) {
         // Not laid out (or no longer): fitted once it has its size.
+        if (roughnessDeferred)
+            showRoughness(nullptr);
         redrawsHeld = false;
         if (!view.IsNull())
             queueResizeAndFit(true);
@@ -179,6 +183,9 @@ int OcctViewerWidget::finishModelDisplay(int step)
         rescaleToPixels();
         return 3;
     default:
+        // At the scale and pixel size now set, drawn in the one frame below.
+        if (roughnessDeferred)
+            showRoughness(nullptr);
         redrawsHeld = false;
         view->Redraw();
         return kFinished;

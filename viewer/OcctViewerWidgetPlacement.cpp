@@ -14,6 +14,7 @@
 #include "presentation/DimensionPresenter.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
+#include "viewer/FaceNearestPoints.h"
 #include "viewer/SurfacePicking.h"
 
 #include <Standard_Failure.hxx>
@@ -344,7 +345,10 @@ bool OcctViewerWidget::placeAnnotation(velto::SurfaceRoughnessRecord& record) co
                 if (const velto::FaceRecord* indexed = referencedFace(model(), record.faceReference))
                     face = indexed->face;
             gp_Pnt q;
-            if (!face.IsNull() && velto::nearestPointOnShape(face, placement.textPosition, q))
+            const bool near = !face.IsNull() && face.ShapeType() == TopAbs_FACE
+                && (placementFaces ? placementFaces->nearest(TopoDS::Face(face), placement.textPosition, q)
+                                   : velto::nearestPointOnShape(face, placement.textPosition, q));
+            if (near)
                 record.anchorPoint = q.Distance(placement.textPosition) <= 1e-5 ? placement.textPosition : q;
         }
     } else if (edgeFound) {

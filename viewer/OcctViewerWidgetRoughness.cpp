@@ -5,6 +5,7 @@
 #include "core/KernelGuard.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
+#include "viewer/FaceNearestPoints.h"
 
 bool OcctViewerWidget::setSurfaceRoughnessRecords(std::vector<velto::SurfaceRoughnessRecord>&& records, QString* error)
 {
@@ -18,11 +19,27 @@ bool OcctViewerWidget::refreshSurfaceRoughness(QString* error)
 
 bool OcctViewerWidget::presentRoughness(QString* error)
 {
+    // While a model is put together its labels wait for the last step: the
+    // drawing scale and the pixel size are known only then, and each would
+    // otherwise rebuild every label once more.
+    if (displayPending) {
+        roughnessDeferred = true;
+        if (error)
+            error->clear();
+        return true;
+    }
+    return showRoughness(error);
+}
+
+bool OcctViewerWidget::showRoughness(QString* error)
+{
+    roughnessDeferred = false;
     if (!roughnessPresenter)
         return true;
     roughnessPresenter->removeAll();
     const int raDecimals = velto::SurfaceRoughnessSettings().raPrecision();
     roughnessPresenter->holdLabelSettings(true);
+    placementFaces = std::make_unique<velto::FaceNearestPoints>();
     // As with dimensions, one annotation that cannot be shown must not hide
     // the ones after it.
     QString first;
@@ -41,6 +58,7 @@ bool OcctViewerWidget::presentRoughness(QString* error)
             first = message.isEmpty() ? QWidget::tr("Surface roughness %1 could not be shown").arg(record.id) : message;
     }
     roughnessPresenter->holdLabelSettings(false);
+    placementFaces.reset();
     if (faceColoring)
         faceColoring->colorFaces(surfaceRoughnessRecords(), model(), [this](const QString& partId) {
             if (labelObjects.count(partId) != 0)

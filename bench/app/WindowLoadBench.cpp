@@ -2,8 +2,9 @@
 // Open to a fitted model with a filled assembly tree, and the longest stall
 // of the event loop meanwhile (a 5 ms timer records the gaps between its
 // runs), in all and after the reader has finished. Files: CTC-04, the AS1
-// assembly (step-extra) and a generated one-part plate of CTC-02's size
-// (2,700 faces). Needs an X server:
+// assembly (step-extra), a generated one-part plate of CTC-02's size
+// (2,700 faces), and the tie rod (step-extra) reopened with a project of
+// 10,000 roughness labels spread over its faces. Needs an X server:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1600x1000x24" <build>/bench/app/window_load_bench [runs]
 // Prints one line per file: the median of the runs (3 unless given); a
 // second argument picks the files whose name holds it. VELTO_BENCH_VERBOSE
@@ -12,8 +13,12 @@
 #include "app/MainWindow.h"
 
 #include "app/AssemblyTreePanel.h"
+#include "bench/support/RealModel.h"
+#include "bench/support/RoughnessLabelGrid.h"
 #include "core/OcctMessageRouting.h"
+#include "core/PartIndex.h"
 #include "core/StepReader.h"
+#include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/support/BuildPaths.h"
@@ -74,6 +79,26 @@ QString writePlate(const QString& folder)
     writer.Transfer(cut.Shape(), STEPControl_AsIs);
     writer.Write(path.toLocal8Bit().constData());
     return path;
+}
+
+// The project a user left beside the tie rod: 10,000 roughness labels.
+bool writeLabelProject(const QString& stepPath, const QString& projectPath)
+{
+    velto::ModelIndex model;
+    std::string failure;
+    if (!velto::bench::readRealModel(QStringLiteral("../step-extra/tie_rod.step"), model, failure)
+        || model.parts.empty()) {
+        std::fprintf(stderr, "tie_rod.step: %s\n", failure.c_str());
+        return false;
+    }
+    velto::ProjectData project;
+    project.surfaceRoughness = velto::bench::roughnessLabelsOnEveryFace(model.parts.front(), 10000);
+    QString error;
+    if (!velto::writeProjectFile(projectPath, stepPath, project, model, error)) {
+        std::fprintf(stderr, "%s\n", qUtf8Printable(error));
+        return false;
+    }
+    return true;
 }
 
 Run openOnce(const QString& path)
@@ -138,8 +163,9 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
     // The project files the window writes beside a model go to the copy.
+    const QString labelled = shared + QStringLiteral("/step-extra/tie_rod.step");
     QStringList sources { shared + QStringLiteral("/step/nist_ctc_04_asme1_ap203.stp"),
-        shared + QStringLiteral("/step-extra/as1-oc-214.stp") };
+        shared + QStringLiteral("/step-extra/as1-oc-214.stp"), labelled };
     if (only.isEmpty() || only.contains(QLatin1String("plate")))
         sources << writePlate(folder.path());
     // A second argument picks the files whose name holds it.
@@ -149,10 +175,13 @@ int main(int argc, char** argv)
         const QString path = folder.filePath(QFileInfo(source).fileName());
         if (source != path)
             QFile::copy(source, path);
+        const QString project = velto::defaultProjectPath(path);
         std::vector<Run> results;
         for (int i = 0; i < runs; ++i) {
+            if (source == labelled && !writeLabelProject(path, project))
+                return 1;
             results.push_back(openOnce(path));
-            QFile::remove(folder.filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".vlt")));
+            QFile::remove(project);
         }
         const auto median = [&](qint64 Run::*field) {
             std::vector<qint64> values;

@@ -1,18 +1,22 @@
 // Time to show a project's roughness labels in the 3D view: the records of
 // a saved project handed to the view at once, as a reopened project does,
 // until the view has drawn them. A 1000 x 1000 x 10 plate carries 1,000 and
-// 10,000 labels spread over its top. Needs an X server and Qt's xcb platform:
+// 10,000 labels spread over its top; the tie rod of step-extra (planes,
+// cylinders, tori and B-spline faces) 10,000 spread over all its faces,
+// each standing off its face along the face's normal there. Needs an X
+// server and Qt's xcb platform:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" <build>/bench/viewer/viewer_roughness_labels_bench
 
 #include "viewer/OcctViewerWidget.h"
 
+#include "bench/support/RoughnessLabelGrid.h"
 #include "core/OcctMessageRouting.h"
 #include "core/StepReader.h"
-#include "core/roughness/SurfaceRoughness.h"
+
+#include "tests/support/BuildPaths.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
-#include <QUuid>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <STEPControl_Writer.hxx>
@@ -20,41 +24,15 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 namespace {
 
-std::vector<velto::SurfaceRoughnessRecord> labelsOnTop(const QString& part, int count)
-{
-    std::vector<velto::SurfaceRoughnessRecord> records;
-    records.reserve(static_cast<std::size_t>(count));
-    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(count))));
-    const double pitch = 1000.0 / side;
-    for (int i = 0; i < count; ++i) {
-        const gp_Pnt anchor(pitch * (0.5 + i % side), pitch * (0.5 + i / side), 10.0);
-        velto::GeometryReference face;
-        face.id = part + QStringLiteral("/F6");
-        face.type = velto::ReferenceKind::Face;
-        velto::SurfaceRoughnessRecord record(face, anchor);
-        record.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        record.raValue = (i % 2) ? 3.2 : 1.6;
-        record.placement.hasPlane = true;
-        record.placement.plane = gp_Pln(anchor, gp::DZ());
-        record.placement.textPosition = anchor.Translated(gp_Vec(0.0, 0.0, 4.0));
-        record.placement.hasTextPosition = true;
-        records.push_back(record);
-    }
-    return records;
-}
+using Labels = std::function<std::vector<velto::SurfaceRoughnessRecord>(const velto::PartIndex&)>;
 
-void showLabels(benchmark::State& state, int count)
+void showLabels(benchmark::State& state, const QString& path, const Labels& labels)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("plate.step");
-    STEPControl_Writer writer;
-    writer.Transfer(BRepPrimAPI_MakeBox(1000.0, 1000.0, 10.0).Shape(), STEPControl_AsIs);
-    writer.Write(path.toLocal8Bit().constData());
-
     OcctViewerWidget widget;
     widget.resize(1024, 768);
     widget.show();
@@ -71,7 +49,7 @@ void showLabels(benchmark::State& state, int count)
         state.SkipWithError(error.toUtf8().constData());
         return;
     }
-    const std::vector<velto::SurfaceRoughnessRecord> records = labelsOnTop(widget.model().parts.at(0).id, count);
+    const std::vector<velto::SurfaceRoughnessRecord> records = labels(widget.model().parts.at(0));
     for (auto _ : state) {
         state.PauseTiming();
         widget.setSurfaceRoughnessRecords({});
@@ -84,7 +62,7 @@ void showLabels(benchmark::State& state, int count)
         widget.redraw();
         QApplication::processEvents();
     }
-    state.counters["labels"] = count;
+    state.counters["labels"] = static_cast<double>(records.size());
 }
 
 } // namespace
@@ -95,11 +73,31 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     velto::routeOcctMessagesToStandardError();
+    QTemporaryDir dir;
+    const QString plate = dir.filePath("plate.step");
+    STEPControl_Writer writer;
+    writer.Transfer(BRepPrimAPI_MakeBox(1000.0, 1000.0, 10.0).Shape(), STEPControl_AsIs);
+    writer.Write(plate.toLocal8Bit().constData());
     for (const int count : { 1000, 10000 })
-        benchmark::RegisterBenchmark(QStringLiteral("roughness_labels/%1").arg(count).toUtf8().constData(),
-            [count](benchmark::State& state) { showLabels(state, count); })
+        benchmark::RegisterBenchmark(QStringLiteral("roughness_labels/plate/%1").arg(count).toUtf8().constData(),
+            [count, plate](benchmark::State& state) {
+                showLabels(state, plate, [count](const velto::PartIndex& part) {
+                    // The top is the box's sixth face.
+                    return velto::bench::roughnessLabelsOnGrid(part.id + QStringLiteral("/F6"), gp_Pnt(0.0, 0.0, 10.0),
+                        1000.0 / std::ceil(std::sqrt(count)), count);
+                });
+            })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1);
+    const QString rod
+        = QString::fromUtf8(velto::build::sourceDir()) + QStringLiteral("/../shared/testdata/step-extra/tie_rod.step");
+    benchmark::RegisterBenchmark("roughness_labels/tie_rod/10000",
+        [rod](benchmark::State& state) {
+            showLabels(state, rod,
+                [](const velto::PartIndex& part) { return velto::bench::roughnessLabelsOnEveryFace(part, 10000); });
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

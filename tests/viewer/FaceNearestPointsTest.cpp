@@ -65,8 +65,8 @@ void expectNearest(FaceNearestPoints& points, const TopoDS_Face& face, const std
     for (const Case& c : cases) {
         gp_Pnt found;
         ASSERT_TRUE(points.nearest(face, c.from, found)) << c.what;
-        EXPECT_LT(found.Distance(c.nearest), 1e-6) << c.what << ": found (" << found.X() << ", " << found.Y() << ", "
-                                                   << found.Z() << ")";
+        EXPECT_LT(found.Distance(c.nearest), 1e-6)
+            << c.what << ": found (" << found.X() << ", " << found.Y() << ", " << found.Z() << ")";
     }
 }
 
@@ -92,8 +92,7 @@ TEST(FaceNearestPoints, ACurvedFaceIsNearestOnItsSurfaceOrAlongItsStraightEdges)
     // straight towards the axis; behind it (y < 0) on the nearer straight
     // edge, x = +10 or -10, at the same height.
     const std::vector<Case> cases { { "outside, in front", gp_Pnt(0.0, 25.0, 5.0), gp_Pnt(0.0, 10.0, 5.0) },
-        { "outside, at 45 degrees", gp_Pnt(20.0, 20.0, 12.0),
-            gp_Pnt(10.0 * M_SQRT1_2, 10.0 * M_SQRT1_2, 12.0) },
+        { "outside, at 45 degrees", gp_Pnt(20.0, 20.0, 12.0), gp_Pnt(10.0 * M_SQRT1_2, 10.0 * M_SQRT1_2, 12.0) },
         { "inside, near the axis", gp_Pnt(0.0, 4.0, 8.0), gp_Pnt(0.0, 10.0, 8.0) },
         { "behind, to the right", gp_Pnt(5.0, -30.0, 10.0), gp_Pnt(10.0, 0.0, 10.0) },
         { "behind, to the left", gp_Pnt(-4.0, -2.0, 3.0), gp_Pnt(-10.0, 0.0, 3.0) },
@@ -106,11 +105,22 @@ TEST(FaceNearestPoints, ACurvedFaceIsNearestOnItsSurfaceOrAlongItsStraightEdges)
     }
 }
 
-TEST(FaceNearestPoints, ANullFaceHasNoNearestPoint)
+TEST(FaceNearestPoints, ANullFaceOrAWildPointGivesNoPointOffTheFace)
 {
     FaceNearestPoints points;
     gp_Pnt found;
     EXPECT_FALSE(points.nearest(TopoDS_Face(), gp_Pnt(1.0, 2.0, 3.0), found));
+    // A damaged project's text positions: answered without a fault, and
+    // never with a point off the face.
+    const TopoDS_Face top = holedTop();
+    for (const gp_Pnt& wild :
+        { gp_Pnt(std::nan(""), 0.0, 0.0), gp_Pnt(1e300, 50.0, 10.0), gp_Pnt(-1e308, -1e308, 1e308) }) {
+        if (points.nearest(top, wild, found)) {
+            EXPECT_TRUE(found.X() >= 0.0 && found.X() <= 100.0 && found.Y() >= 0.0 && found.Y() <= 100.0)
+                << found.X() << ", " << found.Y();
+            EXPECT_NEAR(found.Z(), 10.0, 1e-9);
+        }
+    }
 }
 
 } // namespace

@@ -3,7 +3,9 @@
 // until the view has drawn them. A 1000 x 1000 x 10 plate carries 1,000 and
 // 10,000 labels spread over its top; the tie rod of step-extra (planes,
 // cylinders, tori and B-spline faces) 10,000 spread over all its faces,
-// each standing off its face along the face's normal there. Needs an X
+// each standing off its face along the face's normal there; and, with those
+// labels shown but those of one face, a label added to that face as an edit
+// adds it. Needs an X
 // server and Qt's xcb platform:
 //   QT_QPA_PLATFORM=xcb xvfb-run -a -s "-screen 0 1280x1024x24" <build>/bench/viewer/viewer_roughness_labels_bench
 
@@ -31,7 +33,7 @@ namespace {
 
 using Labels = std::function<std::vector<velto::SurfaceRoughnessRecord>(const velto::PartIndex&)>;
 
-void showLabels(benchmark::State& state, const QString& path, const Labels& labels)
+void showLabels(benchmark::State& state, const QString& path, const Labels& labels, bool addOne = false)
 {
     OcctViewerWidget widget;
     widget.resize(1024, 768);
@@ -54,10 +56,30 @@ void showLabels(benchmark::State& state, const QString& path, const Labels& labe
         state.PauseTiming();
         widget.setSurfaceRoughnessRecords({});
         QApplication::processEvents();
-        state.ResumeTiming();
-        if (!widget.setSurfaceRoughnessRecords(std::vector(records), &error)) {
-            state.SkipWithError(error.toUtf8().constData());
-            return;
+        if (addOne) {
+            // A face holds one label that an edit makes: the first face's
+            // labels are left out of those shown.
+            std::vector<velto::SurfaceRoughnessRecord> others;
+            for (const velto::SurfaceRoughnessRecord& record : records)
+                if (record.faceReference.id != records.front().faceReference.id)
+                    others.push_back(record);
+            if (!widget.setSurfaceRoughnessRecords(std::move(others), &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
+            QApplication::processEvents();
+            state.ResumeTiming();
+            const velto::SurfaceRoughnessResult added = widget.session().addSurfaceRoughness(records.front());
+            if (!added.ok) {
+                state.SkipWithError(added.error.toUtf8().constData());
+                return;
+            }
+        } else {
+            state.ResumeTiming();
+            if (!widget.setSurfaceRoughnessRecords(std::vector(records), &error)) {
+                state.SkipWithError(error.toUtf8().constData());
+                return;
+            }
         }
         widget.redraw();
         QApplication::processEvents();
@@ -95,6 +117,15 @@ int main(int argc, char** argv)
         [rod](benchmark::State& state) {
             showLabels(state, rod,
                 [](const velto::PartIndex& part) { return velto::bench::roughnessLabelsOnEveryFace(part, 10000); });
+        })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark("roughness_labels/tie_rod/10000/add_one",
+        [rod](benchmark::State& state) {
+            showLabels(
+                state, rod,
+                [](const velto::PartIndex& part) { return velto::bench::roughnessLabelsOnEveryFace(part, 10000); },
+                true);
         })
         ->Unit(benchmark::kMillisecond)
         ->Iterations(1);

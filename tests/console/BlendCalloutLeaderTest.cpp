@@ -26,13 +26,11 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
-#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
 #include <gp_Ax1.hxx>
 
 #include <QJsonArray>
@@ -205,11 +203,7 @@ TEST(BlendCalloutLeader, EndsOnTheFilletArcNotOnAShaftOfItsRadius)
         return std::abs(a.X() - 60) < 1e-6 && std::abs(a.Y() - 40) < 1e-6 && std::abs(b.X() - 60) < 1e-6
             && std::abs(b.Y() - 40) < 1e-6;
     });
-    TopoDS_Compound both;
-    BRep_Builder builder;
-    builder.MakeCompound(both);
-    builder.Add(both, splitShaft(-20, 20));
-    builder.Add(both, block);
+    const TopoDS_Shape both = velto::test::compoundOf({ splitShaft(-20, 20), block });
     ModelSession session;
     loadShape(session, both);
 

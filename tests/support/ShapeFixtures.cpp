@@ -228,6 +228,16 @@ TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt&
     return BRepBuilderAPI_MakeFace(new Geom_BezierSurface(poles), 1e-7).Face();
 }
 
+TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes)
+{
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (const TopoDS_Shape& shape : shapes)
+        builder.Add(compound, shape);
+    return compound;
+}
+
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion)
 {
     BRepBuilderAPI_MakePolygon polygon;

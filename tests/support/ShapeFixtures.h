@@ -81,6 +81,10 @@ TopoDS_Shape makeBezierPatch(const gp_Pnt& p00, const gp_Pnt& p10, const gp_Pnt&
 // The closed polygon through the points, as a face, swept along `extrusion`.
 TopoDS_Shape makeExtrudedPolygon(const std::vector<gp_Pnt>& outline, const gp_Vec& extrusion);
 
+// The shapes side by side in one compound, as a file of several parts holds
+// them.
+TopoDS_Shape compoundOf(const std::vector<TopoDS_Shape>& shapes);
+
 // Writes the shape to an AP214 STEP file in the given length unit ("MM",
 // "INCH", "M", ...). Returns false when the writer fails.
 bool writeStep(const TopoDS_Shape& shape, const QString& path, const char* unit = "MM");

@@ -22,8 +22,6 @@
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
-#include <TopoDS_Compound.hxx>
 #include <V3d_TypeOfOrientation.hxx>
 #include <gp_Ax2.hxx>
 
@@ -59,12 +57,7 @@ TopoDS_Shape makeHubAndCPlate()
         { gp_Pnt(60, -30, 0), gp_Pnt(120, -30, 0), gp_Pnt(120, -15, 0), gp_Pnt(75, -15, 0), gp_Pnt(75, 15, 0),
             gp_Pnt(120, 15, 0), gp_Pnt(120, 30, 0), gp_Pnt(60, 30, 0) },
         gp_Vec(0, 0, 10));
-    BRep_Builder builder;
-    TopoDS_Compound both;
-    builder.MakeCompound(both);
-    builder.Add(both, hub);
-    builder.Add(both, plate);
-    return both;
+    return velto::test::compoundOf({ hub, plate });
 }
 
 double distanceToShape(const TopoDS_Shape& shape, const gp_Pnt& point)

@@ -20,10 +20,8 @@
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <Prs3d_TextAspect.hxx>
-#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -46,12 +44,7 @@ TopoDS_Shape blockAndSplineCylinder()
     const TopoDS_Shape cylinder = BRepBuilderAPI_NurbsConvert(
         BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(200.0, 0.0, 0.0), gp::DZ()), 10.0, 20.0).Shape())
                                       .Shape();
-    BRep_Builder builder;
-    TopoDS_Compound both;
-    builder.MakeCompound(both);
-    builder.Add(both, block);
-    builder.Add(both, cylinder);
-    return both;
+    return velto::test::compoundOf({ block, cylinder });
 }
 
 // The id of the face of any part whose box is the given one, within 1e-6.

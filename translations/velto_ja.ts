@@ -2138,6 +2138,18 @@ Close anyway?</source>
         <translation>右側面</translation>
     </message>
     <message>
+        <source>Back</source>
+        <translation>背面</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下面</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左側面</translation>
+    </message>
+    <message>
         <source>Axonometric</source>
         <translation>等角投影</translation>
     </message>

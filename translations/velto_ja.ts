@@ -2842,6 +2842,10 @@ Close anyway?</source>
         <translation>2D図面がありません</translation>
     </message>
     <message>
+        <source>%1  %2  %3 views  %4 projected dims</source>
+        <translation>%1  %2  ビュー %3  投影寸法 %4</translation>
+    </message>
+    <message>
         <source>STANDARD</source>
         <translation>規格</translation>
     </message>

@@ -45,7 +45,7 @@ namespace {
 
 QString fixed(double value, int decimals)
 {
-    return QString::number(value, 'f', decimals);
+    return velto::formatFixed(value, decimals);
 }
 
 QString axisLetter(std::int32_t code)

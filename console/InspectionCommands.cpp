@@ -15,7 +15,7 @@ namespace {
 
 QString twoDecimals(double value)
 {
-    return QString::number(value, 'f', 2);
+    return velto::formatFixed(value, 2);
 }
 
 QString viewUsage()

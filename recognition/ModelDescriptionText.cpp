@@ -19,7 +19,7 @@ const QString kTimes = QStringLiteral("\u00D7");
 
 QString length(double value)
 {
-    return QString::number(value, 'f', 2);
+    return formatFixed(value, 2);
 }
 
 // "  plane ×6: F1 (...), F2 (...)".

@@ -6,6 +6,11 @@
 
 namespace velto {
 
+// A number in fixed notation with `decimals` decimals, as replies print
+// values. A value that rounds to zero prints as zero: "-0.00" would read as
+// a sign the value does not have.
+QString formatFixed(double value, int decimals);
+
 // "(x, y, z)" in fixed notation with 3 decimals: how replies print
 // directions and precise points.
 QString formatPoint3(double x, double y, double z);

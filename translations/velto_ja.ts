@@ -2138,6 +2138,18 @@ Close anyway?</source>
         <translation>右側面</translation>
     </message>
     <message>
+        <source>Back</source>
+        <translation>背面</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>下面</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>左側面</translation>
+    </message>
+    <message>
         <source>Axonometric</source>
         <translation>等角投影</translation>
     </message>
@@ -2828,6 +2840,10 @@ Close anyway?</source>
     <message>
         <source>No 2D drawing</source>
         <translation>2D図面がありません</translation>
+    </message>
+    <message>
+        <source>%1  %2  %3 views  %4 projected dims</source>
+        <translation>%1  %2  ビュー %3  投影寸法 %4</translation>
     </message>
     <message>
         <source>STANDARD</source>

@@ -100,8 +100,14 @@ QString orientationLabel(V3d_TypeOfOrientation orientation)
     switch (orientation) {
     case V3d_Yneg:
         return QWidget::tr("Front");
+    case V3d_Ypos:
+        return QWidget::tr("Back");
     case V3d_Zpos:
         return QWidget::tr("Top");
+    case V3d_Zneg:
+        return QWidget::tr("Bottom");
+    case V3d_Xneg:
+        return QWidget::tr("Left");
     case V3d_Xpos:
         return QWidget::tr("Right");
     case V3d_XposYnegZpos:

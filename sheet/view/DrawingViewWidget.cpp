@@ -252,7 +252,7 @@ QString DrawingViewWidget::statusText() const
 {
     const SheetLayout& layout = m_report.layout.sheetLayout;
     QString text
-        = QStringLiteral("%1  %2  %3 views  %4 projected dims")
+        = tr("%1  %2  %3 views  %4 projected dims")
               .arg(layout.sheetRects.sheet.paperName(), scaleLabel(layout.scale), QString::number(layout.views.size()),
                   QString::number(m_report.projectedDimensions.projectedCount));
     QString toolName;

@@ -7,6 +7,7 @@
 #include "app/MainWindow.h"
 
 #include "app/ToastWidget.h"
+#include "app/TsTranslator.h"
 #include "core/DimensionRecord.h"
 #include "drawing/DrawingReport.h"
 #include "sheet/TitleBlockTemplateStore.h"
@@ -15,11 +16,14 @@
 
 #include "tests/app/ModalScript.h"
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/support/JapaneseText.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -178,6 +182,30 @@ TEST(DrawingPageWindow, WithoutAModelTheModelPageStays)
     bool asked = answerDialog<QFileDialog>([&] { window->exportDrawing(true); }, [](QFileDialog* d) { d->reject(); });
     EXPECT_FALSE(asked) << "no file is asked for without a model";
     EXPECT_EQ(status(*window), QStringLiteral("No model loaded"));
+}
+
+// In a Japanese interface the sheet's corner badge reads in Japanese around
+// its paper, scale and counts, as the rest of the page does.
+TEST(DrawingPageWindow, InAJapaneseInterfaceTheSheetBadgeIsJapanese)
+{
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    {
+        auto window = velto::test::windowWithHoledBlock(QStringLiteral("badge block.step"));
+        window->commandLineEdit()->setText(QStringLiteral("dimension overall"));
+        window->runCommandLine();
+        ASSERT_EQ(window->viewerWidget()->dimensionRecords().size(), 3u) << window->lastCommandReply().toStdString();
+        QTest::mouseClick(window->drawingPageButton(), Qt::LeftButton);
+        ASSERT_TRUE(drawingPageShown(*window)) << status(*window).toStdString();
+        keepScreenshot(*window, QStringLiteral("japanese-sheet-badge"));
+        // The 100 x 60 x 20 block at full size on A4: two views carry its
+        // three overall sizes.
+        const QString badge = window->drawingViewWidget()->statusText();
+        EXPECT_EQ(badge.toStdString(), "A4  1:1  ビュー 2  投影寸法 3");
+        EXPECT_FALSE(velto::test::hasEnglishWord(badge)) << badge.toStdString();
+    }
+    QCoreApplication::removeTranslator(&translator);
 }
 
 // A user's road on a real part: dimension it, look at the sheet with a shop

@@ -20,19 +20,25 @@
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Graphic3d_Camera.hxx>
+#include <V3d_View.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <optional>
 
@@ -218,6 +224,57 @@ QRect checkBoxArea(QTreeWidget* tree, QTreeWidgetItem* item)
 {
     const QRect cell = tree->visualItemRect(item);
     return QRect(cell.left() + 2, cell.top(), 22, cell.height());
+}
+
+// The badge in the view's corner names the view each button of the view bar
+// gives, as the camera then looks along that standard direction; a camera
+// turned by hand is no longer a standard view.
+TEST(ViewToggles, TheBadgeNamesEveryViewTheBarGives)
+{
+    auto window = velto::test::windowWithHoledBlock(QStringLiteral("badge block.step"));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    QLabel* badge = window->viewBadge();
+    ASSERT_NE(badge, nullptr);
+    // The camera's direction runs from the eye into the model: the front is
+    // seen from -Y, so it looks along +Y.
+    const double third = 1.0 / std::sqrt(3.0);
+    const struct {
+        const char* button;
+        const char* badge;
+        gp_Dir looking;
+    } cases[] = {
+        { "top", "Top", gp_Dir(0, 0, -1) },
+        { "front", "Front", gp_Dir(0, 1, 0) },
+        { "bottom", "Bottom", gp_Dir(0, 0, 1) },
+        { "right", "Right", gp_Dir(-1, 0, 0) },
+        { "left", "Left", gp_Dir(1, 0, 0) },
+        { "back", "Back", gp_Dir(0, -1, 0) },
+        { "axo", "Axonometric", gp_Dir(-third, third, -third) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.button);
+        clickViewButton(*window, c.button);
+        EXPECT_EQ(badge->text().toStdString(), c.badge);
+        EXPECT_TRUE(viewer->view3d()->Camera()->Direction().IsEqual(c.looking, 1e-9));
+    }
+
+    // Turned with the right button from a standard view, then back to one.
+    clickViewButton(*window, "left");
+    const QPoint from(40, viewer->height() - 40);
+    const QPoint to = from + QPoint(60, -30);
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(from), viewer->mapToGlobal(QPointF(from)), Qt::RightButton,
+        Qt::RightButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &press);
+    QMouseEvent move(QEvent::MouseMove, QPointF(to), viewer->mapToGlobal(QPointF(to)), Qt::NoButton, Qt::RightButton,
+        Qt::NoModifier);
+    QApplication::sendEvent(viewer, &move);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), viewer->mapToGlobal(QPointF(to)), Qt::RightButton,
+        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(viewer, &release);
+    EXPECT_FALSE(viewer->view3d()->Camera()->Direction().IsEqual(gp_Dir(1, 0, 0), 1e-3)) << "the drag did not turn";
+    EXPECT_EQ(badge->text().toStdString(), "Custom");
+    clickViewButton(*window, "back");
+    EXPECT_EQ(badge->text().toStdString(), "Back");
 }
 
 // Shaft_3 unticked in the tree takes its Ø30 and its "Ra 3.2" along; the

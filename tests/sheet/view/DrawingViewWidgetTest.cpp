@@ -329,9 +329,9 @@ TEST(DrawingViewWidget, StatusBadgeNamesPaperScaleCountsAndTheDrawingTool)
     EXPECT_TRUE(near(image.pixelColor(14, 22), QColor(59, 64, 72), 3)) << describe(image.pixelColor(14, 22));
 }
 
-// The tool name is the badge's only translated piece: paper, scale and
-// counts read alike in every language.
-TEST(DrawingViewWidget, TheBadgeTranslatesOnlyTheToolName)
+// The badge's words and the tool name are translated; the paper, scale and
+// counts it carries read alike in every language.
+TEST(DrawingViewWidget, TheBadgeIsTranslatedAroundItsValues)
 {
     DrawingViewWidget widget;
     showSheet(widget, sampleSheetReport());
@@ -340,7 +340,7 @@ TEST(DrawingViewWidget, TheBadgeTranslatesOnlyTheToolName)
     QCoreApplication::installTranslator(&translator);
     const QString translated = widget.statusText();
     QCoreApplication::removeTranslator(&translator);
-    EXPECT_EQ(translated, QString::fromUtf8("A3  1:1  2 views  5 projected dims  |  \xE8\xA8\xB3"));
+    EXPECT_EQ(translated, QString::fromUtf8("\xE8\xA8\xB3 A3 1:1 2 5  |  \xE8\xA8\xB3"));
 }
 
 // The head of a note's leader points at a, the place the note is about: its

@@ -257,7 +257,7 @@ TEST_F(ViewerWidget, StandardViewsReportTheirLabelsOnce)
     EXPECT_FALSE(widget->currentDrawingViewName().isEmpty());
     EXPECT_TRUE(widget->setStandardView("back"));
     EXPECT_TRUE(widget->currentDrawingViewName().isEmpty());
-    EXPECT_EQ(reported, QStringList({ "Front", "Axonometric", "Custom" }));
+    EXPECT_EQ(reported, QStringList({ "Front", "Axonometric", "Back" }));
 }
 
 TEST_F(ViewerWidget, DisplaysEveryRealFile)

@@ -84,10 +84,13 @@ bool runsAlongItsSide(const DimensionLaneSlot& slot)
 }
 
 // First lane from 0 up on which nothing with direction holds the extent.
-int firstFreeLane(DimensionSide side, double extentMin, double extentMax, const std::vector<PlacedDimension>& placed)
+int firstFreeLane(DimensionSide side, double extentMin, double extentMax, const std::vector<PlacedDimension>& placed,
+    const PlanarTextMetrics& metrics)
 {
+    // Lanes are held whatever the view, so the index's view does not matter.
+    const PlacedLayoutIndex index(placed, QString(), metrics, PlacedLayoutIndex::Trials);
     for (int lane = 0; lane <= kLastDimensionLane; ++lane) {
-        if (!isLaneOccupied(side, extentMin, extentMax, lane, placed))
+        if (!index.laneOccupied(side, extentMin, extentMax, lane))
             return lane;
     }
     return kLastDimensionLane;
@@ -233,21 +236,28 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
             for (std::size_t index : order) {
                 DimensionLaneSlot candidate = forced[index];
                 DrawingDimensionGeometry geometry;
-                bool fits = tryDimensionLane(candidate, lane, 0.0, style, metrics, working, geometry);
-                if (!fits) {
-                    for (double shift : linearTextShiftCandidates(forced[index], style)) {
-                        if (std::abs(shift) < 1e-9)
-                            continue;
-                        DimensionLaneSlot shifted = forced[index];
-                        if (!tryDimensionLane(shifted, lane, shift, style, metrics, working, geometry))
-                            continue;
-                        ViewSidePlacement placement;
-                        if (viewSidePlacement(*shifted.record, *shifted.view, placement)
-                            && placement.side != shifted.side)
-                            continue;
-                        candidate = shifted;
-                        fits = true;
-                        break;
+                bool fits = false;
+                {
+                    // What the member is tried against, at every shift, until
+                    // it is placed.
+                    const PlacedLayoutIndex held(
+                        working, candidate.view ? candidate.view->id : QString(), metrics, PlacedLayoutIndex::Trials);
+                    fits = tryDimensionLane(candidate, lane, 0.0, style, metrics, held, geometry);
+                    if (!fits) {
+                        for (double shift : linearTextShiftCandidates(forced[index], style)) {
+                            if (std::abs(shift) < 1e-9)
+                                continue;
+                            DimensionLaneSlot shifted = forced[index];
+                            if (!tryDimensionLane(shifted, lane, shift, style, metrics, held, geometry))
+                                continue;
+                            ViewSidePlacement placement;
+                            if (viewSidePlacement(*shifted.record, *shifted.view, placement)
+                                && placement.side != shifted.side)
+                                continue;
+                            candidate = shifted;
+                            fits = true;
+                            break;
+                        }
                     }
                 }
                 if (!fits) {
@@ -276,7 +286,7 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
         extentMin = i == 0 ? forced[i].extentMin : std::min(extentMin, forced[i].extentMin);
         extentMax = i == 0 ? forced[i].extentMax : std::max(extentMax, forced[i].extentMax);
     }
-    const int lane = firstFreeLane(primarySide, extentMin, extentMax, placed);
+    const int lane = firstFreeLane(primarySide, extentMin, extentMax, placed, metrics);
     for (std::size_t i = 0; i < members.size(); ++i) {
         writeOnLane(forced[i], lane, placed, style);
         DrawingDimensionGeometry geometry;

@@ -106,8 +106,8 @@ void PlacedLayoutIndex::gatherConflicts(const std::vector<PlacedDimension>& plac
 void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
 {
     for (const PlacedDimension& other : placed) {
-        // The lanes are held whatever the view, as isLaneOccupied reads them.
-        // An extent that is not a number holds nothing.
+        // A lane is held whatever the view of the dimension holding it. An
+        // extent that is not a number holds nothing.
         if (other.laneBased && !std::isnan(other.extentMin) && !std::isnan(other.extentMax))
             m_lanes[{ int(other.side), other.lane }].extents.push_back({ other.extentMin, other.extentMax });
         if (other.geometry.viewId != m_viewId)

@@ -29,12 +29,12 @@ struct LayoutConflictCounts {
 // search asks of every candidate: what a candidate label's segments and texts
 // run into (the conflict counts), and whether a candidate on a lane collides
 // with a placed text, finds its lane held, or has its extension lines cut
-// through placed dimension lines. Each answer is the one the plain scan over
-// the placed list gives (collidesWithPlaced, isLaneOccupied,
-// countSideCrossings, countLayoutConflicts); the index only passes over
-// placed dimensions that cannot change it, so one candidate costs about the
-// few placed dimensions near it instead of all of them. The placed list must
-// outlive the index and stay as it was.
+// through placed dimension lines. Each answer is the one a plain scan over
+// the placed list gives (collidesWithPlaced, countSideCrossings,
+// countLayoutConflicts, a walk over every placed lane); the index only passes
+// over placed dimensions that cannot change it, so one candidate costs about
+// the few placed dimensions near it instead of all of them. The placed list
+// must outlive the index and stay as it was.
 class PlacedLayoutIndex {
 public:
     // What the index gathers: the line work for the conflict counts, the
@@ -45,11 +45,14 @@ public:
         const PlanarTextMetrics& metrics, Parts parts = Conflicts);
 
     const QString& viewId() const { return m_viewId; }
+    // The placed list the index was made of.
+    const std::vector<PlacedDimension>& placed() const { return *m_placed; }
 
     // The lane trials (Trials). Geometry of another view is answered by the
     // plain scan.
     bool collides(const DrawingDimensionGeometry& geometry) const;
-    // Over every placed dimension, of any view, as isLaneOccupied.
+    // Whether a lane-based dimension placed on `side`, of any view, already
+    // holds `lane` over an extent that overlaps this one by more than 1e-6.
     bool laneOccupied(DimensionSide side, double extentMin, double extentMax, int lane) const;
     int sideCrossings(const ViewSidePlacement& placement, const QString& viewId) const;
     // Whether `placement` lies beyond every dimension line placed on its side

@@ -1,8 +1,9 @@
 // The lane searches prune, index and walk the sides in parallel; none of that
 // may change where a dimension goes. Here every candidate of the rules is
-// tried and scored in the plainest way, straight from the rules (plain loops
-// over every placed dimension, every lane up to the searches' bound walked,
-// no early stop other than the rules' own), and the searches must choose
+// tried and scored in the plainest way, straight from the rules (each tried
+// on its own, plain loops over every placed dimension for the scores, every
+// lane up to the searches' bound walked, no early stop other than the rules'
+// own), and the searches must choose
 // exactly the same, to the last bit of the text position, in a busy seeded
 // view.
 
@@ -14,6 +15,8 @@
 #include "core/GeometryReference.h"
 #include "drawing/DrawingView.h"
 #include "drawing/PlanarTextMetrics.h"
+
+#include "tests/drawing/LaneScan.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <gp_Ax3.hxx>
@@ -298,7 +301,7 @@ LinearOutcome linearByTheRule(
             outcome.lane = lane;
             return finish(slot);
         }
-        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, lane, placed);
+        const bool occupied = test::isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, lane, placed);
         if (!occupied) {
             for (double shift : shifts) {
                 if (std::abs(shift) < 1e-9)

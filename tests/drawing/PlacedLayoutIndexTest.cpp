@@ -10,6 +10,8 @@
 #include "core/DimensionStyle.h"
 #include "drawing/PlanarTextMetrics.h"
 
+#include "tests/drawing/LaneScan.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -116,7 +118,7 @@ TEST(PlacedLayoutIndex, TrialAnswersAreThePlainScans)
             const double extentMin = layout.between(-10, 100);
             const double extentMax = extentMin + layout.between(0, 40);
             const int lane = layout.pick(7);
-            const bool plainOccupied = isLaneOccupied(side, extentMin, extentMax, lane, placed);
+            const bool plainOccupied = test::isLaneOccupied(side, extentMin, extentMax, lane, placed);
             ASSERT_EQ(index.laneOccupied(side, extentMin, extentMax, lane), plainOccupied) << trial;
             occupied += plainOccupied ? 1 : 0;
 

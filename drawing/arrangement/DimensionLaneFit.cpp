@@ -233,13 +233,6 @@ bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const Dim
         slot, lane, laneOffset(lane, placed.placed(), slot, style), shift, metrics, placed, geometry);
 }
 
-bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const DimensionStyle& style,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry)
-{
-    const PlacedLayoutIndex index(placed, slot.view ? slot.view->id : QString(), metrics, PlacedLayoutIndex::Trials);
-    return tryDimensionLane(slot, lane, shift, style, metrics, index, geometry);
-}
-
 bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
     const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry)
 {

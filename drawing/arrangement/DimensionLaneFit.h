@@ -65,9 +65,6 @@ int countSideCrossings(
 // what the trial wrote, accepted or not.
 bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const DimensionStyle& style,
     const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry);
-// The same trial against the placed list, indexed for the slot's view.
-bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const DimensionStyle& style,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry);
 
 // The same trial with the lane's offset already known (laneOffset of the slot
 // on that lane), for searches that try many shifts on one lane.

@@ -103,9 +103,15 @@ void PlacedLayoutIndex::gatherConflicts(const std::vector<PlacedDimension>& plac
         m_widestText = std::max(m_widestText, box.maxX - box.minX);
 }
 
+void PlacedLayoutIndex::growTrials()
+{
+    gatherTrials(*m_placed);
+}
+
 void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
 {
-    for (const PlacedDimension& other : placed) {
+    for (; m_taken < placed.size(); ++m_taken) {
+        const PlacedDimension& other = placed[m_taken];
         // A lane is held whatever the view of the dimension holding it. An
         // extent that is not a number holds nothing.
         if (other.laneBased && !std::isnan(other.extentMin) && !std::isnan(other.extentMax))
@@ -133,12 +139,19 @@ void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
     m_allBounds.sort();
     m_textBoxes.sort();
     m_textlessBounds.sort();
-    for (auto& [key, lane] : m_lanes) {
-        std::sort(lane.extents.begin(), lane.extents.end(),
-            [](const LaneExtent& a, const LaneExtent& b) { return a.min < b.min; });
-        for (const LaneExtent& extent : lane.extents)
-            lane.widest = std::max(lane.widest, extent.max - extent.min);
-    }
+    for (auto& [key, lane] : m_lanes)
+        lane.sort();
+}
+
+void PlacedLayoutIndex::LaneExtents::sort()
+{
+    const auto byMin = [](const LaneExtent& a, const LaneExtent& b) { return a.min < b.min; };
+    const auto from = extents.begin() + std::ptrdiff_t(sorted);
+    std::sort(from, extents.end(), byMin);
+    for (auto it = from; it != extents.end(); ++it)
+        widest = std::max(widest, it->max - it->min);
+    std::inplace_merge(extents.begin(), from, extents.end(), byMin);
+    sorted = extents.size();
 }
 
 void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
@@ -150,9 +163,13 @@ void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
 
 void PlacedLayoutIndex::SortedBoxes::sort()
 {
-    std::sort(boxes.begin(), boxes.end(), [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; });
-    for (const Bounds2d& box : boxes)
-        widest = std::max(widest, box.maxX - box.minX);
+    const auto byMinX = [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; };
+    const auto from = boxes.begin() + std::ptrdiff_t(sorted);
+    std::sort(from, boxes.end(), byMinX);
+    for (auto it = from; it != boxes.end(); ++it)
+        widest = std::max(widest, it->maxX - it->minX);
+    std::inplace_merge(boxes.begin(), from, boxes.end(), byMinX);
+    sorted = boxes.size();
 }
 
 bool PlacedLayoutIndex::SortedBoxes::anyOverlaps(const Bounds2d& box, double margin) const

@@ -220,19 +220,23 @@ TEST(DimensionLaneFit, LabelsIgnoreOccupancyButNotCollisions)
     makeDimensionLaneSlot(label, view, style, DimensionSide::Top, slot);
     DrawingDimensionGeometry geometry;
     std::vector<PlacedDimension> placed = { placedAt(DimensionSide::Top, 0, -1000, 1000) };
-    EXPECT_TRUE(tryDimensionLane(slot, 0, 0, style, metrics, placed, geometry));
+    const auto tryLane = [&](DimensionLaneSlot& trial, int lane) {
+        const PlacedLayoutIndex index(placed, QStringLiteral("top"), metrics, PlacedLayoutIndex::Trials);
+        return tryDimensionLane(trial, lane, 0, style, metrics, index, geometry);
+    };
+    EXPECT_TRUE(tryLane(slot, 0));
     EXPECT_DOUBLE_EQ(label.placement.textPosition.Y(), 65);
 
     placed.front().geometry = geometry; // the same texts again
     DimensionLaneSlot again = slot;
-    EXPECT_FALSE(tryDimensionLane(again, 0, 0, style, metrics, placed, geometry));
+    EXPECT_FALSE(tryLane(again, 0));
 
     DimensionRecord distance = linear(gp_Pnt(10, 0, 0), gp_Pnt(40, 0, 0));
     makeDimensionLaneSlot(distance, view, style, DimensionSide::Top, slot);
     placed = { placedAt(DimensionSide::Top, 0, 0, 100) };
-    EXPECT_FALSE(tryDimensionLane(slot, 0, 0, style, metrics, placed, geometry));
+    EXPECT_FALSE(tryLane(slot, 0));
     EXPECT_EQ(slot.lane, 0);
-    EXPECT_TRUE(tryDimensionLane(slot, 1, 0, style, metrics, placed, geometry));
+    EXPECT_TRUE(tryLane(slot, 1));
     EXPECT_DOUBLE_EQ(distance.placement.textPosition.Y(), 50 + 25);
 }
 

@@ -9,6 +9,7 @@
 
 #include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/arrangement/DimensionLaneSearch.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
@@ -207,6 +208,7 @@ std::optional<RuleChoice> labelByTheRule(DimensionRecord& record, const DrawingV
     }
     const double w = style.lineSpacing;
     const PlacedWork work = placedWorkOf(placed, view.id);
+    const PlacedLayoutIndex trials(placed, view.id, metrics, PlacedLayoutIndex::Trials);
     const double clearance = std::max(1e-6, metrics.unitsPerPixel) * std::max(0.0, metrics.paddingPixels);
     std::optional<RuleChoice> best;
     for (DimensionSide side : sides) {
@@ -220,7 +222,7 @@ std::optional<RuleChoice> labelByTheRule(DimensionRecord& record, const DrawingV
             for (double shift : shifts) {
                 DimensionLaneSlot trial = sideSlot;
                 DrawingDimensionGeometry geometry;
-                if (!tryDimensionLane(trial, lane, shift, style, metrics, placed, geometry))
+                if (!tryDimensionLane(trial, lane, shift, style, metrics, trials, geometry))
                     continue;
                 bool clear = true;
                 for (const DrawingDimensionText& text : geometry.texts) {
@@ -286,6 +288,7 @@ LinearOutcome linearByTheRule(
     DimensionLaneSlot slot, const DimensionStyle& style, const std::vector<PlacedDimension>& placed)
 {
     const PlanarTextMetrics metrics = makePlanarTextMetrics(style);
+    const PlacedLayoutIndex trials(placed, slot.view->id, metrics, PlacedLayoutIndex::Trials);
     LinearOutcome outcome;
     const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
     const auto finish = [&](const DimensionLaneSlot& at) {
@@ -296,7 +299,7 @@ LinearOutcome linearByTheRule(
     };
     for (int lane = 0; lane <= lastSearchLane(slot.side, placed); ++lane) {
         DrawingDimensionGeometry geometry;
-        if (tryDimensionLane(slot, lane, 0.0, style, metrics, placed, geometry)) {
+        if (tryDimensionLane(slot, lane, 0.0, style, metrics, trials, geometry)) {
             outcome.found = true;
             outcome.lane = lane;
             return finish(slot);
@@ -307,7 +310,7 @@ LinearOutcome linearByTheRule(
                 if (std::abs(shift) < 1e-9)
                     continue;
                 DimensionLaneSlot copy = slot;
-                if (!tryDimensionLane(copy, lane, shift, style, metrics, placed, geometry))
+                if (!tryDimensionLane(copy, lane, shift, style, metrics, trials, geometry))
                     continue;
                 ViewSidePlacement side;
                 if (viewSidePlacement(*copy.record, *copy.view, side) && side.side != copy.side)
@@ -422,7 +425,8 @@ void expectSearchFollowsTheRule(DimensionRecord label, const DrawingView& view, 
     DimensionLaneSlot chosen;
     makeDimensionLaneSlot(byRule, view, style, expected->side, chosen);
     DrawingDimensionGeometry chosenGeometry;
-    tryDimensionLane(chosen, expected->lane, expected->shift, style, metrics, placed, chosenGeometry);
+    tryDimensionLane(chosen, expected->lane, expected->shift, style, metrics,
+        PlacedLayoutIndex(placed, view.id, metrics, PlacedLayoutIndex::Trials), chosenGeometry);
     EXPECT_EQ(searched.placement.textPosition.X(), byRule.placement.textPosition.X());
     EXPECT_EQ(searched.placement.textPosition.Y(), byRule.placement.textPosition.Y());
     EXPECT_EQ(searched.placement.textPosition.Z(), byRule.placement.textPosition.Z());

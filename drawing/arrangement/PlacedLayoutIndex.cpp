@@ -45,6 +45,21 @@ bool segmentPassesThroughBox(const QLineF& s, const Bounds2d& box)
     return true;
 }
 
+// Sorts the items added after the first `sorted` (which stand by their key),
+// widens `widest` by their widths and merges them in, so that all stand by
+// their key again.
+template <typename Item, typename Key, typename Width>
+void sortAddedItems(std::vector<Item>& items, std::size_t& sorted, double& widest, Key key, Width width)
+{
+    const auto byKey = [&key](const Item& a, const Item& b) { return key(a) < key(b); };
+    const auto from = items.begin() + std::ptrdiff_t(sorted);
+    std::sort(from, items.end(), byKey);
+    for (auto it = from; it != items.end(); ++it)
+        widest = std::max(widest, width(*it));
+    std::inplace_merge(items.begin(), from, items.end(), byKey);
+    sorted = items.size();
+}
+
 bool isLabelGeometry(const DrawingDimensionGeometry& geometry)
 {
     return geometry.kind == DrawingDimensionKind::Leader || geometry.kind == DrawingDimensionKind::Text;
@@ -145,13 +160,9 @@ void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
 
 void PlacedLayoutIndex::LaneExtents::sort()
 {
-    const auto byMin = [](const LaneExtent& a, const LaneExtent& b) { return a.min < b.min; };
-    const auto from = extents.begin() + std::ptrdiff_t(sorted);
-    std::sort(from, extents.end(), byMin);
-    for (auto it = from; it != extents.end(); ++it)
-        widest = std::max(widest, it->max - it->min);
-    std::inplace_merge(extents.begin(), from, extents.end(), byMin);
-    sorted = extents.size();
+    sortAddedItems(
+        extents, sorted, widest, [](const LaneExtent& e) { return e.min; },
+        [](const LaneExtent& e) { return e.max - e.min; });
 }
 
 void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
@@ -163,13 +174,9 @@ void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
 
 void PlacedLayoutIndex::SortedBoxes::sort()
 {
-    const auto byMinX = [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; };
-    const auto from = boxes.begin() + std::ptrdiff_t(sorted);
-    std::sort(from, boxes.end(), byMinX);
-    for (auto it = from; it != boxes.end(); ++it)
-        widest = std::max(widest, it->maxX - it->minX);
-    std::inplace_merge(boxes.begin(), from, boxes.end(), byMinX);
-    sorted = boxes.size();
+    sortAddedItems(
+        boxes, sorted, widest, [](const Bounds2d& b) { return b.minX; },
+        [](const Bounds2d& b) { return b.maxX - b.minX; });
 }
 
 bool PlacedLayoutIndex::SortedBoxes::anyOverlaps(const Bounds2d& box, double margin) const

@@ -14,7 +14,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
-#include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <Graphic3d_AspectText3d.hxx>
@@ -28,6 +27,7 @@
 #include <cmath>
 #include <exception>
 #include <stdexcept>
+#include <utility>
 
 namespace velto {
 
@@ -106,24 +106,16 @@ bool buildAngleDimensionPresentation(const DimensionPresenter& presenter, const 
         return false;
     }
 
-    const double lineWidth = dimensionLineWidth(record.style);
-    Handle(AIS_Shape) lineWork;
-    Handle(AIS_Shape) arrow1;
-    Handle(AIS_Shape) arrow2;
-    try {
-        BRep_Builder builder;
-        TopoDS_Compound lines;
-        builder.MakeCompound(lines);
+    std::vector<Handle(AIS_InteractiveObject)> lineWork;
+    const auto addEdges = [&layout](BRep_Builder& builder, TopoDS_Compound& lines) {
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.vertex, layout.extensionEnd1).Edge());
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.vertex, layout.extensionEnd2).Edge());
         const gp_Circ circle(gp_Ax2(layout.vertex, layout.normal, layout.rayDirection1), layout.radius);
         builder.Add(lines, BRepBuilderAPI_MakeEdge(circle, 0.0, layout.angle).Edge());
-        lineWork = makeLineShape(lines, lineWidth);
-        arrow1 = makeArrowheadShape(layout.arrowBase1, layout.arrowDirection1, layout.normal, layout.arrowLength,
-            layout.arrowHalfWidth, lineWidth);
-        arrow2 = makeArrowheadShape(layout.arrowBase2, layout.arrowDirection2, layout.normal, layout.arrowLength,
-            layout.arrowHalfWidth, lineWidth);
-    } catch (const Standard_Failure&) {
+    };
+    if (!buildDimensionLineWork(record.style, addEdges,
+            { { layout.arrowBase1, layout.arrowDirection1 }, { layout.arrowBase2, layout.arrowDirection2 } },
+            layout.normal, layout.arrowLength, layout.arrowHalfWidth, lineWork)) {
         error = presentationMessage("Cannot build the dimension line geometry");
         return false;
     }
@@ -143,10 +135,7 @@ bool buildAngleDimensionPresentation(const DimensionPresenter& presenter, const 
     label->SetZoomable(false);
     label->Attributes()->TextAspect()->Aspect()->SetStyle(Aspect_TOST_ANNOTATION);
 
-    objects.clear();
-    objects.push_back(lineWork);
-    objects.push_back(arrow1);
-    objects.push_back(arrow2);
+    objects = std::move(lineWork);
     return true;
 }
 

@@ -12,7 +12,6 @@
 #include <QFontMetricsF>
 #include <QGuiApplication>
 
-#include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
@@ -66,19 +65,13 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
         return false;
     }
 
-    const double lineWidth = dimensionLineWidth(record.style);
-    Handle(AIS_Shape) line;
-    Handle(AIS_Shape) arrow;
-    try {
-        BRep_Builder builder;
-        TopoDS_Compound lines;
-        builder.MakeCompound(lines);
+    std::vector<Handle(AIS_InteractiveObject)> lineWork;
+    const auto addEdges = [&layout](BRep_Builder& builder, TopoDS_Compound& lines) {
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.arrowBase, layout.landingStart).Edge());
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.landingStart, layout.landingEnd).Edge());
-        line = makeLineShape(lines, lineWidth);
-        arrow = makeArrowheadShape(layout.arrowBase, layout.leaderDirection, planeNormal, layout.arrowLength,
-            layout.arrowHalfWidth, lineWidth);
-    } catch (const Standard_Failure&) {
+    };
+    if (!buildDimensionLineWork(record.style, addEdges, { { layout.arrowBase, layout.leaderDirection } }, planeNormal,
+            layout.arrowLength, layout.arrowHalfWidth, lineWork)) {
         // Only a leader with nothing left between its arrowhead and its knee
         // gets here: to the user that is a leader too short to draw.
         error = presentationMessage("Leader note is too short");
@@ -97,8 +90,8 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
     text3d->SetHeight(dimensionLabelHeight(record.style, unitsPerPixel, presenter.drawingScale()));
     text3d->SetZoomable(false);
 
-    leaderLine = line;
-    arrowhead = arrow;
+    leaderLine = lineWork[0];
+    arrowhead = lineWork[1];
     label = text3d;
     return true;
 }

@@ -8,7 +8,6 @@
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationRules.h"
 
-#include <AIS_Shape.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <Standard_Failure.hxx>
@@ -17,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <utility>
 
 namespace velto {
 
@@ -94,14 +94,8 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
         return false;
     }
 
-    const double lineWidth = dimensionLineWidth(record.style);
-    Handle(AIS_Shape) lineWork;
-    Handle(AIS_Shape) arrow1;
-    Handle(AIS_Shape) arrow2;
-    try {
-        BRep_Builder builder;
-        TopoDS_Compound lines;
-        builder.MakeCompound(lines);
+    std::vector<Handle(AIS_InteractiveObject)> lineWork;
+    const auto addEdges = [&layout, &record](BRep_Builder& builder, TopoDS_Compound& lines) {
         addSegment(builder, lines, layout.dimensionStart, layout.dimensionEnd);
         if (layout.hasAuxiliary1)
             addSegment(builder, lines, layout.auxiliaryStart1, layout.auxiliaryEnd1);
@@ -113,12 +107,10 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
             addSegment(builder, lines, record.apex, record.leg0);
             addSegment(builder, lines, record.apex, record.leg1);
         }
-        lineWork = makeLineShape(lines, lineWidth);
-        arrow1 = makeArrowheadShape(layout.arrowBase1, layout.arrowDirection1, layout.textNormal, layout.arrowLength,
-            layout.arrowHalfWidth, lineWidth);
-        arrow2 = makeArrowheadShape(layout.arrowBase2, layout.arrowDirection2, layout.textNormal, layout.arrowLength,
-            layout.arrowHalfWidth, lineWidth);
-    } catch (const Standard_Failure&) {
+    };
+    if (!buildDimensionLineWork(record.style, addEdges,
+            { { layout.arrowBase1, layout.arrowDirection1 }, { layout.arrowBase2, layout.arrowDirection2 } },
+            layout.textNormal, layout.arrowLength, layout.arrowHalfWidth, lineWork)) {
         error = presentationMessage("Cannot build the dimension line geometry");
         return false;
     }
@@ -126,10 +118,7 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
     const double height = dimensionLabelHeight(record.style, unitsPerPixel, presenter.drawingScale());
     label = makeLinearLabel(
         record, formatDimensionMainText(record), layout.textAbove, layout, Graphic3d_VTA_BOTTOM, height);
-    objects.clear();
-    objects.push_back(lineWork);
-    objects.push_back(arrow1);
-    objects.push_back(arrow2);
+    objects = std::move(lineWork);
     if (!record.style.belowText.isEmpty())
         objects.push_back(
             makeLinearLabel(record, record.style.belowText, layout.textBelow, layout, Graphic3d_VTA_TOP, height));

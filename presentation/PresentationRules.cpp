@@ -11,11 +11,13 @@
 #include <Font_FontMgr.hxx>
 #include <Prs3d_ArrowAspect.hxx>
 #include <Prs3d_TextAspect.hxx>
+#include <Standard_Failure.hxx>
 #include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velto {
 
@@ -135,6 +137,29 @@ Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction
     builder.Add(strokes, BRepBuilderAPI_MakeEdge(tip, base.Translated(-offset)).Edge());
 
     return makeLineShape(strokes, lineWidth);
+}
+
+bool buildDimensionLineWork(const DimensionStyle& style, const DimensionLineEdges& addEdges,
+    const std::vector<DimensionArrowhead>& arrowheads, const gp_Dir& normal, double arrowLength, double arrowHalfWidth,
+    std::vector<Handle(AIS_InteractiveObject)>& shapes)
+{
+    const double lineWidth = dimensionLineWidth(style);
+    std::vector<Handle(AIS_InteractiveObject)> built;
+    built.reserve(arrowheads.size() + 1);
+    try {
+        BRep_Builder builder;
+        TopoDS_Compound lines;
+        builder.MakeCompound(lines);
+        addEdges(builder, lines);
+        built.push_back(makeLineShape(lines, lineWidth));
+        for (const DimensionArrowhead& arrowhead : arrowheads)
+            built.push_back(makeArrowheadShape(
+                arrowhead.base, arrowhead.direction, normal, arrowLength, arrowHalfWidth, lineWidth));
+    } catch (const Standard_Failure&) {
+        return false;
+    }
+    shapes = std::move(built);
+    return true;
 }
 
 Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,

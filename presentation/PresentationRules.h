@@ -8,15 +8,21 @@
 
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
+#include <BRep_Builder.hxx>
 #include <Prs3d_DimensionAspect.hxx>
 #include <Quantity_NameOfColor.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
+#include <functional>
+#include <vector>
+
 // What every dimension presentation of the 3D view shares: colours, line
-// widths, label sizes and fonts, the scale handed to the layouts, and the open
-// arrowhead. Sizes given in pixels stay screen sizes at any zoom because the
-// presenter rebuilds its line work whenever the view scale changes.
+// widths, label sizes and fonts, the scale handed to the layouts, the open
+// arrowhead and the line work of the custom dimensions. Sizes given in pixels
+// stay screen sizes at any zoom because the presenter rebuilds its line work
+// whenever the view scale changes.
 
 namespace velto {
 
@@ -72,6 +78,27 @@ Handle(AIS_Shape) makeLineShape(const TopoDS_Shape& shape, double lineWidth);
 // Throws Standard_Failure when the strokes cannot be built (zero length).
 Handle(AIS_Shape) makeArrowheadShape(const gp_Pnt& base, const gp_Dir& direction, const gp_Dir& normal, double length,
     double halfWidth, double lineWidth);
+
+// One open arrowhead of a dimension's line work: its base and the direction
+// its tip lies in.
+struct DimensionArrowhead {
+    gp_Pnt base;
+    gp_Dir direction;
+};
+
+// What puts the edges of a dimension's line work into its compound.
+using DimensionLineEdges = std::function<void(BRep_Builder&, TopoDS_Compound&)>;
+
+// The line work of a custom dimension at its style's line width: the edges
+// `addEdges` puts into one compound as a line shape (makeLineShape), then an
+// open arrowhead (makeArrowheadShape) at each of `arrowheads`, all of one
+// length and half width and across their directions in the plane of
+// `normal`. `shapes` gets the line shape followed by the arrowheads in their
+// order. False, with `shapes` as it was, when the kernel refuses an edge or an
+// arrowhead: the caller says what that means to the user.
+bool buildDimensionLineWork(const DimensionStyle& style, const DimensionLineEdges& addEdges,
+    const std::vector<DimensionArrowhead>& arrowheads, const gp_Dir& normal, double arrowLength, double arrowHalfWidth,
+    std::vector<Handle(AIS_InteractiveObject)>& shapes);
 
 // The aspect of a kernel dimension with arrows `arrowLength` long: flat arrows,
 // 3D text sized from the style, no units, `precision` decimals, the arrow

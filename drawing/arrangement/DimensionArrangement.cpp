@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace velto {
@@ -84,10 +85,10 @@ bool runsAlongItsSide(const DimensionLaneSlot& slot)
 }
 
 // First lane from 0 up on which nothing with direction holds the extent.
-int firstFreeLane(DimensionSide side, double extentMin, double extentMax, const std::vector<PlacedDimension>& placed)
+int firstFreeLane(DimensionSide side, double extentMin, double extentMax, const PlacedLayoutIndex& placed)
 {
     for (int lane = 0; lane <= kLastDimensionLane; ++lane) {
-        if (!isLaneOccupied(side, extentMin, extentMax, lane, placed))
+        if (!placed.laneOccupied(side, extentMin, extentMax, lane))
             return lane;
     }
     return kLastDimensionLane;
@@ -96,17 +97,27 @@ int firstFreeLane(DimensionSide side, double extentMin, double extentMax, const 
 void placeConsecutiveGroup(std::vector<DimensionLaneSlot*>& members, const DimensionStyle& style,
     const PlanarTextMetrics& metrics, std::vector<PlacedDimension>& placed)
 {
+    // The first member meets the placed dimensions alone on every lane it
+    // tries; the others meet the members placed before them as well.
+    const QString viewId = members.front()->view ? members.front()->view->id : QString();
+    const PlacedLayoutIndex alone(placed, viewId, metrics, PlacedLayoutIndex::Trials);
     for (int k = 0; k <= kLastDimensionLane; ++k) {
+        DrawingDimensionGeometry first;
+        if (!tryDimensionLane(*members.front(), k, 0.0, style, metrics, alone, first))
+            continue;
         std::vector<PlacedDimension> working = placed;
+        working.push_back(makePlacedDimension(first, *members.front(), k));
+        PlacedLayoutIndex held(working, viewId, metrics, PlacedLayoutIndex::Trials);
         bool allFit = true;
-        for (std::size_t l = 0; l < members.size(); ++l) {
+        for (std::size_t l = 1; l < members.size(); ++l) {
             DrawingDimensionGeometry geometry;
             const int lane = k + int(l);
-            if (!tryDimensionLane(*members[l], lane, 0.0, style, metrics, working, geometry)) {
+            if (!tryDimensionLane(*members[l], lane, 0.0, style, metrics, held, geometry)) {
                 allFit = false;
                 break;
             }
             working.push_back(makePlacedDimension(geometry, *members[l], lane));
+            held.growTrials();
         }
         if (allFit) {
             placed = std::move(working);
@@ -210,6 +221,8 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
     }
     const DimensionSide primarySide = members[primary]->side;
     const int count = int(members.size());
+    const QString viewId = members.front()->view ? members.front()->view->id : QString();
+    const PlacedLayoutIndex alone(placed, viewId, metrics, PlacedLayoutIndex::Trials);
 
     for (DimensionSide side : { primarySide, oppositeDimensionSide(primarySide) }) {
         std::vector<DimensionLaneSlot> forced(members.size());
@@ -227,19 +240,23 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
             [&](std::size_t a, std::size_t b) { return forced[a].spanMin < forced[b].spanMin; });
 
         for (int lane = 0; lane <= kLastDimensionLane; ++lane) {
-            std::vector<PlacedDimension> working = placed;
+            // The first member meets the placed dimensions alone; once it is
+            // placed, the others meet a copy with the members placed so far.
+            std::vector<PlacedDimension> working;
+            std::optional<PlacedLayoutIndex> held;
             std::vector<DimensionLaneSlot> trial = forced;
             bool allFit = true;
             for (std::size_t index : order) {
+                const PlacedLayoutIndex& against = held ? *held : alone;
                 DimensionLaneSlot candidate = forced[index];
                 DrawingDimensionGeometry geometry;
-                bool fits = tryDimensionLane(candidate, lane, 0.0, style, metrics, working, geometry);
+                bool fits = tryDimensionLane(candidate, lane, 0.0, style, metrics, against, geometry);
                 if (!fits) {
                     for (double shift : linearTextShiftCandidates(forced[index], style)) {
                         if (std::abs(shift) < 1e-9)
                             continue;
                         DimensionLaneSlot shifted = forced[index];
-                        if (!tryDimensionLane(shifted, lane, shift, style, metrics, working, geometry))
+                        if (!tryDimensionLane(shifted, lane, shift, style, metrics, against, geometry))
                             continue;
                         ViewSidePlacement placement;
                         if (viewSidePlacement(*shifted.record, *shifted.view, placement)
@@ -254,7 +271,14 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
                     allFit = false;
                     break;
                 }
-                working.push_back(makePlacedDimension(geometry, candidate, lane));
+                if (held) {
+                    working.push_back(makePlacedDimension(geometry, candidate, lane));
+                    held->growTrials();
+                } else {
+                    working = placed;
+                    working.push_back(makePlacedDimension(geometry, candidate, lane));
+                    held.emplace(working, viewId, metrics, PlacedLayoutIndex::Trials);
+                }
                 trial[index] = candidate;
             }
             if (allFit) {
@@ -276,7 +300,7 @@ int placeDimensionChain(std::vector<DimensionLaneSlot*>& members, const Dimensio
         extentMin = i == 0 ? forced[i].extentMin : std::min(extentMin, forced[i].extentMin);
         extentMax = i == 0 ? forced[i].extentMax : std::max(extentMax, forced[i].extentMax);
     }
-    const int lane = firstFreeLane(primarySide, extentMin, extentMax, placed);
+    const int lane = firstFreeLane(primarySide, extentMin, extentMax, alone);
     for (std::size_t i = 0; i < members.size(); ++i) {
         writeOnLane(forced[i], lane, placed, style);
         DrawingDimensionGeometry geometry;

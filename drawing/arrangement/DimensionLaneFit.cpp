@@ -176,17 +176,6 @@ bool buildProgressiveGroupGeometry(const std::vector<const DimensionLaneSlot*>& 
     return geometry.bounds.valid;
 }
 
-bool isLaneOccupied(
-    DimensionSide side, double extentMin, double extentMax, int lane, const std::vector<PlacedDimension>& placed)
-{
-    for (const PlacedDimension& other : placed) {
-        if (other.laneBased && other.lane == lane && other.side == side && extentMin < other.extentMax - 1e-6
-            && extentMax > other.extentMin + 1e-6)
-            return true;
-    }
-    return false;
-}
-
 bool collidesWithPlaced(const DrawingDimensionGeometry& geometry, const std::vector<PlacedDimension>& placed,
     const PlanarTextMetrics& metrics)
 {
@@ -237,11 +226,11 @@ int countSideCrossings(
 }
 
 bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const DimensionStyle& style,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry)
+    const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry)
 {
     slot.lane = lane;
     return tryDimensionLaneAtOffset(
-        slot, lane, laneOffset(lane, placed, slot, style), shift, metrics, placed, geometry);
+        slot, lane, laneOffset(lane, placed.placed(), slot, style), shift, metrics, placed, geometry);
 }
 
 bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
@@ -257,24 +246,6 @@ bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, 
         = viewSidePlacement(*slot.record, *slot.view, side) && placed.sideCrossings(side, built.viewId) > 0;
     const bool laneFree = slot.noDirection || !placed.laneOccupied(slot.side, slot.extentMin, slot.extentMax, lane);
     if (!laneFree || crossing || placed.collides(built))
-        return false;
-    geometry = std::move(built);
-    return true;
-}
-
-bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry)
-{
-    slot.lane = lane;
-    applyDimensionLaneSlot(slot, offset, shift);
-    DrawingDimensionGeometry built;
-    if (!buildLaneSlotGeometry(slot, metrics, built))
-        return false;
-    ViewSidePlacement side;
-    const bool crossing
-        = viewSidePlacement(*slot.record, *slot.view, side) && countSideCrossings(side, built.viewId, placed) > 0;
-    const bool laneFree = slot.noDirection || !isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, lane, placed);
-    if (!laneFree || crossing || collidesWithPlaced(built, placed, metrics))
         return false;
     geometry = std::move(built);
     return true;

@@ -48,10 +48,6 @@ bool leaderLinesOfSlot(
 bool buildProgressiveGroupGeometry(const std::vector<const DimensionLaneSlot*>& members,
     const PlanarTextMetrics& metrics, DrawingDimensionGeometry& geometry);
 
-// A dimension with direction already holds this lane over this extent.
-bool isLaneOccupied(
-    DimensionSide side, double extentMin, double extentMax, int lane, const std::vector<PlacedDimension>& placed);
-
 // The geometry's texts (or bounds) touch those of a placed dimension of the
 // same view, within the metrics' tolerance.
 bool collidesWithPlaced(const DrawingDimensionGeometry& geometry, const std::vector<PlacedDimension>& placed,
@@ -63,17 +59,15 @@ int countSideCrossings(
     const ViewSidePlacement& placement, const QString& viewId, const std::vector<PlacedDimension>& placed);
 
 // Writes the slot on `lane` shifted by `shift` and tests it against the
-// placed dimensions. The slot and its record keep what the trial wrote,
-// accepted or not.
+// placed dimensions of an index made with its Trials: it fits where it
+// collides with none, finds its lane free (or has no direction) and its
+// extension lines cut no placed dimension line. The slot and its record keep
+// what the trial wrote, accepted or not.
 bool tryDimensionLane(DimensionLaneSlot& slot, int lane, double shift, const DimensionStyle& style,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry);
+    const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry);
 
 // The same trial with the lane's offset already known (laneOffset of the slot
 // on that lane), for searches that try many shifts on one lane.
-bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
-    const PlanarTextMetrics& metrics, const std::vector<PlacedDimension>& placed, DrawingDimensionGeometry& geometry);
-// The same trial against an index of the placed dimensions (made with its
-// Trials), with the same outcome.
 bool tryDimensionLaneAtOffset(DimensionLaneSlot& slot, int lane, double offset, double shift,
     const PlanarTextMetrics& metrics, const PlacedLayoutIndex& placed, DrawingDimensionGeometry& geometry);
 

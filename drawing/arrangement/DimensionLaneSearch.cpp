@@ -523,7 +523,7 @@ bool placeDimensionLabel(DimensionLaneSlot& slot, const DimensionStyle& style, c
     const double shift = bestWalk->shifts[static_cast<std::size_t>(best->shiftIndex)];
     DimensionLaneSlot chosen = bestWalk->slot;
     DrawingDimensionGeometry chosenGeometry;
-    if (!tryDimensionLane(chosen, best->lane, shift, style, metrics, placed, chosenGeometry)) {
+    if (!tryDimensionLane(chosen, best->lane, shift, style, metrics, viewIndex, chosenGeometry)) {
         record.placement = before;
         return false;
     }

@@ -45,6 +45,21 @@ bool segmentPassesThroughBox(const QLineF& s, const Bounds2d& box)
     return true;
 }
 
+// Sorts the items added after the first `sorted` (which stand by their key),
+// widens `widest` by their widths and merges them in, so that all stand by
+// their key again.
+template <typename Item, typename Key, typename Width>
+void sortAddedItems(std::vector<Item>& items, std::size_t& sorted, double& widest, Key key, Width width)
+{
+    const auto byKey = [&key](const Item& a, const Item& b) { return key(a) < key(b); };
+    const auto from = items.begin() + std::ptrdiff_t(sorted);
+    std::sort(from, items.end(), byKey);
+    for (auto it = from; it != items.end(); ++it)
+        widest = std::max(widest, width(*it));
+    std::inplace_merge(items.begin(), from, items.end(), byKey);
+    sorted = items.size();
+}
+
 bool isLabelGeometry(const DrawingDimensionGeometry& geometry)
 {
     return geometry.kind == DrawingDimensionKind::Leader || geometry.kind == DrawingDimensionKind::Text;
@@ -103,11 +118,17 @@ void PlacedLayoutIndex::gatherConflicts(const std::vector<PlacedDimension>& plac
         m_widestText = std::max(m_widestText, box.maxX - box.minX);
 }
 
+void PlacedLayoutIndex::growTrials()
+{
+    gatherTrials(*m_placed);
+}
+
 void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
 {
-    for (const PlacedDimension& other : placed) {
-        // The lanes are held whatever the view, as isLaneOccupied reads them.
-        // An extent that is not a number holds nothing.
+    for (; m_taken < placed.size(); ++m_taken) {
+        const PlacedDimension& other = placed[m_taken];
+        // A lane is held whatever the view of the dimension holding it. An
+        // extent that is not a number holds nothing.
         if (other.laneBased && !std::isnan(other.extentMin) && !std::isnan(other.extentMax))
             m_lanes[{ int(other.side), other.lane }].extents.push_back({ other.extentMin, other.extentMax });
         if (other.geometry.viewId != m_viewId)
@@ -133,12 +154,15 @@ void PlacedLayoutIndex::gatherTrials(const std::vector<PlacedDimension>& placed)
     m_allBounds.sort();
     m_textBoxes.sort();
     m_textlessBounds.sort();
-    for (auto& [key, lane] : m_lanes) {
-        std::sort(lane.extents.begin(), lane.extents.end(),
-            [](const LaneExtent& a, const LaneExtent& b) { return a.min < b.min; });
-        for (const LaneExtent& extent : lane.extents)
-            lane.widest = std::max(lane.widest, extent.max - extent.min);
-    }
+    for (auto& [key, lane] : m_lanes)
+        lane.sort();
+}
+
+void PlacedLayoutIndex::LaneExtents::sort()
+{
+    sortAddedItems(
+        extents, sorted, widest, [](const LaneExtent& e) { return e.min; },
+        [](const LaneExtent& e) { return e.max - e.min; });
 }
 
 void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
@@ -150,9 +174,9 @@ void PlacedLayoutIndex::SortedBoxes::add(const Bounds2d& box)
 
 void PlacedLayoutIndex::SortedBoxes::sort()
 {
-    std::sort(boxes.begin(), boxes.end(), [](const Bounds2d& a, const Bounds2d& b) { return a.minX < b.minX; });
-    for (const Bounds2d& box : boxes)
-        widest = std::max(widest, box.maxX - box.minX);
+    sortAddedItems(
+        boxes, sorted, widest, [](const Bounds2d& b) { return b.minX; },
+        [](const Bounds2d& b) { return b.maxX - b.minX; });
 }
 
 bool PlacedLayoutIndex::SortedBoxes::anyOverlaps(const Bounds2d& box, double margin) const

@@ -29,12 +29,13 @@ struct LayoutConflictCounts {
 // search asks of every candidate: what a candidate label's segments and texts
 // run into (the conflict counts), and whether a candidate on a lane collides
 // with a placed text, finds its lane held, or has its extension lines cut
-// through placed dimension lines. Each answer is the one the plain scan over
-// the placed list gives (collidesWithPlaced, isLaneOccupied,
-// countSideCrossings, countLayoutConflicts); the index only passes over
-// placed dimensions that cannot change it, so one candidate costs about the
-// few placed dimensions near it instead of all of them. The placed list must
-// outlive the index and stay as it was.
+// through placed dimension lines. Each answer is the one a plain scan over
+// the placed list gives (collidesWithPlaced, countSideCrossings,
+// countLayoutConflicts, a walk over every placed lane); the index only passes
+// over placed dimensions that cannot change it, so one candidate costs about
+// the few placed dimensions near it instead of all of them. The placed list
+// must outlive the index and stay as it was, but for dimensions appended to it
+// and then taken in with growTrials.
 class PlacedLayoutIndex {
 public:
     // What the index gathers: the line work for the conflict counts, the
@@ -45,11 +46,20 @@ public:
         const PlanarTextMetrics& metrics, Parts parts = Conflicts);
 
     const QString& viewId() const { return m_viewId; }
+    // The placed list the index was made of.
+    const std::vector<PlacedDimension>& placed() const { return *m_placed; }
+
+    // Takes in for the lane trials the dimensions appended to the placed list
+    // since the index was made or last grew, answering from then on as an
+    // index made of the whole list. Only an index made with Trials alone may
+    // grow: the conflict counts would not see them.
+    void growTrials();
 
     // The lane trials (Trials). Geometry of another view is answered by the
     // plain scan.
     bool collides(const DrawingDimensionGeometry& geometry) const;
-    // Over every placed dimension, of any view, as isLaneOccupied.
+    // Whether a lane-based dimension placed on `side`, of any view, already
+    // holds `lane` over an extent that overlaps this one by more than 1e-6.
     bool laneOccupied(DimensionSide side, double extentMin, double extentMax, int lane) const;
     int sideCrossings(const ViewSidePlacement& placement, const QString& viewId) const;
     // Whether `placement` lies beyond every dimension line placed on its side
@@ -119,8 +129,10 @@ private:
     };
     // Boxes by their smallest x, with the widest of them: a box that reaches
     // past x starts no farther left than x less the widest.
+    // Boxes added since the last sort stand unsorted after the sorted ones.
     struct SortedBoxes {
         std::vector<Bounds2d> boxes;
+        std::size_t sorted = 0;
         double widest = 0.0;
         void add(const Bounds2d& box);
         void sort();
@@ -131,11 +143,14 @@ private:
         double max = 0.0;
     };
     struct LaneExtents {
-        std::vector<LaneExtent> extents; // by their smallest value
+        std::vector<LaneExtent> extents; // by their smallest value, as SortedBoxes
+        std::size_t sorted = 0;
         double widest = 0.0;
+        void sort();
     };
 
     void gatherConflicts(const std::vector<PlacedDimension>& placed);
+    // Takes in the placed dimensions from m_taken on.
     void gatherTrials(const std::vector<PlacedDimension>& placed);
 
     enum class Role { DimensionLine, Extension, Other };
@@ -198,6 +213,7 @@ private:
     std::vector<Bounds2d> m_labelTexts;
 
     const std::vector<PlacedDimension>* m_placed = nullptr;
+    std::size_t m_taken = 0; // placed dimensions taken in for the lane trials
     SortedBoxes m_allBounds; // every placed dimension's bounds, for a candidate without texts
     SortedBoxes m_textBoxes; // the texts of placed dimensions that have any
     SortedBoxes m_textlessBounds; // the bounds of placed dimensions without texts

@@ -1,5 +1,6 @@
 #include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/arrangement/DimensionLaneSearch.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
@@ -159,11 +160,28 @@ TEST(DimensionLaneFit, LaneOccupancyAndSideCrossings)
 {
     const std::vector<PlacedDimension> placed
         = { placedAt(DimensionSide::Top, 1, 0, 40), placedAt(DimensionSide::Top, 2, 0, 40, false) };
-    EXPECT_TRUE(isLaneOccupied(DimensionSide::Top, 39, 80, 1, placed));
-    EXPECT_FALSE(isLaneOccupied(DimensionSide::Top, 40 - 1e-7, 80, 1, placed)) << "touching ends";
-    EXPECT_FALSE(isLaneOccupied(DimensionSide::Bottom, 0, 40, 1, placed));
-    EXPECT_FALSE(isLaneOccupied(DimensionSide::Top, 0, 40, 0, placed));
-    EXPECT_FALSE(isLaneOccupied(DimensionSide::Top, 0, 40, 2, placed)) << "not lane based";
+    const PlanarTextMetrics metrics = makePlanarTextMetrics(DimensionStyle());
+    struct LaneCase {
+        const char* name;
+        DimensionSide side;
+        double extentMin;
+        int lane;
+        bool occupied;
+    };
+    const std::vector<LaneCase> lanes = {
+        { "overlapping by 1", DimensionSide::Top, 39, 1, true },
+        { "touching ends", DimensionSide::Top, 40 - 1e-7, 1, false },
+        { "other side", DimensionSide::Bottom, 0, 1, false },
+        { "other lane", DimensionSide::Top, 0, 0, false },
+        { "not lane based", DimensionSide::Top, 0, 2, false },
+    };
+    // The placed dimensions are of the top view; their lanes are held for a
+    // trial in any view.
+    for (const char* viewId : { "top", "front" }) {
+        const PlacedLayoutIndex index(placed, QString::fromUtf8(viewId), metrics, PlacedLayoutIndex::Trials);
+        for (const LaneCase& c : lanes)
+            EXPECT_EQ(index.laneOccupied(c.side, c.extentMin, 80, c.lane), c.occupied) << c.name << " in " << viewId;
+    }
 
     ViewSidePlacement inner;
     inner.side = DimensionSide::Top;
@@ -202,19 +220,23 @@ TEST(DimensionLaneFit, LabelsIgnoreOccupancyButNotCollisions)
     makeDimensionLaneSlot(label, view, style, DimensionSide::Top, slot);
     DrawingDimensionGeometry geometry;
     std::vector<PlacedDimension> placed = { placedAt(DimensionSide::Top, 0, -1000, 1000) };
-    EXPECT_TRUE(tryDimensionLane(slot, 0, 0, style, metrics, placed, geometry));
+    const auto tryLane = [&](DimensionLaneSlot& trial, int lane) {
+        const PlacedLayoutIndex index(placed, QStringLiteral("top"), metrics, PlacedLayoutIndex::Trials);
+        return tryDimensionLane(trial, lane, 0, style, metrics, index, geometry);
+    };
+    EXPECT_TRUE(tryLane(slot, 0));
     EXPECT_DOUBLE_EQ(label.placement.textPosition.Y(), 65);
 
     placed.front().geometry = geometry; // the same texts again
     DimensionLaneSlot again = slot;
-    EXPECT_FALSE(tryDimensionLane(again, 0, 0, style, metrics, placed, geometry));
+    EXPECT_FALSE(tryLane(again, 0));
 
     DimensionRecord distance = linear(gp_Pnt(10, 0, 0), gp_Pnt(40, 0, 0));
     makeDimensionLaneSlot(distance, view, style, DimensionSide::Top, slot);
     placed = { placedAt(DimensionSide::Top, 0, 0, 100) };
-    EXPECT_FALSE(tryDimensionLane(slot, 0, 0, style, metrics, placed, geometry));
+    EXPECT_FALSE(tryLane(slot, 0));
     EXPECT_EQ(slot.lane, 0);
-    EXPECT_TRUE(tryDimensionLane(slot, 1, 0, style, metrics, placed, geometry));
+    EXPECT_TRUE(tryLane(slot, 1));
     EXPECT_DOUBLE_EQ(distance.placement.textPosition.Y(), 50 + 25);
 }
 

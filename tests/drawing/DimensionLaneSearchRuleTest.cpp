@@ -1,19 +1,23 @@
 // The lane searches prune, index and walk the sides in parallel; none of that
 // may change where a dimension goes. Here every candidate of the rules is
-// tried and scored in the plainest way, straight from the rules (plain loops
-// over every placed dimension, every lane up to the searches' bound walked,
-// no early stop other than the rules' own), and the searches must choose
+// tried and scored in the plainest way, straight from the rules (each tried
+// on its own, plain loops over every placed dimension for the scores, every
+// lane up to the searches' bound walked, no early stop other than the rules'
+// own), and the searches must choose
 // exactly the same, to the last bit of the text position, in a busy seeded
 // view.
 
 #include "drawing/arrangement/DimensionLaneFit.h"
 #include "drawing/arrangement/DimensionLaneSearch.h"
+#include "drawing/arrangement/PlacedLayoutIndex.h"
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
 #include "core/GeometryReference.h"
 #include "drawing/DrawingView.h"
 #include "drawing/PlanarTextMetrics.h"
+
+#include "tests/drawing/LaneScan.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <gp_Ax3.hxx>
@@ -204,6 +208,7 @@ std::optional<RuleChoice> labelByTheRule(DimensionRecord& record, const DrawingV
     }
     const double w = style.lineSpacing;
     const PlacedWork work = placedWorkOf(placed, view.id);
+    const PlacedLayoutIndex trials(placed, view.id, metrics, PlacedLayoutIndex::Trials);
     const double clearance = std::max(1e-6, metrics.unitsPerPixel) * std::max(0.0, metrics.paddingPixels);
     std::optional<RuleChoice> best;
     for (DimensionSide side : sides) {
@@ -217,7 +222,7 @@ std::optional<RuleChoice> labelByTheRule(DimensionRecord& record, const DrawingV
             for (double shift : shifts) {
                 DimensionLaneSlot trial = sideSlot;
                 DrawingDimensionGeometry geometry;
-                if (!tryDimensionLane(trial, lane, shift, style, metrics, placed, geometry))
+                if (!tryDimensionLane(trial, lane, shift, style, metrics, trials, geometry))
                     continue;
                 bool clear = true;
                 for (const DrawingDimensionText& text : geometry.texts) {
@@ -283,6 +288,7 @@ LinearOutcome linearByTheRule(
     DimensionLaneSlot slot, const DimensionStyle& style, const std::vector<PlacedDimension>& placed)
 {
     const PlanarTextMetrics metrics = makePlanarTextMetrics(style);
+    const PlacedLayoutIndex trials(placed, slot.view->id, metrics, PlacedLayoutIndex::Trials);
     LinearOutcome outcome;
     const std::vector<double> shifts = linearTextShiftCandidates(slot, style);
     const auto finish = [&](const DimensionLaneSlot& at) {
@@ -293,18 +299,18 @@ LinearOutcome linearByTheRule(
     };
     for (int lane = 0; lane <= lastSearchLane(slot.side, placed); ++lane) {
         DrawingDimensionGeometry geometry;
-        if (tryDimensionLane(slot, lane, 0.0, style, metrics, placed, geometry)) {
+        if (tryDimensionLane(slot, lane, 0.0, style, metrics, trials, geometry)) {
             outcome.found = true;
             outcome.lane = lane;
             return finish(slot);
         }
-        const bool occupied = isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, lane, placed);
+        const bool occupied = test::isLaneOccupied(slot.side, slot.extentMin, slot.extentMax, lane, placed);
         if (!occupied) {
             for (double shift : shifts) {
                 if (std::abs(shift) < 1e-9)
                     continue;
                 DimensionLaneSlot copy = slot;
-                if (!tryDimensionLane(copy, lane, shift, style, metrics, placed, geometry))
+                if (!tryDimensionLane(copy, lane, shift, style, metrics, trials, geometry))
                     continue;
                 ViewSidePlacement side;
                 if (viewSidePlacement(*copy.record, *copy.view, side) && side.side != copy.side)
@@ -419,7 +425,8 @@ void expectSearchFollowsTheRule(DimensionRecord label, const DrawingView& view, 
     DimensionLaneSlot chosen;
     makeDimensionLaneSlot(byRule, view, style, expected->side, chosen);
     DrawingDimensionGeometry chosenGeometry;
-    tryDimensionLane(chosen, expected->lane, expected->shift, style, metrics, placed, chosenGeometry);
+    tryDimensionLane(chosen, expected->lane, expected->shift, style, metrics,
+        PlacedLayoutIndex(placed, view.id, metrics, PlacedLayoutIndex::Trials), chosenGeometry);
     EXPECT_EQ(searched.placement.textPosition.X(), byRule.placement.textPosition.X());
     EXPECT_EQ(searched.placement.textPosition.Y(), byRule.placement.textPosition.Y());
     EXPECT_EQ(searched.placement.textPosition.Z(), byRule.placement.textPosition.Z());

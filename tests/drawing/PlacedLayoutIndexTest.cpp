@@ -10,11 +10,15 @@
 #include "core/DimensionStyle.h"
 #include "drawing/PlanarTextMetrics.h"
 
+#include "tests/drawing/LaneScan.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -89,8 +93,9 @@ struct RandomLayout {
 TEST(PlacedLayoutIndex, TrialAnswersAreThePlainScans)
 {
     const PlanarTextMetrics metrics = makePlanarTextMetrics(DimensionStyle());
-    for (unsigned seed : { 1u, 2u, 3u, 4u }) {
-        SCOPED_TRACE(seed);
+    for (const auto& [seed, grown] : std::vector<std::pair<unsigned, bool>> {
+             { 1u, false }, { 2u, false }, { 3u, false }, { 4u, false }, { 1u, true }, { 5u, true } }) {
+        SCOPED_TRACE(testing::Message() << "seed " << seed << (grown ? ", grown" : ", made whole"));
         RandomLayout layout(seed);
         std::vector<PlacedDimension> placed;
         for (int i = 0; i < 120; ++i)
@@ -100,7 +105,18 @@ TEST(PlacedLayoutIndex, TrialAnswersAreThePlainScans)
         // lane.
         placed[7].sidePlacements.front().offset = std::numeric_limits<double>::quiet_NaN();
         placed[9].extentMax = std::numeric_limits<double>::quiet_NaN();
-        const PlacedLayoutIndex index(placed, QStringLiteral("top"), metrics, PlacedLayoutIndex::Trials);
+        // A grown index is made of the first few and takes in the rest one
+        // at a time or several at once, as the arrangement adds what it
+        // places.
+        std::vector<PlacedDimension> held(placed.begin(), placed.begin() + (grown ? 5 : 120));
+        PlacedLayoutIndex index(held, QStringLiteral("top"), metrics, PlacedLayoutIndex::Trials);
+        while (held.size() < placed.size()) {
+            const std::size_t from = held.size();
+            const std::size_t count = std::min<std::size_t>(placed.size() - from, from % 2 == 0 ? 1 : 7);
+            held.insert(
+                held.end(), placed.begin() + std::ptrdiff_t(from), placed.begin() + std::ptrdiff_t(from + count));
+            index.growTrials();
+        }
 
         int collisions = 0;
         int occupied = 0;
@@ -116,7 +132,7 @@ TEST(PlacedLayoutIndex, TrialAnswersAreThePlainScans)
             const double extentMin = layout.between(-10, 100);
             const double extentMax = extentMin + layout.between(0, 40);
             const int lane = layout.pick(7);
-            const bool plainOccupied = isLaneOccupied(side, extentMin, extentMax, lane, placed);
+            const bool plainOccupied = test::isLaneOccupied(side, extentMin, extentMax, lane, placed);
             ASSERT_EQ(index.laneOccupied(side, extentMin, extentMax, lane), plainOccupied) << trial;
             occupied += plainOccupied ? 1 : 0;
 

@@ -5,6 +5,7 @@
 #include "tests/presentation/PresentationFixtures.h"
 #include "tests/support/GeometryAssertions.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <Prs3d_ArrowAspect.hxx>
 #include <Prs3d_TextAspect.hxx>
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -121,6 +123,51 @@ TEST(PresentationRules, ArrowheadStrokes)
     EXPECT_TRUE(samePoint(ends[0].first, gp_Pnt(0, 0, 1)));
     EXPECT_TRUE(samePoint(ends[0].second, gp_Pnt(0, 0.25, 0)));
     EXPECT_TRUE(samePoint(ends[1].second, gp_Pnt(0, -0.25, 0)));
+}
+
+TEST(PresentationRules, DimensionLineWorkInOrderOrNotAtAll)
+{
+    DimensionStyle style;
+    style.dimensionLineWeightMm = 0.5; // 2 pixels
+    const auto twoEdges = [](BRep_Builder& builder, TopoDS_Compound& lines) {
+        builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0)).Edge());
+        builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 5, 0)).Edge());
+    };
+    std::vector<Handle(AIS_InteractiveObject)> shapes;
+    ASSERT_TRUE(buildDimensionLineWork(style, twoEdges,
+        { { gp_Pnt(2, 0, 0), gp_Dir(-1, 0, 0) }, { gp_Pnt(8, 0, 0), gp_Dir(1, 0, 0) } }, gp_Dir(0, 0, 1), 2.0, 0.5,
+        shapes));
+    // The lines first, then the arrowheads in their order, all yellow at the
+    // style's width.
+    ASSERT_EQ(shapes.size(), 3u);
+    EXPECT_EQ(test::edgeEnds(test::shapeOf(shapes[0])).size(), 2u);
+    const gp_Pnt tips[] = { gp_Pnt(0, 0, 0), gp_Pnt(10, 0, 0) };
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(shapes[i]);
+        ASSERT_FALSE(shape.IsNull());
+        EXPECT_DOUBLE_EQ(shape->Width(), 2.0);
+        Quantity_Color colour;
+        shape->Color(colour);
+        EXPECT_EQ(colour.Name(), Quantity_NOC_YELLOW);
+        if (i > 0)
+            EXPECT_TRUE(samePoint(test::edgeEnds(shape->Shape()).front().first, tips[i - 1])) << i;
+    }
+
+    // A refused edge or an arrowhead of no size builds nothing and leaves
+    // what the caller holds.
+    const auto degenerate = [](BRep_Builder& builder, TopoDS_Compound& lines) {
+        builder.Add(lines, BRepBuilderAPI_MakeEdge(gp_Pnt(1, 1, 1), gp_Pnt(1, 1, 1)).Edge());
+    };
+    const std::vector<Handle(AIS_InteractiveObject)> held = shapes;
+    EXPECT_FALSE(buildDimensionLineWork(
+        style, degenerate, { { gp_Pnt(2, 0, 0), gp_Dir(1, 0, 0) } }, gp_Dir(0, 0, 1), 2.0, 0.5, shapes));
+    EXPECT_EQ(shapes, held);
+    EXPECT_FALSE(buildDimensionLineWork(
+        style, twoEdges, { { gp_Pnt(2, 0, 0), gp_Dir(1, 0, 0) } }, gp_Dir(0, 0, 1), 0.0, 0.0, shapes));
+    EXPECT_EQ(shapes, held);
+    // With no arrowheads only the lines are built.
+    ASSERT_TRUE(buildDimensionLineWork(style, twoEdges, {}, gp_Dir(0, 0, 1), 2.0, 0.5, shapes));
+    EXPECT_EQ(shapes.size(), 1u);
 }
 
 TEST(PresentationRules, DimensionAspect)

@@ -5,6 +5,7 @@
 
 #include "bench/support/BareStepRead.h"
 #include "bench/support/BenchClock.h"
+#include "bench/support/RealModel.h"
 
 #include "core/DocumentParts.h"
 #include "core/PartIndex.h"
@@ -111,21 +112,6 @@ void openAgainstBareRead(benchmark::State& state, const QString& path)
     state.counters["cpu_ratio"] = velto::bench::median(cpuRatios);
 }
 
-QStringList realFiles()
-{
-    QStringList files;
-    // step-extra/ holds the AS1 assembly with every cylinder and circle a
-    // spline (what fitting them adds to the index, against its analytic copy
-    // in step/) and the slow files.
-    for (const char* folder : { "/../shared/testdata/step", "/../shared/testdata/step-extra" }) {
-        const QDir dir(QString::fromUtf8(velto::build::sourceDir()) + QLatin1String(folder));
-        for (const QString& name :
-            dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
-            files << dir.absoluteFilePath(name);
-    }
-    return files;
-}
-
 // About four seconds of reading per file, and never fewer than 8 pairs.
 int iterationsFor(const QString& path)
 {
@@ -135,8 +121,11 @@ int iterationsFor(const QString& path)
 }
 
 // Registered before the shared main runs: one benchmark per real file.
+// step-extra/ holds the AS1 assembly with every cylinder and circle a spline
+// (what fitting them adds to the index, against its analytic copy in step/)
+// and the slow files.
 const bool registered = [] {
-    const QStringList files = realFiles();
+    const QStringList files = velto::bench::sharedStepFiles();
     if (files.isEmpty())
         std::fprintf(stderr, "model_open_bench: no real STEP files beside the repository\n");
     for (const QString& path : files) {

@@ -11,6 +11,7 @@
 // programs does not move.
 
 #include "bench/support/BenchClock.h"
+#include "bench/support/RealModel.h"
 
 #include "core/DocumentParts.h"
 #include "core/PartIndex.h"
@@ -130,22 +131,10 @@ void checkAgainstOpen(benchmark::State& state, const QString& path)
     state.counters["check_cpu_pct"] = velto::bench::median(cpuShares) * 100.0;
 }
 
-QStringList sharedFiles()
-{
-    QStringList files;
-    for (const char* folder : { "/../shared/testdata/step", "/../shared/testdata/step-extra" }) {
-        const QDir dir(QString::fromUtf8(velto::build::sourceDir()) + QLatin1String(folder));
-        for (const QString& name :
-            dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
-            files << dir.absoluteFilePath(name);
-    }
-    return files;
-}
-
 // Registered before the shared main runs: one benchmark per shared file,
 // about as many iterations as a few seconds of reading allow.
 const bool registered = [] {
-    const QStringList files = sharedFiles();
+    const QStringList files = velto::bench::sharedStepFiles();
     if (files.isEmpty())
         std::fprintf(stderr, "step_transfer_check_bench: no shared STEP files beside the repository\n");
     for (const QString& path : files) {

@@ -6,6 +6,7 @@
 
 #include "tests/support/BuildPaths.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace velto::bench {
@@ -25,6 +26,18 @@ bool readRealModel(const QString& name, ModelIndex& model, std::string& error)
     }
     addDocumentParts(model, read.document, read.freeShapes);
     return true;
+}
+
+QStringList sharedStepFiles()
+{
+    QStringList files;
+    for (const char* folder : { "/../shared/testdata/step", "/../shared/testdata/step-extra" }) {
+        const QDir dir(QString::fromUtf8(velto::build::sourceDir()) + QLatin1String(folder));
+        for (const QString& name :
+            dir.entryList({ QStringLiteral("*.step"), QStringLiteral("*.stp") }, QDir::Files, QDir::Name))
+            files << dir.absoluteFilePath(name);
+    }
+    return files;
 }
 
 } // namespace velto::bench

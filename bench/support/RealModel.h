@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 
@@ -15,5 +16,9 @@ namespace velto::bench {
 // `model`; false with the reason in `error` when the file is not there or
 // the reader fails.
 bool readRealModel(const QString& name, ModelIndex& model, std::string& error);
+
+// Every shared real STEP file (.step, .stp) of ../shared/testdata/step/ and
+// then of step-extra/, by name within each, as absolute paths.
+QStringList sharedStepFiles();
 
 } // namespace velto::bench

@@ -9,11 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
-#include <BRep_Builder.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
-#include <TopoDS_Compound.hxx>
-#include <XCAFDoc_ShapeTool.hxx>
 
 #include <gtest/gtest.h>
 
@@ -27,28 +24,21 @@ namespace {
 
 using test::BoxDamage;
 
+int countOf(const StepImportResult& result, TopAbs_ShapeEnum kind)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(test::freeShapesAsOne(result), kind, map);
+    return map.Extent();
+}
+
 int faceCount(const StepImportResult& result)
 {
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
-    for (TDF_LabelSequence::Iterator it(result.freeShapes); it.More(); it.Next())
-        builder.Add(all, XCAFDoc_ShapeTool::GetShape(it.Value()));
-    TopTools_IndexedMapOfShape map;
-    TopExp::MapShapes(all, TopAbs_FACE, map);
-    return map.Extent();
+    return countOf(result, TopAbs_FACE);
 }
 
 int edgeCount(const StepImportResult& result)
 {
-    TopoDS_Compound all;
-    BRep_Builder builder;
-    builder.MakeCompound(all);
-    for (TDF_LabelSequence::Iterator it(result.freeShapes); it.More(); it.Next())
-        builder.Add(all, XCAFDoc_ShapeTool::GetShape(it.Value()));
-    TopTools_IndexedMapOfShape map;
-    TopExp::MapShapes(all, TopAbs_EDGE, map);
-    return map.Extent();
+    return countOf(result, TopAbs_EDGE);
 }
 
 // The line of the file on which `id` is defined, the first time or the last.

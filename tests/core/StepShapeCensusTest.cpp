@@ -1,6 +1,8 @@
 #include "core/StepShapeCensus.h"
 #include "core/StepStructureCheck.h"
 
+#include "tests/support/DamagedStepFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +10,6 @@
 
 namespace velto {
 namespace {
-
-QByteArray stepFile(const QByteArray& data)
-{
-    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n"
-           "FILE_NAME('x','2026-01-01T00:00:00',(''),(''),'','','');\n"
-           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
-        + data + "\nENDSEC;\nEND-ISO-10303-21;\n";
-}
 
 // The ids of the counted entities, in file order.
 std::vector<std::uint64_t> idsOf(const StepEntityGraph& graph, const std::vector<std::uint32_t>& entities)
@@ -107,7 +101,7 @@ TEST(StepShapeCensus, CountsWhatTheShapesDefineOnceEachWhateverKindTheFileNamesT
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StepStructureScan scan = scanStepStructure(stepFile(c.data));
+        const StepStructureScan scan = scanStepStructure(test::stepFileAround(c.data));
         ASSERT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
         std::vector<std::uint32_t> starts;
         for (std::uint64_t id : c.starts)
@@ -122,7 +116,7 @@ TEST(StepShapeCensus, TheGraphFindsEntitiesByIdDenseOrSparse)
 {
     for (const QByteArray& data : { QByteArray("#3=A(#1);#1=B();"), QByteArray("#3=A(#900000000);#900000000=B();") }) {
         SCOPED_TRACE(data.toStdString());
-        const StepStructureScan scan = scanStepStructure(stepFile(data));
+        const StepStructureScan scan = scanStepStructure(test::stepFileAround(data));
         ASSERT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
         ASSERT_EQ(scan.graph.size(), 2u);
         EXPECT_EQ(scan.graph.indexOf(3), 0u);
@@ -132,7 +126,7 @@ TEST(StepShapeCensus, TheGraphFindsEntitiesByIdDenseOrSparse)
         EXPECT_EQ(scan.graph.indexOf(900000001), StepEntityGraph::kNone);
     }
     // A refused file keeps no graph.
-    EXPECT_EQ(scanStepStructure(stepFile("#1=A(#1);")).graph.size(), 0u);
+    EXPECT_EQ(scanStepStructure(test::stepFileAround("#1=A(#1);")).graph.size(), 0u);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "core/StepStructureCheck.h"
 #include "core/StepReader.h"
 
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -22,14 +23,6 @@
 
 namespace velto {
 namespace {
-
-QByteArray stepFile(const QByteArray& data)
-{
-    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n"
-           "FILE_NAME('x','2026-01-01T00:00:00',(''),(''),'','','');\n"
-           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
-        + data + "\nENDSEC;\nEND-ISO-10303-21;\n";
-}
 
 // #1 = A(#2); #2 = A(#3); ... ; #n = A(): a chain of n entities.
 QByteArray chain(int n)
@@ -123,7 +116,7 @@ TEST(StepStructureCheck, RefusesWhatTheKernelWouldRecurseOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(scanStepStructure(stepFile(c.data)).error, QString::fromLatin1(c.error));
+        EXPECT_EQ(scanStepStructure(test::stepFileAround(c.data)).error, QString::fromLatin1(c.error));
     }
 }
 
@@ -159,16 +152,16 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const StepStructureScan scan = scanStepStructure(stepFile(c.data));
+        const StepStructureScan scan = scanStepStructure(test::stepFileAround(c.data));
         EXPECT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
         EXPECT_EQ(scan.entities, c.entities);
         EXPECT_EQ(scan.references, c.references);
         EXPECT_EQ(scan.deepestList, c.deepestList);
         EXPECT_EQ(scan.longestChain, c.longestChain);
     }
-    EXPECT_EQ(scanStepStructure(stepFile(longList(20000, " #2 /* , */"))).longestList, 20000);
-    EXPECT_EQ(scanStepStructure(stepFile(longList(10000, "(',',(1.,2.))"))).longestList, 10000);
-    EXPECT_EQ(scanStepStructure(stepFile("#1=A('',(1.,2.,3.,4.,5.,6.,7.,8.),());")).longestList, 8);
+    EXPECT_EQ(scanStepStructure(test::stepFileAround(longList(20000, " #2 /* , */"))).longestList, 20000);
+    EXPECT_EQ(scanStepStructure(test::stepFileAround(longList(10000, "(',',(1.,2.))"))).longestList, 10000);
+    EXPECT_EQ(scanStepStructure(test::stepFileAround("#1=A('',(1.,2.,3.,4.,5.,6.,7.,8.),());")).longestList, 8);
 }
 
 TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
@@ -179,7 +172,7 @@ TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
     for (int i = 1; i <= 30000; ++i)
         data += "#" + QByteArray::number(i) + "=A('it''s (#1',/* ( */#30001);\n";
     data += "#30001=B(#30001);";
-    const QByteArray text = stepFile(data);
+    const QByteArray text = test::stepFileAround(data);
     ASSERT_GT(text.size(), 1 << 20);
     std::istringstream stream(text.toStdString());
     const StepStructureScan streamed = scanStepStructure(stream);
@@ -193,7 +186,7 @@ TEST(StepStructureCheck, StreamReadInChunksFindsWhatTheWholeTextHolds)
     QByteArray lines;
     for (int i = 1; i <= 90000; ++i)
         lines += "#" + QByteArray::number(i) + "=A('x');\r\n";
-    QByteArray crlf = stepFile(lines + "#7=B();");
+    QByteArray crlf = test::stepFileAround(lines + "#7=B();");
     const qsizetype split = (1 << 20) - 1;
     const qsizetype cr = crlf.indexOf('\r', split - 20);
     crlf.insert(cr, QByteArray(split - cr, ' '));
@@ -256,9 +249,9 @@ TEST(StepStructureCheck, ScanOfAnEndlessStreamStopsAtTheCancelFlag)
 
     // A flag set before the call reads nothing.
     std::atomic_bool preset = true;
-    std::istringstream text(stepFile("#1=A();").toStdString());
+    std::istringstream text(test::stepFileAround("#1=A();").toStdString());
     EXPECT_TRUE(scanStepStructure(text, &preset).cancelled);
-    EXPECT_FALSE(scanStepStructure(stepFile("#1=A();")).cancelled);
+    EXPECT_FALSE(scanStepStructure(test::stepFileAround("#1=A();")).cancelled);
 }
 
 QString writeText(const QString& name, const QByteArray& text)
@@ -313,8 +306,9 @@ TEST(StepReader, RefusesHostileStructureInsteadOfEndingTheProcess)
         const char* error;
     } cases[] = {
         { "self-referencing edge", selfReferencingBox(), "refers to itself." },
-        { "100,000 nested parentheses", stepFile(nested(100000)), "nested more than 200 deep." },
-        { "entity id of 2^31", stepFile("#1=VERTEX_POINT('',#2147483648);#2147483648=CARTESIAN_POINT('',(0.,0.,0.));"),
+        { "100,000 nested parentheses", test::stepFileAround(nested(100000)), "nested more than 200 deep." },
+        { "entity id of 2^31",
+            test::stepFileAround("#1=VERTEX_POINT('',#2147483648);#2147483648=CARTESIAN_POINT('',(0.,0.,0.));"),
             "entity id #2147483648 is larger than 2147483647." },
         { "circle of radius 1.E300", cylinderWithCircleRadius(QStringLiteral("1.E300")),
             "holds the number 1.E300, far beyond the size of any part." },

@@ -12,7 +12,6 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRep_Tool.hxx>
 #include <gp_Ax2.hxx>
@@ -137,14 +136,11 @@ TEST(FeatureLeaderTargets, RoundFaceTargetsItsRadiusFirst)
 // principal view looks square at either.
 TEST(FeatureLeaderTargets, AnAddedViewLooksFromTheSideWhereItsFeatureLies)
 {
-    BRepBuilderAPI_MakePolygon section;
-    for (const gp_Pnt& p :
-        { gp_Pnt(0, 0, 0), gp_Pnt(0, 25, 0), gp_Pnt(0, 30, 5), gp_Pnt(0, 30, 20), gp_Pnt(0, 5, 20), gp_Pnt(0, 0, 15) })
-        section.Add(p);
-    section.Close();
     ModelIndex model;
     model.addPart(QStringLiteral("p"), QStringLiteral("p"),
-        BRepPrimAPI_MakePrism(BRepBuilderAPI_MakeFace(section.Wire()).Face(), gp_Vec(40, 0, 0)).Shape());
+        test::makeExtrudedPolygon({ gp_Pnt(0, 0, 0), gp_Pnt(0, 25, 0), gp_Pnt(0, 30, 5), gp_Pnt(0, 30, 20),
+                                      gp_Pnt(0, 5, 20), gp_Pnt(0, 0, 15) },
+            gp_Vec(40, 0, 0)));
     const PartIndex& part = model.parts.front();
     auto faceAt = [&part](const gp_Pnt& middle) {
         for (const FaceRecord& face : part.faces) {

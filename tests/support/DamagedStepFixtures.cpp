@@ -10,6 +10,14 @@
 
 namespace velto::test {
 
+QByteArray stepFileAround(const QByteArray& data)
+{
+    return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n"
+           "FILE_NAME('x','2026-01-01T00:00:00',(''),(''),'','','');\n"
+           "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\n"
+        + data + "\nENDSEC;\nEND-ISO-10303-21;\n";
+}
+
 namespace {
 
 // The first entity of `type`: its id and its parameters.

@@ -6,6 +6,10 @@
 
 namespace velto::test {
 
+// A whole AP214 file around the given DATA section text (entities written
+// by hand, whole or damaged), with a placeholder header.
+QByteArray stepFileAround(const QByteArray& data);
+
 // A box of 10 x 20 x 30 written by the kernel (six faces, twelve edges),
 // named "box", as text, with one damage applied: the ways a changed byte
 // breaks a real file.

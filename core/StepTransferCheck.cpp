@@ -7,7 +7,10 @@
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Shell.hxx>
 #include <BRepCheck_Wire.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_EntityIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Interface_ReportEntity.hxx>
 #include <Standard_Failure.hxx>
 #include <StepData_StepModel.hxx>
 #include <TopExp_Explorer.hxx>
@@ -19,6 +22,7 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -155,6 +159,42 @@ QString shortfallFinding(
     return text;
 }
 
+// Entities the shapes are made of that the kernel read against their
+// types: a parameter of the wrong type or a wrong count (a radius written
+// .T.), a reference to an entity of the wrong kind (a DIRECTION where an
+// axis placement wants its axis). The kernel notes each on the entity and
+// reads on with a default in the parameter's place, which makes another
+// part of the same faces and edges: a plane turned, a cylinder of radius 0.
+// Entities outside the shapes (a tolerance, a unit of the context) keep
+// such notes in sound files too and are no concern of the model.
+QString misreadFinding(
+    const StepEntityGraph& graph, const StepShapeCensus& census, const Handle(Interface_InterfaceModel) & model)
+{
+    const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
+    if (stepModel.IsNull())
+        return {};
+    std::vector<std::uint32_t> misread;
+    for (Interface_EntityIterator reports = stepModel->Reports(Standard_False); reports.More(); reports.Next()) {
+        const Handle(Interface_ReportEntity) report = Handle(Interface_ReportEntity)::DownCast(reports.Value());
+        if (report.IsNull() || report->Check().IsNull() || !report->Check()->HasFailed())
+            continue;
+        const Standard_Integer id = stepModel->IdentLabel(report->Concerned());
+        const std::uint32_t entity = id > 0 ? graph.indexOf(static_cast<std::uint64_t>(id)) : StepEntityGraph::kNone;
+        if (entity != StepEntityGraph::kNone && entity < census.reached.size() && census.reached[entity])
+            misread.push_back(entity);
+    }
+    if (misread.empty())
+        return {};
+    std::sort(misread.begin(), misread.end());
+    std::vector<std::uint64_t> listed;
+    for (std::size_t n = 0; n < misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
+        listed.push_back(graph.ids[misread[n]]);
+    const QString ids = idList(listed, misread.size());
+    return misread.size() == 1
+        ? QStringLiteral("1 entity has parameters its type does not allow (%1)").arg(ids)
+        : QStringLiteral("%1 entities have parameters their types do not allow (%2)").arg(misread.size()).arg(ids);
+}
+
 // The product each solid belongs to, for naming it.
 std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocStd_Document) & document)
 {
@@ -249,7 +289,12 @@ QStringList checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfe
         return findings;
     const TransferMap transfer = mapTransfer(graph, process);
     const ModelShapes shapes = modelShapes(freeShapes);
-    const QString shortfall = shortfallFinding(graph, countShapeEntities(graph, transfer.taken), transfer, shapes);
+    const StepShapeCensus census = countShapeEntities(graph, transfer.taken);
+    const QString misread
+        = misreadFinding(graph, census, process.IsNull() ? Handle(Interface_InterfaceModel)() : process->Model());
+    if (!misread.isEmpty())
+        findings << misread;
+    const QString shortfall = shortfallFinding(graph, census, transfer, shapes);
     if (!shortfall.isEmpty())
         findings << shortfall;
     bool cancelled = false;

@@ -13,8 +13,10 @@
 namespace velto {
 
 // What a finished transfer made, held against what the file defines: the
-// faces and edges its shapes define (core/StepShapeCensus.h) that the
-// transfer did not make or that the model does not hold, and the kernel's
+// entities of its shapes that the kernel read against their types (a
+// parameter of the wrong type or count, a reference to the wrong kind of
+// entity), the faces and edges its shapes define (core/StepShapeCensus.h)
+// that the transfer did not make or that the model does not hold, and the kernel's
 // checks of each solid's topology (its shells and wires close, its faces
 // turn one way), once per solid however often it is placed. A damaged file
 // does not always make the kernel report it: an edge named by the wrong kind

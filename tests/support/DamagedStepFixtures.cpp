@@ -204,9 +204,8 @@ DamagedBox damagedBox(BoxDamage damage)
     return box;
 }
 
-QString writeBoxPlacedTwiceOver(int levels, const QString& name)
+QString writeBoxPlacedTwiceOver(int levels, const QString& path)
 {
-    const QString path = tempPath(name);
     EXPECT_TRUE(writeStep(makeBox(10, 20, 30), path));
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));

@@ -61,9 +61,9 @@ QString writeDamagedBox(BoxDamage damage, const QString& name);
 // A file of the box placed 2^levels times: each of `levels` representations
 // places the one below twice (two MAPPED_ITEMs), so a few lines stand for a
 // shape the kernel's transfer then works on for a time that doubles with
-// every level, without looking at its cancel flag. Sound STEP, written to a
-// new file in the test's folder.
-QString writeBoxPlacedTwiceOver(int levels, const QString& name);
+// every level, without looking at its cancel flag. Sound STEP, written to
+// `path`, which it returns.
+QString writeBoxPlacedTwiceOver(int levels, const QString& path);
 
 // The text of a real file of realStepDir() with the first occurrence of
 // `from` replaced by `to`; empty when the file cannot be read, a test

@@ -15,9 +15,12 @@
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <QSettings>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,7 +34,6 @@
 namespace {
 
 using velto::test::shownWindow;
-using velto::test::tempPath;
 using velto::test::waitForImport;
 
 // Far beyond the window's own bound on a cancelled import (1.5 s), for a
@@ -86,11 +88,35 @@ void boundTheChild()
     }).detach();
 }
 
+// The child runs the case without the test's own folder and settings: it
+// makes its own, and removes it before it ends.
+class ChildFolder {
+public:
+    ChildFolder()
+        : m_dir(QDir::tempPath() + QStringLiteral("/velto-test-XXXXXX"))
+    {
+        const QString settings = m_dir.path() + QStringLiteral("/settings");
+        QDir().mkpath(settings);
+        for (const QSettings::Format format : { QSettings::NativeFormat, QSettings::IniFormat }) {
+            QSettings::setPath(format, QSettings::UserScope, settings);
+            QSettings::setPath(format, QSettings::SystemScope, settings + QStringLiteral("/system"));
+        }
+    }
+
+    QString path(const QString& name) const { return m_dir.filePath(name); }
+    // Before the child ends at once, without destructors.
+    void remove() { m_dir.remove(); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
 void cancelGivesTheImportUpAndTheWindowGoesOn()
 {
     boundTheChild();
-    const QString placed = velto::test::writeBoxPlacedTwiceOver(kLevels, QStringLiteral("placed.step"));
-    const QString box = tempPath(QStringLiteral("box.step"));
+    ChildFolder folder;
+    const QString placed = velto::test::writeBoxPlacedTwiceOver(kLevels, folder.path(QStringLiteral("placed.step")));
+    const QString box = folder.path(QStringLiteral("box.step"));
     check(velto::test::writeStep(velto::test::makeBox(), box), "the box is written");
     {
         auto window = shownWindow();
@@ -120,6 +146,7 @@ void cancelGivesTheImportUpAndTheWindowGoesOn()
     }
     check(MainWindow::runningImportJobs() == 1, "the import given up still runs");
     std::fprintf(stderr, "%d failed checks\n", failures);
+    folder.remove();
     MainWindow::exitNowIfImportsRun(failures);
     std::fprintf(stderr, "the import ended after all\n");
     std::_Exit(100);
@@ -128,8 +155,9 @@ void cancelGivesTheImportUpAndTheWindowGoesOn()
 void aToolClientsNextFileIsOpenedAndTheWindowEndsWithoutWaiting()
 {
     boundTheChild();
-    const QString placed = velto::test::writeBoxPlacedTwiceOver(kLevels, QStringLiteral("placed.step"));
-    const QString box = tempPath(QStringLiteral("box.step"));
+    ChildFolder folder;
+    const QString placed = velto::test::writeBoxPlacedTwiceOver(kLevels, folder.path(QStringLiteral("placed.step")));
+    const QString box = folder.path(QStringLiteral("box.step"));
     check(velto::test::writeStep(velto::test::makeBox(), box), "the box is written");
     {
         auto window = shownWindow();
@@ -158,6 +186,7 @@ void aToolClientsNextFileIsOpenedAndTheWindowEndsWithoutWaiting()
     }
     check(MainWindow::runningImportJobs() == 2, "both imports given up still run");
     std::fprintf(stderr, "%d failed checks\n", failures);
+    folder.remove();
     MainWindow::exitNowIfImportsRun(failures);
     std::fprintf(stderr, "the imports ended after all\n");
     std::_Exit(100);

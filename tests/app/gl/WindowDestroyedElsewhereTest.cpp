@@ -122,7 +122,7 @@ TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroye
 // went, and the program ran on at full load, for ever.
 TEST(WindowDestroyedElsewhere, ClosingTheWindowEndsTheProgramWhateverTheKernelDoes)
 {
-    const QString placed = velto::test::writeBoxPlacedTwiceOver(40, "placed.step");
+    const QString placed = velto::test::writeBoxPlacedTwiceOver(40, tempPath("placed.step"));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

@@ -371,7 +371,8 @@ TEST(McpProgram, BadValuesAndBrokenSyntaxAreRefusedAndMisreadEntitiesNamed)
     const QString loaded = contentTexts(run.messages[4]).value(0);
     EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 6 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
     EXPECT_TRUE(loaded.endsWith("\nWarning: The STEP file is damaged: 1 entity has parameters its type does not allow ("
-        + turnedBox.placementId + ")."))
+        + turnedBox.placementId
+        + "); the faces of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm)."))
         << loaded.toStdString();
 }
 

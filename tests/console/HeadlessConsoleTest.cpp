@@ -280,12 +280,19 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
                 .arg(unopened.planeId)
                 .arg(unopened.line),
             {} },
-        // The placement reads with a default axis: the same faces and edges
-        // on a turned plane.
+        // The placement reads with a default axis: the same faces and edges,
+        // one of them on a turned plane.
         { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, 0,
             QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity has parameters its type does "
-                           "not allow (%1).\n")
+                           "not allow (%1); the faces of the solid of \"box\" do not meet at their edges (gaps of up "
+                           "to 30 mm).\n")
                 .arg(turned.placementId),
+            QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices") },
+        // Every entity sound, and another part: the line lies 22.36 mm off
+        // the vertices of its edge.
+        { "line through another point", BoxDamage::LineThroughAnotherPoint, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: the faces of the solid of \"box\" do "
+                           "not meet at their edges (gaps of up to 22.4 mm).\n"),
             QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices") },
     };
     for (const auto& c : cases) {

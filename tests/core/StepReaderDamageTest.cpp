@@ -161,15 +161,22 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                 .arg(unopened.line),
             {}, 0, 0 },
         // The kernel reads on with a default in the parameter's place: the
-        // point's x, which was 0 already; the plane's axis, which turns the
-        // plane.
+        // point's x, which was 0 already; the plane's axis, z instead of x,
+        // which turns the face at x = 0 onto z = 0, 30 mm from its far edge.
         { "coordinate .T.", BoxDamage::CoordinateIsLogical, {},
             QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1).")
                 .arg(nan.pointId),
             6, 12 },
         { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, {},
-            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1).")
+            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
+                           "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
                 .arg(turned.placementId),
+            6, 12 },
+        // Sound entities, another part: the healing bridges the gap from the
+        // line to the vertices of its edge, 22.36 mm.
+        { "line through another point", BoxDamage::LineThroughAnotherPoint, {},
+            QStringLiteral("The STEP file is damaged: the faces of the solid of \"box\" do not meet at their edges "
+                           "(gaps of up to 22.4 mm)."),
             6, 12 },
     };
     for (const auto& c : cases) {

@@ -181,6 +181,21 @@ DamagedBox damagedBox(BoxDamage damage)
         text.remove(definition.capturedEnd() - 1, 1);
         break;
     }
+    case BoxDamage::LineThroughAnotherPoint: {
+        const QRegularExpressionMatch line = firstEntity(text, QStringLiteral("LINE"));
+        QRegularExpressionMatch corner;
+        QRegularExpressionMatchIterator points
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*CARTESIAN_POINT\\('',\\(10\\.,20\\.,30\\.\\)\\);"))
+                  .globalMatch(text);
+        EXPECT_TRUE(points.hasNext());
+        if (points.hasNext())
+            corner = points.next();
+        const QRegularExpressionMatch through
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*LINE\\('',#(\\d+),").arg(line.captured(1))).match(text);
+        EXPECT_TRUE(through.hasMatch());
+        text.replace(through.capturedStart(1), through.capturedLength(1), corner.captured(1));
+        break;
+    }
     case BoxDamage::ListOf200000Numbers: {
         QString list = QStringLiteral("0.");
         list.reserve(600000);

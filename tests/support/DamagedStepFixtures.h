@@ -34,6 +34,10 @@ enum class BoxDamage {
     // placement refers to an entity of the wrong kind.
     PlaneAxisIsPoint,
     PlaneParenthesisLost, // "PLANE(" of the first plane written "PLANE"
+    // The first line (through the corner at the origin, along z) passes
+    // through the opposite corner (10, 20, 30) instead: a sound entity,
+    // 22.36 mm (the root of 10² + 20²) off the vertices of its edge.
+    LineThroughAnotherPoint,
 };
 
 struct DamagedBox {

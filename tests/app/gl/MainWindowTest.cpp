@@ -129,7 +129,8 @@ TEST(MainWindow, AValueNoStepFileHoldsIsRefusedAndAMisreadEntityNamed)
     ASSERT_TRUE(waitForImport(*window));
     EXPECT_EQ(faceCount(*window), 6);
     EXPECT_TRUE(status(*window).endsWith(
-        QStringLiteral(" | The STEP file is damaged: 1 entity has parameters its type does not allow (%1).")
+        QStringLiteral(" | The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
+                       "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
             .arg(turnedBox.placementId)))
         << status(*window).toStdString();
 }

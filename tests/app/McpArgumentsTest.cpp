@@ -127,6 +127,13 @@ TEST_F(McpArguments, EveryRefusedCallSaysWhyAndChangesNothing)
         { "update_dimension", set(QString("suffix A\u001b[0m")), control.arg("suffix", "001B") },
         { "update_dimension", set(QString("above A") + QChar(0) + "B"), control.arg("above text", "0000") },
         { "update_dimension", set(QString("tolclass H7\u007f")), control.arg("fit", "007F") },
+        { "apply_dimension_plan",
+            QJsonObject { { "intents",
+                QJsonArray { QJsonObject { { "feature", "overall" }, { "kind", "length" }, { "axis", "x" },
+                    { "rationale", "checked\u001b[31m" } } } } },
+            "{\"error\":\"plan rejected: one or more intents could not be resolved; nothing was written\",\"items\":[{"
+            "\"error\":\"the rationale holds the control character U+001B; a stored text may hold none but line "
+            "feeds\",\"feature\":\"overall\",\"kind\":\"length\",\"success\":false}],\"success\":false}" },
         { "run_command", QJsonObject { { "line", QString("datum create D1 V1 name:A\u009bB") } },
             "The datum name holds the control character U+009B; a stored text may hold none; no datum was "
             "created" },

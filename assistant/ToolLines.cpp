@@ -59,11 +59,13 @@ ToolLine deleteDimensions(ToolArgReader& args)
     const QStringList ids = args.words(u"ids"_s);
     // The console would answer an empty list with its usage line, which
     // names a command the client never sent.
+    if (!args.problem().isEmpty())
+        return {};
     if (ids.isEmpty())
         return refuse(u"delete_dimensions needs at least one dimension id in 'ids'"_s);
     QString text = u"dimension delete"_s;
     for (qsizetype i = 0; i < ids.size(); ++i) {
-        if (ids[i].isEmpty() && args.problem().isEmpty())
+        if (ids[i].isEmpty())
             return refuse(u"delete_dimensions: element %1 of 'ids' is empty"_s.arg(i + 1));
         text += u' ' + ids[i];
     }

@@ -27,6 +27,27 @@ bool sameTexts(const DimensionStyle& a, const DimensionStyle& b)
         && a.referenceParentheses == b.referenceParentheses;
 }
 
+// The style without its tolerance, its texts and its name: what is left is
+// its format (units, decimals, sizes).
+DimensionStyle formatOf(DimensionStyle style)
+{
+    const DimensionStyle blank;
+    style.name = blank.name;
+    style.toleranceType = blank.toleranceType;
+    style.upperTolerance = blank.upperTolerance;
+    style.lowerTolerance = blank.lowerTolerance;
+    style.toleranceClass = blank.toleranceClass;
+    style.prefix = blank.prefix;
+    style.suffix = blank.suffix;
+    style.aboveText = blank.aboveText;
+    style.belowText = blank.belowText;
+    style.valueOverride = blank.valueOverride;
+    style.valueSymbol = blank.valueSymbol;
+    style.quantity = blank.quantity;
+    style.referenceParentheses = blank.referenceParentheses;
+    return style;
+}
+
 // What the earlier record had that the new one does not. Without a new
 // record to compare with, a style of its own counts as an edit: the run
 // cannot tell whether it made that style itself.
@@ -38,21 +59,7 @@ QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* mad
             lost << tr("tolerance");
         if (!sameTexts(earlier.style, made->style))
             lost << tr("text");
-        DimensionStyle format = earlier.style;
-        format.toleranceType = made->style.toleranceType;
-        format.upperTolerance = made->style.upperTolerance;
-        format.lowerTolerance = made->style.lowerTolerance;
-        format.toleranceClass = made->style.toleranceClass;
-        format.prefix = made->style.prefix;
-        format.suffix = made->style.suffix;
-        format.aboveText = made->style.aboveText;
-        format.belowText = made->style.belowText;
-        format.valueOverride = made->style.valueOverride;
-        format.valueSymbol = made->style.valueSymbol;
-        format.quantity = made->style.quantity;
-        format.referenceParentheses = made->style.referenceParentheses;
-        format.name = made->style.name;
-        if (!(format == made->style) || earlier.precision != made->precision)
+        if (!(formatOf(earlier.style) == formatOf(made->style)) || earlier.precision != made->precision)
             lost << tr("format");
         if (!earlier.visible && made->visible)
             lost << tr("hidden");

@@ -135,6 +135,37 @@ TEST(MainWindow, AValueNoStepFileHoldsIsRefusedAndAMisreadEntityNamed)
         << status(*window).toStdString();
 }
 
+// A copy of a real part with one coordinate of a point written $: the face
+// whose edge now misses it is one the mesher cannot mesh. Meshed a second
+// time on the GUI thread, for the shading and again at a change of the
+// detail level, it held the window for minutes.
+TEST(MainWindow, AFaceTheMesherCannotMeshDoesNotHoldTheWindow)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const QByteArray text = velto::test::damagedRealFile(
+        QStringLiteral("ANC101.stp"), "#1898 = CARTESIAN_POINT('',(276.3150913557,", "#1898 = CARTESIAN_POINT('',($,");
+    ASSERT_FALSE(text.isEmpty());
+    const QString path = tempPath(QStringLiteral("unmeshable.stp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    auto window = shownWindow();
+    QElapsedTimer clock;
+    clock.start();
+    window->openFile(path);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(faceCount(*window), 87);
+    EXPECT_TRUE(status(*window).contains(
+        QStringLiteral(" | The STEP file is damaged: 1 entity has parameters its type does not allow (#1898); ")))
+        << status(*window).toStdString();
+    clock.restart();
+    window->viewerWidget()->setTessellationQuality(2);
+    EXPECT_LT(clock.elapsed(), 30000);
+}
+
 TEST(MainWindow, OpensAStepFileAndNamesItInTitleAndStatus)
 {
     const QString box = stepFile(QStringLiteral("bracket.step"), velto::test::makeBox(100, 50, 20));

@@ -237,6 +237,11 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         layoutWarnings.append(QStringLiteral("dimensionOffSheet:%1").arg(offSheet));
         report.layout.sheetLayout.fitStatus = DrawingFitStatus::ManualRequired;
     }
+    // A view moved past the frame by hand is off the paper as much.
+    if (const qsizetype views = viewsOffSheet(report).size(); views > 0) {
+        layoutWarnings.append(QStringLiteral("viewOffSheet:%1").arg(views));
+        report.layout.sheetLayout.fitStatus = DrawingFitStatus::ManualRequired;
+    }
 
     copyStyleSizes(style, report);
     report.addWarnings(report.projectedDimensions.warnings);

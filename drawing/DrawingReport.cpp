@@ -82,6 +82,20 @@ QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report)
     return found;
 }
 
+QStringList viewsOffSheet(const DrawingReport& report)
+{
+    QStringList ids;
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    const QRectF inner = sheet.sheetRects.innerRect.normalized();
+    for (const DrawingViewPlacement& view : sheet.views) {
+        const QRectF placed = view.sheetBoundsMm.normalized();
+        if (placed.left() < inner.left() || placed.right() > inner.right() || placed.top() < inner.top()
+            || placed.bottom() > inner.bottom())
+            ids.append(view.id);
+    }
+    return ids;
+}
+
 QStringList drawingReportNotes(const DrawingReport& report)
 {
     QStringList notes;
@@ -102,6 +116,8 @@ QStringList drawingReportNotes(const DrawingReport& report)
             note += QStringLiteral(": ") + named.join(QStringLiteral(", "));
         notes.append(note);
     }
+    if (const QStringList views = viewsOffSheet(report); !views.isEmpty())
+        notes.append(QStringLiteral("views off the sheet: %1").arg(views.join(QStringLiteral(", "))));
     const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining;
     if (overlaps > 0)
         notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));

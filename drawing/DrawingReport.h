@@ -56,10 +56,15 @@ QString drawingReportText(const DrawingReport& report);
 // failed report.
 QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report);
 
+// The placed views reaching past the sheet's frame (moved there by hand),
+// in placement order.
+QStringList viewsOffSheet(const DrawingReport& report);
+
 // What makes a successful sheet worse than it looks from its counts, in
 // this order: "texts off the sheet <n>: <value> (<id>), ..." when dimensions
 // reach past the frame, each named by its value (cut to 40 characters) and
-// the first 8 characters of its id; "overlapping texts <n>" when dimension texts still overlap
+// the first 8 characters of its id; "views off the sheet: <id>, <id>" when
+// views reach past it; "overlapping texts <n>" when dimension texts still overlap
 // after the layout, "texts away from their lines <n>" when texts stand
 // apart from every line of their own dimension, "views drawn from a mesh:
 // <id>, <id>" when some views' hidden lines come from a mesh. Empty for a

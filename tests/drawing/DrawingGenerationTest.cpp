@@ -462,6 +462,29 @@ TEST_F(DrawingGenerationTest, ATextNoSheetTakesIsNamedAndTheSheetDoesNotFit)
     EXPECT_EQ(json["projectedDimensions"].toObject()["solver"].toObject()["offSheetRemaining"], 1);
 }
 
+TEST_F(DrawingGenerationTest, AViewMovedPastTheFrameIsNamedAndTheSheetDoesNotFit)
+{
+    // The box alone on A4 landscape at 2:1 (200 x 40 mm): moved 150 mm to
+    // the left by hand, it starts far left of the frame at x = 20.
+    DrawingOptions options;
+    options.viewOffsets.insert("front", QPointF(-150, 0));
+    const DrawingReport report = generate({}, options);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    EXPECT_LT(sheet.findPlacement("front")->sheetBoundsMm.left(), sheet.sheetRects.innerRect.left());
+    EXPECT_EQ(viewsOffSheet(report), QStringList { "front" });
+    EXPECT_EQ(sheet.fitStatus, DrawingFitStatus::ManualRequired);
+    EXPECT_TRUE(sheet.validation.warnings.contains("viewOffSheet:1")) << text(sheet.validation.warnings);
+    EXPECT_TRUE(drawingReportText(report).endsWith("; views off the sheet: front"))
+        << drawingReportText(report).toStdString();
+
+    // Moved within the frame, it fits.
+    options.viewOffsets.insert("front", QPointF(-10, 0));
+    const DrawingReport inside = generate({}, options);
+    EXPECT_TRUE(viewsOffSheet(inside).isEmpty());
+    EXPECT_EQ(inside.layout.sheetLayout.fitStatus, DrawingFitStatus::Fit);
+}
+
 TEST(DrawingRefit, RaisesTheMarginsOfSpilledSidesOnly)
 {
     // A view 100 x 50 at (10, 10); growth 5.5 (text height 3.5 plus 2).

@@ -195,6 +195,7 @@ void finishDimensionLayout(DimensionLayoutResult& result, const DimensionSolverS
         { solver.chainViolations, "dimensionChainBreak" },
         { solver.containmentViolations, "dimensionContainmentOrder" },
         { solver.textsAwayFromLines, "dimensionTextAwayFromLine" },
+        { solver.sharedLeaders, "dimensionSharedLeader" },
     };
     for (const auto& [count, code] : counters) {
         if (count > 0 && code != nullptr) {

@@ -643,7 +643,7 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         s.containmentViolations = s.chainViolations = s.denseViews = s.excessiveFlyouts = s.offSheetRemaining = 1;
         s.dimensionLineThroughInk = s.linearTextInsidePart = s.leaderTextClearanceViolations = 1;
         s.leaderTextInsidePart = s.leaderBaselineCrossings = s.leaderCrossings = s.lineTextCollisions = 1;
-        s.textOverlapsRemaining = s.textsAwayFromLines = 1;
+        s.textOverlapsRemaining = s.textsAwayFromLines = s.sharedLeaders = 1;
         return s;
     };
     result = project(records, everything);
@@ -651,7 +651,8 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         (QStringList { "dimensionTextOverlap", "dimensionLineTextCollision", "dimensionLeaderBaselineCrossing",
             "dimensionLeaderTextInsidePart", "dimensionLeaderTextClearance", "dimensionLinearTextInsidePart",
             "dimensionLineThroughInk", "dimensionOffSheet", "dimensionExcessiveFlyout", "dimensionDenseView",
-            "dimensionChainBreak", "dimensionContainmentOrder", "dimensionTextAwayFromLine" }));
+            "dimensionChainBreak", "dimensionContainmentOrder", "dimensionTextAwayFromLine",
+            "dimensionSharedLeader" }));
 
     // A stage that loses a dimension is caught.
     DimensionLayoutStages losing;

@@ -72,6 +72,7 @@ QString CommandInterpreter::validateDimensionSet()
             layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
             layout.insert(QStringLiteral("textOverlaps"), stats.textOverlapsRemaining);
             layout.insert(QStringLiteral("textsAwayFromLines"), stats.textsAwayFromLines);
+            layout.insert(QStringLiteral("sharedLeaders"), stats.sharedLeaders);
             // A value past the frame is as lost to the workshop as one left
             // off: counted and named.
             layout.insert(QStringLiteral("textsOffSheet"), stats.offSheetRemaining);

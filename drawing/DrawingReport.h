@@ -66,7 +66,8 @@ QStringList viewsOffSheet(const DrawingReport& report);
 // the first 8 characters of its id; "views off the sheet: <id>, <id>" when
 // views reach past it; "overlapping texts <n>" when dimension texts still overlap
 // after the layout, "texts away from their lines <n>" when texts stand
-// apart from every line of their own dimension, "views drawn from a mesh:
+// apart from every line of their own dimension, "shared leaders <n>" when
+// callouts' leaders share a line, "views drawn from a mesh:
 // <id>, <id>" when some views' hidden lines come from a mesh. Empty for a
 // clean or a failed report.
 QStringList drawingReportNotes(const DrawingReport& report);

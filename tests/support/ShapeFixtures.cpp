@@ -16,6 +16,7 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
@@ -32,6 +33,7 @@
 #include <TopoDS_Shell.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <QFile>
 
@@ -253,6 +255,30 @@ TopoDS_Shape makeLBracket()
     return makeExtrudedPolygon(
         { gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(60, 0, 8), gp_Pnt(8, 0, 8), gp_Pnt(8, 0, 50), gp_Pnt(0, 0, 50) },
         gp_Vec(0, 40, 0));
+}
+
+TopoDS_Shape makeAngleBar()
+{
+    const TopoDS_Shape sharp = makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(40, 0, 0), gp_Pnt(40, 4, 0), gp_Pnt(4, 4, 0), gp_Pnt(4, 40, 0), gp_Pnt(0, 40, 0) },
+        gp_Vec(0, 0, 50));
+    BRepFilletAPI_MakeFillet fillet(sharp);
+    for (TopExp_Explorer it(sharp, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(edge, first, last);
+        const gp_Pnt a = BRep_Tool::Pnt(first);
+        const gp_Pnt b = BRep_Tool::Pnt(last);
+        if (std::abs(a.X() - b.X()) > 1e-9 || std::abs(a.Y() - b.Y()) > 1e-9)
+            continue;
+        const gp_Pnt2d corner(a.X(), a.Y());
+        if (corner.Distance(gp_Pnt2d(4, 4)) < 1e-9)
+            fillet.Add(6.0, edge);
+        else if (corner.Distance(gp_Pnt2d(40, 4)) < 1e-9 || corner.Distance(gp_Pnt2d(4, 40)) < 1e-9)
+            fillet.Add(3.0, edge);
+    }
+    return fillet.Shape();
 }
 
 TopoDS_Shape makeGroovedTube(int grooves)

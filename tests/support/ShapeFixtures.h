@@ -66,6 +66,12 @@ TopoDS_Shape makeHousingBlank();
 // an 8 x 50 upright at x = 0 (legs 60 and 50, thickness 8).
 TopoDS_Shape makeLBracket();
 
+// An equal-angle bar L 40 x 40 x 4, 50 long along +Z: legs along +X and +Y
+// from the heel edge on the Z axis, the root (the inside corner at x = y = 4)
+// rounded with radius 6 and both toes (the leg ends' inside edges) with
+// radius 3, as a rolled section is.
+TopoDS_Shape makeAngleBar();
+
 // A tube along +Z from z = 0: bore diameter 16, outside diameter 40, with
 // `grooves` grooves 1.5 deep on a 3 mm pitch. Each pitch runs 1 at full
 // diameter, tapers down over 0.5, runs 1 at diameter 37 and tapers up over

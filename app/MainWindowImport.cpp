@@ -357,6 +357,7 @@ QString MainWindow::restorePendingProject()
     carried.viewOffsets = project.viewOffsets;
     carried.titleBlockSizeMm = project.titleBlockSizeMm;
     carried.titleBlockGapMm = project.titleBlockGapMm;
+    carried.keptMembers = project.keptMembers;
 
     velto::ReassociationResult restored;
     QString error;

@@ -364,6 +364,47 @@ TEST_F(McpReplies, AReopenedProjectKeepsItsValuesAndTellsWhichWouldChange)
     expectSavedValues("moved");
 }
 
+// A project whose style holds values of the wrong type loads with the
+// format's values in their place and says so in a note; a member this
+// version does not know is still in the file after the session saved it.
+TEST_F(McpReplies, AProjectLoadedWithoutSomeOfItsMembersSaysSo)
+{
+    const QString projectPath = dir + "/block.vlt";
+    QString error;
+    ASSERT_TRUE(velto::writeProjectFile(projectPath, step, velto::ProjectData {}, velto::ModelIndex {}, error))
+        << error.toStdString();
+    {
+        QFile file(projectPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject style = root.value("globalStyle").toObject();
+        style.insert("lineSpacing", "12");
+        root.insert("globalStyle", style);
+        root.insert("reviewState", "approved");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    const QJsonObject opened = server.callTool("open_step", { { "path", step } });
+    ASSERT_EQ(opened.value("isError"), false) << shown(opened);
+    EXPECT_TRUE(McpPipe::resultText(opened).endsWith(
+        "(0 exact, 0 recovered, 0 dangling)\n"
+        "Note: The global dimension style cannot use these members and uses other values, which the next save "
+        "writes in their place: lineSpacing \"12\" is not a number, 7 is used\n"
+        "Note: The project holds members this version does not know; they are kept in the file as written: "
+        "\"reviewState\""))
+        << McpPipe::resultText(opened).toStdString();
+    ASSERT_EQ(server.callTool("measure_edge", { { "id", "E1" } }).value("isError"), false);
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+    QFile file(projectPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(saved.value("dimensions").toArray().size(), 1);
+    EXPECT_EQ(saved.value("reviewState"), "approved");
+    EXPECT_EQ(saved.value("globalStyle").toObject().value("lineSpacing"), 7.0);
+}
+
 // Refusals name the path, the formats and the numbers the schema offers, in
 // the tool's own terms.
 TEST_F(McpReplies, RefusalsSpeakOfWhatTheClientSent)

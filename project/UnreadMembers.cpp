@@ -99,9 +99,13 @@ QString describeUnreadable(const QString& key, const QJsonValue& value, JsonKind
 
 QString quotedKeys(const QJsonObject& object, const QString& prefix)
 {
+    // A file can hold any number of them; a note names enough to find them.
+    constexpr qsizetype kNamed = 20;
     QStringList keys;
-    for (auto it = object.constBegin(); it != object.constEnd(); ++it)
+    for (auto it = object.constBegin(); it != object.constEnd() && keys.size() < kNamed; ++it)
         keys << prefix + jsonValueText(it.key());
+    if (object.size() > kNamed)
+        keys << QStringLiteral("%1 more").arg(object.size() - kNamed);
     return keys.join(QStringLiteral(", "));
 }
 

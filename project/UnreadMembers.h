@@ -35,7 +35,8 @@ QString describeUnreadable(const QString& key, const QJsonValue& value, JsonKind
 // A value as compact JSON, cut to a length a message can hold.
 QString jsonValueText(const QJsonValue& value);
 
-// "a", "b" and "c": the keys of an object, quoted, in the file's order.
+// "a", "b", "c": the keys of an object, quoted as JSON (a line break in a
+// key stays "\n"), in the file's order; past twenty, how many more.
 QString quotedKeys(const QJsonObject& object, const QString& prefix = QString());
 
 // Adds each member of `kept` whose key `object` does not hold: what the

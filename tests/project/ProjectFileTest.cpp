@@ -829,6 +829,25 @@ TEST(ProjectFile, StyleMembersOfTheWrongTypeAreToldAndUnknownOnesKept)
     EXPECT_EQ(again.loadNotes,
         QStringList { "The project holds members this version does not know; they are kept in the file as written: "
                       "globalStyle \"textColour\"" });
+
+    // Keys and values are quoted as JSON, so that a note stays one line
+    // whatever they hold, and a note names twenty keys at most.
+    style.insert("line\nbreak\u0000", QString(100000, QLatin1Char('x')));
+    style.insert("lineSpacing", "\n%%\n");
+    for (int i = 0; i < 30; ++i)
+        style.insert(QStringLiteral("extra%1").arg(i, 2, 10, QLatin1Char('0')), i);
+    root.insert("globalStyle", style);
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+    ProjectData hostile;
+    ASSERT_TRUE(readProjectFile(w.project, hostile, error)) << error.toStdString();
+    for (const QString& note : hostile.loadNotes) {
+        EXPECT_FALSE(note.contains(QLatin1Char('\n'))) << note.toStdString();
+        EXPECT_LT(note.size(), 2000) << note.toStdString();
+    }
+    EXPECT_TRUE(hostile.loadNotes.join('|').contains("lineSpacing \"\\n%%\\n\" is not a number, 7 is used"))
+        << hostile.loadNotes.join('\n').toStdString();
+    EXPECT_TRUE(hostile.loadNotes.last().endsWith("globalStyle \"extra19\", 12 more"))
+        << hostile.loadNotes.last().toStdString();
 }
 
 // What the reader cannot take from the root, the title block and the drawing

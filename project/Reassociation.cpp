@@ -198,15 +198,11 @@ bool sameDigest(const QString& computed, const QString& stored)
     return !stored.isEmpty() && computed.compare(stored, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-namespace {
-
 // `keepPoint`, or a candidate that is the stored geometry to the last digit:
 // the reference names what it named when its point was taken, so the point
-// stays where it was put, also off the vertex or edge named
-// with it (a position taken from a corner beside a vertex, the far side of a
-// diameter whose circle is split in two arcs).
+// stays where it was put, also off the vertex or edge named with it (a
+// position taken from a corner beside a vertex, the far side of a diameter
+// whose circle is split in two arcs).
 void rebind(GeometryReference& reference, const SignatureCandidate& candidate, bool keepPoint)
 {
     const QJsonObject before = reference.signature;

@@ -23,6 +23,7 @@
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -103,6 +104,25 @@ TopoDS_Shape makeBoxWithHoles()
     const TopoDS_Shape blind = cylinderAlongZ(75.0, 30.0, 10.0, 4.0, 11.0);
     const TopoDS_Shape once = BRepAlgoAPI_Cut(block, through).Shape();
     return BRepAlgoAPI_Cut(once, blind).Shape();
+}
+
+TopoDS_Shape splitClosed(const TopoDS_Shape& shape)
+{
+    ShapeUpgrade_ShapeDivideClosed divide(shape);
+    divide.SetNbSplitPoints(1);
+    divide.Perform();
+    return divide.Result();
+}
+
+TopoDS_Shape makeHoledPlate(double bigHoleX, bool split)
+{
+    TopoDS_Shape plate = makeBox(160.0, 90.0, 12.0);
+    const std::pair<gp_Pnt, double> holes[]
+        = { { gp_Pnt(20, 20, 0), 5.0 }, { gp_Pnt(140, 20, 0), 5.0 }, { gp_Pnt(31, 70, 0), 5.0 },
+              { gp_Pnt(bigHoleX, 45, 0), 8.0 } };
+    for (const auto& [at, radius] : holes)
+        plate = BRepAlgoAPI_Cut(plate, cylinderAlongZ(at.X(), at.Y(), -1.0, radius, 14.0)).Shape();
+    return split ? splitClosed(plate) : plate;
 }
 
 TopoDS_Shape makeTieRod()

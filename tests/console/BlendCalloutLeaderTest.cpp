@@ -403,6 +403,7 @@ TEST(BlendCalloutLeader, AFilletNoViewShowsIsLeftOff)
 TEST(BlendCalloutLeader, TheThreadCoreOfTheM6ScrewIsNoFillet)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     const velto::test::RealStepFile& file
         = velto::test::realStepFile(QStringLiteral("../step-extra/M6-1x12-countersunk-screw.step"));
     ASSERT_TRUE(file.ok()) << file.read.error.toStdString();

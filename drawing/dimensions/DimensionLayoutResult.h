@@ -11,7 +11,7 @@ namespace velto {
 
 // One finding of the layout solver that names dimensions.
 struct LayoutCollision {
-    QString kind; // "textOverlap", "lineText", "chainBreak", ...
+    QString kind; // "textOverlap", "lineText", "offSheet", "chainBreak", ...
     QString a; // first dimension's id
     QString b; // second dimension's id; empty for single-dimension kinds
     QString view;

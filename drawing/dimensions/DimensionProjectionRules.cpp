@@ -132,6 +132,7 @@ ProjectedDimension makeProjectedDimension(const DimensionRecord& record)
     projected.modelUnit = record.modelUnit;
     projected.status = ProjectedDimensionStatus::MissingGeometry;
     projected.placementPinned = record.placement.placementPinned;
+    projected.pinnedByRule = record.placement.placementPinned && record.source == QLatin1String("rule");
     const bool leader = record.type == DimensionKind::Leader;
     projected.hasPreferredLeaderDirection = leader && record.placement.hasDirection;
     projected.bendRadiusLeader = leader && record.intentKey.endsWith(QLatin1String("/bend/radius"));

@@ -231,6 +231,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             const ProjectedDimension& d = dimensions[list[l]];
             if (!containsRect(inner, d.sheetBounds.normalized().united(boxes[l]))) {
                 stats.offSheetRemaining += 1;
+                addFinding(stats, "offSheet", d, nullptr, group.viewId);
             }
             if (!viewRect.isEmpty()
                 && rectGap(boxes[l], viewRect) > std::max(0.9 * std::min(viewRect.height(), viewRect.width()), 25.0)) {

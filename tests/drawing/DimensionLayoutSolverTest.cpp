@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace velto {
 namespace {
@@ -345,6 +346,60 @@ TEST_F(DimensionLayoutSolverTest, AnOutsideTextGoesToTheEndWithFewerConflicts)
     }
 }
 
+TEST_F(DimensionLayoutSolverTest, ThreeShortSizesInARowMoveApartWhereTheSheetHasRoom)
+{
+    // A turned screw's shoulder lengths at 2:1 along the top of the view: 3,
+    // 2 and 0.5 end to end over 6, 4 and 1 mm. No text fits between its
+    // arrows and each is 8.3 mm or more wide, so on one line two of them
+    // always meet: one goes a lane out. Pinned by the rule that made them,
+    // they move too; pinned by a person, or with no lane left before the
+    // usable rect, they stay and the audit counts what remains.
+    struct Case {
+        const char* name;
+        bool pinned;
+        bool byRule;
+        double usableTop;
+        bool apart;
+    };
+    const Case cases[] = {
+        { "free", false, false, 10, true },
+        { "pinned by the rule that made them", true, true, 10, true },
+        { "pinned by a person", true, false, 10, false },
+        { "no lane beyond the first", false, false, 92, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        layout.sheetRects.usableViewRect.setTop(c.usableTop);
+        const std::tuple<const char*, double, double, double> sizes[]
+            = { { "3", 104, 110, 3 }, { "2", 110, 114, 2 }, { "0.5", 114, 115, 0.5 } };
+        for (const auto& [id, from, to, value] : sizes) {
+            ProjectedDimension& d = addLinear(id, { from, 100 }, { to, 100 }, { (from + to) / 2, 90 }, value);
+            d.placementPinned = c.pinned;
+            d.pinnedByRule = c.byRule;
+        }
+        const DimensionSolverStats stats = solve();
+        int overlapFindings = 0;
+        for (const LayoutCollision& collision : stats.collisions)
+            overlapFindings += collision.kind == "textOverlap" ? 1 : 0;
+        EXPECT_EQ(overlapFindings, stats.textOverlapsRemaining);
+        if (c.apart) {
+            EXPECT_EQ(stats.textOverlapsRemaining, 0);
+            EXPECT_EQ(stats.lineTextCollisions, 0);
+            EXPECT_EQ(stats.textsAwayFromLines, 0);
+            EXPECT_EQ(stats.offSheetRemaining, 0);
+            // Each still measures its own span, its line above the view.
+            for (const auto& [id, from, to, value] : sizes) {
+                const ProjectedDimension& d = byId(id);
+                EXPECT_NEAR(std::abs(d.lineWork.arrows[0].tip.x() - d.lineWork.arrows[1].tip.x()), to - from, 1e-9);
+                EXPECT_LT(lineAcross(d), 100.0);
+            }
+        } else {
+            EXPECT_GE(stats.textOverlapsRemaining, 1);
+        }
+    }
+}
+
 TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
 {
     addViewOutline();
@@ -566,7 +621,10 @@ TEST_F(DimensionLayoutAuditTest, FarFlyoutsAndTextsOffTheFrame)
         const DimensionSolverStats stats = audit();
         EXPECT_EQ(stats.excessiveFlyouts, c.flyouts);
         EXPECT_EQ(stats.offSheetRemaining, c.offSheet);
-        EXPECT_TRUE(stats.collisions.isEmpty());
+        // A text off the frame is named, so that the report can say which.
+        ASSERT_EQ(stats.collisions.size(), c.offSheet);
+        if (c.offSheet > 0)
+            EXPECT_EQ(stats.collisions[0].toJson(), (LayoutCollision { "offSheet", "t", "", "front" }.toJson()));
     }
 }
 

@@ -321,15 +321,11 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
     line(painter, projection, layout.vertex, layout.extensionEnd1);
     line(painter, projection, layout.vertex, layout.extensionEnd2);
 
-    const gp_Vec u(layout.rayDirection1);
-    const gp_Vec v = gp_Vec(layout.normal).Crossed(u);
-    const int n = arcSegmentCount(layout.angle);
-    QPainterPath arc(project(projection, layout.arcStart));
-    for (int i = 1; i <= n; ++i) {
-        const double angle = i * layout.angle / n;
-        const gp_Vec offset = (u * std::cos(angle) + v * std::sin(angle)) * layout.radius;
-        arc.lineTo(project(projection, layout.vertex.Translated(offset)));
-    }
+    const double sweep = layout.drawnArcTo - layout.drawnArcFrom;
+    const int n = arcSegmentCount(sweep);
+    QPainterPath arc(project(projection, arcPoint(layout, layout.drawnArcFrom)));
+    for (int i = 1; i <= n; ++i)
+        arc.lineTo(project(projection, arcPoint(layout, layout.drawnArcFrom + i * sweep / n)));
     painter.drawPath(arc);
 
     arrow(painter, projection, layout.arrowBase1, layout.arcStart, style);

@@ -73,6 +73,7 @@ TEST(OverlayPainting, ArcsHaveAtLeastSixteenSegmentsAndFortyEightPerHalfTurn)
         layout.normal = gp_Dir(0, 0, 1);
         layout.radius = 50;
         layout.angle = c.sweep;
+        layout.drawnArcTo = c.sweep;
         layout.arcStart = gp_Pnt(50, 0, 0);
         layout.extensionEnd1 = gp_Pnt(60, 0, 0);
         layout.extensionEnd2 = gp_Pnt(60 * std::cos(c.sweep), 60 * std::sin(c.sweep), 0);

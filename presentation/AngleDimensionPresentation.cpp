@@ -137,6 +137,7 @@ bool buildAngleDimensionPresentation(const DimensionPresenter& presenter, const 
     label->SetHeight(dimensionLabelHeight(record.style, unitsPerPixel, presenter.drawingScale()));
     label->SetZoomable(false);
     label->Attributes()->TextAspect()->Aspect()->SetStyle(Aspect_TOST_ANNOTATION);
+    drawOverModel(label);
 
     objects = std::move(lineWork);
     return true;

@@ -48,6 +48,25 @@ Handle(Font_FTFont)
 
 } // namespace
 
+const gp_Ax2& CachedFontTextLabel::textFrame() const
+{
+    // Facing the viewer, the text lies in the plane of the screen, which
+    // its transform persistence turns to the viewer: the label's own frame
+    // (the plane it was laid in before) no longer holds.
+    static const gp_Ax2 screen = gp::XOY();
+    return myHasOrientation3D ? myOrientation3D : screen;
+}
+
+gp_Trsf CachedFontTextLabel::textPlane(const gp_Pnt& position, const gp_Pnt& centre) const
+{
+    gp_Pnt at = centre;
+    if (myHasOrientation3D)
+        return calculateLabelTrsf(position, at);
+    gp_Trsf plane;
+    plane.SetTranslation(gp_Vec(centre.XYZ()));
+    return plane;
+}
+
 bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const
 {
     const Handle(Prs3d_TextAspect)& aspect = myDrawer->TextAspect();
@@ -69,8 +88,9 @@ bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, do
 
     // The box is centred on the text whatever its justification.
     centre = position;
-    const gp_XYZ up = myOrientation3D.YDirection().XYZ();
-    const gp_XYZ along = myOrientation3D.XDirection().XYZ();
+    const gp_Ax2& frame = textFrame();
+    const gp_XYZ up = frame.YDirection().XYZ();
+    const gp_XYZ along = frame.XDirection().XYZ();
     if (aspect->VerticalJustification() == Graphic3d_VTA_BOTTOM)
         centre.ChangeCoord() += up * height * 0.5;
     else if (aspect->VerticalJustification() == Graphic3d_VTA_TOP)
@@ -122,7 +142,7 @@ void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
     }
     if (!measured)
         return;
-    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const gp_Trsf plane = textPlane(position, centre);
     const gp_Pnt low = gp_Pnt(-width * 0.5, -height * 0.5, 0.0).Transformed(plane);
     const gp_Pnt high = gp_Pnt(width * 0.5, height * 0.5, 0.0).Transformed(plane);
     Graphic3d_BndBox4f& box = group->ChangeBoundingBox();
@@ -147,7 +167,7 @@ void CachedFontTextLabel::ComputeSelection(const Handle(SelectMgr_Selection) & s
         selection->Add(new Select3D_SensitivePoint(owner, position));
         return;
     }
-    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const gp_Trsf plane = textPlane(position, centre);
     const double dx = width * 0.5;
     const double dy = height * 0.5;
     TColgp_Array1OfPnt corners(1, 5);

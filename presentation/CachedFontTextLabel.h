@@ -21,6 +21,11 @@ private:
     // The text's centre, width and height in the label's plane; false when
     // no font can be found for the label.
     bool measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const;
+    // The frame the text is drawn in: the plane it is laid in, or, facing
+    // the viewer, the screen's.
+    const gp_Ax2& textFrame() const;
+    // Maps the frame's XY plane onto the text's, its origin onto `centre`.
+    gp_Trsf textPlane(const gp_Pnt& position, const gp_Pnt& centre) const;
 };
 
 } // namespace velto

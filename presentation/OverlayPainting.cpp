@@ -164,10 +164,6 @@ QPointF projectedAxis(const ProjectionFunction& projection, const gp_Pnt& point,
 
 namespace {
 
-// Below this cosine between a text plane's normal and the line of sight
-// (about 80 degrees) a text laid into the plane is squashed past reading.
-constexpr double kLeastTextFacing = 0.17364817766693041;
-
 // A plane's frame at `origin` as drawn: where the painter's unit x and y go
 // for text whose pixels are `s` model units each.
 struct ProjectedFrame {

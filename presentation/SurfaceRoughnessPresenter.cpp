@@ -135,6 +135,7 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
     gp_Dir xDirection;
     labelAxes(record, normal, xDirection);
     orientLabel(label, position, normal, xDirection);
+    faceViewerWhereEdgeOn(label, label->Orientation3D(), presenter.viewDirection());
     label->SetColor(colour);
     label->SetHeight(roughnessLabelHeight(settings, presenter.worldUnitsPerPixel(), presenter.drawingScale()));
     label->SetZoomable(false);
@@ -350,6 +351,31 @@ void SurfaceRoughnessPresenter::setWorldUnitsPerPixel(double value)
         if (entry.visible)
             resize(entry.label);
     resize(previewLabel_);
+    if (changed)
+        redraw();
+}
+
+void SurfaceRoughnessPresenter::setViewDirection(const gp_Dir& sight)
+{
+    if (viewDirection_ && viewDirection_->IsEqual(sight, 1e-9))
+        return;
+    viewDirection_ = sight;
+    bool changed = false;
+    const auto turn = [&](const Handle(AIS_TextLabel) & label, const SurfaceRoughnessRecord& record) {
+        if (label.IsNull())
+            return;
+        gp_Dir normal;
+        gp_Dir xDirection;
+        labelAxes(record, normal, xDirection);
+        if (!faceViewerWhereEdgeOn(label, gp_Ax2(label->Position(), normal, xDirection), viewDirection_))
+            return;
+        if (!context_.IsNull() && context_->IsDisplayed(label)) {
+            context_->Redisplay(label, Standard_False);
+            changed = true;
+        }
+    };
+    for (const Entry& entry : entries_)
+        turn(entry.label, entry.record);
     if (changed)
         redraw();
 }

@@ -2,6 +2,8 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <Font_FTFont.hxx>
+#include <Graphic3d_ArrayOfTriangles.hxx>
+#include <Graphic3d_AspectFillArea3d.hxx>
 #include <Graphic3d_Group.hxx>
 #include <Graphic3d_Text.hxx>
 #include <Graphic3d_TransformPers.hxx>
@@ -44,6 +46,33 @@ Handle(Font_FTFont)
     Handle(Font_FTFont) font = Font_FTFont::FindAndCreate(name, aspect, params);
     fonts.emplace(key, font);
     return font;
+}
+
+// A filled box a quarter of the text's height wider than the text all
+// round, in the text's plane (`plane` maps the plane's XY onto it, centred
+// on the text), drawn unlit and pushed a little behind the text that
+// follows it.
+void drawBackdrop(const Handle(Prs3d_Presentation) & presentation, const gp_Trsf& plane, double width, double height,
+    const Quantity_Color& colour)
+{
+    const double margin = 0.25 * height;
+    const double dx = 0.5 * width + margin;
+    const double dy = 0.5 * height + margin;
+    Handle(Graphic3d_ArrayOfTriangles) box = new Graphic3d_ArrayOfTriangles(4, 6);
+    for (const gp_Pnt& corner :
+        { gp_Pnt(-dx, -dy, 0.0), gp_Pnt(dx, -dy, 0.0), gp_Pnt(dx, dy, 0.0), gp_Pnt(-dx, dy, 0.0) })
+        box->AddVertex(corner.Transformed(plane));
+    box->AddEdges(1, 2, 3);
+    box->AddEdges(1, 3, 4);
+    Handle(Graphic3d_AspectFillArea3d) fill = new Graphic3d_AspectFillArea3d();
+    fill->SetInteriorStyle(Aspect_IS_SOLID);
+    fill->SetInteriorColor(colour);
+    fill->SetShadingModel(Graphic3d_TOSM_UNLIT);
+    fill->SetFaceCulling(Graphic3d_TypeOfBackfacingModel_DoubleSided);
+    fill->SetPolygonOffsets(Aspect_POM_Fill, 4.0f, 64.0f);
+    const Handle(Graphic3d_Group) group = presentation->NewGroup();
+    group->SetGroupPrimitivesAspect(fill);
+    group->AddPrimitiveArray(box);
 }
 
 } // namespace
@@ -124,7 +153,9 @@ void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
     double width = 0.0;
     double height = 0.0;
     const bool measured = measureText(position, centre, width, height);
-    const Handle(Graphic3d_Group)& group = presentation->CurrentGroup();
+    if (measured && backdrop_)
+        drawBackdrop(presentation, textPlane(position, centre), width, height, *backdrop_);
+    const Handle(Graphic3d_Group) group = presentation->NewGroup();
     if (myHasOrientation3D) {
         if (myHasFlipping)
             group->SetFlippingOptions(

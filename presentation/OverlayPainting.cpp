@@ -21,6 +21,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 const QColor kDefaultColor(255, 215, 0);
+// Behind roughness labels: the darker colour of the 3D view's background.
+const QColor kRoughnessBackdrop(22, 27, 33);
 
 QPointF project(const ProjectionFunction& projection, const gp_Pnt& point)
 {
@@ -432,8 +434,21 @@ void drawRoughnessSymbol(QPainter& painter, const RoughnessSymbolLayout& geometr
     const QPointF anchor = project(projection, geometry.anchorPoint);
     if (std::hypot(symbol.x() - anchor.x(), symbol.y() - anchor.y()) >= 0.5)
         painter.drawLine(symbol, anchor);
-    drawPlanarText(
-        painter, projection, geometry.symbolPoint, geometry.xDirection, geometry.normal, label, style, 0.5, false);
+    if (label.isEmpty())
+        return;
+    // The label stands on a face tinted in its own colour: a dark box behind
+    // it keeps it readable against the tint, the part and the background.
+    applyFont(painter, style);
+    const QFontMetricsF metrics(painter.font());
+    const double width = metrics.horizontalAdvance(label);
+    const double margin = 0.25 * metrics.height();
+    const QRectF box(-0.5 * width - margin, -metrics.ascent() - margin, width + 2.0 * margin,
+        metrics.ascent() + metrics.descent() + 2.0 * margin);
+    paintInPlane(painter, projection, geometry.symbolPoint, geometry.xDirection, geometry.normal, style,
+        [&label, &box, width](QPainter& p) {
+            p.fillRect(box, kRoughnessBackdrop);
+            p.drawText(QPointF(-0.5 * width, 0.0), label);
+        });
 }
 
 } // namespace overlay

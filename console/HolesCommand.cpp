@@ -2,6 +2,7 @@
 
 #include "console/CommandHost.h"
 #include "console/DimensionRunScope.h"
+#include "console/ReplacedEdits.h"
 #include "core/DimensionProfile.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
@@ -285,9 +286,13 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     // from taking P10's dimensions with it.
     const QString keyPrefix = partId.isEmpty() ? QStringLiteral("holes/") : QStringLiteral("holes/%1/").arg(partId);
     QStringList stale;
+    // As they were: the reply names what a removed one had of the user's.
+    std::vector<DimensionRecord> removed;
     for (const DimensionRecord& record : dimensionService->records()) {
-        if (record.intentKey.startsWith(keyPrefix))
+        if (record.intentKey.startsWith(keyPrefix)) {
             stale << record.id;
+            removed.push_back(record);
+        }
     }
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
         run.changed();
@@ -513,6 +518,12 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         reply = tr("Created %1 size callout(s) and %2 progressive tick(s)").arg(callouts).arg(positions);
     else
         reply = tr("Created %1 size callout(s) and %2 position dimension(s)").arg(callouts).arg(positions);
+    const QStringList lost = velto::replacedEdits(removed, dimensionService->records());
+    if (!lost.isEmpty())
+        reply += tr("\nReplaced %1 edited or pinned hole dimension(s) made by an earlier run; the new ones do not "
+                    "keep those edits (undoing the run brings them back):\n%2")
+                     .arg(lost.size())
+                     .arg(lost.join(QLatin1Char('\n')));
     if (!warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(warnings.join(QLatin1Char('\n')));
     return reply;

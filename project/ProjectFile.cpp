@@ -99,7 +99,7 @@ void readDrawingLayout(const QJsonObject& layout, ProjectData& out)
         && width.toDouble() > 0.0 && height.toDouble() > 0.0)
         out.titleBlockSizeMm = QSizeF(width.toDouble(), height.toDouble());
     const QJsonValue gap = layout.value(QLatin1String("titleBlockGapMm"));
-    if (gap.isDouble() && std::isfinite(gap.toDouble()) && gap.toDouble() >= 0.0)
+    if (gap.isDouble() && withinLimit(gap.toDouble(), kMaxSheetGap) && gap.toDouble() >= 0.0)
         out.titleBlockGapMm = gap.toDouble();
     for (const QJsonValue& value : layout.value(QLatin1String("viewOffsets")).toArray()) {
         const QJsonObject offset = value.toObject();
@@ -170,6 +170,22 @@ void cutOverlongTexts(ProjectData& out)
     note(QStringLiteral("The global dimension style"), cutDimensionTexts(out.globalStyle));
     for (std::size_t i = 0; i < out.dimensions.size(); ++i)
         note(QStringLiteral("Dimension %1").arg(i + 1), cutDimensionTexts(out.dimensions[i].style));
+}
+
+// A style number no sheet can show (an older version stored tolerances and
+// sizes of any magnitude) would run the texts off every sheet and go back
+// into the file with the next save: it takes the default style's value, and
+// the load says so.
+void resetUnusableStyleNumbers(ProjectData& out)
+{
+    const auto note = [&out](const QString& owner, const QStringList& dropped) {
+        if (!dropped.isEmpty())
+            out.loadNotes << QStringLiteral("%1: %2; the default was used instead")
+                                 .arg(owner, dropped.join(QStringLiteral("; ")));
+    };
+    note(QStringLiteral("The global dimension style"), velto::dropUnusableStyleNumbers(out.globalStyle));
+    for (std::size_t i = 0; i < out.dimensions.size(); ++i)
+        note(QStringLiteral("Dimension %1").arg(i + 1), velto::dropUnusableStyleNumbers(out.dimensions[i].style));
 }
 
 // A position no view or sheet can hold (an older version stored some, from
@@ -391,6 +407,7 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
     cutOverlongTexts(out);
     dropUnusablePlacements(out);
+    resetUnusableStyleNumbers(out);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
     // A sketch that is not the writer's shape would be lost whole at the

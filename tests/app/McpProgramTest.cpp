@@ -145,7 +145,7 @@ TEST(McpProgram, AnswersRawLinesWithoutADisplayAndEndsWithItsInput)
     const McpRun run
         = runMcp("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{"
                  "\"protocolVersion\":\"2025-03-26\"}}\r\n"
-                 "[1]\n"
+                 "[1\n"
                  "{\n"
                  "\n"
                  "  \r\n"
@@ -373,7 +373,9 @@ TEST(McpProgram, HostileCallsAreRefusedWithTheirReasonsAndTheSessionGoesOn)
             "Refused to write " + dir + "/sheet.json: it would replace " + dir
                 + "/notes.txt, which is not a JSON file" },
         { 6, "Refused to write " + dir + "/drawing.sh: a PDF file must end in .pdf" },
-        { 7, "Refused to write " + dir + "/a\\0b.json: the path contains a NUL character" },
+        { 7,
+            "export_dimensions: the argument 'path' must hold no control characters, not \"" + dir
+                + "/a\\x00b.json\"" },
     };
     for (const auto& [i, text] : refusals) {
         EXPECT_TRUE(resultIsError(run.messages[i])) << i;

@@ -374,6 +374,8 @@ TEST(ProjectFile, DrawingLayoutReadRules)
             -1, {}, {} },
         { "gap 0", { { QStringLiteral("titleBlockGapMm"), 0 } }, -1, {}, 0.0 },
         { "gap -1", { { QStringLiteral("titleBlockGapMm"), -1 } }, -1, {}, {} },
+        { "gap 1000", { { QStringLiteral("titleBlockGapMm"), 1000 } }, -1, {}, 1000.0 },
+        { "gap 1e308", { { QStringLiteral("titleBlockGapMm"), 1e308 } }, -1, {}, {} },
     };
     Workspace w;
     const QJsonObject valid = writtenRoot(w, ProjectData {});
@@ -555,6 +557,51 @@ TEST(ProjectFile, PlacementsOutOfRangeAreDroppedAndReported)
     expectedPinned.placement.manualShift = 0.0;
     expectedPinned.placement.placementPinned = false;
     EXPECT_TRUE(sameDimension(read.dimensions[2], expectedPinned));
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    ProjectData again;
+    ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+    EXPECT_TRUE(again.loadNotes.isEmpty()) << again.loadNotes.join('\n').toStdString();
+}
+
+// A project written by an older version may hold style numbers no sheet
+// can show (tolerances and sizes of 1e308): reading puts the default style's
+// value in their place (a tolerance goes as a whole), says so with the
+// range, and keeps every number in range; saved back, the file is clean.
+TEST(ProjectFile, StyleNumbersOutOfRangeAreResetAndReported)
+{
+    Workspace w;
+    ProjectData content;
+    content.globalStyle.textHeightMm = 1e308;
+    content.globalStyle.lineSpacing = 1000.0;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(2);
+    DimensionStyle& toleranced = content.dimensions[1].style;
+    toleranced.toleranceType = ToleranceType::Limits;
+    toleranced.upperTolerance = 1e308;
+    toleranced.lowerTolerance = -0.05;
+    toleranced.lineSpacing = -1e308;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.dimensions.size(), 2u);
+    EXPECT_EQ(read.loadNotes.join('\n').toStdString(),
+        QStringList(
+            { "The global dimension style: the text height must be more than 0 and at most 100 mm, not "
+              "1e+308; the default was used instead",
+                "Dimension 2: the upper tolerance must lie in the range from -1000 to 1000 mm, not 1e+308; the line "
+                "spacing must lie in the range from 0 to 1000 mm, not -1e+308; the default was used instead" })
+            .join('\n')
+            .toStdString());
+    EXPECT_EQ(read.globalStyle.textHeightMm, 3.5);
+    EXPECT_EQ(read.globalStyle.lineSpacing, 1000.0);
+    EXPECT_TRUE(sameDimension(read.dimensions[0], content.dimensions[0]));
+    EXPECT_EQ(read.dimensions[1].style.toleranceType, ToleranceType::None);
+    EXPECT_EQ(read.dimensions[1].style.upperTolerance, 0.0);
+    EXPECT_EQ(read.dimensions[1].style.lowerTolerance, 0.0);
+    EXPECT_EQ(read.dimensions[1].style.lineSpacing, 10.0);
 
     ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
     ProjectData again;

@@ -71,6 +71,7 @@ QString CommandInterpreter::validateDimensionSet()
             layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
             layout.insert(QStringLiteral("textOverlaps"), stats.textOverlapsRemaining);
             layout.insert(QStringLiteral("textsAwayFromLines"), stats.textsAwayFromLines);
+            layout.insert(QStringLiteral("sharedLeaders"), stats.sharedLeaders);
         }
         break;
     }

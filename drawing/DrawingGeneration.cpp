@@ -11,6 +11,7 @@
 #include "drawing/fit/SheetFit.h"
 #include "drawing/layout/DimensionLayoutSolver.h"
 #include "drawing/projection/HiddenLineProjection.h"
+#include "drawing/sheet/SheetCenterlines.h"
 
 #include <QMap>
 #include <QMarginsF>
@@ -212,6 +213,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         if (!layout.success)
             break;
     }
+
+    // Centre lines are sized in the model; only the fitted scale tells how
+    // far past its view each one would reach on the sheet.
+    keepCenterlinesOnViews(report.projectedViews, report.layout.sheetLayout);
 
     QStringList& layoutWarnings = report.layout.sheetLayout.validation.warnings;
     if (!report.projectedDimensions.crossViewCollisions.isEmpty())

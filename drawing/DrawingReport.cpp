@@ -66,6 +66,8 @@ QStringList drawingReportNotes(const DrawingReport& report)
         notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));
     if (const int away = report.projectedDimensions.solver.textsAwayFromLines; away > 0)
         notes.append(QStringLiteral("texts away from their lines %1").arg(away));
+    if (const int shared = report.projectedDimensions.solver.sharedLeaders; shared > 0)
+        notes.append(QStringLiteral("shared leaders %1").arg(shared));
     if (!report.meshViewIds.isEmpty())
         notes.append(QStringLiteral("views drawn from a mesh: %1").arg(report.meshViewIds.join(QStringLiteral(", "))));
     return notes;

@@ -54,7 +54,8 @@ QString drawingReportText(const DrawingReport& report);
 // What makes a successful sheet worse than it looks from its counts, in
 // this order: "overlapping texts <n>" when dimension texts still overlap
 // after the layout, "texts away from their lines <n>" when texts stand
-// apart from every line of their own dimension, "views drawn from a mesh:
+// apart from every line of their own dimension, "shared leaders <n>" when
+// callouts' leaders share a line, "views drawn from a mesh:
 // <id>, <id>" when some views' hidden lines come from a mesh. Empty for a
 // clean or a failed report.
 QStringList drawingReportNotes(const DrawingReport& report);

@@ -38,6 +38,10 @@ struct DimensionSolverStats {
     // Texts standing farther from every line of their own dimension than
     // the text height: nothing on the sheet says which line they belong to.
     int textsAwayFromLines = 0;
+    // Pairs of callouts whose leaders share a line (one runs along the other
+    // or over its arrow) or where one's leader runs through the other's
+    // text: nothing on the sheet says which value belongs to which feature.
+    int sharedLeaders = 0;
     QList<LayoutCollision> collisions;
 
     // The counters under their own names and "collisions".

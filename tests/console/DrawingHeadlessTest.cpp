@@ -17,6 +17,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
+#include <QMap>
 #include <QPointF>
 #include <QProcess>
 #include <QRectF>
@@ -266,6 +268,105 @@ TEST(DrawingHeadless, AModelInMetresGetsASheet)
     EXPECT_EQ(session.finish(), 0);
 }
 
+// The sheet rectangles of the placed views, by id, in DXF coordinates (y up).
+QMap<QString, QRectF> viewRectsInDxf(const QJsonObject& report)
+{
+    const QJsonObject layout = report["layout"].toObject();
+    const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();
+    QMap<QString, QRectF> rects;
+    for (const QJsonValue& value : layout["views"].toArray()) {
+        const QJsonObject r = value.toObject()["sheetBoundsMm"].toObject();
+        rects.insert(value.toObject()["id"].toString(),
+            QRectF(r["x"].toDouble(), paperHeight - r["y"].toDouble() - r["height"].toDouble(), r["width"].toDouble(),
+                r["height"].toDouble()));
+    }
+    return rects;
+}
+
+// The centre lines of the DXF by the view whose rectangle, grown by 3 mm,
+// holds both their ends; those of no view under "".
+QMap<QString, QList<QLineF>> centreLinesByView(const velto::test::DxfSummary& dxf, const QJsonObject& report)
+{
+    const QMap<QString, QRectF> views = viewRectsInDxf(report);
+    QMap<QString, QList<QLineF>> lines;
+    for (const QJsonValue& value : dxf.entitiesOf("LINE", "Centerline")) {
+        const QJsonArray a = value["start"].toArray();
+        const QJsonArray b = value["end"].toArray();
+        const QLineF line(a[0].toDouble(), a[1].toDouble(), b[0].toDouble(), b[1].toDouble());
+        QString owner;
+        for (auto it = views.cbegin(); it != views.cend(); ++it) {
+            const QRectF reach = it.value().adjusted(-3.01, -3.01, 3.01, 3.01);
+            if (reach.contains(line.p1()) && reach.contains(line.p2()))
+                owner = it.key();
+        }
+        lines[owner].append(line);
+    }
+    return lines;
+}
+
+// A Ø40 cylinder 60 long along y with a flat 4 deep over its first 20, in
+// metres and in millimetres: its only full circle is the far end's rim. The
+// front view sees that rim face-on and gets a cross 1.3 radii long each way;
+// the right view sees the axis and gets a line 1.5 radii each side of the
+// rim, half of it past the part's end. Drawn at 1:200 the metres part's
+// lines reached 30 m past the outline, 150 mm on the sheet: into the front
+// view and across the frame. At either scale s each centre line now ends at
+// most 3 mm past its view: the cross 2 (20 s + 3) long, the axis line from 3
+// mm past the rim's end of the view to 1.5 radii inside, 30 s + 3 long.
+TEST(DrawingHeadless, CentreLinesLieOnTheirViewsAtEveryScale)
+{
+    for (const double metre : { 1000.0, 1.0 }) {
+        const char* unit = metre == 1.0 ? "MM" : "M";
+        SCOPED_TRACE(unit);
+        const TopoDS_Shape cylinder
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), 20.0 * metre, 60.0 * metre).Shape();
+        const TopoDS_Shape flat = BRepPrimAPI_MakeBox(
+            gp_Pnt(-30 * metre, -1 * metre, 16 * metre), gp_Pnt(30 * metre, 20 * metre, 30 * metre))
+                                      .Shape();
+        const QString step = velto::test::tempPath(QStringLiteral("flat-cylinder-%1.step").arg(unit));
+        ASSERT_TRUE(velto::test::writeStep(BRepAlgoAPI_Cut(cylinder, flat).Shape(), step, unit));
+        HeadlessSession session(step);
+        ASSERT_TRUE(session.isRunning());
+        ASSERT_EQ(
+            session.send("profile dimension"), "Created 1 diameter(s) and 0 step length(s), added 1 overall extent(s)");
+        const QJsonObject report = parseObject(session.send("drawing report json"));
+        const QJsonObject layout = report["layout"].toObject();
+        EXPECT_EQ(placedViewIds(report), QStringList({ "front", "top", "right" }));
+        const double s = layout["scale"].toObject()["factor"].toDouble() * metre;
+        if (metre > 1.0)
+            EXPECT_EQ(layout["scale"].toObject()["label"], "1:200");
+        const QString dxfPath = velto::test::tempPath(QStringLiteral("flat-cylinder-%1.dxf").arg(unit));
+        ASSERT_EQ(session.send("drawing export dxf " + dxfPath), "Exported 2D drawing to " + dxfPath);
+        const velto::test::DxfSummary dxf = velto::test::readDxfWithEzdxf(dxfPath);
+        ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+
+        const QMap<QString, QList<QLineF>> lines = centreLinesByView(dxf, report);
+        EXPECT_FALSE(lines.contains(QString())) << "a centre line off its view";
+        const QJsonObject inner = layout["sheet"].toObject()["innerRect"].toObject();
+        const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();
+        const QRectF frame(inner["xMm"].toDouble(),
+            paperHeight - inner["yMm"].toDouble() - inner["heightMm"].toDouble(), inner["widthMm"].toDouble(),
+            inner["heightMm"].toDouble());
+        for (const QList<QLineF>& ofView : lines) {
+            for (const QLineF& line : ofView)
+                EXPECT_TRUE(frame.contains(line.p1()) && frame.contains(line.p2())) << "inside the frame";
+        }
+
+        const QMap<QString, QRectF> views = viewRectsInDxf(report);
+        const QList<QLineF> cross = lines.value("front");
+        ASSERT_EQ(cross.size(), 2);
+        for (const QLineF& line : cross) {
+            EXPECT_NEAR(line.length(), 2.0 * (20.0 * s + 3.0), 0.01);
+            EXPECT_NEAR(line.center().x(), views["front"].center().x(), 0.01);
+        }
+        const QList<QLineF> axis = lines.value("right");
+        ASSERT_EQ(axis.size(), 1);
+        EXPECT_NEAR(axis[0].length(), 30.0 * s + 3.0, 0.01);
+        EXPECT_NEAR(axis[0].center().y(), views["right"].center().y(), 0.01);
+        EXPECT_EQ(session.finish(), 0) << session.standardError().toStdString();
+    }
+}
+
 // Exact hidden-line removal without a time budget while it lives, for the
 // sessions started meanwhile: their drawings then do not depend on how fast
 // the machine is, so two runs can be compared byte for byte.
@@ -428,6 +529,7 @@ TEST(DrawingHeadless, EveryRealFileReportsItsDimensionsInTheirViews)
             + counts.value("Hidden/ARC");
         if (name.startsWith("ANC101") || name.startsWith("nist_ctc") || name.startsWith("trj3"))
             EXPECT_GT(round, 0) << "a part with holes";
+        EXPECT_FALSE(centreLinesByView(dxf, report).contains(QString())) << "a centre line off its view";
         if (name.startsWith("trj3")) {
             const QJsonObject layout = report["layout"].toObject();
             const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();

@@ -34,6 +34,7 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QSettings>
@@ -771,9 +772,8 @@ TEST(HolesHeadless, ChamferedBlock)
 // read, so one run.
 TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
 {
-    const QString path = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared slow STEP files are not beside the repository";
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const QString path = QDir(velto::test::realStepExtraDir()).filePath(QStringLiteral("as1-oc-214.stp"));
     const QString plate = QStringLiteral("0:1:1:1:3");
     const velto::test::HeadlessRun run = runHeadless(path,
         { QStringLiteral("holes ") + plate, QStringLiteral("measure radius %1/E5").arg(plate),

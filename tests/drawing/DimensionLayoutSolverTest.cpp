@@ -81,6 +81,27 @@ protected:
         return dims.last();
     }
 
+    // A leader note ending at `anchor`, its text at `text`, held to
+    // `direction` when that is not (0, 0).
+    ProjectedDimension& addNote(const QString& id, const QPointF& anchor, const QPointF& text, const QString& value,
+        const QPointF& direction = QPointF())
+    {
+        ProjectedDimension note;
+        note.sourceDimensionId = id;
+        note.viewId = "front";
+        note.type = "leader";
+        note.text = value;
+        note.status = ProjectedDimensionStatus::Projected;
+        note.witnessPoints = { anchor };
+        note.hasPreferredLeaderDirection = direction != QPointF();
+        note.preferredLeaderDirection = direction;
+        note.textPoint = text;
+        note.lineWork = buildLeaderLineWork(anchor, text, 0, value, direction);
+        note.sheetBounds = projectedDimensionBounds(note);
+        dims.append(note);
+        return dims.last();
+    }
+
     // The outline of the view as its only visible lines.
     void addViewOutline()
     {
@@ -378,6 +399,49 @@ TEST_F(DimensionLayoutSolverTest, LeaderNotesFindTextsOffThePartAndOffEachOther)
     EXPECT_EQ(dims[0].lineWork.kind, LineWorkKind::Leader);
     EXPECT_EQ(dims[0].lineWork.lineStart, QPointF(138, 100)) << "the leader still starts on its point";
     EXPECT_EQ(stats.leaderTextInsidePart + stats.leaderCrossings + stats.textOverlapsRemaining, 0);
+}
+
+// The distance from p to the segment a-b.
+double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double t = std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+// Three fillets' callouts whose arcs lie on one diagonal of the view and
+// whose leaders are all held to that diagonal, outward: held there, the
+// inner ones' leaders run on through the outer fillets' arrows and along
+// their leaders, so nobody could tell which radius is where. Each leader
+// now turns off the shared line as far as it must: it still starts on its
+// own fillet, and no other callout's arrow or leader lies on it.
+TEST_F(DimensionLayoutSolverTest, CalloutsLinedUpAlongTheirDirectionEachGetALineOfTheirOwn)
+{
+    addViewOutline();
+    const QPointF out = QPointF(1, -1) / std::sqrt(2.0);
+    const QPointF anchors[] = { { 150, 130 }, { 160, 120 }, { 170, 110 } };
+    const char* radii[] = { "R8", "2-R5", "R3" };
+    for (int i = 0; i < 3; ++i)
+        addNote(QStringLiteral("f%1").arg(i), anchors[i], anchors[i] + 16.0 * out, radii[i], out);
+
+    const DimensionSolverStats stats = solve();
+    EXPECT_EQ(stats.sharedLeaders, 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(radii[i]);
+        const DimensionLineWork& work = dims[i].lineWork;
+        ASSERT_EQ(work.kind, LineWorkKind::Leader);
+        EXPECT_EQ(work.lineStart, anchors[i]) << "the arrow stays on its own fillet";
+        for (int j = 0; j < 3; ++j) {
+            if (j == i)
+                continue;
+            EXPECT_GT(distanceToLine(anchors[j], work.lineStart, work.lineEnd), 1.0)
+                << "no other arrow on this leader, " << radii[j];
+            const DimensionLineWork& other = dims[j].lineWork;
+            for (const QPointF& end : { other.lineStart, other.lineEnd })
+                EXPECT_GT(distanceToLine(end, work.lineStart, work.lineEnd), 0.5) << radii[j];
+        }
+    }
 }
 
 TEST_F(DimensionLayoutSolverTest, NothingProjectedChangesNothing)
@@ -709,6 +773,46 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 0.1, 10, 10), &ink, view)) << "within 0.2 of the line";
     ink.bounds = QRectF(0, 0, 100, 50);
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "centre on the ink's bounds";
+}
+
+// Callouts whose leaders a reader could take for one another: a leader
+// held up from (140, 130) with its text at (140, 112), and a second one
+// beside it. One pair counts once, named by both.
+TEST_F(DimensionLayoutAuditTest, CalloutsWhoseLeadersShareALineAreCounted)
+{
+    const QPointF up(0, -1);
+    const QPointF down(0, 1);
+    struct Case {
+        const char* name;
+        QPointF anchor;
+        QPointF text;
+        QPointF direction;
+        int shared;
+    };
+    const Case cases[] = {
+        { "its arrow on the first leader", { 140, 122 }, { 140, 100 }, up, 1 },
+        { "0.4 mm beside it, down along it", { 140.4, 114 }, { 140.4, 132 }, down, 1 },
+        { "0.6 mm beside it, down along it", { 140.6, 114 }, { 140.6, 132 }, down, 0 },
+        { "across it at a steep angle", { 130, 118 }, { 160, 108 }, QPointF(), 0 },
+        { "its leader through the first text", { 125, 120 }, { 170, 102 }, QPointF(), 1 },
+        { "apart", { 170, 130 }, { 170, 112 }, up, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        addNote("first", { 140, 130 }, { 140, 112 }, "R5", up);
+        addNote("second", c.anchor, c.text, "R3", c.direction);
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.sharedLeaders, c.shared);
+        EXPECT_EQ(hasCollision(stats, { "sharedLeader", "first", "second", "front" }), c.shared == 1);
+        EXPECT_EQ(stats.toJson().value("sharedLeaders"), c.shared);
+    }
+
+    // Linear dimensions on one line are not callouts.
+    dims.clear();
+    addLinear("a", { 100, 140 }, { 140, 140 }, { 120, 155 }, 40);
+    addLinear("b", { 140, 140 }, { 180, 140 }, { 160, 155 }, 40);
+    EXPECT_EQ(audit().sharedLeaders, 0);
 }
 
 } // namespace

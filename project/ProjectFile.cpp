@@ -8,8 +8,10 @@
 #include "project/DimensionRecordJson.h"
 #include "project/DimensionStyleJson.h"
 #include "project/JsonValues.h"
+#include "project/ProjectKeptMembers.h"
 #include "project/SourceIdentity.h"
 #include "project/SurfaceRoughnessJson.h"
+#include "project/UnreadMembers.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockTemplate.h"
 
@@ -222,9 +224,11 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     sourceObject.insert(QStringLiteral("path"), QDir(target.absolutePath()).relativeFilePath(step.absoluteFilePath()));
     sourceObject.insert(QStringLiteral("sha256"), source.sha256);
     sourceObject.insert(QStringLiteral("lengthUnit"), content.lengthUnit);
+    addKeptMembers(sourceObject, content.keptMembers.source);
 
     QString message;
-    const QJsonObject globalStyle = dimensionStyleToJson(content.globalStyle);
+    QJsonObject globalStyle = dimensionStyleToJson(content.globalStyle);
+    addKeptMembers(globalStyle, content.keptMembers.globalStyle);
     DimensionStyle checkedStyle;
     if (!dimensionStyleFromJson(globalStyle, checkedStyle, message)) {
         error = QStringLiteral("The global style cannot be saved: %1")
@@ -292,9 +296,11 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
         titleBlock.insert(QStringLiteral("templateSnapshot"), titleBlockTemplateToJson(content.titleBlockTemplate));
         if (!content.titleBlockValues.isEmpty())
             titleBlock.insert(QStringLiteral("values"), titleBlockValuesToJson(content.titleBlockValues));
+        addKeptMembers(titleBlock, content.keptMembers.titleBlock);
         root.insert(QStringLiteral("titleBlock"), titleBlock);
     }
-    const QJsonObject layout = drawingLayoutToJson(content);
+    QJsonObject layout = drawingLayoutToJson(content);
+    addKeptMembers(layout, content.keptMembers.drawingLayout);
     if (!layout.isEmpty())
         root.insert(QStringLiteral("drawingLayout"), layout);
     // A thumbnail the reader would refuse would make the whole project
@@ -306,6 +312,8 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
                 { QStringLiteral("encoding"), QStringLiteral("base64") },
                 { QStringLiteral("data"), QString::fromLatin1(content.thumbnailPng.toBase64()) } });
     }
+
+    addKeptMembers(root, content.keptMembers.root);
 
     return writeWholeFile(projectPath, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
 }
@@ -369,7 +377,8 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
         return false;
     }
     QString styleError;
-    if (!dimensionStyleFromJson(root.value(QLatin1String("globalStyle")).toObject(), out.globalStyle, styleError)) {
+    const QJsonObject globalStyle = root.value(QLatin1String("globalStyle")).toObject();
+    if (!dimensionStyleFromJson(globalStyle, out.globalStyle, styleError)) {
         error = QStringLiteral("The .vlt global style is invalid: %1").arg(styleError);
         return false;
     }
@@ -403,6 +412,12 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             byPointer<HoleDatumOverride, holeDatumOverrideFromJson>, out.holeDatumOverrides, error);
     if (!recordsOk)
         return false;
+    noteStyleMembers(QStringLiteral("The global dimension style"), globalStyle, out.globalStyle, out.loadNotes);
+    const QJsonArray dimensionObjects = root.value(QLatin1String("dimensions")).toArray();
+    for (qsizetype i = 0; i < dimensionObjects.size() && i < static_cast<qsizetype>(out.dimensions.size()); ++i)
+        noteStyleMembers(QStringLiteral("Dimension %1 style").arg(i + 1),
+            dimensionObjects.at(i).toObject().value(QLatin1String("style")).toObject(),
+            out.dimensions[static_cast<std::size_t>(i)].style, out.loadNotes);
     renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
     cutOverlongTexts(out);
@@ -433,6 +448,7 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             = titleBlockTemplateFromJson(titleBlock.value(QLatin1String("templateSnapshot")).toObject());
         out.titleBlockValues = titleBlockValuesFromJson(titleBlock.value(QLatin1String("values")).toObject());
     }
+    keepUnreadMembers(root, out);
     return true;
 }
 

@@ -188,6 +188,7 @@ TEST(McpProgram, APingSentDuringALongOpenIsAnsweredAfterIt)
 {
     // Reading the part takes seconds; the ping arrives a moment after the
     // open request, while the import is still running.
+    VELTO_REQUIRE_REAL_STEP_FILES();
     const QString step = velto::test::tempPath("anc101.stp");
     ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/ANC101.stp", step));
     const McpRun run = runMcp(
@@ -222,7 +223,7 @@ TEST(McpProgram, ASaveTheDiskRefusesIsToldInTheAnswerAndTheOldProjectStays)
 {
     const QString step = velto::test::tempPath("angle.step");
     const QString project = velto::test::tempPath("angle.vlt");
-    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/Angle_Bar_L40x40x4_EN10056_S235JR.step", step));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
     const McpRun first
         = runMcp(toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E1" } }));
     ASSERT_TRUE(first.finished);

@@ -52,6 +52,7 @@ XDG folders in a temporary folder: the user's settings are never read or
 written.
 """
 import argparse
+import bisect
 import collections
 import json
 import os
@@ -74,6 +75,7 @@ PROGRAMS = ["headless", "mcp", "window"]
 ENTITY = re.compile(rb"#(\d+)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)?\s*\(", re.S)
 REFERENCE = re.compile(rb"#(\d+)")
 NUMBER = re.compile(rb"(?<![#A-Za-z0-9_.])-?\d+\.\d*(?:[Ee][+-]?\d+)?")
+STRING = re.compile(rb"'(?:[^']|'')*'")
 COUNTS = re.compile(r"(\d+) faces, (\d+) edges")
 VOLUME = re.compile(r"^Volume: (-?[0-9.]+(?:e[+-]?\d+)?)", re.M)
 OPEN_LIMIT = 60
@@ -87,15 +89,29 @@ def data_section(text):
     return (start + 5, end) if start >= 0 and end > start else (0, len(text))
 
 
+def quoted(text, start, end):
+    """The spans of the quoted strings in [start, end): a name such as
+    '#230' or 'Line 1.5' holds no value."""
+    return [(q.start(), q.end()) for q in STRING.finditer(text, start, end)]
+
+
+def outside(spans, at):
+    n = bisect.bisect_right(spans, (at, float("inf"))) - 1
+    return n < 0 or not spans[n][0] <= at < spans[n][1]
+
+
 def parameters(text, start, end):
     """The numbers and references inside entities' lists."""
     values = []
     for m in ENTITY.finditer(text, start, end):
         stop = text.find(b";", m.end())
+        strings = quoted(text, m.end(), stop)
         for n in NUMBER.finditer(text, m.end(), stop):
-            values.append((n.start(), n.end(), b"number"))
+            if outside(strings, n.start()):
+                values.append((n.start(), n.end(), b"number"))
         for r in REFERENCE.finditer(text, m.end(), stop):
-            values.append((r.start(), r.end(), b"reference"))
+            if outside(strings, r.start()):
+                values.append((r.start(), r.end(), b"reference"))
     return values
 
 
@@ -113,8 +129,9 @@ def damage(text, kind, rng):
         return text[: m.start(2)] + new + text[m.end(2):], "#%s %s -> %s" % (
             m.group(1).decode(), m.group(2).decode(), new.decode())
     if kind == "refer":
+        strings = quoted(text, start, end)
         refs = [r for r in REFERENCE.finditer(text, start, end) if text[r.end():r.end() + 1] != b"="
-                and not text[r.end():].lstrip()[:1] == b"="]
+                and not text[r.end():].lstrip()[:1] == b"=" and outside(strings, r.start())]
         r = rng.choice(refs)
         new = rng.choice(entities).group(1)
         return text[: r.start(1)] + new + text[r.end(1):], "reference #%s -> #%s" % (
@@ -139,7 +156,8 @@ def damage(text, kind, rng):
         new = bytes([rng.choice(b"#(),;'=0123456789.ABCDEFGHIJKLMNOPQRSTUVWXYZ_ \n\x00\xff")])
         return text[:at] + new + text[at + 1:], "byte %d %r -> %r" % (at, text[at:at + 1], new)
     if kind in ("number", "nan", "infinity"):
-        numbers = list(NUMBER.finditer(text, start, end))
+        strings = quoted(text, start, end)
+        numbers = [n for n in NUMBER.finditer(text, start, end) if outside(strings, n.start())]
         n = rng.choice(numbers)
         if kind == "number":
             new = rng.choice([b"0.", b"-1.", b"1000.", b"1.E-9", b"12.5", n.group(0) + b"1"])

@@ -114,6 +114,14 @@ public:
     void cancelImport();
     // From Open until the model is shown: the read, then the display.
     bool isImportRunning() const;
+    // Import jobs still running on their threads, those left behind after a
+    // cancel they never noticed included.
+    static int runningImportJobs();
+    // Ends the process at once, with `status`, when an import job still
+    // runs: the kernel holds it in a loop that no cancel reaches, and the
+    // exit's static destructors must not run under it. Call once the window
+    // is gone (it has saved the project).
+    static void exitNowIfImportsRun(int status);
 
     // Saving.
     void requestAutoSave();
@@ -371,6 +379,11 @@ private:
     void onImportThreadFinished(
         QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
     void onImportFinished(const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation);
+    // Cancels the running import (it becomes stale) and, should the kernel
+    // not let go of it within kImportStopMs, leaves it running unwatched:
+    // the window goes on as after a cancel.
+    void stopImport();
+    void leaveImportRunning(std::uint64_t startedGeneration);
     // The load's end once the view has drawn the model: the status with
     // the time from Open.
     void finishModelLoad();
@@ -433,9 +446,16 @@ private:
     double annotationScale = 0.0;
     QProgressBar* progressBar = nullptr;
     QPushButton* cancelButton = nullptr;
+    // How long a cancelled import may take to end before the window stops
+    // waiting for it: the reader polls the flag many times a second, but
+    // some of the kernel's work (a shape placed a million times, say) polls
+    // nothing for hours.
+    static constexpr int kImportStopMs = 1500;
     QThread* importThread = nullptr;
     std::shared_ptr<std::atomic_bool> importCancelFlag;
     std::uint64_t importGeneration = 0;
+    // The generation importThread was started with.
+    std::uint64_t importThreadGeneration = 0;
     // From the start of the running import: the load time the user sees.
     QElapsedTimer importClock;
     // Imports that ended with their model shown.

@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -35,8 +36,11 @@ MainWindow::~MainWindow()
     if (importThread) {
         // Its completion must not run against a window being destroyed.
         importThread->disconnect(this);
-        importThread->wait();
-        delete importThread;
+        // An import the kernel holds in a loop that polls no cancel is left
+        // running; the program then ends without waiting for it
+        // (exitNowIfImportsRun), the project saved above.
+        if (importThread->wait(QDeadlineTimer(kImportStopMs)))
+            delete importThread;
         importThread = nullptr;
     }
     // The base class destroys the native windows before it deletes the child
@@ -93,11 +97,7 @@ void MainWindow::resetToEmptyState()
     if (!saveBeforeLeavingModel())
         return;
     pendingOpenPath.clear();
-    if (importThread) {
-        ++importGeneration;
-        if (importCancelFlag)
-            importCancelFlag->store(true);
-    }
+    stopImport();
     dropModel();
     showStatus(tr("No file loaded"));
 }

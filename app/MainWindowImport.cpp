@@ -25,8 +25,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace {
@@ -37,8 +39,32 @@ constexpr double kReadShare = 0.5;
 constexpr double kMeshShare = 0.3;
 constexpr double kBoundsShare = 0.1;
 constexpr int kNoDisplayMeshes = -1;
+// Import jobs on their threads, counted from the start of the job to its
+// end: the window leaves behind those that never noticed their cancel.
+std::atomic<int> importJobs { 0 };
+
+class ImportJobCount {
+public:
+    ImportJobCount() { importJobs.fetch_add(1); }
+    ~ImportJobCount() { importJobs.fetch_sub(1); }
+    ImportJobCount(const ImportJobCount&) = delete;
+    ImportJobCount& operator=(const ImportJobCount&) = delete;
+};
 
 } // namespace
+
+int MainWindow::runningImportJobs()
+{
+    return importJobs.load();
+}
+
+void MainWindow::exitNowIfImportsRun(int status)
+{
+    if (runningImportJobs() == 0)
+        return;
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
 
 void MainWindow::startStepImport(const QString& path)
 {
@@ -58,6 +84,7 @@ void MainWindow::startStepImport(const QString& path)
         runStepImportThread(self, path, generation, meshQuality, cancel, payload);
     });
     importThread = thread;
+    importThreadGeneration = generation;
     connect(thread, &QThread::finished, this,
         [this, thread, payload, path, generation] { onImportThreadFinished(thread, path, payload, generation); });
     thread->start(QThread::InheritPriority);
@@ -66,23 +93,27 @@ void MainWindow::startStepImport(const QString& path)
 void MainWindow::runStepImportThread(QPointer<MainWindow> window, const QString& path, std::uint64_t generation,
     int meshQuality, std::shared_ptr<std::atomic_bool> cancel, std::shared_ptr<AsyncImportPayload> payload)
 {
+    const ImportJobCount counted;
     QElapsedTimer clock;
     clock.start();
     // The bar runs once over the whole load: reading, meshing, the parts'
-    // boxes, then the view's pictures (shown by the GUI thread).
+    // boxes, then the view's pictures (shown by the GUI thread). A cancelled
+    // job posts nothing more: it may be one left running while the program
+    // ends.
     const bool meshing = meshQuality != kNoDisplayMeshes;
     const double readShare = meshing ? kReadShare : 1.0;
+    const auto post = [window, generation, cancel](double fraction) {
+        if (!cancel->load(std::memory_order_acquire))
+            postImportProgress(window, generation, fraction);
+    };
     velto::StepImportResult result
-        = velto::readStepFile(path, cancel, [window, generation, readShare](double fraction) {
-              postImportProgress(window, generation, fraction * readShare);
-          });
+        = velto::readStepFile(path, cancel, [post, readShare](double fraction) { post(fraction * readShare); });
     const auto readOk = [&] { return !result.document.IsNull() && result.error.isEmpty() && !result.cancelled; };
     if (meshing && readOk()) {
-        postDisplayPreparation(window, generation);
-        const bool meshed = velto::meshDocumentForDisplay(
-            result.document, result.freeShapes, meshQuality, cancel, [window, generation](double fraction) {
-                postImportProgress(window, generation, kReadShare + fraction * kMeshShare);
-            });
+        if (!cancel->load(std::memory_order_acquire))
+            postDisplayPreparation(window, generation);
+        const bool meshed = velto::meshDocumentForDisplay(result.document, result.freeShapes, meshQuality, cancel,
+            [post](double fraction) { post(kReadShare + fraction * kMeshShare); });
         if (!meshed) {
             result.document.Nullify();
             result.cancelled = true;
@@ -97,10 +128,9 @@ void MainWindow::runStepImportThread(QPointer<MainWindow> window, const QString&
         QString error;
         if (!velto::ModelSession::prepareModel(result, *prepared, error))
             payload->error = error;
-        else if (meshing
-            && !velto::computePartBoundsForDisplay(prepared->model, cancel, [window, generation](double fraction) {
-                   postImportProgress(window, generation, kReadShare + kMeshShare + fraction * kBoundsShare);
-               }))
+        else if (meshing && !velto::computePartBoundsForDisplay(prepared->model, cancel, [post](double fraction) {
+                     post(kReadShare + kMeshShare + fraction * kBoundsShare);
+                 }))
             payload->cancelled = true;
         else
             payload->prepared = std::move(prepared);
@@ -152,9 +182,12 @@ void MainWindow::onImportProgress(std::uint64_t generation, double fraction)
 void MainWindow::onImportThreadFinished(
     QThread* thread, const QString& path, std::shared_ptr<AsyncImportPayload> payload, std::uint64_t generation)
 {
-    if (thread == importThread)
-        importThread = nullptr;
     thread->deleteLater();
+    // One left running after its cancel ends at last: the window went on
+    // without it long ago.
+    if (thread != importThread)
+        return;
+    importThread = nullptr;
     onImportFinished(path, std::move(payload), generation);
 }
 
@@ -191,10 +224,35 @@ void MainWindow::cancelImport()
     }
     if (!importThread || !importCancelFlag)
         return;
-    ++importGeneration;
-    importCancelFlag->store(true);
+    stopImport();
     cancelButton->setEnabled(false);
     showStatus(tr("Canceling STEP import..."));
+}
+
+void MainWindow::stopImport()
+{
+    if (!importThread)
+        return;
+    ++importGeneration;
+    if (importCancelFlag)
+        importCancelFlag->store(true);
+    const std::uint64_t started = importThreadGeneration;
+    QTimer::singleShot(kImportStopMs, this, [this, started] { leaveImportRunning(started); });
+}
+
+void MainWindow::leaveImportRunning(std::uint64_t startedGeneration)
+{
+    // Ended meanwhile (its completion is on its way), or already left.
+    if (!importThread || importThreadGeneration != startedGeneration || importThread->isFinished())
+        return;
+    // The thread runs on until the kernel returns, or until the process
+    // ends (exitNowIfImportsRun); its completion is dropped then, and it
+    // posts nothing more. The window goes on as after any cancel: a file
+    // that waits is opened, else the controls go.
+    importThread = nullptr;
+    auto cancelled = std::make_shared<AsyncImportPayload>();
+    cancelled->cancelled = true;
+    onImportFinished(QString(), std::move(cancelled), startedGeneration);
 }
 
 void MainWindow::onImportFinished(

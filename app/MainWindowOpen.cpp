@@ -33,9 +33,7 @@ void MainWindow::openFile(const QString& path)
         return;
     if (importThread) {
         pendingOpenPath = path;
-        ++importGeneration;
-        if (importCancelFlag)
-            importCancelFlag->store(true);
+        stopImport();
         cancelButton->setEnabled(false);
         showStatus(tr("Canceling current import before loading %1...").arg(QFileInfo(path).fileName()));
         return;

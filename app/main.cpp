@@ -68,5 +68,6 @@ int main(int argc, char** argv)
         status = QApplication::exec();
     }
     velto::exitNowIfExactProjectionsRun(status);
+    MainWindow::exitNowIfImportsRun(status);
     return status;
 }

@@ -1,11 +1,13 @@
 #include "core/StepReader.h"
 
+#include "core/DisplayText.h"
 #include "core/KernelFaultGuard.h"
 #include "core/StepStructureCheck.h"
 #include "core/StepTransferCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Check.hxx>
@@ -25,6 +27,7 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include <algorithm>
 #include <exception>
 #include <fstream>
 #include <streambuf>
@@ -207,6 +210,54 @@ QString failedEntitiesText(int count, const QStringList& labels)
     return text;
 }
 
+// The fault the kernel's parser noted on the file, empty when it read the
+// whole text. The parser skips what it cannot parse (a lost parenthesis, a
+// value no STEP file holds) with no more than a note in the model's global
+// check, "Undefined Parsing: Line 121: Incorrect syntax: ...", and leaves
+// an entity behind that reads as another one, or crashes or hangs the
+// translators. Its line count starts at 2: the line is one less.
+QString parserFault(STEPControl_Reader& reader, const StepEntityGraph& graph)
+{
+    const Handle(XSControl_WorkSession) session = reader.WS();
+    const Handle(Interface_InterfaceModel) model
+        = session.IsNull() ? Handle(Interface_InterfaceModel)() : session->Model();
+    if (model.IsNull())
+        return {};
+    const Handle(Interface_Check) check = model->GlobalCheck(Standard_True);
+    // The parser's grammar wants at least one entity: it notes an empty
+    // data section, which is sound STEP and holds no shape, as a fault.
+    if (check.IsNull() || check->NbFails() == 0 || graph.size() == 0)
+        return {};
+    // The notes on references to what the parser skipped follow from it and
+    // are not counted.
+    const QRegularExpression lineText(QStringLiteral("^Undefined Parsing: Line (\\d+):"));
+    std::uint32_t first = 0;
+    int faults = 0;
+    for (Standard_Integer n = 1; n <= check->NbFails(); ++n) {
+        const QRegularExpressionMatch line = lineText.match(QString::fromLatin1(check->CFail(n)));
+        if (!line.hasMatch())
+            continue;
+        if (faults++ == 0)
+            first = std::max(line.captured(1).toUInt(), 2u) - 1;
+    }
+    if (faults == 0)
+        return QStringLiteral("The STEP file cannot be read: the STEP parser reports: %1.")
+            .arg(escapeControlCharacters(QString::fromLatin1(check->CFail(1))));
+    // The entity that starts last at or before that line.
+    const auto after = std::upper_bound(graph.lines.begin(), graph.lines.end(), first);
+    const QString where = after == graph.lines.begin()
+        ? QStringLiteral("the header")
+        : QStringLiteral("entity #%1")
+              .arg(static_cast<unsigned long long>(
+                  graph.ids[static_cast<std::size_t>(after - graph.lines.begin() - 1)]));
+    QString text
+        = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2").arg(where).arg(first);
+    if (faults > 1)
+        text += faults == 2 ? QStringLiteral(" and in 1 more place")
+                            : QStringLiteral(" and in %1 more places").arg(faults - 1);
+    return text + QLatin1Char('.');
+}
+
 // The parse and the transfer: every call into the library that a damaged
 // file can make fault.
 void parseAndTransfer(StepImportResult& result, const QString& path, std::istream& input, const StepEntityGraph& graph,
@@ -227,11 +278,18 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
             result.error = QStringLiteral("The file is not a valid or supported STEP file.");
         return;
     }
-
     if (isSet(cancel)) {
         readLengthUnit(reader.ChangeReader(), result);
         result.document.Nullify();
         result.cancelled = true;
+        return;
+    }
+    // A cancel cuts the parser's input short, which it may note as a fault
+    // too: asked after the cancel check.
+    const QString fault = parserFault(reader.ChangeReader(), graph);
+    if (!fault.isEmpty()) {
+        result.document.Nullify();
+        result.error = fault;
         return;
     }
 

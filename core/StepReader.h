@@ -33,8 +33,12 @@ struct StepImportResult {
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
 // Only regular files are opened (a FIFO or a device would hold the thread).
-// A file that names one entity id twice is refused. The model read is held
-// against the file (core/StepTransferCheck.h), and any shortfall is warned of.
+// A file that names one entity id twice is refused, and so is one whose text
+// the kernel's parser cannot read whole (a nan or Infinity where a number
+// belongs, a lost parenthesis): the parser skips the fault with a note, and
+// what it leaves reads as another part, or crashes or hangs the translators.
+// The model read is held against the file (core/StepTransferCheck.h), and
+// any shortfall is warned of.
 // A fault of the library inside a damaged file (a reference to an entity of
 // the wrong kind, which its translators dereference as null) never ends the
 // process: an entity that faults is left out with a warning, and a fault

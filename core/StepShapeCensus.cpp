@@ -37,6 +37,8 @@ StepShapeCensus countShapeEntities(const StepEntityGraph& graph, const std::vect
         pending.pop_back();
         for (std::uint32_t r = graph.referenceStart[entity]; r < graph.referenceStart[entity + 1]; ++r) {
             const std::uint32_t target = graph.targets[r];
+            if (graph.roles[r] == StepReferenceRole::Context)
+                continue;
             if (graph.roles[r] == StepReferenceRole::Face)
                 marks[target] |= NamedAsFace;
             else if (graph.roles[r] == StepReferenceRole::Edge)
@@ -57,9 +59,11 @@ StepShapeCensus countShapeEntities(const StepEntityGraph& graph, const std::vect
     }
 
     StepShapeCensus census;
+    census.reached.assign(count, false);
     for (std::size_t n = 0; n < count; ++n) {
         if (!(marks[n] & Reached))
             continue;
+        census.reached[n] = true;
         const StepEntityKind kind = graph.kinds[n];
         const auto entity = static_cast<std::uint32_t>(n);
         // A face set may list oriented faces; the face each names counts.

@@ -13,6 +13,9 @@ namespace velto {
 struct StepShapeCensus {
     std::vector<std::uint32_t> faces;
     std::vector<std::uint32_t> edges;
+    // Every entity the walk reached, by entity index: what the shapes are
+    // made of, down to their points and directions.
+    std::vector<bool> reached;
 };
 
 // Counts what the shapes reachable from `starts` (entity indices: what the
@@ -20,7 +23,8 @@ struct StepShapeCensus {
 // placed component (the entities that tie them to their shapes): a shape
 // the transfer dropped whole still counts. Entities no shape refers to (a
 // surface model no representation holds) are no part of the model and do
-// not count. An entity used many times (a part placed in several places, a
+// not count, nor is a representation's context (its units and uncertainty)
+// walked into. An entity used many times (a part placed in several places, a
 // mapped item, an edge shared by two faces) counts once, as the transfer
 // makes one face or edge of it.
 //

@@ -17,9 +17,13 @@ constexpr std::uint64_t kIdCeiling = static_cast<std::uint64_t>(kMaxStepEntityId
 constexpr int kSaturated = 1000000;
 // The literal as the message shows it: long runs of digits are cut.
 constexpr qsizetype kShownLiteral = 40;
-// Longer than any keyword told apart; a longer one is cut, and then matches
-// none of them.
+// Longer than any keyword told apart by its whole text; of a longer one the
+// end is kept, which tells a representation (GEOMETRICALLY_BOUNDED_SURFACE_
+// SHAPE_REPRESENTATION and longer), and it matches no whole keyword.
 constexpr int kLongestKeyword = 48;
+// The end of every keyword of a representation, whose third parameter is
+// its context.
+constexpr std::string_view kRepresentation = "REPRESENTATION";
 
 class StructureScanner {
 public:
@@ -60,6 +64,7 @@ public:
         if (m_scan.error.isEmpty() && !m_scan.cancelled) {
             StepEntityGraph& graph = m_scan.graph;
             graph.ids = std::move(m_ids);
+            graph.lines = std::move(m_lines);
             graph.kinds = std::move(m_kinds);
             graph.referenceStart = std::move(m_refStart);
             graph.roles = std::move(m_roles);
@@ -167,9 +172,13 @@ private:
 
     bool normal(char c)
     {
+        if (m_listWord != ListWord::None && !continueListWord(c))
+            return false;
         // A digit right after a letter belongs to a keyword (AXIS2_PLACEMENT_3D).
         const bool afterWord = m_afterWord;
+        const bool afterDot = m_afterDot;
         m_afterWord = false;
+        m_afterDot = false;
         switch (c) {
         case '#':
             if (m_depth > 0 && !countElement())
@@ -195,8 +204,16 @@ private:
         case '(':
             if (m_depth > 0 && !countElement())
                 return false;
-            if (m_depth == 0 && m_readingKeyword)
+            if (m_depth == 0 && m_readingKeyword) {
+                m_complex = m_keywordLength == 0;
                 endKeyword();
+            }
+            // A part of a complex instance, (REPRESENTATION('',(#2),#3) ...),
+            // holds its parameters one list down.
+            if (m_depth == 1 && m_complex) {
+                m_representationPart = m_wordIsRepresentation;
+                m_partParameter = 0;
+            }
             if (++m_depth > kMaxStepListNesting) {
                 m_scan.deepestList = m_depth;
                 m_scan.error = QStringLiteral("The STEP file cannot be read: its lists are nested more than %1 deep.")
@@ -218,6 +235,8 @@ private:
                 m_elementOpen[m_depth] = false;
             if (m_depth == 1)
                 ++m_parameter;
+            if (m_depth == 2)
+                ++m_partParameter;
             return true;
         case ';':
             // A statement ends only outside its lists; a truncated or
@@ -237,9 +256,77 @@ private:
             return true;
         }
         m_afterWord = isWordCharacter(c);
-        if (m_readingKeyword && m_afterWord && m_keywordLength < kLongestKeyword)
-            m_keyword[m_keywordLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        m_afterDot = c == '.';
+        // Between dots a word is an enumeration value (.T.); anywhere else in
+        // a list it must name the type of the value that follows it.
+        if (m_depth > 0 && m_afterWord && !afterWord && !afterDot)
+            startListWord(c);
+        if (m_readingKeyword && m_afterWord)
+            keepKeyword(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
         return true;
+    }
+
+    void startListWord(char c)
+    {
+        m_listWord = ListWord::Reading;
+        countLines(m_counted, m_cursor);
+        m_wordLine = m_line;
+        m_text.clear();
+        keep(c);
+        m_wordTailLength = 0;
+        keepWordTail(c);
+    }
+
+    // The end of the list word being read, in upper case.
+    void keepWordTail(char c)
+    {
+        if (m_wordTailLength == kRepresentation.size()) {
+            std::memmove(m_wordTail, m_wordTail + 1, kRepresentation.size() - 1);
+            --m_wordTailLength;
+        }
+        m_wordTail[m_wordTailLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    }
+
+    // A word inside a list is a typed value's keyword, LENGTH_MEASURE(2.),
+    // and its list must follow. Any other word (nan, Infinity, a value that
+    // lost its parenthesis) is a syntax fault that the kernel's parser skips
+    // with a note, leaving an entity its translators crash or spin on.
+    // Blanks and comments may stand before the parenthesis.
+    bool continueListWord(char c)
+    {
+        if (m_listWord == ListWord::Reading && isWordCharacter(c)) {
+            keep(c);
+            keepWordTail(c);
+            return true;
+        }
+        if (c == '(') {
+            m_listWord = ListWord::None;
+            m_wordIsRepresentation = std::string_view(m_wordTail, m_wordTailLength) == kRepresentation;
+            return true;
+        }
+        if (isBlank(c) || c == '/') {
+            m_listWord = ListWord::Ended;
+            return true;
+        }
+        const QString where = m_inEntity && !m_ids.empty()
+            ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
+            : QStringLiteral("the header");
+        m_scan.error = QStringLiteral("The STEP file cannot be read: %1 on line %2 holds \"%3\", which is not a STEP "
+                                      "value.")
+                           .arg(where)
+                           .arg(m_wordLine)
+                           .arg(QString::fromLatin1(m_text));
+        return false;
+    }
+
+    void keepKeyword(char c)
+    {
+        if (m_keywordLength == kLongestKeyword) {
+            std::memmove(m_keyword, m_keyword + 1, kLongestKeyword - 1);
+            --m_keywordLength;
+            m_keywordCut = true;
+        }
+        m_keyword[m_keywordLength++] = c;
     }
 
     // Only the keywords the count of faces and edges looks at are told
@@ -265,17 +352,20 @@ private:
         // Keywords are case-insensitive: they are kept in upper case.
         const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
         for (const auto& entry : known) {
-            if (keyword == entry.keyword) {
+            if (!m_keywordCut && keyword == entry.keyword) {
                 m_kinds.back() = entry.kind;
                 return;
             }
         }
+        if (keyword.size() >= kRepresentation.size()
+            && keyword.substr(keyword.size() - kRepresentation.size()) == kRepresentation)
+            m_kinds.back() = StepEntityKind::Representation;
     }
 
     // What a reference at the current place in the entity names: the
     // faces of a face set are its second parameter, a list; the face of an
     // oriented face is its third parameter, the edge of an oriented edge its
-    // fourth.
+    // fourth, the context of a representation its third.
     StepReferenceRole currentRole() const
     {
         switch (m_kinds.back()) {
@@ -285,8 +375,12 @@ private:
             return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Face : StepReferenceRole::Other;
         case StepEntityKind::OrientedEdge:
             return m_depth == 1 && m_parameter == 3 ? StepReferenceRole::Edge : StepReferenceRole::Other;
+        case StepEntityKind::Representation:
+            return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Context : StepReferenceRole::Other;
         default:
-            return StepReferenceRole::Other;
+            return m_complex && m_representationPart && m_depth == 2 && m_partParameter == 2
+                ? StepReferenceRole::Context
+                : StepReferenceRole::Other;
         }
     }
 
@@ -339,8 +433,11 @@ private:
             m_kinds.push_back(StepEntityKind::Other);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
+            m_complex = false;
+            m_representationPart = false;
             m_readingKeyword = true;
             m_keywordLength = 0;
+            m_keywordCut = false;
         } else if (m_inEntity && m_depth > 0) {
             m_refs.push_back(m_number);
             m_roles.push_back(currentRole());
@@ -484,8 +581,6 @@ private:
                 return;
             }
         }
-        m_lines.clear();
-        m_lines.shrink_to_fit();
         const auto indexOf = [&graph, dense, maxId](std::uint64_t id) {
             if (dense)
                 return id <= maxId ? graph.denseIndex[static_cast<std::size_t>(id)] : kNone;
@@ -594,6 +689,21 @@ private:
     bool m_exponentNegative = false;
     bool m_sawDigit = false;
     bool m_afterWord = false;
+    bool m_afterDot = false;
+    // A word met inside a list: being read, or ended and waiting for its
+    // parenthesis; the line it started on.
+    enum class ListWord { None, Reading, Ended };
+    ListWord m_listWord = ListWord::None;
+    std::uint32_t m_wordLine = 0;
+    char m_wordTail[kRepresentation.size()] = {};
+    std::size_t m_wordTailLength = 0;
+    // The list word just ended by its parenthesis names a representation.
+    bool m_wordIsRepresentation = false;
+    // The entity is a complex instance; the part being read is a
+    // representation, at this parameter.
+    bool m_complex = false;
+    bool m_representationPart = false;
+    int m_partParameter = 0;
     int m_depth = 0;
     // Per open list (index = depth): its elements so far, and whether the
     // last one is still being read.
@@ -610,6 +720,7 @@ private:
     bool m_readingKeyword = false;
     char m_keyword[kLongestKeyword] = {};
     int m_keywordLength = 0;
+    bool m_keywordCut = false; // its start was dropped
     int m_parameter = 0; // the entity's parameter being read (from 0)
     std::vector<std::uint64_t> m_ids; // entity n's id
     std::vector<std::uint32_t> m_lines; // the line entity n starts on

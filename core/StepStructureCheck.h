@@ -49,6 +49,9 @@ enum class StepEntityKind : std::uint8_t {
     // SHAPE_DEFINITION_REPRESENTATION, CONTEXT_DEPENDENT_SHAPE_REPRESENTATION:
     // what ties a product or a placed component to its shape.
     ShapeDefinition,
+    // Any other keyword ending in REPRESENTATION (SHAPE_REPRESENTATION,
+    // ADVANCED_BREP_SHAPE_REPRESENTATION, ...): items and their context.
+    Representation,
 };
 
 // What a reference names by its place in the entity that makes it, whatever
@@ -58,6 +61,9 @@ enum class StepReferenceRole : std::uint8_t {
     Other,
     Face, // an element of a face set's face list, the face of an oriented face
     Edge, // the edge of an oriented edge
+    // The context of a representation's items: its units and uncertainty,
+    // no part of any shape.
+    Context,
 };
 
 // The entity instances of a file and their references, as the scan read
@@ -68,6 +74,7 @@ struct StepEntityGraph {
     static constexpr std::uint32_t kNone = UINT32_MAX;
 
     std::vector<std::uint64_t> ids;
+    std::vector<std::uint32_t> lines; // the line each entity starts on, from 1
     std::vector<StepEntityKind> kinds;
     std::vector<std::uint32_t> referenceStart; // one more than there are entities
     std::vector<std::uint32_t> targets;
@@ -96,7 +103,9 @@ struct StepStructureScan {
 // One linear pass over the text of a STEP file (quoted strings, binary
 // literals and comments skipped) that collects each entity instance's
 // references and refuses the structures, lists and numbers above before the kernel
-// sees them, a reference to an entity the file does not define (the
+// sees them, a word where a value belongs (nan or Infinity for a number,
+// which the kernel's parser skips with no more than a note and its
+// translators then crash or hang on), a reference to an entity the file does not define (the
 // translator dereferences it as a null entity), and an id defined twice (the
 // kernel resolves every reference to one of the two definitions and drops
 // the other: another point, another edge, a part of other sizes). Reads the stream to its end,

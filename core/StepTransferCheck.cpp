@@ -4,10 +4,16 @@
 #include "core/DocumentParts.h"
 #include "core/StepShapeCensus.h"
 
+#include <BRepBndLib.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Shell.hxx>
 #include <BRepCheck_Wire.hxx>
+#include <BRep_Tool.hxx>
+#include <Bnd_Box.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_EntityIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
+#include <Interface_ReportEntity.hxx>
 #include <Standard_Failure.hxx>
 #include <StepData_StepModel.hxx>
 #include <TopExp_Explorer.hxx>
@@ -19,6 +25,8 @@
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <algorithm>
+#include <cmath>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -155,6 +163,42 @@ QString shortfallFinding(
     return text;
 }
 
+// Entities the shapes are made of that the kernel read against their
+// types: a parameter of the wrong type or a wrong count (a radius written
+// .T.), a reference to an entity of the wrong kind (a DIRECTION where an
+// axis placement wants its axis). The kernel notes each on the entity and
+// reads on with a default in the parameter's place, which makes another
+// part of the same faces and edges: a plane turned, a cylinder of radius 0.
+// Entities outside the shapes (a tolerance, a unit of the context) keep
+// such notes in sound files too and are no concern of the model.
+QString misreadFinding(
+    const StepEntityGraph& graph, const StepShapeCensus& census, const Handle(Interface_InterfaceModel) & model)
+{
+    const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
+    if (stepModel.IsNull())
+        return {};
+    std::vector<std::uint32_t> misread;
+    for (Interface_EntityIterator reports = stepModel->Reports(Standard_False); reports.More(); reports.Next()) {
+        const Handle(Interface_ReportEntity) report = Handle(Interface_ReportEntity)::DownCast(reports.Value());
+        if (report.IsNull() || report->Check().IsNull() || !report->Check()->HasFailed())
+            continue;
+        const Standard_Integer id = stepModel->IdentLabel(report->Concerned());
+        const std::uint32_t entity = id > 0 ? graph.indexOf(static_cast<std::uint64_t>(id)) : StepEntityGraph::kNone;
+        if (entity != StepEntityGraph::kNone && entity < census.reached.size() && census.reached[entity])
+            misread.push_back(entity);
+    }
+    if (misread.empty())
+        return {};
+    std::sort(misread.begin(), misread.end());
+    std::vector<std::uint64_t> listed;
+    for (std::size_t n = 0; n < misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
+        listed.push_back(graph.ids[misread[n]]);
+    const QString ids = idList(listed, misread.size());
+    return misread.size() == 1
+        ? QStringLiteral("1 entity has parameters its type does not allow (%1)").arg(ids)
+        : QStringLiteral("%1 entities have parameters their types do not allow (%2)").arg(misread.size()).arg(ids);
+}
+
 // The product each solid belongs to, for naming it.
 std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocStd_Document) & document)
 {
@@ -207,6 +251,25 @@ bool solidIsValid(const TopoDS_Shape& solid)
     }
 }
 
+// The names of the products the solids belong to, quoted, five at most.
+QString solidNames(const Handle(TDocStd_Document) & document, const std::vector<const TopoDS_TShape*>& solids)
+{
+    const std::unordered_map<const TopoDS_TShape*, QString> owners = solidOwners(document);
+    QStringList names;
+    for (const TopoDS_TShape* solid : solids) {
+        const auto owner = owners.find(solid);
+        const QString name = QStringLiteral("\"%1\"").arg(
+            escapeControlCharacters(owner == owners.end() ? QStringLiteral("?") : owner->second));
+        if (!names.contains(name))
+            names << name;
+    }
+    const bool more = names.size() > kListedNames;
+    names = names.mid(0, kListedNames);
+    if (more)
+        names << QStringLiteral("...");
+    return names.join(QLatin1String(", "));
+}
+
 QString validityFinding(const Handle(TDocStd_Document) & document, const ModelShapes& shapes,
     const std::atomic_bool* cancel, bool& cancelled)
 {
@@ -221,22 +284,75 @@ QString validityFinding(const Handle(TDocStd_Document) & document, const ModelSh
     }
     if (invalid.empty())
         return {};
-    const std::unordered_map<const TopoDS_TShape*, QString> owners = solidOwners(document);
-    QStringList names;
-    for (const TopoDS_TShape* solid : invalid) {
-        const auto owner = owners.find(solid);
-        const QString name = QStringLiteral("\"%1\"").arg(
-            escapeControlCharacters(owner == owners.end() ? QStringLiteral("?") : owner->second));
-        if (!names.contains(name))
-            names << name;
-    }
-    const bool more = names.size() > kListedNames;
-    names = names.mid(0, kListedNames);
-    if (more)
-        names << QStringLiteral("...");
+    const QString names = solidNames(document, invalid);
     if (invalid.size() == 1)
-        return QStringLiteral("the solid of %1 is not valid").arg(names.join(QLatin1String(", ")));
-    return QStringLiteral("%1 solids (of %2) are not valid").arg(invalid.size()).arg(names.join(QLatin1String(", ")));
+        return QStringLiteral("the solid of %1 is not valid").arg(names);
+    return QStringLiteral("%1 solids (of %2) are not valid").arg(invalid.size()).arg(names);
+}
+
+// The widest gap the healing had to bridge in a solid, against its size: a
+// curve or a point the file moved away from the faces it bounds (a line
+// through the wrong point, a cylinder written as a sphere, a radius lost)
+// leaves its edges and vertices a tolerance as wide as the gap, and the
+// model another shape without any other sign. Sound files, healed or not,
+// stay below a five-thousandth of a part's size; the damaged ones seen
+// leave gaps of a two-hundredth and more.
+constexpr double kWidestSoundGap = 1e-3;
+
+double widestGap(const TopoDS_Shape& solid)
+{
+    double gap = 0.0;
+    for (TopExp_Explorer edges(solid, TopAbs_EDGE); edges.More(); edges.Next())
+        gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
+    for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
+        gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Vertex(vertices.Current())));
+    return gap;
+}
+
+// The solid's size: the box of its vertices first, which is cheap and never
+// larger than the solid; the box of its geometry only for a gap that the
+// first leaves in doubt.
+bool gapIsWide(const TopoDS_Shape& solid, double gap)
+{
+    Bnd_Box corners;
+    for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
+        corners.Add(BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())));
+    if (!corners.IsVoid() && gap <= kWidestSoundGap * std::sqrt(corners.SquareExtent()))
+        return false;
+    Bnd_Box box;
+    BRepBndLib::Add(solid, box, Standard_False);
+    return box.IsVoid() || gap > kWidestSoundGap * std::sqrt(box.SquareExtent());
+}
+
+QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes& shapes, const std::atomic_bool* cancel,
+    bool& cancelled)
+{
+    std::vector<const TopoDS_TShape*> gapped;
+    double widest = 0.0;
+    for (const TopoDS_Shape& solid : shapes.solids) {
+        if (cancel && cancel->load(std::memory_order_acquire)) {
+            cancelled = true;
+            return {};
+        }
+        try {
+            const double gap = widestGap(solid);
+            if (gapIsWide(solid, gap)) {
+                gapped.push_back(solid.TShape().get());
+                widest = std::max(widest, gap);
+            }
+        } catch (const Standard_Failure&) {
+            continue;
+        }
+    }
+    if (gapped.empty())
+        return {};
+    const QString names = solidNames(document, gapped);
+    const QString gap = QStringLiteral("gaps of up to %1 mm").arg(QString::number(widest, 'g', 3));
+    if (gapped.size() == 1)
+        return QStringLiteral("the faces of the solid of %1 do not meet at their edges (%2)").arg(names, gap);
+    return QStringLiteral("the faces of %1 solids (of %2) do not meet at their edges (%3)")
+        .arg(gapped.size())
+        .arg(names, gap);
 }
 
 } // namespace
@@ -249,7 +365,12 @@ QStringList checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfe
         return findings;
     const TransferMap transfer = mapTransfer(graph, process);
     const ModelShapes shapes = modelShapes(freeShapes);
-    const QString shortfall = shortfallFinding(graph, countShapeEntities(graph, transfer.taken), transfer, shapes);
+    const StepShapeCensus census = countShapeEntities(graph, transfer.taken);
+    const QString misread
+        = misreadFinding(graph, census, process.IsNull() ? Handle(Interface_InterfaceModel)() : process->Model());
+    if (!misread.isEmpty())
+        findings << misread;
+    const QString shortfall = shortfallFinding(graph, census, transfer, shapes);
     if (!shortfall.isEmpty())
         findings << shortfall;
     bool cancelled = false;
@@ -258,6 +379,11 @@ QStringList checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfe
         return {};
     if (!validity.isEmpty())
         findings << validity;
+    const QString gaps = gapFinding(document, shapes, cancel, cancelled);
+    if (cancelled)
+        return {};
+    if (!gaps.isEmpty())
+        findings << gaps;
     return findings;
 }
 

@@ -13,10 +13,14 @@
 namespace velto {
 
 // What a finished transfer made, held against what the file defines: the
-// faces and edges its shapes define (core/StepShapeCensus.h) that the
-// transfer did not make or that the model does not hold, and the kernel's
+// entities of its shapes that the kernel read against their types (a
+// parameter of the wrong type or count, a reference to the wrong kind of
+// entity), the faces and edges its shapes define (core/StepShapeCensus.h)
+// that the transfer did not make or that the model does not hold, the kernel's
 // checks of each solid's topology (its shells and wires close, its faces
-// turn one way), once per solid however often it is placed. A damaged file
+// turn one way), and the widest gap the healing bridged between a solid's
+// faces and its edges against the solid's size, once per solid however
+// often it is placed. A damaged file
 // does not always make the kernel report it: an edge named by the wrong kind
 // of entity is left out with no more than a note of its own wording, and a
 // shortfall shows only here. Returns one text per finding for the "damaged"

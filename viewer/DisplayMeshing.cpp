@@ -32,20 +32,64 @@ DisplayTessellation displayTessellation(int quality)
     }
 }
 
+namespace {
+
+// The view's drawer as it asks for a part's mesh: a deflection relative to
+// the part's own size (the shape of its label, as the presentation holds
+// it), checked again before the part is shaded.
+Handle(Prs3d_Drawer) displayDrawer(int quality)
+{
+    const DisplayTessellation tessellation = displayTessellation(quality);
+    Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+    drawer->SetTypeOfDeflection(Aspect_TOD_RELATIVE);
+    drawer->SetDeviationCoefficient(tessellation.coefficient);
+    drawer->SetDeviationAngle(tessellation.angleDegrees * 0.017453292519943295);
+    return drawer;
+}
+
+void meshWithDrawer(const TopoDS_Shape& shape, const Handle(Prs3d_Drawer) & drawer)
+{
+    if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
+        IMeshTools_Parameters parameters;
+        parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
+        parameters.Angle = drawer->DeviationAngle();
+        parameters.InParallel = Standard_True;
+        BRepMesh_IncrementalMesh mesher(shape, parameters);
+    }
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
+        if (!mesh.IsNull() && !mesh->HasNormals())
+            StdPrs_ToolTriangulatedShape::ComputeNormals(face, mesh);
+    }
+}
+
+} // namespace
+
+void meshShapeForDisplay(const TopoDS_Shape& shape, int quality)
+{
+    if (!shape.IsNull())
+        meshWithDrawer(shape, displayDrawer(quality));
+}
+
+bool hasDisplayMesh(const TopoDS_Shape& shape)
+{
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        TopLoc_Location location;
+        if (!BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location).IsNull())
+            return true;
+    }
+    return false;
+}
+
 bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int quality,
     const std::shared_ptr<std::atomic_bool>& cancel, const std::function<void(double)>& progress)
 {
     if (document.IsNull())
         return true;
     const std::vector<DocumentLeafPart> leaves = collectLeafParts(document, freeShapes);
-    // The view's drawer as it asks for a part's mesh: a deflection relative
-    // to the part's own size (the shape of its label, as the presentation
-    // holds it), checked again before the part is shaded.
-    const DisplayTessellation tessellation = displayTessellation(quality);
-    Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
-    drawer->SetTypeOfDeflection(Aspect_TOD_RELATIVE);
-    drawer->SetDeviationCoefficient(tessellation.coefficient);
-    drawer->SetDeviationAngle(tessellation.angleDegrees * 0.017453292519943295);
+    const Handle(Prs3d_Drawer) drawer = displayDrawer(quality);
 
     TDF_LabelMap done;
     std::size_t index = 0;
@@ -59,20 +103,7 @@ bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF
         if (shape.IsNull())
             continue;
         try {
-            if (!StdPrs_ToolTriangulatedShape::IsTessellated(shape, drawer)) {
-                IMeshTools_Parameters parameters;
-                parameters.Deflection = StdPrs_ToolTriangulatedShape::GetDeflection(shape, drawer);
-                parameters.Angle = drawer->DeviationAngle();
-                parameters.InParallel = Standard_True;
-                BRepMesh_IncrementalMesh mesher(shape, parameters);
-            }
-            for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
-                const TopoDS_Face& face = TopoDS::Face(faces.Current());
-                TopLoc_Location location;
-                const Handle(Poly_Triangulation)& mesh = BRep_Tool::Triangulation(face, location);
-                if (!mesh.IsNull() && !mesh->HasNormals())
-                    StdPrs_ToolTriangulatedShape::ComputeNormals(face, mesh);
-            }
+            meshWithDrawer(shape, drawer);
         } catch (const Standard_Failure&) {
             // The view meshes the part again when it shows it, and reports
             // what fails then.

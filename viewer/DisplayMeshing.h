@@ -4,6 +4,7 @@
 
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopoDS_Shape.hxx>
 
 #include <atomic>
 #include <functional>
@@ -30,6 +31,15 @@ DisplayTessellation displayTessellation(int quality);
 // when `cancel` was raised, the meshes made so far staying on the shapes.
 bool meshDocumentForDisplay(const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, int quality,
     const std::shared_ptr<std::atomic_bool>& cancel, const std::function<void(double)>& progress);
+
+// Meshes one part's shape as the 3D view shows it at `quality`, with the
+// normals the shading needs; a shape meshed at that quality already is
+// left as it is. Throws what the kernel throws.
+void meshShapeForDisplay(const TopoDS_Shape& shape, int quality);
+
+// Whether any face of the shape carries a mesh: the part was meshed for
+// display before it is shown.
+bool hasDisplayMesh(const TopoDS_Shape& shape);
 
 // Works out every part's exact box (PartIndex::hasBounds) before the model
 // is handed over: the view asks for them all as it shows the model (the

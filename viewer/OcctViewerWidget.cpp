@@ -649,8 +649,13 @@ void OcctViewerWidget::setTessellationQuality(int quality)
         if (shape.IsNull() || shape->Shape().IsNull())
             continue;
         // The triangulation is cached on the shape: drop it so that the next
-        // display meshes with the new deflection.
+        // display meshes with the new deflection. A part shown with the
+        // meshes it came with is meshed here, as the import meshes it.
         BRepTools::Clean(shape->Shape());
+        if (!shape->Attributes()->IsAutoTriangulation()) {
+            QString ignored;
+            velto::runGuarded([&] { velto::meshShapeForDisplay(shape->Shape(), quality); }, ignored);
+        }
         shape->SetToUpdate();
         context->Redisplay(shape, Standard_False);
     }

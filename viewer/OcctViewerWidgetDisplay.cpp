@@ -3,6 +3,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "core/KernelGuard.h"
+#include "viewer/DisplayMeshing.h"
 #include "viewer/PartPresentation.h"
 
 #include <QElapsedTimer>
@@ -97,6 +98,12 @@ void OcctViewerWidget::presentLeaf(const velto::DocumentLeafPart& leaf)
     // The walk places a nested instance through every assembly above it; the
     // label itself only knows its place in its own parent.
     const TopoDS_Shape own = XCAFDoc_ShapeTool::GetShape(leaf.label);
+    // A part meshed for display on the import thread is shown with the
+    // meshes it has. A face the mesher could not mesh there (the edges of a
+    // damaged file's face miss it) would be meshed again here, for the
+    // shading and again for picking, which can keep this thread for minutes.
+    if (velto::hasDisplayMesh(own))
+        object->Attributes()->SetAutoTriangulation(Standard_False);
     if (!leaf.shape.IsNull() && !own.IsNull()) {
         const TopLoc_Location above = leaf.shape.Location() * own.Location().Inverted();
         if (!above.IsIdentity())

@@ -298,12 +298,10 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
     ASSERT_EQ(run.messages.size(), 4) << run.standardOutput.toStdString();
     EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), true);
     const QString failed = contentTexts(run.messages[0]).value(0);
-    EXPECT_TRUE(failed.startsWith("Import failed for " + refused
-        + ": The STEP file is damaged: 1 entity could not be "
-          "read ("
-        + box.solidId
-        + "); 6 of the 6 faces and 12 of the 12 edges its shapes "
-          "define are missing ("))
+    EXPECT_TRUE(
+        failed.startsWith("Import failed for " + refused + ": The STEP file is damaged: 1 entity could not be read ("
+            + box.solidId + "); 1 entity has parameters its type does not allow (" + box.vertexId
+            + "); 6 of the 6 faces and 12 of the 12 edges its shapes define are missing ("))
         << failed.toStdString();
     EXPECT_TRUE(failed.endsWith(", and no displayable shape is left.")) << failed.toStdString();
     EXPECT_EQ(run.messages[1].value("result").toObject().value("isError"), false);
@@ -311,8 +309,8 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
     EXPECT_TRUE(loaded.startsWith("Loaded partial.step\n")) << loaded.toStdString();
     EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 5 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
     const QString partialWarning
-        = "The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define is missing ("
-        + box.faceId + ").";
+        = "The STEP file is damaged: 1 entity could not be read; 1 entity has parameters its type does not allow ("
+        + box.shellId + "); 1 of the 6 faces its shapes define is missing (" + box.faceId + ").";
     EXPECT_TRUE(loaded.endsWith("\nWarning: " + partialWarning)) << loaded.toStdString();
     EXPECT_EQ(run.messages[2].value("result").toObject().value("isError"), false);
     // Two edges of the wrong kind: only the model held against the file
@@ -321,7 +319,8 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
     const QString renamedLoaded = contentTexts(run.messages[3]).value(0);
     EXPECT_TRUE(renamedLoaded.contains(QString::fromUtf8("\" \u2014 6 faces, 10 edges, 8 vertices")))
         << renamedLoaded.toStdString();
-    const QString renamedWarning = "The STEP file is damaged: 2 of the 12 edges its shapes define are missing ("
+    const QString renamedWarning = "The STEP file is damaged: 2 entities have parameters their types do not allow ("
+        + renamedBox.edgeIds.join(", ") + "); 2 of the 12 edges its shapes define are missing ("
         + renamedBox.edgeIds.join(", ") + "); the solid of \"box\" is not valid.";
     EXPECT_TRUE(renamedLoaded.endsWith("\nWarning: " + renamedWarning)) << renamedLoaded.toStdString();
     // Standard error carries both for a log.
@@ -329,6 +328,53 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
         << run.standardError.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.standardError).contains("velto: warning: renamed.step: " + renamedWarning + "\n"))
         << run.standardError.toStdString();
+}
+
+// A value no STEP file holds and a lost parenthesis are refused with the
+// entity and its line; read on, the first ended the server at
+// describe_model. A placement that refers to the wrong kind of entity
+// loads as another part, which the warning says.
+TEST(McpProgram, BadValuesAndBrokenSyntaxAreRefusedAndMisreadEntitiesNamed)
+{
+    using velto::test::BoxDamage;
+    const velto::test::DamagedBox nanBox = velto::test::damagedBox(BoxDamage::CoordinateIsNan);
+    const velto::test::DamagedBox unopenedBox = velto::test::damagedBox(BoxDamage::PlaneParenthesisLost);
+    const velto::test::DamagedBox turnedBox = velto::test::damagedBox(BoxDamage::PlaneAxisIsPoint);
+    const QString nan = velto::test::writeDamagedBox(BoxDamage::CoordinateIsNan, "nan.step");
+    const QString infinity = velto::test::writeDamagedBox(BoxDamage::CoordinateIsInfinity, "infinity.step");
+    const QString unopened = velto::test::writeDamagedBox(BoxDamage::PlaneParenthesisLost, "unopened.step");
+    const QString turned = velto::test::writeDamagedBox(BoxDamage::PlaneAxisIsPoint, "turned.step");
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", nan } })
+        + toolCall(2, "describe_model", { { "format", "prose" } }) + toolCall(3, "open_step", { { "path", infinity } })
+        + toolCall(4, "open_step", { { "path", unopened } }) + toolCall(5, "open_step", { { "path", turned } }));
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    ASSERT_EQ(run.messages.size(), 5) << run.standardOutput.toStdString();
+    const QString point = QStringLiteral("entity %1 on line %2").arg(nanBox.pointId).arg(nanBox.line);
+    const std::pair<int, QString> refusals[] = {
+        { 0,
+            "Import failed for " + nan + ": The STEP file cannot be read: " + point
+                + " holds \"nan\", which is not a STEP value." },
+        { 2,
+            "Import failed for " + infinity + ": The STEP file cannot be read: " + point
+                + " holds \"Infinity\", which is not a STEP value." },
+        { 3,
+            QStringLiteral("Import failed for %1: The STEP file cannot be read: its syntax is broken in entity %2 on "
+                           "line %3.")
+                .arg(unopened, unopenedBox.planeId)
+                .arg(unopenedBox.line) },
+    };
+    for (const auto& [i, text] : refusals) {
+        EXPECT_EQ(run.messages[i].value("result").toObject().value("isError"), true) << i;
+        EXPECT_EQ(contentTexts(run.messages[i]).value(0), text) << i;
+    }
+    EXPECT_EQ(run.messages[4].value("result").toObject().value("isError"), false);
+    const QString loaded = contentTexts(run.messages[4]).value(0);
+    EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 6 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
+    EXPECT_TRUE(loaded.endsWith("\nWarning: The STEP file is damaged: 1 entity has parameters its type does not allow ("
+        + turnedBox.placementId
+        + "); the faces of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm)."))
+        << loaded.toStdString();
 }
 
 namespace {

@@ -220,6 +220,9 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
     const velto::test::DamagedBox box = velto::test::damagedBox(BoxDamage::None);
     const velto::test::DamagedBox renamed = velto::test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
     const velto::test::DamagedBox twice = velto::test::damagedBox(BoxDamage::PointDefinedTwice);
+    const velto::test::DamagedBox nan = velto::test::damagedBox(BoxDamage::CoordinateIsNan);
+    const velto::test::DamagedBox turned = velto::test::damagedBox(BoxDamage::PlaneAxisIsPoint);
+    const velto::test::DamagedBox unopened = velto::test::damagedBox(BoxDamage::PlaneParenthesisLost);
     const struct {
         const char* name;
         BoxDamage damage;
@@ -228,22 +231,26 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
         QString list; // the reply to "list": how it ends
     } cases[] = {
         { "vertex point is a direction", BoxDamage::VertexPointIsDirection, 2,
-            QStringLiteral("velto-headless: The STEP file is damaged: 1 entity could not be read (%1); 6 of the 6 "
-                           "faces and 12 of the 12 edges its shapes define are missing (")
-                .arg(box.solidId),
+            QStringLiteral(
+                "velto-headless: The STEP file is damaged: 1 entity could not be read (%1); 1 entity has "
+                "parameters its type does not allow (%2); 6 of the 6 faces and 12 of the 12 edges its shapes "
+                "define are missing (")
+                .arg(box.solidId, box.vertexId),
             {} },
         // One face of six left out; its edges and vertices belong to the
         // other faces too.
         { "face is a direction", BoxDamage::FaceIsDirection, 0,
-            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity could not be read; 1 of the "
-                           "6 faces its shapes define is missing (%1).\n")
-                .arg(box.faceId),
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity could not be read; 2 "
+                           "entities have parameters their types do not allow (%1, %2); 1 of the 6 faces its shapes "
+                           "define is missing (%2).\n")
+                .arg(box.shellId, box.faceId),
             QStringLiteral("\" \u2014 5 faces, 12 edges, 8 vertices") },
         // The library skips the two edges with a note of its own wording;
         // the model is held against the file.
         { "two edges are oriented edges", BoxDamage::TwoEdgesAreOrientedEdges, 0,
-            QStringLiteral("velto-headless: warning: The STEP file is damaged: 2 of the 12 edges its shapes define "
-                           "are missing (%1, %2); the solid of \"box\" is not valid.\n")
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 2 entities have parameters their types "
+                           "do not allow (%1, %2); 2 of the 12 edges its shapes define are missing (%1, %2); the solid "
+                           "of \"box\" is not valid.\n")
                 .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1)),
             QStringLiteral("\" \u2014 6 faces, 10 edges, 8 vertices") },
         { "point defined twice", BoxDamage::PointDefinedTwice, 2,
@@ -254,17 +261,50 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
             QStringLiteral("velto-headless: The STEP file cannot be read: entity #999999 holds a list of more than "
                            "20000 elements.\n"),
             {} },
+        // Read on, the point ended the program on a signal at "describe".
+        { "coordinate nan", BoxDamage::CoordinateIsNan, 2,
+            QStringLiteral("velto-headless: The STEP file cannot be read: entity %1 on line %2 holds \"nan\", which "
+                           "is not a STEP value.\n")
+                .arg(nan.pointId)
+                .arg(nan.line),
+            {} },
+        { "coordinate Infinity", BoxDamage::CoordinateIsInfinity, 2,
+            QStringLiteral("velto-headless: The STEP file cannot be read: entity %1 on line %2 holds \"Infinity\", "
+                           "which is not a STEP value.\n")
+                .arg(nan.pointId)
+                .arg(nan.line),
+            {} },
+        { "plane without its parenthesis", BoxDamage::PlaneParenthesisLost, 2,
+            QStringLiteral("velto-headless: The STEP file cannot be read: its syntax is broken in entity %1 on line "
+                           "%2.\n")
+                .arg(unopened.planeId)
+                .arg(unopened.line),
+            {} },
+        // The placement reads with a default axis: the same faces and edges,
+        // one of them on a turned plane.
+        { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: 1 entity has parameters its type does "
+                           "not allow (%1); the faces of the solid of \"box\" do not meet at their edges (gaps of up "
+                           "to 30 mm).\n")
+                .arg(turned.placementId),
+            QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices") },
+        // Every entity sound, and another part: the line lies 22.36 mm off
+        // the vertices of its edge.
+        { "line through another point", BoxDamage::LineThroughAnotherPoint, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: the faces of the solid of \"box\" do "
+                           "not meet at their edges (gaps of up to 22.4 mm).\n"),
+            QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const velto::test::HeadlessRun run
-            = runHeadless(velto::test::writeDamagedBox(c.damage, QStringLiteral("damaged.step")), { "list" });
+        const velto::test::HeadlessRun run = runHeadless(
+            velto::test::writeDamagedBox(c.damage, QStringLiteral("damaged.step")), { "list", "describe" });
         EXPECT_EQ(run.exitCode, c.exitCode) << run.standardError.toStdString();
         EXPECT_TRUE(run.standardError.contains(c.standardError)) << run.standardError.toStdString();
         if (c.list.isEmpty()) {
             EXPECT_TRUE(run.replies.isEmpty());
         } else {
-            ASSERT_EQ(run.replies.size(), 1);
+            ASSERT_EQ(run.replies.size(), 2);
             EXPECT_TRUE(run.replies[0].endsWith(c.list)) << run.replies[0].toStdString();
         }
     }

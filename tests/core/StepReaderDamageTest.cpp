@@ -4,6 +4,7 @@
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
@@ -14,10 +15,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <future>
+#include <memory>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace velto {
 namespace {
@@ -56,6 +61,9 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     const test::DamagedBox twice = test::damagedBox(BoxDamage::PointDefinedTwice);
     const test::DamagedBox renamed = test::damagedBox(BoxDamage::TwoEdgesAreOrientedEdges);
     const test::DamagedBox orientedEdge = test::damagedBox(BoxDamage::OrientedEdgeNamesADirection);
+    const test::DamagedBox nan = test::damagedBox(BoxDamage::CoordinateIsNan);
+    const test::DamagedBox turned = test::damagedBox(BoxDamage::PlaneAxisIsPoint);
+    const test::DamagedBox unopened = test::damagedBox(BoxDamage::PlaneParenthesisLost);
     const QString solid = QStringLiteral("the solid of \"box\" is not valid");
     // Nothing is left of the box: its faces are listed first, five at most.
     const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
@@ -71,32 +79,37 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     } cases[] = {
         { "undamaged", BoxDamage::None, {}, {}, 6, 12 },
         // The vertex translation dereferences the point it does not find;
-        // the solid the vertex belongs to fails, and nothing is left.
+        // the solid the vertex belongs to fails, and nothing is left. The
+        // vertex read its point against its type.
         { "vertex point is a direction", BoxDamage::VertexPointIsDirection,
-            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); %2")
-                .arg(box.solidId, nothingLeft),
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
+                           "type does not allow (%2); %3")
+                .arg(box.solidId, box.vertexId, nothingLeft),
             {}, 0, 0 },
         { "vertex point type misspelt", BoxDamage::VertexPointTypeMisspelt,
-            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); %2")
-                .arg(box.solidId, nothingLeft),
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
+                           "type does not allow (%2); %3")
+                .arg(box.solidId, box.vertexId, nothingLeft),
             {}, 0, 0 },
         // The shell refers to a face that is none: the other five are read,
         // as a shell of their own, no solid. The library's note on the face
-        // names no entity.
+        // names no entity; the shell read its list against its type, and a
+        // face's parameters make no direction.
         { "face is a direction", BoxDamage::FaceIsDirection, {},
-            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define "
-                           "is missing (%1).")
-                .arg(box.faceId),
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 2 entities have parameters their "
+                           "types do not allow (%1, %2); 1 of the 6 faces its shapes define is missing (%2).")
+                .arg(box.shellId, box.faceId),
             5, 12 },
         { "face type misspelt", BoxDamage::FaceTypeMisspelt, {},
-            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its shapes define "
-                           "is missing (%1).")
-                .arg(box.faceId),
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 entity has parameters its type "
+                           "does not allow (%1); 1 of the 6 faces its shapes define is missing (%2).")
+                .arg(box.shellId, box.faceId),
             5, 12 },
         // The library skips an edge of the wrong kind with a note of its own
-        // wording; only the count and the shape check tell.
+        // wording; an edge's parameters make no oriented edge.
         { "two edges are oriented edges", BoxDamage::TwoEdgesAreOrientedEdges, {},
-            QStringLiteral("The STEP file is damaged: 2 of the 12 edges its shapes define are missing (%1, %2); %3.")
+            QStringLiteral("The STEP file is damaged: 2 entities have parameters their types do not allow (%1, %2); 2 "
+                           "of the 12 edges its shapes define are missing (%1, %2); %3.")
                 .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1), solid),
             6, 10 },
         // Every entity is made and counted; the face whose loop names
@@ -107,14 +120,17 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         // stands in an edge's place, a thirteenth edge the model lacks; the
         // edge the oriented edge named is made for the neighbouring face.
         { "oriented edge names a direction", BoxDamage::OrientedEdgeNamesADirection, {},
-            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 of the 13 edges its shapes "
-                           "define is missing (%2).")
+            QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
+                           "type does not allow (%1); 1 of the 13 edges its shapes define is missing (%2).")
                 .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId),
             6, 12 },
         // Nothing of the solid is made at all; its shape definition still
-        // ties its faces and edges to the file's product.
+        // ties its faces and edges to the file's product. The
+        // representation read its items against their type.
         { "solid type misspelt", BoxDamage::SolidTypeMisspelt,
-            QStringLiteral("The STEP file is damaged: %1").arg(nothingLeft), {}, 0, 0 },
+            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); %2")
+                .arg(box.representationId, nothingLeft),
+            {}, 0, 0 },
         { "point defined twice", BoxDamage::PointDefinedTwice,
             QStringLiteral("The STEP file cannot be read: entity %1 is defined twice (lines %2 and %3).")
                 .arg(twice.pointId)
@@ -124,6 +140,44 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         { "list of 200,000 numbers", BoxDamage::ListOf200000Numbers,
             QStringLiteral("The STEP file cannot be read: entity #999999 holds a list of more than 20000 elements."),
             {}, 0, 0 },
+        // The kernel's parser skips what it cannot parse with a note; the
+        // point it leaves crashes or hangs the transfer, the plane it drops
+        // leaves a face out.
+        { "coordinate nan", BoxDamage::CoordinateIsNan,
+            QStringLiteral("The STEP file cannot be read: entity %1 on line %2 holds \"nan\", which is not a STEP "
+                           "value.")
+                .arg(nan.pointId)
+                .arg(nan.line),
+            {}, 0, 0 },
+        { "coordinate Infinity", BoxDamage::CoordinateIsInfinity,
+            QStringLiteral("The STEP file cannot be read: entity %1 on line %2 holds \"Infinity\", which is not a "
+                           "STEP value.")
+                .arg(nan.pointId)
+                .arg(nan.line),
+            {}, 0, 0 },
+        { "plane without its parenthesis", BoxDamage::PlaneParenthesisLost,
+            QStringLiteral("The STEP file cannot be read: its syntax is broken in entity %1 on line %2.")
+                .arg(unopened.planeId)
+                .arg(unopened.line),
+            {}, 0, 0 },
+        // The kernel reads on with a default in the parameter's place: the
+        // point's x, which was 0 already; the plane's axis, z instead of x,
+        // which turns the face at x = 0 onto z = 0, 30 mm from its far edge.
+        { "coordinate .T.", BoxDamage::CoordinateIsLogical, {},
+            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1).")
+                .arg(nan.pointId),
+            6, 12 },
+        { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, {},
+            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
+                           "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
+                .arg(turned.placementId),
+            6, 12 },
+        // Sound entities, another part: the healing bridges the gap from the
+        // line to the vertices of its edge, 22.36 mm.
+        { "line through another point", BoxDamage::LineThroughAnotherPoint, {},
+            QStringLiteral("The STEP file is damaged: the faces of the solid of \"box\" do not meet at their edges "
+                           "(gaps of up to 22.4 mm)."),
+            6, 12 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,6 +191,71 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         EXPECT_EQ(result.warnings.join(QLatin1Char('\n')).toStdString(), c.warning.toStdString());
         EXPECT_EQ(faceCount(result), c.faces);
         EXPECT_EQ(edgeCount(result), c.edges);
+    }
+}
+
+// Runs the reader on its own thread and waits at most `limit` for it. A
+// reader that hangs is left behind, so the test fails instead of hanging
+// the suite.
+std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<StepImportResult>>();
+    std::future<StepImportResult> answer = done->get_future();
+    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
+    if (answer.wait_for(limit) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+// Copies of a real part with one thing changed, as a changed byte or a
+// broken writer changes it. Unchecked, the first ended the program on a
+// signal, the second and third kept it busy for ever; the others loaded
+// as another part without a word (the plane lost its face, the turned
+// placement and the radius of 0 changed the volume).
+TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const struct {
+        const char* name;
+        QByteArray from;
+        QByteArray to;
+        const char* error; // empty: the file reads
+        const char* warning; // how the warning starts
+    } cases[] = {
+        { "nan in a point", "#270 = CARTESIAN_POINT('',(31.,", "#270 = CARTESIAN_POINT('',(nan,",
+            "The STEP file cannot be read: entity #270 on line 300 holds \"nan\", which is not a STEP value.", "" },
+        { "nan in another point", "#651 = CARTESIAN_POINT('',(426.25,", "#651 = CARTESIAN_POINT('',(nan,",
+            "The STEP file cannot be read: entity #651 on line 683 holds \"nan\", which is not a STEP value.", "" },
+        { "Infinity in a point", "#651 = CARTESIAN_POINT('',(426.25,", "#651 = CARTESIAN_POINT('',(Infinity,",
+            "The STEP file cannot be read: entity #651 on line 683 holds \"Infinity\", which is not a STEP value.",
+            "" },
+        { "a plane without its parenthesis", "#96 = PLANE(", "#96 = PLANE",
+            "The STEP file cannot be read: its syntax is broken in entity #96 on line 120.", "" },
+        { "a direction renamed a point", "#13 = DIRECTION(", "#13 = CARTESIAN_POINT(", "",
+            "The STEP file is damaged: 1 entity has parameters its type does not allow (#11)" },
+        { "a radius written .T.", "#735 = CYLINDRICAL_SURFACE('',#736,26.2)", "#735 = CYLINDRICAL_SURFACE('',#736,.T.)",
+            "", "The STEP file is damaged: 1 entity has parameters its type does not allow (#735)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray text = test::damagedRealFile(QStringLiteral("ANC101.stp"), c.from, c.to);
+        ASSERT_FALSE(text.isEmpty());
+        const QString path = test::tempPath(QStringLiteral("damaged.stp"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        const std::optional<StepImportResult> result = readWithin(path, std::chrono::seconds(600));
+        ASSERT_TRUE(result.has_value()) << "the reader hangs";
+        EXPECT_EQ(result->error.toStdString(), c.error);
+        EXPECT_EQ(result->document.IsNull(), *c.error != '\0');
+        if (*c.warning) {
+            ASSERT_EQ(result->warnings.size(), 1);
+            EXPECT_TRUE(result->warnings.front().startsWith(QLatin1String(c.warning)))
+                << result->warnings.front().toStdString();
+        } else {
+            EXPECT_TRUE(result->warnings.isEmpty()) << result->warnings.join(QLatin1Char('\n')).toStdString();
+        }
     }
 }
 
@@ -219,9 +338,13 @@ TEST(StepReaderDamage, APartLostFromAnAssemblyIsWarnedOfWithWhatItHeld)
     const StepImportResult result = readStepFile(path, nullptr, {});
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     // A cylinder: a side, two ends; its edges: two circles and a seam.
+    // Its representation read the misspelt solid against its type.
     ASSERT_EQ(result.warnings.size(), 1);
-    EXPECT_TRUE(result.warnings.front().startsWith(QStringLiteral(
-        "The STEP file is damaged: 3 of the 9 faces and 3 of the 15 edges its shapes define are missing (#")))
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^The STEP file is damaged: 1 entity has parameters its type does "
+                                                  "not allow \\(#\\d+\\); 3 of the 9 faces and 3 of the 15 edges "
+                                                  "its shapes define are missing \\(#"))
+                    .match(result.warnings.front())
+                    .hasMatch())
         << result.warnings.front().toStdString();
     EXPECT_EQ(faceCount(result), 12); // the block twice
 }

@@ -112,6 +112,38 @@ TEST(StepShapeCensus, CountsWhatTheShapesDefineOnceEachWhateverKindTheFileNamesT
     }
 }
 
+// What the shapes are made of, down to their points, and no further: a
+// representation's context (its units, where sound files carry entities
+// the kernel reads against their types) is no part of any shape, whether
+// the representation is written as one entity or as a complex instance.
+TEST(StepShapeCensus, ReachesWhatTheShapesAreMadeOfButNoRepresentationsContext)
+{
+    const QByteArray context = "#99=(GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#98)) "
+                               "REPRESENTATION_CONTEXT('',''));#98=(NAMED_UNIT(*) PLANE_ANGLE_UNIT());";
+    const QByteArray simple = QByteArray(kTwoFaces).replace("#99=REPRESENTATION_CONTEXT('','');", context);
+    // The same with every representation a complex instance, its context
+    // the third parameter of its REPRESENTATION part; a long keyword's end
+    // tells a representation too.
+    const QByteArray complex = QByteArray(simple).replace("#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(#2),#99);",
+        "#1=(ADVANCED_BREP_SHAPE_REPRESENTATION() REPRESENTATION('',(#2),#99) SHAPE_REPRESENTATION());");
+    const QByteArray longKeyword = QByteArray(simple).replace(
+        "#1=ADVANCED_BREP_SHAPE_REPRESENTATION(", "#1=MECHANICAL_DESIGN_GEOMETRIC_PRESENTATION_REPRESENTATION(");
+    const std::vector<std::uint64_t> shape = { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 90, 91, 92, 93 };
+    for (const QByteArray& data : { simple, complex, longKeyword }) {
+        SCOPED_TRACE(data.left(120).toStdString());
+        const StepStructureScan scan = scanStepStructure(test::stepFileAround(data));
+        ASSERT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
+        const StepShapeCensus census = countShapeEntities(scan.graph, { scan.graph.indexOf(1) });
+        std::vector<std::uint64_t> reached;
+        for (std::uint32_t n = 0; n < census.reached.size(); ++n) {
+            if (census.reached[n])
+                reached.push_back(scan.graph.ids[n]);
+        }
+        std::sort(reached.begin(), reached.end());
+        EXPECT_EQ(reached, shape);
+    }
+}
+
 TEST(StepShapeCensus, TheGraphFindsEntitiesByIdDenseOrSparse)
 {
     for (const QByteArray& data : { QByteArray("#3=A(#1);#1=B();"), QByteArray("#3=A(#900000000);#900000000=B();") }) {

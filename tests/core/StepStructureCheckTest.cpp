@@ -120,6 +120,46 @@ TEST(StepStructureCheck, RefusesWhatTheKernelWouldRecurseOn)
     }
 }
 
+// The kernel's parser skips a word where a value belongs with no more than
+// a note: a point with nan for a coordinate then crashes or hangs the
+// transfer. The data section starts on line 8.
+TEST(StepStructureCheck, RefusesAWordWhereAValueBelongs)
+{
+    const auto refused = [](const char* where, int line, const char* word) {
+        return QStringLiteral("The STEP file cannot be read: %1 on line %2 holds \"%3\", which is not a STEP value.")
+            .arg(QLatin1String(where))
+            .arg(line)
+            .arg(QLatin1String(word));
+    };
+    const QByteArray header = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString error;
+    } cases[] = {
+        { "nan for a coordinate", test::stepFileAround("#1=CARTESIAN_POINT('',(nan,170.5,58.9));"),
+            refused("entity #1", 8, "nan") },
+        { "minus nan", test::stepFileAround("#1=CARTESIAN_POINT('',(0.,-nan,2.));"), refused("entity #1", 8, "nan") },
+        { "Infinity on a line of its own", test::stepFileAround("#1=A();\n#2=CIRCLE('',#1,\nInfinity);"),
+            refused("entity #2", 10, "Infinity") },
+        { "inf as a typed value", test::stepFileAround("#1=A(LENGTH_MEASURE(inf));"), refused("entity #1", 8, "inf") },
+        { "NaN before blanks", test::stepFileAround("#1=A((NaN \r\n ,1.));"), refused("entity #1", 8, "NaN") },
+        { "a C library's infinity", test::stepFileAround("#1=A((1.#INF,0.));"), refused("entity #1", 8, "INF") },
+        { "a typed value without its list", test::stepFileAround("#1=A(LENGTH_MEASURE,1.);"),
+            refused("entity #1", 8, "LENGTH_MEASURE") },
+        { "a keyword cut from its value", test::stepFileAround("#1=A(LENGTH_MEASURE 1.);"),
+            refused("entity #1", 8, "LENGTH_MEASURE") },
+        { "long word", test::stepFileAround("#1=A((" + QByteArray(60, 'N') + "));"),
+            refused("entity #1", 8, "NNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNNN...") },
+        { "in the header", header + "FILE_NAME(nan,'',(''),(''),'','','');\nENDSEC;\nDATA;\n#1=A();\nENDSEC;\n",
+            refused("the header", 4, "nan") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanStepStructure(c.text).error.toStdString(), c.error.toStdString());
+    }
+}
+
 TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
 {
     // The header's FILE_DESCRIPTION nests lists 2 deep.
@@ -149,6 +189,12 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
             "#1=AXIS2_PLACEMENT_3D('',#2,.PIECEWISE_BEZIER_KNOTS.,\"0123456789012345678901234567890123\");"
             "#2=A(9.99E29,-9.99E+29,1.E-300,14644822.6361138,0.00000999E34,000000000000000000000000000000000001.);",
             2, 1, 2, 2 },
+        // Words inside lists: typed values (blanks and comments may stand
+        // before their list), enumerations, user-defined types.
+        { "typed values and enumerations",
+            "#1=A(LENGTH_MEASURE(1.),.T.,.UNSPECIFIED.,LENGTH_MEASURE (2.),LENGTH_MEASURE/* c */(3.),"
+            "!USER_VALUE(4.),*,$,(.F.,POSITIVE_LENGTH_MEASURE(\n5.)));",
+            1, 0, 3, 1 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

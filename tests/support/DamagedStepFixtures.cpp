@@ -1,12 +1,16 @@
 #include "tests/support/DamagedStepFixtures.h"
 
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 
 namespace velto::test {
 
@@ -24,6 +28,24 @@ namespace {
 QRegularExpressionMatch firstEntity(const QString& text, const QString& type)
 {
     return QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*%1\\s*\\(([^;]*)\\);").arg(type)).match(text);
+}
+
+// The line the definition of entity `id` (digits) starts on, from 1.
+int lineOf(const QString& text, const QString& id)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("(^|\\n)#%1\\s*=").arg(id)).match(text);
+    EXPECT_TRUE(match.hasMatch()) << id.toStdString();
+    return static_cast<int>(text.left(match.capturedEnd(1)).count(QLatin1Char('\n'))) + 1;
+}
+
+// The first coordinate of point `id` replaced by `value`.
+QString withFirstCoordinate(QString text, const QString& id, const QString& value)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("(#%1\\s*=\\s*CARTESIAN_POINT\\('[^']*',\\()([^,]+)").arg(id)).match(text);
+    EXPECT_TRUE(match.hasMatch()) << id.toStdString();
+    text.replace(match.capturedStart(2), match.capturedLength(2), value);
+    return text;
 }
 
 QString retyped(QString text, const QString& id, const QString& newType)
@@ -56,7 +78,14 @@ DamagedBox damagedBox(BoxDamage damage)
     EXPECT_EQ(box.faceIds.size(), 6);
     box.solidId = firstEntity(text, QStringLiteral("MANIFOLD_SOLID_BREP")).captured(1);
     box.faceId = firstEntity(text, QStringLiteral("ADVANCED_FACE")).captured(1);
-    const QString vertexPoint = firstEntity(text, QStringLiteral("VERTEX_POINT")).captured(2).section('#', 1);
+    const QRegularExpressionMatch vertex = firstEntity(text, QStringLiteral("VERTEX_POINT"));
+    box.vertexId = vertex.captured(1);
+    const QString vertexPoint = vertex.captured(2).section('#', 1);
+    box.shellId = firstEntity(text, QStringLiteral("CLOSED_SHELL")).captured(1);
+    box.representationId = firstEntity(text, QStringLiteral("ADVANCED_BREP_SHAPE_REPRESENTATION")).captured(1);
+    const QRegularExpressionMatch plane = firstEntity(text, QStringLiteral("PLANE"));
+    box.planeId = plane.captured(1);
+    box.placementId = plane.captured(2).section('#', 1);
     EXPECT_FALSE(box.solidId.isEmpty());
     EXPECT_FALSE(box.faceId.isEmpty());
     EXPECT_FALSE(vertexPoint.isEmpty());
@@ -124,6 +153,49 @@ DamagedBox damagedBox(BoxDamage damage)
             QStringLiteral("#%1 = CARTESIAN_POINT('',(999.,999.,999.));\nENDSEC;\nEND-ISO").arg(vertexPoint));
         EXPECT_TRUE(text.contains(QStringLiteral("(999.,999.,999.)")));
         break;
+    case BoxDamage::CoordinateIsNan:
+    case BoxDamage::CoordinateIsInfinity:
+    case BoxDamage::CoordinateIsLogical:
+        box.pointId = vertexPoint;
+        box.line = lineOf(text, vertexPoint);
+        text = withFirstCoordinate(text, vertexPoint,
+            damage == BoxDamage::CoordinateIsNan            ? QStringLiteral("nan")
+                : damage == BoxDamage::CoordinateIsInfinity ? QStringLiteral("Infinity")
+                                                            : QStringLiteral(".T."));
+        break;
+    case BoxDamage::PlaneAxisIsPoint: {
+        // The placement's axis, its second reference.
+        const QRegularExpressionMatch axis = QRegularExpression(
+            QStringLiteral("#%1\\s*=\\s*AXIS2_PLACEMENT_3D\\('[^']*',#\\d+,#(\\d+)").arg(box.placementId))
+                                                 .match(text);
+        EXPECT_TRUE(axis.hasMatch());
+        box.line = lineOf(text, axis.captured(1));
+        text = retyped(text, axis.captured(1), QStringLiteral("CARTESIAN_POINT"));
+        break;
+    }
+    case BoxDamage::PlaneParenthesisLost: {
+        box.line = lineOf(text, box.planeId);
+        const QRegularExpressionMatch definition
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*PLANE\\(").arg(box.planeId)).match(text);
+        EXPECT_TRUE(definition.hasMatch());
+        text.remove(definition.capturedEnd() - 1, 1);
+        break;
+    }
+    case BoxDamage::LineThroughAnotherPoint: {
+        const QRegularExpressionMatch line = firstEntity(text, QStringLiteral("LINE"));
+        QRegularExpressionMatch corner;
+        QRegularExpressionMatchIterator points
+            = QRegularExpression(QStringLiteral("#(\\d+)\\s*=\\s*CARTESIAN_POINT\\('',\\(10\\.,20\\.,30\\.\\)\\);"))
+                  .globalMatch(text);
+        EXPECT_TRUE(points.hasNext());
+        if (points.hasNext())
+            corner = points.next();
+        const QRegularExpressionMatch through
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*LINE\\('',#(\\d+),").arg(line.captured(1))).match(text);
+        EXPECT_TRUE(through.hasMatch());
+        text.replace(through.capturedStart(1), through.capturedLength(1), corner.captured(1));
+        break;
+    }
     case BoxDamage::ListOf200000Numbers: {
         QString list = QStringLiteral("0.");
         list.reserve(600000);
@@ -133,16 +205,81 @@ DamagedBox damagedBox(BoxDamage damage)
         break;
     }
     }
-    box.solidId.prepend('#');
-    box.faceId.prepend('#');
+    for (QString* id : { &box.solidId, &box.faceId, &box.representationId, &box.shellId, &box.vertexId }) {
+        EXPECT_FALSE(id->isEmpty());
+        id->prepend('#');
+    }
     for (QString& id : box.edgeIds)
         id.prepend('#');
-    for (QString* id : { &box.pointId, &box.orientedEdgeId, &box.directionId }) {
+    for (QString* id : { &box.pointId, &box.orientedEdgeId, &box.directionId, &box.placementId, &box.planeId }) {
         if (!id->isEmpty())
             id->prepend('#');
     }
     box.text = text.toLatin1();
     return box;
+}
+
+QString writeBoxPlacedTwiceOver(int levels, const QString& path)
+{
+    EXPECT_TRUE(writeStep(makeBox(10, 20, 30), path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+
+    // The product's shape, and its representation's origin and context.
+    const QRegularExpressionMatch definition
+        = QRegularExpression(QStringLiteral("(#\\d+\\s*=\\s*SHAPE_DEFINITION_REPRESENTATION\\(#\\d+,#)(\\d+)\\);"))
+              .match(text);
+    EXPECT_TRUE(definition.hasMatch());
+    const QRegularExpressionMatch representation = QRegularExpression(
+        QStringLiteral("#%1\\s*=\\s*[A-Z_]+\\('[^']*',\\(#(\\d+)[^)]*\\),#(\\d+)\\);").arg(definition.captured(2)))
+                                                       .match(text);
+    EXPECT_TRUE(representation.hasMatch());
+    const QString origin = representation.captured(1);
+    const QString context = representation.captured(2);
+    qulonglong next = 0;
+    QRegularExpressionMatchIterator ids = QRegularExpression(QStringLiteral("#(\\d+)\\s*=")).globalMatch(text);
+    while (ids.hasNext())
+        next = std::max(next, ids.next().captured(1).toULongLong());
+
+    QString below = definition.captured(2);
+    QString added;
+    for (int level = 0; level < levels; ++level) {
+        const auto id = [&](int n) { return QStringLiteral("#%1").arg(next + 1 + static_cast<qulonglong>(n)); };
+        // The second copy lies beside the first, whatever the level's size.
+        const double offset = 40.0 * std::pow(2.0, std::min(level, 20));
+        added += QStringLiteral("%1 = REPRESENTATION_MAP(#%2,#%3);\n").arg(id(0), origin, below);
+        added += QStringLiteral("%1 = AXIS2_PLACEMENT_3D('',%2,%3,%4);\n").arg(id(1), id(2), id(3), id(4));
+        added += QStringLiteral("%1 = CARTESIAN_POINT('',(0.,%2,0.));\n").arg(id(2)).arg(offset, 0, 'f', 1);
+        added += QStringLiteral("%1 = DIRECTION('',(0.,0.,1.));\n").arg(id(3));
+        added += QStringLiteral("%1 = DIRECTION('',(1.,0.,0.));\n").arg(id(4));
+        added += QStringLiteral("%1 = MAPPED_ITEM('',%2,#%3);\n").arg(id(5), id(0), origin);
+        added += QStringLiteral("%1 = MAPPED_ITEM('',%2,%3);\n").arg(id(6), id(0), id(1));
+        added += QStringLiteral("%1 = SHAPE_REPRESENTATION('',(%2,%3),#%4);\n").arg(id(7), id(5), id(6), context);
+        below = id(7).mid(1);
+        next += 8;
+    }
+    text.replace(definition.capturedStart(2), definition.capturedLength(2), below);
+    const qsizetype end = text.lastIndexOf(QStringLiteral("ENDSEC;"));
+    EXPECT_GT(end, 0);
+    text.insert(end, added);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+    return path;
+}
+
+QByteArray damagedRealFile(const QString& fileName, const QByteArray& from, const QByteArray& to)
+{
+    QFile file(realStepDir() + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray text = file.readAll();
+    const qsizetype at = text.indexOf(from);
+    EXPECT_GE(at, 0) << fileName.toStdString() << ": " << from.toStdString();
+    if (at >= 0)
+        text.replace(at, from.size(), to);
+    return text;
 }
 
 QString writeDamagedBox(BoxDamage damage, const QString& name)

@@ -25,22 +25,53 @@ enum class BoxDamage {
     OrientedEdgeNamesADirection, // the first oriented edge names a DIRECTION as its edge
     SolidTypeMisspelt, // the MANIFOLD_SOLID_BREP a MANIFOLD_SOLID_BREX
     PointDefinedTwice, // a second CARTESIAN_POINT under the id of the first, at the end
+    // The first coordinate of a vertex's point: values no STEP file holds,
+    // and one of the wrong type.
+    CoordinateIsNan, // nan
+    CoordinateIsInfinity, // Infinity
+    CoordinateIsLogical, // .T.
+    // The axis of the first plane's placement renamed CARTESIAN_POINT: the
+    // placement refers to an entity of the wrong kind.
+    PlaneAxisIsPoint,
+    PlaneParenthesisLost, // "PLANE(" of the first plane written "PLANE"
+    // The first line (through the corner at the origin, along z) passes
+    // through the opposite corner (10, 20, 30) instead: a sound entity,
+    // 22.36 mm (the root of 10² + 20²) off the vertices of its edge.
+    LineThroughAnotherPoint,
 };
 
 struct DamagedBox {
     QByteArray text;
     QString solidId; // "#12": the box's MANIFOLD_SOLID_BREP
+    QString representationId; // the representation that holds the solid
+    QString shellId; // the solid's shell
+    QString vertexId; // the first VERTEX_POINT, whose point the point damages change
     QString faceId; // the face the face damages change
     QStringList faceIds; // every face, in the file's order
     QStringList edgeIds; // the edges the edge damages change
     QString orientedEdgeId; // the oriented edge the edge damages change
     QString directionId; // the direction it names instead
-    QString pointId; // the point defined twice
+    QString pointId; // the point defined twice, or whose coordinate is damaged
+    QString placementId; // the first plane's placement
+    QString planeId; // the first plane
+    int line = 0; // the line the damaged entity starts on, from 1
 };
 
 DamagedBox damagedBox(BoxDamage damage);
 
 // Writes the damaged box to a new file in the test's folder.
 QString writeDamagedBox(BoxDamage damage, const QString& name);
+
+// A file of the box placed 2^levels times: each of `levels` representations
+// places the one below twice (two MAPPED_ITEMs), so a few lines stand for a
+// shape the kernel's transfer then works on for a time that doubles with
+// every level, without looking at its cancel flag. Sound STEP, written to
+// `path`, which it returns.
+QString writeBoxPlacedTwiceOver(int levels, const QString& path);
+
+// The text of a real file of realStepDir() with the first occurrence of
+// `from` replaced by `to`; empty when the file cannot be read, a test
+// failure when `from` is not in it.
+QByteArray damagedRealFile(const QString& fileName, const QByteArray& from, const QByteArray& to);
 
 } // namespace velto::test

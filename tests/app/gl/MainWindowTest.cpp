@@ -82,9 +82,10 @@ TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
                     .match(status(*window))
                     .hasMatch())
         << status(*window).toStdString();
-    const QString warning = QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 of the 6 faces its "
-                                           "shapes define is missing (%1).")
-                                .arg(box.faceId);
+    const QString warning = QStringLiteral("The STEP file is damaged: 1 entity could not be read; 2 entities have "
+                                           "parameters their types do not allow (%1, %2); 1 of the 6 faces its "
+                                           "shapes define is missing (%2).")
+                                .arg(box.shellId, box.faceId);
     EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
     EXPECT_TRUE(QString::fromUtf8(standardError).contains(QStringLiteral("velto: warning: partial.step: ") + warning))
         << standardError.toStdString();
@@ -103,6 +104,66 @@ TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
         status(*window).startsWith(QLatin1String("Existing .vlt file was not loaded and will not be overwritten: ")))
         << status(*window).toStdString();
     EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
+}
+
+// Read on, the point with nan for a coordinate ended the program within a
+// second of opening; the placement whose axis is a point made another part
+// without a word.
+TEST(MainWindow, AValueNoStepFileHoldsIsRefusedAndAMisreadEntityNamed)
+{
+    using velto::test::BoxDamage;
+    const velto::test::DamagedBox nanBox = velto::test::damagedBox(BoxDamage::CoordinateIsNan);
+    const velto::test::DamagedBox turnedBox = velto::test::damagedBox(BoxDamage::PlaneAxisIsPoint);
+    auto window = shownWindow();
+    window->setProperty("suppressErrorDialogs", true);
+    window->openFile(velto::test::writeDamagedBox(BoxDamage::CoordinateIsNan, QStringLiteral("nan.step")));
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(status(*window), QStringLiteral("Failed to load STEP file"));
+    EXPECT_EQ(window->lastOpenError(),
+        QStringLiteral("The STEP file cannot be read: entity %1 on line %2 holds \"nan\", which is not a STEP value.")
+            .arg(nanBox.pointId)
+            .arg(nanBox.line));
+    EXPECT_TRUE(window->emptyStateWidget()->isVisible());
+
+    window->openFile(velto::test::writeDamagedBox(BoxDamage::PlaneAxisIsPoint, QStringLiteral("turned.step")));
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(faceCount(*window), 6);
+    EXPECT_TRUE(status(*window).endsWith(
+        QStringLiteral(" | The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
+                       "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
+            .arg(turnedBox.placementId)))
+        << status(*window).toStdString();
+}
+
+// A copy of a real part with one coordinate of a point written $: the face
+// whose edge now misses it is one the mesher cannot mesh. Meshed a second
+// time on the GUI thread, for the shading and again at a change of the
+// detail level, it held the window for minutes.
+TEST(MainWindow, AFaceTheMesherCannotMeshDoesNotHoldTheWindow)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    const QByteArray text = velto::test::damagedRealFile(
+        QStringLiteral("ANC101.stp"), "#1898 = CARTESIAN_POINT('',(276.3150913557,", "#1898 = CARTESIAN_POINT('',($,");
+    ASSERT_FALSE(text.isEmpty());
+    const QString path = tempPath(QStringLiteral("unmeshable.stp"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    auto window = shownWindow();
+    QElapsedTimer clock;
+    clock.start();
+    window->openFile(path);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_LT(clock.elapsed(), 60000);
+    EXPECT_EQ(faceCount(*window), 87);
+    EXPECT_TRUE(status(*window).contains(
+        QStringLiteral(" | The STEP file is damaged: 1 entity has parameters its type does not allow (#1898); ")))
+        << status(*window).toStdString();
+    clock.restart();
+    window->viewerWidget()->setTessellationQuality(2);
+    EXPECT_LT(clock.elapsed(), 30000);
 }
 
 TEST(MainWindow, OpensAStepFileAndNamesItInTitleAndStatus)

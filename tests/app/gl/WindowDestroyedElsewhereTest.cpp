@@ -1,13 +1,16 @@
-// The `velto` program when another program destroys its window instead of
-// asking it to close (a tool that closes windows by force, a desktop that is
-// going away): the program saves its project and ends, at whatever moment
-// the window goes, instead of corrupting memory in the GL driver or running
-// on with nothing on screen.
+// The `velto` program when its window goes: another program destroys it
+// instead of asking it to close (a tool that closes windows by force, a
+// desktop that is going away), or the user closes it while the kernel holds
+// an import. The program saves its project and ends, at whatever moment the
+// window goes, instead of corrupting memory in the GL driver or running on
+// with nothing on screen.
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -112,6 +115,61 @@ TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroye
         }
     }
     XCloseDisplay(display);
+}
+
+// The close button on a window whose import the kernel holds for hours
+// (a box placed 2^40 times) without looking at the cancel flag: the window
+// went, and the program ran on at full load, for ever.
+TEST(WindowDestroyedElsewhere, ClosingTheWindowEndsTheProgramWhateverTheKernelDoes)
+{
+    const QString placed = velto::test::writeBoxPlacedTwiceOver(40, tempPath("placed.step"));
+    Display* display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", velto::test::tempDir());
+    environment.insert("XDG_CONFIG_HOME", tempPath("config"));
+    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(VELTO_PROGRAM, { placed });
+    ASSERT_TRUE(program.waitForStarted());
+
+    std::optional<Window> window;
+    const QDeadlineTimer shown(120000);
+    while (!window && !shown.hasExpired() && program.state() == QProcess::Running) {
+        window = findMappedWindow(display, [](const QString& title) { return title.startsWith("Velto - "); });
+        if (!window)
+            QTest::qWait(20);
+    }
+    ASSERT_TRUE(window) << program.readAllStandardError().toStdString();
+    // Into the transfer's work on the placed shapes, which reports nothing.
+    QTest::qWait(5000);
+    ASSERT_EQ(program.state(), QProcess::Running);
+    // What the close button sends.
+    XEvent close {};
+    close.xclient.type = ClientMessage;
+    close.xclient.window = *window;
+    close.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    close.xclient.format = 32;
+    close.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    close.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, *window, False, NoEventMask, &close);
+    XSync(display, False);
+    XCloseDisplay(display);
+
+    QElapsedTimer clock;
+    clock.start();
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) {
+        program.kill();
+        program.waitForFinished();
+    }
+    const std::string errors = program.readAllStandardError().toStdString();
+    ASSERT_TRUE(ended) << "the program ran on without its window";
+    EXPECT_LT(clock.elapsed(), 15000);
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << errors;
+    EXPECT_EQ(program.exitCode(), 0) << errors;
 }
 
 } // namespace

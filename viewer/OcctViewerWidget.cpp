@@ -208,13 +208,14 @@ void OcctViewerWidget::initializeViewer()
     if (id == 0)
         return;
     // A GL context made on a window that is already gone would corrupt the
-    // driver's memory as drawing into it does.
-    if (!velto::nativeWindowExists(static_cast<unsigned long>(id))) {
+    // driver's memory as drawing into it does. What the kernel and the driver
+    // will read of the window is noted while it exists.
+    if (!velto::nativeWindowExists(static_cast<unsigned long>(id))
+        || !velto::rememberNativeWindow(static_cast<unsigned long>(id))) {
         markSurfaceLost();
         return;
     }
     surfaceWindow = static_cast<unsigned long>(id);
-    velto::rememberNativeWindowGeometry(surfaceWindow);
     displayConnection = new Aspect_DisplayConnection();
     graphicDriver = velto::makeSurfaceGuardedDriver(displayConnection, [this] { return surfaceUsable(); });
     viewer = new V3d_Viewer(graphicDriver);
@@ -234,8 +235,18 @@ void OcctViewerWidget::initializeViewer()
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
     view = viewer->CreateView();
+    // The driver takes a while to start: a window closed by force as it
+    // appeared is gone by now, and is not handed to the kernel.
+    if (!velto::nativeWindowExists(surfaceWindow)) {
+        markSurfaceLost();
+        return;
+    }
     window = new Xw_Window(displayConnection, static_cast<Aspect_Drawable>(id));
     view->SetWindow(window);
+    if (!velto::nativeWindowExists(surfaceWindow)) {
+        markSurfaceLost();
+        return;
+    }
     if (!window->IsMapped())
         window->Map();
     view->SetBgGradientColors(Quantity_Color(0.173, 0.2, 0.239, Quantity_TOC_sRGB),

@@ -15,6 +15,7 @@
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/NativeSurface.h"
 #include "viewer/PartPresentation.h"
+#include "viewer/SeenPickFilter.h"
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
@@ -223,6 +224,9 @@ void OcctViewerWidget::initializeViewer()
     viewer->SetLightOn();
     context = new AIS_InteractiveContext(viewer);
     context->SetPixelTolerance(6);
+    // Hover and click take what is seen under the cursor, never an edge or
+    // a vertex behind a face.
+    context->AddFilter(new velto::SeenPickFilter(context->MainSelector(), [this] { return measureMode; }));
     dimensionPresenter = std::make_unique<velto::DimensionPresenter>(context);
     dimensionPresenter->setFailureReporter([this](const QString& message) {
         if (statusCallback)

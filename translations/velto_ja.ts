@@ -1793,8 +1793,8 @@ Close anyway?</source>
         <translation>STEP または Velto プロジェクトを開く</translation>
     </message>
     <message>
-        <source>Velto projects (*.vlt);;STEP files (*.step *.stp);;All files (*.*)</source>
-        <translation>Velto プロジェクト (*.vlt);;STEP ファイル (*.step *.stp);;すべてのファイル (*.*)</translation>
+        <source>STEP files and Velto projects (*.step *.stp *.vlt);;STEP files (*.step *.stp);;Velto projects (*.vlt);;All files (*.*)</source>
+        <translation>STEP ファイルと Velto プロジェクト (*.step *.stp *.vlt);;STEP ファイル (*.step *.stp);;Velto プロジェクト (*.vlt);;すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>Failed to save .vlt project: %1</source>

@@ -39,8 +39,9 @@ QString AutoDimensionSummary::text(
                     { count, parts });
             break;
         case Kind::Assembly:
-            // One part has nothing to be placed on: not worth a word.
-            if (partCount < 2)
+            // One part, or one body beside loose geometry, has nothing to be
+            // placed on: its refusal is not worth a word.
+            if (partCount < 2 || (step.failed && step.notes.empty()))
                 continue;
             if (step.made > 0)
                 made << ResultNotes::fill(

@@ -76,8 +76,15 @@ const Kind kKinds[] = {
     { "No dominant planar face found", QT_TRANSLATE_NOOP("ResultNotes", "it has no largest flat face"), nullptr, {},
         0 },
     { "Profile recognition needs a plate or solid-block part \\(got (\\S+)\\)",
-        QT_TRANSLATE_NOOP("ResultNotes", "outline recognition needs a plate or a solid block (this part: %1)"), nullptr,
-        { Shown::Plain }, 0 },
+        QT_TRANSLATE_NOOP("ResultNotes", "outline recognition needs a plate or a solid block (this part is %1)"),
+        nullptr, { Shown::Reason }, 0 },
+    // The kinds of part recognition tells apart, as the remark above names
+    // them.
+    { "unknown", QT_TRANSLATE_NOOP("ResultNotes", "of no known kind"), nullptr, {}, 0 },
+    { "turned-shaft", QT_TRANSLATE_NOOP("ResultNotes", "a turned part"), nullptr, {}, 0 },
+    { "bent-sheet", QT_TRANSLATE_NOOP("ResultNotes", "a bent sheet"), nullptr, {}, 0 },
+    { "angle", QT_TRANSLATE_NOOP("ResultNotes", "an angle section"), nullptr, {}, 0 },
+    { "box-section", QT_TRANSLATE_NOOP("ResultNotes", "a box section"), nullptr, {}, 0 },
     { "Profile recognition failed: (.*)", QT_TRANSLATE_NOOP("ResultNotes", "outline recognition failed: %1"), nullptr,
         { Shown::Plain }, 0 },
     { "No datum vertex found: position dimensions skipped",

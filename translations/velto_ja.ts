@@ -3460,8 +3460,28 @@ Close anyway?</source>
         <translation>外形の認識に失敗しました: %1</translation>
     </message>
     <message>
-        <source>outline recognition needs a plate or a solid block (this part: %1)</source>
-        <translation>外形の認識には板材かブロック材が必要です (この部品: %1)</translation>
+        <source>outline recognition needs a plate or a solid block (this part is %1)</source>
+        <translation>外形の認識には板材かブロック材が必要です (この部品は%1)</translation>
+    </message>
+    <message>
+        <source>of no known kind</source>
+        <translation>種類が不明です</translation>
+    </message>
+    <message>
+        <source>a turned part</source>
+        <translation>旋削部品です</translation>
+    </message>
+    <message>
+        <source>a bent sheet</source>
+        <translation>板金部品です</translation>
+    </message>
+    <message>
+        <source>an angle section</source>
+        <translation>山形鋼です</translation>
+    </message>
+    <message>
+        <source>a box section</source>
+        <translation>角形鋼管です</translation>
     </message>
     <message>
         <source>the part is not cut out of a plate or block</source>

@@ -88,6 +88,20 @@ TEST(AutoDimensionSummary, OnePartIsNotNamedAndRefusalsWithoutRemarksSayWhy)
         "Auto Dimension stopped: another model was opened");
     EXPECT_EQ(AutoDimensionSummary::text({}, 0, false, nameOf).toStdString(),
         "No model is loaded: there is nothing to dimension.");
+
+    // One body beside loose geometry: two parts, nothing to place either.
+    const std::vector<AutoDimensionStep> body {
+        { Kind::Assembly, 0, 0, true, QStringLiteral("Assembly placement needs at least 2 parts"), {} },
+        { Kind::Profile, 0, 0, false, QString(),
+            { { "0:1:1:6",
+                "No machined profile recognized for 0:1:1:6: Profile recognition needs a plate or solid-block part "
+                "(got unknown)" } } },
+    };
+    EXPECT_EQ(AutoDimensionSummary::text(body, 2, false, nameOf).toStdString(),
+        "Auto Dimension made no dimensions.\n"
+        "Left out or worth a look:\n"
+        "\u2022 washer: No machined outline was recognised: outline recognition needs a plate or a solid block (this "
+        "part is of no known kind)");
 }
 
 // The shipped translation words every sentence and every remark the window

@@ -12,6 +12,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -25,6 +26,9 @@ namespace {
 // less is the same place, where the edge and a face of another part touch.
 constexpr double kInFrontMargin = 1e-3;
 constexpr double kInFrontShare = 1e-9;
+// A face around the edge hides it only from this many times the selection's
+// depth tolerance at the edge (about two pixels there) in front of it.
+constexpr double kAroundPixels = 2.0;
 
 struct Ray {
     gp_Pnt origin;
@@ -132,8 +136,14 @@ Standard_Boolean SeenPickFilter::IsOk(const Handle(SelectMgr_EntityOwner) & owne
     SelectMgr_SelectingVolumeManager& volume = selector_->GetManager();
     if (volume.GetActiveSelectionType() != SelectMgr_SelectionType_Point)
         return Standard_True;
-    const Ray ray { volume.GetNearPickedPnt(), volume.GetViewRayDirection() };
-    const double depth = (selector_->PickedData(rank).Point.XYZ() - ray.origin.XYZ()).Dot(ray.direction.XYZ());
+    // The ray that shows the edge's detected point, which the highlight
+    // draws: parallel to the cursor's, a few pixels beside it at most.
+    const gp_Pnt near = volume.GetNearPickedPnt();
+    const gp_Dir direction = volume.GetViewRayDirection();
+    const SelectMgr_SortCriterion& picked = selector_->PickedData(rank);
+    const gp_Pnt point = picked.Point;
+    const double depth = (point.XYZ() - near.XYZ()).Dot(direction.XYZ());
+    const Ray ray { point.Translated(gp_Vec(direction) * -depth), direction };
     const double margin = kInFrontMargin + kInFrontShare * std::abs(depth);
 
     const TopoDS_Shape shape = brep->Shape();
@@ -143,10 +153,13 @@ Standard_Boolean SeenPickFilter::IsOk(const Handle(SelectMgr_EntityOwner) & owne
         const Handle(StdSelect_BRepOwner) other = partSubShapeOwner(selector_->Picked(i));
         if (other.IsNull() || other->Shape().ShapeType() != TopAbs_FACE)
             continue;
-        if (other->Selectable() == brep->Selectable() && bounds(other->Shape(), shape))
-            continue;
+        // A face around the edge passes through its point; only where it
+        // wraps round in front of it (a cylinder before its far rim) does
+        // it hide the edge, clearly more than its mesh strays from it.
+        const bool around = other->Selectable() == brep->Selectable() && bounds(other->Shape(), shape);
+        const double clearance = around ? std::max(margin, kAroundPixels * picked.Tolerance) : margin;
         const std::optional<double> hit = rayHitOnMesh(TopoDS::Face(placedShape(other)), ray);
-        if (hit && *hit < depth - margin)
+        if (hit && *hit < depth - clearance)
             return Standard_False;
     }
     return Standard_True;

@@ -17,10 +17,11 @@ namespace velto {
 // mode. The selector's own order puts an edge ahead of a face when their
 // depths differ by less than a few pixels' worth, which on a thin plate or
 // a large model is more than the plate is thick; so whether a detected edge
-// or vertex is hidden is decided here, by the ray through the cursor: hidden
-// when it meets, nearer than the edge's detected point, the drawn mesh of a
-// face detected there that does not bound the edge (the faces around an
-// edge never hide it).
+// or vertex is hidden is decided here, by the ray through the point of it
+// that was detected (what the highlight shows): hidden when that ray meets,
+// nearer than the point, the drawn mesh of a face detected there; a face
+// around the edge, which the ray meets at the point itself, hides it only
+// where it wraps round clearly in front of it.
 class SeenPickFilter : public SelectMgr_Filter {
     DEFINE_STANDARD_RTTI_INLINE(SeenPickFilter, SelectMgr_Filter)
 

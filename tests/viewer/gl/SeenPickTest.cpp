@@ -17,7 +17,10 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <Bnd_Box.hxx>
 #include <StdSelect_BRepOwner.hxx>
 #include <V3d_View.hxx>
 
@@ -233,6 +236,64 @@ TEST_F(SeenPick, TheEdgesSeenUnderTheCursorAreStillPicked)
         EXPECT_TRUE(status.contains(QLatin1String("second edge"))) << status.toStdString();
         widget->setMeasureMode(Mode::None);
     }
+}
+
+} // namespace
+
+namespace {
+
+// A face hides even an edge it bounds where it wraps round in front of it:
+// seen from above at a slant, the far half of a cylinder's bottom rim lies
+// behind the cylinder's own mantle, while its near half and the top rim are
+// in view.
+TEST(SeenPickOnACylinder, TheFarHalfOfARimBehindItsOwnMantleIsNotPicked)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb")) << "run under xvfb-run with xcb";
+    auto widget = velto::test::shownViewer();
+    widget->resize(640, 480);
+    const QString path = velto::test::tempPath(QStringLiteral("seen-pick cylinder.step"));
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        path, { { QStringLiteral("Pin"), BRepPrimAPI_MakeCylinder(gp_Ax2(gp::Origin(), gp::DZ()), 10, 30).Shape() } }));
+    velto::StepImportResult read = velto::readStepFile(path, nullptr, {});
+    QString error;
+    int shown = 0;
+    ASSERT_TRUE(widget->displayModel(read, error, shown)) << error.toStdString();
+    widget->setViewOrientation(V3d_XposYnegZpos);
+    widget->fitAll(0.2);
+    settle();
+    widget->setMeasureMode(Mode::Radius);
+
+    // The eye looks from +x, -y, +z: the rims' far points lie towards -x, +y.
+    const double r = 10.0 / std::sqrt(2.0);
+    const struct {
+        const char* name;
+        gp_Pnt over;
+        double rimZ; // the rim expected, or -1 for none
+    } cases[] = {
+        { "the bottom rim's far point", gp_Pnt(-r, r, 0), -1 },
+        { "the bottom rim's near point", gp_Pnt(r, -r, 0), 0 },
+        { "the top rim's far point", gp_Pnt(-r, r, 30), 30 },
+    };
+    const Handle(AIS_InteractiveContext)& context = widget->interactiveContext();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPoint pixel = widget->projectToPixel(c.over);
+        QMouseEvent move(QEvent::MouseMove, QPointF(pixel), QPointF(widget->mapToGlobal(pixel)), Qt::NoButton,
+            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(widget.get(), &move);
+        settle();
+        const Handle(StdSelect_BRepOwner) owner = Handle(StdSelect_BRepOwner)::DownCast(context->DetectedOwner());
+        if (c.rimZ < 0) {
+            EXPECT_TRUE(owner.IsNull()) << "a hidden rim was highlighted";
+            continue;
+        }
+        ASSERT_FALSE(owner.IsNull()) << "the rim in view was not highlighted";
+        ASSERT_EQ(owner->Shape().ShapeType(), TopAbs_EDGE);
+        Bnd_Box box;
+        BRepBndLib::Add(owner->Shape(), box);
+        EXPECT_NEAR((box.CornerMin().Z() + box.CornerMax().Z()) / 2.0, c.rimZ, 1e-3);
+    }
+    widget->setMeasureMode(Mode::None);
 }
 
 } // namespace

@@ -143,9 +143,15 @@ void MainWindow::markSheetOmissions()
     if (!annotationList)
         return;
     QHash<QString, QString> reasons;
-    if (isDrawingPageShown() && drawingView->hasDrawing())
+    // Drawn, but where nobody can read them: past the frame or on another
+    // value.
+    QHash<QString, QString> unreadable;
+    if (isDrawingPageShown() && drawingView->hasDrawing()) {
         for (const velto::OmittedDimension& omitted : velto::omittedDimensions(drawingView->drawing()))
             reasons.insert(omitted.id, omitted.reason);
+        for (const velto::OmittedDimension& drawn : velto::unreadableDimensions(drawingView->drawing()))
+            unreadable.insert(drawn.id, drawn.reason);
+    }
     const QString valid = tr("valid");
     for (int i = 0; i < annotationList->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = annotationList->topLevelItem(i);
@@ -155,17 +161,23 @@ void MainWindow::markSheetOmissions()
         const QString state = item->data(0, kStateRole).toString();
         const auto found = reasons.constFind(id);
         const bool omitted = found != reasons.constEnd();
+        const auto badly = unreadable.constFind(id);
+        const bool unread = !omitted && badly != unreadable.constEnd();
         // The whole row is marked: the narrow list shows its first columns
         // only.
-        const QString tip
-            = omitted ? tr("Not on the sheet: %1").arg(velto::omittedReasonText(found.value())) : QString();
+        const QString tip = omitted ? tr("Not on the sheet: %1").arg(velto::omittedReasonText(found.value()))
+            : unread                ? tr("Unreadable on the sheet: %1").arg(velto::omittedReasonText(badly.value()))
+                                    : QString();
+        const bool marked = omitted || unread;
         for (int column = 0; column < annotationList->columnCount(); ++column) {
-            item->setData(column, Qt::ForegroundRole, omitted ? QVariant(QColor(176, 96, 0)) : QVariant());
-            item->setToolTip(column, omitted || column != 0 ? tip : id);
+            item->setData(column, Qt::ForegroundRole, marked ? QVariant(QColor(176, 96, 0)) : QVariant());
+            item->setToolTip(column, marked || column != 0 ? tip : id);
         }
         // "hidden" and "dangling" already say why; a valid record left off
-        // says that it is not on the sheet.
-        item->setText(kStateColumn, omitted && state == valid ? tr("not on sheet") : state);
+        // says that it is not on the sheet, one drawn where nobody can read
+        // it says that.
+        const QString mark = omitted ? tr("not on sheet") : tr("unreadable on sheet");
+        item->setText(kStateColumn, marked && state == valid ? mark : state);
     }
 }
 

@@ -45,8 +45,14 @@ void MainWindow::exportDrawing(bool dxf)
         return;
     }
     QString status = tr("Exported 2D drawing to %1").arg(path);
-    if (const QStringList notes = velto::drawingReportNotes(report); !notes.isEmpty())
+    const QStringList notes = velto::drawingReportNotes(report);
+    if (!notes.isEmpty())
         status += QStringLiteral(" (") + notes.join(QStringLiteral("; ")) + QLatin1Char(')');
     showStatus(status, 6000);
-    toast->showMessage(tr("Exported %1").arg(QFileInfo(path).fileName()), 2200);
+    // The status line is cut off at the window's edge and soon replaced: what
+    // makes the written sheet worse than it looks goes with the toast too.
+    const QString name = QFileInfo(path).fileName();
+    toast->showMessage(notes.isEmpty() ? tr("Exported %1").arg(name)
+                                       : tr("Exported %1, but: %2").arg(name, notes.join(QStringLiteral("; "))),
+        notes.isEmpty() ? 2200 : 6000);
 }

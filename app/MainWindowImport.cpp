@@ -357,6 +357,7 @@ QString MainWindow::restorePendingProject()
     carried.viewOffsets = project.viewOffsets;
     carried.titleBlockSizeMm = project.titleBlockSizeMm;
     carried.titleBlockGapMm = project.titleBlockGapMm;
+    carried.keptMembers = project.keptMembers;
 
     velto::ReassociationResult restored;
     QString error;
@@ -382,10 +383,13 @@ QString MainWindow::restorePendingProject()
             [&] { viewer->setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError); },
             failure))
         roughnessError = failure;
+    // What the reader changed to load the file (repeated ids given new
+    // ones), then what re-attaching left for the user to judge.
+    const QStringList notes = project.loadNotes + restored.notes;
     projectRestore = velto::ToolProjectRestore { pendingProject->projectPath,
         static_cast<int>(viewer->session().dimensionService().records().size()),
         static_cast<int>(viewer->surfaceRoughnessRecords().size()), restored.exactCount, restored.recoveredCount,
-        restored.danglingCount, project.loadNotes };
+        restored.danglingCount, notes };
     if (viewer->surfaceRoughnessRecords().size() != roughnessCount) {
         projectWritable = false;
         protectionReason
@@ -398,8 +402,7 @@ QString MainWindow::restorePendingProject()
                           .arg(restored.exactCount)
                           .arg(restored.recoveredCount)
                           .arg(restored.danglingCount);
-    // What the reader changed to load the file (repeated ids given new ones).
-    for (const QString& note : project.loadNotes)
+    for (const QString& note : notes)
         summary += QStringLiteral(" | ") + note;
     return summary;
 }

@@ -111,4 +111,19 @@ QByteArray rawNumberMember(const QByteArray& json, const QString& key)
     return found;
 }
 
+QList<QByteArray> rawArrayElements(const QByteArray& json)
+{
+    Scanner scanner(json);
+    QList<QByteArray> elements;
+    if (!scanner.take('['))
+        return elements;
+    scanner.skipSpace();
+    if (scanner.peek() == ']')
+        return elements;
+    do
+        elements.append(scanner.value());
+    while (scanner.take(','));
+    return elements;
+}
+
 } // namespace velto

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace velto {
@@ -12,5 +13,10 @@ namespace velto {
 // from the text. `json` must already have parsed as a document; with the key
 // given twice, the last one counts. Nesting is skipped without recursion.
 QByteArray rawNumberMember(const QByteArray& json, const QString& key);
+
+// The texts of the elements of the JSON array in `json`, in order, each
+// exactly as it stands there (so that each element of a batch is read like
+// a message of its own line). `json` must already have parsed as an array.
+QList<QByteArray> rawArrayElements(const QByteArray& json);
 
 } // namespace velto

@@ -20,6 +20,8 @@ const QString protocolVersions[] = {
     QStringLiteral("2025-06-18"),
 };
 const QString latestProtocolVersion = QStringLiteral("2025-06-18");
+// The one version whose rules have JSON-RPC batches.
+const QString batchProtocolVersion = QStringLiteral("2025-03-26");
 
 const char* const serverInstructions
     = "Velto displays one STEP model and measures it. Typical flow: open_step -> describe_model (format \"prose\" "
@@ -51,6 +53,47 @@ QString shortened(const QString& text)
 {
     constexpr qsizetype limit = 200;
     return text.size() <= limit ? text : text.left(limit) + QChar(0x2026);
+}
+
+QString jsonKind(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("a boolean");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("an array");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    case QJsonValue::Undefined:
+        break;
+    }
+    return QStringLiteral("missing");
+}
+
+// Why a message is no valid JSON-RPC 2.0 request (or notification); empty
+// when it is one.
+QString requestProblem(const QJsonObject& request, bool inBatch)
+{
+    const QJsonValue version = request.value(QLatin1String("jsonrpc"));
+    if (version.isUndefined())
+        return QStringLiteral("the member \"jsonrpc\": \"2.0\" is missing");
+    if (version != QJsonValue(QStringLiteral("2.0")))
+        return QStringLiteral("\"jsonrpc\" must be \"2.0\", not %1")
+            .arg(version.isString() ? QStringLiteral("\"%1\"").arg(shortened(version.toString())) : jsonKind(version));
+    const QJsonValue method = request.value(QLatin1String("method"));
+    if (method.isUndefined())
+        return QStringLiteral("the member \"method\" is missing");
+    if (!method.isString())
+        return QStringLiteral("\"method\" must be a string, not %1").arg(jsonKind(method));
+    if (inBatch && method.toString() == QLatin1String("initialize"))
+        return QStringLiteral("initialize may not be part of a batch");
+    return {};
 }
 
 QJsonObject toolResult(const QString& text, bool isError, const QJsonObject& structured)
@@ -182,17 +225,65 @@ void McpServer::handleLine(const QString& line)
     const QByteArray bytes = line.toUtf8();
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
-    if (error.error != QJsonParseError::NoError) {
-        sendError(QJsonValue::Null, -32700, QStringLiteral("Parse error: %1").arg(error.errorString()));
+    if (error.error == QJsonParseError::NoError && document.isArray()) {
+        handleBatch(bytes, document.array());
         return;
     }
-    if (!document.isObject()) {
-        // Batches are not supported.
-        sendError(QJsonValue::Null, -32700, QStringLiteral("Parse error: a message must be a JSON object"));
+    if (error.error == QJsonParseError::NoError) {
+        handleMessage(bytes, document.object());
         return;
     }
-    const QJsonObject request = document.object();
+    // The parser takes only objects and arrays at the top; a lone string,
+    // number or literal is valid JSON all the same, and so no parse error.
+    const QJsonDocument wrapped = QJsonDocument::fromJson("[" + bytes + "]");
+    if (wrapped.isArray() && wrapped.array().size() == 1) {
+        handleMessage(bytes, wrapped.array().at(0));
+        return;
+    }
+    sendError(QJsonValue::Null, -32700, QStringLiteral("Parse error: %1").arg(error.errorString()));
+}
+
+void McpServer::handleBatch(const QByteArray& bytes, const QJsonArray& batch)
+{
+    // Only the protocol version agreed on has batches; under the others an
+    // array is no request at all.
+    if (agreedVersion != batchProtocolVersion) {
+        sendError(QJsonValue::Null, -32600,
+            QStringLiteral("Invalid Request: protocol version %1 has no batches; send one message per line")
+                .arg(agreedVersion));
+        return;
+    }
+    if (batch.isEmpty()) {
+        sendError(QJsonValue::Null, -32600, QStringLiteral("Invalid Request: the batch is empty"));
+        return;
+    }
+    // The answers are gathered and go out together as one array, in the
+    // order of the requests; a batch of notifications gets no line at all.
+    QList<QByteArray> answers;
+    batchAnswers = &answers;
+    for (const QByteArray& element : velto::rawArrayElements(bytes)) {
+        const QJsonValue value = QJsonDocument::fromJson("[" + element + "]").array().at(0);
+        handleMessage(element, value, true);
+    }
+    batchAnswers = nullptr;
+    if (!answers.isEmpty())
+        writeLine("[" + answers.join(',') + "]\n");
+}
+
+void McpServer::handleMessage(const QByteArray& bytes, const QJsonValue& message, bool inBatch)
+{
+    if (!message.isObject()) {
+        sendError(QJsonValue::Null, -32600,
+            QStringLiteral("Invalid Request: a message must be a JSON object, not %1").arg(jsonKind(message)));
+        return;
+    }
+    const QJsonObject request = message.toObject();
     const QJsonValue id = request.value(QLatin1String("id"));
+    if (!id.isUndefined() && !id.isNull() && !id.isString() && !id.isDouble()) {
+        sendError(QJsonValue::Null, -32600,
+            QStringLiteral("Invalid Request: the id must be a string, a number or null, not %1").arg(jsonKind(id)));
+        return;
+    }
     if (id.isDouble()) {
         // The text is used only when it is the number the parser read (with
         // "id" given twice, both must agree on which one counts).
@@ -200,7 +291,14 @@ void McpServer::handleLine(const QString& line)
         if (!raw.isEmpty() && QJsonDocument::fromJson("[" + raw + "]").array().at(0).toDouble() == id.toDouble())
             requestRawId = raw;
     }
-    handleRequest(request);
+    const QString problem = requestProblem(request, inBatch);
+    // An invalid request is answered, with its id where it has a usable one,
+    // and never served.
+    if (!problem.isEmpty())
+        sendError(id.isUndefined() ? QJsonValue(QJsonValue::Null) : id, -32600,
+            QStringLiteral("Invalid Request: %1").arg(problem));
+    else
+        handleRequest(request);
     requestRawId.clear();
 }
 
@@ -234,13 +332,15 @@ void McpServer::handleRequest(const QJsonObject& request)
     }
 }
 
-QJsonObject McpServer::initializeResult(const QJsonObject& params) const
+QJsonObject McpServer::initializeResult(const QJsonObject& params)
 {
     const QString asked = params.value(QLatin1String("protocolVersion")).toString();
     QString version = latestProtocolVersion;
     for (const QString& known : protocolVersions)
         if (asked == known)
             version = known;
+    // From now on the server keeps that version's rules.
+    agreedVersion = version;
     return QJsonObject {
         { QStringLiteral("protocolVersion"), version },
         { QStringLiteral("capabilities"), QJsonObject { { QStringLiteral("tools"), QJsonObject() } } },
@@ -257,10 +357,23 @@ QJsonObject McpServer::initializeResult(const QJsonObject& params) const
 void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
 {
     const QString name = params.value(QLatin1String("name")).toString();
-    const QJsonObject arguments = params.value(QLatin1String("arguments")).toObject();
+    const QJsonValue given = params.value(QLatin1String("arguments"));
+    const QJsonObject arguments = given.toObject();
     velto::McpToolAnswer answer;
-    if (host.callTool)
+    if (!given.isUndefined() && !given.isObject()) {
+        // Read as an object, anything else would run the tool with its
+        // defaults, which is not what the client asked for.
+        if (!isListedTool(name)) {
+            sendError(id, -32602, QStringLiteral("Unknown tool: %1").arg(shortened(name)));
+            return;
+        }
+        answer.handled = true;
+        answer.isError = true;
+        answer.text = QStringLiteral("%1: the arguments must be a JSON object, not %2; nothing was run")
+                          .arg(shortened(name), jsonKind(given));
+    } else if (host.callTool) {
         answer = host.callTool(name, arguments);
+    }
     if (!answer.handled) {
         sendError(id, -32602, QStringLiteral("Unknown tool: %1").arg(shortened(name)));
         return;
@@ -273,7 +386,7 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
     // Clients read a message into a buffer of limited size and drop the
     // connection when it overflows; a result past the limit becomes an error
     // that says how to ask for less, and the session goes on.
-    if (line.size() > velto::kMaxToolMessageBytes)
+    if (line.size() > messageRoom())
         line = encode(resultMessage(id,
             withSaveFailure(toolResult(velto::oversizedResultText(name, arguments, line.size()), true, {}), saveError,
                 saveNotice)));
@@ -303,7 +416,7 @@ void McpServer::writeMessage(const QJsonObject& message)
     QByteArray line = encode(message);
     // Only an answer that echoes a huge id or name can get here; the client
     // hears that it was too large rather than losing its connection.
-    if (line.size() > velto::kMaxToolMessageBytes)
+    if (line.size() > messageRoom())
         line = encode(QJsonObject {
             { QStringLiteral("jsonrpc"), QStringLiteral("2.0") },
             { QStringLiteral("id"), QJsonValue::Null },
@@ -333,8 +446,34 @@ QByteArray McpServer::encode(const QJsonObject& message) const
     return bytes;
 }
 
+bool McpServer::isListedTool(const QString& name) const
+{
+    if (!host.toolList)
+        return false;
+    for (const QJsonValue& tool : host.toolList()) {
+        if (tool.toObject().value(QLatin1String("name")).toString() == name)
+            return true;
+    }
+    return false;
+}
+
+qint64 McpServer::messageRoom() const
+{
+    // The answers of a batch share one line, and so the limit of one message.
+    qint64 used = 0;
+    if (batchAnswers) {
+        for (const QByteArray& answer : *batchAnswers)
+            used += answer.size() + 1;
+    }
+    return velto::kMaxToolMessageBytes - used;
+}
+
 void McpServer::writeLine(const QByteArray& line)
 {
+    if (batchAnswers) {
+        batchAnswers->append(line.chopped(1));
+        return;
+    }
     // A client that has gone away cannot be told anything; the answer is
     // dropped and the server goes on until its input ends.
     writeAll(host.outputFd, line);

@@ -68,7 +68,10 @@ public:
     McpServer(const McpServer&) = delete;
     McpServer& operator=(const McpServer&) = delete;
 
+    // One line: a JSON-RPC message, or a batch of them where the protocol
+    // version agreed on has batches.
     void handleLine(const QString& line);
+    // A valid request or notification; handleLine checks it first.
     void handleRequest(const QJsonObject& request);
     void sendResult(const QJsonValue& id, const QJsonObject& result);
     void sendError(const QJsonValue& id, int code, const QString& message);
@@ -101,7 +104,15 @@ private:
     void enqueue(PendingLine line);
     void drain();
     bool held() const { return host.holdRequests && host.holdRequests(); }
-    QJsonObject initializeResult(const QJsonObject& params) const;
+    void handleBatch(const QByteArray& bytes, const QJsonArray& batch);
+    // One message as it stood in its line or batch: answered with an
+    // invalid-request error when it is no valid request, served otherwise.
+    void handleMessage(const QByteArray& bytes, const QJsonValue& message, bool inBatch = false);
+    QJsonObject initializeResult(const QJsonObject& params);
+    bool isListedTool(const QString& name) const;
+    // The bytes the next answer may take: what one message may carry, less
+    // the answers of the batch gathered so far.
+    qint64 messageRoom() const;
     void callTool(const QJsonValue& id, const QJsonObject& params);
     // The message as one line: compact JSON and a line feed, the request's
     // numeric id in the form it came in.
@@ -116,4 +127,9 @@ private:
     QByteArray requestRawId;
     bool draining = false;
     bool endOfInputPending = false;
+    // The protocol version of the last initialize answer, whose rules the
+    // server keeps; before any, the latest.
+    QString agreedVersion = QStringLiteral("2025-06-18");
+    // While a batch is answered, its answers gather here instead of going out.
+    QList<QByteArray>* batchAnswers = nullptr;
 };

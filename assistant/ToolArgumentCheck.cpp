@@ -53,48 +53,60 @@ QString withArticle(const QString& type)
     return (type == u"array"_s || type == u"object"_s ? u"an "_s : u"a "_s) + type;
 }
 
-} // namespace
-
-QString requiredArgumentProblem(const ToolDefinition& tool, const QJsonObject& arguments)
+// The problem of one given value against its property schema; `what` names
+// it in the refusal ("the argument 'faces'", "element 2 of the argument
+// 'faces'").
+QString valueProblem(const QString& tool, const QString& what, const QJsonObject& property, const QJsonValue& value)
 {
-    const QJsonObject properties = tool.inputSchema.value(u"properties"_s).toObject();
-    for (const QJsonValue& entry : tool.inputSchema.value(u"required"_s).toArray()) {
-        const QString key = entry.toString();
-        const QJsonObject property = properties.value(key).toObject();
-        const QString type = property.value(u"type"_s).toString();
-        const QJsonValue value = arguments.value(key);
-        if (value.isUndefined())
-            return u"%1 needs the argument '%2' (%3)"_s.arg(tool.name, key, withArticle(type));
-        if (!hasSchemaType(value, type))
-            return u"%1: the argument '%2' must be %3, not %4"_s.arg(
-                tool.name, key, withArticle(type), jsonTypeName(value));
-        if (!value.isArray())
-            continue;
-        const QString itemType = property.value(u"items"_s).toObject().value(u"type"_s).toString();
-        const QJsonArray items = value.toArray();
-        for (qsizetype i = 0; i < items.size(); ++i) {
-            if (!hasSchemaType(items[i], itemType))
-                return u"%1: element %2 of the argument '%3' must be %4, not %5"_s.arg(tool.name).arg(i + 1).arg(
-                    key, withArticle(itemType), jsonTypeName(items[i]));
+    const QString type = property.value(u"type"_s).toString();
+    if (!hasSchemaType(value, type))
+        return u"%1: %2 must be %3, not %4"_s.arg(tool, what, withArticle(type), jsonTypeName(value));
+    const QJsonValue minimum = property.value(u"minimum"_s);
+    if (value.isDouble() && minimum.isDouble() && value.toDouble() < minimum.toDouble())
+        return u"%1: %2 must be at least %3, not %4"_s.arg(
+            tool, what, QString::number(minimum.toDouble()), QString::number(value.toDouble()));
+    if (value.isArray()) {
+        const QJsonObject items = property.value(u"items"_s).toObject();
+        const QJsonArray elements = value.toArray();
+        for (qsizetype i = 0; i < elements.size(); ++i) {
+            const QString problem = valueProblem(tool, u"element %1 of %2"_s.arg(i + 1).arg(what), items, elements[i]);
+            if (!problem.isEmpty())
+                return problem;
+        }
+    }
+    if (value.isObject()) {
+        const QJsonObject members = property.value(u"properties"_s).toObject();
+        const QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            if (!members.contains(it.key()))
+                continue;
+            const QString problem = valueProblem(
+                tool, u"the member '%1' of %2"_s.arg(it.key(), what), members.value(it.key()).toObject(), it.value());
+            if (!problem.isEmpty())
+                return problem;
         }
     }
     return {};
 }
 
-QString numberArgumentProblem(const ToolDefinition& tool, const QJsonObject& arguments)
+} // namespace
+
+QString argumentProblem(const ToolDefinition& tool, const QJsonObject& arguments)
 {
     const QJsonObject properties = tool.inputSchema.value(u"properties"_s).toObject();
-    for (auto it = properties.begin(); it != properties.end(); ++it) {
-        const QJsonObject property = it.value().toObject();
-        if (property.value(u"type"_s).toString() != u"number"_s || !arguments.contains(it.key()))
+    for (const QJsonValue& entry : tool.inputSchema.value(u"required"_s).toArray()) {
+        const QString key = entry.toString();
+        if (!arguments.contains(key))
+            return u"%1 needs the argument '%2' (%3)"_s.arg(
+                tool.name, key, withArticle(properties.value(key).toObject().value(u"type"_s).toString()));
+    }
+    for (auto it = arguments.begin(); it != arguments.end(); ++it) {
+        if (!properties.contains(it.key()))
             continue;
-        const QJsonValue value = arguments.value(it.key());
-        if (!value.isDouble())
-            return u"%1: the argument '%2' must be a number, not %3"_s.arg(tool.name, it.key(), jsonTypeName(value));
-        const QJsonValue minimum = property.value(u"minimum"_s);
-        if (minimum.isDouble() && value.toDouble() < minimum.toDouble())
-            return u"%1: the argument '%2' must be at least %3, not %4"_s.arg(
-                tool.name, it.key(), QString::number(minimum.toDouble()), QString::number(value.toDouble()));
+        const QString problem = valueProblem(
+            tool.name, u"the argument '%1'"_s.arg(it.key()), properties.value(it.key()).toObject(), it.value());
+        if (!problem.isEmpty())
+            return problem;
     }
     return {};
 }

@@ -20,7 +20,9 @@ struct ToolProjectRestore {
     int recovered = 0;
     int dangling = 0;
     // What the reader had to change to load the file (a placement out of
-    // range dropped, a repeated id renewed), one sentence each.
+    // range dropped, a repeated id renewed, a member it could not read), and
+    // what re-attaching left for the user to judge (a value that would
+    // change), one sentence each.
     QStringList notes;
 };
 

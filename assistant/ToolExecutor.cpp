@@ -288,9 +288,7 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
     if (!route)
         return ToolResult::unknownTool();
     if (const ToolDefinition* tool = catalogueEntry(name)) {
-        QString problem = requiredArgumentProblem(*tool, args);
-        if (problem.isEmpty())
-            problem = numberArgumentProblem(*tool, args);
+        const QString problem = argumentProblem(*tool, args);
         if (!problem.isEmpty())
             return ToolResult(problem, true);
     }

@@ -2,6 +2,7 @@
 
 #include "console/CommandHost.h"
 #include "console/DimensionRunScope.h"
+#include "console/ReplacedEdits.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionValueText.h"
@@ -80,9 +81,13 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
 
     velto::DimensionRunScope run(*dimensionService);
     QStringList stale;
+    // As they were: the reply names what a removed one had of the user's.
+    std::vector<DimensionRecord> removed;
     for (const DimensionRecord& record : dimensionService->records()) {
-        if (isBlendCalloutOf(record, partId))
+        if (isBlendCalloutOf(record, partId)) {
             stale << record.id;
+            removed.push_back(record);
+        }
     }
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
         run.changed();
@@ -198,6 +203,12 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
 
     QString reply
         = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");
+    const QStringList lost = velto::replacedEdits(removed, dimensionService->records());
+    if (!lost.isEmpty())
+        reply += tr("\nReplaced %1 edited or pinned chamfer/fillet callout(s) made by an earlier run; the new ones do "
+                    "not keep those edits (undoing the run brings them back):\n%2")
+                     .arg(lost.size())
+                     .arg(lost.join(QLatin1Char('\n')));
     if (!warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(warnings.join(QLatin1Char('\n')));
     return reply;

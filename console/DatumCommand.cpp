@@ -1,11 +1,14 @@
 #include "console/CommandInterpreter.h"
 #include "core/DisplayText.h"
 #include "core/PartIndex.h"
+#include "core/StoredText.h"
 #include "core/SubShapeId.h"
 #include "planning/DatumEnums.h"
 #include "planning/DatumManager.h"
 
 #include <QCoreApplication>
+
+#include <utility>
 
 using velto::DatumManager;
 using velto::DatumRecord;
@@ -87,6 +90,16 @@ QString createDatum(const DatumContext& context)
             datum.name = words[i].mid(5);
         else
             return fail(context, createUsage());
+    }
+
+    // The id and the name are kept in the project and shown in listings.
+    for (const auto& [label, text] :
+        { std::pair { tr("datum id"), datum.id }, std::pair { tr("datum name"), datum.name } }) {
+        QString problem = velto::storedTextProblem(label, text);
+        if (!problem.isEmpty()) {
+            problem[0] = problem[0].toUpper();
+            return fail(context, tr("%1; no datum was created").arg(problem));
+        }
     }
 
     const QString& reference = words[3];

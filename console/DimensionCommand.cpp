@@ -3,6 +3,7 @@
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DimensionValueText.h"
+#include "core/DisplayText.h"
 #include "recognition/PointText.h"
 
 namespace {
@@ -83,9 +84,12 @@ QString CommandInterpreter::listDimensions() const
             viewText += QStringLiteral(" @") + velto::formatPoint2(placement.textPosition.XYZ());
         if (placement.placementPinned)
             viewText += QLatin1Char(' ') + tr("pinned");
+        // One line per record, and no escape code reaches a terminal, even
+        // from a text an older version stored or a note of several lines.
         lines << QStringLiteral("%1  %2  %3  %4  %5  %6")
-                     .arg(record.id.left(8), velto::dimensionKindId(record.type), velto::formatDimensionValue(record),
-                         partLabel(record), record.visible ? tr("visible") : tr("hidden"), viewText);
+                     .arg(record.id.left(8), velto::dimensionKindId(record.type),
+                         velto::escapeControlCharacters(velto::formatDimensionValue(record)), partLabel(record),
+                         record.visible ? tr("visible") : tr("hidden"), viewText);
     }
     return lines.join(QLatin1Char('\n'));
 }

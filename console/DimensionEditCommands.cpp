@@ -337,6 +337,15 @@ QString CommandInterpreter::setDimensionField(const QStringList& words, const Di
     // A value the record already has is no change, and so no undo step.
     if (style == selection.record->style)
         return notChangedReply();
+    // The dimension service refuses the same numbers and texts; asking it
+    // first gives the reason instead of a bare refusal.
+    QString problem = velto::styleChangeProblem(selection.record->style, style);
+    if (problem.isEmpty())
+        problem = velto::dimensionTextChangeProblem(selection.record->style, style);
+    if (!problem.isEmpty()) {
+        problem[0] = problem[0].toUpper();
+        return fail(tr("%1; the dimension was not changed").arg(problem));
+    }
     return host->setDimensionStyleOverride(id, style) ? updatedReply(id) : notChangedReply();
 }
 

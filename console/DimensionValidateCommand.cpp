@@ -4,6 +4,7 @@
 #include "core/DimensionService.h"
 #include "core/DimensionValidation.h"
 #include "core/PartIndex.h"
+#include "drawing/DrawingReport.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/arrangement/DimensionManualPlacement.h"
 #include "planning/audit/DimensionAudit.h"
@@ -71,6 +72,15 @@ QString CommandInterpreter::validateDimensionSet()
             layout.insert(QStringLiteral("containmentViolations"), stats.containmentViolations);
             layout.insert(QStringLiteral("textOverlaps"), stats.textOverlapsRemaining);
             layout.insert(QStringLiteral("textsAwayFromLines"), stats.textsAwayFromLines);
+            layout.insert(QStringLiteral("sharedLeaders"), stats.sharedLeaders);
+            // A value past the frame is as lost to the workshop as one left
+            // off: counted and named.
+            layout.insert(QStringLiteral("textsOffSheet"), stats.offSheetRemaining);
+            QJsonArray offSheet;
+            for (const velto::ProjectedDimension* dimension : velto::dimensionsOffSheet(drawing))
+                offSheet.append(dimension->sourceDimensionId);
+            if (!offSheet.isEmpty())
+                layout.insert(QStringLiteral("offSheetDimensions"), offSheet);
         }
         break;
     }

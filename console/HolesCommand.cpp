@@ -2,6 +2,7 @@
 
 #include "console/CommandHost.h"
 #include "console/DimensionRunScope.h"
+#include "console/ReplacedEdits.h"
 #include "core/DimensionProfile.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
@@ -22,7 +23,9 @@
 #include "planning/holes/HoleDimensioning.h"
 #include "recognition/PointText.h"
 #include "recognition/cache/FeatureCache.h"
+#include "recognition/features/HoleGroups.h"
 
+#include <QSet>
 #include <QUuid>
 
 #include <gp_Ax3.hxx>
@@ -285,9 +288,13 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     // from taking P10's dimensions with it.
     const QString keyPrefix = partId.isEmpty() ? QStringLiteral("holes/") : QStringLiteral("holes/%1/").arg(partId);
     QStringList stale;
+    // As they were: the reply names what a removed one had of the user's.
+    std::vector<DimensionRecord> removed;
     for (const DimensionRecord& record : dimensionService->records()) {
-        if (record.intentKey.startsWith(keyPrefix))
+        if (record.intentKey.startsWith(keyPrefix)) {
             stale << record.id;
+            removed.push_back(record);
+        }
     }
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
         run.changed();
@@ -330,6 +337,9 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             = datumManager ? velto::findPartCoordinateSystem(*datumManager, part.id) : std::nullopt;
         const velto::HoleDimensioningPlan plan = velto::dimensionHolesWithSettings(part, recognized.holes, settings);
         warnings << plan.messages;
+        // The pilot circles that a position dimension or tick names: a hole
+        // group none of whose circles is among them has no position.
+        QSet<QString> positioned;
         velto::DrawingViewSet views = velto::buildDrawingViewSet(part);
 
         // Size callouts, laid out together once all are made.
@@ -414,10 +424,12 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             record.intentKey = QStringLiteral("holes/%1/pos/%2").arg(entry.holeEdgeId, letter);
             if (dimensionService->updateDimension(record))
                 result.record = record;
-            if (host->showMeasurementResult(result))
+            if (host->showMeasurementResult(result)) {
                 ++positions;
-            else if (!result.error.isEmpty())
+                positioned.insert(entry.holeEdgeId);
+            } else if (!result.error.isEmpty()) {
                 warnings << result.error;
+            }
         }
 
         // Progressive chains, one group each.
@@ -450,6 +462,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             velto::DimensionService scratch;
             std::vector<DimensionRecord> batch;
             std::vector<double> tolerances;
+            QStringList tickedEdges;
             for (const velto::ProgressiveHoleEntry& member : members) {
                 // A hole level with the origin needs no tick: the origin marks it.
                 if (std::abs(coordinate(member)) < 1e-6)
@@ -478,6 +491,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
                 }
                 record.intentKey = QStringLiteral("holes/%1/prog/%2").arg(member.holeEdgeId, axisLetter(chain.axis));
                 tolerances.push_back(member.positionToleranceEnabled ? member.positionTolerance : 0.0);
+                tickedEdges.append(member.holeEdgeId);
                 batch.push_back(std::move(record));
             }
             if (batch.empty())
@@ -489,6 +503,8 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
                 continue;
             }
             run.changed();
+            for (const QString& edge : tickedEdges)
+                positioned.insert(edge);
             // The batch commit gives every tick the current style; the
             // position tolerance of the hole class goes back on afterwards,
             // as it does on point-distance positions.
@@ -503,6 +519,22 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             dimensionService->normalizeProgressiveGroup(groupId);
             positions += static_cast<int>(ids.size());
         }
+
+        // A success that leaves a hole group without a position would send
+        // the user to the audit to find out: the reply names it.
+        for (const velto::Feature& group : velto::holeGroupFeatures(part, recognized)) {
+            const bool given = std::any_of(group.edges.begin(), group.edges.end(),
+                [&](const QString& edge) { return positioned.contains(part.id + QLatin1Char('/') + edge); });
+            if (given)
+                continue;
+            const QString name = modelIndex->parts.size() >= 2 ? part.id + QLatin1Char('/') + group.id : group.id;
+            warnings << (progressive ? tr("%1 has no progressive tick of its own: every coordinate of its holes "
+                                          "is the origin's or another group's tick, or could not be measured")
+                                           .arg(name)
+                                     : tr("%1 has no position dimension: its holes lie on the datum lines or "
+                                          "could not be measured")
+                                           .arg(name));
+        }
     }
 
     const qsizetype partWarnings = warnings.size();
@@ -516,6 +548,12 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         reply = tr("Created %1 size callout(s) and %2 progressive tick(s)").arg(callouts).arg(positions);
     else
         reply = tr("Created %1 size callout(s) and %2 position dimension(s)").arg(callouts).arg(positions);
+    const QStringList lost = velto::replacedEdits(removed, dimensionService->records());
+    if (!lost.isEmpty())
+        reply += tr("\nReplaced %1 edited or pinned hole dimension(s) made by an earlier run; the new ones do not "
+                    "keep those edits (undoing the run brings them back):\n%2")
+                     .arg(lost.size())
+                     .arg(lost.join(QLatin1Char('\n')));
     if (!warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(warnings.join(QLatin1Char('\n')));
     return reply;

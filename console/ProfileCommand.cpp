@@ -3,6 +3,7 @@
 #include "console/CommandHost.h"
 #include "console/ProfileRepeats.h"
 #include "console/ProfileRuns.h"
+#include "console/ReplacedEdits.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/DisplayText.h"
@@ -96,9 +97,32 @@ std::vector<velto::PositionRepeat> CommandInterpreter::findRepeatedProfilePositi
 
 QString CommandInterpreter::runProfileCommand(const QStringList& words)
 {
-    if (words.size() >= 2 && words[1].toLower() == QLatin1String("dimension"))
-        return dimensionProfile(words.size() > 2 ? words[2] : QString(), words.mid(3));
-    return describeProfile(words.size() == 2 ? words[1] : QString());
+    if (words.size() < 2 || words[1].toLower() != QLatin1String("dimension"))
+        return describeProfile(words.size() == 2 ? words[1] : QString());
+    // Every kind of part replaces its own earlier profile records; what a
+    // removed one had of the user's is named after the run, whichever kind
+    // removed it.
+    std::vector<DimensionRecord> earlier;
+    if (dimensionService) {
+        for (const DimensionRecord& record : dimensionService->records()) {
+            if (record.intentKey.startsWith(QLatin1String("profile/")))
+                earlier.push_back(record);
+        }
+    }
+    QString reply = dimensionProfile(words.size() > 2 ? words[2] : QString(), words.mid(3));
+    std::vector<DimensionRecord> removed;
+    for (const DimensionRecord& record : earlier) {
+        if (!dimensionService->findDimension(record.id))
+            removed.push_back(record);
+    }
+    const QStringList lost
+        = velto::replacedEdits(removed, dimensionService ? dimensionService->records() : velto::DimensionList());
+    if (!lost.isEmpty())
+        reply += tr("\nReplaced %1 edited or pinned profile dimension(s) made by an earlier run; the new ones do not "
+                    "keep those edits (undoing the run brings them back):\n%2")
+                     .arg(lost.size())
+                     .arg(lost.join(QLatin1Char('\n')));
+    return reply;
 }
 
 QString CommandInterpreter::describeProfile(const QString& partId)

@@ -12,6 +12,7 @@
 namespace velto {
 
 struct DimensionPlacement;
+struct DimensionStyle;
 
 // Decimal places the value text can show.
 inline constexpr int kMinDimensionPrecision = 0;
@@ -36,6 +37,27 @@ inline constexpr double kMaxModelCoordinate = 1e9;
 inline constexpr double kMaxArrangeSpacing = 900.0;
 static_assert(128 * kMaxArrangeSpacing <= kMaxViewDistance, "the outermost lane must stay on the largest sheet");
 
+// The largest tolerance, as a deviation from the measured value in model
+// millimetres: the coarsest grade of the ISO fits (IT18) allows 48 mm at the
+// largest size they cover (3150 mm); a metre is no tolerance any more, and
+// a sheet could not show the digits of one far beyond it.
+inline constexpr double kMaxTolerance = 1000.0;
+
+// The largest text height and arrow size on a sheet, in millimetres (a
+// tenth of the largest sheet's height; drawing lettering stops at 20 mm).
+inline constexpr double kMaxSheetTextSize = 100.0;
+
+// The widest gap, offset or line spacing a style may set on a sheet, in
+// millimetres: the short side of the largest sheet is 841 mm.
+inline constexpr double kMaxSheetGap = 1000.0;
+
+// The heaviest line weight, in millimetres (drawing pens stop at 2 mm).
+inline constexpr double kMaxLineWeight = 10.0;
+
+// The largest size the 3D view draws a style's texts, arrows and leader
+// landings with, in its pixels: about a screen's height.
+inline constexpr double kMaxScreenSize = 1000.0;
+
 // A number as the refusals write it: to the micrometre without trailing
 // zeros, an exponent only from 1e15 on, "nan" and "inf" as such.
 QString limitNumberText(double value);
@@ -55,5 +77,22 @@ QString placementRangeProblem(const DimensionPlacement& placement);
 // sentence per field forgotten, naming its value and its range; empty when
 // the placement was kept whole.
 QStringList dropUnusablePlacement(DimensionPlacement& placement);
+
+// Why the style cannot be stored: its first number (tolerances, text
+// heights, arrow sizes, gaps, offsets, line spacings, line weights) that is
+// not a finite number within its range, named with the range. Empty when
+// every number lies within.
+QString styleRangeProblem(const DimensionStyle& style);
+
+// The same for the numbers in which `after` differs from `before` (the
+// style the record had): a number kept from an older file never blocks an
+// edit of another field.
+QString styleChangeProblem(const DimensionStyle& before, const DimensionStyle& after);
+
+// Resets every number that styleRangeProblem would refuse to the default
+// style's value (both tolerances and the tolerance type together). Returns
+// one sentence per number reset, naming its value and its range; empty when
+// the style was kept whole.
+QStringList dropUnusableStyleNumbers(DimensionStyle& style);
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "core/DimensionProfile.h"
 
+#include "core/DimensionLimits.h"
 #include "core/DimensionStylePresets.h"
 #include "core/roughness/SurfaceRoughnessSettings.h"
 
@@ -161,6 +162,9 @@ DimensionStyle loadStyle(const QSettings& settings)
     readSize(settings, QStringLiteral("dimensionProfile/geometry/arrowSizeMm"), style.arrowSizeMm, positive);
     readSizes(settings, style, std::begin(kTrailingSizeKeys), std::end(kTrailingSizeKeys));
     syncStyleSizesFromMm(style);
+    // A size beyond what any sheet shows (a hand-edited store) counts as
+    // unset, like a negative one.
+    dropUnusableStyleNumbers(style);
     return style;
 }
 

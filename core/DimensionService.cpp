@@ -2,7 +2,9 @@
 
 #include "core/DimensionLimits.h"
 #include "core/DimensionStylePresets.h"
+#include "core/DimensionTextLimit.h"
 #include "core/GeometryTolerances.h"
+#include "core/StoredText.h"
 
 #include <QCoreApplication>
 #include <QSet>
@@ -35,14 +37,39 @@ void makeProgressiveAbsolute(std::vector<DimensionRecord>& records)
 }
 
 // The reason a record may not be stored, naming the record; empty when it
-// may.
-QString placementProblem(const DimensionRecord& record)
+// may. Its style's numbers and texts are checked where they differ from
+// `before` (the record as stored, or the style a new record starts from),
+// so that what an older file holds never blocks another edit.
+QString recordProblem(const DimensionRecord& record, const DimensionRecord* before)
 {
-    const QString problem = placementRangeProblem(record.placement);
+    QString problem = placementRangeProblem(record.placement);
+    const DimensionStyle& earlier = before ? before->style : record.style;
+    if (problem.isEmpty())
+        problem = styleChangeProblem(earlier, record.style);
+    if (problem.isEmpty())
+        problem = dimensionTextChangeProblem(earlier, record.style);
+    if (problem.isEmpty() && (!before || before->rationale != record.rationale))
+        problem = storedTextProblem(tr("rationale"), record.rationale, true);
     if (problem.isEmpty())
         return problem;
     return record.id.isEmpty() ? tr("Dimension not stored: %1").arg(problem)
                                : tr("Dimension %1 not stored: %2").arg(record.id.left(8), problem);
+}
+
+// A new record: its placement and its own texts; the style it carries is
+// replaced by the current one when it is stored.
+QString committedRecordProblem(const DimensionRecord& record)
+{
+    return recordProblem(record, nullptr);
+}
+
+// A record stored as it is, style included, that was not stored before:
+// against a blank record (the default style, whose numbers all lie within
+// range, and no texts) every number and text of its own counts.
+QString problemOfNewRecord(const DimensionRecord& record)
+{
+    const DimensionRecord blank;
+    return recordProblem(record, &blank);
 }
 
 bool refuseOnProblem(const QString& problem, QString* error)
@@ -110,7 +137,7 @@ void DimensionService::stampNewRecord(DimensionRecord& record) const
 
 MeasurementResult DimensionService::commitMeasurement(DimensionRecord record)
 {
-    if (const QString problem = placementProblem(record); !problem.isEmpty())
+    if (const QString problem = committedRecordProblem(record); !problem.isEmpty())
         return MeasurementResult::failure(problem);
     stampNewRecord(record);
     pushUndoSnapshot();
@@ -142,7 +169,7 @@ bool DimensionService::commitDimensionBatch(std::vector<DimensionRecord> records
             error = tr("Dimension batch contains an invalid record");
             return false;
         }
-        if (const QString problem = placementProblem(record); !problem.isEmpty()) {
+        if (const QString problem = committedRecordProblem(record); !problem.isEmpty()) {
             error = tr("Dimension batch contains an invalid record: %1").arg(problem);
             return false;
         }
@@ -192,7 +219,7 @@ bool DimensionService::rollbackTransaction()
 bool DimensionService::updateDimension(const DimensionRecord& record, QString* error)
 {
     const std::ptrdiff_t i = m_records.indexOf(record.id);
-    if (i < 0 || refuseOnProblem(placementProblem(record), error))
+    if (i < 0 || refuseOnProblem(recordProblem(record, &m_records[static_cast<std::size_t>(i)]), error))
         return false;
     DimensionRecord stored = record;
     makeProgressiveAbsolute(stored);
@@ -204,7 +231,7 @@ bool DimensionService::updateDimension(const DimensionRecord& record, QString* e
 bool DimensionService::amendDimension(const DimensionRecord& record, QString* error)
 {
     const std::ptrdiff_t i = m_records.indexOf(record.id);
-    if (i < 0 || refuseOnProblem(placementProblem(record), error))
+    if (i < 0 || refuseOnProblem(recordProblem(record, &m_records[static_cast<std::size_t>(i)]), error))
         return false;
     DimensionRecord stored = record;
     makeProgressiveAbsolute(stored);
@@ -434,8 +461,13 @@ bool DimensionService::applyPresetToDimension(const QString& id, const QString& 
     });
 }
 
-bool DimensionService::setCurrentStyle(const DimensionStyle& style, bool applyToExisting)
+bool DimensionService::setCurrentStyle(const DimensionStyle& style, bool applyToExisting, QString* error)
 {
+    QString problem = styleChangeProblem(m_currentStyle, style);
+    if (problem.isEmpty())
+        problem = dimensionTextChangeProblem(m_currentStyle, style);
+    if (refuseOnProblem(problem.isEmpty() ? problem : tr("Style not stored: %1").arg(problem), error))
+        return false;
     pushUndoSnapshot();
     m_currentStyle = style;
     if (applyToExisting) {
@@ -466,7 +498,8 @@ bool DimensionService::assignCoordinateSystem(
 bool DimensionService::replaceAllDimensions(std::vector<DimensionRecord> records, QString* error)
 {
     for (const DimensionRecord& record : records) {
-        if (refuseOnProblem(placementProblem(record), error))
+        const DimensionRecord* stored = m_records.find(record.id);
+        if (refuseOnProblem(stored ? recordProblem(record, stored) : problemOfNewRecord(record), error))
             return false;
     }
     makeProgressiveAbsolute(records);
@@ -516,7 +549,11 @@ MeasurementResult DimensionService::addLeader(
     record.placement.textPosition = textPoint;
     record.placement.hasTextPosition = true;
     record.placement.placementPinned = true;
-    if (const QString problem = placementProblem(record); !problem.isEmpty())
+    // The note's text is checked as a change from the blank style it
+    // replaces.
+    DimensionRecord noted = record;
+    noted.style.valueOverride = text;
+    if (const QString problem = recordProblem(noted, &record); !problem.isEmpty())
         return MeasurementResult::failure(problem);
 
     stampNewRecord(record);

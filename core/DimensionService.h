@@ -39,9 +39,12 @@ public:
     const DimensionRecord* findDimension(const QString& id) const { return m_records.find(id); }
     const DimensionStyle& currentStyle() const { return m_currentStyle; }
 
-    // No operation stores a record whose placement lies out of range (see
-    // DimensionLimits.h): such a change is refused whole, with the reason
-    // in the result or the optional error text, and changes nothing.
+    // No operation stores a record whose placement lies out of range, or
+    // changes a number of its style to one out of range (see
+    // DimensionLimits.h), or a text of it to one that is too long or holds
+    // a control character (see DimensionTextLimit.h): such a change is
+    // refused whole, with the reason in the result or the optional error
+    // text, and changes nothing.
 
     // Creation. The record gets a new braceless UUID, a copy of the current
     // style and its precision, and no style override; one undo step.
@@ -93,7 +96,9 @@ public:
     bool setDimensionPrecision(const QString& id, int precision);
     // The name is trimmed and matched against the preset names ignoring case.
     bool applyPresetToDimension(const QString& id, const QString& presetName);
-    bool setCurrentStyle(const DimensionStyle& style, bool applyToExisting);
+    // Refused, with the reason in `error`, when a number or text the style
+    // changes lies out of range.
+    bool setCurrentStyle(const DimensionStyle& style, bool applyToExisting, QString* error = nullptr);
     // No undo step.
     bool assignCoordinateSystem(const QString& id, const QString& coordinateSystemId, const QString& ownerPartId);
     bool replaceAllDimensions(std::vector<DimensionRecord> records, QString* error = nullptr);

@@ -18,6 +18,12 @@ inline constexpr qsizetype kMaxDimensionTextLength = 256;
 // "fit"), in that order.
 QStringList overlongDimensionTexts(const DimensionStyle& style);
 
+// The first free text of `after` that differs from `before` and is longer
+// than the limit or holds a control character (see StoredText.h) (the value override, the text
+// of a note, may hold line feeds). Empty when every changed text may be
+// kept; texts kept from an older file never block an edit of another field.
+QString dimensionTextChangeProblem(const DimensionStyle& before, const DimensionStyle& after);
+
 // Cuts every free text of the style to the limit; returns the names of the
 // texts it cut, as overlongDimensionTexts names them.
 QStringList cutDimensionTexts(DimensionStyle& style);

@@ -4,6 +4,12 @@
 
 #include <QCoreApplication>
 
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
+
+#include <algorithm>
+#include <cmath>
+
 namespace velto {
 
 namespace {
@@ -37,6 +43,39 @@ int findSame(
 {
     for (const auto& record : records) {
         if (get(record).IsSame(shape))
+            return record.index;
+    }
+    return 0;
+}
+
+// Whether two placements put a shape in the same place. A part deep in an
+// assembly is indexed with the chain of its instances' placements, while the
+// 3D view places its picture, and so every pick on it, by one transformation
+// made of that chain: the same place, not the same location object.
+bool samePlacement(const TopLoc_Location& a, const TopLoc_Location& b)
+{
+    if (a.IsEqual(b))
+        return true;
+    const gp_Trsf& ta = a.Transformation();
+    const gp_Trsf& tb = b.Transformation();
+    const double scale = std::max({ 1.0, ta.TranslationPart().Modulus(), tb.TranslationPart().Modulus() });
+    for (int row = 1; row <= 3; ++row) {
+        for (int column = 1; column <= 4; ++column) {
+            const double tolerance = column == 4 ? 1e-9 * scale : 1e-12;
+            if (std::abs(ta.Value(row, column) - tb.Value(row, column)) > tolerance)
+                return false;
+        }
+    }
+    return true;
+}
+
+template <typename Records>
+int findPlaced(
+    const Records& records, const TopoDS_Shape& shape, TopoDS_Shape (*get)(const typename Records::value_type&))
+{
+    for (const auto& record : records) {
+        const TopoDS_Shape own = get(record);
+        if (own.IsPartner(shape) && samePlacement(own.Location(), shape.Location()))
             return record.index;
     }
     return 0;
@@ -119,14 +158,28 @@ QString subShapeId(const ModelIndex& model, const TopoDS_Shape& shape)
 {
     if (shape.IsNull())
         return {};
+    constexpr auto face = [](const FaceRecord& r) -> TopoDS_Shape { return r.face; };
+    constexpr auto edge = [](const EdgeRecord& r) -> TopoDS_Shape { return r.edge; };
+    constexpr auto vertex = [](const VertexRecord& r) -> TopoDS_Shape { return r.vertex; };
     for (const PartIndex& part : model.parts) {
         if (part.shape.IsSame(shape))
             return part.id;
-        if (int n = findSame(part.faces, shape, [](const FaceRecord& r) -> TopoDS_Shape { return r.face; }))
+        if (int n = findSame(part.faces, shape, face))
             return scopedSubShapeId(part, SubShapeKind::Face, n);
-        if (int n = findSame(part.edges, shape, [](const EdgeRecord& r) -> TopoDS_Shape { return r.edge; }))
+        if (int n = findSame(part.edges, shape, edge))
             return scopedSubShapeId(part, SubShapeKind::Edge, n);
-        if (int n = findSame(part.vertices, shape, [](const VertexRecord& r) -> TopoDS_Shape { return r.vertex; }))
+        if (int n = findSame(part.vertices, shape, vertex))
+            return scopedSubShapeId(part, SubShapeKind::Vertex, n);
+    }
+    // Not the same location object: the same shape in the same place.
+    for (const PartIndex& part : model.parts) {
+        if (part.shape.IsPartner(shape) && samePlacement(part.shape.Location(), shape.Location()))
+            return part.id;
+        if (int n = findPlaced(part.faces, shape, face))
+            return scopedSubShapeId(part, SubShapeKind::Face, n);
+        if (int n = findPlaced(part.edges, shape, edge))
+            return scopedSubShapeId(part, SubShapeKind::Edge, n);
+        if (int n = findPlaced(part.vertices, shape, vertex))
             return scopedSubShapeId(part, SubShapeKind::Vertex, n);
     }
     return {};

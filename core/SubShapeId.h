@@ -43,7 +43,7 @@ QString scopedSubShapeId(const PartIndex& part, SubShapeKind kind, int number);
 const PartIndex* findPart(const ModelIndex& model, const QString& id);
 PartIndex* findPart(ModelIndex& model, const QString& id);
 
-// The id of a shape of the index, compared by underlying shape and location:
+// The id of a shape of the index, compared by underlying shape and placement:
 // the part id for a part's own shape, else "<part>/F<n>", "/E<n>" or "/V<n>";
 // empty when the shape is null or not in the index.
 QString subShapeId(const ModelIndex& model, const TopoDS_Shape& shape);

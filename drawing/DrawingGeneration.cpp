@@ -8,9 +8,11 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/DrawnBodies.h"
 #include "drawing/dimensions/DimensionProjection.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/fit/SheetFit.h"
 #include "drawing/layout/DimensionLayoutSolver.h"
 #include "drawing/projection/HiddenLineProjection.h"
+#include "drawing/sheet/SheetCenterlines.h"
 
 #include <QMap>
 #include <QMarginsF>
@@ -105,13 +107,19 @@ void copyStyleSizes(const DimensionStyle& style, DrawingReport& report)
 
 bool widenSpilledViewMargins(const DrawingReport& report, double growth, DrawingOptions& options)
 {
+    // A value's text may stand past every point of its line work (an
+    // ordinate value beside its tick): the room it needs is its box.
+    const double textHeight = positiveOr(options.dimensionStyle.textHeightMm, 3.5);
     bool changed = false;
     for (const DrawingViewPlacement& placement : report.layout.sheetLayout.views) {
         const QRectF view = placement.sheetBoundsMm.normalized();
         QRectF reach = view;
         for (const ProjectedDimension& dimension : report.projectedDimensions.dimensions) {
-            if (dimension.viewId == placement.id && dimension.isProjected())
+            if (dimension.viewId == placement.id && dimension.isProjected()) {
                 reach = unitedEdges(reach, dimension.sheetBounds.normalized());
+                if (!dimension.layoutText().isEmpty())
+                    reach = unitedEdges(reach, projectedTextBox(dimension, textHeight).normalized());
+            }
         }
         QMarginsF margins = options.viewMargins.value(placement.id);
         bool grown = false;
@@ -204,7 +212,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         report.projectedDimensions = projectDrawingDimensions(records, sheet, viewSet, model, style,
             report.projectedViews, drawingDimensionLayoutStages(sheet, viewSet, style, report.projectedViews));
         spent.layoutMs += millisecondsSince(start);
-        if (report.projectedDimensions.crossViewCollisions.isEmpty() || refits == kMaxRefits)
+        // Texts on another view or past the frame need more room around
+        // their view: a re-fit with it tries the next scale or paper.
+        const DimensionLayoutResult& placed = report.projectedDimensions;
+        if ((placed.crossViewCollisions.isEmpty() && placed.solver.offSheetRemaining == 0) || refits == kMaxRefits)
             break;
         if (!widenSpilledViewMargins(report, growth, working))
             break;
@@ -212,6 +223,10 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         if (!layout.success)
             break;
     }
+
+    // Centre lines are sized in the model; only the fitted scale tells how
+    // far past its view each one would reach on the sheet.
+    keepCenterlinesOnViews(report.projectedViews, report.layout.sheetLayout);
 
     QStringList& layoutWarnings = report.layout.sheetLayout.validation.warnings;
     if (!report.projectedDimensions.crossViewCollisions.isEmpty())
@@ -221,6 +236,17 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     // sit: the sheet's own accounting counts them like its omissions.
     if (const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining; overlaps > 0)
         layoutWarnings.append(QStringLiteral("dimensionTextOverlap:%1").arg(overlaps));
+    // No paper and scale found room for every text: the views fit, the
+    // sheet does not, and it needs the user before a workshop can use it.
+    if (const int offSheet = report.projectedDimensions.solver.offSheetRemaining; offSheet > 0) {
+        layoutWarnings.append(QStringLiteral("dimensionOffSheet:%1").arg(offSheet));
+        report.layout.sheetLayout.fitStatus = DrawingFitStatus::ManualRequired;
+    }
+    // A view moved past the frame by hand is off the paper as much.
+    if (const qsizetype views = viewsOffSheet(report).size(); views > 0) {
+        layoutWarnings.append(QStringLiteral("viewOffSheet:%1").arg(views));
+        report.layout.sheetLayout.fitStatus = DrawingFitStatus::ManualRequired;
+    }
 
     copyStyleSizes(style, report);
     report.addWarnings(report.projectedDimensions.warnings);

@@ -3,6 +3,13 @@
 #include <QJsonArray>
 
 namespace velto {
+namespace {
+
+// A value named in a one-line note is cut to this many characters: a text
+// long enough to run off the sheet would otherwise fill the whole reply.
+constexpr qsizetype kNamedValueLength = 40;
+
+} // namespace
 
 void DrawingReport::addWarnings(const QStringList& more)
 {
@@ -56,16 +63,68 @@ QString drawingReportText(const DrawingReport& report)
     return text;
 }
 
+QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report)
+{
+    QList<const ProjectedDimension*> found;
+    if (!report.success)
+        return found;
+    const DimensionLayoutResult& dimensions = report.projectedDimensions;
+    for (const LayoutCollision& finding : dimensions.solver.collisions) {
+        if (finding.kind != QLatin1String("offSheet"))
+            continue;
+        for (const ProjectedDimension& dimension : dimensions.dimensions) {
+            if (dimension.isProjected() && dimension.sourceDimensionId == finding.a && !found.contains(&dimension)) {
+                found.append(&dimension);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+QStringList viewsOffSheet(const DrawingReport& report)
+{
+    QStringList ids;
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    const QRectF inner = sheet.sheetRects.innerRect.normalized();
+    for (const DrawingViewPlacement& view : sheet.views) {
+        const QRectF placed = view.sheetBoundsMm.normalized();
+        if (placed.left() < inner.left() || placed.right() > inner.right() || placed.top() < inner.top()
+            || placed.bottom() > inner.bottom())
+            ids.append(view.id);
+    }
+    return ids;
+}
+
 QStringList drawingReportNotes(const DrawingReport& report)
 {
     QStringList notes;
     if (!report.success)
         return notes;
+    if (const int offSheet = report.projectedDimensions.solver.offSheetRemaining; offSheet > 0) {
+        // Named by value and by as much of the id as a command needs, so
+        // that whoever reads the reply can find each one.
+        QStringList named;
+        for (const ProjectedDimension* dimension : dimensionsOffSheet(report)) {
+            QString value = dimension->text.simplified();
+            if (value.size() > kNamedValueLength)
+                value = value.left(kNamedValueLength - 3) + QStringLiteral("...");
+            named.append(QStringLiteral("%1 (%2)").arg(value, dimension->sourceDimensionId.left(8)));
+        }
+        QString note = QStringLiteral("texts off the sheet %1").arg(offSheet);
+        if (!named.isEmpty())
+            note += QStringLiteral(": ") + named.join(QStringLiteral(", "));
+        notes.append(note);
+    }
+    if (const QStringList views = viewsOffSheet(report); !views.isEmpty())
+        notes.append(QStringLiteral("views off the sheet: %1").arg(views.join(QStringLiteral(", "))));
     const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining;
     if (overlaps > 0)
         notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));
     if (const int away = report.projectedDimensions.solver.textsAwayFromLines; away > 0)
         notes.append(QStringLiteral("texts away from their lines %1").arg(away));
+    if (const int shared = report.projectedDimensions.solver.sharedLeaders; shared > 0)
+        notes.append(QStringLiteral("shared leaders %1").arg(shared));
     if (!report.meshViewIds.isEmpty())
         notes.append(QStringLiteral("views drawn from a mesh: %1").arg(report.meshViewIds.join(QStringLiteral(", "))));
     return notes;

@@ -51,10 +51,23 @@ struct DrawingReport {
 // the notes of drawingReportNotes, each after "; ".
 QString drawingReportText(const DrawingReport& report);
 
+// The projected dimensions whose line work or text reaches past the sheet's
+// frame after the layout, in the order the layout found them; none for a
+// failed report.
+QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report);
+
+// The placed views reaching past the sheet's frame (moved there by hand),
+// in placement order.
+QStringList viewsOffSheet(const DrawingReport& report);
+
 // What makes a successful sheet worse than it looks from its counts, in
-// this order: "overlapping texts <n>" when dimension texts still overlap
+// this order: "texts off the sheet <n>: <value> (<id>), ..." when dimensions
+// reach past the frame, each named by its value (cut to 40 characters) and
+// the first 8 characters of its id; "views off the sheet: <id>, <id>" when
+// views reach past it; "overlapping texts <n>" when dimension texts still overlap
 // after the layout, "texts away from their lines <n>" when texts stand
-// apart from every line of their own dimension, "views drawn from a mesh:
+// apart from every line of their own dimension, "shared leaders <n>" when
+// callouts' leaders share a line, "views drawn from a mesh:
 // <id>, <id>" when some views' hidden lines come from a mesh. Empty for a
 // clean or a failed report.
 QStringList drawingReportNotes(const DrawingReport& report);

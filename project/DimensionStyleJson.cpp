@@ -86,7 +86,72 @@ double rangedOr(double value, Range range, double fallback)
     return inRange(value, range) ? value : fallback;
 }
 
+constexpr std::array<KnownMember, 43> kStyleMembers { {
+    { "name", JsonKind::Text },
+    { "lengthUnit", JsonKind::Text },
+    { "angleUnit", JsonKind::Text },
+    { "precision", JsonKind::WholeNumber },
+    { "leadingZero", JsonKind::Boolean },
+    { "trailingZeros", JsonKind::Boolean },
+    { "showUnitSuffix", JsonKind::Boolean },
+    { "prefix", JsonKind::Text },
+    { "suffix", JsonKind::Text },
+    { "aboveText", JsonKind::Text },
+    { "belowText", JsonKind::Text },
+    { "valueOverride", JsonKind::Text },
+    { "dualDimensions", JsonKind::Boolean },
+    { "dualUnit", JsonKind::Text },
+    { "dualPrecision", JsonKind::WholeNumber },
+    { "toleranceType", JsonKind::Text },
+    { "upperTolerance", JsonKind::Number },
+    { "lowerTolerance", JsonKind::Number },
+    { "toleranceClass", JsonKind::Text },
+    { "quantity", JsonKind::WholeNumber },
+    { "valueSymbol", JsonKind::Text },
+    { "referenceParentheses", JsonKind::Boolean },
+    { "toleranceTextHeightMm", JsonKind::Number },
+    { "firstLineOffset", JsonKind::Number },
+    { "lineSpacing", JsonKind::Number },
+    { "fontFamily", JsonKind::Text },
+    { "textHeightMm", JsonKind::Number },
+    { "arrowSizeMm", JsonKind::Number },
+    { "textHeightPixels", JsonKind::Number },
+    { "arrowSizePixels", JsonKind::Number },
+    { "extensionSizePixels", JsonKind::Number },
+    { "progressiveOvershootPixels", JsonKind::Number },
+    { "leaderLandingBeforeTextPixels", JsonKind::Number },
+    { "leaderLandingAfterTextPaddingPixels", JsonKind::Number },
+    { "textLineWeightMm", JsonKind::Number },
+    { "dimensionLineWeightMm", JsonKind::Number },
+    { "visibleLineWeightMm", JsonKind::Number },
+    { "hiddenLineWeightMm", JsonKind::Number },
+    { "dxfTextHeight", JsonKind::Number },
+    { "dxfArrowSize", JsonKind::Number },
+    { "dxfExtensionLineOffset", JsonKind::Number },
+    { "dxfExtensionLineExtension", JsonKind::Number },
+    { "dxfDimensionLineGap", JsonKind::Number },
+} };
+
 } // namespace
+
+std::span<const KnownMember> dimensionStyleMembers()
+{
+    return kStyleMembers;
+}
+
+QStringList unreadStyleMembers(const QJsonObject& object, const DimensionStyle& read)
+{
+    const UnreadMembers found = findUnreadMembers(object, kStyleMembers);
+    if (found.unreadable.isEmpty())
+        return {};
+    const QJsonObject used = dimensionStyleToJson(read);
+    QStringList described;
+    for (auto it = found.unreadable.constBegin(); it != found.unreadable.constEnd(); ++it)
+        described << QStringLiteral("%1, %2 is used")
+                         .arg(describeUnreadable(it.key(), it.value(), memberKind(kStyleMembers, it.key())),
+                             jsonValueText(used.value(it.key())));
+    return described;
+}
 
 QString unitName(DimensionUnit unit)
 {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include "core/DimensionStyle.h"
+#include "project/UnreadMembers.h"
 
 #include <QJsonObject>
 #include <QString>
+#include <QStringList>
+
+#include <span>
 
 namespace velto {
 
@@ -28,5 +32,12 @@ QJsonObject dimensionStyleToJson(const DimensionStyle& style);
 // an invalid enum value" or "... precision is out of range", or false with
 // `error` untouched when a size or number is out of its range.
 bool dimensionStyleFromJson(const QJsonObject& object, DimensionStyle& style, QString& error);
+
+// The 43 keys and the JSON type each is read as.
+std::span<const KnownMember> dimensionStyleMembers();
+// The members of a style object the reader could not take as written (a
+// text where a number belongs), each with the value `read` holds in its
+// place: "lineSpacing "12" is not a number, 7 is used".
+QStringList unreadStyleMembers(const QJsonObject& object, const DimensionStyle& read);
 
 } // namespace velto

@@ -153,6 +153,45 @@ double signatureAxisDistance(const QJsonValue& a, const QJsonValue& b)
     return 1.0 - std::abs(u.Dot(v));
 }
 
+namespace {
+
+// Every stored point is a position in the stored part: it is compared at
+// the part's scale. Other numbers (lengths, radii, areas) by their own size.
+bool sameValue(const QJsonValue& a, const QJsonValue& b, double pointTolerance)
+{
+    if (a.type() != b.type())
+        return false;
+    if (a.isDouble())
+        return relativeDifference(a.toDouble(), b.toDouble()) <= 1e-9;
+    if (a.isArray()) {
+        gp_Pnt p;
+        gp_Pnt q;
+        if (pointFromJson(a, p) && pointFromJson(b, q))
+            return p.Distance(q) <= pointTolerance;
+        return a == b;
+    }
+    return a == b;
+}
+
+} // namespace
+
+bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
+{
+    if (stored.isEmpty() || stored.keys() != candidate.keys())
+        return false;
+    double scale = 1.0;
+    gp_Pnt boundsMin;
+    gp_Pnt boundsMax;
+    if (pointFromJson(stored.value(QLatin1String("partBoundsMin")), boundsMin)
+        && pointFromJson(stored.value(QLatin1String("partBoundsMax")), boundsMax))
+        scale = std::max(1.0, boundsMin.Distance(boundsMax));
+    for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        if (!sameValue(it.value(), candidate.value(it.key()), scale * 1e-9))
+            return false;
+    }
+    return true;
+}
+
 double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate)
 {
     const QString kind = text(stored, QLatin1String("kind"));

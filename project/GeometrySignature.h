@@ -28,6 +28,13 @@ QString subShapeReferenceId(const PartIndex& part, QChar letter, int index);
 // more is a different kind of thing. The stored signature comes first: its
 // part's box sets the length scale and its keys decide which terms count.
 double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate);
+// Whether the candidate is what the stored signature describes, to the last
+// digit the model gives: the same keys, texts and flags, and numbers and
+// points equal to within a billionth of the stored part's size. Twins the
+// score cannot tell apart (the two halves of a split circle share centre,
+// radius and length, a bolt head's corner lies on the bracket's) differ in
+// the keys the score leaves out: end points, part name and box.
+bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate);
 // Euclidean distance of two point values, or 1000 when either is no point.
 double signaturePointDistance(const QJsonValue& a, const QJsonValue& b);
 // 1 - |cos| of two axis values (either sense is the same axis), or 1000.

@@ -9,7 +9,11 @@ namespace velto {
 
 std::optional<int> jsonInteger(const QJsonObject& object, QLatin1String key)
 {
-    const QJsonValue value = object.value(key);
+    return jsonInteger(object.value(key));
+}
+
+std::optional<int> jsonInteger(const QJsonValue& value)
+{
     if (!value.isDouble())
         return std::nullopt;
     const double number = value.toDouble();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include <optional>
@@ -10,5 +11,6 @@ namespace velto {
 // A JSON number with an integral value inside the range of int; a fraction,
 // a non-number or an absent key gives nothing.
 std::optional<int> jsonInteger(const QJsonObject& object, QLatin1String key);
+std::optional<int> jsonInteger(const QJsonValue& value);
 
 } // namespace velto

@@ -51,6 +51,19 @@ struct ProjectData {
     QHash<QString, QPointF> viewOffsets; // sheet millimetres by view id
     std::optional<QSizeF> titleBlockSizeMm;
     std::optional<double> titleBlockGapMm;
+    // Members the reader did not take in, as written: keys this version does
+    // not know, and values of a type it cannot read. The next save writes
+    // each back unless it writes something of its own under that key, so
+    // that a value the user can still mend by hand is not lost, and older
+    // and newer readers read the file as before.
+    struct KeptMembers {
+        QJsonObject root;
+        QJsonObject source;
+        QJsonObject globalStyle;
+        QJsonObject titleBlock;
+        QJsonObject drawingLayout;
+    };
+    KeptMembers keptMembers;
     // What the reader had to change to load the file, one plain sentence
     // each, for the user (a repeated record id given a new one, say).
     QStringList loadNotes;

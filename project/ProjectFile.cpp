@@ -8,8 +8,10 @@
 #include "project/DimensionRecordJson.h"
 #include "project/DimensionStyleJson.h"
 #include "project/JsonValues.h"
+#include "project/ProjectKeptMembers.h"
 #include "project/SourceIdentity.h"
 #include "project/SurfaceRoughnessJson.h"
+#include "project/UnreadMembers.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockTemplate.h"
 
@@ -99,7 +101,7 @@ void readDrawingLayout(const QJsonObject& layout, ProjectData& out)
         && width.toDouble() > 0.0 && height.toDouble() > 0.0)
         out.titleBlockSizeMm = QSizeF(width.toDouble(), height.toDouble());
     const QJsonValue gap = layout.value(QLatin1String("titleBlockGapMm"));
-    if (gap.isDouble() && std::isfinite(gap.toDouble()) && gap.toDouble() >= 0.0)
+    if (gap.isDouble() && withinLimit(gap.toDouble(), kMaxSheetGap) && gap.toDouble() >= 0.0)
         out.titleBlockGapMm = gap.toDouble();
     for (const QJsonValue& value : layout.value(QLatin1String("viewOffsets")).toArray()) {
         const QJsonObject offset = value.toObject();
@@ -172,6 +174,22 @@ void cutOverlongTexts(ProjectData& out)
         note(QStringLiteral("Dimension %1").arg(i + 1), cutDimensionTexts(out.dimensions[i].style));
 }
 
+// A style number no sheet can show (an older version stored tolerances and
+// sizes of any magnitude) would run the texts off every sheet and go back
+// into the file with the next save: it takes the default style's value, and
+// the load says so.
+void resetUnusableStyleNumbers(ProjectData& out)
+{
+    const auto note = [&out](const QString& owner, const QStringList& dropped) {
+        if (!dropped.isEmpty())
+            out.loadNotes << QStringLiteral("%1: %2; the default was used instead")
+                                 .arg(owner, dropped.join(QStringLiteral("; ")));
+    };
+    note(QStringLiteral("The global dimension style"), velto::dropUnusableStyleNumbers(out.globalStyle));
+    for (std::size_t i = 0; i < out.dimensions.size(); ++i)
+        note(QStringLiteral("Dimension %1").arg(i + 1), velto::dropUnusableStyleNumbers(out.dimensions[i].style));
+}
+
 // A position no view or sheet can hold (an older version stored some, from
 // a mistaken number) would break every layout and go back into the file with
 // the next save: it is forgotten, the automatic layout places the dimension
@@ -206,9 +224,11 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     sourceObject.insert(QStringLiteral("path"), QDir(target.absolutePath()).relativeFilePath(step.absoluteFilePath()));
     sourceObject.insert(QStringLiteral("sha256"), source.sha256);
     sourceObject.insert(QStringLiteral("lengthUnit"), content.lengthUnit);
+    addKeptMembers(sourceObject, content.keptMembers.source);
 
     QString message;
-    const QJsonObject globalStyle = dimensionStyleToJson(content.globalStyle);
+    QJsonObject globalStyle = dimensionStyleToJson(content.globalStyle);
+    addKeptMembers(globalStyle, content.keptMembers.globalStyle);
     DimensionStyle checkedStyle;
     if (!dimensionStyleFromJson(globalStyle, checkedStyle, message)) {
         error = QStringLiteral("The global style cannot be saved: %1")
@@ -276,9 +296,11 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
         titleBlock.insert(QStringLiteral("templateSnapshot"), titleBlockTemplateToJson(content.titleBlockTemplate));
         if (!content.titleBlockValues.isEmpty())
             titleBlock.insert(QStringLiteral("values"), titleBlockValuesToJson(content.titleBlockValues));
+        addKeptMembers(titleBlock, content.keptMembers.titleBlock);
         root.insert(QStringLiteral("titleBlock"), titleBlock);
     }
-    const QJsonObject layout = drawingLayoutToJson(content);
+    QJsonObject layout = drawingLayoutToJson(content);
+    addKeptMembers(layout, content.keptMembers.drawingLayout);
     if (!layout.isEmpty())
         root.insert(QStringLiteral("drawingLayout"), layout);
     // A thumbnail the reader would refuse would make the whole project
@@ -290,6 +312,8 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
                 { QStringLiteral("encoding"), QStringLiteral("base64") },
                 { QStringLiteral("data"), QString::fromLatin1(content.thumbnailPng.toBase64()) } });
     }
+
+    addKeptMembers(root, content.keptMembers.root);
 
     return writeWholeFile(projectPath, QJsonDocument(root).toJson(QJsonDocument::Indented), error);
 }
@@ -353,7 +377,8 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
         return false;
     }
     QString styleError;
-    if (!dimensionStyleFromJson(root.value(QLatin1String("globalStyle")).toObject(), out.globalStyle, styleError)) {
+    const QJsonObject globalStyle = root.value(QLatin1String("globalStyle")).toObject();
+    if (!dimensionStyleFromJson(globalStyle, out.globalStyle, styleError)) {
         error = QStringLiteral("The .vlt global style is invalid: %1").arg(styleError);
         return false;
     }
@@ -387,10 +412,17 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             byPointer<HoleDatumOverride, holeDatumOverrideFromJson>, out.holeDatumOverrides, error);
     if (!recordsOk)
         return false;
+    noteStyleMembers(QStringLiteral("The global dimension style"), globalStyle, out.globalStyle, out.loadNotes);
+    const QJsonArray dimensionObjects = root.value(QLatin1String("dimensions")).toArray();
+    for (qsizetype i = 0; i < dimensionObjects.size() && i < static_cast<qsizetype>(out.dimensions.size()); ++i)
+        noteStyleMembers(QStringLiteral("Dimension %1 style").arg(i + 1),
+            dimensionObjects.at(i).toObject().value(QLatin1String("style")).toObject(),
+            out.dimensions[static_cast<std::size_t>(i)].style, out.loadNotes);
     renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
     cutOverlongTexts(out);
     dropUnusablePlacements(out);
+    resetUnusableStyleNumbers(out);
     out.activeCoordinateSystemId = root.value(QLatin1String("activeCoordinateSystemId")).toString();
 
     // A sketch that is not the writer's shape would be lost whole at the
@@ -416,6 +448,7 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             = titleBlockTemplateFromJson(titleBlock.value(QLatin1String("templateSnapshot")).toObject());
         out.titleBlockValues = titleBlockValuesFromJson(titleBlock.value(QLatin1String("values")).toObject());
     }
+    keepUnreadMembers(root, out);
     return true;
 }
 

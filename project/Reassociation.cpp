@@ -1,9 +1,11 @@
 #include "project/Reassociation.h"
 
+#include "core/DimensionEnums.h"
 #include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "project/DimensionRemeasure.h"
+#include "project/GeometryReferenceJson.h"
 #include "project/GeometrySignature.h"
 #include "project/SourceIdentity.h"
 
@@ -11,8 +13,11 @@
 #include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
+#include <gp_Vec.hxx>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace velto {
 
@@ -53,15 +58,154 @@ void projectOntoEdge(GeometryReference& reference, const TopoDS_Edge& edge)
     }
 }
 
+std::optional<gp_Pnt> signaturePoint(const QJsonObject& signature, QLatin1String key)
+{
+    gp_Pnt point;
+    if (!pointFromJson(signature.value(key), point))
+        return std::nullopt;
+    return point;
+}
+
+double signatureTolerance(const QJsonObject& signature)
+{
+    const std::optional<gp_Pnt> low = signaturePoint(signature, QLatin1String("partBoundsMin"));
+    const std::optional<gp_Pnt> high = signaturePoint(signature, QLatin1String("partBoundsMax"));
+    return (low && high ? std::max(1.0, low->Distance(*high)) : 1.0) * 1e-5;
+}
+
+// How far the geometry a signature describes moved to become the candidate:
+// a circle by its centre, a vertex by its point, any other edge by its end
+// points in the pairing that fits (an edge may be reversed).
+std::optional<gp_Vec> displacement(const QJsonObject& before, const QJsonObject& after)
+{
+    const auto pair = [&](QLatin1String a, QLatin1String b) -> std::optional<gp_Vec> {
+        const std::optional<gp_Pnt> from = signaturePoint(before, a);
+        const std::optional<gp_Pnt> to = signaturePoint(after, b);
+        if (!from || !to)
+            return std::nullopt;
+        return gp_Vec(*from, *to);
+    };
+    if (before.value(QLatin1String("kind")).toString() == QLatin1String("vertex"))
+        return pair(QLatin1String("point"), QLatin1String("point"));
+    if (before.value(QLatin1String("curveKind")).toString() == QLatin1String("circle"))
+        return pair(QLatin1String("center"), QLatin1String("center"));
+    const QLatin1String first("firstPoint");
+    const QLatin1String last("lastPoint");
+    const std::optional<gp_Vec> a = pair(first, first);
+    const std::optional<gp_Vec> b = pair(last, last);
+    const std::optional<gp_Vec> c = pair(first, last);
+    const std::optional<gp_Vec> d = pair(last, first);
+    if (!a || !b || !c || !d)
+        return std::nullopt;
+    if (a->Magnitude() + b->Magnitude() <= c->Magnitude() + d->Magnitude())
+        return (*a + *b) / 2.0;
+    return (*c + *d) / 2.0;
+}
+
+// Whether a point lay on the edge a signature describes, as far as the
+// signature tells: circles and lines are known whole; of any other curve
+// only the ends, so a point on one counts as on it.
+bool onSignatureEdge(const QJsonObject& signature, const gp_Pnt& point)
+{
+    const double tolerance = signatureTolerance(signature);
+    const QString curve = signature.value(QLatin1String("curveKind")).toString();
+    if (curve == QLatin1String("circle")) {
+        const std::optional<gp_Pnt> centre = signaturePoint(signature, QLatin1String("center"));
+        gp_Dir axis;
+        if (!centre || !directionFromJson(signature.value(QLatin1String("axis")), axis))
+            return true;
+        const gp_Vec v(*centre, point);
+        const double along = v.Dot(gp_Vec(axis));
+        const double across = (v - gp_Vec(axis) * along).Magnitude();
+        const double radius = signature.value(QLatin1String("radius")).toDouble();
+        return std::hypot(along, across - radius) <= tolerance;
+    }
+    if (curve == QLatin1String("line")) {
+        const std::optional<gp_Pnt> first = signaturePoint(signature, QLatin1String("firstPoint"));
+        const std::optional<gp_Pnt> last = signaturePoint(signature, QLatin1String("lastPoint"));
+        if (!first || !last)
+            return true;
+        const gp_Vec span(*first, *last);
+        const double length = span.Magnitude();
+        if (length <= tolerance)
+            return point.Distance(*first) <= tolerance;
+        const double t = std::clamp(gp_Vec(*first, point).Dot(span) / (length * length), 0.0, 1.0);
+        return point.Distance(first->Translated(span * t)) <= tolerance;
+    }
+    return true;
+}
+
+// A saved point moves with what it was taken on: a hole's centre stays its
+// centre, a position beside a corner keeps its offset. Only a point that
+// lay on the edge is put onto the edge again, which may have changed shape.
+void carryPoint(GeometryReference& reference, const QJsonObject& before, const QJsonObject& after,
+    const TopoDS_Edge* edge, const gp_Pnt& fallback)
+{
+    const std::optional<gp_Vec> moved = displacement(before, after);
+    if (!moved) {
+        if (edge)
+            projectOntoEdge(reference, *edge);
+        else
+            reference.point = fallback;
+        return;
+    }
+    const bool onEdge = edge && onSignatureEdge(before, reference.point);
+    reference.point.Translate(*moved);
+    if (onEdge)
+        projectOntoEdge(reference, *edge);
+}
+
+// A value read back from the file is the double that was written: on the
+// same geometry it is measured again to the last digits.
+bool sameValue(double saved, double measured)
+{
+    return std::abs(saved - measured) <= 1e-9 * std::max(1.0, std::abs(saved));
+}
+
+QString valueText(double value)
+{
+    return QString::number(value, 'g', 12);
+}
+
+// A value that changes on re-attachment is the user's to judge: the found
+// geometry may be other geometry of the same shape.
+QString valueChangeNote(const DimensionRecord& saved, const DimensionRecord& found, std::size_t position)
+{
+    QStringList ids;
+    for (const GeometryReference& reference : found.references)
+        ids << reference.id;
+    return QStringLiteral("Dimension %1 (%2 %3) would measure %4 instead of the saved %5 on the geometry found for it "
+                          "(%6); it is kept as saved and dangling until it is re-attached or deleted")
+        .arg(QString::number(position), dimensionKindId(saved.type), saved.id, valueText(found.modelValue),
+            valueText(saved.modelValue), ids.join(QStringLiteral(", ")));
+}
+
+// The record as it was read, attached to nothing: the next save writes it
+// back with its ids, points and signatures.
+DimensionRecord keptAsSaved(const DimensionRecord& saved)
+{
+    DimensionRecord record = saved;
+    record.state = DimensionState::Dangling;
+    for (GeometryReference& reference : record.references) {
+        if (!isOriginReference(reference))
+            reference.resolved = false;
+    }
+    return record;
+}
+
 bool sameDigest(const QString& computed, const QString& stored)
 {
     return !stored.isEmpty() && computed.compare(stored, Qt::CaseInsensitive) == 0;
 }
 
-} // namespace
-
-void rebindReference(GeometryReference& reference, const SignatureCandidate& candidate)
+// `keepPoint`, or a candidate that is the stored geometry to the last digit:
+// the reference names what it named when its point was taken, so the point
+// stays where it was put, also off the vertex or edge named with it (a
+// position taken from a corner beside a vertex, the far side of a diameter
+// whose circle is split in two arcs).
+void rebind(GeometryReference& reference, const SignatureCandidate& candidate, bool keepPoint)
 {
+    const QJsonObject before = reference.signature;
     reference.id = candidate.id;
     reference.resolved = true;
     if (!candidate.part)
@@ -75,25 +219,91 @@ void rebindReference(GeometryReference& reference, const SignatureCandidate& can
     }
     const SubShapeRef ref { &part, static_cast<SubShapeKind>(candidate.subShapeKind), candidate.index };
     reference.signature = subShapeSignature(ref);
+    keepPoint = keepPoint || sameSignature(before, reference.signature);
     const auto n = static_cast<std::size_t>(candidate.index - 1);
     switch (ref.kind) {
     case SubShapeKind::Vertex:
         reference.type = ReferenceKind::Vertex;
         reference.shape = part.vertices[n].vertex;
-        reference.point = part.vertices[n].point;
+        if (!reference.hasPoint)
+            reference.point = part.vertices[n].point;
+        else if (!keepPoint)
+            carryPoint(reference, before, reference.signature, nullptr, part.vertices[n].point);
         reference.hasPoint = true;
         break;
     case SubShapeKind::Edge:
         reference.type = ReferenceKind::Edge;
         reference.shape = part.edges[n].edge;
-        if (reference.hasPoint)
-            projectOntoEdge(reference, part.edges[n].edge);
+        if (reference.hasPoint && !keepPoint)
+            carryPoint(reference, before, reference.signature, &part.edges[n].edge, reference.point);
         break;
     case SubShapeKind::Face:
         reference.type = ReferenceKind::Face;
         reference.shape = part.faces[n].face;
         break;
     }
+}
+
+// The sub-shape or part the reference's own id names now, when its
+// signature is the stored one to the last digit: a model written out again
+// unchanged (only its header differs) keeps its ids, and a twin elsewhere
+// in the model must not make the reference ambiguous.
+std::optional<SignatureCandidate> sameGeometryById(
+    const GeometryReference& reference, const ModelIndex& model, bool allowPartLevel)
+{
+    SubShapeRef ref;
+    QString ignored;
+    if (resolveSubShapeRef(model, reference.id, ref, ignored)) {
+        if (!sameSignature(reference.signature, subShapeSignature(ref)))
+            return std::nullopt;
+        return candidateOf(ref, reference.id);
+    }
+    if (allowPartLevel) {
+        if (const PartIndex* part = findPart(model, reference.id)) {
+            if (!sameSignature(reference.signature, partSignature(*part)))
+                return std::nullopt;
+            SignatureCandidate candidate;
+            candidate.id = part->id;
+            candidate.part = part;
+            return candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+// The accepted candidate of a search: the best within the limit and clearly
+// ahead of the runner-up; else, among those too close to tell apart by
+// score, the one alone in being the stored geometry to the last digit.
+std::optional<std::size_t> acceptedCandidate(
+    const std::vector<SignatureCandidate>& candidates, const QJsonObject& stored)
+{
+    if (candidates.empty() || candidates.front().score > kSignatureAcceptLimit)
+        return std::nullopt;
+    if (candidates.size() < 2 || candidates[1].score - candidates[0].score >= kSignatureMargin)
+        return 0;
+    std::optional<std::size_t> identical;
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        const SignatureCandidate& candidate = candidates[i];
+        if (candidate.score - candidates[0].score >= kSignatureMargin)
+            break;
+        const QJsonObject signature = candidate.index == 0
+            ? partSignature(*candidate.part)
+            : subShapeSignature(
+                SubShapeRef { candidate.part, static_cast<SubShapeKind>(candidate.subShapeKind), candidate.index });
+        if (!sameSignature(stored, signature))
+            continue;
+        if (identical)
+            return std::nullopt;
+        identical = i;
+    }
+    return identical;
+}
+
+} // namespace
+
+void rebindReference(GeometryReference& reference, const SignatureCandidate& candidate)
+{
+    rebind(reference, candidate, false);
 }
 
 std::vector<SignatureCandidate> signatureCandidates(const ModelIndex& model, const QJsonObject& storedSignature)
@@ -145,15 +355,8 @@ bool reassociateReference(
     SubShapeRef ref;
     QString ignored;
     if (trustId && resolveSubShapeRef(model, reference.id, ref, ignored)) {
-        // The model is the one the point was taken on, so it stays where it
-        // was put, also off the vertex or edge named with it (a position
-        // taken from a corner beside a vertex, the far side of a diameter
-        // whose circle is split in two arcs).
-        const gp_Pnt point = reference.point;
-        const bool hadPoint = reference.hasPoint;
-        rebindReference(reference, candidateOf(ref, reference.id));
-        if (hadPoint && (reference.type == ReferenceKind::Edge || reference.type == ReferenceKind::Vertex))
-            reference.point = point;
+        // The model is the one the point was taken on.
+        rebind(reference, candidateOf(ref, reference.id), true);
         return true;
     }
     // A frame origin names no geometry: it lives by its stored point.
@@ -166,18 +369,23 @@ bool reassociateReference(
             SignatureCandidate candidate;
             candidate.id = part->id;
             candidate.part = part;
-            rebindReference(reference, candidate);
+            rebind(reference, candidate, true);
             return true;
         }
     }
 
+    if (const std::optional<SignatureCandidate> same = sameGeometryById(reference, model, allowPartLevel)) {
+        rebind(reference, *same, true);
+        moved = true;
+        return true;
+    }
     const std::vector<SignatureCandidate> candidates = signatureCandidates(model, reference.signature);
-    if (candidates.empty() || candidates.front().score > kSignatureAcceptLimit
-        || (candidates.size() >= 2 && candidates[1].score - candidates[0].score < kSignatureMargin)) {
+    const std::optional<std::size_t> accepted = acceptedCandidate(candidates, reference.signature);
+    if (!accepted) {
         reference.resolved = false;
         return false;
     }
-    rebindReference(reference, candidates.front());
+    rebind(reference, candidates[*accepted], false);
     moved = true;
     return true;
 }
@@ -206,6 +414,12 @@ void reassociateAnnotations(
                 ok = false;
         }
         if (ok && recomputeDimensionValue(record)) {
+            if (moved && !sameValue(stored.modelValue, record.modelValue)) {
+                result.notes << valueChangeNote(stored, record, result.dimensions.size() + 1);
+                result.dimensions.push_back(keptAsSaved(stored));
+                ++result.danglingCount;
+                continue;
+            }
             record.state = DimensionState::Valid;
             ++(moved ? result.recoveredCount : result.exactCount);
         } else {

@@ -3,6 +3,7 @@
 #include "project/ProjectData.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -29,6 +30,9 @@ struct ReassociationResult {
     int exactCount = 0; // re-attached with no signature search
     int recoveredCount = 0; // at least one reference found by signature
     int danglingCount = 0;
+    // What the user has to look at, one plain sentence each: a dimension
+    // whose value would change on re-attachment, with both values.
+    QStringList notes;
 };
 
 // One scored candidate of a signature search.

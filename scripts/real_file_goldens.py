@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """What the system makes of each real STEP file, compared with its golden file.
 
-For every file of ../shared/testdata/step/ the velto-headless program opens
+For every file of ../shared/testdata/step/ (or of step/ in the folder that
+VELTO_TEST_DATA names) the velto-headless program opens
 the file once and runs the road a user runs: the feature graph, the overall,
 hole, profile, blend and assembly plans, the arrangement, the dimension audit,
 the drawing report and the drawing's DXF export. The results are cut down to a
@@ -33,7 +34,9 @@ import sys
 import tempfile
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-STEP_DIR = (ROOT / ".." / "shared" / "testdata" / "step").resolve()
+# The shared test data as the test programs find it (tests/support/TestData.h).
+TEST_DATA = pathlib.Path(os.environ.get("VELTO_TEST_DATA") or ROOT / ".." / "shared" / "testdata")
+STEP_DIR = (ROOT / TEST_DATA / "step").resolve()
 GOLDEN_DIR = ROOT / "tests" / "console" / "golden"
 # The whole road on the largest file takes minutes under the sanitizers.
 SESSION_TIMEOUT_S = 1800
@@ -348,24 +351,29 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--program", type=pathlib.Path, help="the velto-headless program")
     parser.add_argument("--accept", action="store_true", help="write the new texts over the golden files")
+    parser.add_argument("--step-file", type=pathlib.Path, help="one real STEP file, by its path")
     parser.add_argument("files", nargs="*", help="STEP file names (default: every file)")
     args = parser.parse_args()
+    step_dir = STEP_DIR
+    if args.step_file:
+        step_dir = args.step_file.resolve().parent
+        args.files = [args.step_file.name]
 
     program = (args.program or default_program() or pathlib.Path("")).resolve()
     if not program.is_file():
         sys.exit("no velto-headless program: build it or pass --program")
-    if not STEP_DIR.is_dir():
-        print(f"no real STEP files at {STEP_DIR}: nothing to compare")
+    if not step_dir.is_dir():
+        print(f"no real STEP files at {step_dir}: nothing to compare")
         sys.exit(SKIPPED)
-    names = args.files or sorted(p.name for p in STEP_DIR.iterdir() if p.suffix.lower() in (".step", ".stp"))
-    missing = [name for name in names if not (STEP_DIR / name).is_file()]
+    names = args.files or sorted(p.name for p in step_dir.iterdir() if p.suffix.lower() in (".step", ".stp"))
+    missing = [name for name in names if not (step_dir / name).is_file()]
     if missing:
         print(f"not among the real STEP files: {' '.join(missing)}")
         sys.exit(SKIPPED)
 
     changed = False
     for name in names:
-        step = STEP_DIR / name
+        step = step_dir / name
         golden = GOLDEN_DIR / f"{name}.txt"
         actual = golden_text(program, step)
         expected = golden.read_text() if golden.exists() else ""

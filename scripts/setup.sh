@@ -11,6 +11,10 @@ packages=(
   libocct-ocaf-dev libocct-visualization-dev libocct-data-exchange-dev
   libdxflib-dev libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri fonts-dejavu-core
+  # The default font of dimension texts is "Arial": Liberation Sans answers
+  # to that name with Arial's metrics, so texts, their widths and every
+  # layout made from them are the same on every machine.
+  fonts-liberation
   # Clicks through the X server, as a mouse makes them, for the window tests.
   xdotool
   # A Japanese font: without one a Japanese interface shows boxes.

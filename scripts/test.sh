@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds Velto and its tests (with AddressSanitizer and
 # UndefinedBehaviorSanitizer, warnings as errors) and runs the whole suite.
-# Ends with the build time, the test time and the ten slowest test cases.
+# Ends with the build time, the test time, the ten slowest test cases and the
+# cases skipped for want of the shared test files (see README.md).
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -47,4 +48,5 @@ tested=$(date +%s)
 echo
 echo "Build: $((built - started)) s, tests: $((tested - built)) s"
 /usr/bin/python3 "$root/scripts/slowest_tests.py" "$build/test-results" 10 || true
+/usr/bin/python3 "$root/scripts/skipped_tests.py" "$build/test-results" || true
 exit "$status"

@@ -3,6 +3,7 @@
 #include "drawing/DrawingReport.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 namespace velto {
 namespace {
@@ -30,6 +31,13 @@ const ReasonText kReasonTexts[] = {
         QT_TRANSLATE_NOOP("velto::OmittedDimensions", "None of its points can be placed in its drawing view") },
     { "duplicateDimension",
         QT_TRANSLATE_NOOP("velto::OmittedDimensions", "The same size is already on the sheet in this view") },
+    { "offSheet",
+        QT_TRANSLATE_NOOP("velto::OmittedDimensions",
+            "It stands past the sheet's frame and no other paper or scale tried had room for it: move it, or "
+            "choose a larger paper or a smaller scale") },
+    { "textOverlap",
+        QT_TRANSLATE_NOOP(
+            "velto::OmittedDimensions", "Its value lies on another dimension's value: move one of them") },
 };
 
 } // namespace
@@ -45,6 +53,46 @@ QList<OmittedDimension> omittedDimensions(const DrawingReport& report)
         omitted.append(OmittedDimension { dimension.sourceDimensionId, dimension.text, dimension.omittedReason });
     }
     return omitted;
+}
+
+QList<OmittedDimension> unreadableDimensions(const DrawingReport& report)
+{
+    QList<OmittedDimension> unreadable;
+    if (!report.success)
+        return unreadable;
+    const DimensionLayoutResult& layout = report.projectedDimensions;
+    QHash<QString, QString> reasons;
+    for (const LayoutCollision& finding : layout.solver.collisions) {
+        if (finding.kind == QLatin1String("offSheet"))
+            reasons.insert(finding.a, finding.kind);
+    }
+    auto overlapping = [&reasons](const QString& id) {
+        if (!id.isEmpty() && !reasons.contains(id))
+            reasons.insert(id, QStringLiteral("textOverlap"));
+    };
+    for (const LayoutCollision& finding : layout.solver.collisions) {
+        if (finding.kind == QLatin1String("textOverlap")) {
+            overlapping(finding.a);
+            overlapping(finding.b);
+        }
+    }
+    // Across views a pair is "<a>|<b>"; "<a>|view:<id>" is a text on
+    // another view's lines, not on a value.
+    for (const QString& pair : layout.crossViewCollisions) {
+        const QStringList ids = pair.split(QLatin1Char('|'));
+        if (ids.size() == 2 && !ids[1].startsWith(QLatin1String("view:"))) {
+            overlapping(ids[0]);
+            overlapping(ids[1]);
+        }
+    }
+    for (const ProjectedDimension& dimension : layout.dimensions) {
+        if (!dimension.isProjected())
+            continue;
+        const auto found = reasons.constFind(dimension.sourceDimensionId);
+        if (found != reasons.constEnd())
+            unreadable.append(OmittedDimension { dimension.sourceDimensionId, dimension.text, *found });
+    }
+    return unreadable;
 }
 
 QString omittedReasonText(const QString& code)

@@ -19,6 +19,12 @@ struct OmittedDimension {
 // the user took those off the sheet.
 QList<OmittedDimension> omittedDimensions(const DrawingReport& report);
 
+// The dimensions the report's sheet draws where nobody can read them, in
+// record order, each once: with the reason "offSheet" when it reaches past
+// the frame, else "textOverlap" when its value lies on another dimension's
+// value, in its view or across views. None for a failed report.
+QList<OmittedDimension> unreadableDimensions(const DrawingReport& report);
+
 // What a reason code tells the user, in the interface's language: why the
 // dimension is not on the sheet and, where there is one, what puts it there.
 // A code without a text of its own is given back as it is.

@@ -758,8 +758,16 @@
         <translation>図面に未記入</translation>
     </message>
     <message>
+        <source>unreadable on sheet</source>
+        <translation>図面上で読めない</translation>
+    </message>
+    <message>
         <source>Not on the sheet: %1</source>
         <translation>図面に載っていません: %1</translation>
+    </message>
+    <message>
+        <source>Unreadable on the sheet: %1</source>
+        <translation>図面上で読めません: %1</translation>
     </message>
     <message>
         <source>Switch between the 3D model and the 2D drawing</source>
@@ -1949,6 +1957,10 @@ Close anyway?</source>
         <translation>%1 を出力しました</translation>
     </message>
     <message>
+        <source>Exported %1, but: %2</source>
+        <translation>%1 を出力しました。ただし: %2</translation>
+    </message>
+    <message>
         <source>Move View: drag a view to reposition it on the sheet</source>
         <translation>ビュー移動: ビューをドラッグして用紙上の位置を変えます</translation>
     </message>
@@ -2927,12 +2939,24 @@ Close anyway?</source>
         <source>The same size is already on the sheet in this view</source>
         <translation>同じ寸法がこのビューにすでに記入されています</translation>
     </message>
+    <message>
+        <source>It stands past the sheet&apos;s frame and no other paper or scale tried had room for it: move it, or choose a larger paper or a smaller scale</source>
+        <translation>図面枠の外にはみ出しており、ほかの用紙や尺度でも収まりませんでした: 寸法を動かすか、大きい用紙か小さい尺度を選んでください</translation>
+    </message>
+    <message>
+        <source>Its value lies on another dimension&apos;s value: move one of them</source>
+        <translation>寸法値が別の寸法値に重なっています: どちらかを動かしてください</translation>
+    </message>
 </context>
 <context>
     <name>velto::OmittedDimensionsPanel</name>
     <message>
         <source>Not on this sheet: %1 of %2 dimensions</source>
         <translation>この図面に載っていない寸法: %2 件中 %1 件</translation>
+    </message>
+    <message>
+        <source>Past the frame or on another value: %1 of %2 dimensions</source>
+        <translation>枠外または別の寸法値と重なる寸法: %2 件中 %1 件</translation>
     </message>
     <message>
         <source>Hide list</source>
@@ -2953,6 +2977,10 @@ Close anyway?</source>
     <message>
         <source>Why it is not on the sheet</source>
         <translation>図面に載らない理由</translation>
+    </message>
+    <message>
+        <source>Why it is not on the sheet or cannot be read</source>
+        <translation>図面に載らない・読めない理由</translation>
     </message>
     <message>
         <source>Click an ID to select that dimension</source>

@@ -38,6 +38,7 @@ QJsonObject DimensionSolverStats::toJson() const
     json.insert(QStringLiteral("chainViolations"), chainViolations);
     json.insert(QStringLiteral("containmentViolations"), containmentViolations);
     json.insert(QStringLiteral("textsAwayFromLines"), textsAwayFromLines);
+    json.insert(QStringLiteral("sharedLeaders"), sharedLeaders);
     json.insert(QStringLiteral("collisions"), collisionArray);
     return json;
 }

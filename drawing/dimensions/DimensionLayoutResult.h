@@ -11,7 +11,7 @@ namespace velto {
 
 // One finding of the layout solver that names dimensions.
 struct LayoutCollision {
-    QString kind; // "textOverlap", "lineText", "chainBreak", ...
+    QString kind; // "textOverlap", "lineText", "offSheet", "chainBreak", ...
     QString a; // first dimension's id
     QString b; // second dimension's id; empty for single-dimension kinds
     QString view;
@@ -38,6 +38,10 @@ struct DimensionSolverStats {
     // Texts standing farther from every line of their own dimension than
     // the text height: nothing on the sheet says which line they belong to.
     int textsAwayFromLines = 0;
+    // Pairs of callouts whose leaders share a line (one runs along the other
+    // or over its arrow) or where one's leader runs through the other's
+    // text: nothing on the sheet says which value belongs to which feature.
+    int sharedLeaders = 0;
     QList<LayoutCollision> collisions;
 
     // The counters under their own names and "collisions".

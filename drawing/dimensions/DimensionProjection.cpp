@@ -11,8 +11,10 @@
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
 
+#include <QHash>
 #include <QSet>
 
+#include <algorithm>
 #include <memory>
 
 namespace velto {
@@ -67,14 +69,22 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     DimensionProjection projection;
     DimensionLayoutResult& result = projection.result;
     QSet<QString> keys;
-    // The extents of the projected linear dimensions, all of them and those
-    // with an end on a plane. A dimension to a face (or from a frame origin)
-    // draws the same size on the same two extension lines as a corner-to-corner
-    // one of that extent, though its witness point sits elsewhere on the face;
-    // two corner-to-corner ones (two holes sharing a coordinate) are still told
-    // apart by their points.
-    QSet<QString> extents;
-    QSet<QString> planarExtents;
+    // The extents of the projected linear dimensions and progressive ticks:
+    // the two extension lines each stands on, with the parts it measures and
+    // whether an end is on a plane. A later one of the same extent draws the
+    // same size on the same lines and is left off when it measures other
+    // parts (two instances of a part side by side, a nut on its bolt over the
+    // plate's hole, each part's progressive run from one origin: the size
+    // reads once for all of them), or when one of the two has an end on a
+    // plane (a face or a frame origin), whose witness point may sit anywhere
+    // on it (a wall's position and the part's size corner to corner). Two
+    // corner-to-corner ones of one part (two holes sharing a coordinate) are
+    // still told apart by their points: each hole keeps its position.
+    struct ExtentOwner {
+        QString parts;
+        bool planar = false;
+    };
+    QHash<QString, QList<ExtentOwner>> extents;
     // Made for the first callout that needs it: most drawings have none.
     std::unique_ptr<ModelSightLines> sight;
     for (const DimensionRecord& record : records) {
@@ -140,19 +150,20 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
 
         const QString key = dimensionDuplicateKey(projected, record, *view);
         const QString extent = dimensionExtentKey(projected, record, *view);
-        const bool planar = !extent.isEmpty() && hasPlanarEnd(record);
-        const bool sameExtent
-            = !extent.isEmpty() && (planarExtents.contains(extent) || (planar && extents.contains(extent)));
+        const ExtentOwner owner { extent.isEmpty() ? QString() : dimensionPartsKey(record),
+            !extent.isEmpty() && hasPlanarEnd(record) };
+        const auto drawn = extents.constFind(extent);
+        const bool sameExtent = !extent.isEmpty() && drawn != extents.constEnd()
+            && std::any_of(drawn->begin(), drawn->end(), [&owner](const ExtentOwner& other) {
+                   return other.parts != owner.parts || other.planar || owner.planar;
+               });
         if (keys.contains(key) || sameExtent) {
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
         keys.insert(key);
         if (!extent.isEmpty()) {
-            extents.insert(extent);
-            if (planar) {
-                planarExtents.insert(extent);
-            }
+            extents[extent].append(owner);
         }
 
         projected.lineWork = initialDimensionLineWork(projected, record, *view, *placement);
@@ -184,6 +195,7 @@ void finishDimensionLayout(DimensionLayoutResult& result, const DimensionSolverS
         { solver.chainViolations, "dimensionChainBreak" },
         { solver.containmentViolations, "dimensionContainmentOrder" },
         { solver.textsAwayFromLines, "dimensionTextAwayFromLine" },
+        { solver.sharedLeaders, "dimensionSharedLeader" },
     };
     for (const auto& [count, code] : counters) {
         if (count > 0 && code != nullptr) {

@@ -132,6 +132,7 @@ ProjectedDimension makeProjectedDimension(const DimensionRecord& record)
     projected.modelUnit = record.modelUnit;
     projected.status = ProjectedDimensionStatus::MissingGeometry;
     projected.placementPinned = record.placement.placementPinned;
+    projected.pinnedByRule = record.placement.placementPinned && record.source == QLatin1String("rule");
     const bool leader = record.type == DimensionKind::Leader;
     projected.hasPreferredLeaderDirection = leader && record.placement.hasDirection;
     projected.bendRadiusLeader = leader && record.intentKey.endsWith(QLatin1String("/bend/radius"));
@@ -246,8 +247,9 @@ bool hasPlanarEnd(const DimensionRecord& record)
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view)
 {
     const QList<QPointF>& witness = projected.witnessPoints;
+    const bool progressive = record.groupType == DimensionGroupType::Progressive;
     if (keyClass(projected.type) != QLatin1String("lin") || witness.size() < 2
-        || record.groupType != DimensionGroupType::None) {
+        || (record.groupType != DimensionGroupType::None && !progressive)) {
         return {};
     }
     QPointF direction = measuringDirectionInView(record, view);
@@ -266,10 +268,16 @@ QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionR
     if (second < first) {
         std::swap(first, second);
     }
-    const QStringList parts { projected.viewId, QString::number(std::llround(projected.modelValue * 100.0)),
+    const QStringList parts { progressive ? QStringLiteral("tick") : QStringLiteral("line"), projected.viewId,
+        QString::number(std::llround(projected.modelValue * 100.0)),
         QStringLiteral("%1,%2").arg(std::llround(direction.x() * 1000.0)).arg(std::llround(direction.y() * 1000.0)),
-        QStringLiteral("%1/%2").arg(first).arg(second), referencedParts(record) };
+        QStringLiteral("%1/%2").arg(first).arg(second) };
     return parts.join(QLatin1Char('|'));
+}
+
+QString dimensionPartsKey(const DimensionRecord& record)
+{
+    return referencedParts(record);
 }
 
 DimensionLineWork initialDimensionLineWork(const ProjectedDimension& projected, const DimensionRecord& record,

@@ -53,14 +53,18 @@ QPointF placementDirectionInView(const DimensionRecord& record, const DrawingVie
 QString dimensionDuplicateKey(
     const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
 
-// The extent a linear dimension spans, for comparing dimensions one of whose
-// ends stands for a whole plane (a face, or a frame origin measured along an
-// axis) with others: view | value in hundredths | the measuring direction in
-// the view | both witness points' positions along it in half millimetres |
-// the parts the references name. Empty for other classes, for grouped
-// records (a group is laid out as a whole), for fewer than two witness
-// points, and when the measuring direction is not seen in the view.
+// The extent a linear dimension or a progressive tick spans, that is the two
+// extension lines it stands on (a tick's are its group's origin line and its
+// own): "line" or "tick" | view | value in hundredths | the measuring
+// direction in the view | both witness points' positions along it in half
+// millimetres. Empty for other classes, for members of other groups (chains
+// are laid out as a whole), for fewer than two witness points, and when the
+// measuring direction is not seen in the view.
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
+
+// The parts the record's references name (a frame origin of a part counts
+// as that part), sorted and joined with ","; empty when they name none.
+QString dimensionPartsKey(const DimensionRecord& record);
 
 // True when a reference of the record is a face or a frame origin: an end
 // that may lie anywhere on its plane, so that only its position along the

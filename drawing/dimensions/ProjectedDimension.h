@@ -51,6 +51,10 @@ struct ProjectedDimension {
     bool hasPreferredLeaderDirection = false; // a leader note whose placement has a direction
     QPointF preferredLeaderDirection; // unit sheet direction in the view
     bool placementPinned = false;
+    // Pinned by the dimensioning rule that made it (its side and line chosen
+    // for the model), not by a person: the layout may still move it off a
+    // text it would stand on.
+    bool pinnedByRule = false;
     bool bendRadiusLeader = false;
 
     bool isProjected() const { return status == ProjectedDimensionStatus::Projected; }

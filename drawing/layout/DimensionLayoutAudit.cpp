@@ -3,6 +3,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/LayoutChecks.h"
+#include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
@@ -96,13 +97,29 @@ double segmentRectGap(const QPointF& a, const QPointF& b, const QRectF& r)
     return gap;
 }
 
-// Two progressive values of one position in stacked groups stand once, at
-// the end of both their lines: one text, not two on top of each other.
-bool sharedProgressiveValue(const ProjectedDimension& a, const ProjectedDimension& b)
+// Each pair of callouts of the view whose leaders share a line, or where
+// one's leader runs through the other's text, once.
+void countSharedLeaders(const QList<ProjectedDimension>& dimensions, const DimensionViewGroup& group,
+    const QList<QRectF>& boxes, DimensionSolverStats& stats)
 {
-    const QPointF apart = a.lineWork.textAnchor - b.lineWork.textAnchor;
-    return a.lineWork.kind == LineWorkKind::Progressive && b.lineWork.kind == LineWorkKind::Progressive
-        && a.text == b.text && std::abs(apart.x()) + std::abs(apart.y()) <= 0.05;
+    QList<qsizetype> leaders;
+    QList<QList<SheetSegment>> segments;
+    for (qsizetype l = 0; l < group.indices.size(); ++l) {
+        const ProjectedDimension& d = dimensions[group.indices[l]];
+        if (d.lineWork.kind == LineWorkKind::Leader) {
+            leaders.append(l);
+            segments.append(lineWorkSegments(d.lineWork));
+        }
+    }
+    for (qsizetype i = 0; i < leaders.size(); ++i) {
+        for (qsizetype j = i + 1; j < leaders.size(); ++j) {
+            if (leadersShareALine(segments[i], boxes[leaders[i]], segments[j], boxes[leaders[j]])) {
+                stats.sharedLeaders += 1;
+                addFinding(stats, "sharedLeader", dimensions[group.indices[leaders[i]]],
+                    &dimensions[group.indices[leaders[j]]], group.viewId);
+            }
+        }
+    }
 }
 
 } // namespace
@@ -203,7 +220,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
         for (qsizetype i = 0; i < n; ++i) {
             for (qsizetype j = i + 1; j < n; ++j) {
                 if (textBoxesOverlap(boxes[i], boxes[j])
-                    && !sharedProgressiveValue(dimensions[list[i]], dimensions[list[j]])) {
+                    && !sharesProgressiveValue(dimensions[list[i]], dimensions[list[j]])) {
                     stats.textOverlapsRemaining += 1;
                     addFinding(stats, "textOverlap", dimensions[list[i]], &dimensions[list[j]], group.viewId);
                 }
@@ -214,6 +231,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             const ProjectedDimension& d = dimensions[list[l]];
             if (!containsRect(inner, d.sheetBounds.normalized().united(boxes[l]))) {
                 stats.offSheetRemaining += 1;
+                addFinding(stats, "offSheet", d, nullptr, group.viewId);
             }
             if (!viewRect.isEmpty()
                 && rectGap(boxes[l], viewRect) > std::max(0.9 * std::min(viewRect.height(), viewRect.width()), 25.0)) {
@@ -249,7 +267,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
         }
         for (qsizetype m = 0; m < n; ++m) {
             for (qsizetype k = 0; k < n; ++k) {
-                if (k == m || sharedProgressiveValue(dimensions[list[m]], dimensions[list[k]])) {
+                if (k == m || sharesProgressiveValue(dimensions[list[m]], dimensions[list[k]])) {
                     continue;
                 }
                 const QList<QPointF>& line = points[k];
@@ -262,6 +280,8 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
                 }
             }
         }
+
+        countSharedLeaders(dimensions, group, boxes, stats);
 
         if (viewRect.isEmpty()) {
             continue;

@@ -10,6 +10,7 @@
 #include "drawing/layout/LayoutChecks.h"
 #include "drawing/layout/ProgressivePlacement.h"
 #include "drawing/layout/SheetGeometry.h"
+#include "drawing/layout/TextSeparation.h"
 #include "drawing/sheet/SheetLayout.h"
 
 #include <algorithm>
@@ -433,6 +434,9 @@ DimensionSolverStats solveDimensionLayout(QList<ProjectedDimension>& dimensions,
     }
     for (const DimensionViewGroup& group : groups) {
         chooseViewTextEnds(context, group);
+    }
+    for (const DimensionViewGroup& group : groups) {
+        separateViewTexts(context, group);
     }
     auditDimensionLayout(dimensions, groups, layout, context.inks, context.textHeight, stats);
     return stats;

@@ -15,8 +15,9 @@ struct SheetLayout;
 // Arranges the projected dimensions around their views, view by view in sheet
 // mm: linear dimensions onto lanes beyond the view edge, then pushed outward
 // off texts and lines they still run into, leader notes placed among the ink
-// and the other dimensions, and outside texts moved to the better end of
-// their dimension lines. Only dimensions with status Projected are touched
+// and the other dimensions, outside texts moved to the better end of their
+// dimension lines, and texts still on other texts moved to where they run
+// into least (TextSeparation.h). Only dimensions with status Projected are touched
 // and none is added or removed. Ends with the layout audit, whose counters
 // and findings it returns. Views and side groups are handled in the order of
 // their first dimension, so the same input always gives the same output.

@@ -2,6 +2,7 @@
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionSolverContext.h"
 #include "drawing/layout/LeaderPlacement.h"
+#include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
 
@@ -19,7 +20,8 @@ bool insideRect(const QRectF& outer, const QRectF& inner)
 
 // A bend-radius note keeps its direction: the first distance from 3 text
 // heights outward whose text stays on the sheet and clear of the ink, the
-// obstacles and their texts. False when none of the 61 distances is clear.
+// obstacles and their texts, and whose leader runs on no other leader's
+// line. False when none of the 61 distances is clear.
 bool placeAlongFixedDirection(DimensionSolverContext& context, LeaderSearchContext& leaders, int index,
     const QPointF& direction, const ViewInk& ink)
 {
@@ -46,7 +48,8 @@ bool placeAlongFixedDirection(DimensionSolverContext& context, LeaderSearchConte
                     [&s](const SheetSegment& q) { return segmentsCross(s.start, s.end, q.start, q.end); });
             });
         };
-        if (crossesAny(ink.segments) || crossesAny(leaders.fixedSegments)) {
+        if (crossesAny(ink.segments) || crossesAny(leaders.fixedSegments)
+            || sharedLeaderHits(own, leaders.fixedSegments) > 0) {
             continue;
         }
         const bool touchesBox = std::any_of(

@@ -3,11 +3,14 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/LeaderCandidates.h"
+#include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <numbers>
 
 namespace velto {
 namespace {
@@ -102,6 +105,13 @@ void scoreLeaderPlacement(
     }
 
     const QList<SheetSegment> own = lineWorkSegments(lineWork);
+    // A leader on another leader's line reads as that callout's: as bad as
+    // a text on another text.
+    const int sharedLines = sharedLeaderHits(own, search.obstacleSegments);
+    bound += 20000.0 * sharedLines;
+    if (loses()) {
+        return;
+    }
     int ownThroughTexts = 0;
     for (const SheetSegment& s : own) {
         const bool touches = std::any_of(search.obstacleTextBoxes.begin(), search.obstacleTextBoxes.end(),
@@ -147,7 +157,7 @@ void scoreLeaderPlacement(
         }
     }
 
-    const double score = 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * textOverlaps
+    const double score = 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * textOverlaps + 20000.0 * sharedLines
         + 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText + 6000.0 * ownThroughTexts
         + 4000.0 * clearanceHits + 2500.0 * crossedDimensionLines + 1200.0 * nearMisses + 350.0 * crossedLeaders
         + 120.0 * crossedExtensionLines + directionPenalty + 0.04 * rectGap(box, context.viewBox) + 0.015 * distance
@@ -162,6 +172,7 @@ void scoreLeaderPlacement(
         search.baselineHits = crossedDimensionLines + nearMisses;
         search.insidePart = insidePart;
         search.clearanceHits = clearanceHits;
+        search.sharedLines = sharedLines;
     }
 }
 
@@ -220,6 +231,26 @@ void placeLeaderDimension(LeaderSearchContext& context, int dimensionIndex, int 
         const DimensionLineWork work
             = buildLeaderLineWork(anchor, candidates[i], startOffset, dimension.layoutText(), preferred);
         scoreLeaderPlacement(search, work, candidates[i], i * 0.01);
+    }
+    // Held to its direction, the leader may only run on along another one
+    // (fillets lined up along their common normal): it turns off it, the
+    // least turn first, rather than hang on the other callout's line.
+    if (!isZeroVector(preferred) && search.sharedLines > 0) {
+        const double angles[] = { 15.0, -15.0, 30.0, -30.0, 45.0, -45.0, 60.0, -60.0 };
+        for (int k = 0; k < int(std::size(angles)); ++k) {
+            const double a = angles[k] * std::numbers::pi / 180.0;
+            const QPointF turned(preferred.x() * std::cos(a) - preferred.y() * std::sin(a),
+                preferred.x() * std::sin(a) + preferred.y() * std::cos(a));
+            const QList<QPointF> along
+                = leaderTextCandidatesAlong(anchor, anchor + turned * radius, turned, radius, context.spacing);
+            // 1 for the turns by 15 degrees, 2 for those by 30, ...
+            const double turnPenalty = 1.0 + double(k / 2);
+            for (int i = 0; i < along.size(); ++i) {
+                const DimensionLineWork work
+                    = buildLeaderLineWork(anchor, along[i], startOffset, dimension.layoutText(), turned);
+                scoreLeaderPlacement(search, work, along[i], turnPenalty + i * 0.01);
+            }
+        }
     }
 
     dimension.lineWork = search.bestLineWork;

@@ -58,17 +58,21 @@ struct LeaderSearch {
     int baselineHits = 0;
     int insidePart = 0;
     int clearanceHits = 0;
+    int sharedLines = 0; // the best's segments on another leader's line (sharedLeaderHits)
 };
 
 // Scores one candidate (lower is better: lying inside the part, leaving the
-// drawing area and covering texts cost most, then lines through the text,
-// crossings and near misses, then the distance) and keeps it when it beats
-// the best so far strictly.
+// drawing area, covering texts and running on another leader's line cost
+// most, then lines through the text, crossings and near misses, then the
+// distance) and keeps it when it beats the best so far strictly.
 void scoreLeaderPlacement(
     LeaderSearch& search, const DimensionLineWork& lineWork, const QPointF& textPoint, double extraPenalty);
 
 // Re-places the leader note of one dimension among candidate text points and
-// keeps the best; its present placement wins ties. `ownEntry` is the index of
+// keeps the best; its present placement wins ties. A note held to a direction
+// whose leader would still run on another leader's line turns off that
+// direction, 15 degrees at a time up to 60 either way, for a line of its
+// own. `ownEntry` is the index of
 // the dimension's own leader entry, left out of the obstacles (-1 for none);
 // `entry` receives the dimension's new segments, text box and counters.
 void placeLeaderDimension(LeaderSearchContext& context, int dimensionIndex, int ownEntry, LeaderEntry& entry);

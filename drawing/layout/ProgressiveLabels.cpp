@@ -4,6 +4,7 @@
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/SheetGeometry.h"
 
+#include <QHash>
 #include <QPointF>
 #include <QRectF>
 
@@ -121,6 +122,30 @@ double progressiveJogLength(double largestShift, double textHeight)
 {
     const double h = textHeight > 0.0 ? textHeight : 3.5;
     return std::clamp(largestShift, h, 2.0 * h);
+}
+
+bool sharesProgressiveValue(const ProjectedDimension& a, const ProjectedDimension& b)
+{
+    const QPointF apart = a.lineWork.textAnchor - b.lineWork.textAnchor;
+    return a.lineWork.kind == LineWorkKind::Progressive && b.lineWork.kind == LineWorkKind::Progressive
+        && a.text == b.text && std::abs(apart.x()) + std::abs(apart.y()) <= 0.05;
+}
+
+QList<bool> progressiveValuesShownBefore(const QList<ProjectedDimension>& dimensions)
+{
+    QList<bool> shown(dimensions.size(), false);
+    QHash<QString, QList<qsizetype>> byText;
+    for (qsizetype i = 0; i < dimensions.size(); ++i) {
+        const ProjectedDimension& d = dimensions[i];
+        if (!d.isProjected() || d.lineWork.kind != LineWorkKind::Progressive) {
+            continue;
+        }
+        QList<qsizetype>& earlier = byText[d.text];
+        shown[i] = std::any_of(earlier.begin(), earlier.end(),
+            [&](qsizetype j) { return d.viewId == dimensions[j].viewId && sharesProgressiveValue(dimensions[j], d); });
+        earlier.append(i);
+    }
+    return shown;
 }
 
 void alignProgressiveLabels(const QList<ProjectedDimension*>& members, double textHeight)

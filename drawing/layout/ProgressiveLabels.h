@@ -56,4 +56,14 @@ void alignProgressiveLabelRows(const QList<QList<ProjectedDimension*>>& groups, 
 // move across, but at least one and at most two text heights.
 double progressiveJogLength(double largestShift, double textHeight);
 
+// Whether two progressive values stand as one: ticks of stacked groups that
+// meet at one position of the shared row show its value once, the same text
+// at the same place (within 0.05 mm).
+bool sharesProgressiveValue(const ProjectedDimension& a, const ProjectedDimension& b);
+
+// For each dimension of the list, whether an earlier projected one already
+// shows its text as a shared progressive value: the sheet writes that text
+// once, while every member keeps its own tick.
+QList<bool> progressiveValuesShownBefore(const QList<ProjectedDimension>& dimensions);
+
 } // namespace velto

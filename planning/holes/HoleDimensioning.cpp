@@ -9,7 +9,9 @@
 
 #include <gp_Vec.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <set>
@@ -149,6 +151,77 @@ void addCustomAxisDimensions(const PartIndex& part, const HoleRecord& hole, std:
         dimension.customAxisDirection = axis;
         dimension.customAxisLetter = letter;
         plan.positionDimensions.push_back(dimension);
+    }
+}
+
+// One tick of a progressive chain and every hole at its coordinate.
+struct SharedTick {
+    ProgressiveHoleEntry* entry = nullptr;
+    std::vector<std::uint64_t> holes;
+};
+
+// One tick stands for every hole at its coordinate, but it names one of
+// them, and a hole group (groupHoles) is positioned by the ticks that name
+// its holes. Each group is matched to a tick of its own where the ticks
+// allow it, keeping every tick's first hole unless a group would otherwise
+// go without: a group takes a tick from a group that can take another
+// (an augmenting path), so as few ticks as possible change hands.
+void giveEveryGroupATick(const PartIndex& part, const std::vector<HoleRecord>& holes,
+    const std::vector<std::int32_t>& pilotEdges, std::vector<SharedTick>& ticks)
+{
+    const std::vector<RecognitionGroup> groups = groupHoles(holes);
+    std::vector<int> groupOf(holes.size(), -1);
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        for (const std::uint64_t h : groups[g]) {
+            if (h < holes.size())
+                groupOf[h] = static_cast<int>(g);
+        }
+    }
+    auto sharesTick = [&](int group, const SharedTick& tick) {
+        return std::any_of(tick.holes.begin(), tick.holes.end(), [&](std::uint64_t h) { return groupOf[h] == group; });
+    };
+    std::vector<int> tickOfGroup(groups.size(), -1);
+    std::vector<int> groupOfTick(ticks.size(), -1);
+    for (std::size_t t = 0; t < ticks.size(); ++t) {
+        const int owner = groupOf[ticks[t].entry->holeIndex];
+        if (owner >= 0 && tickOfGroup[static_cast<std::size_t>(owner)] < 0) {
+            tickOfGroup[static_cast<std::size_t>(owner)] = static_cast<int>(t);
+            groupOfTick[t] = owner;
+        }
+    }
+    std::vector<bool> visited;
+    std::function<bool(int)> claim = [&](int group) {
+        for (std::size_t t = 0; t < ticks.size(); ++t) {
+            if (visited[t] || !sharesTick(group, ticks[t]))
+                continue;
+            visited[t] = true;
+            if (groupOfTick[t] < 0 || claim(groupOfTick[t])) {
+                groupOfTick[t] = group;
+                tickOfGroup[static_cast<std::size_t>(group)] = static_cast<int>(t);
+                return true;
+            }
+        }
+        return false;
+    };
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        if (tickOfGroup[g] < 0) {
+            visited.assign(ticks.size(), false);
+            claim(static_cast<int>(g));
+        }
+    }
+    for (std::size_t t = 0; t < ticks.size(); ++t) {
+        const int group = groupOfTick[t];
+        ProgressiveHoleEntry& entry = *ticks[t].entry;
+        if (group < 0 || groupOf[entry.holeIndex] == group)
+            continue;
+        for (const std::uint64_t h : ticks[t].holes) {
+            if (groupOf[h] == group) {
+                entry.holeIndex = h;
+                entry.holeEdgeId = scopedSubShapeId(part, QLatin1Char('E'), pilotEdges[h]);
+                entry.holePoint = holes[h].entryPoint;
+                break;
+            }
+        }
     }
 }
 
@@ -305,6 +378,8 @@ void addProgressiveHoleDimensions(const PartIndex& part, const std::vector<HoleR
     // key order is the order of the chains in the plan.
     using ChainKey = std::tuple<double, double, double, std::int32_t>;
     std::map<ChainKey, ProgressiveHoleChain> chains;
+    // Per chain and entry, every hole at the entry's coordinate.
+    std::map<ChainKey, std::vector<std::vector<std::uint64_t>>> sharers;
     for (const HoleCallout& callout : plan.callouts) {
         for (const std::uint64_t h : callout.holes) {
             if (h >= holes.size() || h >= pilotEdges.size() || pilotEdges[h] <= 0)
@@ -329,9 +404,12 @@ void addProgressiveHoleDimensions(const PartIndex& part, const std::vector<HoleR
                     chain.direction = d;
                 }
                 ProgressiveHoleEntry* existing = nullptr;
-                for (ProgressiveHoleEntry& entry : chain.entries) {
+                std::vector<std::vector<std::uint64_t>>& atEntry = sharers[key];
+                for (std::size_t e = 0; e < chain.entries.size(); ++e) {
+                    ProgressiveHoleEntry& entry = chain.entries[e];
                     if (std::abs(entry.holePoint.Coord(axis) - origin->point.Coord(axis) - w) <= kSizeTolerance) {
                         existing = &entry;
+                        atEntry[e].push_back(h);
                         break;
                     }
                 }
@@ -349,9 +427,19 @@ void addProgressiveHoleDimensions(const PartIndex& part, const std::vector<HoleR
                 entry.positionToleranceEnabled = callout.positionToleranceEnabled;
                 entry.positionTolerance = callout.positionTolerance;
                 chain.entries.push_back(entry);
+                atEntry.push_back({ h });
             }
         }
     }
+
+    std::vector<SharedTick> ticks;
+    for (auto& [key, chain] : chains) {
+        const std::vector<std::vector<std::uint64_t>>& atEntry = sharers[key];
+        for (std::size_t e = 0; e < chain.entries.size(); ++e)
+            ticks.push_back(SharedTick { &chain.entries[e], atEntry[e] });
+    }
+    giveEveryGroupATick(part, holes, pilotEdges, ticks);
+
     for (auto& [key, chain] : chains) {
         if (!chain.entries.empty())
             plan.progressiveChains.push_back(std::move(chain));

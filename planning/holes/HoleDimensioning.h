@@ -37,6 +37,10 @@ HoleDimensioningPlan dimensionHoles(
 // holds each hole's pilot circle number, or -1.
 void addHolePositionDimensions(const PartIndex& part, const std::vector<HoleRecord>& holes,
     const std::vector<std::int32_t>& pilotEdges, HoleDimensioningPlan& plan);
+// Progressive chains give a coordinate shared by several holes one tick,
+// which names one of them; the ticks are shared out so that every hole group
+// (groupHoles) has a tick naming one of its holes where the coordinates
+// allow it, each tick otherwise naming the first hole found at it.
 void addProgressiveHoleDimensions(const PartIndex& part, const std::vector<HoleRecord>& holes,
     const std::vector<std::int32_t>& pilotEdges, HoleDimensioningPlan& plan);
 

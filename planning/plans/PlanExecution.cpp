@@ -3,6 +3,7 @@
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
 #include "core/PartIndex.h"
+#include "core/StoredText.h"
 
 #include <QJsonArray>
 
@@ -115,7 +116,12 @@ void resolveAll(const DimensionPlanContext& context, const QJsonArray& intents, 
         outcome.feature = intent.feature;
         outcome.kind = intent.kind;
         std::vector<DimensionRecord> records;
-        if (PlanPartData* owner = resolveIntentOwner(intent, context, parts, outcome)) {
+        // The note goes onto the record as it is: one the records may not
+        // hold fails the plan here, with its reason, before anything is made.
+        const QString noteProblem = storedTextProblem(QStringLiteral("rationale"), intent.rationale, true);
+        if (!noteProblem.isEmpty()) {
+            outcome.error = noteProblem;
+        } else if (PlanPartData* owner = resolveIntentOwner(intent, context, parts, outcome)) {
             IntentFrame frame;
             if (resolveIntentFrame(intent, *owner->part, context.datumManager, frame, outcome)) {
                 records = resolveDimensionIntent(intent, *owner, *context.modelIndex, *context.dimensionService,

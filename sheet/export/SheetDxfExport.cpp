@@ -1,6 +1,7 @@
 #include "sheet/export/SheetDxfExport.h"
 
 #include "core/GeometryTolerances.h"
+#include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/dxf/DxfOutput.h"
@@ -191,7 +192,10 @@ public:
     {
         const double arrowSize = positiveOr(m_report.arrowSizeMm, 1.75);
         const double textHeight = positiveOr(m_report.textHeightMm, 3.5);
-        for (const ProjectedDimension& dimension : m_report.projectedDimensions.dimensions) {
+        const QList<ProjectedDimension>& dimensions = m_report.projectedDimensions.dimensions;
+        const QList<bool> shownBefore = progressiveValuesShownBefore(dimensions);
+        for (qsizetype d = 0; d < dimensions.size(); ++d) {
+            const ProjectedDimension& dimension = dimensions[d];
             if (!dimension.isProjected())
                 continue;
             const DimensionLineWork& work = dimension.lineWork;
@@ -208,6 +212,8 @@ public:
                 emitCircle(circle.center, circle.radius, kDimensions);
             for (const DimensionArrow& arrow : work.arrows)
                 writeOpenArrow(arrow.tip, arrow.direction, arrowSize, kDimensions);
+            if (shownBefore[d])
+                continue;
             // The y flip turns the sheet's clockwise angles counter-clockwise.
             emitText(work.textAnchor, dimension.text, textHeight, kDimensions, DxfAttachment::MiddleCenter,
                 -work.textAngleDeg);

@@ -2,6 +2,7 @@
 
 #include "core/ExportFileWrite.h"
 #include "core/GeometryTolerances.h"
+#include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 #include "sheet/SheetTextWeight.h"
@@ -275,7 +276,10 @@ void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& repo
     painter.setFont(font);
     const QPen dimensionPen = pen(kDimensionInk, report.dimensionLineWeightMm * e);
 
-    for (const ProjectedDimension& dimension : report.projectedDimensions.dimensions) {
+    const QList<ProjectedDimension>& dimensions = report.projectedDimensions.dimensions;
+    const QList<bool> shownBefore = progressiveValuesShownBefore(dimensions);
+    for (qsizetype d = 0; d < dimensions.size(); ++d) {
+        const ProjectedDimension& dimension = dimensions[d];
         if (!dimension.isProjected())
             continue;
         const DimensionLineWork& work = dimension.lineWork;
@@ -300,6 +304,8 @@ void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& repo
                 continue;
             anchor = dimension.textPoint;
         }
+        if (shownBefore[d])
+            continue;
         if (dimension.upperToleranceText.isEmpty() && dimension.lowerToleranceText.isEmpty())
             drawCenteredDimensionText(painter, e, anchor, angle, dimension.text);
         else

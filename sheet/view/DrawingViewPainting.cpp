@@ -6,6 +6,7 @@
 #include "sheet/view/DrawingViewWidget.h"
 
 #include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 
@@ -227,7 +228,10 @@ void DrawingViewWidget::paintDimensions(QPainter& painter)
     painter.setFont(font);
 
     const double lineWidth = std::max(m_zoom * m_report.dimensionLineWeightMm, 1.0);
-    for (const ProjectedDimension& dimension : m_report.projectedDimensions.dimensions) {
+    const QList<ProjectedDimension>& dimensions = m_report.projectedDimensions.dimensions;
+    const QList<bool> shownBefore = progressiveValuesShownBefore(dimensions);
+    for (qsizetype i = 0; i < dimensions.size(); ++i) {
+        const ProjectedDimension& dimension = dimensions[i];
         if (!dimension.isProjected())
             continue;
         const bool selected = dimension.sourceDimensionId == m_selectedDimensionId;
@@ -260,6 +264,10 @@ void DrawingViewWidget::paintDimensions(QPainter& painter)
                 continue;
             textAt = dimension.textPoint;
         }
+        // A value that stacked groups share stands once, unless this member
+        // is being dragged away from the others.
+        if (shownBefore[i] && d.isNull())
+            continue;
         if (dimension.upperToleranceText.isEmpty() && dimension.lowerToleranceText.isEmpty())
             paintDimensionText(painter, textAt + d, angle, dimension.text, color);
         else

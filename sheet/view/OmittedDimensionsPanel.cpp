@@ -82,8 +82,8 @@ OmittedDimensionsPanel::OmittedDimensionsPanel(QWidget* parent)
             return;
         bool ok = false;
         const int index = link.mid(kLinkPrefix.size()).toInt(&ok);
-        if (ok && index >= 0 && index < m_omitted.size())
-            Q_EMIT dimensionActivated(m_omitted[index].id);
+        if (ok && index >= 0 && index < m_rows.size())
+            Q_EMIT dimensionActivated(m_rows[index].id);
     });
     hide();
 }
@@ -91,6 +91,7 @@ OmittedDimensionsPanel::OmittedDimensionsPanel(QWidget* parent)
 void OmittedDimensionsPanel::setReport(const DrawingReport& report)
 {
     m_omitted = omittedDimensions(report);
+    m_unreadable = unreadableDimensions(report);
     m_total = report.success ? report.projectedDimensions.projectedCount + int(m_omitted.size()) : 0;
     rebuild();
 }
@@ -98,6 +99,7 @@ void OmittedDimensionsPanel::setReport(const DrawingReport& report)
 void OmittedDimensionsPanel::clear()
 {
     m_omitted.clear();
+    m_unreadable.clear();
     m_total = 0;
     rebuild();
 }
@@ -116,7 +118,7 @@ QString OmittedDimensionsPanel::summaryText() const
 QString OmittedDimensionsPanel::listText() const
 {
     QStringList lines;
-    for (const OmittedDimension& dimension : m_omitted)
+    for (const OmittedDimension& dimension : m_rows)
         lines
             << QStringLiteral("%1\t%2\t%3").arg(dimension.text.simplified(), dimension.id.left(8), reasonOf(dimension));
     return lines.join(QLatin1Char('\n'));
@@ -137,7 +139,7 @@ int OmittedDimensionsPanel::heightForWidth(int width) const
     const int inner = std::max(1, width - 2 * kPadding);
     const int summaryWidth = std::max(1, inner - kSpacing - m_toggle->sizeHint().width());
     int height = 2 * kPadding + std::max(m_summary->heightForWidth(summaryWidth), m_toggle->sizeHint().height());
-    if (m_listShown && !m_omitted.isEmpty())
+    if (m_listShown && !m_rows.isEmpty())
         height += kSpacing + listHeight(width);
     return height;
 }
@@ -152,20 +154,27 @@ void OmittedDimensionsPanel::resizeEvent(QResizeEvent* event)
 
 void OmittedDimensionsPanel::rebuild()
 {
-    if (m_omitted.isEmpty()) {
+    m_rows = m_omitted + m_unreadable;
+    if (m_rows.isEmpty()) {
         m_list->clear();
         hide();
         Q_EMIT layoutChanged();
         return;
     }
-    m_summary->setText(tr("Not on this sheet: %1 of %2 dimensions").arg(m_omitted.size()).arg(m_total));
+    QStringList summary;
+    if (!m_omitted.isEmpty())
+        summary << tr("Not on this sheet: %1 of %2 dimensions").arg(m_omitted.size()).arg(m_total);
+    if (!m_unreadable.isEmpty())
+        summary << tr("Past the frame or on another value: %1 of %2 dimensions").arg(m_unreadable.size()).arg(m_total);
+    m_summary->setText(summary.join(QLatin1Char('\n')));
     m_toggle->setText(m_listShown ? tr("Hide list") : tr("Show list"));
+    const QString why = m_unreadable.isEmpty() ? tr("Why it is not on the sheet")
+                                               : tr("Why it is not on the sheet or cannot be read");
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>"
                                   "<th align=\"left\">%1</th><th align=\"left\">%2</th><th align=\"left\">%3</th></tr>")
-                       .arg(tr("Dimension").toHtmlEscaped(), tr("ID").toHtmlEscaped(),
-                           tr("Why it is not on the sheet").toHtmlEscaped());
-    for (int i = 0; i < m_omitted.size(); ++i) {
-        const OmittedDimension& dimension = m_omitted[i];
+                       .arg(tr("Dimension").toHtmlEscaped(), tr("ID").toHtmlEscaped(), why.toHtmlEscaped());
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const OmittedDimension& dimension = m_rows[i];
         html += QStringLiteral("<tr><td>%1</td><td><a href=\"%2%3\">%4</a></td><td>%5</td></tr>")
                     .arg(cell(dimension.text), kLinkPrefix, QString::number(i), cell(dimension.id.left(8)),
                         cell(reasonOf(dimension)));

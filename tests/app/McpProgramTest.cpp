@@ -145,7 +145,7 @@ TEST(McpProgram, AnswersRawLinesWithoutADisplayAndEndsWithItsInput)
     const McpRun run
         = runMcp("{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{"
                  "\"protocolVersion\":\"2025-03-26\"}}\r\n"
-                 "[1]\n"
+                 "[1\n"
                  "{\n"
                  "\n"
                  "  \r\n"
@@ -188,6 +188,7 @@ TEST(McpProgram, APingSentDuringALongOpenIsAnsweredAfterIt)
 {
     // Reading the part takes seconds; the ping arrives a moment after the
     // open request, while the import is still running.
+    VELTO_REQUIRE_REAL_STEP_FILES();
     const QString step = velto::test::tempPath("anc101.stp");
     ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/ANC101.stp", step));
     const McpRun run = runMcp(
@@ -222,7 +223,7 @@ TEST(McpProgram, ASaveTheDiskRefusesIsToldInTheAnswerAndTheOldProjectStays)
 {
     const QString step = velto::test::tempPath("angle.step");
     const QString project = velto::test::tempPath("angle.vlt");
-    ASSERT_TRUE(QFile::copy(velto::test::realStepDir() + "/Angle_Bar_L40x40x4_EN10056_S235JR.step", step));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
     const McpRun first
         = runMcp(toolCall(1, "open_step", { { "path", step } }) + toolCall(2, "measure_edge", { { "id", "E1" } }));
     ASSERT_TRUE(first.finished);
@@ -373,7 +374,9 @@ TEST(McpProgram, HostileCallsAreRefusedWithTheirReasonsAndTheSessionGoesOn)
             "Refused to write " + dir + "/sheet.json: it would replace " + dir
                 + "/notes.txt, which is not a JSON file" },
         { 6, "Refused to write " + dir + "/drawing.sh: a PDF file must end in .pdf" },
-        { 7, "Refused to write " + dir + "/a\\0b.json: the path contains a NUL character" },
+        { 7,
+            "export_dimensions: the argument 'path' must hold no control characters, not \"" + dir
+                + "/a\\x00b.json\"" },
     };
     for (const auto& [i, text] : refusals) {
         EXPECT_TRUE(resultIsError(run.messages[i])) << i;

@@ -2,6 +2,7 @@
 // success, a fact in a description is the geometry's, and a refusal names
 // what the client sent and what it may send instead.
 #include "core/PartIndex.h"
+#include "project/ProjectData.h"
 #include "project/ProjectFile.h"
 #include "project/SourceIdentity.h"
 #include "tests/support/McpPipe.h"
@@ -285,6 +286,123 @@ TEST_F(McpReplies, OpenStepSaysWhyItFailedAndWhatItRestored)
         + "/block.vlt: 2 dimensions and 0 surface roughness annotations (2 exact, 0 recovered, 0 dangling)"))
         << McpPipe::resultText(again).toStdString();
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// A project reopened on its model written out again (only the header's file
+// name changed) gets every value back, hole positions among them, and
+// writes it again; one whose hole moved two micrometres, close enough to be
+// found, says which values would change and keeps the saved ones in the
+// file. (Holes whose circles are whole edges: two arcs of a moved circle
+// cannot be told apart and would stay dangling.)
+TEST_F(McpReplies, AReopenedProjectKeepsItsValuesAndTellsWhichWouldChange)
+{
+    const QString plate = dir + "/plate.step";
+    const QString projectPath = dir + "/plate.vlt";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(plate, { { "Plate", velto::test::makeHoledPlate(80.0, false) } }));
+    {
+        McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+        ASSERT_EQ(server.callTool("open_step", { { "path", plate } }).value("isError"), false);
+        const QJsonObject holes = server.callTool("dimension_holes", {});
+        ASSERT_EQ(holes.value("isError"), false) << shown(holes);
+        EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+    }
+    QString error;
+    velto::ProjectData saved;
+    ASSERT_TRUE(velto::readProjectFile(projectPath, saved, error)) << error.toStdString();
+    const auto count = static_cast<int>(saved.dimensions.size());
+    ASSERT_GE(count, 8); // four sizes, two positions per hole at least
+    const auto expectSavedValues = [&](const char* when) {
+        velto::ProjectData now;
+        ASSERT_TRUE(velto::readProjectFile(projectPath, now, error)) << error.toStdString();
+        ASSERT_EQ(now.dimensions.size(), saved.dimensions.size()) << when;
+        for (std::size_t i = 0; i < now.dimensions.size(); ++i) {
+            EXPECT_EQ(now.dimensions[i].id, saved.dimensions[i].id) << when;
+            EXPECT_EQ(now.dimensions[i].modelValue, saved.dimensions[i].modelValue) << when << " " << i + 1;
+        }
+    };
+
+    ASSERT_TRUE(velto::test::renameInStepHeader(plate, error)) << error.toStdString();
+    {
+        McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+        const QJsonObject opened = server.callTool("open_step", { { "path", plate } });
+        ASSERT_EQ(opened.value("isError"), false) << shown(opened);
+        EXPECT_TRUE(McpPipe::resultText(opened).endsWith(
+            QStringLiteral("\nRestored from the project %1: %2 dimensions and 0 surface roughness annotations (0 "
+                           "exact, %2 recovered, 0 dangling)")
+                .arg(projectPath)
+                .arg(count)))
+            << shown(opened);
+        EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+    }
+    expectSavedValues("written out again");
+
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(plate, { { "Plate", velto::test::makeHoledPlate(80.002, false) } }));
+    {
+        McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+        const QJsonObject opened = server.callTool("open_step", { { "path", plate } });
+        ASSERT_EQ(opened.value("isError"), false) << shown(opened);
+        const QString text = McpPipe::resultText(opened);
+        static const QRegularExpression changed(QStringLiteral(
+            "\nNote: Dimension (\\d+) \\(point_distance [0-9a-f-]+\\) would measure ([0-9.]+) instead of the saved "
+            "([0-9.]+) on the geometry found for it \\([^)]+\\); it is kept as saved and dangling until it is "
+            "re-attached or deleted"));
+        int notes = 0;
+        for (QRegularExpressionMatchIterator it = changed.globalMatch(text); it.hasNext(); ++notes) {
+            const QRegularExpressionMatch match = it.next();
+            const auto position = static_cast<std::size_t>(match.captured(1).toInt());
+            ASSERT_GE(position, 1u);
+            ASSERT_LE(position, saved.dimensions.size());
+            EXPECT_EQ(match.captured(3).toDouble(), saved.dimensions[position - 1].modelValue);
+            EXPECT_NEAR(std::abs(match.captured(2).toDouble() - match.captured(3).toDouble()), 0.002, 1e-9);
+        }
+        // The large hole's position along X, and nothing else.
+        EXPECT_EQ(notes, 1) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("(0 exact, %1 recovered, 1 dangling)").arg(count - 1)))
+            << text.toStdString();
+        EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+    }
+    expectSavedValues("moved");
+}
+
+// A project whose style holds values of the wrong type loads with the
+// format's values in their place and says so in a note; a member this
+// version does not know is still in the file after the session saved it.
+TEST_F(McpReplies, AProjectLoadedWithoutSomeOfItsMembersSaysSo)
+{
+    const QString projectPath = dir + "/block.vlt";
+    QString error;
+    ASSERT_TRUE(velto::writeProjectFile(projectPath, step, velto::ProjectData {}, velto::ModelIndex {}, error))
+        << error.toStdString();
+    {
+        QFile file(projectPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        QJsonObject style = root.value("globalStyle").toObject();
+        style.insert("lineSpacing", "12");
+        root.insert("globalStyle", style);
+        root.insert("reviewState", "approved");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(root).toJson());
+    }
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    const QJsonObject opened = server.callTool("open_step", { { "path", step } });
+    ASSERT_EQ(opened.value("isError"), false) << shown(opened);
+    EXPECT_TRUE(McpPipe::resultText(opened).endsWith(
+        "(0 exact, 0 recovered, 0 dangling)\n"
+        "Note: The global dimension style cannot use these members and uses other values, which the next save "
+        "writes in their place: lineSpacing \"12\" is not a number, 7 is used\n"
+        "Note: The project holds members this version does not know; they are kept in the file as written: "
+        "\"reviewState\""))
+        << McpPipe::resultText(opened).toStdString();
+    ASSERT_EQ(server.callTool("measure_edge", { { "id", "E1" } }).value("isError"), false);
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+    QFile file(projectPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject saved = QJsonDocument::fromJson(file.readAll()).object();
+    EXPECT_EQ(saved.value("dimensions").toArray().size(), 1);
+    EXPECT_EQ(saved.value("reviewState"), "approved");
+    EXPECT_EQ(saved.value("globalStyle").toObject().value("lineSpacing"), 7.0);
 }
 
 // Refusals name the path, the formats and the numbers the schema offers, in

@@ -135,13 +135,13 @@ QString errorMessage(const QJsonObject& message)
 
 } // namespace
 
-TEST(McpServer, LinesThatAreNotJsonObjectsAreParseErrorsWithANullId)
+TEST(McpServer, LinesThatAreNotJsonAreParseErrorsWithANullId)
 {
     const QByteArray lines[] = {
-        "[1]",
         "{",
-        "[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}]",
-        "\"ping\"",
+        "[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"}",
+        "\"ping",
+        "1,2",
         "{\"id\":1,\"method\":\"ping\"",
         QByteArray("{\"id\":1,\0\"method\":\"ping\"}", 25),
         "\xff\xfe{}",
@@ -158,6 +158,103 @@ TEST(McpServer, LinesThatAreNotJsonObjectsAreParseErrorsWithANullId)
         EXPECT_TRUE(errorMessage(out[0]).startsWith("Parse error: ")) << label;
         EXPECT_GT(errorMessage(out[0]).size(), QString("Parse error: ").size()) << label;
     }
+}
+
+// Valid JSON that is no JSON-RPC 2.0 request is an invalid request: it is
+// answered with -32600 (with its id where it has a usable one) and never
+// served, whatever its method.
+TEST(McpServer, InvalidRequestsAreAnsweredAndNotServed)
+{
+    struct Case {
+        QByteArray line;
+        QByteArray answer;
+    };
+    // A numeric id goes first, in its own text; the other members in order.
+    const auto invalid = [](const QByteArray& id, const QByteArray& message) -> QByteArray {
+        const QByteArray error = "\"error\":{\"code\":-32600,\"message\":\"Invalid Request: " + message + "\"}";
+        if (id != "null" && !id.startsWith('"'))
+            return "{\"id\":" + id + "," + error + ",\"jsonrpc\":\"2.0\"}";
+        return "{" + error + ",\"id\":" + id + ",\"jsonrpc\":\"2.0\"}";
+    };
+    const QByteArray call = "\"method\":\"tools/call\",\"params\":{\"name\":\"echo\"}";
+    const Case cases[] = {
+        { "\"just a string\"", invalid("null", "a message must be a JSON object, not a string") },
+        { "42", invalid("null", "a message must be a JSON object, not a number") },
+        { " null ", invalid("null", "a message must be a JSON object, not null") },
+        { "true", invalid("null", "a message must be a JSON object, not a boolean") },
+        { "{\"jsonrpc\":\"2.0\",\"id\":{\"a\":1}," + call + "}",
+            invalid("null", "the id must be a string, a number or null, not an object") },
+        { "{\"jsonrpc\":\"2.0\",\"id\":[1]," + call + "}",
+            invalid("null", "the id must be a string, a number or null, not an array") },
+        { "{\"jsonrpc\":\"2.0\",\"id\":true," + call + "}",
+            invalid("null", "the id must be a string, a number or null, not a boolean") },
+        { "{\"jsonrpc\":\"1.0\",\"id\":5," + call + "}",
+            invalid("5", "\\\"jsonrpc\\\" must be \\\"2.0\\\", not \\\"1.0\\\"") },
+        { "{\"jsonrpc\":2,\"id\":\"x\"," + call + "}",
+            invalid("\"x\"", "\\\"jsonrpc\\\" must be \\\"2.0\\\", not a number") },
+        { "{\"id\":6," + call + "}", invalid("6", "the member \\\"jsonrpc\\\": \\\"2.0\\\" is missing") },
+        // The id's own text comes back, as for any answer.
+        { "{\"jsonrpc\":\"2.0\",\"id\":1E2,\"method\":5}",
+            invalid("1E2", "\\\"method\\\" must be a string, not a number") },
+        { "{\"jsonrpc\":\"2.0\",\"id\":8}", invalid("8", "the member \\\"method\\\" is missing") },
+        // A notification that is no valid one is answered all the same: the
+        // sender cannot be told apart from one that lost its id.
+        { "{\"method\":\"notifications/initialized\"}",
+            invalid("null", "the member \\\"jsonrpc\\\": \\\"2.0\\\" is missing") },
+        // Batches belong to one protocol version, not agreed on here.
+        { "[]", invalid("null", "protocol version 2025-06-18 has no batches; send one message per line") },
+        { "[{\"jsonrpc\":\"2.0\",\"id\":1," + call + "}]",
+            invalid("null", "protocol version 2025-06-18 has no batches; send one message per line") },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        Session session;
+        session.run(c.line + "\n");
+        EXPECT_EQ(session.raw, c.answer + "\n");
+        EXPECT_TRUE(session.calls.isEmpty());
+    }
+}
+
+// Under the protocol version that has them, a batch is answered with one
+// array of the answers, in order; its notifications get none, so a batch of
+// notifications gets no line; an empty batch and initialize inside one are
+// invalid. Answering initialize with another version ends batches.
+TEST(McpServer, BatchesAreAnsweredUnderTheVersionThatHasThem)
+{
+    const QByteArray initialize = "{\"jsonrpc\":\"2.0\",\"id\":0,\"method\":\"initialize\",\"params\":{"
+                                  "\"protocolVersion\":\"2025-03-26\"}}\n";
+    Session session;
+    session.run(initialize
+        + "[{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"ping\"},"
+          "{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"},"
+          " {\"jsonrpc\":\"2.0\",\"id\":2.50,\"method\":\"tools/"
+          "call\",\"params\":{\"name\":\"echo\",\"arguments\":{\"a\":1}}},"
+          "7,{\"jsonrpc\":\"2.0\",\"id\":3,\"method\":\"initialize\"},"
+          "{\"jsonrpc\":\"2.0\",\"id\":4,\"method\":\"nope\"}]\n"
+          "[{\"jsonrpc\":\"2.0\",\"method\":\"notifications/initialized\"}]\n"
+          "[]\n"
+          "{\"jsonrpc\":\"2.0\",\"id\":5,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"2025-06-18\"}}\n"
+          "[{\"jsonrpc\":\"2.0\",\"id\":6,\"method\":\"ping\"}]\n");
+    const QList<QByteArray> lines = session.raw.split('\n');
+    ASSERT_EQ(lines.size(), 6) << session.raw.toStdString();
+    EXPECT_TRUE(lines[0].contains("\"protocolVersion\":\"2025-03-26\"")) << lines[0].toStdString();
+    EXPECT_EQ(lines[1],
+        "[{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}},"
+        "{\"id\":2.50,\"jsonrpc\":\"2.0\",\"result\":{\"content\":[{\"text\":\"{\\\"a\\\":1}\",\"type\":\"text\"}],"
+        "\"isError\":false}},"
+        "{\"error\":{\"code\":-32600,\"message\":\"Invalid Request: a message must be a JSON object, not a number\"},"
+        "\"id\":null,\"jsonrpc\":\"2.0\"},"
+        "{\"id\":3,\"error\":{\"code\":-32600,\"message\":\"Invalid Request: initialize may not be part of a "
+        "batch\"},\"jsonrpc\":\"2.0\"},"
+        "{\"id\":4,\"error\":{\"code\":-32601,\"message\":\"Method not found: nope\"},\"jsonrpc\":\"2.0\"}]");
+    EXPECT_EQ(lines[2],
+        "{\"error\":{\"code\":-32600,\"message\":\"Invalid Request: the batch is empty\"},\"id\":null,\"jsonrpc\":"
+        "\"2.0\"}");
+    EXPECT_TRUE(lines[3].contains("\"protocolVersion\":\"2025-06-18\"")) << lines[3].toStdString();
+    EXPECT_EQ(lines[4],
+        "{\"error\":{\"code\":-32600,\"message\":\"Invalid Request: protocol version 2025-06-18 has no batches; send "
+        "one message per line\"},\"id\":null,\"jsonrpc\":\"2.0\"}");
+    EXPECT_EQ(session.calls, QStringList({ "echo" }));
 }
 
 TEST(McpServer, EachAnswerIsOneCompactLineAndIdsComeBackAsSent)
@@ -182,11 +279,12 @@ TEST(McpServer, NumericIdsComeBackInTheFormTheyWereSent)
     // Beyond 2^53 a double would round the id, and beyond 64 bits print it
     // in exponent form; answers carry the id's own text, also for errors.
     Session session;
-    session.run("{\"jsonrpc\":\"2.0\",\"id\":123456789012345678901234567890,\"method\":\"ping\"}\n"
-                "{\"id\" : 9007199254740993 ,\"method\":\"tools/call\",\"params\":{\"name\":\"fail\"}}\n"
-                "{\"jsonrpc\":\"2.0\",\"id\":1.50,\"method\":\"nope\"}\n"
-                "{\"jsonrpc\":\"2.0\",\"id\":-0,\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n"
-                "{\"params\":{\"id\":5},\"id\":1E2,\"method\":\"ping\"}\n");
+    session.run(
+        "{\"jsonrpc\":\"2.0\",\"id\":123456789012345678901234567890,\"method\":\"ping\"}\n"
+        "{\"id\" : 9007199254740993 ,\"jsonrpc\":\"2.0\",\"method\":\"tools/call\",\"params\":{\"name\":\"fail\"}}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":1.50,\"method\":\"nope\"}\n"
+        "{\"jsonrpc\":\"2.0\",\"id\":-0,\"method\":\"tools/call\",\"params\":{\"name\":\"nope\"}}\n"
+        "{\"params\":{\"id\":5},\"id\":1E2,\"jsonrpc\":\"2.0\",\"method\":\"ping\"}\n");
     const QList<QByteArray> lines = session.raw.split('\n');
     ASSERT_EQ(lines.size(), 6) << session.raw.toStdString();
     EXPECT_EQ(lines[0], "{\"id\":123456789012345678901234567890,\"jsonrpc\":\"2.0\",\"result\":{}}");
@@ -269,7 +367,8 @@ TEST(McpServer, UnknownMethodsAreErrorsOnlyWhenTheyCarryAnId)
     EXPECT_EQ(out[1].value("id"), 9);
     EXPECT_EQ(errorMessage(out[1]), "Method not found: Ping");
     EXPECT_EQ(out[2].value("id"), 10);
-    EXPECT_EQ(errorMessage(out[2]), "Method not found: ");
+    EXPECT_EQ(errorCode(out[2]), -32600);
+    EXPECT_EQ(errorMessage(out[2]), "Invalid Request: the member \"method\" is missing");
 }
 
 TEST(McpServer, ToolsAreListedWholeAndCalledWithTheirResults)
@@ -298,12 +397,14 @@ TEST(McpServer, ToolsAreListedWholeAndCalledWithTheirResults)
     EXPECT_EQ(structured.value("structuredContent"), QJsonObject({ { "value", 12.5 }, { "unit", "mm" } }));
     EXPECT_EQ(structured.value("content").toArray().size(), 1);
 
-    // A failing tool is an ordinary result; arguments that are no object
-    // reach the tool as an empty one.
+    // Arguments that are no object would run the tool with its defaults:
+    // the call is an error result and the tool never runs.
     const QJsonObject failed = out[3].value("result").toObject();
     EXPECT_EQ(failed.value("isError"), true);
-    EXPECT_EQ(failed.value("content").toArray()[0].toObject().value("text"), "Unknown edge E99");
+    EXPECT_EQ(failed.value("content").toArray()[0].toObject().value("text"),
+        "fail: the arguments must be a JSON object, not an array; nothing was run");
     EXPECT_FALSE(failed.contains("structuredContent"));
+    EXPECT_EQ(session.calls, QStringList({ "echo", "echo", "nope", "" }));
 
     EXPECT_EQ(out[4].value("id"), "a");
     EXPECT_EQ(errorCode(out[4]), -32602);

@@ -33,7 +33,7 @@ velto::ToolResult call(const QString& name, const QByteArray& json)
     return velto::executeTool(context, name, QJsonDocument::fromJson(json).object());
 }
 
-TEST(ToolExecutor, ARequiredArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
+TEST(ToolExecutor, AnArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
 {
     struct Case {
         const char* tool;
@@ -57,6 +57,28 @@ TEST(ToolExecutor, ARequiredArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
         { "export_dimensions", R"({"format": "json"})", "export_dimensions needs the argument 'path' (a string)" },
         { "dimension_feature", R"({"feature": "step-1", "kind": true})",
             "dimension_feature: the argument 'kind' must be a string, not a boolean" },
+        // An optional argument of another type would run the tool with its
+        // default (the whole profile instead of one face, the default hole
+        // style): it is refused like a required one.
+        { "dimension_profile", R"({"part": "0:1:1:1", "faces": "F1"})",
+            "dimension_profile: the argument 'faces' must be an array, not a string" },
+        { "dimension_profile", R"({"part": "0:1:1:1", "faces": ["F1", null]})",
+            "dimension_profile: element 2 of the argument 'faces' must be a string, not null" },
+        { "dimension_holes", R"({"style": ["progressive"]})",
+            "dimension_holes: the argument 'style' must be a string, not an array" },
+        { "dimension_blends", R"({"part": 3})",
+            "dimension_blends: the argument 'part' must be a string, not a number" },
+        { "describe_model", R"({"format": {"json": true}})",
+            "describe_model: the argument 'format' must be a string, not an object" },
+        { "place_dimension", R"({"dimension": null, "feature": "step-1", "kind": "size", "delta": 1})",
+            "place_dimension: the argument 'dimension' must be a string, not null" },
+        { "apply_dimension_plan", R"({"intents": [{"feature": "step-1", "kind": "size", "axis": 1}]})",
+            "apply_dimension_plan: the member 'axis' of element 1 of the argument 'intents' must be a string, not a "
+            "number" },
+        // A string is checked whole before anything runs, the viewer included.
+        { "auto_arrange_dimensions", R"({"group": "all\n50"})",
+            "auto_arrange_dimensions: the argument 'group' must be one word, without blanks or control characters, "
+            "not \"all\\n50\"" },
         // A number given, required or not, is a number at or above the
         // schema's least, never a text read as 0.
         { "place_dimension", R"({"dimension": "a", "side": "top", "offset": "far"})",

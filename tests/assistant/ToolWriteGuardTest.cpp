@@ -1,4 +1,5 @@
 #include "assistant/ToolWriteGuard.h"
+#include "assistant/ToolLines.h"
 
 #include "tests/support/TestEnvironment.h"
 
@@ -85,11 +86,14 @@ TEST(ToolWriteGuard, CoversTheToolsThatWrite)
                      .isEmpty());
     EXPECT_EQ(velto::refusedToolWrite("measure_edge", { { "id", "E1" } }), "");
 
-    // The path as the command will write it, a tab in it kept.
+    // The path as the command will write it, a tab in it kept. A path
+    // argument holds no control character, so that call builds no line to
+    // guard: the executor refuses it on building.
     const QString tabbed = dir + "/tab\tname.csv";
     ASSERT_TRUE(QFile::link(bad, tabbed));
-    EXPECT_EQ(velto::refusedToolWrite("export_dimensions", { { "format", "csv" }, { "path", tabbed } }),
-        "Refused to write " + tabbed + ": it would replace " + bad + ", which is not a CSV file");
+    EXPECT_EQ(velto::refusedToolWrite("export_dimensions", { { "format", "csv" }, { "path", tabbed } }), "");
+    EXPECT_FALSE(
+        velto::buildToolLine("export_dimensions", { { "format", "csv" }, { "path", tabbed } }).error.isEmpty());
     EXPECT_EQ(velto::refusedToolWrite("run_command", { { "line", QString("dimension export csv " + tabbed) } }),
         "Refused to write " + tabbed + ": it would replace " + bad + ", which is not a CSV file");
 }

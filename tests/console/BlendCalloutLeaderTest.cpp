@@ -14,9 +14,11 @@
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -40,6 +42,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -252,6 +255,76 @@ TEST(BlendCalloutLeader, RevolvedHeadBlendIsCalledOutWhereItsArcShows)
     EXPECT_LT(drawing.distanceToVisibleInk("front", tip), 0.2);
 }
 
+// Three tiers stacked on one corner: 60 x 60, 50 x 50 and 40 x 40, 10 high
+// each, their far vertical corners rounded with radius 3, 5 and 8. Seen
+// from above, the three fillets' arcs lie on one diagonal and their
+// callouts' leaders all point out along it, so that each inner leader ran
+// on through the outer fillets' arrows and up their leaders: "R8", "R5" and
+// "R3" on one line, nobody could tell which radius is where. Each callout
+// now has a leader of its own, still ending on its own fillet's arc; no
+// other callout's arrow lies on it; the sheet's checks count no shared
+// leader and the export says nothing more than its success.
+TEST(BlendCalloutLeader, FilletsLinedUpAlongTheirCommonNormalHaveALeaderEach)
+{
+    TopoDS_Shape tiers = test::makeBox(60, 60, 10);
+    for (const auto& [size, z] : { std::pair { 50.0, 10.0 }, std::pair { 40.0, 20.0 } })
+        tiers = BRepAlgoAPI_Fuse(tiers, BRepPrimAPI_MakeBox(gp_Pnt(0, 0, z), size, size, 10).Shape()).Shape();
+    for (const auto& [size, radius] : { std::pair { 60.0, 3.0 }, std::pair { 50.0, 5.0 }, std::pair { 40.0, 8.0 } }) {
+        tiers = roundEdges(tiers, radius, [size = size](const gp_Pnt& a, const gp_Pnt& b) {
+            auto onCorner
+                = [size](const gp_Pnt& p) { return std::abs(p.X() - size) < 1e-6 && std::abs(p.Y() - size) < 1e-6; };
+            return onCorner(a) && onCorner(b);
+        });
+    }
+    ModelSession session;
+    loadShape(session, tiers);
+    EXPECT_EQ(session.runCommand(QStringLiteral("blends dimension")), "Created 3 chamfer/fillet callout(s)");
+
+    const Drawing drawing = drawingOf(session);
+    const QJsonObject solver = drawing.report["projectedDimensions"].toObject()["solver"].toObject();
+    EXPECT_EQ(solver["sharedLeaders"], 0);
+    struct Callout {
+        const char* text;
+        double radius;
+        double corner; // the rounded corner's x and y
+        QPointF tip; // on the sheet
+        QPointF knee;
+    };
+    Callout callouts[] = { { "R3", 3, 60, {}, {} }, { "R5", 5, 50, {}, {} }, { "R8", 8, 40, {}, {} } };
+    for (Callout& c : callouts) {
+        SCOPED_TRACE(c.text);
+        const std::optional<QJsonObject> callout = drawing.dimensionWithText(QString::fromLatin1(c.text));
+        ASSERT_TRUE(callout);
+        ASSERT_EQ(callout->value("viewId").toString(), "top");
+        c.tip = arrowTip(*callout);
+        const QJsonObject knee = callout->value("lineWork").toObject().value("lineEndMm").toObject();
+        c.knee = QPointF(knee.value("xMm").toDouble(), knee.value("yMm").toDouble());
+        // The top view looks down Z: u runs along X, v down the sheet
+        // against Y. The fillet's axis stands at (corner - r, corner - r).
+        const QPointF tip = drawing.toView("top", c.tip);
+        const double x = drawing.centre.X() + tip.x() - (c.corner - c.radius);
+        const double y = drawing.centre.Y() - tip.y() - (c.corner - c.radius);
+        EXPECT_NEAR(std::hypot(x, y), c.radius, 0.01) << "on its own fillet's arc";
+        EXPECT_GT(std::min(x, y), -0.01) << "in the corner's quarter";
+    }
+    for (const Callout& c : callouts) {
+        for (const Callout& other : callouts) {
+            if (&other == &c)
+                continue;
+            const QPointF d = c.knee - c.tip;
+            const double t
+                = std::clamp(QPointF::dotProduct(other.tip - c.tip, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+            const QPointF off = c.tip + t * d - other.tip;
+            EXPECT_GT(std::hypot(off.x(), off.y()), 1.0) << other.text << "'s arrow on " << c.text << "'s leader";
+        }
+    }
+
+    const QJsonObject validation = parseObject(session.runCommand(QStringLiteral("dimension validate")));
+    EXPECT_EQ(validation["layout"].toObject()["sharedLeaders"], 0);
+    const QString dxf = test::tempPath(QStringLiteral("tiers.dxf"));
+    EXPECT_EQ(session.runCommand(QStringLiteral("drawing export dxf ") + dxf), "Exported 2D drawing to " + dxf);
+}
+
 // A callout kept from before (a project saved earlier) whose leader ends
 // inside the head's top face in the top view, on no line of the blend, is
 // left off the sheet and the report says why; the same note ending on the
@@ -330,6 +403,7 @@ TEST(BlendCalloutLeader, AFilletNoViewShowsIsLeftOff)
 TEST(BlendCalloutLeader, TheThreadCoreOfTheM6ScrewIsNoFillet)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     const velto::test::RealStepFile& file
         = velto::test::realStepFile(QStringLiteral("../step-extra/M6-1x12-countersunk-screw.step"));
     ASSERT_TRUE(file.ok()) << file.read.error.toStdString();

@@ -19,6 +19,7 @@
 #include <gp.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -264,9 +265,9 @@ TEST(DescribeHeadless, EveryRealFile)
 // "dimension overall" gives each size once, in one view, with that value.
 TEST(DescribeHeadless, TheSlottedScrewHeadIsBoxedToItsGeometry)
 {
-    VELTO_REQUIRE_REAL_STEP_FILES();
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     const QString path
-        = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/M6-1x12-countersunk-screw.step");
+        = QDir(velto::test::realStepExtraDir()).filePath(QStringLiteral("M6-1x12-countersunk-screw.step"));
     const velto::test::HeadlessRun run
         = runHeadless(path, { "describe", "describe features", "dimension overall", "dimensions list" });
     ASSERT_EQ(run.replies.size(), 4) << run.standardError.toStdString();

@@ -17,14 +17,21 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineF>
+#include <QMap>
 #include <QPointF>
 #include <QProcess>
 #include <QRectF>
 #include <QRegularExpression>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
 #include <gtest/gtest.h>
@@ -240,6 +247,108 @@ TEST(DrawingHeadless, CrowdedProgressiveValuesStayAtTheirLines)
 // A model in metres, 60 m long, was drawn by no scale of the standard once
 // its length and diameter were dimensioned (the right and top views then
 // join the front view): the sheet now goes on to 1:200.
+// A 270 x 40 x 174 plate (x, y, z), its four edges along y rounded R12,
+// with nine through holes along y (Ø6, Ø8, Ø10 in turn) spread over its
+// face: in the progressive style the front view gets a chain of nine
+// values below and one of seven on the left, whose texts stand across the
+// view's left side. The plate fills most of an A4 portrait sheet at 1:2.
+TopoDS_Shape makeHolePlate()
+{
+    TopoDS_Shape plate = velto::test::makeBox(270, 40, 174);
+    BRepFilletAPI_MakeFillet fillet(plate);
+    for (TopExp_Explorer edges(plate, TopAbs_EDGE); edges.More(); edges.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges.Current());
+        TopoDS_Vertex a;
+        TopoDS_Vertex b;
+        TopExp::Vertices(edge, a, b);
+        if (std::abs(BRep_Tool::Pnt(a).Y() - BRep_Tool::Pnt(b).Y()) > 39.0)
+            fillet.Add(12.0, edge);
+    }
+    plate = fillet.Shape();
+    const double xs[] = { 0.1, 0.17, 0.26, 0.36, 0.5, 0.61, 0.73, 0.84, 0.9 };
+    const double zs[] = { 0.12, 0.215, 0.356, 0.526, 0.678, 0.808, 0.885 };
+    for (int i = 0; i < 9; ++i) {
+        const gp_Pnt at(xs[i] * 270 + 0.25, -1, zs[i % 7] * 174 + 0.25);
+        const double radius = 3.0 + i % 3;
+        plate
+            = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(gp_Ax2(at, gp_Dir(0, 1, 0)), radius, 42).Shape()).Shape();
+    }
+    return plate;
+}
+
+// Progressive values made wide (six decimals, then a text longer than any
+// sheet) stand across the frame's left line: the sheet first takes the room
+// they need; what no sheet holds makes it not fit and is named by the
+// report, the audit and the export.
+TEST(DrawingHeadless, ValuesPastTheFrameTakeRoomOrAreNamed)
+{
+    const QString step = velto::test::tempPath("hole-plate.step");
+    ASSERT_TRUE(velto::test::writeStep(makeHolePlate(), step));
+    HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    EXPECT_EQ(session.send("holes dimension progressive"), "Created 3 size callout(s) and 16 progressive tick(s)");
+    // The ticks of the left chain: their text positions lie left of the view.
+    QStringList left;
+    for (const QString& line : session.send("dimensions list").split('\n')) {
+        if (line.contains(" coordinate ") && line.contains("@(-"))
+            left.append(line.section(' ', 0, 0));
+    }
+    ASSERT_EQ(left.size(), 7);
+    for (const QString& id : left)
+        ASSERT_EQ(session.send("dimension set " + id + " precision 6"), "Dimension " + id + " updated");
+
+    auto offSheet = [](const QJsonObject& report) {
+        const QRectF inner = [&] {
+            const QJsonObject r = report["layout"]["sheet"]["innerRect"].toObject();
+            return QRectF(r["xMm"].toDouble(), r["yMm"].toDouble(), r["widthMm"].toDouble(), r["heightMm"].toDouble());
+        }();
+        QStringList ids;
+        for (const QJsonValue& d : report["projectedDimensions"]["dimensions"].toArray()) {
+            const QJsonObject bounds = d["sheetBoundsMm"].toObject();
+            const QRectF box(bounds["xMm"].toDouble(), bounds["yMm"].toDouble(), bounds["widthMm"].toDouble(),
+                bounds["heightMm"].toDouble());
+            // A value of six decimals at 3.5 mm is about 22 mm long: its
+            // anchor at least that far inside the frame.
+            const QPointF anchor(
+                d["lineWork"]["textAnchorMm"]["xMm"].toDouble(), d["lineWork"]["textAnchorMm"]["yMm"].toDouble());
+            if (!inner.contains(box) || anchor.x() - inner.left() < 11.0)
+                ids.append(d["sourceDimensionId"].toString());
+        }
+        return ids;
+    };
+    const QJsonObject fitted = parseObject(session.send("drawing report json"));
+    EXPECT_EQ(fitted["layout"]["fitStatus"], "fit");
+    EXPECT_EQ(fitted["projectedDimensions"]["solver"]["offSheetRemaining"], 0);
+    EXPECT_EQ(offSheet(fitted), QStringList());
+    EXPECT_FALSE(session.send("drawing report").contains("off the sheet"));
+
+    // Every free text of one value at its longest: more than 700 characters,
+    // wider than the largest paper.
+    const QString id = left.front();
+    for (const char* field : { "prefix", "suffix", "symbol" })
+        ASSERT_EQ(session.send(QStringLiteral("dimension set %1 %2 %3").arg(id, field, QString(256, 'W'))),
+            "Dimension " + id + " updated");
+    const QJsonObject unfit = parseObject(session.send("drawing report json"));
+    EXPECT_EQ(unfit["layout"]["fitStatus"], "manualRequired");
+    EXPECT_EQ(unfit["projectedDimensions"]["solver"]["offSheetRemaining"], 1);
+    // The list shows the first 8 characters of an id.
+    const QStringList past = offSheet(unfit);
+    ASSERT_EQ(past.size(), 1);
+    EXPECT_TRUE(past[0].startsWith(id)) << past[0].toStdString();
+    // The value cut to 40 characters in the note: 37 of the symbol's W, "...".
+    const QString named = "texts off the sheet 1: " + QString(37, 'W') + "... (" + id + ")";
+    const QString text = session.send("drawing report");
+    EXPECT_TRUE(text.endsWith("; " + named)) << text.toStdString();
+    const QJsonObject layout = parseObject(session.send("dimension validate"))["layout"].toObject();
+    EXPECT_EQ(layout["textsOffSheet"], 1);
+    EXPECT_EQ(layout["offSheetDimensions"].toArray(), QJsonArray { past[0] });
+    const QString pdf = velto::test::tempPath("past-the-frame.pdf");
+    EXPECT_EQ(session.send("drawing export pdf " + pdf), "Exported 2D drawing to " + pdf + " (" + named + ")");
+    const QString dxf = velto::test::tempPath("past-the-frame.dxf");
+    EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf + " (" + named + ")");
+    EXPECT_EQ(session.finish(), 0);
+}
+
 TEST(DrawingHeadless, AModelInMetresGetsASheet)
 {
     // A Ø40 m cylinder 60 m long along y, with a flat 4 m below its top.
@@ -264,6 +373,105 @@ TEST(DrawingHeadless, AModelInMetresGetsASheet)
     EXPECT_TRUE(texts.contains("60000")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("1:200")) << texts.toStdString();
     EXPECT_EQ(session.finish(), 0);
+}
+
+// The sheet rectangles of the placed views, by id, in DXF coordinates (y up).
+QMap<QString, QRectF> viewRectsInDxf(const QJsonObject& report)
+{
+    const QJsonObject layout = report["layout"].toObject();
+    const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();
+    QMap<QString, QRectF> rects;
+    for (const QJsonValue& value : layout["views"].toArray()) {
+        const QJsonObject r = value.toObject()["sheetBoundsMm"].toObject();
+        rects.insert(value.toObject()["id"].toString(),
+            QRectF(r["x"].toDouble(), paperHeight - r["y"].toDouble() - r["height"].toDouble(), r["width"].toDouble(),
+                r["height"].toDouble()));
+    }
+    return rects;
+}
+
+// The centre lines of the DXF by the view whose rectangle, grown by 3 mm,
+// holds both their ends; those of no view under "".
+QMap<QString, QList<QLineF>> centreLinesByView(const velto::test::DxfSummary& dxf, const QJsonObject& report)
+{
+    const QMap<QString, QRectF> views = viewRectsInDxf(report);
+    QMap<QString, QList<QLineF>> lines;
+    for (const QJsonValue& value : dxf.entitiesOf("LINE", "Centerline")) {
+        const QJsonArray a = value["start"].toArray();
+        const QJsonArray b = value["end"].toArray();
+        const QLineF line(a[0].toDouble(), a[1].toDouble(), b[0].toDouble(), b[1].toDouble());
+        QString owner;
+        for (auto it = views.cbegin(); it != views.cend(); ++it) {
+            const QRectF reach = it.value().adjusted(-3.01, -3.01, 3.01, 3.01);
+            if (reach.contains(line.p1()) && reach.contains(line.p2()))
+                owner = it.key();
+        }
+        lines[owner].append(line);
+    }
+    return lines;
+}
+
+// A Ø40 cylinder 60 long along y with a flat 4 deep over its first 20, in
+// metres and in millimetres: its only full circle is the far end's rim. The
+// front view sees that rim face-on and gets a cross 1.3 radii long each way;
+// the right view sees the axis and gets a line 1.5 radii each side of the
+// rim, half of it past the part's end. Drawn at 1:200 the metres part's
+// lines reached 30 m past the outline, 150 mm on the sheet: into the front
+// view and across the frame. At either scale s each centre line now ends at
+// most 3 mm past its view: the cross 2 (20 s + 3) long, the axis line from 3
+// mm past the rim's end of the view to 1.5 radii inside, 30 s + 3 long.
+TEST(DrawingHeadless, CentreLinesLieOnTheirViewsAtEveryScale)
+{
+    for (const double metre : { 1000.0, 1.0 }) {
+        const char* unit = metre == 1.0 ? "MM" : "M";
+        SCOPED_TRACE(unit);
+        const TopoDS_Shape cylinder
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 1, 0)), 20.0 * metre, 60.0 * metre).Shape();
+        const TopoDS_Shape flat = BRepPrimAPI_MakeBox(
+            gp_Pnt(-30 * metre, -1 * metre, 16 * metre), gp_Pnt(30 * metre, 20 * metre, 30 * metre))
+                                      .Shape();
+        const QString step = velto::test::tempPath(QStringLiteral("flat-cylinder-%1.step").arg(unit));
+        ASSERT_TRUE(velto::test::writeStep(BRepAlgoAPI_Cut(cylinder, flat).Shape(), step, unit));
+        HeadlessSession session(step);
+        ASSERT_TRUE(session.isRunning());
+        ASSERT_EQ(
+            session.send("profile dimension"), "Created 1 diameter(s) and 0 step length(s), added 1 overall extent(s)");
+        const QJsonObject report = parseObject(session.send("drawing report json"));
+        const QJsonObject layout = report["layout"].toObject();
+        EXPECT_EQ(placedViewIds(report), QStringList({ "front", "top", "right" }));
+        const double s = layout["scale"].toObject()["factor"].toDouble() * metre;
+        if (metre > 1.0)
+            EXPECT_EQ(layout["scale"].toObject()["label"], "1:200");
+        const QString dxfPath = velto::test::tempPath(QStringLiteral("flat-cylinder-%1.dxf").arg(unit));
+        ASSERT_EQ(session.send("drawing export dxf " + dxfPath), "Exported 2D drawing to " + dxfPath);
+        const velto::test::DxfSummary dxf = velto::test::readDxfWithEzdxf(dxfPath);
+        ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+
+        const QMap<QString, QList<QLineF>> lines = centreLinesByView(dxf, report);
+        EXPECT_FALSE(lines.contains(QString())) << "a centre line off its view";
+        const QJsonObject inner = layout["sheet"].toObject()["innerRect"].toObject();
+        const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();
+        const QRectF frame(inner["xMm"].toDouble(),
+            paperHeight - inner["yMm"].toDouble() - inner["heightMm"].toDouble(), inner["widthMm"].toDouble(),
+            inner["heightMm"].toDouble());
+        for (const QList<QLineF>& ofView : lines) {
+            for (const QLineF& line : ofView)
+                EXPECT_TRUE(frame.contains(line.p1()) && frame.contains(line.p2())) << "inside the frame";
+        }
+
+        const QMap<QString, QRectF> views = viewRectsInDxf(report);
+        const QList<QLineF> cross = lines.value("front");
+        ASSERT_EQ(cross.size(), 2);
+        for (const QLineF& line : cross) {
+            EXPECT_NEAR(line.length(), 2.0 * (20.0 * s + 3.0), 0.01);
+            EXPECT_NEAR(line.center().x(), views["front"].center().x(), 0.01);
+        }
+        const QList<QLineF> axis = lines.value("right");
+        ASSERT_EQ(axis.size(), 1);
+        EXPECT_NEAR(axis[0].length(), 30.0 * s + 3.0, 0.01);
+        EXPECT_NEAR(axis[0].center().y(), views["right"].center().y(), 0.01);
+        EXPECT_EQ(session.finish(), 0) << session.standardError().toStdString();
+    }
 }
 
 // Exact hidden-line removal without a time budget while it lives, for the
@@ -428,6 +636,7 @@ TEST(DrawingHeadless, EveryRealFileReportsItsDimensionsInTheirViews)
             + counts.value("Hidden/ARC");
         if (name.startsWith("ANC101") || name.startsWith("nist_ctc") || name.startsWith("trj3"))
             EXPECT_GT(round, 0) << "a part with holes";
+        EXPECT_FALSE(centreLinesByView(dxf, report).contains(QString())) << "a centre line off its view";
         if (name.startsWith("trj3")) {
             const QJsonObject layout = report["layout"].toObject();
             const double paperHeight = layout["sheet"].toObject()["heightMm"].toDouble();

@@ -34,7 +34,11 @@
 #include <TopoDS.hxx>
 #include <gp_Ax2.hxx>
 
+#include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSettings>
 
@@ -748,6 +752,56 @@ TEST(HolesHeadless, HoledBlock)
     EXPECT_EQ(session.finish(), 0);
 }
 
+// A 170 x 120 x 70 block with a bolt circle of four counterbored Ø9 holes
+// on its centre lines (x 45, 85, 125; y 20, 60, 100) around a counterbored
+// Ø20 bore at (85, 60): the bore shares both its coordinates with the
+// circle. In either style the run succeeds quietly and both hole groups have
+// their position in the audit.
+TEST(HolesHeadless, ABoltCircleAroundABoreGivesEveryHoleGroupItsPosition)
+{
+    TopoDS_Shape block = velto::test::makeBox(170.0, 120.0, 70.0);
+    auto counterbored = [&block](double x, double y, double hole, double bore, double depth) {
+        const TopoDS_Shape through
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, -1), gp_Dir(0, 0, 1)), hole / 2.0, 72).Shape();
+        const TopoDS_Shape counterbore
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 70.0 - depth), gp_Dir(0, 0, 1)), bore / 2.0, depth + 1)
+                  .Shape();
+        block = BRepAlgoAPI_Cut(BRepAlgoAPI_Cut(block, through).Shape(), counterbore).Shape();
+    };
+    for (const auto& [x, y] : { std::pair { 125.0, 60.0 }, { 85.0, 100.0 }, { 45.0, 60.0 }, { 85.0, 20.0 } })
+        counterbored(x, y, 9.0, 15.0, 10.0);
+    counterbored(85.0, 60.0, 20.0, 32.0, 15.0);
+    velto::test::HeadlessSession session(writeFixture(block, QStringLiteral("bolt-circle-bore.step")));
+
+    struct Style {
+        const char* line;
+        const char* reply;
+    };
+    const Style styles[] = {
+        { "holes dimension progressive", "Created 2 size callout(s) and 6 progressive tick(s)" },
+        // Each callout measures an offset once: three along x and three
+        // along y for the circle, two for the bore.
+        { "holes dimension point-distance", "Created 2 size callout(s) and 8 position dimension(s)" },
+    };
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.line);
+        EXPECT_EQ(session.send(QString::fromLatin1(style.line)), QString::fromLatin1(style.reply));
+        const QJsonObject audit
+            = QJsonDocument::fromJson(session.send(QStringLiteral("dimension validate")).toUtf8()).object();
+        int groups = 0;
+        for (const QJsonValue& feature : audit.value(QStringLiteral("features")).toArray()) {
+            if (feature[QStringLiteral("kind")] != QStringLiteral("holeGroup"))
+                continue;
+            ++groups;
+            EXPECT_EQ(feature[QStringLiteral("position")], QStringLiteral("ok"))
+                << feature[QStringLiteral("id")].toString().toStdString();
+            EXPECT_EQ(feature[QStringLiteral("size")], QStringLiteral("ok"));
+        }
+        EXPECT_EQ(groups, 2);
+    }
+    EXPECT_EQ(session.finish(), 0);
+}
+
 TEST(HolesHeadless, ChamferedBlock)
 {
     velto::test::HeadlessSession session(writeFixture(blockWithFourChamfers(), QStringLiteral("chamfers.step")));
@@ -771,9 +825,8 @@ TEST(HolesHeadless, ChamferedBlock)
 // read, so one run.
 TEST(HolesHeadless, SplineCylindersOfTheAs1Assembly)
 {
-    const QString path = velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp");
-    if (!QFileInfo::exists(path))
-        GTEST_SKIP() << "the shared slow STEP files are not beside the repository";
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const QString path = QDir(velto::test::realStepExtraDir()).filePath(QStringLiteral("as1-oc-214.stp"));
     const QString plate = QStringLiteral("0:1:1:1:3");
     const velto::test::HeadlessRun run = runHeadless(path,
         { QStringLiteral("holes ") + plate, QStringLiteral("measure radius %1/E5").arg(plate),

@@ -182,13 +182,17 @@ TEST(AngleSteelCommand, PinsEachPlannedDimensionOnItsSide)
 
     // A second run replaces the first, and any other profile record of the
     // part with it; another part's records stay.
+    // A replaced record that was pinned is named, as one a user pinned.
     DimensionRecord foreign = *length;
     foreign.intentKey = QStringLiteral("profile/P/shaft/dia-step-1");
-    session.service.commitDimension(foreign);
+    const QString replaced = session.service.commitDimension(foreign).record.id;
     foreign.intentKey = QStringLiteral("profile/PX/angle/length");
     session.service.commitDimension(foreign);
     EXPECT_EQ(session.run(QStringLiteral("profile dimension P")),
-        QStringLiteral("Created 4 cross-section/length dimension(s)"));
+        QStringLiteral("Created 4 cross-section/length dimension(s)\nReplaced 1 edited or pinned profile dimension(s) "
+                       "made by an earlier run; the new ones do not keep those edits (undoing the run brings them "
+                       "back):\n%1 (not made again) profile/P/shaft/dia-step-1: pinned")
+            .arg(replaced.left(8)));
     EXPECT_EQ(session.countWithPrefix(QStringLiteral("profile/P/")), 4);
     EXPECT_EQ(session.byKey(QStringLiteral("profile/P/shaft/dia-step-1")), nullptr);
     EXPECT_NE(session.byKey(QStringLiteral("profile/PX/angle/length")), nullptr);

@@ -3,6 +3,7 @@
 // refusal says which number and its range, and everything stays as it was.
 #include "core/DimensionLimits.h"
 #include "core/DimensionService.h"
+#include "core/DimensionStyle.h"
 
 #include <gp.hxx>
 #include <gtest/gtest.h>
@@ -257,6 +258,157 @@ TEST(DimensionLimits, DroppingSaysWhatItDropped)
             "the shift along the view -200000 lies outside the range from -118900 to 118900 mm" }));
     EXPECT_TRUE(placementRangeProblem(placement).isEmpty());
     EXPECT_TRUE(dropUnusablePlacement(placement).isEmpty());
+}
+
+// Style numbers and texts no sheet can show, one row each: the edit is
+// refused on every road that changes a stored style, the refusal names the
+// field and its range, and records, style and history stay as they were.
+TEST(DimensionLimits, EveryEditRoadRefusesAStyleNumberOutOfRangeOrAControlCharacter)
+{
+    struct Row {
+        const char* name;
+        std::function<void(DimensionStyle&)> spoil;
+        const char* says;
+    };
+    const Row rows[] = {
+        { "upper tolerance 1e308", [](DimensionStyle& s) { s.upperTolerance = 1e308; },
+            "the upper tolerance must lie in the range from -1000 to 1000 mm, not 1e+308" },
+        { "lower tolerance NaN", [](DimensionStyle& s) { s.lowerTolerance = kNaN; },
+            "the lower tolerance must lie in the range from -1000 to 1000 mm, not nan" },
+        { "lower tolerance -1000.001", [](DimensionStyle& s) { s.lowerTolerance = -1000.001; },
+            "the lower tolerance must lie in the range from -1000 to 1000 mm, not -1000.001" },
+        { "text height 0", [](DimensionStyle& s) { s.textHeightMm = 0.0; },
+            "the text height must be more than 0 and at most 100 mm, not 0" },
+        { "text height 100.5", [](DimensionStyle& s) { s.textHeightMm = 100.5; },
+            "the text height must be more than 0 and at most 100 mm, not 100.5" },
+        { "arrow size -1e308", [](DimensionStyle& s) { s.arrowSizeMm = -1e308; },
+            "the arrow size must be more than 0 and at most 100 mm, not -1e+308" },
+        { "line spacing infinite", [](DimensionStyle& s) { s.lineSpacing = kInf; },
+            "the line spacing must lie in the range from 0 to 1000 mm, not inf" },
+        { "first line offset -0.5", [](DimensionStyle& s) { s.firstLineOffset = -0.5; },
+            "the first line offset must lie in the range from 0 to 1000 mm, not -0.5" },
+        { "DXF gap 1e308", [](DimensionStyle& s) { s.dxfDimensionLineGap = 1e308; },
+            "the DXF dimension line gap must lie in the range from 0 to 1000 mm, not 1e+308" },
+        { "line weight 10.01", [](DimensionStyle& s) { s.visibleLineWeightMm = 10.01; },
+            "the visible line weight must be more than 0 and at most 10 mm, not 10.01" },
+        { "arrow in the view 1000.5 px", [](DimensionStyle& s) { s.arrowSizePixels = 1000.5; },
+            "the arrow size in the 3D view must be more than 0 and at most 1000 px, not 1000.5" },
+        { "prefix with BEL", [](DimensionStyle& s) { s.prefix = QStringLiteral("\u0007X"); },
+            "the prefix holds the control character U+0007; a stored text may hold none" },
+        { "below text with a line feed", [](DimensionStyle& s) { s.belowText = QStringLiteral("a\nb"); },
+            "the below text holds the control character U+000A; a stored text may hold none" },
+        { "symbol with NUL", [](DimensionStyle& s) { s.valueSymbol = QString(QChar(0)); },
+            "the symbol holds the control character U+0000; a stored text may hold none" },
+        { "value with ESC", [](DimensionStyle& s) { s.valueOverride = QStringLiteral("two\nlines\u001b[0m"); },
+            "the value holds the control character U+001B; a stored text may hold none but line feeds" },
+        { "suffix of 257 characters", [](DimensionStyle& s) { s.suffix = QString(257, QLatin1Char('S')); },
+            "the suffix holds 257 characters, more than the 256 a dimension text may hold" },
+    };
+    using Road = std::function<QString(Stocked&, const DimensionStyle& bad)>;
+    const std::pair<const char*, Road> roads[] = {
+        { "updateDimension",
+            [](Stocked& s, const DimensionStyle& bad) {
+                DimensionRecord edited = *s.service.findDimension(s.first);
+                edited.style = bad;
+                QString error;
+                EXPECT_FALSE(s.service.updateDimension(edited, &error));
+                return error;
+            } },
+        { "amendDimension",
+            [](Stocked& s, const DimensionStyle& bad) {
+                DimensionRecord edited = *s.service.findDimension(s.first);
+                edited.style = bad;
+                QString error;
+                EXPECT_FALSE(s.service.amendDimension(edited, &error));
+                return error;
+            } },
+        { "replaceAllDimensions",
+            [](Stocked& s, const DimensionStyle& bad) {
+                std::vector<DimensionRecord> all(s.service.records().begin(), s.service.records().end());
+                all.back().style = bad;
+                QString error;
+                EXPECT_FALSE(s.service.replaceAllDimensions(std::move(all), &error));
+                return error;
+            } },
+        { "replaceAllDimensions with a new record",
+            [](Stocked& s, const DimensionStyle& bad) {
+                std::vector<DimensionRecord> all(s.service.records().begin(), s.service.records().end());
+                DimensionRecord added = labelled("new");
+                added.style = bad;
+                all.push_back(added);
+                QString error;
+                EXPECT_FALSE(s.service.replaceAllDimensions(std::move(all), &error));
+                return error;
+            } },
+        { "setCurrentStyle",
+            [](Stocked& s, const DimensionStyle& bad) {
+                QString error;
+                EXPECT_FALSE(s.service.setCurrentStyle(bad, true, &error));
+                return error;
+            } },
+    };
+    const auto styles = [](const DimensionService& service) {
+        std::vector<DimensionStyle> all { service.currentStyle() };
+        for (const DimensionRecord& record : service.records())
+            all.push_back(record.style);
+        return all;
+    };
+    for (const Row& row : rows) {
+        for (const auto& [road, call] : roads) {
+            SCOPED_TRACE(std::string(row.name) + " through " + road);
+            Stocked stocked;
+            const QString before = state(stocked.service);
+            const std::vector<DimensionStyle> stylesBefore = styles(stocked.service);
+            DimensionStyle bad = stocked.service.currentStyle();
+            row.spoil(bad);
+            const QString error = call(stocked, bad);
+            EXPECT_TRUE(error.endsWith(QLatin1String(row.says))) << error.toStdString();
+            EXPECT_EQ(state(stocked.service), before);
+            EXPECT_TRUE(styles(stocked.service) == stylesBefore);
+        }
+    }
+}
+
+// The ends of every range are stored; a note keeps its line feeds; and a
+// number or text an older file left out of range blocks no edit of another
+// field, while a change of that very field is checked.
+TEST(DimensionLimits, StyleValuesInRangeAndOlderValuesLeftAloneAreStored)
+{
+    DimensionService service;
+    const QString id = service.commitDimension(labelled("edge")).record.id;
+    DimensionRecord edited = *service.findDimension(id);
+    edited.style.toleranceType = ToleranceType::Limits;
+    edited.style.upperTolerance = 1000.0;
+    edited.style.lowerTolerance = -1000.0;
+    edited.style.textHeightMm = 100.0;
+    edited.style.lineSpacing = 0.0;
+    edited.style.dxfDimensionLineGap = 1000.0;
+    edited.style.prefix = QStringLiteral("\u2300 \u05e2");
+    QString error;
+    ASSERT_TRUE(service.updateDimension(edited, &error)) << error.toStdString();
+
+    const MeasurementResult note = service.addLeader(gp_Pnt(1, 2, 3), "V4", gp_Pnt(5, 6, 7), "SEE NOTE\n2 PLACES");
+    ASSERT_TRUE(note.ok) << note.error.toStdString();
+    EXPECT_EQ(note.record.style.valueOverride, "SEE NOTE\n2 PLACES");
+    const MeasurementResult escaped = service.addLeader(gp_Pnt(1, 2, 3), "V4", gp_Pnt(5, 6, 7), "\u001b[2J");
+    EXPECT_FALSE(escaped.ok);
+    EXPECT_EQ(escaped.error,
+        "Dimension not stored: the value holds the control character U+001B; a stored text may hold none but line "
+        "feeds");
+
+    DimensionRecord older = labelled("older");
+    older.style.upperTolerance = 1e308;
+    older.style.suffix = QStringLiteral("\u0007");
+    DimensionService loaded;
+    loaded.loadDimensions({ older }, DimensionStyle());
+    DimensionRecord moved = loaded.records().front();
+    moved.style.prefix = QStringLiteral("2x ");
+    moved.placement.textPosition = gp_Pnt(1, 1, 1);
+    ASSERT_TRUE(loaded.updateDimension(moved, &error)) << error.toStdString();
+    moved.style.upperTolerance = kInf;
+    EXPECT_FALSE(loaded.updateDimension(moved, &error));
+    EXPECT_TRUE(error.endsWith("the upper tolerance must lie in the range from -1000 to 1000 mm, not inf"))
+        << error.toStdString();
 }
 
 } // namespace

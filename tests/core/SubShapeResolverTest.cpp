@@ -3,6 +3,9 @@
 
 #include "tests/support/ShapeFixtures.h"
 
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
+
 #include <gtest/gtest.h>
 
 namespace velto {
@@ -115,6 +118,36 @@ TEST(ResolveSubShapeRef, ResolvedIdRoundTripsThroughSubShapeId)
             EXPECT_EQ(o.ref.kind, SubShapeKind::Edge);
             EXPECT_EQ(o.ref.index, edge.index);
         }
+    }
+}
+
+// A part deep in an assembly is indexed through the chain of its
+// instances' placements; the 3D view places its picture, and so every pick
+// on it, by one transformation made of that chain. The same sub-shape in the
+// same place has the same id; the same sub-shape placed elsewhere (another
+// instance of the part) has none of this part's ids.
+TEST(SubShapeResolver, ASubShapeInTheSamePlaceByAnotherPlacementHasItsId)
+{
+    gp_Trsf toSub;
+    toSub.SetTranslation(gp_Vec(20, 30, 10));
+    gp_Trsf inSub;
+    inSub.SetRotation(gp_Ax1(gp::Origin(), gp::DZ()), 0.3);
+    inSub.SetTranslationPart(gp_Vec(10, 5, 0));
+    const TopoDS_Shape box = test::makeBox(100, 40, 30);
+    ModelIndex model;
+    model.addPart(QStringLiteral("0:1:1:2/0:1:1:3"), QStringLiteral("Bracket"),
+        box.Moved(TopLoc_Location(toSub) * TopLoc_Location(inSub)));
+    const PartIndex& part = model.parts.front();
+    gp_Trsf elsewhere = toSub;
+    elsewhere.SetTranslationPart(gp_Vec(20, 30, 10.001));
+    for (const EdgeRecord& edge : part.edges) {
+        const TopoDS_Shape own = edge.edge.Located(TopLoc_Location());
+        // As the view picks it: the part's whole placement as one transformation.
+        const TopoDS_Shape picked = own.Moved(TopLoc_Location(edge.edge.Location().Transformation()));
+        ASSERT_FALSE(picked.IsSame(edge.edge)) << "the fixture must hold another location object";
+        EXPECT_EQ(subShapeId(model, picked).toStdString(),
+            scopedSubShapeId(part, SubShapeKind::Edge, edge.index).toStdString());
+        EXPECT_TRUE(subShapeId(model, own.Moved(TopLoc_Location(elsewhere * inSub))).isEmpty());
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace velto {
 namespace {
@@ -78,6 +79,27 @@ protected:
         d.textPoint = at;
         d.sheetBounds = projectedDimensionBounds(d);
         dims.append(d);
+        return dims.last();
+    }
+
+    // A leader note ending at `anchor`, its text at `text`, held to
+    // `direction` when that is not (0, 0).
+    ProjectedDimension& addNote(const QString& id, const QPointF& anchor, const QPointF& text, const QString& value,
+        const QPointF& direction = QPointF())
+    {
+        ProjectedDimension note;
+        note.sourceDimensionId = id;
+        note.viewId = "front";
+        note.type = "leader";
+        note.text = value;
+        note.status = ProjectedDimensionStatus::Projected;
+        note.witnessPoints = { anchor };
+        note.hasPreferredLeaderDirection = direction != QPointF();
+        note.preferredLeaderDirection = direction;
+        note.textPoint = text;
+        note.lineWork = buildLeaderLineWork(anchor, text, 0, value, direction);
+        note.sheetBounds = projectedDimensionBounds(note);
+        dims.append(note);
         return dims.last();
     }
 
@@ -324,6 +346,60 @@ TEST_F(DimensionLayoutSolverTest, AnOutsideTextGoesToTheEndWithFewerConflicts)
     }
 }
 
+TEST_F(DimensionLayoutSolverTest, ThreeShortSizesInARowMoveApartWhereTheSheetHasRoom)
+{
+    // A turned screw's shoulder lengths at 2:1 along the top of the view: 3,
+    // 2 and 0.5 end to end over 6, 4 and 1 mm. No text fits between its
+    // arrows and each is 8.3 mm or more wide, so on one line two of them
+    // always meet: one goes a lane out. Pinned by the rule that made them,
+    // they move too; pinned by a person, or with no lane left before the
+    // usable rect, they stay and the audit counts what remains.
+    struct Case {
+        const char* name;
+        bool pinned;
+        bool byRule;
+        double usableTop;
+        bool apart;
+    };
+    const Case cases[] = {
+        { "free", false, false, 10, true },
+        { "pinned by the rule that made them", true, true, 10, true },
+        { "pinned by a person", true, false, 10, false },
+        { "no lane beyond the first", false, false, 92, false },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        layout.sheetRects.usableViewRect.setTop(c.usableTop);
+        const std::tuple<const char*, double, double, double> sizes[]
+            = { { "3", 104, 110, 3 }, { "2", 110, 114, 2 }, { "0.5", 114, 115, 0.5 } };
+        for (const auto& [id, from, to, value] : sizes) {
+            ProjectedDimension& d = addLinear(id, { from, 100 }, { to, 100 }, { (from + to) / 2, 90 }, value);
+            d.placementPinned = c.pinned;
+            d.pinnedByRule = c.byRule;
+        }
+        const DimensionSolverStats stats = solve();
+        int overlapFindings = 0;
+        for (const LayoutCollision& collision : stats.collisions)
+            overlapFindings += collision.kind == "textOverlap" ? 1 : 0;
+        EXPECT_EQ(overlapFindings, stats.textOverlapsRemaining);
+        if (c.apart) {
+            EXPECT_EQ(stats.textOverlapsRemaining, 0);
+            EXPECT_EQ(stats.lineTextCollisions, 0);
+            EXPECT_EQ(stats.textsAwayFromLines, 0);
+            EXPECT_EQ(stats.offSheetRemaining, 0);
+            // Each still measures its own span, its line above the view.
+            for (const auto& [id, from, to, value] : sizes) {
+                const ProjectedDimension& d = byId(id);
+                EXPECT_NEAR(std::abs(d.lineWork.arrows[0].tip.x() - d.lineWork.arrows[1].tip.x()), to - from, 1e-9);
+                EXPECT_LT(lineAcross(d), 100.0);
+            }
+        } else {
+            EXPECT_GE(stats.textOverlapsRemaining, 1);
+        }
+    }
+}
+
 TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
 {
     addViewOutline();
@@ -378,6 +454,49 @@ TEST_F(DimensionLayoutSolverTest, LeaderNotesFindTextsOffThePartAndOffEachOther)
     EXPECT_EQ(dims[0].lineWork.kind, LineWorkKind::Leader);
     EXPECT_EQ(dims[0].lineWork.lineStart, QPointF(138, 100)) << "the leader still starts on its point";
     EXPECT_EQ(stats.leaderTextInsidePart + stats.leaderCrossings + stats.textOverlapsRemaining, 0);
+}
+
+// The distance from p to the segment a-b.
+double distanceToLine(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double t = std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+// Three fillets' callouts whose arcs lie on one diagonal of the view and
+// whose leaders are all held to that diagonal, outward: held there, the
+// inner ones' leaders run on through the outer fillets' arrows and along
+// their leaders, so nobody could tell which radius is where. Each leader
+// now turns off the shared line as far as it must: it still starts on its
+// own fillet, and no other callout's arrow or leader lies on it.
+TEST_F(DimensionLayoutSolverTest, CalloutsLinedUpAlongTheirDirectionEachGetALineOfTheirOwn)
+{
+    addViewOutline();
+    const QPointF out = QPointF(1, -1) / std::sqrt(2.0);
+    const QPointF anchors[] = { { 150, 130 }, { 160, 120 }, { 170, 110 } };
+    const char* radii[] = { "R8", "2-R5", "R3" };
+    for (int i = 0; i < 3; ++i)
+        addNote(QStringLiteral("f%1").arg(i), anchors[i], anchors[i] + 16.0 * out, radii[i], out);
+
+    const DimensionSolverStats stats = solve();
+    EXPECT_EQ(stats.sharedLeaders, 0);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(radii[i]);
+        const DimensionLineWork& work = dims[i].lineWork;
+        ASSERT_EQ(work.kind, LineWorkKind::Leader);
+        EXPECT_EQ(work.lineStart, anchors[i]) << "the arrow stays on its own fillet";
+        for (int j = 0; j < 3; ++j) {
+            if (j == i)
+                continue;
+            EXPECT_GT(distanceToLine(anchors[j], work.lineStart, work.lineEnd), 1.0)
+                << "no other arrow on this leader, " << radii[j];
+            const DimensionLineWork& other = dims[j].lineWork;
+            for (const QPointF& end : { other.lineStart, other.lineEnd })
+                EXPECT_GT(distanceToLine(end, work.lineStart, work.lineEnd), 0.5) << radii[j];
+        }
+    }
 }
 
 TEST_F(DimensionLayoutSolverTest, NothingProjectedChangesNothing)
@@ -502,7 +621,10 @@ TEST_F(DimensionLayoutAuditTest, FarFlyoutsAndTextsOffTheFrame)
         const DimensionSolverStats stats = audit();
         EXPECT_EQ(stats.excessiveFlyouts, c.flyouts);
         EXPECT_EQ(stats.offSheetRemaining, c.offSheet);
-        EXPECT_TRUE(stats.collisions.isEmpty());
+        // A text off the frame is named, so that the report can say which.
+        ASSERT_EQ(stats.collisions.size(), c.offSheet);
+        if (c.offSheet > 0)
+            EXPECT_EQ(stats.collisions[0].toJson(), (LayoutCollision { "offSheet", "t", "", "front" }.toJson()));
     }
 }
 
@@ -709,6 +831,46 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 0.1, 10, 10), &ink, view)) << "within 0.2 of the line";
     ink.bounds = QRectF(0, 0, 100, 50);
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "centre on the ink's bounds";
+}
+
+// Callouts whose leaders a reader could take for one another: a leader
+// held up from (140, 130) with its text at (140, 112), and a second one
+// beside it. One pair counts once, named by both.
+TEST_F(DimensionLayoutAuditTest, CalloutsWhoseLeadersShareALineAreCounted)
+{
+    const QPointF up(0, -1);
+    const QPointF down(0, 1);
+    struct Case {
+        const char* name;
+        QPointF anchor;
+        QPointF text;
+        QPointF direction;
+        int shared;
+    };
+    const Case cases[] = {
+        { "its arrow on the first leader", { 140, 122 }, { 140, 100 }, up, 1 },
+        { "0.4 mm beside it, down along it", { 140.4, 114 }, { 140.4, 132 }, down, 1 },
+        { "0.6 mm beside it, down along it", { 140.6, 114 }, { 140.6, 132 }, down, 0 },
+        { "across it at a steep angle", { 130, 118 }, { 160, 108 }, QPointF(), 0 },
+        { "its leader through the first text", { 125, 120 }, { 170, 102 }, QPointF(), 1 },
+        { "apart", { 170, 130 }, { 170, 112 }, up, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dims.clear();
+        addNote("first", { 140, 130 }, { 140, 112 }, "R5", up);
+        addNote("second", c.anchor, c.text, "R3", c.direction);
+        const DimensionSolverStats stats = audit();
+        EXPECT_EQ(stats.sharedLeaders, c.shared);
+        EXPECT_EQ(hasCollision(stats, { "sharedLeader", "first", "second", "front" }), c.shared == 1);
+        EXPECT_EQ(stats.toJson().value("sharedLeaders"), c.shared);
+    }
+
+    // Linear dimensions on one line are not callouts.
+    dims.clear();
+    addLinear("a", { 100, 140 }, { 140, 140 }, { 120, 155 }, 40);
+    addLinear("b", { 140, 140 }, { 180, 140 }, { 160, 155 }, 40);
+    EXPECT_EQ(audit().sharedLeaders, 0);
 }
 
 } // namespace

@@ -223,7 +223,8 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     // Corner to corner on the bottom edge, measured the other way.
     DimensionRecord overall = linear("overall", gp_Pnt(100, 0, 0), gp_Pnt(0, 0, 0));
     overall.references = { subShape("p/V5"), subShape("p/V1") };
-    // The same extent of another part that the front view shows at the same place.
+    // The same extent of another part that the front view shows at the same
+    // place: the same size on the same two extension lines, drawn once.
     DimensionRecord otherPart = overall;
     otherPart.id = "otherPart";
     otherPart.references = { subShape("q/V5"), subShape("q/V1") };
@@ -274,7 +275,7 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     const std::pair<const char*, ProjectedDimensionStatus> expected[] = {
         { "wall", ProjectedDimensionStatus::Projected },
         { "overall", ProjectedDimensionStatus::Duplicate },
-        { "otherPart", ProjectedDimensionStatus::Projected },
+        { "otherPart", ProjectedDimensionStatus::Duplicate },
         { "inTop", ProjectedDimensionStatus::Projected },
         { "faceToFace", ProjectedDimensionStatus::Duplicate },
         { "tick", ProjectedDimensionStatus::Projected },
@@ -292,7 +293,8 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
             projectedDimensionStatusName(expected[i].second));
     }
     EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
-    EXPECT_EQ(result.omittedCount, 3);
+    EXPECT_EQ(result.dimensions[2].omittedReason, "duplicateDimension");
+    EXPECT_EQ(result.omittedCount, 4);
 }
 
 // Each size of the box measured face to face from the part's origin, with no
@@ -352,17 +354,18 @@ TEST_F(DimensionProjectionTest, ASizeAlongItsAxisMeetsItsOverallSizeInEveryViewT
         }
     }
 
-    // A second part from x = 10: its y size, and an x position of the same
+    // A second part from (10, 5): its y size, and an x position of the same
     // 50 from its origin. Both span 50 of the top and bottom views, one along
     // the sheet's y and one along its x: they measure different ways and are
-    // both drawn.
+    // both drawn. (From y = 0 its y size would stand on the first part's two
+    // extension lines and be drawn once.)
     for (const char* view : { "top", "bottom" }) {
         DimensionRecord ySize
-            = linear(QStringLiteral("%1/y/alone").arg(view), gp_Pnt(10, 0, 0), gp_Pnt(60, 50, 10), view);
+            = linear(QStringLiteral("%1/y/alone").arg(view), gp_Pnt(10, 5, 0), gp_Pnt(60, 55, 10), view);
         ySize.placement.hasDirection = false;
         ySize.distanceAxis = DistanceAxis::Y;
         ySize.modelValue = 50;
-        ySize.references = { frameOrigin("q/part-origin", gp_Pnt(10, 0, 0)), subShape("q/F4") };
+        ySize.references = { frameOrigin("q/part-origin", gp_Pnt(10, 5, 0)), subShape("q/F4") };
         DimensionRecord xPosition = ySize;
         xPosition.id = QStringLiteral("%1/x/position").arg(view);
         xPosition.measurementPoints[1] = gp_Pnt(60, 30, 20);
@@ -640,7 +643,7 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         s.containmentViolations = s.chainViolations = s.denseViews = s.excessiveFlyouts = s.offSheetRemaining = 1;
         s.dimensionLineThroughInk = s.linearTextInsidePart = s.leaderTextClearanceViolations = 1;
         s.leaderTextInsidePart = s.leaderBaselineCrossings = s.leaderCrossings = s.lineTextCollisions = 1;
-        s.textOverlapsRemaining = s.textsAwayFromLines = 1;
+        s.textOverlapsRemaining = s.textsAwayFromLines = s.sharedLeaders = 1;
         return s;
     };
     result = project(records, everything);
@@ -648,7 +651,8 @@ TEST_F(DimensionProjectionTest, SolverCountersBecomeWarningsAndNothingGoesUnacco
         (QStringList { "dimensionTextOverlap", "dimensionLineTextCollision", "dimensionLeaderBaselineCrossing",
             "dimensionLeaderTextInsidePart", "dimensionLeaderTextClearance", "dimensionLinearTextInsidePart",
             "dimensionLineThroughInk", "dimensionOffSheet", "dimensionExcessiveFlyout", "dimensionDenseView",
-            "dimensionChainBreak", "dimensionContainmentOrder", "dimensionTextAwayFromLine" }));
+            "dimensionChainBreak", "dimensionContainmentOrder", "dimensionTextAwayFromLine",
+            "dimensionSharedLeader" }));
 
     // A stage that loses a dimension is caught.
     DimensionLayoutStages losing;

@@ -7,11 +7,13 @@
 #include "drawing/DrawingViewChoice.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/ProjectedView.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/projection/HiddenLineProjection.h"
 
 #include "tests/support/ShapeFixtures.h"
 
 #include <QJsonDocument>
+#include <QJsonObject>
 
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
@@ -397,6 +399,92 @@ TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnothe
     EXPECT_EQ(options.viewSet, nullptr);
 }
 
+// The 100 mm along x in "front" with its text pinned `below` mm under the
+// box (model millimetres): the fit keeps only the standard room around a
+// pinned text.
+DimensionRecord pinnedBelow(const QString& id, double below)
+{
+    DimensionRecord r = alongX(id, "front");
+    r.placement.hasTextPosition = true;
+    r.placement.placementPinned = true;
+    r.placement.textPosition = gp_Pnt(50, 0, -below);
+    return r;
+}
+
+TEST(DrawingGeneration, ATextPastTheFrameMakesTheFitTryTheNextPaper)
+{
+    // A 150 x 50 x 20 box goes on A4 portrait at 1:1 first (174 mm wide
+    // with its margins, 2:1 would be 324): the view's bottom at 128.5 mm,
+    // the text 200 below at 328.5, past the frame's 287. The re-fit keeps
+    // 200 + 3.1 (half the text's height) + 5.5 below "front": 20 + 12 +
+    // 208.6 = 240.6 mm, taller than A4's 217 and 130 at 1:1 and 1:2, than A3
+    // landscape's 217 at 2:1 and 1:1; A3 portrait is too narrow at 2:1 (324
+    // against 267) and has 340 at 1:1.
+    ModelIndex model;
+    model.addPart("p", "box", test::makeBox(150, 50, 20));
+    DrawingGenerationTimes times;
+    const DrawingReport report
+        = generateDrawing(model, { pinnedBelow("a", 200) }, {}, ProjectionSettings(), {}, &times);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    EXPECT_EQ(sheet.sheetRects.sheet.paperSize, PaperSize::A3);
+    EXPECT_EQ(sheet.sheetRects.sheet.orientation, SheetOrientation::Portrait);
+    EXPECT_EQ(scaleLabel(sheet.scale), "1:1");
+    EXPECT_EQ(times.fits, 2);
+    EXPECT_EQ(report.projectedDimensions.solver.offSheetRemaining, 0);
+    EXPECT_EQ(sheet.fitStatus, DrawingFitStatus::Fit);
+    EXPECT_TRUE(sheet.sheetRects.innerRect.contains(projectedTextBox(report.projectedDimensions.dimensions[0], 3.5)));
+    EXPECT_FALSE(drawingReportText(report).contains("off the sheet")) << drawingReportText(report).toStdString();
+}
+
+TEST_F(DrawingGenerationTest, ATextNoSheetTakesIsNamedAndTheSheetDoesNotFit)
+{
+    // The paper fixed to A4 and the text 400 mm under the box: no scale of
+    // A4 has room for it, so the first fit stands (A4 portrait 1:1) with
+    // the text past the frame.
+    DrawingOptions options;
+    options.paperOverride = PaperSize::A4;
+    const DrawingReport report = generate({ pinnedBelow("a1b2c3d4-e5f6", 400), alongX("inside", "top") }, options);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    EXPECT_EQ(sheet.sheetRects.sheet.paperSize, PaperSize::A4);
+    EXPECT_EQ(report.projectedDimensions.solver.offSheetRemaining, 1);
+    EXPECT_EQ(sheet.fitStatus, DrawingFitStatus::ManualRequired);
+    EXPECT_TRUE(report.layout.success) << "the sheet is drawn, it only does not fit";
+    EXPECT_TRUE(sheet.validation.warnings.contains("dimensionOffSheet:1")) << text(sheet.validation.warnings);
+    const QList<const ProjectedDimension*> off = dimensionsOffSheet(report);
+    ASSERT_EQ(off.size(), 1);
+    EXPECT_EQ(off[0]->sourceDimensionId, "a1b2c3d4-e5f6");
+    EXPECT_TRUE(drawingReportText(report).endsWith("omitted dimensions 0; texts off the sheet 1: 100 (a1b2c3d4)"))
+        << drawingReportText(report).toStdString();
+    const QJsonObject json = report.toJson();
+    EXPECT_EQ(json["layout"].toObject()["fitStatus"], "manualRequired");
+    EXPECT_EQ(json["projectedDimensions"].toObject()["solver"].toObject()["offSheetRemaining"], 1);
+}
+
+TEST_F(DrawingGenerationTest, AViewMovedPastTheFrameIsNamedAndTheSheetDoesNotFit)
+{
+    // The box alone on A4 landscape at 2:1 (200 x 40 mm): moved 150 mm to
+    // the left by hand, it starts far left of the frame at x = 20.
+    DrawingOptions options;
+    options.viewOffsets.insert("front", QPointF(-150, 0));
+    const DrawingReport report = generate({}, options);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    EXPECT_LT(sheet.findPlacement("front")->sheetBoundsMm.left(), sheet.sheetRects.innerRect.left());
+    EXPECT_EQ(viewsOffSheet(report), QStringList { "front" });
+    EXPECT_EQ(sheet.fitStatus, DrawingFitStatus::ManualRequired);
+    EXPECT_TRUE(sheet.validation.warnings.contains("viewOffSheet:1")) << text(sheet.validation.warnings);
+    EXPECT_TRUE(drawingReportText(report).endsWith("; views off the sheet: front"))
+        << drawingReportText(report).toStdString();
+
+    // Moved within the frame, it fits.
+    options.viewOffsets.insert("front", QPointF(-10, 0));
+    const DrawingReport inside = generate({}, options);
+    EXPECT_TRUE(viewsOffSheet(inside).isEmpty());
+    EXPECT_EQ(inside.layout.sheetLayout.fitStatus, DrawingFitStatus::Fit);
+}
+
 TEST(DrawingRefit, RaisesTheMarginsOfSpilledSidesOnly)
 {
     // A view 100 x 50 at (10, 10); growth 5.5 (text height 3.5 plus 2).
@@ -410,6 +498,12 @@ TEST(DrawingRefit, RaisesTheMarginsOfSpilledSidesOnly)
         d.viewId = view;
         d.sheetBounds = bounds;
         d.status = projected ? ProjectedDimensionStatus::Projected : ProjectedDimensionStatus::Dangling;
+        return d;
+    };
+    auto texted = [&dimension](const QString& view, const QRectF& bounds, const QString& value, const QPointF& at) {
+        ProjectedDimension d = dimension(view, bounds);
+        d.text = value;
+        d.textPoint = at;
         return d;
     };
 
@@ -433,6 +527,10 @@ TEST(DrawingRefit, RaisesTheMarginsOfSpilledSidesOnly)
         { "the union of two dimensions",
             { dimension("front", QRectF(8, 20, 1, 1)), dimension("front", QRectF(5, 30, 1, 1)) }, {}, true,
             { 10.5, 0, 0, 0 } },
+        // "12345" at 3.5 mm is 12.85 wide: centred at x = 12 it reaches
+        // 5.575, 4.425 past the view, though its line work stays inside.
+        { "a text past the edge", { texted("front", QRectF(12, 20, 10, 5), "12345", QPointF(12, 30)) }, {}, true,
+            { 9.925, 0, 0, 0 } },
         { "omitted and other views' dimensions",
             { dimension("front", QRectF(-50, 20, 1, 1), false), dimension("top", QRectF(-50, 20, 1, 1)) }, {}, false,
             {} },

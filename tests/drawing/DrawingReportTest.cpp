@@ -158,6 +158,16 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
             },
             "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; "
             "overlapping texts 1; texts away from their lines 53; views drawn from a mesh: front" },
+        { "every note, shared leaders after texts away from their lines",
+            [](DrawingReport& r) {
+                r.projectedDimensions.omittedCount = 0;
+                r.projectedDimensions.solver.textsAwayFromLines = 53;
+                r.projectedDimensions.solver.sharedLeaders = 2;
+                r.meshViewIds = QStringList { "front" };
+            },
+            "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; "
+            "overlapping texts 1; texts away from their lines 53; shared leaders 2; views drawn from a mesh: "
+            "front" },
         { "a failure has no notes",
             [](DrawingReport& r) {
                 r.success = false;
@@ -238,7 +248,8 @@ TEST(DrawingReportJson, FailedReportKeepsItsErrorAndDefaults)
         R"("solver":{"chainViolations":0,"collisions":[],"containmentViolations":0,"denseViews":0,)"
         R"("dimensionLineThroughInk":0,"excessiveFlyouts":0,"leaderBaselineCrossings":0,"leaderCrossings":0,)"
         R"("leaderTextClearanceViolations":0,"leaderTextInsidePart":0,"lineTextCollisions":0,)"
-        R"("linearTextInsidePart":0,"offSheetRemaining":0,"textOverlapsRemaining":0,"textsAwayFromLines":0},"warnings":[]},)"
+        R"("linearTextInsidePart":0,"offSheetRemaining":0,"sharedLeaders":0,"textOverlapsRemaining":0,)"
+        R"("textsAwayFromLines":0},"warnings":[]},)"
         R"("projectedViews":[],"success":false,"textLineWeightMm":0.25,"visibleLineWeightMm":0.25})");
 
     // An empty error writes no key, failed or not.

@@ -199,6 +199,7 @@ TEST(LayoutResultJson, CountersCollisionsAndDimensionsInOrder)
     result.solver.chainViolations = 12;
     result.solver.containmentViolations = 13;
     result.solver.textsAwayFromLines = 14;
+    result.solver.sharedLeaders = 15;
     result.solver.collisions
         = { { "textOverlap", "d1", "d2", "front" }, { "dimensionLineThroughInk", "d3", "", "top" } };
     result.warnings = { "dimensionTextOverlap", "dimensionOffSheet" };
@@ -216,8 +217,8 @@ TEST(LayoutResultJson, CountersCollisionsAndDimensionsInOrder)
         R"({"a":"d3","kind":"dimensionLineThroughInk","view":"top"}],"containmentViolations":13,)"
         R"("denseViews":11,"dimensionLineThroughInk":8,"excessiveFlyouts":10,"leaderBaselineCrossings":4,)"
         R"("leaderCrossings":3,"leaderTextClearanceViolations":6,"leaderTextInsidePart":5,)"
-        R"("lineTextCollisions":2,"linearTextInsidePart":7,"offSheetRemaining":9,"textOverlapsRemaining":1,)"
-        R"("textsAwayFromLines":14})");
+        R"("lineTextCollisions":2,"linearTextInsidePart":7,"offSheetRemaining":9,"sharedLeaders":15,)"
+        R"("textOverlapsRemaining":1,"textsAwayFromLines":14})");
     EXPECT_EQ(QJsonDocument(json.value("warnings").toArray()).toJson(QJsonDocument::Compact).toStdString(),
         R"(["dimensionTextOverlap","dimensionOffSheet"])");
     EXPECT_EQ(json.value("crossViewCollisions").toArray()[0].toString().toStdString(), "d1/d4");
@@ -236,7 +237,8 @@ TEST(LayoutResultJson, EmptyResult)
         R"("solver":{"chainViolations":0,"collisions":[],"containmentViolations":0,"denseViews":0,)"
         R"("dimensionLineThroughInk":0,"excessiveFlyouts":0,"leaderBaselineCrossings":0,"leaderCrossings":0,)"
         R"("leaderTextClearanceViolations":0,"leaderTextInsidePart":0,"lineTextCollisions":0,)"
-        R"("linearTextInsidePart":0,"offSheetRemaining":0,"textOverlapsRemaining":0,"textsAwayFromLines":0},"warnings":[]})");
+        R"("linearTextInsidePart":0,"offSheetRemaining":0,"sharedLeaders":0,"textOverlapsRemaining":0,)"
+        R"("textsAwayFromLines":0},"warnings":[]})");
 }
 
 } // namespace

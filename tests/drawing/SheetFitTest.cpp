@@ -153,6 +153,38 @@ TEST(PlanDrawingLayout, AModelTooLargeForTheStandardsScalesGoesOnToSmallerOnes)
     EXPECT_EQ(scaleLabel(onlyA4.sheetLayout.scale), "1:5000");
 }
 
+TEST(PlanDrawingLayout, ModelsOfTensOfKilometresTakeEveryStepOfTheReductionsToTheSmallest)
+{
+    // A model 4 L x 2 L x L: its views front, top and right are 4 L x L,
+    // 4 L x 2 L and 2 L x L, so with 12 mm around each and 18 mm gaps the
+    // block is 6 L s + 66 wide and 3 L s + 66 tall at scale s. A1 landscape
+    // leaves 811 x 514 mm for views, A1 portrait less than 666 mm across, and
+    // A1 is tried on every reduction before A0. Each L below needs 666 x 366
+    // mm at its scale and 1266 x 666 at the one before it, so it lands on
+    // A1 landscape at that scale exactly: the last decade of the series is
+    // walked step by step down to the smallest reduction.
+    const struct {
+        double length; // L in millimetres
+        const char* scale;
+    } cases[] = {
+        { 1e7, "1:100000" }, // 40 km long
+        { 2e7, "1:200000" },
+        { 5e7, "1:500000" },
+        { 1e8, "1:1000000" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        DrawingOptions options;
+        options.viewIds = { "front", "top", "right" };
+        const DrawingLayout layout
+            = planDrawingLayout(kMin, gp_Pnt(4 * c.length, 2 * c.length, c.length), "m", {}, options);
+        ASSERT_TRUE(layout.success) << layout.failureReason.toStdString();
+        EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.paperSize, PaperSize::A1);
+        EXPECT_EQ(layout.sheetLayout.sheetRects.sheet.orientation, SheetOrientation::Landscape);
+        EXPECT_EQ(scaleLabel(layout.sheetLayout.scale).toStdString(), c.scale);
+    }
+}
+
 TEST(SearchSheetFit, CrowdedEverywhereTakesTheLastPapersFirstFit)
 {
     // A front view at 5:1 on A0 holds at most 2 x 600 / 14 = 85 dimensions.

@@ -17,9 +17,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <optional>
+#include <set>
 
 using namespace velto;
 
@@ -147,6 +149,57 @@ TEST(HoleDimensioning, RowOfFourHolesInProgressiveChains)
     EXPECT_EQ(xs, (std::vector<double> { 20, 40, 60, 80 }));
     ASSERT_EQ(alongY.entries.size(), 1u);
     EXPECT_NEAR(alongY.entries[0].holePoint.Y(), 20.0, 1e-9);
+}
+
+TEST(HoleDimensioning, EveryHoleGroupHasATickOfItsOwnWhereTicksAreShared)
+{
+    // One tick stands for all holes at its coordinate. Four sizes on the
+    // corners of a 80 x 50 rectangle share every coordinate with a neighbour:
+    // four ticks (x 30, 110; y 25, 75) for four groups. A bolt circle of
+    // Ø9 holes on the centre lines (45, 85, 125 by 20, 60, 100) around a Ø20
+    // bore at (85, 60): six ticks, the bore's two coordinates shared.
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        std::size_t ticks;
+        std::set<double> diameters; // one group each
+    };
+    auto plate = [](double dx, double dy, const std::vector<std::array<double, 3>>& holes) {
+        TopoDS_Shape shape = test::makeBox(dx, dy, 20);
+        for (const auto& [x, y, diameter] : holes)
+            shape = test::drilled(shape, gp_Pnt(x, y, -1), kUp, diameter, 22);
+        return shape;
+    };
+    const Case cases[] = {
+        { "rectangle of four sizes",
+            plate(140, 100, { { 30, 25, 6 }, { 110, 25, 8 }, { 30, 75, 10 }, { 110, 75, 12 } }), 4, { 6, 8, 10, 12 } },
+        { "bolt circle around a bore",
+            plate(170, 120, { { 125, 60, 9 }, { 85, 100, 9 }, { 45, 60, 9 }, { 85, 20, 9 }, { 85, 60, 20 } }), 6,
+            { 9, 20 } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PartIndex part = test::indexOnePart(c.shape);
+        const std::vector<HoleRecord> holes = recognizeHoles(c.shape).holes;
+        const HoleDimensioningPlan plan = dimensionHoles(part, holes, HolePositionStyle::Progressive);
+        std::size_t ticks = 0;
+        std::set<double> named;
+        for (const ProgressiveHoleChain& chain : plan.progressiveChains) {
+            for (const ProgressiveHoleEntry& entry : chain.entries) {
+                ++ticks;
+                const HoleRecord& hole = holes[entry.holeIndex];
+                named.insert(std::round(hole.diameter * 1e6) / 1e6);
+                // The tick names the hole it stands for: its point and its
+                // pilot circle.
+                EXPECT_LT(hole.entryPoint.Distance(entry.holePoint), 1e-9);
+                const EdgeRecord* pilot = edgeOf(part, entry.holeEdgeId);
+                ASSERT_NE(pilot, nullptr) << entry.holeEdgeId.toStdString();
+                EXPECT_NEAR(2.0 * pilot->circleRadius, hole.diameter, 1e-6);
+            }
+        }
+        EXPECT_EQ(ticks, c.ticks);
+        EXPECT_EQ(named, c.diameters) << "a group without a tick of its own has no position";
+    }
 }
 
 TEST(HoleDimensioning, HolesEnteringFromOppositeSidesChainApart)

@@ -3,6 +3,7 @@
 #include "project/SourceIdentity.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockTemplate.h"
+#include "tests/console/QStringPrinter.h"
 #include "tests/project/RecordEquality.h"
 #include "tests/project/RecordSamples.h"
 #include "tests/support/FileSizeLimit.h"
@@ -374,6 +375,8 @@ TEST(ProjectFile, DrawingLayoutReadRules)
             -1, {}, {} },
         { "gap 0", { { QStringLiteral("titleBlockGapMm"), 0 } }, -1, {}, 0.0 },
         { "gap -1", { { QStringLiteral("titleBlockGapMm"), -1 } }, -1, {}, {} },
+        { "gap 1000", { { QStringLiteral("titleBlockGapMm"), 1000 } }, -1, {}, 1000.0 },
+        { "gap 1e308", { { QStringLiteral("titleBlockGapMm"), 1e308 } }, -1, {}, {} },
     };
     Workspace w;
     const QJsonObject valid = writtenRoot(w, ProjectData {});
@@ -555,6 +558,51 @@ TEST(ProjectFile, PlacementsOutOfRangeAreDroppedAndReported)
     expectedPinned.placement.manualShift = 0.0;
     expectedPinned.placement.placementPinned = false;
     EXPECT_TRUE(sameDimension(read.dimensions[2], expectedPinned));
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    ProjectData again;
+    ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+    EXPECT_TRUE(again.loadNotes.isEmpty()) << again.loadNotes.join('\n').toStdString();
+}
+
+// A project written by an older version may hold style numbers no sheet
+// can show (tolerances and sizes of 1e308): reading puts the default style's
+// value in their place (a tolerance goes as a whole), says so with the
+// range, and keeps every number in range; saved back, the file is clean.
+TEST(ProjectFile, StyleNumbersOutOfRangeAreResetAndReported)
+{
+    Workspace w;
+    ProjectData content;
+    content.globalStyle.textHeightMm = 1e308;
+    content.globalStyle.lineSpacing = 1000.0;
+    content.dimensions = sampleDimensions();
+    content.dimensions.resize(2);
+    DimensionStyle& toleranced = content.dimensions[1].style;
+    toleranced.toleranceType = ToleranceType::Limits;
+    toleranced.upperTolerance = 1e308;
+    toleranced.lowerTolerance = -0.05;
+    toleranced.lineSpacing = -1e308;
+    QString error;
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, content, ModelIndex {}, error)) << error.toStdString();
+
+    ProjectData read;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    ASSERT_EQ(read.dimensions.size(), 2u);
+    EXPECT_EQ(read.loadNotes.join('\n').toStdString(),
+        QStringList(
+            { "The global dimension style: the text height must be more than 0 and at most 100 mm, not "
+              "1e+308; the default was used instead",
+                "Dimension 2: the upper tolerance must lie in the range from -1000 to 1000 mm, not 1e+308; the line "
+                "spacing must lie in the range from 0 to 1000 mm, not -1e+308; the default was used instead" })
+            .join('\n')
+            .toStdString());
+    EXPECT_EQ(read.globalStyle.textHeightMm, 3.5);
+    EXPECT_EQ(read.globalStyle.lineSpacing, 1000.0);
+    EXPECT_TRUE(sameDimension(read.dimensions[0], content.dimensions[0]));
+    EXPECT_EQ(read.dimensions[1].style.toleranceType, ToleranceType::None);
+    EXPECT_EQ(read.dimensions[1].style.upperTolerance, 0.0);
+    EXPECT_EQ(read.dimensions[1].style.lowerTolerance, 0.0);
+    EXPECT_EQ(read.dimensions[1].style.lineSpacing, 10.0);
 
     ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
     ProjectData again;
@@ -777,4 +825,161 @@ TEST(ProjectFile, ProjectAndSourcePaths)
     project.projectPath = w.dir.filePath(QStringLiteral("projects/p.vlt"));
     project.sourcePath = QStringLiteral("linked/./bracket.rev2.step");
     EXPECT_EQ(resolveSourcePath(project), QFileInfo(w.step).canonicalFilePath());
+}
+
+// A style member of the wrong type loads as the format's value for a missing
+// one (lineSpacing 7, the DXF text height the style had), and the load says
+// so; the next save writes the values used. A member this version does not
+// know stays in the file as written.
+TEST(ProjectFile, StyleMembersOfTheWrongTypeAreToldAndUnknownOnesKept)
+{
+    Workspace w;
+    QJsonObject root = writtenRoot(w, fullContent());
+    QJsonObject style = root.value("globalStyle").toObject();
+    style.insert("lineSpacing", "12");
+    style.insert("dxfTextHeight", "abc");
+    style.insert("trailingZeros", 1);
+    style.insert("textColour", "red");
+    root.insert("globalStyle", style);
+    QJsonArray dimensions = root.value("dimensions").toArray();
+    QJsonObject second = dimensions[1].toObject();
+    QJsonObject ownStyle = second.value("style").toObject();
+    ownStyle.insert("prefix", 5);
+    second.insert("style", ownStyle);
+    dimensions[1] = second;
+    root.insert("dimensions", dimensions);
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    // The values a default style holds where the reader keeps what it had.
+    EXPECT_EQ(read.globalStyle.lineSpacing, 7.0);
+    EXPECT_EQ(read.globalStyle.dxfTextHeight, 2.5);
+    EXPECT_EQ(read.loadNotes,
+        QStringList({ "The global dimension style cannot use these members and uses other values, which the next "
+                      "save writes in their place: dxfTextHeight \"abc\" is not a number, 2.5 is used; lineSpacing "
+                      "\"12\" is not a number, 7 is used; trailingZeros 1 is not true or false, false is used",
+            "Dimension 2 style cannot use these members and uses other values, which the next save writes in their "
+            "place: prefix 5 is not a text, \"\" is used",
+            "The project holds members this version does not know; they are kept in the file as written: "
+            "globalStyle \"textColour\"" }))
+        << read.loadNotes.join('\n').toStdString();
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    const QJsonObject saved = QJsonDocument::fromJson(readBytes(w.project)).object().value("globalStyle").toObject();
+    EXPECT_EQ(saved.value("lineSpacing"), 7.0);
+    EXPECT_EQ(saved.value("dxfTextHeight"), 2.5);
+    EXPECT_EQ(saved.value("textColour"), "red");
+    ProjectData again;
+    ASSERT_TRUE(readProjectFile(w.project, again, error)) << error.toStdString();
+    EXPECT_EQ(again.loadNotes,
+        QStringList { "The project holds members this version does not know; they are kept in the file as written: "
+                      "globalStyle \"textColour\"" });
+
+    // Keys and values are quoted as JSON, so that a note stays one line
+    // whatever they hold, and a note names twenty keys at most.
+    style.insert("line\nbreak\u0000", QString(100000, QLatin1Char('x')));
+    style.insert("lineSpacing", "\n%%\n");
+    for (int i = 0; i < 30; ++i)
+        style.insert(QStringLiteral("extra%1").arg(i, 2, 10, QLatin1Char('0')), i);
+    root.insert("globalStyle", style);
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+    ProjectData hostile;
+    ASSERT_TRUE(readProjectFile(w.project, hostile, error)) << error.toStdString();
+    for (const QString& note : hostile.loadNotes) {
+        EXPECT_FALSE(note.contains(QLatin1Char('\n'))) << note.toStdString();
+        EXPECT_LT(note.size(), 2000) << note.toStdString();
+    }
+    EXPECT_TRUE(hostile.loadNotes.join('|').contains("lineSpacing \"\\n%%\\n\" is not a number, 7 is used"))
+        << hostile.loadNotes.join('\n').toStdString();
+    EXPECT_TRUE(hostile.loadNotes.last().endsWith("globalStyle \"extra19\", 12 more"))
+        << hostile.loadNotes.last().toStdString();
+}
+
+// What the reader cannot take from the root, the title block and the drawing
+// layout (a member of another type, a value out of range, a key it does not
+// know) is told at load and written back as it was, unless the save writes
+// a value of its own under that key. A title block whose template has no
+// field it can read is kept whole rather than dropped with its values.
+TEST(ProjectFile, UnreadLayoutTitleBlockAndRootMembersAreToldAndKept)
+{
+    Workspace w;
+    QJsonObject root = writtenRoot(w, fullContent());
+    root.insert("reviewState", QJsonObject { { "by", "QA" } });
+    root.insert("surfaceRoughness", "none");
+    root.insert("drawingLayout",
+        QJsonObject { { "paperOverride", "3" }, { "titleBlockGapMm", -2 }, { "titleBlockWidthMm", 180 }, { "zoom", 2 },
+            { "viewOffsets",
+                QJsonArray {
+                    QJsonObject { { "view", "front" }, { "dx", "4" }, { "dy", 1 } }, QJsonObject { { "dx", 9 } } } } });
+    QJsonObject titleBlock = root.value("titleBlock").toObject();
+    titleBlock.insert("values", "x");
+    titleBlock.insert("owner", "me");
+    root.insert("titleBlock", titleBlock);
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    EXPECT_EQ(read.paperOverride, -1);
+    EXPECT_FALSE(read.titleBlockSizeMm.has_value());
+    EXPECT_FALSE(read.titleBlockGapMm.has_value());
+    EXPECT_EQ(read.viewOffsets.value("front"), QPointF(0, 1));
+    EXPECT_TRUE(read.titleBlockValues.isEmpty());
+    EXPECT_EQ(read.loadNotes,
+        QStringList({ "The drawing layout's view offsets: element 1: dx \"4\" is not a number, 0 is used; element 2 "
+                      "{\"dx\":9} names no view and is left out, and the next save writes them as read",
+            "The project holds members this version does not know; they are kept in the file as written: "
+            "\"reviewState\", titleBlock \"owner\", drawingLayout \"zoom\"",
+            "The project loads without members it cannot read; each is kept in the file as written unless a save "
+            "writes a value of its own in its place: surfaceRoughness \"none\" is not a list; titleBlock values "
+            "\"x\" is not an object; drawingLayout paperOverride \"3\" is not a whole number; drawingLayout "
+            "titleBlockWidthMm 180 is not used: the title-block size needs a width and a height greater than 0; "
+            "drawingLayout titleBlockGapMm -2 is below 0" }))
+        << read.loadNotes.join('\n').toStdString();
+
+    // Saved as read: every member kept is there as it was.
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    QJsonObject saved = QJsonDocument::fromJson(readBytes(w.project)).object();
+    EXPECT_EQ(saved.value("reviewState"), root.value("reviewState"));
+    EXPECT_EQ(saved.value("surfaceRoughness"), "none");
+    EXPECT_EQ(saved.value("titleBlock").toObject().value("values"), "x");
+    EXPECT_EQ(saved.value("titleBlock").toObject().value("owner"), "me");
+    const QJsonObject layout = saved.value("drawingLayout").toObject();
+    EXPECT_EQ(layout.value("paperOverride"), "3");
+    EXPECT_EQ(layout.value("titleBlockGapMm"), -2);
+    EXPECT_EQ(layout.value("titleBlockWidthMm"), 180);
+    EXPECT_EQ(layout.value("zoom"), 2);
+    EXPECT_EQ(layout.value("viewOffsets").toArray().size(), 1);
+
+    // What the user set since wins over what was kept.
+    read.paperOverride = 2;
+    read.titleBlockGapMm = 5.0;
+    read.titleBlockValues = QJsonObject { { "drawn_by", "Ito" } };
+    read.surfaceRoughness = sampleRoughness();
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    saved = QJsonDocument::fromJson(readBytes(w.project)).object();
+    EXPECT_EQ(saved.value("drawingLayout").toObject().value("paperOverride"), 2);
+    EXPECT_EQ(saved.value("drawingLayout").toObject().value("titleBlockGapMm"), 5.0);
+    EXPECT_EQ(saved.value("titleBlock").toObject().value("values"), QJsonObject({ { "drawn_by", "Ito" } }));
+    EXPECT_TRUE(saved.value("surfaceRoughness").isArray());
+
+    // A title block whose template cannot be read: not shown, kept whole.
+    titleBlock = root.value("titleBlock").toObject();
+    titleBlock.insert("templateSnapshot", "gone");
+    titleBlock.insert("values", QJsonObject { { "drawn_by", "Sato" } });
+    root.insert("titleBlock", titleBlock);
+    root.remove("reviewState");
+    root.remove("surfaceRoughness");
+    root.remove("drawingLayout");
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+    ProjectData unusable;
+    ASSERT_TRUE(readProjectFile(w.project, unusable, error)) << error.toStdString();
+    EXPECT_TRUE(unusable.titleBlockTemplate.fields.empty());
+    EXPECT_TRUE(unusable.loadNotes.contains("The title block's template has no field that could be read; the title "
+                                            "block is not shown and is kept in the file as written"))
+        << unusable.loadNotes.join('\n').toStdString();
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, unusable, ModelIndex {}, error)) << error.toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(readBytes(w.project)).object().value("titleBlock"), titleBlock);
 }

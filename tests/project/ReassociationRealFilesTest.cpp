@@ -2,6 +2,7 @@
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "core/SubShapeId.h"
+#include "project/DimensionRemeasure.h"
 #include "project/GeometrySignature.h"
 #include "project/Reassociation.h"
 #include "project/SourceIdentity.h"
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -28,7 +30,8 @@ const StepSourceIdentity kOtherFile { {}, QString(64, QLatin1Char('f')) };
 
 // A sample of each part's faces, edges and vertices as one-reference records
 // whose value follows the geometry: face areas, edge lengths and leaders on
-// vertices.
+// vertices, each holding the value measured on the model, as a saved one
+// does.
 ProjectData sampleProject(const ModelIndex& model)
 {
     ProjectData project;
@@ -42,6 +45,11 @@ ProjectData sampleProject(const ModelIndex& model)
         reference.type = referenceKind;
         reference.signature = geometrySignature(model, id);
         record.references = { reference };
+        DimensionRecord measured = record;
+        bool moved = false;
+        EXPECT_TRUE(reassociateReference(measured.references[0], true, model, moved, true)) << id.toStdString();
+        EXPECT_TRUE(recomputeDimensionValue(measured)) << id.toStdString();
+        record.modelValue = measured.modelValue;
         project.dimensions.push_back(record);
     };
     for (const PartIndex& part : model.parts) {
@@ -113,10 +121,9 @@ bool hasTwin(const ModelIndex& model, const QString& id)
 }
 
 // Every record that came back valid names geometry that matches what it
-// named before, and carries the value of that geometry (face areas within
-// `areaTolerance`, relative).
-void expectNoWrongBinding(
-    const ProjectData& project, const ReassociationResult& result, const ModelIndex& after, double areaTolerance = 1e-6)
+// named before, and carries the value of that geometry; every other one is
+// what was saved.
+void expectNoWrongBinding(const ProjectData& project, const ReassociationResult& result, const ModelIndex& after)
 {
     ASSERT_EQ(result.dimensions.size(), project.dimensions.size());
     for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
@@ -133,8 +140,7 @@ void expectNoWrongBinding(
         const char* key = record.type == DimensionKind::FaceArea ? "area" : "length";
         if (record.type != DimensionKind::Leader) {
             const double expected = before.signature.value(QLatin1String(key)).toDouble();
-            const double tolerance = record.type == DimensionKind::FaceArea ? areaTolerance : 1e-6;
-            EXPECT_NEAR(record.modelValue, expected, tolerance * std::max(1.0, expected)) << before.id.toStdString();
+            EXPECT_NEAR(record.modelValue, expected, 1e-6 * std::max(1.0, expected)) << before.id.toStdString();
         }
     }
 }
@@ -181,10 +187,10 @@ TEST(ReassociationRealFiles, AssemblyRewrittenByAnotherExporter)
 // Every surface and curve turned into B-splines. Circles are still read as
 // circles and found, like vertices and what was a B-spline already; planes
 // and lines no longer match their kind and are left dangling. Cylinders are
-// read as cylinders, but the kernel integrates the areas of these rational
-// splines at a fixed order (a half cylinder of 157.08 comes out 157.30), so
-// a face whose area the signature weighs heavily may still be refused. Twins
-// aside.
+// read as cylinders and found, but the kernel integrates the areas of these
+// rational splines at a fixed order (a half cylinder of 157.08 comes out
+// 157.30): an area that changes is not passed off as the saved one, it is
+// kept as saved, dangling, and told with both values. Twins aside.
 TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -198,7 +204,13 @@ TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
     reassociateAnnotations(project, kOtherFile, after, result);
     EXPECT_EQ(result.exactCount, 0);
     ASSERT_EQ(result.dimensions.size(), project.dimensions.size());
-    int cylinders = 0;
+    const auto toldAsChanged = [&](std::size_t i) {
+        const QString opening = QStringLiteral("Dimension %1 (face_area ").arg(i + 1);
+        return std::any_of(result.notes.begin(), result.notes.end(), [&](const QString& note) {
+            return note.startsWith(opening) && note.contains(QLatin1String(" would measure "));
+        });
+    };
+    int changedCylinders = 0;
     for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
         const GeometryReference& reference = project.dimensions[i].references[0];
         SCOPED_TRACE(reference.id.toStdString());
@@ -208,17 +220,19 @@ TEST(ReassociationRealFiles, AssemblyWithBSplineGeometry)
         const QString curve = reference.signature.value(QLatin1String("curveKind")).toString();
         const bool found = result.dimensions[i].state == DimensionState::Valid;
         if (surface == QLatin1String("cylinder")) {
-            cylinders += found ? 1 : 0;
+            if (!found && toldAsChanged(i))
+                ++changedCylinders;
             continue;
         }
         const bool keepsItsKind = project.dimensions[i].type == DimensionKind::Leader
             || surface == QLatin1String("freeform") || curve == QLatin1String("curve")
             || curve == QLatin1String("circle");
         EXPECT_EQ(found, keepsItsKind);
+        EXPECT_FALSE(toldAsChanged(i));
     }
-    EXPECT_GT(cylinders, 0);
+    EXPECT_GT(changedCylinders, 0);
     EXPECT_GT(result.danglingCount, 0);
-    expectNoWrongBinding(project, result, after, 3e-3);
+    expectNoWrongBinding(project, result, after);
 }
 
 // The whole assembly moved: nothing lies where it was, nothing is bound.

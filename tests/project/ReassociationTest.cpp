@@ -12,6 +12,9 @@
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -147,11 +150,11 @@ TEST(Reassociation, UnchangedFileIsExact)
     EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Valid);
 }
 
-// On an unchanged model a reference keeps the point it was saved with, also
-// off the vertex or edge it names (a position taken from a corner beside a
-// vertex, the far side of a circle split in two arcs); on a changed model
-// the point goes onto what the reference names.
-TEST(Reassociation, SavedPointsStayWhereTheyWereOnAnUnchangedModel)
+// On the same geometry a reference keeps the point it was saved with, also
+// off the vertex or edge it names (a position taken beside a corner, a
+// hole's centre on its rim circle): from the same file, and from the same
+// model written out again, which changes the file's digest but no id.
+TEST(Reassociation, SavedPointsStayWhereTheyWereOnTheSameGeometry)
 {
     const ModelIndex model = modelOf(blockWithHoles(25.0));
     const PartIndex& part = model.parts.front();
@@ -165,36 +168,185 @@ TEST(Reassociation, SavedPointsStayWhereTheyWereOnAnUnchangedModel)
     GeometryReference atCorner = stored(model, scopedSubShapeId(part, QLatin1Char('V'), corner), ReferenceKind::Vertex);
     atCorner.point = gp_Pnt(0, 10, 0);
     atCorner.hasPoint = true;
-    GeometryReference onCircle = stored(model, scopedSubShapeId(part, QLatin1Char('E'), circle), ReferenceKind::Edge);
-    onCircle.point = gp_Pnt(25, 40, 20);
-    onCircle.hasPoint = true;
+    GeometryReference atCentre = stored(model, scopedSubShapeId(part, QLatin1Char('E'), circle), ReferenceKind::Edge);
+    atCentre.point = gp_Pnt(25, 30, 20);
+    atCentre.hasPoint = true;
     ProjectData project;
     project.sourceSha256 = kOldDigest;
-    project.dimensions.push_back(dimension(DimensionKind::PointDistance, { atCorner, onCircle }, 40.0));
+    // From (0, 10, 0) to (25, 30, 20).
+    project.dimensions.push_back(dimension(DimensionKind::PointDistance, { atCorner, atCentre }, std::sqrt(1425.0)));
 
+    for (const QString& digest : { kOldDigest, kNewDigest }) {
+        SCOPED_TRACE(digest.left(1).toStdString());
+        ReassociationResult result;
+        reassociateAnnotations(project, StepSourceIdentity { {}, digest }, model, result);
+        ASSERT_EQ(result.dimensions.size(), 1u);
+        EXPECT_EQ(result.danglingCount, 0);
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join('\n').toStdString();
+        const DimensionRecord& record = result.dimensions[0];
+        EXPECT_EQ(record.state, DimensionState::Valid);
+        EXPECT_EQ(record.modelValue, std::sqrt(1425.0));
+        ASSERT_EQ(record.references.size(), 2u);
+        EXPECT_EQ(record.references[0].id, atCorner.id);
+        EXPECT_EQ(record.references[1].id, atCentre.id);
+        EXPECT_LT(record.references[0].point.Distance(gp_Pnt(0, 10, 0)), 1e-12);
+        EXPECT_LT(record.references[1].point.Distance(gp_Pnt(25, 30, 20)), 1e-12);
+    }
+}
+
+// On a changed model a saved point moves with what it was taken on: a
+// hole's centre stays the centre of the moved hole, a point on the rim goes
+// onto the rim, a point beside a corner keeps its offset. (Projecting the
+// centre onto the circle put hole positions off by the radius.)
+TEST(Reassociation, SavedPointsMoveWithWhatTheyWereTakenOn)
+{
+    const ModelIndex before = modelOf(blockWithHoles(25.0));
+    // 2 micrometres along X: within what the signature search accepts.
+    const ModelIndex after = modelOf(blockWithHoles(25.002));
+    const PartIndex& part = before.parts.front();
+    const QString circle = scopedSubShapeId(part, QLatin1Char('E'), findCircle(part, 5.0, 20.0));
+    const QString movedCircle
+        = scopedSubShapeId(after.parts.front(), QLatin1Char('E'), findCircle(after.parts.front(), 5.0, 20.0));
     struct Case {
         const char* name;
-        QString digest;
-        gp_Pnt corner;
-        gp_Pnt circle;
+        gp_Pnt saved;
+        gp_Pnt expected;
     };
     const Case cases[] = {
-        { "unchanged", kOldDigest, gp_Pnt(0, 10, 0), gp_Pnt(25, 40, 20) },
-        // The vertex itself, and the circle's point nearest the stored one.
-        { "changed", kNewDigest, gp_Pnt(0, 0, 0), gp_Pnt(25, 35, 20) },
+        { "centre", gp_Pnt(25, 30, 20), gp_Pnt(25.002, 30, 20) },
+        { "on the rim", gp_Pnt(30, 30, 20), gp_Pnt(30.002, 30, 20) },
+        { "beside the circle", gp_Pnt(25, 40, 20), gp_Pnt(25.002, 40, 20) },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ReassociationResult result;
-        reassociateAnnotations(project, StepSourceIdentity { {}, c.digest }, model, result);
-        ASSERT_EQ(result.dimensions.size(), 1u);
-        const std::vector<GeometryReference>& references = result.dimensions[0].references;
-        ASSERT_EQ(references.size(), 2u);
-        EXPECT_TRUE(references[0].resolved && references[1].resolved);
-        EXPECT_TRUE(references[0].hasPoint && references[1].hasPoint);
-        EXPECT_LT(references[0].point.Distance(c.corner), 1e-9) << references[0].point.Y();
-        EXPECT_LT(references[1].point.Distance(c.circle), 1e-6) << references[1].point.Y();
+        GeometryReference reference = stored(before, circle, ReferenceKind::Edge);
+        reference.point = c.saved;
+        reference.hasPoint = true;
+        bool moved = false;
+        ASSERT_TRUE(reassociateReference(reference, false, after, moved, true));
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(reference.id, movedCircle);
+        EXPECT_LT(reference.point.Distance(c.expected), 1e-9)
+            << reference.point.X() << " " << reference.point.Y() << " " << reference.point.Z();
     }
+
+    // A straight edge moved by 0.2 micrometres along X: the block's top edge
+    // from (0, 0, 5) to (0, 10, 5) moves to x = 0.0002, and a point taken
+    // beside it moves along.
+    const ModelIndex bar = modelOf(BRepPrimAPI_MakeBox(10.0, 10.0, 5.0).Shape());
+    gp_Trsf shift;
+    shift.SetTranslation(gp_Vec(0.0002, 0, 0));
+    const ModelIndex shifted = modelOf(BRepPrimAPI_MakeBox(10.0, 10.0, 5.0).Shape().Moved(TopLoc_Location(shift)));
+    QString edge;
+    for (const EdgeRecord& record : bar.parts.front().edges) {
+        if (record.curveKind == CurveKind::Line && record.firstPoint.X() == 0.0 && record.lastPoint.X() == 0.0
+            && record.firstPoint.Z() == 5.0 && record.lastPoint.Z() == 5.0)
+            edge = scopedSubShapeId(bar.parts.front(), QLatin1Char('E'), record.index);
+    }
+    ASSERT_FALSE(edge.isEmpty());
+    GeometryReference beside = stored(bar, edge, ReferenceKind::Edge);
+    beside.point = gp_Pnt(-1, 5, 5);
+    beside.hasPoint = true;
+    bool moved = false;
+    ASSERT_TRUE(reassociateReference(beside, false, shifted, moved, true));
+    EXPECT_LT(beside.point.Distance(gp_Pnt(-0.9998, 5, 5)), 1e-9) << beside.point.X();
+}
+
+// A dimension whose value would change on re-attachment is not passed off
+// as recovered: it comes back as it was saved, dangling, and a note gives
+// both values and the geometry it was found on, for the user to judge.
+TEST(Reassociation, AValueThatWouldChangeIsKeptAsSavedAndTold)
+{
+    const ModelIndex before = modelOf(blockWithHoles(25.0));
+    const ModelIndex after = modelOf(blockWithHoles(25.002));
+    const PartIndex& part = before.parts.front();
+    int corner = 0;
+    for (const VertexRecord& vertex : part.vertices)
+        if (vertex.point.Distance(gp_Pnt(0, 0, 20)) < 1e-9)
+            corner = vertex.index;
+    ASSERT_NE(corner, 0);
+    // The hole's position along X from the left face, as hole dimensioning
+    // makes it: from a point beside a corner to the hole's centre.
+    GeometryReference datum = stored(before, scopedSubShapeId(part, QLatin1Char('V'), corner), ReferenceKind::Vertex);
+    datum.point = gp_Pnt(0, 30, 20);
+    datum.hasPoint = true;
+    GeometryReference hole
+        = stored(before, scopedSubShapeId(part, QLatin1Char('E'), findCircle(part, 5.0, 20.0)), ReferenceKind::Edge);
+    hole.point = gp_Pnt(25, 30, 20);
+    hole.hasPoint = true;
+    DimensionRecord position = dimension(DimensionKind::PointDistance, { datum, hole }, 25.0);
+    position.distanceAxis = DistanceAxis::X;
+    ProjectData project;
+    project.sourceSha256 = kOldDigest;
+    project.dimensions.push_back(position);
+    // The blind hole did not move: its diameter is recovered as it was.
+    project.dimensions.push_back(dimension(DimensionKind::Diameter,
+        { stored(before, scopedSubShapeId(part, QLatin1Char('E'), findCircle(part, 4.0, 20.0)), ReferenceKind::Edge) },
+        8.0));
+
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, after, result);
+    EXPECT_EQ(result.exactCount, 0);
+    EXPECT_EQ(result.recoveredCount, 1);
+    EXPECT_EQ(result.danglingCount, 1);
+    ASSERT_EQ(result.dimensions.size(), 2u);
+    const DimensionRecord& kept = result.dimensions[0];
+    EXPECT_EQ(kept.state, DimensionState::Dangling);
+    EXPECT_EQ(kept.modelValue, 25.0);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const GeometryReference& reference = kept.references[i];
+        EXPECT_FALSE(reference.resolved);
+        EXPECT_EQ(reference.id, position.references[i].id);
+        EXPECT_EQ(reference.signature, position.references[i].signature);
+        EXPECT_EQ(reference.point.Distance(position.references[i].point), 0.0);
+    }
+    EXPECT_EQ(result.dimensions[1].state, DimensionState::Valid);
+    EXPECT_NEAR(result.dimensions[1].modelValue, 8.0, 1e-12);
+
+    const PartIndex& moved = after.parts.front();
+    int movedCorner = 0;
+    for (const VertexRecord& vertex : moved.vertices)
+        if (vertex.point.Distance(gp_Pnt(0, 0, 20)) < 1e-9)
+            movedCorner = vertex.index;
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_EQ(result.notes[0],
+        QStringLiteral("Dimension 1 (point_distance 0f8fad5b-d9cb-469f-a165-70867728950e) would measure 25.002 "
+                       "instead of the saved 25 on the geometry found for it (%1, %2); it is kept as saved and "
+                       "dangling until it is re-attached or deleted")
+            .arg(scopedSubShapeId(moved, QLatin1Char('V'), movedCorner),
+                scopedSubShapeId(moved, QLatin1Char('E'), findCircle(moved, 5.0, 20.0))));
+}
+
+// Real exporters split a hole's circles into two arcs with the same centre,
+// radius and length, which the score cannot tell apart. When the ids name
+// other geometry (the part renumbered, renamed in the id), the arc that is
+// the stored one to its end points is still found.
+TEST(Reassociation, TheTwoArcsOfASplitCircleAreToldApartByTheirEnds)
+{
+    ShapeUpgrade_ShapeDivideClosed divide(blockWithHoles(25.0));
+    divide.SetNbSplitPoints(1);
+    ASSERT_TRUE(divide.Perform());
+    const TopoDS_Shape split = divide.Result();
+    const ModelIndex before = modelOf(split);
+    const ModelIndex after = modelOf(split, QStringLiteral("Q"));
+    const PartIndex& part = before.parts.front();
+    int arcs = 0;
+    for (const EdgeRecord& edge : part.edges) {
+        if (!edge.isCircle || std::abs(edge.circleRadius - 5.0) > 1e-9)
+            continue;
+        ++arcs;
+        const QString id = scopedSubShapeId(part, QLatin1Char('E'), edge.index);
+        GeometryReference reference = stored(before, id, ReferenceKind::Edge);
+        // A point on the far side of the circle, off this arc.
+        reference.point = edge.circleCenter.Translated(gp_Vec(edge.circleCenter, edge.firstPoint).Reversed());
+        reference.hasPoint = true;
+        const gp_Pnt saved = reference.point;
+        bool moved = false;
+        ASSERT_TRUE(reassociateReference(reference, false, after, moved, true)) << id.toStdString();
+        EXPECT_EQ(reference.id, QStringLiteral("Q/E%1").arg(edge.index));
+        EXPECT_EQ(reference.point.Distance(saved), 0.0);
+    }
+    EXPECT_EQ(arcs, 4); // two circles of the through hole, each in two arcs
 }
 
 // The through hole moved 2 mm: the faces it does not touch are found by

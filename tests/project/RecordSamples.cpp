@@ -1,5 +1,6 @@
 #include "tests/project/RecordSamples.h"
 
+#include "core/DimensionLimits.h"
 #include "project/DimensionRecordJson.h"
 
 #include <QJsonObject>
@@ -54,13 +55,14 @@ DimensionStyle unusualStyle()
     s.dualUnit = DimensionUnit::Metre;
     s.dualPrecision = 0;
     s.toleranceType = ToleranceType::Reference;
-    s.upperTolerance = kHuge;
+    // The numbers at the ends of their ranges (DimensionLimits.h).
+    s.upperTolerance = kMaxTolerance;
     s.lowerTolerance = -kDenormal;
     s.toleranceClass = QStringLiteral("H7");
     s.quantity = 2147483647;
     s.valueSymbol = QStringLiteral("R");
     s.referenceParentheses = true;
-    s.firstLineOffset = -3.25;
+    s.firstLineOffset = kMaxSheetGap;
     s.lineSpacing = 0.0;
     s.textHeightMm = 0.1;
     s.arrowSizeMm = 1e-300;
@@ -68,7 +70,7 @@ DimensionStyle unusualStyle()
     s.toleranceTextHeightPixels = 2.5 * (64.0 / 7.0);
     s.fontFamily = QStringLiteral("Noto Sans CJK JP");
     s.textHeightPixels = 1e-9;
-    s.arrowSizePixels = 1e300;
+    s.arrowSizePixels = kMaxScreenSize;
     s.extensionSizePixels = 3.0;
     s.progressiveOvershootPixels = 0.0;
     s.leaderLandingBeforeTextPixels = 0.0;

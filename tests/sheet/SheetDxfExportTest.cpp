@@ -200,6 +200,43 @@ TEST(SheetDxfExport, SheetPointsAreFlippedAndTextsKeepTheirContent)
     EXPECT_EQ(circle.value("radius").toDouble(), 1.5);
 }
 
+// Ticks of progressive groups stacked on one side that meet at one position
+// show their value once, where the row holds it: the sample's progressive
+// value again at its place (another group's tick) is not written a second
+// time, while another value there, and the same value elsewhere, are.
+TEST(SheetDxfExport, AValueStackedGroupsShareIsWrittenOnce)
+{
+    DrawingReport report = test::sampleSheetReport();
+    QList<ProjectedDimension>& dimensions = report.projectedDimensions.dimensions;
+    const ProjectedDimension progressive = dimensions[5];
+    ProjectedDimension sameValue = progressive;
+    sameValue.sourceDimensionId = "d6";
+    sameValue.lineWork.extensionLines = { { 120, 140 }, { 120, 127 } };
+    ProjectedDimension otherValue = sameValue;
+    otherValue.sourceDimensionId = "d7";
+    otherValue.text = "37.5";
+    ProjectedDimension elsewhere = sameValue;
+    elsewhere.sourceDimensionId = "d8";
+    elsewhere.lineWork.textAnchor = { 130, 125 };
+    dimensions << sameValue << otherValue << elsewhere;
+
+    const QString path = test::tempPath("stacked.dxf");
+    ASSERT_TRUE(exportDrawingDxf(report, path, nullptr));
+    const test::DxfSummary dxf = test::readDxfWithEzdxf(path);
+    ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+    QStringList texts;
+    for (const QJsonValue& text : dxf.entitiesOf("MTEXT", "Dimensions"))
+        texts << text.toObject().value("text").toString();
+    const QString value = QString::fromUtf8(test::kSampleToleranceText);
+    EXPECT_EQ(texts, QStringList({ "100", "50", "R5", value, "37.5", value }));
+    // Every tick keeps its lines: each added member its tick and its
+    // baseline.
+    const QString alone = test::tempPath("alone.dxf");
+    ASSERT_TRUE(exportDrawingDxf(test::sampleSheetReport(), alone, nullptr));
+    EXPECT_EQ(dxf.countsByLayer().value("Dimensions/LINE"),
+        test::readDxfWithEzdxf(alone).countsByLayer().value("Dimensions/LINE") + 3 * 2);
+}
+
 // The sample's front view (view plane 0..100 x 0..50 on the sheet at
 // (50, 50), scale 1) with a visible circle of radius 10 about (70, 25) and a
 // hidden quarter of radius 5 about (30, 25) from angle 0 to 90 degrees (v

@@ -65,6 +65,36 @@ QJsonObject McpPipe::request(const QString& method, const QJsonObject& params)
     }
 }
 
+QByteArray McpPipe::nextLine()
+{
+    for (;;) {
+        const qsizetype end = m_pending.indexOf('\n');
+        if (end >= 0) {
+            const QByteArray line = m_pending.left(end);
+            m_pending.remove(0, end + 1);
+            return line;
+        }
+        if (!m_process.waitForReadyRead(300000))
+            return {};
+        m_pending += m_process.readAllStandardOutput();
+    }
+}
+
+QList<QByteArray> McpPipe::exchange(const QByteArray& line)
+{
+    const QString sync = QStringLiteral("sync-%1").arg(m_nextId++);
+    const QJsonObject ping { { QStringLiteral("jsonrpc"), QStringLiteral("2.0") }, { QStringLiteral("id"), sync },
+        { QStringLiteral("method"), QStringLiteral("ping") } };
+    m_process.write(line + '\n' + QJsonDocument(ping).toJson(QJsonDocument::Compact) + '\n');
+    QList<QByteArray> answers;
+    for (;;) {
+        const QByteArray answer = nextLine();
+        if (answer.isEmpty() || QJsonDocument::fromJson(answer).object().value(QStringLiteral("id")) == sync)
+            return answers;
+        answers << answer;
+    }
+}
+
 QJsonObject McpPipe::callTool(const QString& name, const QJsonObject& arguments)
 {
     return request(QStringLiteral("tools/call"),

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QJsonObject>
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -26,6 +28,10 @@ public:
     // answer came in time.
     QJsonObject request(const QString& method, const QJsonObject& params = {});
     QJsonObject callTool(const QString& name, const QJsonObject& arguments);
+    // Writes `line` as it is, with a line feed, and returns the lines the
+    // program writes before its answer to a ping sent right behind it: the
+    // answer to `line`, or none when it gets none.
+    QList<QByteArray> exchange(const QByteArray& line);
     // The text of a tool result (its first content element).
     static QString resultText(const QJsonObject& result);
     // Closes the program's input and waits for it to end: its exit code, or
@@ -35,6 +41,9 @@ public:
 
 private:
     QProcess m_process;
+    // The next whole line the program writes; empty when none came in time.
+    QByteArray nextLine();
+
     QByteArray m_pending;
     int m_nextId = 1;
 };

@@ -68,6 +68,64 @@ bool writeAssemblyStep(const QString& path, const QString& assembly, const std::
     return ok;
 }
 
+bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
+    const QString& sub, const gp_Vec& subOffset, const std::vector<PlacedPart>& nested)
+{
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const auto place = [&](const TDF_Label& parent, const gp_Vec& offset, const TDF_Label& child) {
+        gp_Trsf move;
+        move.SetTranslation(offset);
+        shapes->AddComponent(parent, child, TopLoc_Location(move));
+    };
+    const auto addParts = [&](const TDF_Label& parent, const std::vector<PlacedPart>& parts) {
+        for (const PlacedPart& part : parts) {
+            const TDF_Label label = shapes->AddShape(part.shape, Standard_False);
+            setName(label, part.name);
+            for (const gp_Vec& offset : part.offsets)
+                place(parent, offset, label);
+        }
+    };
+    const TDF_Label top = shapes->NewShape();
+    setName(top, assembly);
+    const TDF_Label middle = shapes->NewShape();
+    setName(middle, sub);
+    addParts(middle, nested);
+    addParts(top, direct);
+    place(top, subOffset, middle);
+    shapes->UpdateAssemblies();
+    STEPCAFControl_Writer writer;
+    writer.SetNameMode(Standard_True);
+    bool ok = writer.Transfer(document, STEPControl_AsIs);
+    ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+    XCAFApp_Application::GetApplication()->Close(document);
+    return ok;
+}
+
+bool renameInStepHeader(const QString& path, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QByteArray bytes = file.readAll();
+    file.close();
+    const qsizetype header = bytes.indexOf("FILE_NAME");
+    const qsizetype quote = header < 0 ? -1 : bytes.indexOf('\'', header);
+    if (quote < 0) {
+        error = QStringLiteral("No FILE_NAME in the header of %1").arg(path);
+        return false;
+    }
+    bytes.insert(quote + 1, 'x');
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
 bool writeStepAs(const TopoDS_Shape& shape, STEPControl_StepModelType mode, const QString& path)
 {
     STEPControl_Controller::Init();

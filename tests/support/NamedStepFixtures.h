@@ -27,6 +27,18 @@ struct PlacedPart {
 // a part used several times.
 bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts);
 
+// Writes an assembly two levels deep: `assembly` holds every placement of
+// `direct` and one placement (at `subOffset`) of the sub-assembly `sub`,
+// which holds every placement of `nested`. A part of `nested` thus sits under
+// a sub-assembly, as the brackets of a bracket assembly do.
+bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
+    const QString& sub, const gp_Vec& subOffset, const std::vector<PlacedPart>& nested);
+
+// Adds one letter to the file name inside the header's FILE_NAME of a STEP
+// file, as writing the same model out again under another name does: the
+// bytes (and so the digest) change, the geometry does not.
+bool renameInStepHeader(const QString& path, QString& error);
+
 // Writes the shape as the kernel's writer represents it in `mode`: a solid
 // (STEPControl_ManifoldSolidBrep), a faceted solid (STEPControl_FacetedBrep),
 // a surface model (STEPControl_ShellBasedSurfaceModel), curves

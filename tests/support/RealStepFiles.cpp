@@ -72,7 +72,7 @@ const RealStepFile& realStepFile(const QString& fileName)
         file.name = fileName;
         const QString dir = realStepDir();
         if (dir.isEmpty()) {
-            file.read.error = QStringLiteral("the shared STEP test files are not beside the repository");
+            file.read.error = QString::fromStdString(missingSharedFilesNotice(QStringLiteral("step")));
         } else {
             file.path = dir + QLatin1Char('/') + fileName;
             file.read = readStepFile(file.path, nullptr, {});

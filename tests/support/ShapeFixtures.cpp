@@ -16,12 +16,14 @@
 #include <BRepPrimAPI_MakeRevol.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GC_MakeArcOfCircle.hxx>
 #include <Geom_BezierSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
 #include <STEPControl_Writer.hxx>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -32,6 +34,7 @@
 #include <TopoDS_Shell.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <QFile>
 
@@ -101,6 +104,25 @@ TopoDS_Shape makeBoxWithHoles()
     const TopoDS_Shape blind = cylinderAlongZ(75.0, 30.0, 10.0, 4.0, 11.0);
     const TopoDS_Shape once = BRepAlgoAPI_Cut(block, through).Shape();
     return BRepAlgoAPI_Cut(once, blind).Shape();
+}
+
+TopoDS_Shape splitClosed(const TopoDS_Shape& shape)
+{
+    ShapeUpgrade_ShapeDivideClosed divide(shape);
+    divide.SetNbSplitPoints(1);
+    divide.Perform();
+    return divide.Result();
+}
+
+TopoDS_Shape makeHoledPlate(double bigHoleX, bool split)
+{
+    TopoDS_Shape plate = makeBox(160.0, 90.0, 12.0);
+    const std::pair<gp_Pnt, double> holes[]
+        = { { gp_Pnt(20, 20, 0), 5.0 }, { gp_Pnt(140, 20, 0), 5.0 }, { gp_Pnt(31, 70, 0), 5.0 },
+              { gp_Pnt(bigHoleX, 45, 0), 8.0 } };
+    for (const auto& [at, radius] : holes)
+        plate = BRepAlgoAPI_Cut(plate, cylinderAlongZ(at.X(), at.Y(), -1.0, radius, 14.0)).Shape();
+    return split ? splitClosed(plate) : plate;
 }
 
 TopoDS_Shape makeTieRod()
@@ -253,6 +275,30 @@ TopoDS_Shape makeLBracket()
     return makeExtrudedPolygon(
         { gp_Pnt(0, 0, 0), gp_Pnt(60, 0, 0), gp_Pnt(60, 0, 8), gp_Pnt(8, 0, 8), gp_Pnt(8, 0, 50), gp_Pnt(0, 0, 50) },
         gp_Vec(0, 40, 0));
+}
+
+TopoDS_Shape makeAngleBar()
+{
+    const TopoDS_Shape sharp = makeExtrudedPolygon(
+        { gp_Pnt(0, 0, 0), gp_Pnt(40, 0, 0), gp_Pnt(40, 4, 0), gp_Pnt(4, 4, 0), gp_Pnt(4, 40, 0), gp_Pnt(0, 40, 0) },
+        gp_Vec(0, 0, 50));
+    BRepFilletAPI_MakeFillet fillet(sharp);
+    for (TopExp_Explorer it(sharp, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Current());
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(edge, first, last);
+        const gp_Pnt a = BRep_Tool::Pnt(first);
+        const gp_Pnt b = BRep_Tool::Pnt(last);
+        if (std::abs(a.X() - b.X()) > 1e-9 || std::abs(a.Y() - b.Y()) > 1e-9)
+            continue;
+        const gp_Pnt2d corner(a.X(), a.Y());
+        if (corner.Distance(gp_Pnt2d(4, 4)) < 1e-9)
+            fillet.Add(6.0, edge);
+        else if (corner.Distance(gp_Pnt2d(40, 4)) < 1e-9 || corner.Distance(gp_Pnt2d(4, 40)) < 1e-9)
+            fillet.Add(3.0, edge);
+    }
+    return fillet.Shape();
 }
 
 TopoDS_Shape makeGroovedTube(int grooves)

@@ -24,6 +24,16 @@ TopoDS_Shape makeBox(double dx = 10.0, double dy = 20.0, double dz = 30.0);
 // blind hole of diameter 8, 10 deep from the top face (z = 20), at (75, 30).
 TopoDS_Shape makeBoxWithHoles();
 
+// The shape with its closed faces and edges cut in two, as most exporters
+// write them: a hole's circle becomes two arcs with the same centre, radius
+// and length.
+TopoDS_Shape splitClosed(const TopoDS_Shape& shape);
+
+// A 160 x 90 x 12 plate with four through holes: diameters 10 at (20, 20),
+// (140, 20) and (31, 70), and 16 at (bigHoleX, 45); closed faces split
+// (splitClosed) when `split`.
+TopoDS_Shape makeHoledPlate(double bigHoleX = 80.0, bool split = true);
+
 // A turned tie rod along X, 127 long (x from -63.5 to 63.5), diameter 12.7,
 // both ends rounded to the full radius (spheres centred at x = +-57.15 whose
 // poles point along Z), with two cross holes of diameter 6.35 along Z through
@@ -65,6 +75,12 @@ TopoDS_Shape makeHousingBlank();
 // L profile in the XZ plane extruded 40 along +Y: a 60 x 8 foot on z = 0 and
 // an 8 x 50 upright at x = 0 (legs 60 and 50, thickness 8).
 TopoDS_Shape makeLBracket();
+
+// An equal-angle bar L 40 x 40 x 4, 50 long along +Z: legs along +X and +Y
+// from the heel edge on the Z axis, the root (the inside corner at x = y = 4)
+// rounded with radius 6 and both toes (the leg ends' inside edges) with
+// radius 3, as a rolled section is.
+TopoDS_Shape makeAngleBar();
 
 // A tube along +Z from z = 0: bore diameter 16, outside diameter 40, with
 // `grooves` grooves 1.5 deep on a 3 mm pitch. Each pitch runs 1 at full

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -232,6 +233,10 @@ void prepareProcessEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Only the fonts the set-up installs, whatever else the machine has
+    // (tests/support/fonts.conf): before anything asks for a font, and for
+    // the programs the tests start.
+    qputenv("FONTCONFIG_FILE", QFile::encodeName(sourceDir() + QStringLiteral("/tests/support/fonts.conf")));
     // Settings must never reach the developer's real store, not even before
     // the first test starts.
     const QByteArray isolated = QDir::tempPath().toLocal8Bit() + "/velto-test-settings-unused";

@@ -11,7 +11,8 @@ namespace velto::test {
 constexpr int kEventTimeoutMs = 120000;
 
 // Before the application object exists: headless platform unless the caller
-// chose one (test discovery runs binaries without CTest's environment).
+// chose one (test discovery runs binaries without CTest's environment), and
+// only the fonts the set-up installs.
 void prepareProcessEnvironment();
 
 // After the application object exists: organisation and application names as

@@ -2,20 +2,25 @@
 // dimensioned progressively with their size callouts, its blends, an angle
 // between two edges and a leader note, painted offscreen through a fixed
 // axonometric camera (the part's edges in grey for orientation) and compared
-// with an image a person has looked at. The comparison averages 4 x 4 pixel
-// blocks, so that a glyph drawn a pixel aside still passes while a missing,
-// moved or recoloured annotation does not.
-// VELTO_UPDATE_GOLDENS=1 rewrites the image; a failing one is written to
+// with an image and a list of its texts that a person has looked at. Every
+// text drawn must be in the list, in the order drawn, with the same words and
+// within two pixels of the same place: a changed callout fails however little
+// of the image it changes. The image comparison averages 4 x 4 pixel blocks,
+// so that a glyph drawn a pixel aside still passes while a missing, moved or
+// recoloured annotation does not.
+// VELTO_UPDATE_GOLDENS=1 rewrites both; failing ones are written to
 // build/viewer-goldens/.
 #include "presentation/OverlayDrawers.h"
 #include "session/ModelSession.h"
 #include "viewer/CameraViewportProjection.h"
 
+#include "tests/presentation/PaintRecorder.h"
 #include "tests/support/BuildPaths.h"
 #include "tests/support/ImageBlocks.h"
 #include "tests/support/TestData.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QPainter>
@@ -34,6 +39,8 @@ namespace {
 constexpr int kWidth = 720;
 constexpr int kHeight = 480;
 constexpr double kDifferingShare = 0.01;
+// How far a text may stand from its place in the list, in pixels.
+constexpr double kTextPlaceTolerance = 2.0;
 
 using velto::test::blockCount;
 using velto::test::differingBlocks;
@@ -98,6 +105,59 @@ QString progressiveGroupLine(const velto::PartIndex& part)
         line += QStringLiteral(" %1/V%2").arg(part.id).arg(index);
     }
     return line;
+}
+
+// One text as drawn: its words and where its baseline starts on the image.
+struct DrawnText {
+    QString text;
+    QPointF at;
+};
+
+// One line per text: the position to a tenth of a pixel, then the text.
+QString textListing(const std::vector<DrawnText>& texts)
+{
+    QString listing;
+    for (const DrawnText& t : texts)
+        listing += QStringLiteral("%1 %2 %3\n").arg(t.at.x(), 0, 'f', 1).arg(t.at.y(), 0, 'f', 1).arg(t.text);
+    return listing;
+}
+
+std::vector<DrawnText> parseListing(const QString& listing)
+{
+    std::vector<DrawnText> texts;
+    for (const QString& line : listing.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QString x = line.section(QLatin1Char(' '), 0, 0);
+        const QString y = line.section(QLatin1Char(' '), 1, 1);
+        texts.push_back({ line.section(QLatin1Char(' '), 2), QPointF(x.toDouble(), y.toDouble()) });
+    }
+    return texts;
+}
+
+// The differences between the texts drawn and the golden list, one per line;
+// empty when every text has its words and its place.
+std::string textDifferences(const std::vector<DrawnText>& actual, const std::vector<DrawnText>& expected)
+{
+    std::string differences;
+    const std::size_t common = std::min(actual.size(), expected.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const QPointF off = actual[i].at - expected[i].at;
+        if (actual[i].text != expected[i].text || std::abs(off.x()) > kTextPlaceTolerance
+            || std::abs(off.y()) > kTextPlaceTolerance)
+            differences += QStringLiteral("text %1: \"%2\" at (%3, %4), expected \"%5\" at (%6, %7)\n")
+                               .arg(i + 1)
+                               .arg(actual[i].text)
+                               .arg(actual[i].at.x(), 0, 'f', 1)
+                               .arg(actual[i].at.y(), 0, 'f', 1)
+                               .arg(expected[i].text)
+                               .arg(expected[i].at.x(), 0, 'f', 1)
+                               .arg(expected[i].at.y(), 0, 'f', 1)
+                               .toStdString();
+    }
+    for (std::size_t i = common; i < actual.size(); ++i)
+        differences += "text " + std::to_string(i + 1) + " not expected: \"" + actual[i].text.toStdString() + "\"\n";
+    for (std::size_t i = common; i < expected.size(); ++i)
+        differences += "text " + std::to_string(i + 1) + " missing: \"" + expected[i].text.toStdString() + "\"\n";
+    return differences;
 }
 
 TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
@@ -172,19 +232,47 @@ TEST(OverlayGolden, Anc101WithEveryKindOfOverlayDimension)
             painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.25, true, {});
     }
     const QImage actual = image.convertToFormat(QImage::Format_RGB888);
-
-    const QString golden = QString::fromUtf8(velto::build::sourceDir()) + "/tests/viewer/golden/anc101-overlay.png";
-    if (qEnvironmentVariableIntValue("VELTO_UPDATE_GOLDENS") == 1) {
-        QDir().mkpath(QFileInfo(golden).path());
-        ASSERT_TRUE(actual.save(golden));
+    // The same painting once more on a device that keeps its texts.
+    velto::test::PaintRecorder recorder(kWidth, kHeight);
+    {
+        QPainter painter(&recorder);
+        velto::drawOverlayDimensions(
+            painter, projection, records, {}, projection->worldUnitsPerPixel(), 0.25, true, {});
     }
+    std::vector<DrawnText> texts;
+    for (const velto::test::PaintRecorder::Text& text : recorder.texts)
+        texts.push_back({ text.text, text.transform.map(text.at) });
+    ASSERT_FALSE(texts.empty());
+
+    const QString goldenDir = QString::fromUtf8(velto::build::sourceDir()) + "/tests/viewer/golden";
+    const QString golden = goldenDir + "/anc101-overlay.png";
+    const QString goldenTexts = goldenDir + "/anc101-overlay-texts.txt";
+    if (qEnvironmentVariableIntValue("VELTO_UPDATE_GOLDENS") == 1) {
+        QDir().mkpath(goldenDir);
+        ASSERT_TRUE(actual.save(golden));
+        QFile file(goldenTexts);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(textListing(texts).toUtf8());
+    }
+    const QString failed = QString::fromUtf8(velto::build::binaryDir()) + "/viewer-goldens";
+
+    QFile expectedTexts(goldenTexts);
+    ASSERT_TRUE(expectedTexts.open(QIODevice::ReadOnly)) << "no golden texts " << goldenTexts.toStdString();
+    const std::string differences = textDifferences(texts, parseListing(QString::fromUtf8(expectedTexts.readAll())));
+    if (!differences.empty()) {
+        QDir().mkpath(failed);
+        QFile file(failed + "/anc101-overlay-texts.txt");
+        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            file.write(textListing(texts).toUtf8());
+        ADD_FAILURE() << differences << "the texts drawn are in " << failed.toStdString();
+    }
+
     const QImage expected = QImage(golden).convertToFormat(QImage::Format_RGB888);
     ASSERT_FALSE(expected.isNull()) << "no golden image " << golden.toStdString();
     ASSERT_EQ(expected.size(), actual.size());
     const int differing = differingBlocks(actual, expected);
     const int blocks = blockCount(actual);
     if (differing > kDifferingShare * blocks) {
-        const QString failed = QString::fromUtf8(velto::build::binaryDir()) + "/viewer-goldens";
         QDir().mkpath(failed);
         actual.save(failed + "/anc101-overlay.png");
         ADD_FAILURE() << differing << " of " << blocks << " blocks differ; the image is in " << failed.toStdString();

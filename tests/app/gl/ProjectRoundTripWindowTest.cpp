@@ -428,6 +428,7 @@ void expectSectionsKept(const QJsonObject& written, const QJsonObject& kept)
 TEST(ProjectRoundTripWindow, WhatTheWindowSavedReopensAsSaved)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     provideTitleBlockTemplate();
     const QString reportDir = qEnvironmentVariable("VELTO_ROUNDTRIP_REPORT");
     struct File {

@@ -5,19 +5,25 @@
 #include "app/MainWindow.h"
 
 #include "app/LeftSidebarWidget.h"
+#include "app/ToastWidget.h"
 #include "core/DimensionService.h"
 #include "sheet/view/DrawingViewWidget.h"
 #include "sheet/view/OmittedDimensionsPanel.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -146,6 +152,70 @@ TEST(SheetOmissions, ThePageNamesTheDimensionsLeftOffAndWhyAndTheListMarksThem)
     ASSERT_FALSE(window->isDrawingPageShown());
     EXPECT_EQ(annotationRow(*window, angle)->text(4), QStringLiteral("valid"));
     EXPECT_EQ(annotationRow(*window, angle)->toolTip(0), angle);
+}
+
+// Two 100 mm edges of the block's top face, their texts pinned by the user
+// at one point: on the sheet one value lies on the other. Then, on A4 fixed
+// in the paper box, one text pinned 400 mm off: no scale of A4 holds it.
+// The page lists what cannot be read and why, and the export says it too.
+TEST(SheetOmissions, ThePageAndTheExportNameValuesOnOneAnotherOrPastTheFrame)
+{
+    auto window = velto::test::windowWithHoledBlock(QStringLiteral("unreadable block.step"));
+    OcctViewerWidget* viewer = window->viewerWidget();
+    const velto::PartIndex& part = viewer->model().parts.front();
+    const QString front = edgeBetween(part, gp_Pnt(0, 0, 20), gp_Pnt(100, 0, 20));
+    const QString back = edgeBetween(part, gp_Pnt(0, 60, 20), gp_Pnt(100, 60, 20));
+    ASSERT_FALSE(front.isEmpty());
+    ASSERT_FALSE(back.isEmpty());
+    typeCommand(*window, QStringLiteral("view top"));
+    typeCommand(*window, QStringLiteral("measure edge %1").arg(front));
+    typeCommand(*window, QStringLiteral("measure edge %1").arg(back));
+    const velto::DimensionList& records = viewer->dimensionRecords();
+    ASSERT_EQ(records.size(), 2u) << window->lastCommandReply().toStdString();
+    const QString first = records[0].id;
+    const QString second = records[1].id;
+    for (const QString& id : { first, second }) {
+        typeCommand(*window, QStringLiteral("dimension move %1 50 -15 20").arg(id));
+        typeCommand(*window, QStringLiteral("dimension pin %1").arg(id));
+    }
+
+    QTest::mouseClick(window->drawingPageButton(), Qt::LeftButton);
+    ASSERT_TRUE(window->isDrawingPageShown());
+    velto::DrawingViewWidget* sheet = window->drawingViewWidget();
+    velto::OmittedDimensionsPanel* panel = sheet->omissionsPanel();
+    ASSERT_TRUE(panel->isVisible()) << "two values on one another and the page says nothing";
+    EXPECT_EQ(panel->summaryText(), QStringLiteral("Past the frame or on another value: 2 of 2 dimensions"));
+    const QString onAnother = QStringLiteral("Its value lies on another dimension's value: move one of them");
+    EXPECT_EQ(
+        panel->listText(), QStringLiteral("100\t%1\t%3\n100\t%2\t%3").arg(first.left(8), second.left(8), onAnother));
+    velto::test::screenshot(*window, QStringLiteral("sheet-unreadable.png"));
+    // The annotation list marks both rows, the reason in their tooltips.
+    for (const QString& id : { first, second }) {
+        QTreeWidgetItem* row = annotationRow(*window, id);
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->text(4), QStringLiteral("unreadable on sheet"));
+        EXPECT_EQ(row->toolTip(0), QStringLiteral("Unreadable on the sheet: ") + onAnother);
+    }
+
+    QComboBox* paper = window->paperSizeBox();
+    paper->setCurrentIndex(paper->findText(QStringLiteral("A4")));
+    Q_EMIT paper->activated(paper->currentIndex());
+    typeCommand(*window, QStringLiteral("dimension move %1 50 -400 20").arg(first));
+    ASSERT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->summaryText(), QStringLiteral("Past the frame or on another value: 1 of 2 dimensions"));
+    EXPECT_TRUE(
+        panel->listText().startsWith(QStringLiteral("100\t%1\tIt stands past the sheet's frame").arg(first.left(8))))
+        << panel->listText().toStdString();
+    EXPECT_TRUE(sheet->rect().contains(panel->geometry()));
+
+    const QString pdf = velto::test::tempPath(QStringLiteral("unreadable.pdf"));
+    ASSERT_TRUE(velto::test::answerDialog<QFileDialog>(
+        [&] { window->exportDrawing(false); }, [&](QFileDialog* dialog) { velto::test::acceptSavePath(dialog, pdf); }));
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    const QString note = QStringLiteral("texts off the sheet 1: 100 (%1)").arg(first.left(8));
+    EXPECT_EQ(window->toastWidget()->text(), QStringLiteral("Exported unreadable.pdf, but: ") + note);
+    EXPECT_TRUE(window->statusBar()->currentMessage().endsWith(QStringLiteral(" (") + note + QLatin1Char(')')))
+        << window->statusBar()->currentMessage().toStdString();
 }
 
 } // namespace

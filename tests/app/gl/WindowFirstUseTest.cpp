@@ -16,6 +16,7 @@
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -52,8 +53,7 @@ QString as1Path()
     // A copy: the window writes its project beside the model.
     const QString copy = tempPath(QStringLiteral("as1-oc-214.stp"));
     QFile::remove(copy);
-    EXPECT_TRUE(
-        QFile::copy(velto::test::sourceDir() + QStringLiteral("/../shared/testdata/step-extra/as1-oc-214.stp"), copy));
+    EXPECT_TRUE(QFile::copy(QDir(velto::test::realStepExtraDir()).filePath(QStringLiteral("as1-oc-214.stp")), copy));
     return copy;
 }
 
@@ -64,6 +64,7 @@ QString as1Path()
 // also holds the event loop to 200 ms from the end of the read.
 TEST(WindowFirstUse, TheAs1AssemblyLoadsWithTheTreeFilledWhenTheModelShows)
 {
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     auto window = shownWindow();
     screenshot(*window, QStringLiteral("empty-window.png"));
     const QString path = as1Path();
@@ -250,6 +251,7 @@ TEST(WindowFirstUse, JapaneseWindowScreenshot)
 {
     if (qEnvironmentVariableIsEmpty("VELTO_SCREENSHOT_DIR"))
         GTEST_SKIP() << "VELTO_SCREENSHOT_DIR is not set";
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
     TsTranslator translator;
     ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));

@@ -67,10 +67,41 @@ TEST(OmittedDimensions, AreTheShownRecordsLeftOffInRecordOrderWithTheirReasons)
     EXPECT_TRUE(omittedDimensions(failed).isEmpty());
 }
 
+// The hand-made sheet with what its layout could not make readable: d1
+// past the frame (and on d0's value too), d0 on d1's and d5's values, d3
+// on d2's value in another view, and d2 on the lines of "top", which is no
+// other value.
+DrawingReport sheetWithUnreadableValues()
+{
+    DrawingReport report = sampleSheetReport();
+    DimensionSolverStats& solver = report.projectedDimensions.solver;
+    solver.offSheetRemaining = 1;
+    solver.textOverlapsRemaining = 2;
+    solver.collisions = { { "textOverlap", "d0", "d1", "front" }, { "lineText", "d2", "d3", "front" },
+        { "offSheet", "d1", "", "front" }, { "textOverlap", "d5", "d0", "front" } };
+    report.projectedDimensions.crossViewCollisions = { "d3|d2", "d2|view:top" };
+    return report;
+}
+
+TEST(OmittedDimensions, UnreadableValuesAreTheDrawnOnesPastTheFrameOrOnAnotherValue)
+{
+    const QList<OmittedDimension> list = unreadableDimensions(sheetWithUnreadableValues());
+    QStringList rows;
+    for (const OmittedDimension& d : list)
+        rows << d.id + QLatin1Char(' ') + d.reason;
+    // Record order, each once, past the frame before on another value.
+    EXPECT_EQ(rows.join(", "), "d0 textOverlap, d1 offSheet, d2 textOverlap, d3 textOverlap, d5 textOverlap");
+    EXPECT_EQ(list[1].text, "50");
+    EXPECT_TRUE(unreadableDimensions(sampleSheetReport()).isEmpty());
+    DrawingReport failed = sheetWithUnreadableValues();
+    failed.success = false;
+    EXPECT_TRUE(unreadableDimensions(failed).isEmpty());
+}
+
 TEST(OmittedDimensions, EveryReasonTheDrawingGivesReadsAsWordsInTheInterfaceLanguage)
 {
     const char* codes[] = { "hiddenDimension", "danglingReference", "unassignedView", "viewNotFound", "missingGeometry",
-        "duplicateDimension" };
+        "duplicateDimension", "offSheet", "textOverlap" };
     test::PlaceholderTranslator translator;
     for (const char* code : codes) {
         const QString english = omittedReasonText(QString::fromLatin1(code));
@@ -121,6 +152,47 @@ TEST(OmittedDimensionsPanel, NamesHowManyWhichAndWhyAndHidesWhenNothingIsLeftOff
     EXPECT_TRUE(panel->isVisible());
     widget.clearDrawing();
     EXPECT_FALSE(panel->isVisible());
+}
+
+TEST(OmittedDimensionsPanel, ListsTheValuesNobodyCanReadAfterTheLeftOffOnes)
+{
+    DrawingReport report = sheetWithUnreadableValues();
+    report.projectedDimensions.dimensions.append(
+        omitted("77b2d9e4-duplicate", "100", ProjectedDimensionStatus::Duplicate, "duplicateDimension"));
+    report.projectedDimensions.omittedCount += 1;
+    DrawingViewWidget widget;
+    showSheet(widget, report);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    OmittedDimensionsPanel* panel = widget.omissionsPanel();
+    EXPECT_TRUE(panel->isVisible());
+    // Five drawn and one left off: six shown in the model.
+    EXPECT_EQ(panel->summaryText(),
+        "Not on this sheet: 1 of 6 dimensions\nPast the frame or on another value: 5 of 6 dimensions");
+    const QString overlap = "Its value lies on another dimension's value: move one of them";
+    EXPECT_EQ(panel->listText(),
+        "100\t77b2d9e4\tThe same size is already on the sheet in this view\n100\td0\t" + overlap
+            + "\n50\td1\tIt stands past the sheet's frame and no other paper or scale tried had room for it: move "
+              "it, or choose a larger paper or a smaller scale\nnever\td2\t"
+            + overlap + "\nR5\td3\t" + overlap + "\n" + QString::fromUtf8(test::kSampleToleranceText).simplified()
+            + "\td5\t" + overlap);
+    EXPECT_TRUE(panel->listLabel()->text().contains("Why it is not on the sheet or cannot be read"));
+    EXPECT_TRUE(widget.rect().contains(panel->geometry()));
+    EXPECT_GE(panel->height(), panel->heightForWidth(panel->width()));
+
+    // A click on a row past the left-off ones names its dimension.
+    QSignalSpy asked(panel, &OmittedDimensionsPanel::dimensionActivated);
+    Q_EMIT panel->listLabel()->linkActivated(QStringLiteral("dimension:2"));
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.front().front().toString(), "d1");
+
+    // Readable and complete, the page shows no notice.
+    widget.setDrawing(sampleSheetReport());
+    EXPECT_FALSE(panel->isVisible());
+    // Only unreadable values: the notice says that alone.
+    widget.setDrawing(sheetWithUnreadableValues());
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->summaryText(), "Past the frame or on another value: 5 of 5 dimensions");
 }
 
 TEST(OmittedDimensionsPanel, ANarrowPageWrapsTheReasonsAndTheListFolds)

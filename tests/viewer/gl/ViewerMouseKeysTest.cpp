@@ -1,6 +1,6 @@
 // The mouse and keys of the 3D view, driven by QTest events on a real X11
-// window of a virtual X server, over a real part: an L 40 x 40 x 4 angle bar
-// 50 mm long. The cases named "...LogicalPixels" run a second time with the
+// window of a virtual X server, over an L 40 x 40 x 4 angle bar 50 mm long
+// read from a STEP file. The cases named "...LogicalPixels" run a second time with the
 // display scaled to 200 % (see CMakeLists.txt), where the view counts twice
 // as many pixels as the widget.
 #include "viewer/OcctViewerWidget.h"
@@ -10,6 +10,7 @@
 #include "presentation/DimensionPresenter.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
@@ -43,8 +44,6 @@ namespace {
 using velto::test::settle;
 using Mode = OcctViewerWidget::MeasureMode;
 
-const char* const kAngleBar = "../shared/testdata/step/Angle_Bar_L40x40x4_EN10056_S235JR.step";
-
 // The window around the view: it records the keys the view passes on, and
 // holds a second focusable widget so that Tab has somewhere else to go.
 class Window : public QWidget {
@@ -75,7 +74,9 @@ protected:
         // Window shortcuts answer only in the active window.
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get(), velto::test::kEventTimeoutMs));
         settle();
-        velto::StepImportResult read = velto::readStepFile(QString::fromLatin1(kAngleBar), nullptr, {});
+        const QString bar = velto::test::tempPath(QStringLiteral("angle bar.step"));
+        ASSERT_TRUE(velto::test::writeStep(velto::test::makeAngleBar(), bar));
+        velto::StepImportResult read = velto::readStepFile(bar, nullptr, {});
         ASSERT_TRUE(read.error.isEmpty()) << read.error.toStdString();
         QString error;
         int count = 0;

@@ -1,0 +1,120 @@
+#include "project/UnreadMembers.h"
+
+#include "project/JsonValues.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QStringList>
+
+namespace velto {
+
+namespace {
+
+constexpr qsizetype kLongestValueText = 40;
+
+bool readsAs(const QJsonValue& value, JsonKind kind)
+{
+    switch (kind) {
+    case JsonKind::Text:
+        return value.isString();
+    case JsonKind::Number:
+        return value.isDouble();
+    case JsonKind::WholeNumber:
+        return jsonInteger(value).has_value();
+    case JsonKind::Boolean:
+        return value.isBool();
+    case JsonKind::Object:
+        return value.isObject();
+    case JsonKind::Array:
+        return value.isArray();
+    }
+    return false;
+}
+
+const char* kindText(JsonKind kind)
+{
+    switch (kind) {
+    case JsonKind::Text:
+        return "a text";
+    case JsonKind::Number:
+        return "a number";
+    case JsonKind::WholeNumber:
+        return "a whole number";
+    case JsonKind::Boolean:
+        return "true or false";
+    case JsonKind::Object:
+        return "an object";
+    case JsonKind::Array:
+        return "a list";
+    }
+    return "";
+}
+
+} // namespace
+
+JsonKind memberKind(std::span<const KnownMember> known, const QString& key)
+{
+    for (const KnownMember& member : known) {
+        if (key == QLatin1String(member.key))
+            return member.kind;
+    }
+    return JsonKind::Text;
+}
+
+UnreadMembers findUnreadMembers(const QJsonObject& object, std::span<const KnownMember> known)
+{
+    UnreadMembers found;
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const KnownMember* member = nullptr;
+        for (const KnownMember& candidate : known) {
+            if (it.key() == QLatin1String(candidate.key)) {
+                member = &candidate;
+                break;
+            }
+        }
+        // A null holds nothing to lose: it reads as a missing member.
+        if (!member)
+            found.unknown.insert(it.key(), it.value());
+        else if (!it.value().isNull() && !readsAs(it.value(), member->kind))
+            found.unreadable.insert(it.key(), it.value());
+    }
+    return found;
+}
+
+QString jsonValueText(const QJsonValue& value)
+{
+    // A value alone is no JSON document; inside a list it is, and the list's
+    // brackets come off again.
+    QString text = QString::fromUtf8(QJsonDocument(QJsonArray { value }).toJson(QJsonDocument::Compact));
+    text = text.mid(1, text.size() - 2);
+    if (text.size() > kLongestValueText)
+        text = text.left(kLongestValueText) + QStringLiteral("...");
+    return text;
+}
+
+QString describeUnreadable(const QString& key, const QJsonValue& value, JsonKind kind)
+{
+    return QStringLiteral("%1 %2 is not %3").arg(key, jsonValueText(value), QLatin1String(kindText(kind)));
+}
+
+QString quotedKeys(const QJsonObject& object, const QString& prefix)
+{
+    // A file can hold any number of them; a note names enough to find them.
+    constexpr qsizetype kNamed = 20;
+    QStringList keys;
+    for (auto it = object.constBegin(); it != object.constEnd() && keys.size() < kNamed; ++it)
+        keys << prefix + jsonValueText(it.key());
+    if (object.size() > kNamed)
+        keys << QStringLiteral("%1 more").arg(object.size() - kNamed);
+    return keys.join(QStringLiteral(", "));
+}
+
+void addKeptMembers(QJsonObject& object, const QJsonObject& kept)
+{
+    for (auto it = kept.constBegin(); it != kept.constEnd(); ++it) {
+        if (!object.contains(it.key()))
+            object.insert(it.key(), it.value());
+    }
+}
+
+} // namespace velto

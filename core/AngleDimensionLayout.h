@@ -19,6 +19,8 @@ struct AngleDimensionLayout {
     gp_Pnt textPoint; // in the angle's plane
     gp_Pnt arrowBase1;
     gp_Pnt arrowBase2;
+    // The rays the arc spans: the two measured ones, or both turned through
+    // the vertex (the opposite angle, equal to it) when the text lies there.
     gp_Dir rayDirection1 { 1.0, 0.0, 0.0 };
     gp_Dir rayDirection2 { 0.0, 1.0, 0.0 };
     gp_Dir arrowDirection1 { 1.0, 0.0, 0.0 }; // from base to tip
@@ -27,6 +29,12 @@ struct AngleDimensionLayout {
     gp_Dir normal { 0.0, 0.0, 1.0 }; // of the angle's plane
     double radius = 0.0;
     double angle = 0.0; // radians, 0..pi
+    // The arc as drawn, in radians from rayDirection1 towards rayDirection2:
+    // the angle's own arc [0, angle], carried on along its circle to a text
+    // that lies beside the rays (drawnArcFrom below 0 or drawnArcTo above
+    // angle), so that the text always stands on its arc.
+    double drawnArcFrom = 0.0;
+    double drawnArcTo = 0.0;
     double arrowLength = 0.0;
     double arrowHalfWidth = 0.0;
     double textHeight = 1.0; // pixels, not scaled
@@ -35,12 +43,20 @@ struct AngleDimensionLayout {
 // Lays out the angle at `vertex` between the rays through firstPoint and
 // secondPoint, with the arc passing just inside the text point (on the
 // bisector when the text point is the vertex), never nearer the vertex than
-// two arrow lengths. Sizes are the style's pixels times `scale` (0.1 when not
+// two arrow lengths. The text point chooses where the arc goes: between the
+// two rays, or, for a text in the opposite angle beyond the vertex, between
+// the rays turned through it; a text beside the rays (where the lines make
+// the supplementary angle) keeps the nearer of the two, with the arc carried
+// on to the text. Sizes are the style's pixels times `scale` (0.1 when not
 // positive).
 // Throws std::invalid_argument "angle dimension has a degenerate ray" when a
 // point lies on the vertex (within kCoincidentPointTolerance) and "angle rays are collinear" when
 // the rays are parallel within 1e-12 rad.
 AngleDimensionLayout layoutAngleDimension(const gp_Pnt& firstPoint, const gp_Pnt& vertex, const gp_Pnt& secondPoint,
     const gp_Pnt& textPoint, const DimensionStyle& style, double scale);
+
+// The point of the layout's arc circle at `angle` radians from rayDirection1
+// towards rayDirection2.
+gp_Pnt arcPoint(const AngleDimensionLayout& layout, double angle);
 
 } // namespace velto

@@ -27,6 +27,11 @@ namespace velto {
 // tan 15 degrees (2 - sqrt 3): arrowheads have a half angle of 15 degrees.
 inline constexpr double kArrowHalfAngleTangent = 0.2679491924311227;
 
+// Cosine between a text plane's normal and the line of sight (cos 80
+// degrees) below which a text laid into the plane is squashed past reading:
+// the 3D view turns such a text to face the viewer.
+inline constexpr double kLeastTextFacing = 0.17364817766693041;
+
 // True when v is no longer than the coincident-point tolerance (or holds NaN):
 // its direction would be rounding noise.
 bool isShortVector(const gp_Vec& v);

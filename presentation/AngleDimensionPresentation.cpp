@@ -110,8 +110,11 @@ bool buildAngleDimensionPresentation(const DimensionPresenter& presenter, const 
     const auto addEdges = [&layout](BRep_Builder& builder, TopoDS_Compound& lines) {
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.vertex, layout.extensionEnd1).Edge());
         builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.vertex, layout.extensionEnd2).Edge());
-        const gp_Circ circle(gp_Ax2(layout.vertex, layout.normal, layout.rayDirection1), layout.radius);
-        builder.Add(lines, BRepBuilderAPI_MakeEdge(circle, 0.0, layout.angle).Edge());
+        // The circle starts where the drawn arc does: carried on beyond the
+        // first ray, it starts before it.
+        const gp_Dir start(gp_Vec(layout.vertex, arcPoint(layout, layout.drawnArcFrom)));
+        const gp_Circ circle(gp_Ax2(layout.vertex, layout.normal, start), layout.radius);
+        builder.Add(lines, BRepBuilderAPI_MakeEdge(circle, 0.0, layout.drawnArcTo - layout.drawnArcFrom).Edge());
     };
     if (!buildDimensionLineWork(record.style, addEdges,
             { { layout.arrowBase1, layout.arrowDirection1 }, { layout.arrowBase2, layout.arrowDirection2 } },
@@ -134,6 +137,7 @@ bool buildAngleDimensionPresentation(const DimensionPresenter& presenter, const 
     label->SetHeight(dimensionLabelHeight(record.style, unitsPerPixel, presenter.drawingScale()));
     label->SetZoomable(false);
     label->Attributes()->TextAspect()->Aspect()->SetStyle(Aspect_TOST_ANNOTATION);
+    drawOverModel(label);
 
     objects = std::move(lineWork);
     return true;

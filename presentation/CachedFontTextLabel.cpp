@@ -2,6 +2,8 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <Font_FTFont.hxx>
+#include <Graphic3d_ArrayOfTriangles.hxx>
+#include <Graphic3d_AspectFillArea3d.hxx>
 #include <Graphic3d_Group.hxx>
 #include <Graphic3d_Text.hxx>
 #include <Graphic3d_TransformPers.hxx>
@@ -46,7 +48,53 @@ Handle(Font_FTFont)
     return font;
 }
 
+// A filled box a quarter of the text's height wider than the text all
+// round, in the text's plane (`plane` maps the plane's XY onto it, centred
+// on the text), drawn unlit and pushed a little behind the text that
+// follows it.
+void drawBackdrop(const Handle(Prs3d_Presentation) & presentation, const gp_Trsf& plane, double width, double height,
+    const Quantity_Color& colour)
+{
+    const double margin = 0.25 * height;
+    const double dx = 0.5 * width + margin;
+    const double dy = 0.5 * height + margin;
+    Handle(Graphic3d_ArrayOfTriangles) box = new Graphic3d_ArrayOfTriangles(4, 6);
+    for (const gp_Pnt& corner :
+        { gp_Pnt(-dx, -dy, 0.0), gp_Pnt(dx, -dy, 0.0), gp_Pnt(dx, dy, 0.0), gp_Pnt(-dx, dy, 0.0) })
+        box->AddVertex(corner.Transformed(plane));
+    box->AddEdges(1, 2, 3);
+    box->AddEdges(1, 3, 4);
+    Handle(Graphic3d_AspectFillArea3d) fill = new Graphic3d_AspectFillArea3d();
+    fill->SetInteriorStyle(Aspect_IS_SOLID);
+    fill->SetInteriorColor(colour);
+    fill->SetShadingModel(Graphic3d_TOSM_UNLIT);
+    fill->SetFaceCulling(Graphic3d_TypeOfBackfacingModel_DoubleSided);
+    fill->SetPolygonOffsets(Aspect_POM_Fill, 4.0f, 64.0f);
+    const Handle(Graphic3d_Group) group = presentation->NewGroup();
+    group->SetGroupPrimitivesAspect(fill);
+    group->AddPrimitiveArray(box);
+}
+
 } // namespace
+
+const gp_Ax2& CachedFontTextLabel::textFrame() const
+{
+    // Facing the viewer, the text lies in the plane of the screen, which
+    // its transform persistence turns to the viewer: the label's own frame
+    // (the plane it was laid in before) no longer holds.
+    static const gp_Ax2 screen = gp::XOY();
+    return myHasOrientation3D ? myOrientation3D : screen;
+}
+
+gp_Trsf CachedFontTextLabel::textPlane(const gp_Pnt& position, const gp_Pnt& centre) const
+{
+    gp_Pnt at = centre;
+    if (myHasOrientation3D)
+        return calculateLabelTrsf(position, at);
+    gp_Trsf plane;
+    plane.SetTranslation(gp_Vec(centre.XYZ()));
+    return plane;
+}
 
 bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const
 {
@@ -69,8 +117,9 @@ bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, do
 
     // The box is centred on the text whatever its justification.
     centre = position;
-    const gp_XYZ up = myOrientation3D.YDirection().XYZ();
-    const gp_XYZ along = myOrientation3D.XDirection().XYZ();
+    const gp_Ax2& frame = textFrame();
+    const gp_XYZ up = frame.YDirection().XYZ();
+    const gp_XYZ along = frame.XDirection().XYZ();
     if (aspect->VerticalJustification() == Graphic3d_VTA_BOTTOM)
         centre.ChangeCoord() += up * height * 0.5;
     else if (aspect->VerticalJustification() == Graphic3d_VTA_TOP)
@@ -104,7 +153,9 @@ void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
     double width = 0.0;
     double height = 0.0;
     const bool measured = measureText(position, centre, width, height);
-    const Handle(Graphic3d_Group)& group = presentation->CurrentGroup();
+    if (measured && backdrop_)
+        drawBackdrop(presentation, textPlane(position, centre), width, height, *backdrop_);
+    const Handle(Graphic3d_Group) group = presentation->NewGroup();
     if (myHasOrientation3D) {
         if (myHasFlipping)
             group->SetFlippingOptions(
@@ -122,7 +173,7 @@ void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
     }
     if (!measured)
         return;
-    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const gp_Trsf plane = textPlane(position, centre);
     const gp_Pnt low = gp_Pnt(-width * 0.5, -height * 0.5, 0.0).Transformed(plane);
     const gp_Pnt high = gp_Pnt(width * 0.5, height * 0.5, 0.0).Transformed(plane);
     Graphic3d_BndBox4f& box = group->ChangeBoundingBox();
@@ -147,7 +198,7 @@ void CachedFontTextLabel::ComputeSelection(const Handle(SelectMgr_Selection) & s
         selection->Add(new Select3D_SensitivePoint(owner, position));
         return;
     }
-    const gp_Trsf plane = calculateLabelTrsf(position, centre);
+    const gp_Trsf plane = textPlane(position, centre);
     const double dx = width * 0.5;
     const double dy = height * 0.5;
     TColgp_Array1OfPnt corners(1, 5);

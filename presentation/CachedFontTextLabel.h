@@ -1,6 +1,9 @@
 #pragma once
 
 #include <AIS_TextLabel.hxx>
+#include <Quantity_Color.hxx>
+
+#include <optional>
 
 namespace velto {
 
@@ -12,6 +15,13 @@ namespace velto {
 class CachedFontTextLabel : public AIS_TextLabel {
     DEFINE_STANDARD_RTTI_INLINE(CachedFontTextLabel, AIS_TextLabel)
 
+public:
+    // A box of this colour behind the text, laid and turned with it, so that
+    // the text reads against whatever lies behind. (The library's subtitle
+    // box stands apart from a text laid into a plane that flips.)
+    void setBackdrop(const Quantity_Color& colour) { backdrop_ = colour; }
+    const std::optional<Quantity_Color>& backdrop() const { return backdrop_; }
+
 protected:
     void Compute(const Handle(PrsMgr_PresentationManager) & manager, const Handle(Prs3d_Presentation) & presentation,
         const Standard_Integer mode) override;
@@ -21,6 +31,13 @@ private:
     // The text's centre, width and height in the label's plane; false when
     // no font can be found for the label.
     bool measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const;
+    // The frame the text is drawn in: the plane it is laid in, or, facing
+    // the viewer, the screen's.
+    const gp_Ax2& textFrame() const;
+    // Maps the frame's XY plane onto the text's, its origin onto `centre`.
+    gp_Trsf textPlane(const gp_Pnt& position, const gp_Pnt& centre) const;
+
+    std::optional<Quantity_Color> backdrop_;
 };
 
 } // namespace velto

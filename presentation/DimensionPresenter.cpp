@@ -68,6 +68,27 @@ void recolour(const Handle(AIS_InteractiveObject) & object)
         object->SetColor(Quantity_Color(kDimensionPreviewColor));
 }
 
+// The value labels among an entry's or a preview's objects.
+std::vector<Handle(AIS_TextLabel)> labelsAmong(const std::vector<Handle(AIS_InteractiveObject)>& objects)
+{
+    std::vector<Handle(AIS_TextLabel)> labels;
+    for (const Handle(AIS_InteractiveObject) & object : objects) {
+        const Handle(AIS_TextLabel) label = Handle(AIS_TextLabel)::DownCast(object);
+        if (!label.IsNull())
+            labels.push_back(label);
+    }
+    return labels;
+}
+
+// A preview's labels, built laid into their planes, as the view sees them.
+void facePreviewToView(const std::vector<Handle(AIS_InteractiveObject)>& objects, const std::optional<gp_Dir>& sight)
+{
+    for (const Handle(AIS_TextLabel) & label : labelsAmong(objects)) {
+        if (label->HasOrientation3D())
+            faceViewerWhereEdgeOn(label, label->Orientation3D(), sight);
+    }
+}
+
 // A record drawn as line work of its own and a value label: a linear
 // dimension or an angle between edges.
 bool usesCustomLineWork(const DimensionRecord& record)
@@ -141,6 +162,7 @@ bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
             return false;
         entry.object = label;
         entries_.push_back(std::move(entry));
+        faceLabelsToView(entries_.back(), false);
         displayEntry(entries_.back());
         return true;
     }
@@ -153,6 +175,7 @@ bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
         entry.customLinear = true;
         entry.linearRecord = record;
         entries_.push_back(std::move(entry));
+        faceLabelsToView(entries_.back(), false);
         displayEntry(entries_.back());
         return true;
     }
@@ -185,6 +208,7 @@ bool DimensionPresenter::displayTextLabel(const DimensionRecord& record)
     entry.arrowMode = record.arrowMode;
     entry.style = record.style;
     entries_.push_back(std::move(entry));
+    faceLabelsToView(entries_.back(), false);
     displayEntry(entries_.back());
     return true;
 }
@@ -397,6 +421,7 @@ bool DimensionPresenter::showPreview(const DimensionRecord& record, QString& err
         recolour(line);
         recolour(arrow);
         recolour(label);
+        facePreviewToView({ label }, viewDirection_);
         previewLeaderLine_ = line;
         previewArrow_ = arrow;
         previewLabel_ = label;
@@ -414,6 +439,7 @@ bool DimensionPresenter::showPreview(const DimensionRecord& record, QString& err
         if (!buildCustomLineWork(*this, record, label, objects, error))
             return false;
         objects.insert(objects.begin(), label);
+        facePreviewToView(objects, viewDirection_);
         for (const Handle(AIS_InteractiveObject) & object : objects) {
             if (object.IsNull())
                 continue;
@@ -466,6 +492,7 @@ bool DimensionPresenter::showPreviews(const std::vector<DimensionRecord>& record
                 continue;
             }
             objects.insert(objects.begin(), label);
+            facePreviewToView(objects, viewDirection_);
             for (const Handle(AIS_InteractiveObject) & object : objects) {
                 if (object.IsNull())
                     continue;
@@ -532,6 +559,49 @@ void DimensionPresenter::followViewScale(double value)
         entry.restylePending = true;
     restylePreview();
     scheduleFinishRestyle();
+}
+
+void DimensionPresenter::followViewDirection(const gp_Dir& sight)
+{
+    if (viewDirection_ && viewDirection_->IsEqual(sight, 1e-9))
+        return;
+    const std::optional<gp_Dir> before = viewDirection_;
+    viewDirection_ = sight;
+    // Only the entries whose labels turn are built again.
+    bool turned = false;
+    for (Entry& entry : entries_) {
+        if (!entry.labelPlane)
+            continue;
+        const gp_Dir& normal = entry.labelPlane->Direction();
+        if (seenEdgeOn(normal, before) == seenEdgeOn(normal, viewDirection_))
+            continue;
+        entry.restylePending = true;
+        turned = true;
+    }
+    if (turned)
+        scheduleFinishRestyle();
+}
+
+void DimensionPresenter::faceLabelsToView(Entry& entry, bool shown)
+{
+    std::vector<Handle(AIS_InteractiveObject)> objects = entry.linearObjects;
+    objects.push_back(entry.object);
+    const std::vector<Handle(AIS_TextLabel)> labels = labelsAmong(objects);
+    if (!entry.labelPlane) {
+        for (const Handle(AIS_TextLabel) & label : labels) {
+            if (label->HasOrientation3D()) {
+                entry.labelPlane = label->Orientation3D();
+                break;
+            }
+        }
+    }
+    if (!entry.labelPlane)
+        return;
+    for (const Handle(AIS_TextLabel) & label : labels) {
+        if (faceViewerWhereEdgeOn(label, *entry.labelPlane, viewDirection_) && shown && !context_.IsNull()
+            && context_->IsDisplayed(label))
+            context_->Redisplay(label, Standard_False);
+    }
 }
 
 void DimensionPresenter::setDrawingScale(double value)
@@ -695,6 +765,8 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         for (std::size_t i = 0; i < entry.linearObjects.size(); ++i)
             replace(entry.linearObjects[i], i < objects.size() ? objects[i] : Handle(AIS_InteractiveObject)());
         entry.linearObjects.resize(objects.size());
+        entry.labelPlane.reset();
+        faceLabelsToView(entry, true);
         displayEntry(entry);
         return;
     }
@@ -707,6 +779,8 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         replace(entry.leaderLine, line);
         replace(entry.leaderArrow, arrow);
         replace(entry.object, label);
+        entry.labelPlane.reset();
+        faceLabelsToView(entry, true);
         displayEntry(entry);
         return;
     }
@@ -717,7 +791,9 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         entry.recomputePending = true;
     }
     // Plain text labels keep the height they were made with: nothing of them
-    // depends on the scales, so they are not computed again.
+    // depends on the scales, so they are not computed again unless the view
+    // direction turns them.
+    faceLabelsToView(entry, true);
 }
 
 void DimensionPresenter::restyleAll()

@@ -8,9 +8,12 @@
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_InteractiveObject.hxx>
 #include <PrsDim_Dimension.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Dir.hxx>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QTimer;
@@ -59,6 +62,11 @@ public:
         // Built for an earlier view scale and not restyled for the current
         // one yet (see followViewScale).
         bool restylePending = false;
+        // The plane its value labels were laid in; while the view sees it
+        // nearly edge-on they face the viewer instead (see
+        // followViewDirection). None for labels that always face the viewer
+        // (an angle's value).
+        std::optional<gp_Ax2> labelPlane;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
     };
@@ -94,6 +102,13 @@ public:
     // for kRestyleSettleMs, then in slices as restyleAll computes; without an
     // application object, at once. Ignores what setWorldUnitsPerPixel does.
     void followViewScale(double value);
+    // The direction the view looks from (towards the viewer), once told.
+    const std::optional<gp_Dir>& viewDirection() const { return viewDirection_; }
+    // A new view direction: labels laid into a plane the view now sees
+    // nearly edge-on face the viewer instead, and those whose plane it sees
+    // well again lie in it again. Taken at once for what is built from now
+    // on; the entries that change follow as for followViewScale.
+    void followViewDirection(const gp_Dir& sight);
     double drawingScale() const { return drawingScale_; }
     // Not positive means no drawing scale (0).
     void setDrawingScale(double value);
@@ -171,6 +186,9 @@ private:
     bool displayTextLabel(const DimensionRecord& record);
     bool addPreviewDimension(const DimensionRecord& record, QString& error);
     void restyleEntry(Entry& entry);
+    // Turns the entry's labels to face the viewer, or back into their plane,
+    // as the view direction asks; `shown` labels are computed again.
+    void faceLabelsToView(Entry& entry, bool shown);
     void restylePreview();
     void scheduleFinishRestyle();
 
@@ -182,6 +200,7 @@ private:
     Handle(AIS_InteractiveObject) previewLabel_;
     std::vector<Handle(AIS_InteractiveObject)> previewObjects_;
     double worldUnitsPerPixel_ = 0.0;
+    std::optional<gp_Dir> viewDirection_;
     double drawingScale_ = 0.0;
     bool visible_ = true;
     bool selectable_ = true;

@@ -21,6 +21,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 const QColor kDefaultColor(255, 215, 0);
+// Behind roughness labels: the darker colour of the 3D view's background.
+const QColor kRoughnessBackdrop(22, 27, 33);
 
 QPointF project(const ProjectionFunction& projection, const gp_Pnt& point)
 {
@@ -163,10 +165,6 @@ QPointF projectedAxis(const ProjectionFunction& projection, const gp_Pnt& point,
 }
 
 namespace {
-
-// Below this cosine between a text plane's normal and the line of sight
-// (about 80 degrees) a text laid into the plane is squashed past reading.
-constexpr double kLeastTextFacing = 0.17364817766693041;
 
 // A plane's frame at `origin` as drawn: where the painter's unit x and y go
 // for text whose pixels are `s` model units each.
@@ -321,15 +319,11 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
     line(painter, projection, layout.vertex, layout.extensionEnd1);
     line(painter, projection, layout.vertex, layout.extensionEnd2);
 
-    const gp_Vec u(layout.rayDirection1);
-    const gp_Vec v = gp_Vec(layout.normal).Crossed(u);
-    const int n = arcSegmentCount(layout.angle);
-    QPainterPath arc(project(projection, layout.arcStart));
-    for (int i = 1; i <= n; ++i) {
-        const double angle = i * layout.angle / n;
-        const gp_Vec offset = (u * std::cos(angle) + v * std::sin(angle)) * layout.radius;
-        arc.lineTo(project(projection, layout.vertex.Translated(offset)));
-    }
+    const double sweep = layout.drawnArcTo - layout.drawnArcFrom;
+    const int n = arcSegmentCount(sweep);
+    QPainterPath arc(project(projection, arcPoint(layout, layout.drawnArcFrom)));
+    for (int i = 1; i <= n; ++i)
+        arc.lineTo(project(projection, arcPoint(layout, layout.drawnArcFrom + i * sweep / n)));
     painter.drawPath(arc);
 
     arrow(painter, projection, layout.arrowBase1, layout.arcStart, style);
@@ -440,8 +434,21 @@ void drawRoughnessSymbol(QPainter& painter, const RoughnessSymbolLayout& geometr
     const QPointF anchor = project(projection, geometry.anchorPoint);
     if (std::hypot(symbol.x() - anchor.x(), symbol.y() - anchor.y()) >= 0.5)
         painter.drawLine(symbol, anchor);
-    drawPlanarText(
-        painter, projection, geometry.symbolPoint, geometry.xDirection, geometry.normal, label, style, 0.5, false);
+    if (label.isEmpty())
+        return;
+    // The label stands on a face tinted in its own colour: a dark box behind
+    // it keeps it readable against the tint, the part and the background.
+    applyFont(painter, style);
+    const QFontMetricsF metrics(painter.font());
+    const double width = metrics.horizontalAdvance(label);
+    const double margin = 0.25 * metrics.height();
+    const QRectF box(-0.5 * width - margin, -metrics.ascent() - margin, width + 2.0 * margin,
+        metrics.ascent() + metrics.descent() + 2.0 * margin);
+    paintInPlane(painter, projection, geometry.symbolPoint, geometry.xDirection, geometry.normal, style,
+        [&label, &box, width](QPainter& p) {
+            p.fillRect(box, kRoughnessBackdrop);
+            p.drawText(QPointF(-0.5 * width, 0.0), label);
+        });
 }
 
 } // namespace overlay

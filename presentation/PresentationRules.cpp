@@ -88,11 +88,42 @@ TCollection_ExtendedString labelText(const QString& text)
     return TCollection_ExtendedString(text.toUtf8().constData(), Standard_True);
 }
 
+void drawOverModel(const Handle(AIS_InteractiveObject) & object)
+{
+    // A text that merely skips the depth test is still painted over by
+    // whatever the view draws after it (a face tint shown again after an
+    // edit, say); the topmost layer is drawn last.
+    object->SetZLayer(Graphic3d_ZLayerId_Topmost);
+}
+
 void orientLabel(
     const Handle(AIS_TextLabel) & label, const gp_Pnt& position, const gp_Dir& normal, const gp_Dir& textDirection)
 {
     label->SetOrientation3D(gp_Ax2(position, normal, inPlaneDirection(normal, textDirection)));
     label->SetFlipping(true);
+    drawOverModel(label);
+}
+
+bool seenEdgeOn(const gp_Dir& normal, const std::optional<gp_Dir>& sight)
+{
+    return sight && std::abs(normal.Dot(*sight)) < kLeastTextFacing;
+}
+
+bool faceViewerWhereEdgeOn(const Handle(AIS_TextLabel) & label, const gp_Ax2& plane, const std::optional<gp_Dir>& sight)
+{
+    const bool facing = seenEdgeOn(plane.Direction(), sight);
+    if (facing != label->HasOrientation3D())
+        return false;
+    if (facing) {
+        label->UnsetOrientation3D();
+        // Computing a label in a plane marks its text zoomable (which keeps
+        // a flipping text its size); facing the viewer that would scale it
+        // with the zoom.
+        label->SetZoomable(false);
+    } else {
+        label->SetOrientation3D(plane);
+    }
+    return true;
 }
 
 bool usesCustomLinearPresentation(const DimensionRecord& record)

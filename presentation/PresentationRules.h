@@ -12,10 +12,12 @@
 #include <Prs3d_DimensionAspect.hxx>
 #include <Quantity_NameOfColor.hxx>
 #include <TopoDS_Compound.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 // What every dimension presentation of the 3D view shares: colours, line
@@ -58,10 +60,29 @@ void applyLabelFont(const Handle(AIS_TextLabel) & label, const DimensionStyle& s
 // The text as UTF-8 read as multibyte, which is how the kernel takes Unicode.
 TCollection_ExtendedString labelText(const QString& text);
 
+// Draws the object over the model, the way a value is read: in the view's
+// topmost layer, with a depth of its own, so that neither the part it stands
+// in or behind nor a face tint or presentation shown after it hides or
+// washes it out.
+void drawOverModel(const Handle(AIS_InteractiveObject) & object);
+
 // Lays the label in the plane of `normal` at `position`, reading along the
-// part of `textDirection` in that plane, and lets it flip to stay readable.
+// part of `textDirection` in that plane, lets it flip to stay readable and
+// draws it over the model (drawOverModel).
 void orientLabel(
     const Handle(AIS_TextLabel) & label, const gp_Pnt& position, const gp_Dir& normal, const gp_Dir& textDirection);
+
+// Whether a view looking from `sight` (towards the viewer) sees the plane of
+// `normal` too nearly edge-on (kLeastTextFacing) to read a text laid into
+// it; never without a sight.
+bool seenEdgeOn(const gp_Dir& normal, const std::optional<gp_Dir>& sight);
+
+// A label laid into `plane` (orientLabel) that a view looking from `sight`
+// sees nearly edge-on stands facing the viewer instead, at its size; once the
+// view sees the plane well again it lies in it again. True when the label
+// changed (a shown label must then be computed again).
+bool faceViewerWhereEdgeOn(
+    const Handle(AIS_TextLabel) & label, const gp_Ax2& plane, const std::optional<gp_Dir>& sight);
 
 // A linear kind outside a progressive group with a placement plane: drawn as
 // custom line work rather than by the kernel's dimension.

@@ -172,8 +172,11 @@ bool DimensionPresenter::refreshProgressiveGroup(const QString& groupId, QString
         return false;
     }
     removeSetAside();
-    for (Entry* member : members)
+    for (Entry* member : members) {
+        member->labelPlane.reset();
+        faceLabelsToView(*member, true);
         displayEntry(*member);
+    }
     return true;
 }
 

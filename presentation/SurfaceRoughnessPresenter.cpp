@@ -11,6 +11,7 @@
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <Font_FTFont.hxx>
+#include <Graphic3d_MaterialAspect.hxx>
 #include <Quantity_Color.hxx>
 #include <TopAbs_ShapeEnum.hxx>
 
@@ -26,6 +27,9 @@ QString message(const char* text)
 {
     return QCoreApplication::translate("velto::SurfaceRoughnessPresenter", text);
 }
+
+// The box behind a label: the darker colour of the view's background.
+constexpr double kLabelBackdrop[] = { 0.086, 0.106, 0.129 };
 
 // Millimetres of paper a label stands for: the saved profile's text height,
 // 3.5 when it has none.
@@ -128,14 +132,20 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
         leader->SetColor(colour);
         leader->SetWidth(1.5);
     }
-    label = new CachedFontTextLabel();
+    Handle(CachedFontTextLabel) boxed = new CachedFontTextLabel();
+    label = boxed;
     label->SetText(labelText(text));
     label->SetPosition(position);
     gp_Dir normal;
     gp_Dir xDirection;
     labelAxes(record, normal, xDirection);
     orientLabel(label, position, normal, xDirection);
+    faceViewerWhereEdgeOn(label, label->Orientation3D(), presenter.viewDirection());
     label->SetColor(colour);
+    // The label stands on a face tinted in its roughness's colour, which a
+    // view seen straight on lights nearly white: a dark box behind the text
+    // keeps it readable against the tint, the part and the background alike.
+    boxed->setBackdrop(Quantity_Color(kLabelBackdrop[0], kLabelBackdrop[1], kLabelBackdrop[2], Quantity_TOC_sRGB));
     label->SetHeight(roughnessLabelHeight(settings, presenter.worldUnitsPerPixel(), presenter.drawingScale()));
     label->SetZoomable(false);
     if (record.notation == SurfaceRoughnessNotation::CompanyTriangle)
@@ -354,6 +364,31 @@ void SurfaceRoughnessPresenter::setWorldUnitsPerPixel(double value)
         redraw();
 }
 
+void SurfaceRoughnessPresenter::setViewDirection(const gp_Dir& sight)
+{
+    if (viewDirection_ && viewDirection_->IsEqual(sight, 1e-9))
+        return;
+    viewDirection_ = sight;
+    bool changed = false;
+    const auto turn = [&](const Handle(AIS_TextLabel) & label, const SurfaceRoughnessRecord& record) {
+        if (label.IsNull())
+            return;
+        gp_Dir normal;
+        gp_Dir xDirection;
+        labelAxes(record, normal, xDirection);
+        if (!faceViewerWhereEdgeOn(label, gp_Ax2(label->Position(), normal, xDirection), viewDirection_))
+            return;
+        if (!context_.IsNull() && context_->IsDisplayed(label)) {
+            context_->Redisplay(label, Standard_False);
+            changed = true;
+        }
+    };
+    for (const Entry& entry : entries_)
+        turn(entry.label, entry.record);
+    if (changed)
+        redraw();
+}
+
 void SurfaceRoughnessPresenter::restyleAll()
 {
     if (entries_.empty())
@@ -433,7 +468,13 @@ void RoughnessFaceColoring::colorFaces(const std::vector<SurfaceRoughnessRecord>
         if (!colour.isValid())
             continue;
         Handle(AIS_Shape) face = new AIS_Shape(ref.part->faces[static_cast<std::size_t>(ref.index - 1)].face);
-        face->SetColor(Quantity_Color(colour.redF(), colour.greenF(), colour.blueF(), Quantity_TOC_RGB));
+        // A matte tint in the colour the settings show (an sRGB colour):
+        // a glossy one, its colour read as linear, turned nearly white
+        // where the view sees the face straight on.
+        Graphic3d_MaterialAspect matte(Graphic3d_NameOfMaterial_Plastered);
+        matte.SetSpecularColor(Quantity_NOC_BLACK);
+        face->SetMaterial(matte);
+        face->SetColor(Quantity_Color(colour.redF(), colour.greenF(), colour.blueF(), Quantity_TOC_sRGB));
         face->SetTransparency(0.18);
         face->SetPolygonOffsets(Aspect_POM_Fill, -1.0f, -1.0f);
         faces_.emplace_back(key, face);

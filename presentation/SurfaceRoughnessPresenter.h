@@ -10,6 +10,7 @@
 #include <AIS_InteractiveObject.hxx>
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
+#include <gp_Dir.hxx>
 
 #include <functional>
 #include <optional>
@@ -57,6 +58,12 @@ public:
     void setAnnotationsWithheld(const QHash<QString, bool>& withheld);
     void setDrawingScale(double scale);
     void setWorldUnitsPerPixel(double value);
+    // The direction the view looks from (towards the viewer): a label whose
+    // plane the view sees nearly edge-on faces the viewer instead, and lies
+    // in its plane again once the view sees that well. Only the labels that
+    // turn are computed again.
+    void setViewDirection(const gp_Dir& sight);
+    const std::optional<gp_Dir>& viewDirection() const { return viewDirection_; }
     void restyleAll();
 
     double worldUnitsPerPixel() const { return worldUnitsPerPixel_; }
@@ -94,6 +101,7 @@ private:
     Handle(AIS_TextLabel) previewLabel_;
     double worldUnitsPerPixel_ = 0.0;
     double drawingScale_ = 0.0;
+    std::optional<gp_Dir> viewDirection_;
     bool selectable_ = true;
     std::optional<LabelSettings> heldSettings_;
 };

@@ -211,14 +211,11 @@ bool angleDistance(const DimensionRecord& record, const IViewportProjection& pro
     const QPoint vertex = projection.projectToPixel(layout.vertex);
     d = std::min(pixelSegmentDistance(cursor, vertex, projection.projectToPixel(layout.extensionEnd1)),
         pixelSegmentDistance(cursor, vertex, projection.projectToPixel(layout.extensionEnd2)));
-    const gp_Vec u(layout.rayDirection1);
-    const gp_Vec v = gp_Vec(layout.normal).Crossed(u);
-    const int segments = overlay::arcSegmentCount(layout.angle);
-    QPoint previous = projection.projectToPixel(layout.arcStart);
+    const double sweep = layout.drawnArcTo - layout.drawnArcFrom;
+    const int segments = overlay::arcSegmentCount(sweep);
+    QPoint previous = projection.projectToPixel(arcPoint(layout, layout.drawnArcFrom));
     for (int i = 1; i <= segments; ++i) {
-        const double angle = i * layout.angle / segments;
-        const QPoint next = projection.projectToPixel(
-            layout.vertex.Translated((u * std::cos(angle) + v * std::sin(angle)) * layout.radius));
+        const QPoint next = projection.projectToPixel(arcPoint(layout, layout.drawnArcFrom + i * sweep / segments));
         d = std::min(d, pixelSegmentDistance(cursor, previous, next));
         previous = next;
     }

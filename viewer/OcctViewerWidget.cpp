@@ -863,8 +863,15 @@ void OcctViewerWidget::rescaleToPixels()
         return;
     // The camera may still be moving: presentations follow once it settles.
     dimensionPresenter->followViewScale(unitsPerPixel);
-    if (roughnessPresenter)
+    // Labels in planes the view now sees edge-on turn to face it.
+    const std::optional<gp_Dir> sight = cameraDirection();
+    if (sight)
+        dimensionPresenter->followViewDirection(*sight);
+    if (roughnessPresenter) {
         roughnessPresenter->setWorldUnitsPerPixel(unitsPerPixel);
+        if (sight)
+            roughnessPresenter->setViewDirection(*sight);
+    }
     if (overlayRenderer)
         overlayRenderer->setWorldUnitsPerPixel(unitsPerPixel);
 }

@@ -586,7 +586,11 @@ bool OcctViewerWidget::runGroupCommand(const QString& verb, const QString& group
 void OcctViewerWidget::finishDrag()
 {
     const DragState finished = dragState;
-    if (finished == DragState::MoveDimension && moved && !draggedDimensionId.isEmpty()) {
+    if (finished == DragState::Rotate && moved) {
+        // The labels follow the turned view once it stops.
+        rescaleToPixels();
+        redrawView();
+    } else if (finished == DragState::MoveDimension && moved && !draggedDimensionId.isEmpty()) {
         storeDraggedDimension();
     } else if (finished == DragState::MoveGroupOrigin && moved && !originGroupId.isEmpty() && !snapVertexId.isEmpty()) {
         const QString group = originGroupId;

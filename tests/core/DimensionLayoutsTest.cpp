@@ -220,6 +220,56 @@ TEST(AngleDimensionLayout, ObtuseAngleEndArrowPointsBackAlongTheArc)
     EXPECT_TRUE(samePoint(layout.arrowBase2, gp_Pnt(-10 * h - 1.6 * h, 10 * h - 1.6 * h, 0)));
 }
 
+// A 60 degree angle at the origin between +X and the ray at 60 degrees, the
+// text 30 from the vertex at a given angle from +X: the arc (radius 30 - 2,
+// the text gap at scale 0.1) spans the two rays, or the two turned through
+// the vertex (at 180 and 240 degrees) when the text lies nearer those; a
+// text beside the rays (between 60 and 180, or -120 and 0) keeps the nearer
+// pair and the arc runs on to it. Angles in degrees from the first ray drawn.
+TEST(AngleDimensionLayout, TheTextChoosesWhereTheArcGoes)
+{
+    struct Case {
+        double text; // from +X
+        bool turned; // the rays through the vertex
+        double from; // the drawn arc, from the first drawn ray
+        double to;
+    };
+    const Case cases[] = {
+        { 30, false, 0, 60 }, // inside the angle
+        { 210, true, 0, 60 }, // in the opposite angle
+        { 100, false, 0, 100 }, // beside the second ray, 40 past it, 80 short of -X
+        { 170, true, -10, 60 }, // 110 past the second ray, 10 short of -X
+        { -30, false, -30, 60 }, // 30 short of +X, 90 past the ray at 240
+        { -100, true, 0, 80 }, // 20 past the ray at 240, 100 short of +X
+        { 120, false, 0, 120 }, // halfway: the rays themselves
+    };
+    const double r = 28.0;
+    const double deg = std::numbers::pi / 180.0;
+    for (const Case& c : cases) {
+        const std::string at = "text at " + std::to_string(c.text);
+        const gp_Pnt text(30.0 * std::cos(c.text * deg), 30.0 * std::sin(c.text * deg), 0.0);
+        const AngleDimensionLayout layout = layoutAngleDimension(
+            gp_Pnt(10, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(5, 5 * std::sqrt(3.0), 0), text, DimensionStyle(), 0.1);
+        const double first = c.turned ? 180.0 : 0.0;
+        const gp_Dir ray1(std::cos(first * deg), std::sin(first * deg), 0);
+        const gp_Dir ray2(std::cos((first + 60) * deg), std::sin((first + 60) * deg), 0);
+        EXPECT_NEAR(layout.angle, 60 * deg, 1e-12) << at;
+        EXPECT_TRUE(sameDir(layout.rayDirection1, ray1)) << at;
+        EXPECT_TRUE(sameDir(layout.rayDirection2, ray2)) << at;
+        EXPECT_TRUE(samePoint(layout.arcStart, gp_Pnt(gp_Vec(ray1).XYZ() * r))) << at;
+        EXPECT_TRUE(samePoint(layout.arcEnd, gp_Pnt(gp_Vec(ray2).XYZ() * r))) << at;
+        EXPECT_TRUE(samePoint(layout.extensionEnd1, gp_Pnt(gp_Vec(ray1).XYZ() * (r + 0.8)))) << at;
+        EXPECT_TRUE(samePoint(layout.extensionEnd2, gp_Pnt(gp_Vec(ray2).XYZ() * (r + 0.8)))) << at;
+        EXPECT_NEAR(layout.drawnArcFrom, c.from * deg, 1e-9) << at;
+        EXPECT_NEAR(layout.drawnArcTo, c.to * deg, 1e-9) << at;
+        EXPECT_TRUE(samePoint(layout.textPoint, text)) << at;
+        // The arc reaches the text: its point under the text lies on the way
+        // from the vertex to the text.
+        const gp_Pnt under = arcPoint(layout, (c.text - first) * deg);
+        EXPECT_TRUE(samePoint(under, gp_Pnt(text.XYZ() * (r / 30.0)))) << at;
+    }
+}
+
 TEST(AngleDimensionLayout, RefusesDegenerateAndCollinearRays)
 {
     struct Case {

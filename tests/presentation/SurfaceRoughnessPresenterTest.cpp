@@ -138,10 +138,16 @@ TEST(RoughnessFaceColoring, FirstAnnotationOfAFaceDecides)
     EXPECT_EQ(coloring.coloredFaces()[0].first, QStringLiteral("p/F1"));
     Quantity_Color shown;
     coloring.coloredFaces()[0].second->Color(shown);
+    // The settings' colours are sRGB, as the screen shows them: the tint
+    // shows the same, not its components taken as linear (which paled it).
     const QColor expected = settings.colorForRa(1.6);
-    EXPECT_NEAR(shown.Red(), expected.redF(), 1e-6);
-    EXPECT_NEAR(shown.Green(), expected.greenF(), 1e-6);
-    EXPECT_NEAR(shown.Blue(), expected.blueF(), 1e-6);
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+    shown.Values(red, green, blue, Quantity_TOC_sRGB);
+    EXPECT_NEAR(red, expected.redF(), 1e-4);
+    EXPECT_NEAR(green, expected.greenF(), 1e-4);
+    EXPECT_NEAR(blue, expected.blueF(), 1e-4);
     EXPECT_TRUE(context->IsDisplayed(coloring.coloredFaces()[0].second));
 
     settings.setFaceColoringEnabled(false);

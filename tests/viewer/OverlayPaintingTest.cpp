@@ -73,6 +73,7 @@ TEST(OverlayPainting, ArcsHaveAtLeastSixteenSegmentsAndFortyEightPerHalfTurn)
         layout.normal = gp_Dir(0, 0, 1);
         layout.radius = 50;
         layout.angle = c.sweep;
+        layout.drawnArcTo = c.sweep;
         layout.arcStart = gp_Pnt(50, 0, 0);
         layout.extensionEnd1 = gp_Pnt(60, 0, 0);
         layout.extensionEnd2 = gp_Pnt(60 * std::cos(c.sweep), 60 * std::sin(c.sweep), 0);
@@ -524,3 +525,42 @@ TEST(QtOverlayRendererPaint, TheDimensionSwitchLeavesRoughnessAndPreviewsAreCyan
 }
 
 } // namespace
+
+// A roughness label painted by the overlay over a face tinted in its own
+// colour (the overlay paints the label in the face's colour): a dark box
+// stands behind the text, so that the text reads against the tint. Before,
+// the text went straight onto the tint, green on green.
+TEST(OverlayPainting, ARoughnessLabelStandsOnADarkBoxOverItsTint)
+{
+    const QColor tint(0x4C, 0xBF, 0x7A);
+    QImage image(800, 400, QImage::Format_ARGB32_Premultiplied);
+    image.fill(tint);
+    velto::RoughnessSymbolLayout layout;
+    layout.anchorPoint = gp_Pnt(0, 0, 0);
+    layout.leaderStart = layout.anchorPoint;
+    layout.symbolPoint = layout.anchorPoint;
+    overlay::PainterStyle style;
+    style.textHeight = 32.0;
+    {
+        QPainter painter(&image);
+        overlay::drawRoughnessSymbol(painter, layout, QStringLiteral("Ra 3.2"), tint, style, topProjection());
+    }
+    // The text stands centred on (400, 200) with its baseline there: the
+    // box around it, and the text in the tint's colour inside the box.
+    int dark = 0;
+    QRect box;
+    for (int y = 150; y <= 230; ++y)
+        for (int x = 300; x <= 500; ++x) {
+            if (qGray(image.pixel(x, y)) >= 50)
+                continue;
+            ++dark;
+            box |= QRect(x, y, 1, 1);
+        }
+    EXPECT_GE(dark, 2000) << "no dark box behind the label";
+    EXPECT_TRUE(box.contains(QPoint(400, 195))) << "the box is not behind the text";
+    int text = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            text += image.pixelColor(x, y) == tint ? 1 : 0;
+    EXPECT_GE(text, 100) << "no text on the box";
+}

@@ -409,6 +409,10 @@ TEST(WindowIntent, ADoubleClickOnADimensionEditsItsValue)
         ASSERT_TRUE(viewer->session().updateDimension(record));
     }
     ASSERT_FALSE(clicked.isEmpty());
+    // The command's reply stands in a toast over part of the view, and the
+    // window system gives the clicks made there to the toast: the user
+    // clicks once it has gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->toastWidget()->isVisible(); }, velto::test::kEventTimeoutMs));
 
     QString placeholder;
     bool answered = false;

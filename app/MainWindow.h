@@ -354,6 +354,8 @@ private:
     void editBoxSectionCatalog();
     void showToast(const QString& text);
     QString runConsoleLine(const QString& line);
+    // Check Errors: the dimension check as sentences in a toast.
+    void showDimensionCheck();
     // The console line that dimensions the holes in the stored position
     // style.
     static QString holeDimensionLine();

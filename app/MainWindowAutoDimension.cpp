@@ -1,9 +1,13 @@
 // The one-click dimensioning of the whole model: a fixed list of console
-// lines sent one after the other behind a small progress card, their replies
-// shown together at the end.
+// lines sent one after the other behind a small progress card, and at the
+// end a summary of what they made and left out, in the window's own words.
 #include "app/MainWindow.h"
 
+#include "app/AutoDimensionSummary.h"
+#include "app/PartNames.h"
 #include "app/ToastWidget.h"
+#include "console/CommandInterpreter.h"
+#include "session/ModelSession.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QCoreApplication>
@@ -19,21 +23,34 @@ namespace {
 
 constexpr int kAutoDimensionToastMs = 2200;
 
-struct AutoDimensionStep {
+struct SequenceStep {
     const char* label;
     // Empty: the hole line, whose style is read when the run starts.
     const char* line;
+    AutoDimensionStep::Kind kind;
 };
 
 // The arrangement comes last so that it places every record the steps before
 // it made.
-constexpr std::array<AutoDimensionStep, 5> kSteps { {
-    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning holes..."), "" },
-    { QT_TRANSLATE_NOOP("MainWindow", "Placing parts..."), "dimension assembly auto" },
-    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning profile..."), "profile dimension" },
-    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning chamfers/fillets..."), "blends dimension" },
-    { QT_TRANSLATE_NOOP("MainWindow", "Arranging dimensions..."), "dimension auto-arrange all" },
+constexpr std::array<SequenceStep, 5> kSteps { {
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning holes..."), "", AutoDimensionStep::Kind::Holes },
+    { QT_TRANSLATE_NOOP("MainWindow", "Placing parts..."), "dimension assembly auto",
+        AutoDimensionStep::Kind::Assembly },
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning profile..."), "profile dimension",
+        AutoDimensionStep::Kind::Profile },
+    { QT_TRANSLATE_NOOP("MainWindow", "Dimensioning chamfers/fillets..."), "blends dimension",
+        AutoDimensionStep::Kind::Blends },
+    { QT_TRANSLATE_NOOP("MainWindow", "Arranging dimensions..."), "dimension auto-arrange all",
+        AutoDimensionStep::Kind::Arrangement },
 } };
+
+QSet<QString> recordIds(const OcctViewerWidget& viewer)
+{
+    QSet<QString> ids;
+    for (const velto::DimensionRecord& record : viewer.dimensionRecords())
+        ids.insert(record.id);
+    return ids;
+}
 
 } // namespace
 
@@ -93,10 +110,14 @@ void MainWindow::runAutoDimension()
     autoDimensionCard->show();
     autoDimensionCard->raise();
 
-    QStringList replies;
+    QSet<QString> parts;
+    for (const velto::PartIndex& part : viewer->model().parts)
+        parts.insert(part.id);
+    std::vector<AutoDimensionStep> done;
+    bool stopped = false;
     const std::uint64_t loadsAtStart = modelLoads;
     for (int i = 0; i < stepCount; ++i) {
-        const AutoDimensionStep& step = kSteps[static_cast<std::size_t>(i)];
+        const SequenceStep& step = kSteps[static_cast<std::size_t>(i)];
         autoDimensionStepLabel->setText(tr(step.label));
         autoDimensionProgress->setValue(i);
         // The card repaints; clicks and keys wait, and so do MCP tool calls
@@ -105,16 +126,39 @@ void MainWindow::runAutoDimension()
         // The in-app assistant's tools are not held: one that opened another
         // file meanwhile would get the rest of the steps on its model.
         if (modelLoads != loadsAtStart || isImportRunning()) {
-            replies.append(tr("Auto Dimension stopped: another model was opened"));
+            stopped = true;
             break;
         }
         const QString line = *step.line ? QString::fromLatin1(step.line) : holeLine;
-        replies.append(viewer->runCommand(line));
+        const QSet<QString> before = recordIds(*viewer);
+        AutoDimensionStep outcome;
+        outcome.kind = step.kind;
+        // A view not yet made answers by itself, without the interpreter,
+        // whose remarks are then the last line's.
+        const bool interpreted = viewer->isInitialized();
+        outcome.reply = viewer->runCommand(line);
+        outcome.failed = viewer->lastCommandFailed();
+        if (interpreted)
+            outcome.notes = viewer->session().interpreter().lastNotes();
+        QSet<QString> on;
+        for (const velto::DimensionRecord& record : viewer->dimensionRecords()) {
+            if (before.contains(record.id))
+                continue;
+            ++outcome.made;
+            const QString part = AutoDimensionSummary::partOf(record, parts);
+            if (!part.isEmpty())
+                on.insert(part);
+        }
+        outcome.parts = static_cast<int>(on.size());
+        done.push_back(std::move(outcome));
     }
 
     autoDimensionProgress->setValue(stepCount);
     autoDimensionCard->hide();
-    toast->showMessage(replies.join(QLatin1Char('\n')), kAutoDimensionToastMs);
+    const QHash<QString, QString> names = partDisplayNames(viewer->assemblyNodes());
+    const QString summary = AutoDimensionSummary::text(
+        done, static_cast<int>(parts.size()), stopped, [&names](const QString& id) { return names.value(id, id); });
+    toast->showMessage(summary, ToastWidget::readingTimeMs(summary, kAutoDimensionToastMs));
     // Clicks made while the steps ran were queued, not dropped; they arrive
     // now, while the flag still says a run is going on, so that a second
     // click on the button does not start the whole sequence again.

@@ -103,8 +103,11 @@ void MainWindow::openFile(const QString& path)
 
 void MainWindow::openFileDialog()
 {
+    // The first filter is the one the dialog starts with: it lists the STEP
+    // files a user comes to open, and the projects beside them, at once.
     const QString path = QFileDialog::getOpenFileName(this, tr("Open STEP or Velto project"), QString(),
-        tr("Velto projects (*.vlt);;STEP files (*.step *.stp);;All files (*.*)"));
+        tr("STEP files and Velto projects (*.step *.stp *.vlt);;STEP files (*.step *.stp);;Velto projects "
+           "(*.vlt);;All files (*.*)"));
     if (!path.isEmpty())
         openFile(path);
 }

@@ -4,6 +4,8 @@
 #include "app/MainWindow.h"
 
 #include "app/AssemblyTreePanel.h"
+#include "app/DimensionCheckReport.h"
+#include "app/PartNames.h"
 #include "app/RibbonWidget.h"
 #include "app/ToastWidget.h"
 #include "core/DimensionProfile.h"
@@ -50,6 +52,19 @@ QString MainWindow::runConsoleLine(const QString& line)
     const QString reply = viewer->runCommand(line);
     showToast(reply);
     return reply;
+}
+
+void MainWindow::showDimensionCheck()
+{
+    // The check answers tools in JSON; the user reads it as sentences.
+    const QString reply = viewer->runCommand(QStringLiteral("dimension validate"));
+    QSet<QString> parts;
+    for (const velto::PartIndex& part : viewer->model().parts)
+        parts.insert(part.id);
+    const QHash<QString, QString> names = partDisplayNames(viewer->assemblyNodes());
+    const QString report = DimensionCheckReport::text(
+        reply, viewer->dimensionRecords(), parts, [&names](const QString& id) { return names.value(id, id); });
+    toast->showMessage(report, ToastWidget::readingTimeMs(report, kToastMs));
 }
 
 void MainWindow::onRibbonCommand(const QString& id, bool checked)
@@ -144,8 +159,7 @@ void MainWindow::onRibbonCommand(const QString& id, bool checked)
             [](MainWindow& w, const QString&, bool) {
                 w.runConsoleLine(QStringLiteral("dimension auto-arrange all"));
             } },
-        { QStringLiteral("d-validate"),
-            [](MainWindow& w, const QString&, bool) { w.runConsoleLine(QStringLiteral("dimension validate")); } },
+        { QStringLiteral("d-validate"), [](MainWindow& w, const QString&, bool) { w.showDimensionCheck(); } },
 
         { QStringLiteral("r-recognize"), [](MainWindow& w, const QString&, bool) { w.refreshRecognition(); } },
         { QStringLiteral("r-hole-rules"), [](MainWindow& w, const QString&, bool) { w.editHoleRules(); } },

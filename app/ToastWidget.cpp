@@ -2,9 +2,14 @@
 
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kDistanceAboveBottom = 80;
+// About a reader's pace, in English or Japanese: some 16 characters a second.
+constexpr int kReadingMsPerCharacter = 60;
+constexpr int kLongestReadingMs = 30000;
 // Free space kept between a long message and the window's edges.
 constexpr int kSideMargin = 24;
 
@@ -24,6 +29,13 @@ ToastWidget::ToastWidget(QWidget* parent)
     m_hideTimer = new QTimer(this);
     m_hideTimer->setSingleShot(true);
     connect(m_hideTimer, &QTimer::timeout, this, &QWidget::hide);
+}
+
+int ToastWidget::readingTimeMs(const QString& text, int least)
+{
+    const qint64 reading = static_cast<qint64>(text.size()) * kReadingMsPerCharacter;
+    const qint64 longest = std::max(least, kLongestReadingMs);
+    return static_cast<int>(std::clamp<qint64>(reading, least, longest));
 }
 
 void ToastWidget::showMessage(const QString& text, int milliseconds)

@@ -17,6 +17,11 @@ public:
     // shows its first lines and how many more there are.
     void showMessage(const QString& text, int milliseconds);
 
+    // How long a message stays up to be read: `least`, or, for a long one
+    // (a summary, a report), as long as a reader takes over it, up to half a
+    // minute.
+    static int readingTimeMs(const QString& text, int least);
+
     // The whole message last given, also where only its start is shown.
     QString message() const { return m_message; }
 

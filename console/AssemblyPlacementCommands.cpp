@@ -241,6 +241,7 @@ CommandInterpreter::AssemblyPlacement CommandInterpreter::placeAssemblyPart(
         : tr("No assembly dimensions created for \"%1\" on \"%2\"").arg(partName(*active), partName(*reference));
     if (!warnings.isEmpty())
         placement.reply += tr("\nWarnings:\n%1").arg(warnings.join(QLatin1Char('\n')));
+    noteWarnings(active->id, warnings);
     return placement;
 }
 
@@ -312,6 +313,9 @@ QString CommandInterpreter::autoPlaceAssembly()
                 lines << placement.reply;
             } else {
                 notLocated << QStringLiteral("\"%1\"").arg(partName(*bestActive));
+                notes.push_back({ bestActive->id,
+                    placement.planned ? QStringLiteral("It touches another part, but got no placement dimension")
+                                      : placement.reply });
                 lines << (placement.planned
                         ? placement.reply
                         : tr("\"%1\" on \"%2\": %3")
@@ -327,6 +331,8 @@ QString CommandInterpreter::autoPlaceAssembly()
         std::erase(unplaced, datum);
         ++datums;
         lines << tr("\"%1\" has no planar contact \u2014 kept as a datum").arg(partName(*datum));
+        notes.push_back(
+            { datum->id, QStringLiteral("It has no planar contact with another part and was kept as a datum") });
     }
 
     if (anyPlanned)

@@ -112,6 +112,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     for (const velto::PartIndex& part : modelIndex->parts) {
         if (!partId.isEmpty() && part.id != partId)
             continue;
+        const velto::PartNotes partNotes(notes, part.id, { &warnings, &failures });
         const velto::FeatureGraph& graph = featureCache->featureGraph(part);
         const velto::BlendCalloutPlan plan = velto::dimensionBlends(
             part, graph, [&style](double length) { return velto::formatLengthInStyle(length, style); });
@@ -196,7 +197,9 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     }
     warnings << failures;
 
+    const qsizetype partWarnings = warnings.size();
     finishDimensionRun(run, made > 0, !stale.isEmpty(), warnings);
+    noteWarnings(QString(), warnings.mid(partWarnings));
 
     QString reply
         = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");

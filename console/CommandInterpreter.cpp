@@ -32,9 +32,16 @@ QString CommandInterpreter::tr(const char* sourceText)
     return QCoreApplication::translate("CommandInterpreter", sourceText);
 }
 
+void CommandInterpreter::noteWarnings(const QString& partId, const QStringList& warnings)
+{
+    for (const QString& warning : warnings)
+        notes.push_back({ partId, warning });
+}
+
 QString CommandInterpreter::execute(const QString& line)
 {
     lineFailed = false;
+    notes.clear();
     currentLine = line;
     const QStringList words = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (words.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "console/CommandNotes.h"
 #include "drawing/ProjectedView.h"
 
 #include <QString>
@@ -65,6 +66,9 @@ public:
     // tell failure from success (the tools) ask this rather than read the
     // reply, which may be in any interface language.
     bool lastLineFailed() const { return lineFailed; }
+    // The remarks of execute()'s last line, in order: the parts an automatic
+    // dimensioning command left out or warned about, and why.
+    const std::vector<velto::CommandNote>& lastNotes() const { return notes; }
 
     // Whether running the line may read or change the coordinate systems and
     // datums: a host that makes a model's automatic frames only when they are
@@ -195,6 +199,8 @@ private:
         lineFailed = true;
         return reply;
     }
+    // Keeps the warnings as remarks about the part (lastNotes()).
+    void noteWarnings(const QString& partId, const QStringList& warnings);
 
     QString listParts() const;
     // The line being executed as typed, from word `index` (as execute()
@@ -351,4 +357,5 @@ private:
     QString currentLine;
     std::unique_ptr<velto::DrawingCache> drawings;
     mutable bool lineFailed = false;
+    std::vector<velto::CommandNote> notes;
 };

@@ -323,6 +323,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     for (const velto::PartIndex& part : modelIndex->parts) {
         if (!partId.isEmpty() && part.id != partId)
             continue;
+        const velto::PartNotes partNotes(notes, part.id, { &warnings });
         const velto::RecognizedHoles& recognized = featureCache->holes(part);
         if (recognized.holes.empty()) {
             // A part whose recognition failed would otherwise look like a
@@ -536,7 +537,9 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         }
     }
 
+    const qsizetype partWarnings = warnings.size();
     finishDimensionRun(run, callouts + positions > 0, !stale.isEmpty(), warnings);
+    noteWarnings(QString(), warnings.mid(partWarnings));
 
     QString reply;
     if (callouts + positions == 0)

@@ -192,7 +192,10 @@ QString CommandInterpreter::dimensionProfile(const QString& partId, const QStrin
     bool everyPartRefused = true;
     for (const velto::PartIndex& part : modelIndex->parts) {
         lineFailed = false;
-        lines << QStringLiteral("%1: %2").arg(part.id, dimensionMachinedProfile(part, QStringList()));
+        const QString reply = dimensionMachinedProfile(part, QStringList());
+        lines << QStringLiteral("%1: %2").arg(part.id, reply);
+        if (lineFailed)
+            notes.push_back({ part.id, reply });
         everyPartRefused = everyPartRefused && lineFailed;
     }
     lineFailed = everyPartRefused;
@@ -367,5 +370,6 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
         reply += tr(", skipped %1 duplicate position(s)").arg(skipped);
     if (!run.warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(run.warnings.join(QLatin1Char('\n')));
+    noteWarnings(part.id, run.warnings);
     return reply;
 }

@@ -194,6 +194,7 @@ QString CommandInterpreter::dimensionAngleSteel(const velto::PartIndex& part)
                                            : tr("No angle-steel dimensions created");
     if (copes > 0)
         reply += tr(", %1 cope dimension(s)").arg(copes);
+    noteWarnings(part.id, run.warnings);
     return withWarnings(reply, run.warnings);
 }
 
@@ -220,6 +221,7 @@ QString CommandInterpreter::dimensionBoxSection(const velto::PartIndex& part)
                                            : tr("No box-section dimensions created");
     if (copes > 0)
         reply += tr(", %1 cope dimension(s)").arg(copes);
+    noteWarnings(part.id, run.warnings);
     return withWarnings(reply, run.warnings);
 }
 
@@ -303,5 +305,6 @@ QString CommandInterpreter::dimensionBentSheet(
         reply += tr(", %1 cutout dimension(s)").arg(cutouts);
     if (extents > 0)
         reply += tr(", added %1 overall extent(s)").arg(extents);
+    noteWarnings(part.id, run.warnings);
     return withWarnings(reply, run.warnings);
 }

@@ -118,5 +118,6 @@ QString CommandInterpreter::dimensionTurnedShaft(const velto::PartIndex& part)
         reply += tr(", added %1 overall extent(s)").arg(extents);
     if (!run.warnings.isEmpty())
         reply += tr("\nWarnings:\n%1").arg(run.warnings.join(QLatin1Char('\n')));
+    noteWarnings(part.id, run.warnings);
     return reply;
 }

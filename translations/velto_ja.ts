@@ -1801,8 +1801,8 @@ Close anyway?</source>
         <translation>STEP または Velto プロジェクトを開く</translation>
     </message>
     <message>
-        <source>Velto projects (*.vlt);;STEP files (*.step *.stp);;All files (*.*)</source>
-        <translation>Velto プロジェクト (*.vlt);;STEP ファイル (*.step *.stp);;すべてのファイル (*.*)</translation>
+        <source>STEP files and Velto projects (*.step *.stp *.vlt);;STEP files (*.step *.stp);;Velto projects (*.vlt);;All files (*.*)</source>
+        <translation>STEP ファイルと Velto プロジェクト (*.step *.stp *.vlt);;STEP ファイル (*.step *.stp);;Velto プロジェクト (*.vlt);;すべてのファイル (*.*)</translation>
     </message>
     <message>
         <source>Failed to save .vlt project: %1</source>
@@ -2985,6 +2985,535 @@ Close anyway?</source>
     <message>
         <source>Click an ID to select that dimension</source>
         <translation>ID をクリックするとその寸法を選択します</translation>
+    </message>
+</context>
+<context>
+    <name>AutoDimensionSummary</name>
+    <message>
+        <source>Auto Dimension made %1 dimension(s).</source>
+        <translation>自動寸法で %1 個の寸法を記入しました。</translation>
+    </message>
+    <message>
+        <source>Auto Dimension made no dimensions.</source>
+        <translation>自動寸法で記入した寸法はありません。</translation>
+    </message>
+    <message>
+        <source>Auto Dimension stopped: another model was opened</source>
+        <translation>自動寸法を中止しました: 別のモデルが開かれました</translation>
+    </message>
+    <message>
+        <source>Chamfers and fillets: %1 callout(s) on %2 parts.</source>
+        <translation>面取り・フィレット: %2 個の部品に %1 個の寸法表記。</translation>
+    </message>
+    <message>
+        <source>Chamfers and fillets: %1 callout(s).</source>
+        <translation>面取り・フィレット: %1 個の寸法表記。</translation>
+    </message>
+    <message>
+        <source>Holes: %1 dimension(s) on %2 parts.</source>
+        <translation>穴: %2 個の部品に %1 個の寸法。</translation>
+    </message>
+    <message>
+        <source>Holes: %1 dimension(s).</source>
+        <translation>穴: %1 個の寸法。</translation>
+    </message>
+    <message>
+        <source>Left out or worth a look:</source>
+        <translation>省略した項目と確認事項:</translation>
+    </message>
+    <message>
+        <source>No model is loaded: there is nothing to dimension.</source>
+        <translation>モデルが読み込まれていないため、寸法を記入するものがありません。</translation>
+    </message>
+    <message>
+        <source>Outlines and sections: %1 dimension(s) on %2 parts.</source>
+        <translation>外形と断面: %2 個の部品に %1 個の寸法。</translation>
+    </message>
+    <message>
+        <source>Outlines and sections: %1 dimension(s).</source>
+        <translation>外形と断面: %1 個の寸法。</translation>
+    </message>
+    <message>
+        <source>Placed parts: %1 dimension(s) on %2 parts.</source>
+        <translation>部品の配置: %2 個の部品に %1 個の寸法。</translation>
+    </message>
+    <message>
+        <source>Placed parts: %1 dimension(s).</source>
+        <translation>部品の配置: %1 個の寸法。</translation>
+    </message>
+</context>
+<context>
+    <name>DimensionCheckReport</name>
+    <message>
+        <source>the overall size</source>
+        <translation>全体寸法</translation>
+    </message>
+    <message>
+        <source>the outline</source>
+        <translation>外形</translation>
+    </message>
+    <message>
+        <source>%1 chain(s) of dimensions do not stand on one line on the drawing.</source>
+        <translation>図面上で %1 組の直列寸法が一直線に並んでいません。</translation>
+    </message>
+    <message>
+        <source>%1 dimension line(s) cross another on the drawing.</source>
+        <translation>図面上で %1 本の寸法線が他の寸法線と交差しています。</translation>
+    </message>
+    <message>
+        <source>%1 dimension text(s) overlap others on the drawing.</source>
+        <translation>図面上で %1 個の寸法値が他と重なっています。</translation>
+    </message>
+    <message>
+        <source>%1 dimension text(s) stand away from their lines on the drawing.</source>
+        <translation>図面上で %1 個の寸法値が自分の寸法線から離れています。</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) are measured in the coordinate system of another part: %2</source>
+        <translation>%1 個の寸法が別の部品の座標系で測られています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) are not valid: %2</source>
+        <translation>%1 個の寸法が無効です: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) belong to a part the model does not have: %2</source>
+        <translation>%1 個の寸法がモデルにない部品に属しています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) belong to no view of the drawing: %2</source>
+        <translation>%1 個の寸法が図面のどのビューにも属していません: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) lost the geometry they measure: %2</source>
+        <translation>%1 個の寸法が測る形状を失っています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) name a coordinate system that could not be checked: %2</source>
+        <translation>%1 個の寸法が確認できない座標系を参照しています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) name a coordinate system that does not exist: %2</source>
+        <translation>%1 個の寸法が存在しない座標系を参照しています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) name a datum that does not exist: %2</source>
+        <translation>%1 個の寸法が存在しないデータムを参照しています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) repeat another dimension: %2</source>
+        <translation>%1 個の寸法が他の寸法と重複しています: %2</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) say again what others already give:</source>
+        <translation>%1 個の寸法は他の寸法で既に決まっている内容の繰り返しです:</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) the recognised features ask for are missing:</source>
+        <translation>認識した形状に必要な寸法が %1 個不足しています:</translation>
+    </message>
+    <message>
+        <source>%1 dimension(s) use a datum of another coordinate system: %2</source>
+        <translation>%1 個の寸法が別の座標系のデータムを使っています: %2</translation>
+    </message>
+    <message>
+        <source>%1 feature dimension(s) are not tied to the coordinate system of their part: %2</source>
+        <translation>%1 個の形状寸法が部品の座標系に結び付いていません: %2</translation>
+    </message>
+    <message>
+        <source>%1 hole position(s) are measured from another datum than their hole's datum setting: %2</source>
+        <translation>%1 個の穴位置が穴のデータム設定と異なるデータムから測られています: %2</translation>
+    </message>
+    <message>
+        <source>%1 on %2</source>
+        <translation>%2 の %1</translation>
+    </message>
+    <message>
+        <source>%1 time(s) a longer dimension stands nearer the part than a shorter one it spans.</source>
+        <translation>図面上で %1 か所、長い寸法がその内側の短い寸法より部品の近くにあります。</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Every dimension the recognised features ask for is there.</source>
+        <translation>認識した形状に必要な寸法はすべて記入されています。</translation>
+    </message>
+    <message>
+        <source>No errors were found.</source>
+        <translation>エラーは見つかりませんでした。</translation>
+    </message>
+    <message>
+        <source>The %1 view holds %2 dimensions: too many to read well.</source>
+        <translation>%1ビューには %2 個の寸法があり、多すぎて読みにくくなっています。</translation>
+    </message>
+    <message>
+        <source>a hole spacing that follows from the positions of %1</source>
+        <translation>%1 の位置から決まる穴の間隔</translation>
+    </message>
+    <message>
+        <source>back</source>
+        <translation>背面</translation>
+    </message>
+    <message>
+        <source>bottom</source>
+        <translation>下面</translation>
+    </message>
+    <message>
+        <source>depth</source>
+        <translation>深さ</translation>
+    </message>
+    <message>
+        <source>first leg</source>
+        <translation>一方の辺</translation>
+    </message>
+    <message>
+        <source>flange %1</source>
+        <translation>フランジ %1</translation>
+    </message>
+    <message>
+        <source>front</source>
+        <translation>正面</translation>
+    </message>
+    <message>
+        <source>left</source>
+        <translation>左側面</translation>
+    </message>
+    <message>
+        <source>length</source>
+        <translation>長さ</translation>
+    </message>
+    <message>
+        <source>no view</source>
+        <translation>ビューなし</translation>
+    </message>
+    <message>
+        <source>overall size along X</source>
+        <translation>X 方向の全体寸法</translation>
+    </message>
+    <message>
+        <source>overall size along Y</source>
+        <translation>Y 方向の全体寸法</translation>
+    </message>
+    <message>
+        <source>overall size along Z</source>
+        <translation>Z 方向の全体寸法</translation>
+    </message>
+    <message>
+        <source>position</source>
+        <translation>位置</translation>
+    </message>
+    <message>
+        <source>position of wall %1</source>
+        <translation>壁 %1 の位置</translation>
+    </message>
+    <message>
+        <source>radius</source>
+        <translation>半径</translation>
+    </message>
+    <message>
+        <source>repeats the %1 of %2</source>
+        <translation>%2 の%1と重複</translation>
+    </message>
+    <message>
+        <source>right</source>
+        <translation>右側面</translation>
+    </message>
+    <message>
+        <source>second leg</source>
+        <translation>もう一方の辺</translation>
+    </message>
+    <message>
+        <source>size</source>
+        <translation>サイズ</translation>
+    </message>
+    <message>
+        <source>thickness</source>
+        <translation>厚さ</translation>
+    </message>
+    <message>
+        <source>top</source>
+        <translation>平面</translation>
+    </message>
+    <message>
+        <source>width</source>
+        <translation>幅</translation>
+    </message>
+</context>
+<context>
+    <name>ResultNotes</name>
+    <message>
+        <source>%1 (%2 times)</source>
+        <translation>%1 (%2 回)</translation>
+    </message>
+    <message>
+        <source>%1 (%2 times, on %3 parts: %4)</source>
+        <translation>%1 (%2 回、%3 個の部品: %4)</translation>
+    </message>
+    <message>
+        <source>%1 and %2 more</source>
+        <translation>%1 ほか %2 件</translation>
+    </message>
+    <message>
+        <source>%1 bends have no arc edge of their radius, so their notes were left out: %2</source>
+        <translation>%1 か所の曲げに半径の円弧エッジがないため、その注記を省略しました: %2</translation>
+    </message>
+    <message>
+        <source>%1 bends have no inner face found, so their radius notes were left out: %2</source>
+        <translation>%1 か所の曲げで内側の面が見つからないため、半径の注記を省略しました: %2</translation>
+    </message>
+    <message>
+        <source>%1 callouts are left off the drawing because no view shows a line of them: %2</source>
+        <translation>%1 個の寸法表記は、どのビューにもその線が描かれないため図面から省きました: %2</translation>
+    </message>
+    <message>
+        <source>%1 chamfers have no bevel-width edge to attach their callout to: %2</source>
+        <translation>%1 か所の面取りに寸法表記を付ける面取り幅のエッジがありません: %2</translation>
+    </message>
+    <message>
+        <source>%1 could not be found in the model</source>
+        <translation>%1 がモデル内に見つかりません</translation>
+    </message>
+    <message>
+        <source>%1 features have no face to attach their callout to: %2</source>
+        <translation>%1 個の形状に寸法表記を付ける面がありません: %2</translation>
+    </message>
+    <message>
+        <source>%1 fillets have no arc edge to attach their callout to: %2</source>
+        <translation>%1 か所のフィレットに寸法表記を付ける円弧エッジがありません: %2</translation>
+    </message>
+    <message>
+        <source>%1 hole callouts were left out for want of a usable circular edge: %2</source>
+        <translation>使える円形エッジがないため %1 個の穴の寸法表記を省略しました: %2</translation>
+    </message>
+    <message>
+        <source>%1 holes have coloured faces that match several hole classes: %2</source>
+        <translation>%1 個の穴で、色の付いた面が複数の穴種別に当てはまります: %2</translation>
+    </message>
+    <message>
+        <source>%1 holes have no circular edge that matches their pilot diameter: %2</source>
+        <translation>%1 個の穴に下穴径と合う円形エッジがありません: %2</translation>
+    </message>
+    <message>
+        <source>%1 references could not be found in the model: %2</source>
+        <translation>%1 個の参照がモデル内に見つかりません: %2</translation>
+    </message>
+    <message>
+        <source>%1 wall positions were left out because they repeat other dimensions: %2</source>
+        <translation>%1 個の壁の位置寸法は他の寸法と重複するため省略しました: %2</translation>
+    </message>
+    <message>
+        <source>%1 walls are 45° chamfers and take chamfer/fillet callouts: %2</source>
+        <translation>%1 個の壁は 45° の面取りのため、面取り・フィレットの寸法表記で示します: %2</translation>
+    </message>
+    <message>
+        <source>%1 walls are rounded (fillet) edges and take chamfer/fillet callouts: %2</source>
+        <translation>%1 個の壁は丸み (フィレット) のため、面取り・フィレットの寸法表記で示します: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 (%3 times)</source>
+        <translation>%1: %2 (%3 回)</translation>
+    </message>
+    <message>
+        <source>%1: no arc edge of radius %2 to attach the callout to</source>
+        <translation>%1: 寸法表記を付ける半径 %2 の円弧エッジがありません</translation>
+    </message>
+    <message>
+        <source>%1: no bevel-width edge to attach the callout to</source>
+        <translation>%1: 寸法表記を付ける面取り幅のエッジがありません</translation>
+    </message>
+    <message>
+        <source>%1: no face to attach the callout to</source>
+        <translation>%1: 寸法表記を付ける面がありません</translation>
+    </message>
+    <message>
+        <source>%1: no view shows a line of it, so its callout is left off the drawing</source>
+        <translation>%1: どのビューにもその線が描かれないため、寸法表記を図面から省きました</translation>
+    </message>
+    <message>
+        <source>Bend %1: its inner face was not found, so its radius note was left out</source>
+        <translation>曲げ %1: 内側の面が見つからないため、半径の注記を省略しました</translation>
+    </message>
+    <message>
+        <source>Bend %1: no arc edge of radius %2, so its radius note was left out</source>
+        <translation>曲げ %1: 半径 %2 の円弧エッジがないため、半径の注記を省略しました</translation>
+    </message>
+    <message>
+        <source>Callout %1 was left out: it has no usable circular edge</source>
+        <translation>寸法表記 %1 を省略しました: 使える円形エッジがありません</translation>
+    </message>
+    <message>
+        <source>Flange %1 was left out: its bend is too shallow for an inside flange dimension</source>
+        <translation>フランジ %1 を省略しました: 曲げが浅すぎて内側のフランジ寸法を記入できません</translation>
+    </message>
+    <message>
+        <source>Flange %1 was left out: its bends turn about different axes</source>
+        <translation>フランジ %1 を省略しました: 曲げの軸がそろっていません</translation>
+    </message>
+    <message>
+        <source>Flange %1 was left out: more than two bends meet it</source>
+        <translation>フランジ %1 を省略しました: 3 つ以上の曲げにつながっています</translation>
+    </message>
+    <message>
+        <source>Flange %1 was left out: the ends of its web were not found</source>
+        <translation>フランジ %1 を省略しました: ウェブの端が見つかりません</translation>
+    </message>
+    <message>
+        <source>Flange %1: no inner face beside it to measure to</source>
+        <translation>フランジ %1: 寸法を測る隣の内側の面がありません</translation>
+    </message>
+    <message>
+        <source>Hole %1: its coloured faces match several hole classes</source>
+        <translation>穴 %1: 色の付いた面が複数の穴種別に当てはまります</translation>
+    </message>
+    <message>
+        <source>Hole %1: no circular edge matches its pilot diameter</source>
+        <translation>穴 %1: 下穴径と合う円形エッジがありません</translation>
+    </message>
+    <message>
+        <source>It has no flat face against the part it sits on</source>
+        <translation>載っている部品と平面で接していません</translation>
+    </message>
+    <message>
+        <source>It touches another part, but no placement dimension could be made</source>
+        <translation>他の部品と接していますが、配置寸法を記入できませんでした</translation>
+    </message>
+    <message>
+        <source>It touches no other part on a flat face, so it was kept as a datum</source>
+        <translation>他の部品と平面で接していないため、データムとして残しました</translation>
+    </message>
+    <message>
+        <source>No bends were recognised</source>
+        <translation>曲げを認識できませんでした</translation>
+    </message>
+    <message>
+        <source>No datum corner was found, so the hole positions were left out</source>
+        <translation>基準となる角が見つからないため、穴の位置寸法を省略しました</translation>
+    </message>
+    <message>
+        <source>No free edge was found for the thickness dimension</source>
+        <translation>厚さ寸法を記入する自由端が見つかりません</translation>
+    </message>
+    <message>
+        <source>No machined outline was recognised: %1</source>
+        <translation>加工外形を認識できませんでした: %1</translation>
+    </message>
+    <message>
+        <source>No model is loaded</source>
+        <translation>モデルが読み込まれていません</translation>
+    </message>
+    <message>
+        <source>No origin corner was found, so the progressive dimensions were left out</source>
+        <translation>原点となる角が見つからないため、累進寸法を省略しました</translation>
+    </message>
+    <message>
+        <source>No straight flanges were recognised</source>
+        <translation>まっすぐなフランジを認識できませんでした</translation>
+    </message>
+    <message>
+        <source>Placing parts needs at least 2 parts</source>
+        <translation>部品の配置には 2 個以上の部品が必要です</translation>
+    </message>
+    <message>
+        <source>The 3D view is not ready</source>
+        <translation>3D ビューの準備ができていません</translation>
+    </message>
+    <message>
+        <source>The arrangement could not be shown and was taken back: %1</source>
+        <translation>整列した寸法を表示できなかったため、元に戻しました: %1</translation>
+    </message>
+    <message>
+        <source>The axes of the box section are not square to each other</source>
+        <translation>角形鋼管の軸が互いに直交していません</translation>
+    </message>
+    <message>
+        <source>The faces of the angle section were not found</source>
+        <translation>山形鋼の面が見つかりません</translation>
+    </message>
+    <message>
+        <source>The outer faces of the box section were not found</source>
+        <translation>角形鋼管の外面が見つかりません</translation>
+    </message>
+    <message>
+        <source>The part is not recognised as a box section</source>
+        <translation>部品を角形鋼管として認識できません</translation>
+    </message>
+    <message>
+        <source>The part is not recognised as an angle section</source>
+        <translation>部品を山形鋼として認識できません</translation>
+    </message>
+    <message>
+        <source>The points have no offset along the chosen axis</source>
+        <translation>指定した軸の方向に点の間隔がありません</translation>
+    </message>
+    <message>
+        <source>The points have no offset along the chosen direction</source>
+        <translation>指定した方向に点の間隔がありません</translation>
+    </message>
+    <message>
+        <source>The position of wall %1 along %2 was left out: it repeats another dimension</source>
+        <translation>壁 %1 の %2 方向の位置寸法を省略しました: 他の寸法と重複します</translation>
+    </message>
+    <message>
+        <source>The wall faces of the box section were not found</source>
+        <translation>角形鋼管の壁の面が見つかりません</translation>
+    </message>
+    <message>
+        <source>Wall %1 is a 45° chamfer: it takes a chamfer/fillet callout</source>
+        <translation>壁 %1 は 45° の面取りのため、面取り・フィレットの寸法表記で示します</translation>
+    </message>
+    <message>
+        <source>Wall %1 is a rounded (fillet) edge: it takes a chamfer/fillet callout</source>
+        <translation>壁 %1 は丸み (フィレット) のため、面取り・フィレットの寸法表記で示します</translation>
+    </message>
+    <message>
+        <source>it has no largest flat face</source>
+        <translation>最も大きな平面がありません</translation>
+    </message>
+    <message>
+        <source>its largest flat face has no outer boundary</source>
+        <translation>最も大きな平面に外周がありません</translation>
+    </message>
+    <message>
+        <source>its outer outline has no walls to measure</source>
+        <translation>外形に測れる壁がありません</translation>
+    </message>
+    <message>
+        <source>outline recognition failed: %1</source>
+        <translation>外形の認識に失敗しました: %1</translation>
+    </message>
+    <message>
+        <source>outline recognition needs a plate or a solid block (this part is %1)</source>
+        <translation>外形の認識には板材かブロック材が必要です (この部品は%1)</translation>
+    </message>
+    <message>
+        <source>of no known kind</source>
+        <translation>種類が不明です</translation>
+    </message>
+    <message>
+        <source>a turned part</source>
+        <translation>旋削部品です</translation>
+    </message>
+    <message>
+        <source>a bent sheet</source>
+        <translation>板金部品です</translation>
+    </message>
+    <message>
+        <source>an angle section</source>
+        <translation>山形鋼です</translation>
+    </message>
+    <message>
+        <source>a box section</source>
+        <translation>角形鋼管です</translation>
+    </message>
+    <message>
+        <source>the part is not cut out of a plate or block</source>
+        <translation>板材やブロック材から切り出した部品ではありません</translation>
     </message>
 </context>
 </TS>

@@ -37,10 +37,13 @@ void applyMeasureModeSelection(
     if (context.IsNull() || part.IsNull())
         return;
     const MeasureModeTraits traits = measureModeTraits(mode);
+    // Where edges or vertices are picked, faces are too, for what they hide
+    // (SeenPickFilter keeps them from being taken where the mode takes none).
+    const bool faces = traits.faces || traits.edges || traits.vertices;
     const struct {
         int selectionMode;
         bool active;
-    } modes[] = { { 0, traits.shape }, { 2, traits.edges }, { 1, traits.vertices }, { 4, traits.faces } };
+    } modes[] = { { 0, traits.shape }, { 2, traits.edges }, { 1, traits.vertices }, { 4, faces } };
     for (const auto& m : modes)
         context->SetSelectionModeActive(
             part, m.selectionMode, m.active, AIS_SelectionModesConcurrency_Multiple, Standard_False);

@@ -21,7 +21,9 @@ struct MeasureModeTraits {
 MeasureModeTraits measureModeTraits(MeasureMode mode);
 
 // Switches the part's selection modes to those of the mode, leaving every
-// other presentation alone; no viewer update.
+// other presentation alone; no viewer update. A mode that picks edges or
+// vertices has the faces picked too, as what hides them; the context's
+// SeenPickFilter decides what is taken.
 void applyMeasureModeSelection(
     const Handle(AIS_InteractiveContext) & context, const Handle(AIS_InteractiveObject) & part, MeasureMode mode);
 

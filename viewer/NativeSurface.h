@@ -23,6 +23,13 @@ bool nativeWindowExists(unsigned long window);
 // (see NativeSurfaceGeometry.cpp).
 void rememberNativeWindowGeometry(unsigned long window);
 
+// Notes the window's size and attributes as the graphics kernel and the GL
+// driver will ask for them, so that what they read of a window destroyed
+// meanwhile is what was last seen of it rather than whatever their memory
+// held (see NativeSurfaceGeometry.cpp). False when the window is gone
+// already.
+bool rememberNativeWindow(unsigned long window);
+
 // An Open CASCADE graphic driver whose views draw, resize and read pixels
 // back only while `mayDraw` answers true. Every redraw of the view, from the
 // widget or from a presenter deep inside a long display, passes through

@@ -15,6 +15,7 @@
 #include "viewer/MeasureModeSelection.h"
 #include "viewer/NativeSurface.h"
 #include "viewer/PartPresentation.h"
+#include "viewer/SeenPickFilter.h"
 #include "viewer/SurfacePicking.h"
 
 #include <QGuiApplication>
@@ -208,13 +209,14 @@ void OcctViewerWidget::initializeViewer()
     if (id == 0)
         return;
     // A GL context made on a window that is already gone would corrupt the
-    // driver's memory as drawing into it does.
-    if (!velto::nativeWindowExists(static_cast<unsigned long>(id))) {
+    // driver's memory as drawing into it does. What the kernel and the driver
+    // will read of the window is noted while it exists.
+    if (!velto::nativeWindowExists(static_cast<unsigned long>(id))
+        || !velto::rememberNativeWindow(static_cast<unsigned long>(id))) {
         markSurfaceLost();
         return;
     }
     surfaceWindow = static_cast<unsigned long>(id);
-    velto::rememberNativeWindowGeometry(surfaceWindow);
     displayConnection = new Aspect_DisplayConnection();
     graphicDriver = velto::makeSurfaceGuardedDriver(displayConnection, [this] { return surfaceUsable(); });
     viewer = new V3d_Viewer(graphicDriver);
@@ -222,6 +224,9 @@ void OcctViewerWidget::initializeViewer()
     viewer->SetLightOn();
     context = new AIS_InteractiveContext(viewer);
     context->SetPixelTolerance(6);
+    // Hover and click take what is seen under the cursor, never an edge or
+    // a vertex behind a face.
+    context->AddFilter(new velto::SeenPickFilter(context->MainSelector(), [this] { return measureMode; }));
     dimensionPresenter = std::make_unique<velto::DimensionPresenter>(context);
     dimensionPresenter->setFailureReporter([this](const QString& message) {
         if (statusCallback)
@@ -234,8 +239,18 @@ void OcctViewerWidget::initializeViewer()
     applyTessellation();
     applyFaceBoundaryAspect(context->DefaultDrawer(), faceBoundaries);
     view = viewer->CreateView();
+    // The driver takes a while to start: a window closed by force as it
+    // appeared is gone by now, and is not handed to the kernel.
+    if (!velto::nativeWindowExists(surfaceWindow)) {
+        markSurfaceLost();
+        return;
+    }
     window = new Xw_Window(displayConnection, static_cast<Aspect_Drawable>(id));
     view->SetWindow(window);
+    if (!velto::nativeWindowExists(surfaceWindow)) {
+        markSurfaceLost();
+        return;
+    }
     if (!window->IsMapped())
         window->Map();
     view->SetBgGradientColors(Quantity_Color(0.173, 0.2, 0.239, Quantity_TOC_sRGB),

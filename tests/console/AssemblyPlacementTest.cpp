@@ -370,3 +370,46 @@ TEST(AssemblyPlacementRealFile, As1PlacesWhatTouchesThePlate)
 }
 
 } // namespace
+
+namespace {
+
+// The remarks a window words in its own language: each is the part's the
+// reply gives it to, and a later line starts with none.
+TEST(AssemblyPlacement, RemarksNameThePartTheReplyGivesThemTo)
+{
+    Assembly assembly({ kPlate, kBolt, { "rod", "Rod", gp_Pnt(300, 0, 0), 5, 5, 40 } });
+    const CommandInterpreter& interpreter = assembly.session.interpreter();
+    const QString placed = assembly.run("dimension assembly auto");
+    EXPECT_TRUE(placed.contains(QLatin1String("\"Rod\" has no planar contact"))) << placed.toStdString();
+    ASSERT_EQ(interpreter.lastNotes().size(), 1u);
+    EXPECT_EQ(interpreter.lastNotes()[0].partId, "rod");
+    EXPECT_EQ(interpreter.lastNotes()[0].text, "It has no planar contact with another part and was kept as a datum");
+
+    // Each part's warnings follow its "<part>: " line in the reply.
+    const QString profiled = assembly.run("profile dimension");
+    std::vector<velto::CommandNote> fromReply;
+    QString part;
+    bool warnings = false;
+    for (const QString& line : profiled.split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon > 0 && QStringList({ "plate", "bolt", "rod" }).contains(line.left(colon))) {
+            part = line.left(colon);
+            warnings = false;
+        } else if (line == QLatin1String("Warnings:")) {
+            warnings = true;
+        } else if (warnings) {
+            fromReply.push_back({ part, line });
+        }
+    }
+    ASSERT_FALSE(fromReply.empty()) << profiled.toStdString();
+    ASSERT_EQ(interpreter.lastNotes().size(), fromReply.size()) << profiled.toStdString();
+    for (std::size_t i = 0; i < fromReply.size(); ++i) {
+        EXPECT_EQ(interpreter.lastNotes()[i].partId, fromReply[i].partId) << i;
+        EXPECT_EQ(interpreter.lastNotes()[i].text, fromReply[i].text) << i;
+    }
+
+    assembly.run("list");
+    EXPECT_TRUE(interpreter.lastNotes().empty());
+}
+
+} // namespace

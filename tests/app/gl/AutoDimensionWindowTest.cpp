@@ -17,6 +17,8 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/support/JapaneseText.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/PosixPipe.h"
 #include "tests/support/ScopedEnv.h"
 #include "tests/support/ShapeFixtures.h"
@@ -35,11 +37,15 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTextStream>
 #include <QThread>
+
+#include <BRepPrimAPI_MakeBox.hxx>
 
 #include <gtest/gtest.h>
 
@@ -138,29 +144,20 @@ TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply
     QObject::connect(window.get(), &MainWindow::autoDimensionFinished, [&finished] { ++finished; });
 
     // The hole line follows the stored style; the other four never change.
-    struct Case {
-        const char* style;
-        QString holesReply;
-    };
-    // Two holes, each placed in x and y: six records. The block has no
-    // second part to place, and no chamfer or fillet. As a plate its outline
-    // gets the far walls' positions (100 and 60) and its thickness (20); the
-    // walls through the part's origin have no offset to give. Nine records
-    // to arrange.
-    const QString rest = QStringLiteral(
-        "Assembly placement needs at least 2 parts\n"
-        "Created 2 profile position(s) and 0 progressive tick(s), added 1 overall extent(s)\n"
-        "Warnings:\n"
-        "The points have no offset along the chosen direction\n"
-        "The points have no offset along the chosen direction\n"
-        "No chamfer/fillet dimensions created\n"
-        "Auto-arranged 9 dimensions (spacing 10.0)");
-    for (const Case& c :
-        { Case { "point-distance", QStringLiteral("Created 2 size callout(s) and 4 position dimension(s)") },
-            Case { "progressive", QStringLiteral("Created 2 size callout(s) and 4 progressive tick(s)") } }) {
-        SCOPED_TRACE(c.style);
+    // Two holes, each sized and placed in x and y (or by ticks): six
+    // records. The block has no second part to place, and no chamfer or
+    // fillet. As a plate its outline gets the far walls' positions (100 and
+    // 60) and its thickness (20); the two walls through the part's origin
+    // have no offset to give, which is said once. Nine records in all.
+    const QString summary = QStringLiteral("Auto Dimension made 9 dimension(s).\n"
+                                           "Holes: 6 dimension(s).\n"
+                                           "Outlines and sections: 3 dimension(s).\n"
+                                           "Left out or worth a look:\n"
+                                           "\u2022 The points have no offset along the chosen direction (2 times)");
+    for (const char* style : { "point-distance", "progressive" }) {
+        SCOPED_TRACE(style);
         viewer->clearDimensions();
-        QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromLatin1(c.style));
+        QSettings().setValue(QStringLiteral("dimensions/holePositionStyle"), QString::fromLatin1(style));
         CardProbe probe(*window);
         probe.start();
         clickAutoDimension(*window);
@@ -175,22 +172,17 @@ TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply
         EXPECT_EQ(probe.bar()->maximum(), 5);
         EXPECT_FALSE(probe.card()->isVisible());
         EXPECT_FALSE(window->isAutoDimensionRunning());
-        EXPECT_EQ(window->toastWidget()->message().toStdString(),
-            QString(c.holesReply + QLatin1Char('\n') + rest).toStdString());
+        EXPECT_EQ(window->toastWidget()->message().toStdString(), summary.toStdString());
+        EXPECT_EQ(viewer->dimensionRecords().size(), 9u);
     }
     EXPECT_EQ(finished, 2);
 }
 
-TEST(AutoDimensionWindow, WithoutAModelEveryStepRepliesOnItsOwnLine)
+TEST(AutoDimensionWindow, WithoutAModelTheSummarySaysThereIsNothingToDimension)
 {
     auto window = shownWindow();
     clickAutoDimension(*window);
-    EXPECT_EQ(window->toastWidget()->message().toStdString(),
-        "No model loaded\n"
-        "Assembly placement needs at least 2 parts\n"
-        "No model loaded\n"
-        "No model loaded\n"
-        "No matching dimensions to arrange");
+    EXPECT_EQ(window->toastWidget()->message().toStdString(), "No model is loaded: there is nothing to dimension.");
     // The card was built on first use and is hidden again; the title is the
     // one the card always carries.
     QFrame* card = window->findChild<QFrame*>(QStringLiteral("autoDimCard"));
@@ -221,6 +213,75 @@ TEST(AutoDimensionWindow, InAJapaneseInterfaceTheCardIsJapanese)
         QLabel* title = probe.card()->findChild<QLabel*>(QStringLiteral("autoDimTitle"));
         ASSERT_NE(title, nullptr);
         EXPECT_EQ(title->text().toStdString(), "自動寸法");
+    }
+    QCoreApplication::removeTranslator(&translator);
+}
+
+// A plate with three nuts of one part standing on it and a rod apart from
+// it, as one assembly: parts that share a name, one that touches nothing.
+QString writeNutsOnAPlate(const QString& fileName)
+{
+    const QString path = tempPath(fileName);
+    const bool written = velto::test::writeAssemblyStep(path, QStringLiteral("frame"),
+        { { QStringLiteral("plate"), velto::test::makeBoxWithHoles(), { gp_Vec(0, 0, 0) } },
+            { QStringLiteral("nut"), BRepPrimAPI_MakeBox(10, 10, 6).Shape(),
+                { gp_Vec(5, 5, 20), gp_Vec(45, 5, 20), gp_Vec(85, 45, 20) } },
+            { QStringLiteral("rod"), BRepPrimAPI_MakeBox(8, 8, 40).Shape(), { gp_Vec(200, 0, 0) } } });
+    return written ? path : QString();
+}
+
+// In the Japanese interface, Auto Dimension's summary and Check Errors' report
+// are Japanese sentences, clicked for as a user clicks: the parts are named as
+// the tree names them (the three nuts told apart), never by internal ids, no
+// remark is said twice, and the report is no JSON.
+TEST(AutoDimensionWindow, InAJapaneseInterfaceTheSummaryAndTheCheckReadAsJapaneseSentences)
+{
+    const QString path = writeNutsOnAPlate(QStringLiteral("auto-dim nuts.step"));
+    ASSERT_FALSE(path.isEmpty());
+    velto::test::ScopedEnv env("VELTO_UI_LANGUAGE", QByteArray("ja"));
+    TsTranslator translator;
+    ASSERT_TRUE(installTsTranslation(*QCoreApplication::instance(), translator));
+    {
+        auto window = windowWith(path);
+        OcctViewerWidget* viewer = window->viewerWidget();
+        ASSERT_EQ(viewer->model().parts.size(), 5u);
+        RibbonButton* autoDimension = window->ribbonWidget()->button(QStringLiteral("d-auto-dim"));
+        ASSERT_NE(autoDimension, nullptr);
+        QTest::mouseClick(autoDimension, Qt::LeftButton);
+        const QString summary = window->toastWidget()->message();
+        velto::test::screenshot(*window, QStringLiteral("auto-dim-summary-ja.png"));
+
+        RibbonButton* check = window->ribbonWidget()->button(QStringLiteral("d-validate"));
+        if (!check) {
+            velto::test::selectTab(*window, QStringLiteral("表示"));
+            check = window->ribbonWidget()->button(QStringLiteral("d-validate"));
+        }
+        ASSERT_NE(check, nullptr);
+        QTest::mouseClick(check, Qt::LeftButton);
+        const QString report = window->toastWidget()->message();
+        velto::test::screenshot(*window, QStringLiteral("check-errors-ja.png"));
+
+        SCOPED_TRACE(summary.toStdString());
+        SCOPED_TRACE(report.toStdString());
+        EXPECT_TRUE(summary.startsWith(
+            QStringLiteral("自動寸法で %1 個の寸法を記入しました。").arg(viewer->dimensionRecords().size())));
+        EXPECT_FALSE(report.contains(QLatin1Char('{')));
+        EXPECT_FALSE(report.contains(QLatin1String("\"complete\"")));
+        for (const QString& text : { summary, report }) {
+            const QStringList lines = text.split(QLatin1Char('\n'));
+            EXPECT_EQ(QSet<QString>(lines.begin(), lines.end()).size(), lines.size()) << "a line said twice";
+            for (QString line : lines) {
+                EXPECT_FALSE(line.contains(QLatin1String("0:1:1"))) << line.toStdString();
+                // The nuts are told apart wherever one is named.
+                static const QRegularExpression nut(QStringLiteral("nut(?! #[123])"));
+                EXPECT_FALSE(line.contains(nut)) << line.toStdString();
+                static const QRegularExpression names(
+                    QStringLiteral("plate|nut #[123]|rod|frame|[a-z]+-group-[A-Z]|F[0-9]+|E[0-9]+"));
+                line.remove(names);
+                EXPECT_TRUE(velto::test::hasJapanese(line)) << line.toStdString();
+                EXPECT_FALSE(velto::test::hasEnglishWord(line)) << line.toStdString();
+            }
+        }
     }
     QCoreApplication::removeTranslator(&translator);
 }
@@ -426,8 +487,9 @@ TEST(AutoDimensionWindow, ARealFileIsDimensionedWholeAndValidates)
     for (const QString& path : files) {
         SCOPED_TRACE(path.toStdString());
         const FileRun run = runOnFile(path, reportDir);
-        EXPECT_EQ(run.replies.count(QLatin1Char('\n')) >= 4, true) << run.replies.toStdString();
         EXPECT_GT(run.dimensions, 0);
+        EXPECT_TRUE(run.replies.startsWith(QStringLiteral("Auto Dimension made %1 dimension(s).").arg(run.dimensions)))
+            << run.replies.toStdString();
         const QJsonObject validation = QJsonDocument::fromJson(run.validation.toUtf8()).object();
         EXPECT_FALSE(validation.isEmpty()) << run.validation.toStdString();
         if (reportDir.isEmpty()) {

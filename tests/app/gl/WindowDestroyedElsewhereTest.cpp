@@ -14,7 +14,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QTest>
+#include <QThread>
 
 #include <X11/Xlib.h>
 
@@ -27,10 +27,10 @@ using velto::test::tempPath;
 
 namespace {
 
-// The program's main window on the X server, once it is mapped and its
-// title satisfies `titled`; looked up as another program would, over a
-// connection of its own.
-std::optional<Window> findMappedWindow(Display* display, const std::function<bool(const QString&)>& titled)
+// The program's main window on the X server, once its title satisfies
+// `titled` (and, when `mapped`, once it is mapped too); looked up as another
+// program would, over a connection of its own.
+std::optional<Window> findWindow(Display* display, const std::function<bool(const QString&)>& titled, bool mapped)
 {
     Window root = 0;
     Window parent = 0;
@@ -47,7 +47,7 @@ std::optional<Window> findMappedWindow(Display* display, const std::function<boo
         XFree(name);
         XWindowAttributes attributes {};
         if (titled(title) && XGetWindowAttributes(display, children[i], &attributes)
-            && attributes.map_state == IsViewable)
+            && (!mapped || attributes.map_state == IsViewable))
             found = children[i];
     }
     if (children)
@@ -59,15 +59,29 @@ TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroye
 {
     struct Moment {
         const char* name;
-        // The title the window has when it is destroyed, and how long after.
+        // The title the window has when it is destroyed, whether it must be
+        // mapped already, and how long after.
         std::function<bool(const QString&)> titled;
+        bool mapped;
         int afterMs;
         bool projectWritten;
     };
+    const auto anyTitle = [](const QString& title) { return title.startsWith("Velto - "); };
+    // Before it is mapped, the window is being shown: its 3D view starts
+    // then, and the GL driver takes a while to start; a window closed by
+    // force meanwhile was handed to the graphics kernel after it was gone.
+    // Nothing was loaded yet at those moments, so there is nothing to save,
+    // as for a close by the button then.
     const Moment moments[] = {
-        { "as soon as the window shows", [](const QString& title) { return title.startsWith("Velto - "); }, 0, false },
+        { "as soon as the window exists", anyTitle, false, 0, false },
+        { "while the view starts, 50 ms on", anyTitle, false, 50, false },
+        { "while the view starts, 100 ms on", anyTitle, false, 100, false },
+        { "while the view starts, 150 ms on", anyTitle, false, 150, false },
+        { "while the view starts, 200 ms on", anyTitle, false, 200, false },
+        { "while the view starts, 300 ms on", anyTitle, false, 300, false },
+        { "as soon as the window shows", anyTitle, true, 0, false },
         { "with the model shown", [](const QString& title) { return title == QLatin1String("Velto - block.step"); },
-            1500, true },
+            true, 1500, true },
     };
     const QString step = tempPath("block.step");
     ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
@@ -87,15 +101,17 @@ TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroye
         program.start(VELTO_PROGRAM, { step });
         ASSERT_TRUE(program.waitForStarted());
 
+        // Looked for often, so that "as soon as" is soon: the window is
+        // shown a moment after it exists.
         std::optional<Window> window;
         const QDeadlineTimer shown(120000);
         while (!window && !shown.hasExpired() && program.state() == QProcess::Running) {
-            window = findMappedWindow(display, moment.titled);
+            window = findWindow(display, moment.titled, moment.mapped);
             if (!window)
-                QTest::qWait(20);
+                QThread::msleep(2);
         }
         ASSERT_TRUE(window) << program.readAllStandardError().toStdString();
-        QTest::qWait(moment.afterMs);
+        QThread::msleep(static_cast<unsigned long>(moment.afterMs));
         XDestroyWindow(display, *window);
         XSync(display, False);
 

@@ -227,17 +227,24 @@ TEST_F(MeasureClick, EdgeLengthRefusesCurvesAndFacesAndPlacesAStraightEdge)
     ASSERT_TRUE(clickOn(arc->edge));
     EXPECT_EQ(status, QStringLiteral("Edge is not straight (use Radius/Diameter for circular edges)"));
 
-    // The mode offers edges only; a face that reaches the handler anyway
-    // (faces made pickable behind its back) is refused.
+    // The mode takes edges only; a face that reaches the handler anyway
+    // (made pickable, and let through, behind its back) is refused.
+    const Handle(AIS_InteractiveContext)& context = widget->interactiveContext();
+    const SelectMgr_ListOfFilter filters = context->Filters();
+    context->RemoveFilters();
     AIS_ListOfInteractive objects;
-    widget->interactiveContext()->DisplayedObjects(objects);
+    context->DisplayedObjects(objects);
     for (const Handle(AIS_InteractiveObject) & object : objects)
-        velto::applyMeasureModeSelection(widget->interactiveContext(), object, Mode::SmartMeasure);
+        velto::applyMeasureModeSelection(context, object, Mode::SmartMeasure);
     const std::optional<QPoint> facePixel = pixelOn(outerFace()->face);
+    if (facePixel) {
+        context->SelectDetected(AIS_SelectionScheme_Replace);
+        widget->setLastCursor(*facePixel);
+        widget->handleMeasureClick();
+    }
+    for (const Handle(SelectMgr_Filter) & filter : filters)
+        context->AddFilter(filter);
     ASSERT_TRUE(facePixel.has_value());
-    widget->interactiveContext()->SelectDetected(AIS_SelectionScheme_Replace);
-    widget->setLastCursor(*facePixel);
-    widget->handleMeasureClick();
     EXPECT_EQ(status, QStringLiteral("Pick an edge"));
     EXPECT_EQ(widget->measurePicks().state(), velto::PickSequence::State::FirstPick);
     widget->setMeasureMode(Mode::EdgeLength);

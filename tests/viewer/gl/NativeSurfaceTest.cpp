@@ -11,7 +11,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include <Aspect_DisplayConnection.hxx>
+#include <Xw_Window.hxx>
+
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -34,6 +40,14 @@ Display* toolkitDisplay()
 {
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     return x11 ? x11->display() : nullptr;
+}
+
+// Fills the stack below the caller with a byte no pointer holds, so that a
+// callee reading memory it never wrote reads that byte, whatever ran before.
+[[gnu::noinline]] void poisonStack()
+{
+    volatile unsigned char filler[64 * 1024];
+    std::memset(const_cast<unsigned char*>(filler), 0xa5, sizeof filler);
 }
 
 // The software GL driver asks for its window's size at every frame and uses
@@ -71,6 +85,70 @@ TEST(NativeSurface, AWindowsSizeIsStillKnownAfterAnotherProgramDestroysIt)
     EXPECT_EQ(height, static_cast<unsigned>(200 * ratio));
     EXPECT_NE(depth, kUnset);
     EXPECT_NE(root, static_cast<Window>(kUnset));
+}
+
+// The graphics kernel's window asks for the X window's attributes and
+// follows the visual pointer of the answer without looking at the status; a
+// window destroyed while the view was being made (closed by force as it
+// appeared, while the GL driver started) left that pointer as whatever the
+// stack held, and the program died in the kernel's constructor.
+TEST(NativeSurface, TheKernelsWindowIsMadeSafelyOnAWindowDestroyedMeanwhile)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    Display* display = toolkitDisplay();
+    ASSERT_NE(display, nullptr);
+    QWidget widget;
+    widget.setAttribute(Qt::WA_NativeWindow);
+    widget.resize(300, 180);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    const auto window = static_cast<unsigned long>(widget.winId());
+    XWindowAttributes seen {};
+    ASSERT_NE(XGetWindowAttributes(display, window, &seen), 0);
+    ASSERT_TRUE(velto::rememberNativeWindow(window));
+
+    destroyFromAnotherProgram(window);
+    EXPECT_FALSE(velto::rememberNativeWindow(window)) << "a window that is gone is not taken for one that exists";
+
+    XWindowAttributes answer;
+    std::memset(&answer, 0xa5, sizeof answer);
+    EXPECT_EQ(XGetWindowAttributes(display, window, &answer), 0) << "the window is gone, and the call still says so";
+    ASSERT_NE(answer.visual, nullptr);
+    EXPECT_EQ(XVisualIDFromVisual(answer.visual), XVisualIDFromVisual(seen.visual));
+    EXPECT_EQ(answer.width, seen.width);
+    EXPECT_EQ(answer.height, seen.height);
+    EXPECT_EQ(answer.depth, seen.depth);
+    EXPECT_EQ(answer.screen, seen.screen);
+    EXPECT_EQ(answer.root, seen.root);
+    EXPECT_EQ(answer.map_state, IsUnmapped) << "nothing of a window that is gone shows";
+
+    // Asked over another connection, as the kernel asks over its own: the
+    // pointers are that connection's.
+    Handle(Aspect_DisplayConnection) kernelDisplay = new Aspect_DisplayConnection();
+    // The kernel's header offers its Display only to code that includes
+    // Xlib first.
+    auto* kernelX = reinterpret_cast<Display*>(kernelDisplay->GetDisplayAspect());
+    ASSERT_NE(kernelX, nullptr);
+    std::memset(&answer, 0xa5, sizeof answer);
+    EXPECT_EQ(XGetWindowAttributes(kernelX, window, &answer), 0);
+    ASSERT_NE(answer.visual, nullptr);
+    EXPECT_EQ(XVisualIDFromVisual(answer.visual), XVisualIDFromVisual(seen.visual));
+    EXPECT_EQ(answer.screen, DefaultScreenOfDisplay(kernelX));
+
+    // A window never seen before it went: the screen's defaults.
+    std::memset(&answer, 0xa5, sizeof answer);
+    const Window never = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
+    XSync(display, False);
+    destroyFromAnotherProgram(never);
+    EXPECT_EQ(XGetWindowAttributes(display, never, &answer), 0);
+    EXPECT_EQ(answer.visual, DefaultVisual(display, DefaultScreen(display)));
+    EXPECT_EQ(answer.width, 0);
+
+    // The kernel's constructor, on the window that is gone, with its stack
+    // holding what no attribute is.
+    poisonStack();
+    Handle(Xw_Window) made = new Xw_Window(kernelDisplay, static_cast<Aspect_Drawable>(window));
+    EXPECT_FALSE(made->IsMapped());
 }
 
 // A view whose window was destroyed says so once, stops drawing and lets go

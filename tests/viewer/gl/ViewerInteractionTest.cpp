@@ -78,10 +78,12 @@ TEST_F(ViewerInteraction, EachModeActivatesItsPickableSubShapes)
         std::set<int> modes;
     };
     const Case cases[] = {
+        // Faces are picked wherever edges or vertices are, for what they
+        // hide.
         { OcctViewerWidget::MeasureMode::None, { 0 } },
-        { OcctViewerWidget::MeasureMode::EdgeLength, { 2 } },
+        { OcctViewerWidget::MeasureMode::EdgeLength, { 2, 4 } },
         { OcctViewerWidget::MeasureMode::PointDistance, { 1, 2, 4 } },
-        { OcctViewerWidget::MeasureMode::Coordinate, { 1 } },
+        { OcctViewerWidget::MeasureMode::Coordinate, { 1, 4 } },
         { OcctViewerWidget::MeasureMode::SurfaceRoughness, { 4 } },
         { OcctViewerWidget::MeasureMode::AssemblyPlacement, { 0 } },
     };
@@ -98,7 +100,7 @@ TEST_F(ViewerInteraction, AShownAgainPartKeepsTheMeasureModesPicking)
     widget->setMeasureMode(OcctViewerWidget::MeasureMode::EdgeLength);
     widget->setLabelVisible(part, false);
     widget->setLabelVisible(part, true);
-    EXPECT_EQ(activeModes(), std::set<int>({ 2 }));
+    EXPECT_EQ(activeModes(), std::set<int>({ 2, 4 }));
 }
 
 TEST_F(ViewerInteraction, ClearingTheModelInAModeReportsNoneOnce)

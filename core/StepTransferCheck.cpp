@@ -15,7 +15,16 @@
 #include <Interface_InterfaceModel.hxx>
 #include <Interface_ReportEntity.hxx>
 #include <Standard_Failure.hxx>
+#include <StepBasic_Product.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionFormation.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_NextAssemblyUsageOccurrence.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_RepresentedDefinition.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_MapOfShape.hxx>
 #include <TopoDS.hxx>
@@ -199,6 +208,63 @@ QString misreadFinding(
         : QStringLiteral("%1 entities have parameters their types do not allow (%2)").arg(misread.size()).arg(ids);
 }
 
+// Parts the assembly places that no shape definition ties to a shape. The
+// kernel leaves such a placement out of the model without a note: a lost
+// SHAPE_DEFINITION_REPRESENTATION drops two of an assembly's three nuts, and
+// every count the census makes still agrees, since the third nut holds every
+// face the file defines.
+QString unshapedPartFinding(const Handle(Interface_InterfaceModel) & model)
+{
+    const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
+    if (stepModel.IsNull())
+        return {};
+    std::unordered_set<const Standard_Transient*> shaped;
+    std::vector<Handle(StepBasic_ProductDefinition)> placed;
+    std::unordered_set<const Standard_Transient*> seen;
+    for (Standard_Integer n = 1; n <= stepModel->NbEntities(); ++n) {
+        const Handle(Standard_Transient) entity = stepModel->Value(n);
+        if (const Handle(StepShape_ShapeDefinitionRepresentation) definition
+            = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity);
+            !definition.IsNull()) {
+            const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+            if (!property.IsNull() && !property->Definition().ProductDefinition().IsNull())
+                shaped.insert(property->Definition().ProductDefinition().get());
+        } else if (const Handle(StepRepr_NextAssemblyUsageOccurrence) usage
+                   = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity);
+                   !usage.IsNull()) {
+            const Handle(StepBasic_ProductDefinition) part = usage->RelatedProductDefinition();
+            if (!part.IsNull() && seen.insert(part.get()).second)
+                placed.push_back(part);
+        }
+    }
+    QStringList names;
+    qsizetype unshaped = 0;
+    for (const Handle(StepBasic_ProductDefinition) & part : placed) {
+        if (shaped.count(part.get()) != 0)
+            continue;
+        ++unshaped;
+        if (names.size() >= kListedNames)
+            continue;
+        QString name;
+        if (!part->Formation().IsNull() && !part->Formation()->OfProduct().IsNull()
+            && !part->Formation()->OfProduct()->Name().IsNull())
+            name = escapeControlCharacters(QString::fromUtf8(part->Formation()->OfProduct()->Name()->ToCString()));
+        const Standard_Integer id = stepModel->IdentLabel(part);
+        names << (name.isEmpty() ? QStringLiteral("#%1").arg(id) : QStringLiteral("\"%1\" (#%2)").arg(name).arg(id));
+    }
+    if (unshaped == 0)
+        return {};
+    if (unshaped > names.size())
+        names << QStringLiteral("...");
+    return unshaped == 1
+        ? QStringLiteral("1 part the assembly places has no shape definition, so its placements may be missing (%1)")
+              .arg(names.join(QLatin1String(", ")))
+        : QStringLiteral(
+            "%1 parts the assembly places have no shape definition, so their placements may be missing (%2)")
+              .arg(unshaped)
+              .arg(names.join(QLatin1String(", ")));
+}
+
 // The product each solid belongs to, for naming it.
 std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocStd_Document) & document)
 {
@@ -373,6 +439,10 @@ QStringList checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfe
     const QString shortfall = shortfallFinding(graph, census, transfer, shapes);
     if (!shortfall.isEmpty())
         findings << shortfall;
+    const QString unshaped
+        = unshapedPartFinding(process.IsNull() ? Handle(Interface_InterfaceModel)() : process->Model());
+    if (!unshaped.isEmpty())
+        findings << unshaped;
     bool cancelled = false;
     const QString validity = validityFinding(document, shapes, cancel, cancelled);
     if (cancelled)

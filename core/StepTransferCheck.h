@@ -16,7 +16,8 @@ namespace velto {
 // entities of its shapes that the kernel read against their types (a
 // parameter of the wrong type or count, a reference to the wrong kind of
 // entity), the faces and edges its shapes define (core/StepShapeCensus.h)
-// that the transfer did not make or that the model does not hold, the kernel's
+// that the transfer did not make or that the model does not hold, the parts
+// the assembly places that no shape definition ties to a shape, the kernel's
 // checks of each solid's topology (its shells and wires close, its faces
 // turn one way), and the widest gap the healing bridged between a solid's
 // faces and its edges against the solid's size, once per solid however

@@ -349,6 +349,52 @@ TEST(StepReaderDamage, APartLostFromAnAssemblyIsWarnedOfWithWhatItHeld)
     EXPECT_EQ(faceCount(result), 12); // the block twice
 }
 
+// The entity that ties a part to its shape is lost: the kernel then leaves
+// out placements of the part without a note, while the faces the file
+// defines are all still made for the placement it keeps.
+TEST(StepReaderDamage, APartWhoseShapeDefinitionIsLostIsNamed)
+{
+    const QString path = test::tempPath(QStringLiteral("assembly.step"));
+    ASSERT_TRUE(test::writeAssemblyStep(path, QStringLiteral("frame"),
+        { { QStringLiteral("block"), test::makeBox(), { gp_Vec(0, 0, 0), gp_Vec(50, 0, 0), gp_Vec(0, 50, 0) } },
+            { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } }));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    // From the product named "block" down to the definition of its shape.
+    const auto idReferring = [&](const QString& keyword, const QString& to) {
+        const QRegularExpressionMatch match
+            = QRegularExpression(QStringLiteral("(#\\d+)\\s*=\\s*%1\\([^;]*%2[,)]").arg(keyword, to)).match(text);
+        return match.hasMatch() ? match.captured(1) : QString();
+    };
+    const QString product = idReferring(QStringLiteral("PRODUCT"), QStringLiteral("'block'"));
+    ASSERT_FALSE(product.isEmpty());
+    const QString formation = idReferring(QStringLiteral("PRODUCT_DEFINITION_FORMATION\\w*"), product);
+    ASSERT_FALSE(formation.isEmpty());
+    const QString definition = idReferring(QStringLiteral("PRODUCT_DEFINITION"), formation);
+    ASSERT_FALSE(definition.isEmpty());
+    const QString shape = idReferring(QStringLiteral("PRODUCT_DEFINITION_SHAPE"), definition);
+    ASSERT_FALSE(shape.isEmpty());
+    const QRegularExpressionMatch link = QRegularExpression(
+        QStringLiteral("#\\d+\\s*=\\s*SHAPE_DEFINITION_REPRESENTATION\\(\\s*%1\\s*,[^;]*;").arg(shape))
+                                             .match(text);
+    ASSERT_TRUE(link.hasMatch());
+    text.remove(link.capturedStart(), link.capturedLength());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+    file.close();
+
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    ASSERT_EQ(result.warnings.size(), 1);
+    EXPECT_EQ(result.warnings.front().toStdString(),
+        QStringLiteral("The STEP file is damaged: 1 part the assembly places has no shape definition, so its "
+                       "placements may be missing (\"block\" (%1)).")
+            .arg(definition)
+            .toStdString());
+}
+
 std::pair<bool, QString> faultInsideTheGuard()
 {
     QString error;

@@ -173,18 +173,25 @@ bool sameValue(const QJsonValue& a, const QJsonValue& b, double pointTolerance)
     return a == b;
 }
 
+// The diagonal of the part's box as stored, at least 1: tolerances scale
+// with the part so that a 1.6 m frame and a 16 mm pin compare alike.
+double partScale(const QJsonObject& stored)
+{
+    gp_Pnt boundsMin;
+    gp_Pnt boundsMax;
+    if (pointFromJson(stored.value(QLatin1String("partBoundsMin")), boundsMin)
+        && pointFromJson(stored.value(QLatin1String("partBoundsMax")), boundsMax))
+        return std::max(1.0, boundsMin.Distance(boundsMax));
+    return 1.0;
+}
+
 } // namespace
 
 bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
 {
     if (stored.isEmpty() || stored.keys() != candidate.keys())
         return false;
-    double scale = 1.0;
-    gp_Pnt boundsMin;
-    gp_Pnt boundsMax;
-    if (pointFromJson(stored.value(QLatin1String("partBoundsMin")), boundsMin)
-        && pointFromJson(stored.value(QLatin1String("partBoundsMax")), boundsMax))
-        scale = std::max(1.0, boundsMin.Distance(boundsMax));
+    const double scale = partScale(stored);
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
         if (!sameValue(it.value(), candidate.value(it.key()), scale * 1e-9))
             return false;
@@ -198,12 +205,7 @@ double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate
     if (kind.isEmpty() || text(candidate, QLatin1String("kind")) != kind)
         return kFar;
 
-    double scale = 1.0;
-    gp_Pnt boundsMin;
-    gp_Pnt boundsMax;
-    if (pointFromJson(stored.value(QLatin1String("partBoundsMin")), boundsMin)
-        && pointFromJson(stored.value(QLatin1String("partBoundsMax")), boundsMax))
-        scale = std::max(1.0, boundsMin.Distance(boundsMax));
+    const double scale = partScale(stored);
     const double tolerance = scale * 1e-5;
     const double nameTerm
         = text(stored, QLatin1String("partName")) == text(candidate, QLatin1String("partName")) ? 0.0 : 0.15;

@@ -8,32 +8,24 @@ why under the property "needs_shared_files" (tests/support/TestData.h); this
 prints each such reason once with the cases it skipped, and counts the cases
 skipped for other reasons (pictures taken only on request and the like).
 """
-import json
-import pathlib
 import sys
+
+from test_reports import test_cases
 
 PROPERTY = "needs_shared_files"
 
 
 def main():
-    folder = pathlib.Path(sys.argv[1])
     by_reason = {}
     others = 0
-    for report in sorted(folder.glob("*.json")):
-        try:
-            data = json.loads(report.read_text())
-        except (OSError, ValueError):
+    for program, suite, case in test_cases(sys.argv[1]):
+        if case.get("result") != "SKIPPED":
             continue
-        for suite in data.get("testsuites", []):
-            for case in suite.get("testsuite", []):
-                if case.get("result") != "SKIPPED":
-                    continue
-                reason = case.get(PROPERTY)
-                if reason:
-                    name = f"{report.stem}  {suite.get('name')}.{case.get('name')}"
-                    by_reason.setdefault(reason, []).append(name)
-                else:
-                    others += 1
+        reason = case.get(PROPERTY)
+        if reason:
+            by_reason.setdefault(reason, []).append(f"{program}  {suite}.{case.get('name')}")
+        else:
+            others += 1
     for reason, cases in sorted(by_reason.items()):
         print(f"Skipped {len(cases)} test cases: {reason}")
         for name in cases:

@@ -3,24 +3,17 @@
 
 Usage: slowest_tests.py <folder of *.json reports> [count]
 """
-import json
-import pathlib
 import sys
+
+from test_reports import test_cases
 
 
 def main():
-    folder = pathlib.Path(sys.argv[1])
     count = int(sys.argv[2]) if len(sys.argv) > 2 else 10
     cases = []
-    for report in sorted(folder.glob("*.json")):
-        try:
-            data = json.loads(report.read_text())
-        except (OSError, ValueError):
-            continue
-        for suite in data.get("testsuites", []):
-            for case in suite.get("testsuite", []):
-                seconds = float(str(case.get("time", "0s")).rstrip("s") or 0)
-                cases.append((seconds, report.stem, f"{suite.get('name')}.{case.get('name')}"))
+    for program, suite, case in test_cases(sys.argv[1]):
+        seconds = float(str(case.get("time", "0s")).rstrip("s") or 0)
+        cases.append((seconds, program, f"{suite}.{case.get('name')}"))
     if not cases:
         print("No test case times (a test program that crashes writes none).")
         return

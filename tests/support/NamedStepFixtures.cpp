@@ -24,6 +24,19 @@ void setName(const TDF_Label& label, const QString& name)
     TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<Standard_ExtString>(text.c_str())));
 }
 
+// Writes the document's shapes with their names and closes the document.
+bool writeAndClose(const Handle(TDocStd_Document) & document, const QString& path)
+{
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    shapes->UpdateAssemblies();
+    STEPCAFControl_Writer writer;
+    writer.SetNameMode(Standard_True);
+    bool ok = writer.Transfer(document, STEPControl_AsIs);
+    ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
+    XCAFApp_Application::GetApplication()->Close(document);
+    return ok;
+}
+
 } // namespace
 
 bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QString, TopoDS_Shape>>& parts)
@@ -34,13 +47,7 @@ bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QStrin
     for (const auto& [name, shape] : parts) {
         setName(shapes->AddShape(shape, Standard_False), name);
     }
-    STEPCAFControl_Writer writer;
-    writer.SetNameMode(Standard_True);
-    if (!writer.Transfer(document, STEPControl_AsIs))
-        return false;
-    const bool ok = writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
-    XCAFApp_Application::GetApplication()->Close(document);
-    return ok;
+    return writeAndClose(document, path);
 }
 
 bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
@@ -59,13 +66,7 @@ bool writeAssemblyStep(const QString& path, const QString& assembly, const std::
             shapes->AddComponent(top, label, TopLoc_Location(move));
         }
     }
-    shapes->UpdateAssemblies();
-    STEPCAFControl_Writer writer;
-    writer.SetNameMode(Standard_True);
-    bool ok = writer.Transfer(document, STEPControl_AsIs);
-    ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
-    XCAFApp_Application::GetApplication()->Close(document);
-    return ok;
+    return writeAndClose(document, path);
 }
 
 bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
@@ -94,13 +95,7 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
     addParts(middle, nested);
     addParts(top, direct);
     place(top, subOffset, middle);
-    shapes->UpdateAssemblies();
-    STEPCAFControl_Writer writer;
-    writer.SetNameMode(Standard_True);
-    bool ok = writer.Transfer(document, STEPControl_AsIs);
-    ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
-    XCAFApp_Application::GetApplication()->Close(document);
-    return ok;
+    return writeAndClose(document, path);
 }
 
 bool renameInStepHeader(const QString& path, QString& error)

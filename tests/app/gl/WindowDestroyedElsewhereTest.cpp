@@ -55,6 +55,20 @@ std::optional<Window> findWindow(Display* display, const std::function<bool(cons
     return found;
 }
 
+// The program on `model`, on the test's X server, with its settings in the
+// test's folder.
+bool startOnTheXServer(QProcess& program, const QString& model)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("HOME", velto::test::tempDir());
+    environment.insert("XDG_CONFIG_HOME", tempPath("config"));
+    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    program.setProcessEnvironment(environment);
+    program.start(VELTO_PROGRAM, { model });
+    return program.waitForStarted();
+}
+
 TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroyed)
 {
     struct Moment {
@@ -91,15 +105,8 @@ TEST(WindowDestroyedElsewhere, TheProgramSavesAndEndsWheneverItsWindowIsDestroye
     for (const Moment& moment : moments) {
         SCOPED_TRACE(moment.name);
         QFile::remove(project);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("HOME", velto::test::tempDir());
-        environment.insert("XDG_CONFIG_HOME", tempPath("config"));
-        environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
-        environment.insert("QT_QPA_PLATFORM", "xcb");
         QProcess program;
-        program.setProcessEnvironment(environment);
-        program.start(VELTO_PROGRAM, { step });
-        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(startOnTheXServer(program, step));
 
         // Looked for often, so that "as soon as" is soon: the window is
         // shown a moment after it exists.
@@ -141,15 +148,8 @@ TEST(WindowDestroyedElsewhere, ClosingTheWindowEndsTheProgramWhateverTheKernelDo
     const QString placed = velto::test::writeBoxPlacedTwiceOver(40, tempPath("placed.step"));
     Display* display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("HOME", velto::test::tempDir());
-    environment.insert("XDG_CONFIG_HOME", tempPath("config"));
-    environment.insert("XDG_RUNTIME_DIR", velto::test::tempDir());
-    environment.insert("QT_QPA_PLATFORM", "xcb");
     QProcess program;
-    program.setProcessEnvironment(environment);
-    program.start(VELTO_PROGRAM, { placed });
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(startOnTheXServer(program, placed));
 
     std::optional<Window> window;
     const QDeadlineTimer shown(120000);

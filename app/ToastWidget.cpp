@@ -18,7 +18,12 @@ constexpr int kSideMargin = 24;
 ToastWidget::ToastWidget(QWidget* parent)
     : QLabel(parent)
 {
-    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    // The toast gets a window of its own on the window system (the 3D view
+    // beside it has one, and a plain widget could not be drawn over it), and
+    // the window system hands a click to the window under the mouse: without
+    // the input flag a click on the view or the command box beneath the toast
+    // reached the toast and went no further.
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowTransparentForInput);
     setAttribute(Qt::WA_TransparentForMouseEvents);
     // Plain text: a message naming a file or a part must show as written.
     setTextFormat(Qt::PlainText);

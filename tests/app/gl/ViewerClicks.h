@@ -179,8 +179,8 @@ inline QImage viewPixels(OcctViewerWidget& viewer)
     return image;
 }
 
-// A left click handed to the widget itself: the toast and the overlay that
-// lie over the 3D view would take a click routed through the window.
+// A left click handed to the widget itself, whatever lies over it: a test
+// of where a click goes says so by sending it through the window system.
 inline void leftClick(QWidget* widget, const QPoint& at)
 {
     const QPointF global = widget->mapToGlobal(QPointF(at));

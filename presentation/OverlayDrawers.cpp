@@ -1,5 +1,7 @@
 #include "presentation/OverlayDrawers.h"
 
+#include "presentation/OverlayTextSeparation.h"
+
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -94,11 +96,12 @@ bool isOverlayDrawable(const DimensionRecord& record)
 
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, const gp_Vec& textShift)
 {
     switch (overlayKind(record)) {
     case OverlayKind::Linear:
-        return drawOverlayLinearDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLinearDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift);
     case OverlayKind::Leader:
         return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
     case OverlayKind::Radial:
@@ -138,11 +141,15 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 {
     if (!dimensionsVisible)
         return;
+    std::vector<const DimensionRecord*> shown;
     for (const DimensionRecord& record : records) {
         if (isShown(record))
-            drawOverlayDimension(
-                painter, record, projection, worldUnitsPerPixel, drawingScale, isSelected(selectedIds, record.id));
+            shown.push_back(&record);
     }
+    const std::vector<gp_Vec> shifts = separateOverlayValueTexts(shown, projection, worldUnitsPerPixel, drawingScale);
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        drawOverlayDimension(painter, *shown[i], projection, worldUnitsPerPixel, drawingScale,
+            isSelected(selectedIds, shown[i]->id), shifts[i]);
 
     // A group whose members are all hidden or not valid would still show its
     // baseline, origin circle and ticks: only groups with a member to show open.

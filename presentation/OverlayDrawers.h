@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/DimensionRecord.h"
+#include "core/LinearDimensionLayout.h"
 #include "core/roughness/SurfaceRoughness.h"
+#include "presentation/OverlayPainting.h"
 #include "presentation/ViewportProjection.h"
 
 #include <QPointF>
@@ -40,14 +42,27 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 
 // One record by its kind (progressive members excepted, a group is drawn
 // whole); true when something was drawn.
+// `textShift` moves the value text of a linear record along its dimension
+// line (model units) as the frame's text separation decided.
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, const gp_Vec& textShift = gp_Vec());
 
 // Per-kind drawers: true when something was drawn.
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, const gp_Vec& textShift = gp_Vec());
+
+// The layout the overlay draws a linear record with and the model length of
+// one of its text pixels; false when the record cannot be laid out.
+bool overlayLinearLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LinearDimensionLayout& layout, double& scale);
+// The painter style of an unselected record laid out at `scale`.
+overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double scale);
+// Moves the texts of `layout` by `shift` along its dimension line; a text
+// `textWidth` model units wide that then reaches past an end gets the line
+// continued out to its far side.
+void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth);
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     bool selected);

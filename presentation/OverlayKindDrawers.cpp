@@ -79,9 +79,8 @@ bool referenceCircle(const DimensionRecord& record, gp_Circ& circle, double& fir
 
 } // namespace
 
-bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+bool overlayLinearLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LinearDimensionLayout& layout, double& scale)
 {
     return drawGuarded([&] {
         gp_Pnt p1;
@@ -102,8 +101,8 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
                 : (worldUnitsPerPixel > 0.0 ? 25.0 * worldUnitsPerPixel : std::max(1.0, 0.2 * record.modelValue));
             textPoint = defaultLinearTextPosition(record, p1, p2, direction, offset);
         }
-        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
-        LinearDimensionLayout layout = layoutLinearDimension(
+        scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        layout = layoutLinearDimension(
             p1, p2, placement, direction, textPoint, dimensionViewNormal(record), record.style, scale);
         if (record.hasCornerExtension) {
             layout.hasCornerExtension = true;
@@ -111,8 +110,56 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
             layout.cornerLeg0 = record.leg0;
             layout.cornerLeg1 = record.leg1;
         }
-        overlay::drawLinearDimension(painter, layout, makeDimensionTextParts(record), styleFor(record, scale, selected),
-            makeProjection(projection));
+        return true;
+    });
+}
+
+overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double scale)
+{
+    return styleFor(record, scale, false);
+}
+
+void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth)
+{
+    if (shift.SquareMagnitude() <= 0.0)
+        return;
+    layout.textAbove.Translate(shift);
+    layout.textBelow.Translate(shift);
+    const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
+    const double length = line.Magnitude();
+    if (!(length > 0.0))
+        return;
+    const gp_Vec e = line / length;
+    const gp_Pnt middle((layout.dimensionStart.XYZ() + layout.dimensionEnd.XYZ()) * 0.5);
+    const double centre = 0.5 * length + gp_Vec(middle, layout.textAbove).Dot(e);
+    const double half = 0.5 * std::max(0.0, textWidth);
+    // A text carried past an end stands on the line continued out to its far
+    // side, as a short size's text does on a drawing.
+    if (centre + half > length) {
+        layout.hasTextRunout = true;
+        layout.runoutStart = layout.dimensionEnd;
+        layout.runoutEnd = layout.dimensionStart.Translated(e * (centre + half));
+    } else if (centre - half < 0.0) {
+        layout.hasTextRunout = true;
+        layout.runoutStart = layout.dimensionStart;
+        layout.runoutEnd = layout.dimensionStart.Translated(e * (centre - half));
+    }
+}
+
+bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected, const gp_Vec& textShift)
+{
+    LinearDimensionLayout layout;
+    double scale = 1.0;
+    if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
+        return false;
+    return drawGuarded([&] {
+        const DimensionTextParts parts = makeDimensionTextParts(record);
+        const overlay::PainterStyle style = styleFor(record, scale, selected);
+        if (textShift.SquareMagnitude() > 0.0)
+            moveLinearText(layout, textShift, overlay::planarValueTextRect(parts, style, 0.5).width() * scale);
+        overlay::drawLinearDimension(painter, layout, parts, style, makeProjection(projection));
         return true;
     });
 }

@@ -205,9 +205,8 @@ ProjectedFrame projectedFrame(const ProjectionFunction& projection, const gp_Pnt
 
 } // namespace
 
-void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
-    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint)
+QTransform planeTransform(const ProjectionFunction& projection, const gp_Pnt& origin, const gp_Dir& xDirection,
+    const gp_Dir& normal, const PainterStyle& style)
 {
     const QPointF o = project(projection, origin);
     const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
@@ -217,18 +216,11 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
         const QPointF& px = frame.x;
         const QPointF& py = frame.y;
         const double sign = px.x() * py.y() - py.x() * px.y() > 0.0 ? 1.0 : -1.0;
-        const QTransform transform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
-        painter.save();
-        painter.setTransform(transform, true);
-        paint(painter);
-        painter.restore();
-        return;
+        return QTransform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
     }
     // A plane seen (nearly) edge-on would squash the text to a line: it is
     // drawn facing the viewer instead, at its size, along the projected x
     // direction where that shows and level otherwise, never upside down.
-    painter.save();
-    painter.translate(o);
     // Without a scale the text is at its pixel size, along x where it shows.
     const bool scaled = frame.scale > 0.0;
     const QPointF d = scaled ? frame.x : project(projection, origin.Translated(gp_Vec(xDirection))) - o;
@@ -241,9 +233,20 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
         while (angle < -90.0)
             angle += 180.0;
     }
-    painter.rotate(angle);
+    QTransform transform;
+    transform.translate(o.x(), o.y());
+    transform.rotate(angle);
     if (scaled)
-        painter.scale(frame.scale, frame.scale);
+        transform.scale(frame.scale, frame.scale);
+    return transform;
+}
+
+void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
+    const std::function<void(QPainter&)>& paint)
+{
+    painter.save();
+    painter.setTransform(planeTransform(projection, origin, xDirection, normal, style), true);
     paint(painter);
     painter.restore();
 }
@@ -283,11 +286,33 @@ void drawPlanarValueText(QPainter& painter, const ProjectionFunction& projection
         [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); });
 }
 
+QRectF planarValueTextRect(const DimensionTextParts& parts, const PainterStyle& style, double anchor)
+{
+    if (!QCoreApplication::instance())
+        return QRectF();
+    const QFontMetricsF main(makeTextFont(style));
+    double width = 0.0;
+    if (!hasTolerance(parts)) {
+        width = main.horizontalAdvance(joinDimensionTextParts(parts));
+    } else {
+        const QString valueLine = parts.above.isEmpty() ? parts.value : parts.above + QLatin1Char('\n') + parts.value;
+        const QFontMetricsF tolerance(makeFont(style));
+        width = std::max(1.0, 0.12 * style.textHeight) + main.horizontalAdvance(valueLine)
+            + std::max(tolerance.horizontalAdvance(parts.lower), tolerance.horizontalAdvance(parts.upper))
+            + main.horizontalAdvance(parts.trailing);
+    }
+    if (!(width > 0.0))
+        return QRectF();
+    return QRectF(-width * anchor, -main.ascent(), width, main.ascent() + main.descent());
+}
+
 void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout, const DimensionTextParts& parts,
     const PainterStyle& style, const ProjectionFunction& projection)
 {
     applyPen(painter, style);
     line(painter, projection, layout.dimensionStart, layout.dimensionEnd);
+    if (layout.hasTextRunout)
+        line(painter, projection, layout.runoutStart, layout.runoutEnd);
     if (layout.hasAuxiliary1)
         line(painter, projection, layout.auxiliaryStart1, layout.auxiliaryEnd1);
     if (layout.hasAuxiliary2)

@@ -10,7 +10,9 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
@@ -64,6 +66,10 @@ double textAdvance(const DimensionTextParts& parts, const PainterStyle& style);
 void drawArrowhead(
     QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style);
 QPointF projectedAxis(const ProjectionFunction& project, const gp_Pnt& point, const gp_Vec& axis, double length);
+// The transform `paintInPlane` paints with, from the text's own pixels to
+// overlay pixels.
+QTransform planeTransform(const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
+    const gp_Dir& normal, const PainterStyle& style);
 // Runs `paint` in the frame of the 3D plane through `origin` (x along
 // `xDirection`), foreshortened with the plane but never mirrored; where the
 // plane is seen within about 10 degrees of edge-on, facing the viewer at the
@@ -79,6 +85,10 @@ void paintFacingViewer(QPainter& painter, const ProjectionFunction& project, con
 void drawPlanarValueText(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const DimensionTextParts& parts, const PainterStyle& style,
     double anchor);
+
+// The box `drawPlanarValueText` fills, in the text's own pixels (baseline at
+// y 0); empty without an application to measure with or without a text.
+QRectF planarValueTextRect(const DimensionTextParts& parts, const PainterStyle& style, double anchor);
 
 void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout, const DimensionTextParts& parts,
     const PainterStyle& style, const ProjectionFunction& project);

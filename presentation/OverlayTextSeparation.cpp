@@ -1,0 +1,302 @@
+#include "presentation/OverlayTextSeparation.h"
+
+#include "core/DimensionValueText.h"
+#include "core/LinearDimensionLayout.h"
+#include "presentation/OverlayDrawers.h"
+#include "presentation/OverlayPainting.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+namespace velto {
+
+namespace {
+
+// Texts closer than this (pixels) are taken as touching, not overlapping.
+constexpr double kTouching = 0.5;
+// Grid cells in overlay pixels; a box spanning more cells than this in
+// either direction is kept apart and compared with every query.
+constexpr double kCellPixels = 64.0;
+constexpr int kMostCellsAcross = 64;
+// Places tried on each side of a text before it gives up and stays.
+constexpr int kMostStepsPerSide = 80;
+
+struct TextBox {
+    std::array<QPointF, 4> corners;
+    QRectF bounds;
+};
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+bool makeBox(const QTransform& transform, const QRectF& rect, TextBox& box)
+{
+    box.corners = { transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
+        transform.map(rect.bottomLeft()) };
+    double minX = box.corners[0].x();
+    double maxX = minX;
+    double minY = box.corners[0].y();
+    double maxY = minY;
+    for (const QPointF& p : box.corners) {
+        if (!finite(p))
+            return false;
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    box.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    return true;
+}
+
+TextBox moved(const TextBox& box, const QPointF& by)
+{
+    TextBox out = box;
+    for (QPointF& p : out.corners)
+        p += by;
+    out.bounds.translate(by);
+    return out;
+}
+
+// Whether `axis` separates the two boxes by at least the touching margin.
+bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& axis)
+{
+    const double length = std::hypot(axis.x(), axis.y());
+    if (!(length > 1e-12))
+        return false;
+    const QPointF n = axis / length;
+    double aMin = QPointF::dotProduct(a.corners[0], n);
+    double aMax = aMin;
+    double bMin = QPointF::dotProduct(b.corners[0], n);
+    double bMax = bMin;
+    for (int i = 1; i < 4; ++i) {
+        const double pa = QPointF::dotProduct(a.corners[i], n);
+        const double pb = QPointF::dotProduct(b.corners[i], n);
+        aMin = std::min(aMin, pa);
+        aMax = std::max(aMax, pa);
+        bMin = std::min(bMin, pb);
+        bMax = std::max(bMax, pb);
+    }
+    return aMax - bMin <= kTouching || bMax - aMin <= kTouching;
+}
+
+// Two text boxes (parallelograms on screen) overlap unless an edge normal of
+// one of them separates them.
+bool overlaps(const TextBox& a, const TextBox& b)
+{
+    if (a.bounds.right() - b.bounds.left() <= kTouching || b.bounds.right() - a.bounds.left() <= kTouching
+        || a.bounds.bottom() - b.bounds.top() <= kTouching || b.bounds.bottom() - a.bounds.top() <= kTouching)
+        return false;
+    for (const TextBox* box : { &a, &b }) {
+        for (int i = 0; i < 2; ++i) {
+            const QPointF edge = box->corners[i + 1] - box->corners[i];
+            if (separatedAlong(a, b, QPointF(-edge.y(), edge.x())))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The value texts placed so far, bucketed by the grid cells their bounds
+// cover, so that a query looks only at its neighbours.
+class PlacedTexts {
+public:
+    bool collides(const TextBox& box)
+    {
+        ++round;
+        for (int i : oversized)
+            if (overlaps(box, boxes[std::size_t(i)]))
+                return true;
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!cellSpan(box.bounds, x0, y0, x1, y1)) {
+            for (const TextBox& other : boxes)
+                if (overlaps(box, other))
+                    return true;
+            return false;
+        }
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const auto it = cells.find(key(x, y));
+                if (it == cells.end())
+                    continue;
+                for (int i : it->second) {
+                    if (seen[std::size_t(i)] == round)
+                        continue;
+                    seen[std::size_t(i)] = round;
+                    if (overlaps(box, boxes[std::size_t(i)]))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void add(const TextBox& box)
+    {
+        const int index = static_cast<int>(boxes.size());
+        boxes.push_back(box);
+        seen.push_back(0);
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!cellSpan(box.bounds, x0, y0, x1, y1)) {
+            oversized.push_back(index);
+            return;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                cells[key(x, y)].push_back(index);
+    }
+
+private:
+    static std::uint64_t key(int x, int y) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y); }
+
+    // False for bounds too large (or too far out) to bucket.
+    static bool cellSpan(const QRectF& bounds, int& x0, int& y0, int& x1, int& y1)
+    {
+        constexpr double limit = 1e6;
+        if (!(std::abs(bounds.left()) < limit && std::abs(bounds.right()) < limit && std::abs(bounds.top()) < limit
+                && std::abs(bounds.bottom()) < limit))
+            return false;
+        x0 = static_cast<int>(std::floor(bounds.left() / kCellPixels));
+        x1 = static_cast<int>(std::floor(bounds.right() / kCellPixels));
+        y0 = static_cast<int>(std::floor(bounds.top() / kCellPixels));
+        y1 = static_cast<int>(std::floor(bounds.bottom() / kCellPixels));
+        return x1 - x0 < kMostCellsAcross && y1 - y0 < kMostCellsAcross;
+    }
+
+    std::vector<TextBox> boxes;
+    std::vector<unsigned> seen;
+    std::vector<int> oversized;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+    unsigned round = 0;
+};
+
+// The value text of a linear record as it will be painted, and what it can
+// be moved along.
+struct LinearText {
+    TextBox box;
+    gp_Pnt origin;
+    gp_Vec along; // unit model direction of the dimension line
+    QPointF screenAlong; // overlay pixels per model unit along it
+    double halfLine = 0.0; // pixels
+    double halfText = 0.0; // the text's half extent along the line, pixels
+    double height = 0.0; // pixels
+};
+
+bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, LinearText& text)
+{
+    LinearDimensionLayout layout;
+    double scale = 1.0;
+    if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
+        return false;
+    const overlay::PainterStyle style = overlayRecordStyle(record, scale);
+    const QRectF rect = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
+    if (rect.isEmpty())
+        return false;
+    const QTransform transform
+        = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style);
+    if (!makeBox(transform, rect, text.box))
+        return false;
+    text.origin = layout.textAbove;
+    const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
+    const double length = line.Magnitude();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return true;
+    text.along = line / length;
+    const QPointF a = project(layout.dimensionStart);
+    const QPointF b = project(layout.dimensionEnd);
+    const QPointF screenLine = b - a;
+    const double pixels = std::hypot(screenLine.x(), screenLine.y());
+    if (!(pixels >= 1.0) || !std::isfinite(pixels))
+        return true;
+    text.screenAlong = screenLine / length;
+    text.halfLine = 0.5 * pixels;
+    const QPointF u = screenLine / pixels;
+    double low = QPointF::dotProduct(text.box.corners[0], u);
+    double high = low;
+    for (const QPointF& p : text.box.corners) {
+        low = std::min(low, QPointF::dotProduct(p, u));
+        high = std::max(high, QPointF::dotProduct(p, u));
+    }
+    text.halfText = 0.5 * (high - low);
+    const QPointF side = text.box.corners[3] - text.box.corners[0];
+    text.height = std::hypot(side.x(), side.y());
+    return true;
+}
+
+// The nearest place along the line, in pixels from where the text is, that
+// leaves it clear of the placed texts: wholly between the line's ends or
+// wholly past one of them. Zero when none is found.
+double freePlace(const LinearText& text, PlacedTexts& placed)
+{
+    if (!(text.halfLine > 0.0) || !(text.height > 0.0))
+        return 0.0;
+    const double reach = text.halfLine + text.halfText + 3.0 * text.height;
+    const double step = std::max({ 0.25 * text.height, reach / kMostStepsPerSide, 1.0 });
+    const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    const QPointF u = text.screenAlong / pixelsPerUnit;
+    const double outsideFrom = text.halfLine + text.halfText + 0.25 * text.height;
+    for (int k = 1; k <= kMostStepsPerSide && k * step <= reach; ++k) {
+        for (const double sign : { 1.0, -1.0 }) {
+            const double s = sign * k * step;
+            const bool inside = std::abs(s) + text.halfText <= text.halfLine;
+            const bool outside = std::abs(s) >= outsideFrom;
+            if ((inside || outside) && !placed.collides(moved(text.box, s * u)))
+                return s;
+        }
+    }
+    return 0.0;
+}
+
+} // namespace
+
+std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    if (!projection)
+        return shifts;
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    PlacedTexts placed;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const DimensionRecord* record = records[i];
+        if (record == nullptr || overlayKind(*record) != OverlayKind::Linear || !isOverlayDrawable(*record))
+            continue;
+        LinearText text;
+        if (!linearText(*record, project, worldUnitsPerPixel, drawingScale, text))
+            continue;
+        if (!placed.collides(text.box)) {
+            placed.add(text.box);
+            continue;
+        }
+        const double s = freePlace(text, placed);
+        if (s == 0.0) {
+            placed.add(text.box);
+            continue;
+        }
+        const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+        shifts[i] = text.along * (s / pixelsPerUnit);
+        // The box as it will be painted (a perspective camera turns it a
+        // little on its way along the line).
+        const gp_Pnt origin = text.origin.Translated(shifts[i]);
+        placed.add(moved(text.box, project(origin) - project(text.origin)));
+    }
+    return shifts;
+}
+
+} // namespace velto

@@ -1,0 +1,275 @@
+// Value texts of the overlay that would land on one another: a stack of
+// baseline sizes along the bottom front edge of a 100 x 60 x 40 block, from
+// its corner to x = 100, 90, 80 and 70, their dimension lines 6 units apart in
+// front of the block, seen in the axonometric view (eye towards (1, -1, 1))
+// at 2.5 pixels per unit with 20 pixel texts. Each text alone is centred on
+// its line; the centres of neighbours are then 5 units apart along the
+// lines and 6 across, far closer than a text is tall or wide.
+#include "presentation/OverlayTextSeparation.h"
+#include "presentation/OverlayDrawers.h"
+#include "viewer/AnnotationHitTest.h"
+#include "viewer/CameraViewportProjection.h"
+
+#include "tests/presentation/PaintRecorder.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <Graphic3d_Camera.hxx>
+#include <gp_Pln.hxx>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+using velto::DimensionKind;
+using velto::DimensionRecord;
+using velto::test::PaintRecorder;
+
+constexpr double kUnitsPerPixel = 0.4;
+constexpr double kTextPixels = 20.0;
+const double kSizes[] = { 100, 90, 80, 70 };
+
+std::shared_ptr<velto::CameraViewportProjection> axonometricCamera()
+{
+    const gp_Pnt centre(50, -20, 0);
+    const gp_Dir toEye(1, -1, 1);
+    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
+    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
+    camera->SetCenter(centre);
+    camera->SetEye(centre.Translated(gp_Vec(toEye) * 500.0));
+    camera->SetUp(gp_Dir(0, 0, 1));
+    camera->SetZRange(1.0, 1000.0);
+    // 200 units over 500 pixels.
+    camera->SetScale(200.0);
+    camera->SetAspect(1.6);
+    return std::make_shared<velto::CameraViewportProjection>(toEye, camera, QRect(0, 0, 800, 500));
+}
+
+// The size from the block's corner to x = `length`, its dimension line at
+// y = `lineY` on the block's bottom plane.
+DimensionRecord baselineSize(double length, double lineY)
+{
+    DimensionRecord record;
+    record.id = QStringLiteral("size%1").arg(length);
+    record.type = DimensionKind::PointDistance;
+    record.measurementPoints = { gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0) };
+    record.modelValue = length;
+    record.style.textHeightPixels = kTextPixels;
+    record.placement.hasPlane = true;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    record.placement.hasDirection = true;
+    record.placement.direction = gp_Dir(1, 0, 0);
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = gp_Pnt(0.5 * length, lineY, 0);
+    return record;
+}
+
+std::vector<DimensionRecord> baselineStack()
+{
+    std::vector<DimensionRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(baselineSize(kSizes[i], -10.0 - 6.0 * i));
+    return records;
+}
+
+// The box a recorded text covers on screen, from the font it is drawn in.
+QPolygonF textBox(const PaintRecorder::Text& text)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const QFontMetricsF metrics(font);
+    const QRectF rect(text.at.x(), text.at.y() - metrics.ascent(), metrics.horizontalAdvance(text.text),
+        metrics.ascent() + metrics.descent());
+    return text.transform.map(QPolygonF(rect));
+}
+
+double area(const QPolygonF& polygon)
+{
+    double twice = 0.0;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % polygon.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(0.5 * twice);
+}
+
+// Screen area two texts share, in square pixels.
+double sharedArea(const PaintRecorder::Text& a, const PaintRecorder::Text& b)
+{
+    QPainterPath pa;
+    pa.addPolygon(textBox(a));
+    QPainterPath pb;
+    pb.addPolygon(textBox(b));
+    double total = 0.0;
+    for (const QPolygonF& polygon : pa.intersected(pb).toFillPolygons())
+        total += area(polygon);
+    return total;
+}
+
+double largestSharedArea(const std::vector<PaintRecorder::Text>& texts)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            largest = std::max(largest, sharedArea(texts[i], texts[j]));
+    return largest;
+}
+
+PaintRecorder::Text textOf(const PaintRecorder& recorder, const QString& value)
+{
+    for (const PaintRecorder::Text& text : recorder.texts)
+        if (text.text == value)
+            return text;
+    ADD_FAILURE() << "no text " << value.toStdString();
+    return {};
+}
+
+// Where the middle of a text's baseline is on screen.
+QPointF baselineMiddle(const PaintRecorder::Text& text)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(text.text);
+    return text.transform.map(QPointF(text.at.x() + 0.5 * width, text.at.y()));
+}
+
+void paintFrame(PaintRecorder& recorder, const std::vector<DimensionRecord>& records)
+{
+    QPainter painter(&recorder);
+    velto::drawOverlayDimensions(painter, axonometricCamera(), records, {}, kUnitsPerPixel, 0.0, true, {});
+}
+
+TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
+{
+    const std::vector<DimensionRecord> records = baselineStack();
+    const auto camera = axonometricCamera();
+
+    // Each size painted alone, where its record puts it: the texts cover one
+    // another.
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 4u);
+    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 4u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+
+    // The first size painted keeps its place; every text still stands on its
+    // own dimension line (y = -10 - 6i), turned along it, a little above it,
+    // between its ends (x 0 .. size) or past one of them with the line run
+    // out under it.
+    EXPECT_LT(QLineF(baselineMiddle(textOf(frame, "100")), baselineMiddle(textOf(alone, "100"))).length(), 0.5);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kSizes[i]);
+        const double y = -10.0 - 6.0 * i;
+        const QPointF start = camera->projectToPixelF(gp_Pnt(0, y, 0));
+        const QPointF end = camera->projectToPixelF(gp_Pnt(kSizes[i], y, 0));
+        const QLineF line(start, end);
+        const QPointF u = (end - start) / line.length();
+        const PaintRecorder::Text text = textOf(frame, QString::number(kSizes[i]));
+        const QPointF at = baselineMiddle(text) - start;
+        const double across = u.x() * at.y() - u.y() * at.x();
+        const double along = QPointF::dotProduct(at, u);
+        // 0.15 text heights above the line: 3 pixels of text, 1.2 units,
+        // at most 3 pixels on screen.
+        EXPECT_LE(std::abs(across), 3.5);
+        const QPointF reading(text.transform.m11(), text.transform.m12());
+        EXPECT_NEAR(
+            std::abs(u.x() * reading.y() - u.y() * reading.x()) / std::hypot(reading.x(), reading.y()), 0.0, 1e-6);
+        const QPolygonF box = textBox(text);
+        double low = 1e9;
+        double high = -1e9;
+        for (const QPointF& p : box) {
+            low = std::min(low, QPointF::dotProduct(p - start, u));
+            high = std::max(high, QPointF::dotProduct(p - start, u));
+        }
+        const bool between = low >= -0.5 && high <= line.length() + 0.5;
+        bool runOut = false;
+        for (const PaintRecorder::Line& drawn : frame.lines) {
+            const QPointF a = drawn.line.p1() - start;
+            const QPointF b = drawn.line.p2() - start;
+            const bool onLine
+                = std::abs(u.x() * a.y() - u.y() * a.x()) < 0.5 && std::abs(u.x() * b.y() - u.y() * b.x()) < 0.5;
+            const double from = std::min(QPointF::dotProduct(a, u), QPointF::dotProduct(b, u));
+            const double to = std::max(QPointF::dotProduct(a, u), QPointF::dotProduct(b, u));
+            if (onLine && from <= std::max(0.0, low) + 0.5 && to >= std::min(line.length(), high) - 0.5
+                && (from < -0.5 || to > line.length() + 0.5))
+                runOut = true;
+        }
+        EXPECT_TRUE(between || runOut) << "text from " << low << " to " << high << " along a line of " << line.length()
+                                       << " pixels, at " << along;
+    }
+
+    // The same records and camera paint the same picture.
+    PaintRecorder again(800, 500);
+    paintFrame(again, records);
+    ASSERT_EQ(again.texts.size(), frame.texts.size());
+    for (std::size_t i = 0; i < frame.texts.size(); ++i)
+        EXPECT_EQ(again.texts[i].transform, frame.texts[i].transform);
+}
+
+TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)
+{
+    const std::vector<DimensionRecord> records = baselineStack();
+    const auto camera = axonometricCamera();
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    const PaintRecorder::Text moved = textOf(frame, "90");
+    const velto::DimensionList list(records);
+
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = kUnitsPerPixel;
+    scales.hasPresenter = true;
+    scales.overlayDraws = true;
+    // The middle of the text, half a text height above its baseline.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(moved.text);
+    const QPointF middle = moved.transform.map(QPointF(moved.at.x() + 0.5 * width, moved.at.y() - 0.35 * kTextPixels));
+    const DimensionRecord* hit = velto::hitTestDimension(list, *camera, scales, middle.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "size90");
+}
+
+TEST(OverlayTextSeparation, RecordsKeepTheirPlacesAndOnlyLinearTextsMove)
+{
+    std::vector<DimensionRecord> records = baselineStack();
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const std::vector<gp_Vec> shifts
+        = velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0);
+    ASSERT_EQ(shifts.size(), 4u);
+    EXPECT_EQ(shifts[0].Magnitude(), 0.0) << "the first text painted stays";
+    EXPECT_GT(std::abs(shifts[1].X()), 0.0) << "the second lands on the first";
+    for (std::size_t i = 1; i < shifts.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Along the lines (x) only.
+        EXPECT_EQ(shifts[i].Y(), 0.0);
+        EXPECT_EQ(shifts[i].Z(), 0.0);
+    }
+    // Nothing to move without a camera, and nothing for records that are
+    // not linear.
+    for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, nullptr, kUnitsPerPixel, 0.0))
+        EXPECT_EQ(shift.Magnitude(), 0.0);
+    for (DimensionRecord& record : records)
+        record.type = DimensionKind::FaceArea;
+    for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0))
+        EXPECT_EQ(shift.Magnitude(), 0.0);
+    EXPECT_EQ(records[1].placement.textPosition.X(), 45.0);
+}
+
+} // namespace

@@ -4,6 +4,10 @@
 #include "core/LinearDimensionLayout.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
+#include "presentation/TextBoxRecorder.h"
+
+#include <QGuiApplication>
+#include <QPainter>
 
 #include <QPointF>
 #include <QRectF>
@@ -13,6 +17,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 namespace velto {
@@ -38,10 +43,10 @@ bool finite(const QPointF& p)
     return std::isfinite(p.x()) && std::isfinite(p.y());
 }
 
-bool makeBox(const QTransform& transform, const QRectF& rect, TextBox& box)
+// False for a box with a corner that is not a number.
+bool makeBox(const std::array<QPointF, 4>& corners, TextBox& box)
 {
-    box.corners = { transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
-        transform.map(rect.bottomLeft()) };
+    box.corners = corners;
     double minX = box.corners[0].x();
     double maxX = minX;
     double minY = box.corners[0].y();
@@ -56,6 +61,13 @@ bool makeBox(const QTransform& transform, const QRectF& rect, TextBox& box)
     }
     box.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
     return true;
+}
+
+bool makeBox(const QTransform& transform, const QRectF& rect, TextBox& box)
+{
+    return makeBox({ transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
+                       transform.map(rect.bottomLeft()) },
+        box);
 }
 
 TextBox moved(const TextBox& box, const QPointF& by)
@@ -273,10 +285,32 @@ std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionR
         return shifts;
     const overlay::ProjectionFunction project = makeProjection(projection);
     PlacedTexts placed;
+    // The texts of the other kinds stay where their drawers put them; they
+    // are found by letting the drawers paint onto a device that keeps only
+    // the text boxes.
+    TextBoxRecorder others;
+    std::unique_ptr<QPainter> otherPainter;
+    if (qGuiApp)
+        otherPainter = std::make_unique<QPainter>(&others);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const DimensionRecord* record = records[i];
-        if (record == nullptr || overlayKind(*record) != OverlayKind::Linear || !isOverlayDrawable(*record))
+        if (record == nullptr || !isOverlayDrawable(*record))
             continue;
+        const OverlayKind kind = overlayKind(*record);
+        if (kind == OverlayKind::Progressive || kind == OverlayKind::None)
+            continue;
+        if (kind != OverlayKind::Linear) {
+            if (!otherPainter)
+                continue;
+            others.boxes.clear();
+            drawOverlayDimension(*otherPainter, *record, projection, worldUnitsPerPixel, drawingScale, false);
+            for (const std::array<QPointF, 4>& corners : others.boxes) {
+                TextBox box;
+                if (makeBox(corners, box))
+                    placed.add(box);
+            }
+            continue;
+        }
         LinearText text;
         if (!linearText(*record, project, worldUnitsPerPixel, drawingScale, text))
             continue;

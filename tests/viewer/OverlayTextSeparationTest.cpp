@@ -272,4 +272,37 @@ TEST(OverlayTextSeparation, RecordsKeepTheirPlacesAndOnlyLinearTextsMove)
     EXPECT_EQ(records[1].placement.textPosition.X(), 45.0);
 }
 
+TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
+{
+    // A note whose text starts where the 100 of the overall size stands;
+    // the note is painted first and stays, the size's value moves.
+    DimensionRecord note;
+    note.id = QStringLiteral("note");
+    note.type = DimensionKind::Leader;
+    note.style.textHeightPixels = kTextPixels;
+    note.style.valueOverride = QStringLiteral("NOTE");
+    note.measurementPoints = { gp_Pnt(50, 30, 0) };
+    note.placement.hasPlane = true;
+    note.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    note.placement.hasTextPosition = true;
+    note.placement.textPosition = gp_Pnt(45, -10, 0);
+    const std::vector<DimensionRecord> records = { note, baselineSize(100, -10) };
+    const auto camera = axonometricCamera();
+
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 2u);
+    ASSERT_GT(largestSharedArea(alone.texts), 20.0) << "the fixture must show the texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 2u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    EXPECT_EQ(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+}
+
 } // namespace

@@ -96,20 +96,22 @@ bool isOverlayDrawable(const DimensionRecord& record)
 
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
 {
     switch (overlayKind(record)) {
     case OverlayKind::Linear:
         return drawOverlayLinearDimension(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift, textBoxes);
     case OverlayKind::Leader:
-        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
     case OverlayKind::Radial:
-        return drawOverlayRadialDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayRadialDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
     case OverlayKind::Angle:
-        return drawOverlayAngleDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayAngleDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
     case OverlayKind::Text:
-        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected);
+        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected, textBoxes);
     case OverlayKind::Progressive:
     case OverlayKind::None:
         break;
@@ -146,10 +148,7 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
         if (isShown(record))
             shown.push_back(&record);
     }
-    const std::vector<gp_Vec> shifts = separateOverlayValueTexts(shown, projection, worldUnitsPerPixel, drawingScale);
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        drawOverlayDimension(painter, *shown[i], projection, worldUnitsPerPixel, drawingScale,
-            isSelected(selectedIds, shown[i]->id), shifts[i]);
+    paintSeparatedOverlayRecords(painter, shown, projection, worldUnitsPerPixel, drawingScale, selectedIds);
 
     // A group whose members are all hidden or not valid would still show its
     // baseline, origin circle and ticks: only groups with a member to show open.

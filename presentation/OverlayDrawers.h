@@ -43,15 +43,16 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 // One record by its kind (progressive members excepted, a group is drawn
 // whole); true when something was drawn.
 // `textShift` moves the value text of a linear record along its dimension
-// line (model units) as the frame's text separation decided.
+// line (model units) as the frame's text separation decided; the boxes of the
+// texts painted go to `textBoxes` when given.
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift = gp_Vec());
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
 
 // Per-kind drawers: true when something was drawn.
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift = gp_Vec());
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
 
 // The layout the overlay draws a linear record with and the model length of
 // one of its text pixels; false when the record cannot be laid out.
@@ -65,15 +66,16 @@ overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double s
 void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth);
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr);
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr);
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr);
 bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected);
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected,
+    overlay::TextBoxList* textBoxes = nullptr);
 void drawOverlayProgressiveGroup(QPainter& painter, const std::vector<DimensionRecord>& records, const QString& groupId,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     bool selected);

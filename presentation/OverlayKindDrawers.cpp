@@ -45,10 +45,12 @@ template <typename Draw> bool drawGuarded(Draw&& draw)
     }
 }
 
-overlay::PainterStyle styleFor(const DimensionRecord& record, double scale, bool selected)
+overlay::PainterStyle styleFor(
+    const DimensionRecord& record, double scale, bool selected, overlay::TextBoxList* textBoxes = nullptr)
 {
     overlay::PainterStyle style = painterStyleFor(record);
     style.worldUnitsPerPixel = scale;
+    style.textBoxes = textBoxes;
     if (selected)
         style.color = kSelectedColor;
     return style;
@@ -148,7 +150,7 @@ void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double t
 
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
 {
     LinearDimensionLayout layout;
     double scale = 1.0;
@@ -156,7 +158,7 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
         return false;
     return drawGuarded([&] {
         const DimensionTextParts parts = makeDimensionTextParts(record);
-        const overlay::PainterStyle style = styleFor(record, scale, selected);
+        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes);
         if (textShift.SquareMagnitude() > 0.0)
             moveLinearText(layout, textShift, overlay::planarValueTextRect(parts, style, 0.5).width() * scale);
         overlay::drawLinearDimension(painter, layout, parts, style, makeProjection(projection));
@@ -166,7 +168,7 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
 
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, overlay::TextBoxList* textBoxes)
 {
     if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
         return false;
@@ -181,7 +183,7 @@ bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
             font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
             width = QFontMetricsF(font).horizontalAdvance(label);
         }
-        const overlay::PainterStyle style = styleFor(record, scale, selected);
+        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes);
         if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
             width = overlay::textAdvance(parts, style);
         const LeaderNoteLayout layout
@@ -194,7 +196,7 @@ bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
 
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, overlay::TextBoxList* textBoxes)
 {
     return drawGuarded([&] {
         gp_Circ circle;
@@ -212,34 +214,36 @@ bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record
         }
         copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
         applyDefaultValueSymbol(copy);
-        return drawOverlayLeader(painter, copy, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLeader(painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
     });
 }
 
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, overlay::TextBoxList* textBoxes)
 {
     return drawGuarded([&] {
         const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
         AngleDimensionLayout layout;
         if (!layoutAngleRecord(record, scale, layout))
             return false;
-        overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record), styleFor(record, scale, selected),
-            makeProjection(projection));
+        overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record),
+            styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }
 
 bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected)
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected,
+    overlay::TextBoxList* textBoxes)
 {
     return drawGuarded([&] {
         const TextLabelPlacement placement = makeTextLabelPlacement(record);
         if (placement.text.isEmpty())
             return false;
         const double scale = worldUnitsPerPixel > 0.0 ? worldUnitsPerPixel : 1.0;
-        overlay::drawTextLabel(painter, placement, styleFor(record, scale, selected), makeProjection(projection));
+        overlay::drawTextLabel(
+            painter, placement, styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }

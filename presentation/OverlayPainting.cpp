@@ -63,8 +63,10 @@ void drawPlanarText(QPainter& painter, const ProjectionFunction& projection, con
     const QFontMetricsF metrics(painter.font());
     const double width = metrics.horizontalAdvance(text);
     const QPointF at(-width * anchor, hangBelow ? metrics.ascent() : 0.0);
+    const QRectF box(at.x(), at.y() - metrics.ascent(), width, metrics.ascent() + metrics.descent());
     paintInPlane(
-        painter, projection, origin, xDirection, normal, style, [&text, at](QPainter& p) { p.drawText(at, text); });
+        painter, projection, origin, xDirection, normal, style, [&text, at](QPainter& p) { p.drawText(at, text); },
+        box);
 }
 
 // The value with its stacked tolerances and the trailing text, the whole
@@ -146,7 +148,8 @@ void drawArrowhead(
 {
     const QPointF shaft = tip - base;
     const double length = std::hypot(shaft.x(), shaft.y());
-    if (length < 0.5)
+    // A shaft from a point that is not a number has no direction either.
+    if (!(length >= 0.5) || !std::isfinite(length))
         return;
     const QPointF u = shaft / length;
     const QPointF n(-u.y(), u.x());
@@ -205,6 +208,14 @@ ProjectedFrame projectedFrame(const ProjectionFunction& projection, const gp_Pnt
 
 } // namespace
 
+void reportTextBox(const PainterStyle& style, const QTransform& transform, const QRectF& box)
+{
+    if (style.textBoxes == nullptr || box.isEmpty())
+        return;
+    style.textBoxes->push_back({ transform.map(box.topLeft()), transform.map(box.topRight()),
+        transform.map(box.bottomRight()), transform.map(box.bottomLeft()) });
+}
+
 QTransform planeTransform(const ProjectionFunction& projection, const gp_Pnt& origin, const gp_Dir& xDirection,
     const gp_Dir& normal, const PainterStyle& style)
 {
@@ -243,24 +254,29 @@ QTransform planeTransform(const ProjectionFunction& projection, const gp_Pnt& or
 
 void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint)
+    const std::function<void(QPainter&)>& paint, const QRectF& textBox)
 {
+    const QTransform transform = planeTransform(projection, origin, xDirection, normal, style);
+    reportTextBox(style, transform, textBox);
     painter.save();
-    painter.setTransform(planeTransform(projection, origin, xDirection, normal, style), true);
+    painter.setTransform(transform, true);
     paint(painter);
     painter.restore();
 }
 
 void paintFacingViewer(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint)
+    const std::function<void(QPainter&)>& paint, const QRectF& textBox)
 {
     const QPointF o = project(projection, origin);
     const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
-    painter.save();
-    painter.translate(o);
+    QTransform transform;
+    transform.translate(o.x(), o.y());
     if (frame.scale > 0.0)
-        painter.scale(frame.scale, frame.scale);
+        transform.scale(frame.scale, frame.scale);
+    reportTextBox(style, transform, textBox);
+    painter.save();
+    painter.setTransform(transform, true);
     paint(painter);
     painter.restore();
 }
@@ -282,8 +298,10 @@ void drawPlanarValueText(QPainter& painter, const ProjectionFunction& projection
     const double g = std::max(1.0, 0.12 * style.textHeight);
     const double r = main.horizontalAdvance(parts.trailing);
     const double x0 = -(g + a + t + r) * anchor;
-    paintInPlane(painter, projection, origin, xDirection, normal, style,
-        [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); });
+    paintInPlane(
+        painter, projection, origin, xDirection, normal, style,
+        [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); },
+        planarValueTextRect(parts, style, anchor));
 }
 
 QRectF planarValueTextRect(const DimensionTextParts& parts, const PainterStyle& style, double anchor)
@@ -359,9 +377,12 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
         return;
     applyFont(painter, style);
     const QFontMetricsF metrics(painter.font());
-    const QPointF at(-0.5 * metrics.horizontalAdvance(label), 0.5 * capHeight(metrics));
-    paintFacingViewer(painter, projection, layout.textPoint, layout.rayDirection1, layout.normal, style,
-        [&label, at](QPainter& p) { p.drawText(at, label); });
+    const double width = metrics.horizontalAdvance(label);
+    const QPointF at(-0.5 * width, 0.5 * capHeight(metrics));
+    paintFacingViewer(
+        painter, projection, layout.textPoint, layout.rayDirection1, layout.normal, style,
+        [&label, at](QPainter& p) { p.drawText(at, label); },
+        QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.ascent() + metrics.descent()));
 }
 
 void drawRadialLeader(QPainter& painter, const LeaderNoteLayout& layout, const DimensionTextParts& parts,

@@ -2,9 +2,9 @@
 
 #include "core/DimensionValueText.h"
 #include "core/LinearDimensionLayout.h"
+#include "presentation/NullPaintDevice.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
-#include "presentation/TextBoxRecorder.h"
 
 #include <QGuiApplication>
 #include <QPainter>
@@ -36,6 +36,8 @@ constexpr int kMostStepsPerSide = 80;
 struct TextBox {
     std::array<QPointF, 4> corners;
     QRectF bounds;
+    // Unit normals of its two pairs of sides; zero for a side of no length.
+    std::array<QPointF, 2> normals;
 };
 
 bool finite(const QPointF& p)
@@ -60,6 +62,11 @@ bool makeBox(const std::array<QPointF, 4>& corners, TextBox& box)
         maxY = std::max(maxY, p.y());
     }
     box.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    for (int i = 0; i < 2; ++i) {
+        const QPointF edge = box.corners[std::size_t(i) + 1] - box.corners[std::size_t(i)];
+        const double length = std::sqrt(QPointF::dotProduct(edge, edge));
+        box.normals[std::size_t(i)] = length > 1e-12 ? QPointF(-edge.y(), edge.x()) / length : QPointF();
+    }
     return true;
 }
 
@@ -80,12 +87,10 @@ TextBox moved(const TextBox& box, const QPointF& by)
 }
 
 // Whether `axis` separates the two boxes by at least the touching margin.
-bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& axis)
+bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& n)
 {
-    const double length = std::hypot(axis.x(), axis.y());
-    if (!(length > 1e-12))
+    if (n.isNull())
         return false;
-    const QPointF n = axis / length;
     double aMin = QPointF::dotProduct(a.corners[0], n);
     double aMax = aMin;
     double bMin = QPointF::dotProduct(b.corners[0], n);
@@ -109,9 +114,8 @@ bool overlaps(const TextBox& a, const TextBox& b)
         || a.bounds.bottom() - b.bounds.top() <= kTouching || b.bounds.bottom() - a.bounds.top() <= kTouching)
         return false;
     for (const TextBox* box : { &a, &b }) {
-        for (int i = 0; i < 2; ++i) {
-            const QPointF edge = box->corners[i + 1] - box->corners[i];
-            if (separatedAlong(a, b, QPointF(-edge.y(), edge.x())))
+        for (const QPointF& normal : box->normals) {
+            if (separatedAlong(a, b, normal))
                 return false;
         }
     }
@@ -277,60 +281,49 @@ double freePlace(const LinearText& text, PlacedTexts& placed)
 
 } // namespace
 
+std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    const std::vector<QString>& selectedIds)
+{
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    PlacedTexts placed;
+    overlay::TextBoxList painted;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const DimensionRecord* record = records[i];
+        if (record == nullptr)
+            continue;
+        LinearText text;
+        if (projection && overlayKind(*record) == OverlayKind::Linear && isOverlayDrawable(*record)
+            && linearText(*record, project, worldUnitsPerPixel, drawingScale, text) && placed.collides(text.box)) {
+            const double s = freePlace(text, placed);
+            const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+            if (s != 0.0 && pixelsPerUnit > 0.0)
+                shifts[i] = text.along * (s / pixelsPerUnit);
+        }
+        // What the drawer reports is what it painted, wherever it went.
+        painted.clear();
+        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), record->id) != selectedIds.end();
+        drawOverlayDimension(
+            painter, *record, projection, worldUnitsPerPixel, drawingScale, selected, shifts[i], &painted);
+        for (const std::array<QPointF, 4>& corners : painted) {
+            TextBox box;
+            if (makeBox(corners, box))
+                placed.add(box);
+        }
+    }
+    return shifts;
+}
+
 std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
-    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    if (!projection)
-        return shifts;
-    const overlay::ProjectionFunction project = makeProjection(projection);
-    PlacedTexts placed;
-    // The texts of the other kinds stay where their drawers put them; they
-    // are found by letting the drawers paint onto a device that keeps only
-    // the text boxes.
-    TextBoxRecorder others;
-    std::unique_ptr<QPainter> otherPainter;
-    if (qGuiApp)
-        otherPainter = std::make_unique<QPainter>(&others);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const DimensionRecord* record = records[i];
-        if (record == nullptr || !isOverlayDrawable(*record))
-            continue;
-        const OverlayKind kind = overlayKind(*record);
-        if (kind == OverlayKind::Progressive || kind == OverlayKind::None)
-            continue;
-        if (kind != OverlayKind::Linear) {
-            if (!otherPainter)
-                continue;
-            others.boxes.clear();
-            drawOverlayDimension(*otherPainter, *record, projection, worldUnitsPerPixel, drawingScale, false);
-            for (const std::array<QPointF, 4>& corners : others.boxes) {
-                TextBox box;
-                if (makeBox(corners, box))
-                    placed.add(box);
-            }
-            continue;
-        }
-        LinearText text;
-        if (!linearText(*record, project, worldUnitsPerPixel, drawingScale, text))
-            continue;
-        if (!placed.collides(text.box)) {
-            placed.add(text.box);
-            continue;
-        }
-        const double s = freePlace(text, placed);
-        if (s == 0.0) {
-            placed.add(text.box);
-            continue;
-        }
-        const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
-        shifts[i] = text.along * (s / pixelsPerUnit);
-        // The box as it will be painted (a perspective camera turns it a
-        // little on its way along the line).
-        const gp_Pnt origin = text.origin.Translated(shifts[i]);
-        placed.add(moved(text.box, project(origin) - project(text.origin)));
-    }
-    return shifts;
+    // Texts need fonts, and fonts an application with a display.
+    if (!projection || !qGuiApp)
+        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    NullPaintDevice device;
+    QPainter painter(&device);
+    return paintSeparatedOverlayRecords(painter, records, projection, worldUnitsPerPixel, drawingScale, {});
 }
 
 } // namespace velto

@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <map>
 
 namespace {
@@ -303,6 +304,43 @@ TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
     ASSERT_EQ(frame.texts.size(), 2u);
     EXPECT_LT(largestSharedArea(frame.texts), 1.0);
     EXPECT_EQ(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+}
+
+TEST(OverlayTextSeparation, HostileRecordsNeitherStopTheFrameNorMoveTheOthersOffTheirLines)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<DimensionRecord> records = baselineStack();
+    const struct {
+        const char* name;
+        gp_Pnt from;
+        gp_Pnt to;
+        gp_Pnt text;
+    } cases[] = {
+        { "a NaN end", gp_Pnt(nan, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(45, -16, 0) },
+        { "ends far out", gp_Pnt(-1e308, 0, 0), gp_Pnt(1e308, 0, 0), gp_Pnt(0, -16, 0) },
+        { "a NaN text place", gp_Pnt(0, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(nan, nan, 0) },
+        { "no length", gp_Pnt(45, 0, 0), gp_Pnt(45, 0, 0), gp_Pnt(45, -16, 0) },
+        { "a text far out", gp_Pnt(0, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(45, -1e300, 0) },
+    };
+    for (const auto& c : cases) {
+        DimensionRecord record = baselineSize(90, -16);
+        record.id = QString::fromLatin1(c.name);
+        record.measurementPoints = { c.from, c.to };
+        record.placement.textPosition = c.text;
+        // Painted first, so that each has its say before the stack.
+        records.insert(records.begin(), record);
+    }
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    // The four sizes of the stack are still painted apart, whatever the
+    // hostile ones drew.
+    std::vector<PaintRecorder::Text> stack;
+    for (double size : kSizes)
+        stack.push_back(textOf(frame, QString::number(size)));
+    EXPECT_LT(largestSharedArea(stack), 1.0);
+    for (const PaintRecorder::Text& text : stack) {
+        EXPECT_TRUE(std::isfinite(text.transform.dx()) && std::isfinite(text.transform.dy()));
+    }
 }
 
 } // namespace

@@ -1,8 +1,6 @@
-#include "presentation/TextBoxRecorder.h"
+#include "presentation/NullPaintDevice.h"
 
 #include <QPaintEngine>
-#include <QTextItem>
-#include <QTransform>
 
 namespace velto {
 
@@ -13,11 +11,10 @@ constexpr int kSide = 1 << 20;
 
 } // namespace
 
-class TextBoxRecorder::Engine : public QPaintEngine {
+class NullPaintDevice::Engine : public QPaintEngine {
 public:
-    explicit Engine(TextBoxRecorder& owner)
+    Engine()
         : QPaintEngine(QPaintEngine::AllFeatures)
-        , recorder(owner)
     {
     }
 
@@ -28,45 +25,29 @@ public:
     bool begin(QPaintDevice*) override { return true; }
     bool end() override { return true; }
     Type type() const override { return QPaintEngine::User; }
-
-    void updateState(const QPaintEngineState& state) override
-    {
-        if (state.state() & QPaintEngine::DirtyTransform)
-            transform = state.transform();
-    }
+    void updateState(const QPaintEngineState&) override { }
     void drawLines(const QLineF*, int) override { }
     void drawPath(const QPainterPath&) override { }
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override { }
     void drawEllipse(const QRectF&) override { }
     void drawRects(const QRectF*, int) override { }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
-    void drawTextItem(const QPointF& at, const QTextItem& item) override
-    {
-        const double top = at.y() - item.ascent();
-        const double bottom = at.y() + item.descent();
-        const double right = at.x() + item.width();
-        recorder.boxes.push_back({ transform.map(QPointF(at.x(), top)), transform.map(QPointF(right, top)),
-            transform.map(QPointF(right, bottom)), transform.map(QPointF(at.x(), bottom)) });
-    }
-
-private:
-    TextBoxRecorder& recorder;
-    QTransform transform;
+    void drawTextItem(const QPointF&, const QTextItem&) override { }
 };
 
-TextBoxRecorder::TextBoxRecorder()
-    : engine(std::make_unique<Engine>(*this))
+NullPaintDevice::NullPaintDevice()
+    : engine(std::make_unique<Engine>())
 {
 }
 
-TextBoxRecorder::~TextBoxRecorder() = default;
+NullPaintDevice::~NullPaintDevice() = default;
 
-QPaintEngine* TextBoxRecorder::paintEngine() const
+QPaintEngine* NullPaintDevice::paintEngine() const
 {
     return engine.get();
 }
 
-int TextBoxRecorder::metric(PaintDeviceMetric metric) const
+int NullPaintDevice::metric(PaintDeviceMetric metric) const
 {
     switch (metric) {
     case PdmWidth:

@@ -103,10 +103,11 @@ bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
         return drawOverlayLinearDimension(
             painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift, textBoxes);
     case OverlayKind::Leader:
-        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
+        return drawOverlayLeader(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     case OverlayKind::Radial:
         return drawOverlayRadialDimension(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     case OverlayKind::Angle:
         return drawOverlayAngleDimension(
             painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);

@@ -166,55 +166,102 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
     });
 }
 
-bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes)
+namespace {
+
+// A leader record's layout as the overlay draws it; throws what the layout
+// throws.
+bool leaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale)
 {
     if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
         return false;
+    scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+    parts = makeDimensionTextParts(record);
+    const QString label = formatDimensionValue(record);
+    double width = -1.0;
+    if (!label.isEmpty() && QCoreApplication::instance()) {
+        const QString family = record.style.fontFamily.trimmed();
+        QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
+        font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
+        width = QFontMetricsF(font).horizontalAdvance(label);
+    }
+    if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
+        width = overlay::textAdvance(parts, styleFor(record, scale, false));
+    layout = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition,
+        dimensionPlaneNormal(record), record.style, scale, label, record.placement.viewId, width);
+    return true;
+}
+
+// A radius or diameter record in the form of the leader it is drawn as.
+bool radialAsLeader(const DimensionRecord& record, double worldUnitsPerPixel, DimensionRecord& copy)
+{
+    gp_Circ circle;
+    double first = 0.0;
+    double last = 0.0;
+    if (!referenceCircle(record, circle, first, last))
+        return false;
+    copy = record;
+    if (!copy.placement.hasTextPosition) {
+        const double radius = circle.Radius();
+        const double reach = worldUnitsPerPixel > 0.0 ? 60.0 * worldUnitsPerPixel : std::max(5.0, 2.0 * radius);
+        const gp_Dir d = radialDefaultDirection(circle, first, last);
+        copy.placement.textPosition = circle.Location().Translated(gp_Vec(d) * (radius + reach));
+        copy.placement.hasTextPosition = true;
+    }
+    copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
+    applyDefaultValueSymbol(copy);
+    return true;
+}
+
+} // namespace
+
+bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale)
+{
     return drawGuarded([&] {
-        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
-        const DimensionTextParts parts = makeDimensionTextParts(record);
-        const QString label = formatDimensionValue(record);
-        double width = -1.0;
-        if (!label.isEmpty() && QCoreApplication::instance()) {
-            const QString family = record.style.fontFamily.trimmed();
-            QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
-            font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
-            width = QFontMetricsF(font).horizontalAdvance(label);
-        }
-        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes);
-        if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
-            width = overlay::textAdvance(parts, style);
-        const LeaderNoteLayout layout
-            = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition,
-                dimensionPlaneNormal(record), record.style, scale, label, record.placement.viewId, width);
-        overlay::drawRadialLeader(painter, layout, parts, style, makeProjection(projection));
+        if (overlayKind(record) == OverlayKind::Leader)
+            return leaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale);
+        DimensionRecord copy;
+        return overlayKind(record) == OverlayKind::Radial && radialAsLeader(record, worldUnitsPerPixel, copy)
+            && leaderLayout(copy, worldUnitsPerPixel, drawingScale, layout, parts, scale);
+    });
+}
+
+void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift)
+{
+    // The landing runs on under the text to its new place.
+    layout.knee.Translate(shift);
+    layout.landingEnd.Translate(shift);
+}
+
+bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
+{
+    return drawGuarded([&] {
+        LeaderNoteLayout layout;
+        DimensionTextParts parts;
+        double scale = 1.0;
+        if (!leaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale))
+            return false;
+        if (textShift.SquareMagnitude() > 0.0)
+            moveLeaderText(layout, textShift);
+        overlay::drawRadialLeader(
+            painter, layout, parts, styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }
 
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes)
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
 {
     return drawGuarded([&] {
-        gp_Circ circle;
-        double first = 0.0;
-        double last = 0.0;
-        if (!referenceCircle(record, circle, first, last))
+        DimensionRecord copy;
+        if (!radialAsLeader(record, worldUnitsPerPixel, copy))
             return false;
-        DimensionRecord copy = record;
-        if (!copy.placement.hasTextPosition) {
-            const double radius = circle.Radius();
-            const double reach = worldUnitsPerPixel > 0.0 ? 60.0 * worldUnitsPerPixel : std::max(5.0, 2.0 * radius);
-            const gp_Dir d = radialDefaultDirection(circle, first, last);
-            copy.placement.textPosition = circle.Location().Translated(gp_Vec(d) * (radius + reach));
-            copy.placement.hasTextPosition = true;
-        }
-        copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
-        applyDefaultValueSymbol(copy);
-        return drawOverlayLeader(painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
+        return drawOverlayLeader(
+            painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     });
 }
 

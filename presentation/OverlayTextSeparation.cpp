@@ -203,18 +203,36 @@ private:
 
 // The value text of a linear record as it will be painted, and what it can
 // be moved along.
-struct LinearText {
+// A value text as it will be painted, and the line it can be moved along.
+struct MovableText {
     TextBox box;
     gp_Pnt origin;
-    gp_Vec along; // unit model direction of the dimension line
+    gp_Vec along; // unit model direction it moves in
     QPointF screenAlong; // overlay pixels per model unit along it
-    double halfLine = 0.0; // pixels
+    // A leader's text moves only away from its leader, along the landing;
+    // a linear one either way along its dimension line.
+    bool outwardOnly = false;
+    double halfLine = 0.0; // pixels, of a linear record's dimension line
     double halfText = 0.0; // the text's half extent along the line, pixels
     double height = 0.0; // pixels
 };
 
+// The text's extent along the screen direction `u` and its height.
+void measureAlong(MovableText& text, const QPointF& u)
+{
+    double low = QPointF::dotProduct(text.box.corners[0], u);
+    double high = low;
+    for (const QPointF& p : text.box.corners) {
+        low = std::min(low, QPointF::dotProduct(p, u));
+        high = std::max(high, QPointF::dotProduct(p, u));
+    }
+    text.halfText = 0.5 * (high - low);
+    const QPointF side = text.box.corners[3] - text.box.corners[0];
+    text.height = std::hypot(side.x(), side.y());
+}
+
 bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
-    double drawingScale, LinearText& text)
+    double drawingScale, MovableText& text)
 {
     LinearDimensionLayout layout;
     double scale = 1.0;
@@ -234,49 +252,93 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (!(length > 0.0) || !std::isfinite(length))
         return true;
     text.along = line / length;
-    const QPointF a = project(layout.dimensionStart);
-    const QPointF b = project(layout.dimensionEnd);
-    const QPointF screenLine = b - a;
+    const QPointF screenLine = project(layout.dimensionEnd) - project(layout.dimensionStart);
     const double pixels = std::hypot(screenLine.x(), screenLine.y());
     if (!(pixels >= 1.0) || !std::isfinite(pixels))
         return true;
     text.screenAlong = screenLine / length;
     text.halfLine = 0.5 * pixels;
-    const QPointF u = screenLine / pixels;
-    double low = QPointF::dotProduct(text.box.corners[0], u);
-    double high = low;
-    for (const QPointF& p : text.box.corners) {
-        low = std::min(low, QPointF::dotProduct(p, u));
-        high = std::max(high, QPointF::dotProduct(p, u));
-    }
-    text.halfText = 0.5 * (high - low);
-    const QPointF side = text.box.corners[3] - text.box.corners[0];
-    text.height = std::hypot(side.x(), side.y());
+    measureAlong(text, screenLine / pixels);
+    return true;
+}
+
+bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, MovableText& text)
+{
+    LeaderNoteLayout layout;
+    DimensionTextParts parts;
+    double scale = 1.0;
+    if (!overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale))
+        return false;
+    const overlay::PainterStyle style = overlayRecordStyle(record, scale);
+    const double anchor = gp_Vec(layout.textDirection).Dot(gp_Vec(layout.landingDirection)) >= 0.0 ? 0.0 : 1.0;
+    const QRectF rect = overlay::planarValueTextRect(parts, style, anchor);
+    if (rect.isEmpty())
+        return false;
+    const QTransform transform
+        = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style);
+    if (!makeBox(transform, rect, text.box))
+        return false;
+    text.origin = layout.knee;
+    text.outwardOnly = true;
+    text.along = gp_Vec(layout.landingDirection);
+    const double probe = rect.width() * scale;
+    if (!(probe > 0.0) || !std::isfinite(probe))
+        return true;
+    const QPointF screenLine = project(layout.knee.Translated(text.along * probe)) - project(layout.knee);
+    const double pixels = std::hypot(screenLine.x(), screenLine.y());
+    if (!(pixels >= 1.0) || !std::isfinite(pixels))
+        return true;
+    text.screenAlong = screenLine / probe;
+    measureAlong(text, screenLine / pixels);
     return true;
 }
 
 // The nearest place along the line, in pixels from where the text is, that
-// leaves it clear of the placed texts: wholly between the line's ends or
-// wholly past one of them. Zero when none is found.
-double freePlace(const LinearText& text, PlacedTexts& placed)
+// leaves it clear of the placed texts: for a linear text wholly between the
+// line's ends or wholly past one of them, for a leader's further out along
+// its landing. Zero when none is found.
+double freePlace(const MovableText& text, PlacedTexts& placed)
 {
-    if (!(text.halfLine > 0.0) || !(text.height > 0.0))
-        return 0.0;
-    const double reach = text.halfLine + text.halfText + 3.0 * text.height;
-    const double step = std::max({ 0.25 * text.height, reach / kMostStepsPerSide, 1.0 });
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
+        || (!text.outwardOnly && !(text.halfLine > 0.0)))
+        return 0.0;
+    const double reach = text.outwardOnly ? 2.0 * text.halfText + 6.0 * text.height
+                                          : text.halfLine + text.halfText + 3.0 * text.height;
+    const double step = std::max({ 0.25 * text.height, reach / kMostStepsPerSide, 1.0 });
     const QPointF u = text.screenAlong / pixelsPerUnit;
     const double outsideFrom = text.halfLine + text.halfText + 0.25 * text.height;
     for (int k = 1; k <= kMostStepsPerSide && k * step <= reach; ++k) {
         for (const double sign : { 1.0, -1.0 }) {
+            if (text.outwardOnly && sign < 0.0)
+                continue;
             const double s = sign * k * step;
             const bool inside = std::abs(s) + text.halfText <= text.halfLine;
             const bool outside = std::abs(s) >= outsideFrom;
-            if ((inside || outside) && !placed.collides(moved(text.box, s * u)))
+            if ((text.outwardOnly || inside || outside) && !placed.collides(moved(text.box, s * u)))
                 return s;
         }
     }
     return 0.0;
+}
+
+// The text of a record the frame may move; false for kinds it leaves where
+// they are and records that cannot be laid out.
+bool movableText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, MovableText& text)
+{
+    if (!isOverlayDrawable(record))
+        return false;
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear:
+        return linearText(record, project, worldUnitsPerPixel, drawingScale, text);
+    case OverlayKind::Leader:
+    case OverlayKind::Radial:
+        return leaderText(record, project, worldUnitsPerPixel, drawingScale, text);
+    default:
+        return false;
+    }
 }
 
 } // namespace
@@ -293,9 +355,9 @@ std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::v
         const DimensionRecord* record = records[i];
         if (record == nullptr)
             continue;
-        LinearText text;
-        if (projection && overlayKind(*record) == OverlayKind::Linear && isOverlayDrawable(*record)
-            && linearText(*record, project, worldUnitsPerPixel, drawingScale, text) && placed.collides(text.box)) {
+        MovableText text;
+        if (projection && movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
+            && placed.collides(text.box)) {
             const double s = freePlace(text, placed);
             const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
             if (s != 0.0 && pixelsPerUnit > 0.0)

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -245,7 +246,7 @@ TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)
     EXPECT_EQ(hit->id, "size90");
 }
 
-TEST(OverlayTextSeparation, RecordsKeepTheirPlacesAndOnlyLinearTextsMove)
+TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndTextLabelsStay)
 {
     std::vector<DimensionRecord> records = baselineStack();
     std::vector<const DimensionRecord*> pointers;
@@ -262,8 +263,7 @@ TEST(OverlayTextSeparation, RecordsKeepTheirPlacesAndOnlyLinearTextsMove)
         EXPECT_EQ(shifts[i].Y(), 0.0);
         EXPECT_EQ(shifts[i].Z(), 0.0);
     }
-    // Nothing to move without a camera, and nothing for records that are
-    // not linear.
+    // Nothing to move without a camera, and nothing for text labels.
     for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, nullptr, kUnitsPerPixel, 0.0))
         EXPECT_EQ(shift.Magnitude(), 0.0);
     for (DimensionRecord& record : records)
@@ -304,6 +304,85 @@ TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
     ASSERT_EQ(frame.texts.size(), 2u);
     EXPECT_LT(largestSharedArea(frame.texts), 1.0);
     EXPECT_EQ(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+}
+
+DimensionRecord note(const QString& id, const QString& text, const gp_Pnt& tip, const gp_Pnt& knee)
+{
+    DimensionRecord record;
+    record.id = id;
+    record.type = DimensionKind::Leader;
+    record.style.textHeightPixels = kTextPixels;
+    record.style.valueOverride = text;
+    record.measurementPoints = { tip };
+    record.placement.hasPlane = true;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = knee;
+    return record;
+}
+
+TEST(OverlayTextSeparation, ANoteOnANoteMovesOnAlongItsLanding)
+{
+    // Two notes from two holes of the block's bottom face, both with their
+    // knee at (45, -10): the second's text would lie on the first's. It moves
+    // out along its landing, which runs on under it, and a click on it finds
+    // it there.
+    const std::vector<DimensionRecord> records = { note("first", "HOLE A", gp_Pnt(20, 30, 0), gp_Pnt(45, -10, 0)),
+        note("second", "HOLE B", gp_Pnt(30, 30, 0), gp_Pnt(45, -10, 0)) };
+    const auto camera = axonometricCamera();
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 2u);
+    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show the texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 2u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    const PaintRecorder::Text first = textOf(frame, "HOLE A");
+    const PaintRecorder::Text second = textOf(frame, "HOLE B");
+    EXPECT_EQ(first.transform, textOf(alone, "HOLE A").transform) << "the first note stays";
+
+    // The second text starts on the line its text started on before, further
+    // out (the landing runs on in the text's reading direction here: the tip
+    // is behind the knee, at smaller x).
+    const QPointF before = textOf(alone, "HOLE B").transform.map(textOf(alone, "HOLE B").at);
+    const QPointF after = second.transform.map(second.at);
+    const QPointF reading(second.transform.m11(), second.transform.m12());
+    const QPointF u = reading / std::hypot(reading.x(), reading.y());
+    const QPointF moved = after - before;
+    EXPECT_LT(std::abs(u.x() * moved.y() - u.y() * moved.x()), 0.5);
+    EXPECT_GT(QPointF::dotProduct(moved, u), 0.0);
+    // A landing line runs on under the moved text.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(second.text);
+    const QPointF under = second.transform.map(second.at + QPointF(0.75 * width, 0));
+    bool landing = false;
+    for (const PaintRecorder::Line& line : frame.lines) {
+        const QPointF d = line.line.p2() - line.line.p1();
+        const double length = std::hypot(d.x(), d.y());
+        if (length < 1.0)
+            continue;
+        const double t = QPointF::dotProduct(under - line.line.p1(), d) / (length * length);
+        const QPointF foot = line.line.p1() + std::clamp(t, 0.0, 1.0) * d;
+        landing = landing || (t >= 0.0 && t <= 1.0 && QLineF(foot, under).length() < 0.5 * kTextPixels);
+    }
+    EXPECT_TRUE(landing);
+
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = kUnitsPerPixel;
+    scales.hasPresenter = true;
+    scales.overlayDraws = true;
+    const QPointF middle = second.transform.map(second.at + QPointF(0.5 * width, -0.35 * kTextPixels));
+    const velto::DimensionList list(records);
+    const DimensionRecord* hit = velto::hitTestDimension(list, *camera, scales, middle.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "second");
 }
 
 TEST(OverlayTextSeparation, HostileRecordsNeitherStopTheFrameNorMoveTheOthersOffTheirLines)

@@ -24,8 +24,12 @@ namespace velto {
 
 namespace {
 
-// Texts closer than this (pixels) are taken as touching, not overlapping.
+// Texts that share less than this (pixels) are taken as touching, not
+// overlapping.
 constexpr double kTouching = 0.5;
+// The gap a moved text keeps from the others, in its text heights, so that
+// two values do not read as one.
+constexpr double kClearance = 0.3;
 // Grid cells in overlay pixels; a box spanning more cells than this in
 // either direction is kept apart and compared with every query.
 constexpr double kCellPixels = 64.0;
@@ -87,7 +91,7 @@ TextBox moved(const TextBox& box, const QPointF& by)
 }
 
 // Whether `axis` separates the two boxes by at least the touching margin.
-bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& n)
+bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& n, double margin)
 {
     if (n.isNull())
         return false;
@@ -103,19 +107,20 @@ bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& n)
         bMin = std::min(bMin, pb);
         bMax = std::max(bMax, pb);
     }
-    return aMax - bMin <= kTouching || bMax - aMin <= kTouching;
+    return aMax - bMin <= margin || bMax - aMin <= margin;
 }
 
 // Two text boxes (parallelograms on screen) overlap unless an edge normal of
-// one of them separates them.
-bool overlaps(const TextBox& a, const TextBox& b)
+// one of them separates them: by more than -margin pixels (a negative margin
+// asks for a gap, a positive one lets them share a sliver).
+bool overlaps(const TextBox& a, const TextBox& b, double margin)
 {
-    if (a.bounds.right() - b.bounds.left() <= kTouching || b.bounds.right() - a.bounds.left() <= kTouching
-        || a.bounds.bottom() - b.bounds.top() <= kTouching || b.bounds.bottom() - a.bounds.top() <= kTouching)
+    if (a.bounds.right() - b.bounds.left() <= margin || b.bounds.right() - a.bounds.left() <= margin
+        || a.bounds.bottom() - b.bounds.top() <= margin || b.bounds.bottom() - a.bounds.top() <= margin)
         return false;
     for (const TextBox* box : { &a, &b }) {
         for (const QPointF& normal : box->normals) {
-            if (separatedAlong(a, b, normal))
+            if (separatedAlong(a, b, normal, margin))
                 return false;
         }
     }
@@ -126,19 +131,20 @@ bool overlaps(const TextBox& a, const TextBox& b)
 // cover, so that a query looks only at its neighbours.
 class PlacedTexts {
 public:
-    bool collides(const TextBox& box)
+    bool collides(const TextBox& box, double margin = kTouching)
     {
         ++round;
         for (int i : oversized)
-            if (overlaps(box, boxes[std::size_t(i)]))
+            if (overlaps(box, boxes[std::size_t(i)], margin))
                 return true;
         int x0 = 0;
         int y0 = 0;
         int x1 = 0;
         int y1 = 0;
-        if (!cellSpan(box.bounds, x0, y0, x1, y1)) {
+        const double reach = std::max(0.0, -margin);
+        if (!cellSpan(box.bounds.adjusted(-reach, -reach, reach, reach), x0, y0, x1, y1)) {
             for (const TextBox& other : boxes)
-                if (overlaps(box, other))
+                if (overlaps(box, other, margin))
                     return true;
             return false;
         }
@@ -151,7 +157,7 @@ public:
                     if (seen[std::size_t(i)] == round)
                         continue;
                     seen[std::size_t(i)] = round;
-                    if (overlaps(box, boxes[std::size_t(i)]))
+                    if (overlaps(box, boxes[std::size_t(i)], margin))
                         return true;
                 }
             }
@@ -316,7 +322,8 @@ double freePlace(const MovableText& text, PlacedTexts& placed)
             const double s = sign * k * step;
             const bool inside = std::abs(s) + text.halfText <= text.halfLine;
             const bool outside = std::abs(s) >= outsideFrom;
-            if ((text.outwardOnly || inside || outside) && !placed.collides(moved(text.box, s * u)))
+            if ((text.outwardOnly || inside || outside)
+                && !placed.collides(moved(text.box, s * u), -kClearance * text.height))
                 return s;
         }
     }

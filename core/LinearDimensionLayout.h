@@ -42,6 +42,11 @@ struct LinearDimensionLayout {
     gp_Pnt cornerApex;
     gp_Pnt cornerLeg0;
     gp_Pnt cornerLeg1;
+    // Filled by callers that draw the text moved along the dimension line
+    // past one of its ends: the line's continuation out to the text.
+    bool hasTextRunout = false;
+    gp_Pnt runoutStart;
+    gp_Pnt runoutEnd;
 };
 
 // Lays out a linear dimension between the measured points p1 and p2 in the

@@ -1,5 +1,7 @@
 #include "presentation/OverlayDrawers.h"
 
+#include "presentation/OverlayTextSeparation.h"
+
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>
 
@@ -94,19 +96,23 @@ bool isOverlayDrawable(const DimensionRecord& record)
 
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
 {
     switch (overlayKind(record)) {
     case OverlayKind::Linear:
-        return drawOverlayLinearDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLinearDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift, textBoxes);
     case OverlayKind::Leader:
-        return drawOverlayLeader(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLeader(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     case OverlayKind::Radial:
-        return drawOverlayRadialDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayRadialDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     case OverlayKind::Angle:
-        return drawOverlayAngleDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayAngleDimension(
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
     case OverlayKind::Text:
-        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected);
+        return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected, textBoxes);
     case OverlayKind::Progressive:
     case OverlayKind::None:
         break;
@@ -138,11 +144,12 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 {
     if (!dimensionsVisible)
         return;
+    std::vector<const DimensionRecord*> shown;
     for (const DimensionRecord& record : records) {
         if (isShown(record))
-            drawOverlayDimension(
-                painter, record, projection, worldUnitsPerPixel, drawingScale, isSelected(selectedIds, record.id));
+            shown.push_back(&record);
     }
+    paintSeparatedOverlayRecords(painter, shown, projection, worldUnitsPerPixel, drawingScale, selectedIds);
 
     // A group whose members are all hidden or not valid would still show its
     // baseline, origin circle and ticks: only groups with a member to show open.

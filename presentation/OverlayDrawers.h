@@ -1,7 +1,11 @@
 #pragma once
 
 #include "core/DimensionRecord.h"
+#include "core/DimensionValueText.h"
+#include "core/LeaderNoteLayout.h"
+#include "core/LinearDimensionLayout.h"
 #include "core/roughness/SurfaceRoughness.h"
+#include "presentation/OverlayPainting.h"
 #include "presentation/ViewportProjection.h"
 
 #include <QPointF>
@@ -40,25 +44,48 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 
 // One record by its kind (progressive members excepted, a group is drawn
 // whole); true when something was drawn.
+// `textShift` moves the value text of a linear record along its dimension
+// line, or of a leader, radius or diameter along its landing (model units), as the frame's text separation decided; the
+// boxes of the texts painted go to `textBoxes` when given.
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
 
 // Per-kind drawers: true when something was drawn.
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
+
+// The layout the overlay draws a linear record with and the model length of
+// one of its text pixels; false when the record cannot be laid out.
+bool overlayLinearLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LinearDimensionLayout& layout, double& scale);
+// The painter style of an unselected record laid out at `scale`.
+overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double scale);
+// The leader a leader, radius or diameter record is drawn as, its text and
+// the model length of one of its text pixels; false when it cannot be laid
+// out.
+bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale);
+// Moves a leader's text by `shift` along its landing, the landing running on
+// under it.
+void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift);
+// Moves the texts of `layout` by `shift` along its dimension line; a text
+// `textWidth` model units wide that then reaches past an end gets the line
+// continued out to its far side.
+void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth);
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec());
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec());
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr);
 bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected);
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected,
+    overlay::TextBoxList* textBoxes = nullptr);
 void drawOverlayProgressiveGroup(QPainter& painter, const std::vector<DimensionRecord>& records, const QString& groupId,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     bool selected);

@@ -45,10 +45,12 @@ template <typename Draw> bool drawGuarded(Draw&& draw)
     }
 }
 
-overlay::PainterStyle styleFor(const DimensionRecord& record, double scale, bool selected)
+overlay::PainterStyle styleFor(
+    const DimensionRecord& record, double scale, bool selected, overlay::TextBoxList* textBoxes = nullptr)
 {
     overlay::PainterStyle style = painterStyleFor(record);
     style.worldUnitsPerPixel = scale;
+    style.textBoxes = textBoxes;
     if (selected)
         style.color = kSelectedColor;
     return style;
@@ -79,9 +81,8 @@ bool referenceCircle(const DimensionRecord& record, gp_Circ& circle, double& fir
 
 } // namespace
 
-bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+bool overlayLinearLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LinearDimensionLayout& layout, double& scale)
 {
     return drawGuarded([&] {
         gp_Pnt p1;
@@ -102,8 +103,8 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
                 : (worldUnitsPerPixel > 0.0 ? 25.0 * worldUnitsPerPixel : std::max(1.0, 0.2 * record.modelValue));
             textPoint = defaultLinearTextPosition(record, p1, p2, direction, offset);
         }
-        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
-        LinearDimensionLayout layout = layoutLinearDimension(
+        scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        layout = layoutLinearDimension(
             p1, p2, placement, direction, textPoint, dimensionViewNormal(record), record.style, scale);
         if (record.hasCornerExtension) {
             layout.hasCornerExtension = true;
@@ -111,88 +112,185 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
             layout.cornerLeg0 = record.leg0;
             layout.cornerLeg1 = record.leg1;
         }
-        overlay::drawLinearDimension(painter, layout, makeDimensionTextParts(record), styleFor(record, scale, selected),
-            makeProjection(projection));
         return true;
     });
 }
 
-bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
+overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double scale)
+{
+    return styleFor(record, scale, false);
+}
+
+void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth)
+{
+    if (shift.SquareMagnitude() <= 0.0)
+        return;
+    layout.textAbove.Translate(shift);
+    layout.textBelow.Translate(shift);
+    const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
+    const double length = line.Magnitude();
+    if (!(length > 0.0))
+        return;
+    const gp_Vec e = line / length;
+    const gp_Pnt middle((layout.dimensionStart.XYZ() + layout.dimensionEnd.XYZ()) * 0.5);
+    const double centre = 0.5 * length + gp_Vec(middle, layout.textAbove).Dot(e);
+    const double half = 0.5 * std::max(0.0, textWidth);
+    // A text carried past an end stands on the line continued out to its far
+    // side, as a short size's text does on a drawing.
+    if (centre + half > length) {
+        layout.hasTextRunout = true;
+        layout.runoutStart = layout.dimensionEnd;
+        layout.runoutEnd = layout.dimensionStart.Translated(e * (centre + half));
+    } else if (centre - half < 0.0) {
+        layout.hasTextRunout = true;
+        layout.runoutStart = layout.dimensionStart;
+        layout.runoutEnd = layout.dimensionStart.Translated(e * (centre - half));
+    }
+}
+
+bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
+{
+    LinearDimensionLayout layout;
+    double scale = 1.0;
+    if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
+        return false;
+    return drawGuarded([&] {
+        const DimensionTextParts parts = makeDimensionTextParts(record);
+        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes);
+        if (textShift.SquareMagnitude() > 0.0)
+            moveLinearText(layout, textShift, overlay::planarValueTextRect(parts, style, 0.5).width() * scale);
+        overlay::drawLinearDimension(painter, layout, parts, style, makeProjection(projection));
+        return true;
+    });
+}
+
+namespace {
+
+// A leader record's layout as the overlay draws it; throws what the layout
+// throws.
+bool leaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale)
 {
     if (record.measurementPoints.empty() || !record.placement.hasTextPosition)
         return false;
+    scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+    parts = makeDimensionTextParts(record);
+    const QString label = formatDimensionValue(record);
+    double width = -1.0;
+    if (!label.isEmpty() && QCoreApplication::instance()) {
+        const QString family = record.style.fontFamily.trimmed();
+        QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
+        font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
+        width = QFontMetricsF(font).horizontalAdvance(label);
+    }
+    if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
+        width = overlay::textAdvance(parts, styleFor(record, scale, false));
+    layout = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition,
+        dimensionPlaneNormal(record), record.style, scale, label, record.placement.viewId, width);
+    return true;
+}
+
+// A radius or diameter record in the form of the leader it is drawn as.
+bool radialAsLeader(const DimensionRecord& record, double worldUnitsPerPixel, DimensionRecord& copy)
+{
+    gp_Circ circle;
+    double first = 0.0;
+    double last = 0.0;
+    if (!referenceCircle(record, circle, first, last))
+        return false;
+    copy = record;
+    if (!copy.placement.hasTextPosition) {
+        const double radius = circle.Radius();
+        const double reach = worldUnitsPerPixel > 0.0 ? 60.0 * worldUnitsPerPixel : std::max(5.0, 2.0 * radius);
+        const gp_Dir d = radialDefaultDirection(circle, first, last);
+        copy.placement.textPosition = circle.Location().Translated(gp_Vec(d) * (radius + reach));
+        copy.placement.hasTextPosition = true;
+    }
+    copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
+    applyDefaultValueSymbol(copy);
+    return true;
+}
+
+} // namespace
+
+bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale)
+{
     return drawGuarded([&] {
-        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
-        const DimensionTextParts parts = makeDimensionTextParts(record);
-        const QString label = formatDimensionValue(record);
-        double width = -1.0;
-        if (!label.isEmpty() && QCoreApplication::instance()) {
-            const QString family = record.style.fontFamily.trimmed();
-            QFont font(family.isEmpty() ? QStringLiteral("Arial") : family);
-            font.setPixelSize(static_cast<int>(std::lround(std::max(1.0, record.style.textHeightPixels))));
-            width = QFontMetricsF(font).horizontalAdvance(label);
-        }
-        const overlay::PainterStyle style = styleFor(record, scale, selected);
-        if ((!parts.upper.isEmpty() || !parts.lower.isEmpty()) && width >= 0.0)
-            width = overlay::textAdvance(parts, style);
-        const LeaderNoteLayout layout
-            = layoutLeaderNote(record.measurementPoints.front(), record.placement.textPosition,
-                dimensionPlaneNormal(record), record.style, scale, label, record.placement.viewId, width);
-        overlay::drawRadialLeader(painter, layout, parts, style, makeProjection(projection));
+        if (overlayKind(record) == OverlayKind::Leader)
+            return leaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale);
+        DimensionRecord copy;
+        return overlayKind(record) == OverlayKind::Radial && radialAsLeader(record, worldUnitsPerPixel, copy)
+            && leaderLayout(copy, worldUnitsPerPixel, drawingScale, layout, parts, scale);
+    });
+}
+
+void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift)
+{
+    // The landing runs on under the text to its new place.
+    layout.knee.Translate(shift);
+    layout.landingEnd.Translate(shift);
+}
+
+bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
+{
+    return drawGuarded([&] {
+        LeaderNoteLayout layout;
+        DimensionTextParts parts;
+        double scale = 1.0;
+        if (!leaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale))
+            return false;
+        if (textShift.SquareMagnitude() > 0.0)
+            moveLeaderText(layout, textShift);
+        overlay::drawRadialLeader(
+            painter, layout, parts, styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }
 
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
 {
     return drawGuarded([&] {
-        gp_Circ circle;
-        double first = 0.0;
-        double last = 0.0;
-        if (!referenceCircle(record, circle, first, last))
+        DimensionRecord copy;
+        if (!radialAsLeader(record, worldUnitsPerPixel, copy))
             return false;
-        DimensionRecord copy = record;
-        if (!copy.placement.hasTextPosition) {
-            const double radius = circle.Radius();
-            const double reach = worldUnitsPerPixel > 0.0 ? 60.0 * worldUnitsPerPixel : std::max(5.0, 2.0 * radius);
-            const gp_Dir d = radialDefaultDirection(circle, first, last);
-            copy.placement.textPosition = circle.Location().Translated(gp_Vec(d) * (radius + reach));
-            copy.placement.hasTextPosition = true;
-        }
-        copy.measurementPoints = { radialAttachPoint(circle, first, last, copy.placement.textPosition) };
-        applyDefaultValueSymbol(copy);
-        return drawOverlayLeader(painter, copy, projection, worldUnitsPerPixel, drawingScale, selected);
+        return drawOverlayLeader(
+            painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
     });
 }
 
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected)
+    bool selected, overlay::TextBoxList* textBoxes)
 {
     return drawGuarded([&] {
         const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
         AngleDimensionLayout layout;
         if (!layoutAngleRecord(record, scale, layout))
             return false;
-        overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record), styleFor(record, scale, selected),
-            makeProjection(projection));
+        overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record),
+            styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }
 
 bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected)
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected,
+    overlay::TextBoxList* textBoxes)
 {
     return drawGuarded([&] {
         const TextLabelPlacement placement = makeTextLabelPlacement(record);
         if (placement.text.isEmpty())
             return false;
         const double scale = worldUnitsPerPixel > 0.0 ? worldUnitsPerPixel : 1.0;
-        overlay::drawTextLabel(painter, placement, styleFor(record, scale, selected), makeProjection(projection));
+        overlay::drawTextLabel(
+            painter, placement, styleFor(record, scale, selected, textBoxes), makeProjection(projection));
         return true;
     });
 }

@@ -63,8 +63,10 @@ void drawPlanarText(QPainter& painter, const ProjectionFunction& projection, con
     const QFontMetricsF metrics(painter.font());
     const double width = metrics.horizontalAdvance(text);
     const QPointF at(-width * anchor, hangBelow ? metrics.ascent() : 0.0);
+    const QRectF box(at.x(), at.y() - metrics.ascent(), width, metrics.ascent() + metrics.descent());
     paintInPlane(
-        painter, projection, origin, xDirection, normal, style, [&text, at](QPainter& p) { p.drawText(at, text); });
+        painter, projection, origin, xDirection, normal, style, [&text, at](QPainter& p) { p.drawText(at, text); },
+        box);
 }
 
 // The value with its stacked tolerances and the trailing text, the whole
@@ -146,7 +148,8 @@ void drawArrowhead(
 {
     const QPointF shaft = tip - base;
     const double length = std::hypot(shaft.x(), shaft.y());
-    if (length < 0.5)
+    // A shaft from a point that is not a number has no direction either.
+    if (!(length >= 0.5) || !std::isfinite(length))
         return;
     const QPointF u = shaft / length;
     const QPointF n(-u.y(), u.x());
@@ -205,9 +208,16 @@ ProjectedFrame projectedFrame(const ProjectionFunction& projection, const gp_Pnt
 
 } // namespace
 
-void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
-    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint)
+void reportTextBox(const PainterStyle& style, const QTransform& transform, const QRectF& box)
+{
+    if (style.textBoxes == nullptr || box.isEmpty())
+        return;
+    style.textBoxes->push_back({ transform.map(box.topLeft()), transform.map(box.topRight()),
+        transform.map(box.bottomRight()), transform.map(box.bottomLeft()) });
+}
+
+QTransform planeTransform(const ProjectionFunction& projection, const gp_Pnt& origin, const gp_Dir& xDirection,
+    const gp_Dir& normal, const PainterStyle& style)
 {
     const QPointF o = project(projection, origin);
     const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
@@ -217,18 +227,11 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
         const QPointF& px = frame.x;
         const QPointF& py = frame.y;
         const double sign = px.x() * py.y() - py.x() * px.y() > 0.0 ? 1.0 : -1.0;
-        const QTransform transform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
-        painter.save();
-        painter.setTransform(transform, true);
-        paint(painter);
-        painter.restore();
-        return;
+        return QTransform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
     }
     // A plane seen (nearly) edge-on would squash the text to a line: it is
     // drawn facing the viewer instead, at its size, along the projected x
     // direction where that shows and level otherwise, never upside down.
-    painter.save();
-    painter.translate(o);
     // Without a scale the text is at its pixel size, along x where it shows.
     const bool scaled = frame.scale > 0.0;
     const QPointF d = scaled ? frame.x : project(projection, origin.Translated(gp_Vec(xDirection))) - o;
@@ -241,23 +244,39 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
         while (angle < -90.0)
             angle += 180.0;
     }
-    painter.rotate(angle);
+    QTransform transform;
+    transform.translate(o.x(), o.y());
+    transform.rotate(angle);
     if (scaled)
-        painter.scale(frame.scale, frame.scale);
+        transform.scale(frame.scale, frame.scale);
+    return transform;
+}
+
+void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
+    const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
+    const std::function<void(QPainter&)>& paint, const QRectF& textBox)
+{
+    const QTransform transform = planeTransform(projection, origin, xDirection, normal, style);
+    reportTextBox(style, transform, textBox);
+    painter.save();
+    painter.setTransform(transform, true);
     paint(painter);
     painter.restore();
 }
 
 void paintFacingViewer(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint)
+    const std::function<void(QPainter&)>& paint, const QRectF& textBox)
 {
     const QPointF o = project(projection, origin);
     const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
-    painter.save();
-    painter.translate(o);
+    QTransform transform;
+    transform.translate(o.x(), o.y());
     if (frame.scale > 0.0)
-        painter.scale(frame.scale, frame.scale);
+        transform.scale(frame.scale, frame.scale);
+    reportTextBox(style, transform, textBox);
+    painter.save();
+    painter.setTransform(transform, true);
     paint(painter);
     painter.restore();
 }
@@ -279,8 +298,30 @@ void drawPlanarValueText(QPainter& painter, const ProjectionFunction& projection
     const double g = std::max(1.0, 0.12 * style.textHeight);
     const double r = main.horizontalAdvance(parts.trailing);
     const double x0 = -(g + a + t + r) * anchor;
-    paintInPlane(painter, projection, origin, xDirection, normal, style,
-        [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); });
+    paintInPlane(
+        painter, projection, origin, xDirection, normal, style,
+        [&](QPainter& p) { paintValueTextParts(p, valueLine, parts, style, x0, a, t, g); },
+        planarValueTextRect(parts, style, anchor));
+}
+
+QRectF planarValueTextRect(const DimensionTextParts& parts, const PainterStyle& style, double anchor)
+{
+    if (!QCoreApplication::instance())
+        return QRectF();
+    const QFontMetricsF main(makeTextFont(style));
+    double width = 0.0;
+    if (!hasTolerance(parts)) {
+        width = main.horizontalAdvance(joinDimensionTextParts(parts));
+    } else {
+        const QString valueLine = parts.above.isEmpty() ? parts.value : parts.above + QLatin1Char('\n') + parts.value;
+        const QFontMetricsF tolerance(makeFont(style));
+        width = std::max(1.0, 0.12 * style.textHeight) + main.horizontalAdvance(valueLine)
+            + std::max(tolerance.horizontalAdvance(parts.lower), tolerance.horizontalAdvance(parts.upper))
+            + main.horizontalAdvance(parts.trailing);
+    }
+    if (!(width > 0.0))
+        return QRectF();
+    return QRectF(-width * anchor, -main.ascent(), width, main.ascent() + main.descent());
 }
 
 void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout, const DimensionTextParts& parts,
@@ -288,6 +329,8 @@ void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout,
 {
     applyPen(painter, style);
     line(painter, projection, layout.dimensionStart, layout.dimensionEnd);
+    if (layout.hasTextRunout)
+        line(painter, projection, layout.runoutStart, layout.runoutEnd);
     if (layout.hasAuxiliary1)
         line(painter, projection, layout.auxiliaryStart1, layout.auxiliaryEnd1);
     if (layout.hasAuxiliary2)
@@ -334,9 +377,12 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
         return;
     applyFont(painter, style);
     const QFontMetricsF metrics(painter.font());
-    const QPointF at(-0.5 * metrics.horizontalAdvance(label), 0.5 * capHeight(metrics));
-    paintFacingViewer(painter, projection, layout.textPoint, layout.rayDirection1, layout.normal, style,
-        [&label, at](QPainter& p) { p.drawText(at, label); });
+    const double width = metrics.horizontalAdvance(label);
+    const QPointF at(-0.5 * width, 0.5 * capHeight(metrics));
+    paintFacingViewer(
+        painter, projection, layout.textPoint, layout.rayDirection1, layout.normal, style,
+        [&label, at](QPainter& p) { p.drawText(at, label); },
+        QRectF(at.x(), at.y() - metrics.ascent(), width, metrics.ascent() + metrics.descent()));
 }
 
 void drawRadialLeader(QPainter& painter, const LeaderNoteLayout& layout, const DimensionTextParts& parts,

@@ -10,12 +10,15 @@
 #include <QColor>
 #include <QFont>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -30,6 +33,8 @@ namespace overlay {
 // Maps a model point to an overlay pixel; an empty function maps every point
 // to (0, 0).
 using ProjectionFunction = std::function<QPointF(const gp_Pnt&)>;
+// Boxes of painted texts: four corners each, in overlay pixels.
+using TextBoxList = std::vector<std::array<QPointF, 4>>;
 
 // How an annotation is painted: pixel sizes, font and colour, and the model
 // length of one pixel that lays texts into their 3D plane.
@@ -49,6 +54,10 @@ struct PainterStyle {
     // At most 1e-12: texts are drawn unscaled in screen space, turned along
     // their projected direction.
     double worldUnitsPerPixel = 0.0;
+    // When set, every value text painted adds its box here: the corners of
+    // its font box (top left, top right, bottom right, bottom left as
+    // written) in overlay pixels.
+    TextBoxList* textBoxes = nullptr;
 };
 
 void applyPen(QPainter& painter, const PainterStyle& style);
@@ -64,21 +73,35 @@ double textAdvance(const DimensionTextParts& parts, const PainterStyle& style);
 void drawArrowhead(
     QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style);
 QPointF projectedAxis(const ProjectionFunction& project, const gp_Pnt& point, const gp_Vec& axis, double length);
+// The transform `paintInPlane` paints with, from the text's own pixels to
+// overlay pixels.
+QTransform planeTransform(const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
+    const gp_Dir& normal, const PainterStyle& style);
 // Runs `paint` in the frame of the 3D plane through `origin` (x along
 // `xDirection`), foreshortened with the plane but never mirrored; where the
 // plane is seen within about 10 degrees of edge-on, facing the viewer at the
 // plane's scale and turned along the projected x direction (level when that
 // hardly shows) so that it never reads upside down.
+// `textBox`, in the text's own pixels, is what the paint covers; it goes to
+// the style's text boxes.
 void paintInPlane(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
-    const gp_Dir& normal, const PainterStyle& style, const std::function<void(QPainter&)>& paint);
+    const gp_Dir& normal, const PainterStyle& style, const std::function<void(QPainter&)>& paint,
+    const QRectF& textBox = QRectF());
 // Runs `paint` level on screen at the projected `origin`, at the scale the
 // plane (x along `xDirection`) gives text in it, whichever way it is seen.
 void paintFacingViewer(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
-    const std::function<void(QPainter&)>& paint);
+    const std::function<void(QPainter&)>& paint, const QRectF& textBox = QRectF());
+// Adds `box` (the text's own pixels) under `transform` to the style's text
+// boxes, when it has them and the box is not empty.
+void reportTextBox(const PainterStyle& style, const QTransform& transform, const QRectF& box);
 void drawPlanarValueText(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin,
     const gp_Dir& xDirection, const gp_Dir& normal, const DimensionTextParts& parts, const PainterStyle& style,
     double anchor);
+
+// The box `drawPlanarValueText` fills, in the text's own pixels (baseline at
+// y 0); empty without an application to measure with or without a text.
+QRectF planarValueTextRect(const DimensionTextParts& parts, const PainterStyle& style, double anchor);
 
 void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout, const DimensionTextParts& parts,
     const PainterStyle& style, const ProjectionFunction& project);

@@ -10,6 +10,7 @@
 #include "presentation/AngleDimensionPresentation.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
+#include "presentation/OverlayTextSeparation.h"
 #include "presentation/PresentationRules.h"
 #include "viewer/SurfacePicking.h"
 
@@ -72,7 +73,7 @@ bool isShown(const DimensionRecord& record, const AnnotationScales& scales)
 // when the overlay does not draw the record. A record drawn but nowhere near
 // gets the largest distance.
 bool paintedDistance(const DimensionRecord& record, const IViewportProjection& projection,
-    const AnnotationScales& scales, const QPoint& cursor, double& d)
+    const AnnotationScales& scales, const QPoint& cursor, const gp_Vec& textShift, double& d)
 {
     if (!scales.overlayDraws || !isOverlayDrawable(record) || overlayKind(record) == OverlayKind::Progressive)
         return false;
@@ -88,7 +89,7 @@ bool paintedDistance(const DimensionRecord& record, const IViewportProjection& p
         const std::shared_ptr<IViewportProjection> lent(
             std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
         const double viewScale = scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0;
-        drawn = drawOverlayDimension(painter, record, lent, viewScale, scales.drawingScale, false);
+        drawn = drawOverlayDimension(painter, record, lent, viewScale, scales.drawingScale, false, textShift);
     }
     if (!drawn)
         return false;
@@ -369,11 +370,24 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
 {
     double best = kDimensionHitPixels;
     const DimensionRecord* answer = nullptr;
+    std::vector<const DimensionRecord*> shown;
     for (const DimensionRecord& record : records) {
-        if (!isShown(record, scales))
-            continue;
+        if (isShown(record, scales))
+            shown.push_back(&record);
+    }
+    // The overlay moves value texts apart as it paints the whole frame; a
+    // value is found where it was painted, not where its record puts it.
+    std::vector<gp_Vec> shifts(shown.size(), gp_Vec(0.0, 0.0, 0.0));
+    if (scales.overlayDraws) {
+        const std::shared_ptr<IViewportProjection> lent(
+            std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
+        shifts = separateOverlayValueTexts(
+            shown, lent, scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0, scales.drawingScale);
+    }
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        const DimensionRecord& record = *shown[i];
         double d = std::numeric_limits<double>::max();
-        if (!paintedDistance(record, projection, scales, cursor, d)
+        if (!paintedDistance(record, projection, scales, cursor, shifts[i], d)
             && !linearDistance(record, projection, scales, cursor, d)
             && !leaderDistance(record, projection, scales, cursor, d)
             && !angleDistance(record, projection, scales, cursor, d))

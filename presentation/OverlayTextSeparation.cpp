@@ -1,0 +1,398 @@
+#include "presentation/OverlayTextSeparation.h"
+
+#include "core/DimensionValueText.h"
+#include "core/LinearDimensionLayout.h"
+#include "presentation/NullPaintDevice.h"
+#include "presentation/OverlayDrawers.h"
+#include "presentation/OverlayPainting.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+namespace velto {
+
+namespace {
+
+// Texts that share less than this (pixels) are taken as touching, not
+// overlapping.
+constexpr double kTouching = 0.5;
+// The gap a moved text keeps from the others, in its text heights, so that
+// two values do not read as one.
+constexpr double kClearance = 0.3;
+// Grid cells in overlay pixels; a box spanning more cells than this in
+// either direction is kept apart and compared with every query.
+constexpr double kCellPixels = 64.0;
+constexpr int kMostCellsAcross = 64;
+// Places tried on each side of a text before it gives up and stays.
+constexpr int kMostStepsPerSide = 80;
+
+struct TextBox {
+    std::array<QPointF, 4> corners;
+    QRectF bounds;
+    // Unit normals of its two pairs of sides; zero for a side of no length.
+    std::array<QPointF, 2> normals;
+};
+
+bool finite(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// False for a box with a corner that is not a number.
+bool makeBox(const std::array<QPointF, 4>& corners, TextBox& box)
+{
+    box.corners = corners;
+    double minX = box.corners[0].x();
+    double maxX = minX;
+    double minY = box.corners[0].y();
+    double maxY = minY;
+    for (const QPointF& p : box.corners) {
+        if (!finite(p))
+            return false;
+        minX = std::min(minX, p.x());
+        maxX = std::max(maxX, p.x());
+        minY = std::min(minY, p.y());
+        maxY = std::max(maxY, p.y());
+    }
+    box.bounds = QRectF(QPointF(minX, minY), QPointF(maxX, maxY));
+    for (int i = 0; i < 2; ++i) {
+        const QPointF edge = box.corners[std::size_t(i) + 1] - box.corners[std::size_t(i)];
+        const double length = std::sqrt(QPointF::dotProduct(edge, edge));
+        box.normals[std::size_t(i)] = length > 1e-12 ? QPointF(-edge.y(), edge.x()) / length : QPointF();
+    }
+    return true;
+}
+
+bool makeBox(const QTransform& transform, const QRectF& rect, TextBox& box)
+{
+    return makeBox({ transform.map(rect.topLeft()), transform.map(rect.topRight()), transform.map(rect.bottomRight()),
+                       transform.map(rect.bottomLeft()) },
+        box);
+}
+
+TextBox moved(const TextBox& box, const QPointF& by)
+{
+    TextBox out = box;
+    for (QPointF& p : out.corners)
+        p += by;
+    out.bounds.translate(by);
+    return out;
+}
+
+// Whether `axis` separates the two boxes by at least the touching margin.
+bool separatedAlong(const TextBox& a, const TextBox& b, const QPointF& n, double margin)
+{
+    if (n.isNull())
+        return false;
+    double aMin = QPointF::dotProduct(a.corners[0], n);
+    double aMax = aMin;
+    double bMin = QPointF::dotProduct(b.corners[0], n);
+    double bMax = bMin;
+    for (int i = 1; i < 4; ++i) {
+        const double pa = QPointF::dotProduct(a.corners[i], n);
+        const double pb = QPointF::dotProduct(b.corners[i], n);
+        aMin = std::min(aMin, pa);
+        aMax = std::max(aMax, pa);
+        bMin = std::min(bMin, pb);
+        bMax = std::max(bMax, pb);
+    }
+    return aMax - bMin <= margin || bMax - aMin <= margin;
+}
+
+// Two text boxes (parallelograms on screen) overlap unless an edge normal of
+// one of them separates them: by more than -margin pixels (a negative margin
+// asks for a gap, a positive one lets them share a sliver).
+bool overlaps(const TextBox& a, const TextBox& b, double margin)
+{
+    if (a.bounds.right() - b.bounds.left() <= margin || b.bounds.right() - a.bounds.left() <= margin
+        || a.bounds.bottom() - b.bounds.top() <= margin || b.bounds.bottom() - a.bounds.top() <= margin)
+        return false;
+    for (const TextBox* box : { &a, &b }) {
+        for (const QPointF& normal : box->normals) {
+            if (separatedAlong(a, b, normal, margin))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The value texts placed so far, bucketed by the grid cells their bounds
+// cover, so that a query looks only at its neighbours.
+class PlacedTexts {
+public:
+    bool collides(const TextBox& box, double margin = kTouching)
+    {
+        ++round;
+        for (int i : oversized)
+            if (overlaps(box, boxes[std::size_t(i)], margin))
+                return true;
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        const double reach = std::max(0.0, -margin);
+        if (!cellSpan(box.bounds.adjusted(-reach, -reach, reach, reach), x0, y0, x1, y1)) {
+            for (const TextBox& other : boxes)
+                if (overlaps(box, other, margin))
+                    return true;
+            return false;
+        }
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
+                const auto it = cells.find(key(x, y));
+                if (it == cells.end())
+                    continue;
+                for (int i : it->second) {
+                    if (seen[std::size_t(i)] == round)
+                        continue;
+                    seen[std::size_t(i)] = round;
+                    if (overlaps(box, boxes[std::size_t(i)], margin))
+                        return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    void add(const TextBox& box)
+    {
+        const int index = static_cast<int>(boxes.size());
+        boxes.push_back(box);
+        seen.push_back(0);
+        int x0 = 0;
+        int y0 = 0;
+        int x1 = 0;
+        int y1 = 0;
+        if (!cellSpan(box.bounds, x0, y0, x1, y1)) {
+            oversized.push_back(index);
+            return;
+        }
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                cells[key(x, y)].push_back(index);
+    }
+
+private:
+    static std::uint64_t key(int x, int y) { return (std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y); }
+
+    // False for bounds too large (or too far out) to bucket.
+    static bool cellSpan(const QRectF& bounds, int& x0, int& y0, int& x1, int& y1)
+    {
+        constexpr double limit = 1e6;
+        if (!(std::abs(bounds.left()) < limit && std::abs(bounds.right()) < limit && std::abs(bounds.top()) < limit
+                && std::abs(bounds.bottom()) < limit))
+            return false;
+        x0 = static_cast<int>(std::floor(bounds.left() / kCellPixels));
+        x1 = static_cast<int>(std::floor(bounds.right() / kCellPixels));
+        y0 = static_cast<int>(std::floor(bounds.top() / kCellPixels));
+        y1 = static_cast<int>(std::floor(bounds.bottom() / kCellPixels));
+        return x1 - x0 < kMostCellsAcross && y1 - y0 < kMostCellsAcross;
+    }
+
+    std::vector<TextBox> boxes;
+    std::vector<unsigned> seen;
+    std::vector<int> oversized;
+    std::unordered_map<std::uint64_t, std::vector<int>> cells;
+    unsigned round = 0;
+};
+
+// The value text of a linear record as it will be painted, and what it can
+// be moved along.
+// A value text as it will be painted, and the line it can be moved along.
+struct MovableText {
+    TextBox box;
+    gp_Pnt origin;
+    gp_Vec along; // unit model direction it moves in
+    QPointF screenAlong; // overlay pixels per model unit along it
+    // A leader's text moves only away from its leader, along the landing;
+    // a linear one either way along its dimension line.
+    bool outwardOnly = false;
+    double halfLine = 0.0; // pixels, of a linear record's dimension line
+    double halfText = 0.0; // the text's half extent along the line, pixels
+    double height = 0.0; // pixels
+};
+
+// The text's extent along the screen direction `u` and its height.
+void measureAlong(MovableText& text, const QPointF& u)
+{
+    double low = QPointF::dotProduct(text.box.corners[0], u);
+    double high = low;
+    for (const QPointF& p : text.box.corners) {
+        low = std::min(low, QPointF::dotProduct(p, u));
+        high = std::max(high, QPointF::dotProduct(p, u));
+    }
+    text.halfText = 0.5 * (high - low);
+    const QPointF side = text.box.corners[3] - text.box.corners[0];
+    text.height = std::hypot(side.x(), side.y());
+}
+
+bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, MovableText& text)
+{
+    LinearDimensionLayout layout;
+    double scale = 1.0;
+    if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
+        return false;
+    const overlay::PainterStyle style = overlayRecordStyle(record, scale);
+    const QRectF rect = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
+    if (rect.isEmpty())
+        return false;
+    const QTransform transform
+        = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style);
+    if (!makeBox(transform, rect, text.box))
+        return false;
+    text.origin = layout.textAbove;
+    const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
+    const double length = line.Magnitude();
+    if (!(length > 0.0) || !std::isfinite(length))
+        return true;
+    text.along = line / length;
+    const QPointF screenLine = project(layout.dimensionEnd) - project(layout.dimensionStart);
+    const double pixels = std::hypot(screenLine.x(), screenLine.y());
+    if (!(pixels >= 1.0) || !std::isfinite(pixels))
+        return true;
+    text.screenAlong = screenLine / length;
+    text.halfLine = 0.5 * pixels;
+    measureAlong(text, screenLine / pixels);
+    return true;
+}
+
+bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, MovableText& text)
+{
+    LeaderNoteLayout layout;
+    DimensionTextParts parts;
+    double scale = 1.0;
+    if (!overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, layout, parts, scale))
+        return false;
+    const overlay::PainterStyle style = overlayRecordStyle(record, scale);
+    const double anchor = gp_Vec(layout.textDirection).Dot(gp_Vec(layout.landingDirection)) >= 0.0 ? 0.0 : 1.0;
+    const QRectF rect = overlay::planarValueTextRect(parts, style, anchor);
+    if (rect.isEmpty())
+        return false;
+    const QTransform transform
+        = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style);
+    if (!makeBox(transform, rect, text.box))
+        return false;
+    text.origin = layout.knee;
+    text.outwardOnly = true;
+    text.along = gp_Vec(layout.landingDirection);
+    const double probe = rect.width() * scale;
+    if (!(probe > 0.0) || !std::isfinite(probe))
+        return true;
+    const QPointF screenLine = project(layout.knee.Translated(text.along * probe)) - project(layout.knee);
+    const double pixels = std::hypot(screenLine.x(), screenLine.y());
+    if (!(pixels >= 1.0) || !std::isfinite(pixels))
+        return true;
+    text.screenAlong = screenLine / probe;
+    measureAlong(text, screenLine / pixels);
+    return true;
+}
+
+// The nearest place along the line, in pixels from where the text is, that
+// leaves it clear of the placed texts: for a linear text wholly between the
+// line's ends or wholly past one of them, for a leader's further out along
+// its landing. Zero when none is found.
+double freePlace(const MovableText& text, PlacedTexts& placed)
+{
+    const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
+        || (!text.outwardOnly && !(text.halfLine > 0.0)))
+        return 0.0;
+    const double reach = text.outwardOnly ? 2.0 * text.halfText + 6.0 * text.height
+                                          : text.halfLine + text.halfText + 3.0 * text.height;
+    const double step = std::max({ 0.25 * text.height, reach / kMostStepsPerSide, 1.0 });
+    const QPointF u = text.screenAlong / pixelsPerUnit;
+    const double outsideFrom = text.halfLine + text.halfText + 0.25 * text.height;
+    for (int k = 1; k <= kMostStepsPerSide && k * step <= reach; ++k) {
+        for (const double sign : { 1.0, -1.0 }) {
+            if (text.outwardOnly && sign < 0.0)
+                continue;
+            const double s = sign * k * step;
+            const bool inside = std::abs(s) + text.halfText <= text.halfLine;
+            const bool outside = std::abs(s) >= outsideFrom;
+            if ((text.outwardOnly || inside || outside)
+                && !placed.collides(moved(text.box, s * u), -kClearance * text.height))
+                return s;
+        }
+    }
+    return 0.0;
+}
+
+// The text of a record the frame may move; false for kinds it leaves where
+// they are and records that cannot be laid out.
+bool movableText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
+    double drawingScale, MovableText& text)
+{
+    if (!isOverlayDrawable(record))
+        return false;
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear:
+        return linearText(record, project, worldUnitsPerPixel, drawingScale, text);
+    case OverlayKind::Leader:
+    case OverlayKind::Radial:
+        return leaderText(record, project, worldUnitsPerPixel, drawingScale, text);
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    const std::vector<QString>& selectedIds)
+{
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    PlacedTexts placed;
+    overlay::TextBoxList painted;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const DimensionRecord* record = records[i];
+        if (record == nullptr)
+            continue;
+        MovableText text;
+        if (projection && movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
+            && placed.collides(text.box)) {
+            const double s = freePlace(text, placed);
+            const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+            if (s != 0.0 && pixelsPerUnit > 0.0)
+                shifts[i] = text.along * (s / pixelsPerUnit);
+        }
+        // What the drawer reports is what it painted, wherever it went.
+        painted.clear();
+        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), record->id) != selectedIds.end();
+        drawOverlayDimension(
+            painter, *record, projection, worldUnitsPerPixel, drawingScale, selected, shifts[i], &painted);
+        for (const std::array<QPointF, 4>& corners : painted) {
+            TextBox box;
+            if (makeBox(corners, box))
+                placed.add(box);
+        }
+    }
+    return shifts;
+}
+
+std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    // Texts need fonts, and fonts an application with a display.
+    if (!projection || !qGuiApp)
+        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    NullPaintDevice device;
+    QPainter painter(&device);
+    return paintSeparatedOverlayRecords(painter, records, projection, worldUnitsPerPixel, drawingScale, {});
+}
+
+} // namespace velto

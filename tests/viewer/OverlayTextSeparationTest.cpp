@@ -1,0 +1,425 @@
+// Value texts of the overlay that would land on one another: a stack of
+// baseline sizes along the bottom front edge of a 100 x 60 x 40 block, from
+// its corner to x = 100, 90, 80 and 70, their dimension lines 6 units apart in
+// front of the block, seen in the axonometric view (eye towards (1, -1, 1))
+// at 2.5 pixels per unit with 20 pixel texts. Each text alone is centred on
+// its line; the centres of neighbours are then 5 units apart along the
+// lines and 6 across, far closer than a text is tall or wide.
+#include "presentation/OverlayTextSeparation.h"
+#include "presentation/OverlayDrawers.h"
+#include "viewer/AnnotationHitTest.h"
+#include "viewer/CameraViewportProjection.h"
+
+#include "tests/presentation/PaintRecorder.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <Graphic3d_Camera.hxx>
+#include <gp_Pln.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <map>
+
+namespace {
+
+using velto::DimensionKind;
+using velto::DimensionRecord;
+using velto::test::PaintRecorder;
+
+constexpr double kUnitsPerPixel = 0.4;
+constexpr double kTextPixels = 20.0;
+const double kSizes[] = { 100, 90, 80, 70 };
+
+std::shared_ptr<velto::CameraViewportProjection> axonometricCamera()
+{
+    const gp_Pnt centre(50, -20, 0);
+    const gp_Dir toEye(1, -1, 1);
+    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
+    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
+    camera->SetCenter(centre);
+    camera->SetEye(centre.Translated(gp_Vec(toEye) * 500.0));
+    camera->SetUp(gp_Dir(0, 0, 1));
+    camera->SetZRange(1.0, 1000.0);
+    // 200 units over 500 pixels.
+    camera->SetScale(200.0);
+    camera->SetAspect(1.6);
+    return std::make_shared<velto::CameraViewportProjection>(toEye, camera, QRect(0, 0, 800, 500));
+}
+
+// The size from the block's corner to x = `length`, its dimension line at
+// y = `lineY` on the block's bottom plane.
+DimensionRecord baselineSize(double length, double lineY)
+{
+    DimensionRecord record;
+    record.id = QStringLiteral("size%1").arg(length);
+    record.type = DimensionKind::PointDistance;
+    record.measurementPoints = { gp_Pnt(0, 0, 0), gp_Pnt(length, 0, 0) };
+    record.modelValue = length;
+    record.style.textHeightPixels = kTextPixels;
+    record.placement.hasPlane = true;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    record.placement.hasDirection = true;
+    record.placement.direction = gp_Dir(1, 0, 0);
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = gp_Pnt(0.5 * length, lineY, 0);
+    return record;
+}
+
+std::vector<DimensionRecord> baselineStack()
+{
+    std::vector<DimensionRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(baselineSize(kSizes[i], -10.0 - 6.0 * i));
+    return records;
+}
+
+// The box a recorded text covers on screen, from the font it is drawn in.
+QPolygonF textBox(const PaintRecorder::Text& text)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const QFontMetricsF metrics(font);
+    const QRectF rect(text.at.x(), text.at.y() - metrics.ascent(), metrics.horizontalAdvance(text.text),
+        metrics.ascent() + metrics.descent());
+    return text.transform.map(QPolygonF(rect));
+}
+
+double area(const QPolygonF& polygon)
+{
+    double twice = 0.0;
+    for (int i = 0; i < polygon.size(); ++i) {
+        const QPointF& a = polygon[i];
+        const QPointF& b = polygon[(i + 1) % polygon.size()];
+        twice += a.x() * b.y() - b.x() * a.y();
+    }
+    return std::abs(0.5 * twice);
+}
+
+// Screen area two texts share, in square pixels.
+double sharedArea(const PaintRecorder::Text& a, const PaintRecorder::Text& b)
+{
+    QPainterPath pa;
+    pa.addPolygon(textBox(a));
+    QPainterPath pb;
+    pb.addPolygon(textBox(b));
+    double total = 0.0;
+    for (const QPolygonF& polygon : pa.intersected(pb).toFillPolygons())
+        total += area(polygon);
+    return total;
+}
+
+double largestSharedArea(const std::vector<PaintRecorder::Text>& texts)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        for (std::size_t j = i + 1; j < texts.size(); ++j)
+            largest = std::max(largest, sharedArea(texts[i], texts[j]));
+    return largest;
+}
+
+PaintRecorder::Text textOf(const PaintRecorder& recorder, const QString& value)
+{
+    for (const PaintRecorder::Text& text : recorder.texts)
+        if (text.text == value)
+            return text;
+    ADD_FAILURE() << "no text " << value.toStdString();
+    return {};
+}
+
+// Where the middle of a text's baseline is on screen.
+QPointF baselineMiddle(const PaintRecorder::Text& text)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(text.text);
+    return text.transform.map(QPointF(text.at.x() + 0.5 * width, text.at.y()));
+}
+
+void paintFrame(PaintRecorder& recorder, const std::vector<DimensionRecord>& records)
+{
+    QPainter painter(&recorder);
+    velto::drawOverlayDimensions(painter, axonometricCamera(), records, {}, kUnitsPerPixel, 0.0, true, {});
+}
+
+TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
+{
+    const std::vector<DimensionRecord> records = baselineStack();
+    const auto camera = axonometricCamera();
+
+    // Each size painted alone, where its record puts it: the texts cover one
+    // another.
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 4u);
+    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 4u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+
+    // The first size painted keeps its place; every text still stands on its
+    // own dimension line (y = -10 - 6i), turned along it, a little above it,
+    // between its ends (x 0 .. size) or past one of them with the line run
+    // out under it.
+    EXPECT_LT(QLineF(baselineMiddle(textOf(frame, "100")), baselineMiddle(textOf(alone, "100"))).length(), 0.5);
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(kSizes[i]);
+        const double y = -10.0 - 6.0 * i;
+        const QPointF start = camera->projectToPixelF(gp_Pnt(0, y, 0));
+        const QPointF end = camera->projectToPixelF(gp_Pnt(kSizes[i], y, 0));
+        const QLineF line(start, end);
+        const QPointF u = (end - start) / line.length();
+        const PaintRecorder::Text text = textOf(frame, QString::number(kSizes[i]));
+        const QPointF at = baselineMiddle(text) - start;
+        const double across = u.x() * at.y() - u.y() * at.x();
+        const double along = QPointF::dotProduct(at, u);
+        // 0.15 text heights above the line: 3 pixels of text, 1.2 units,
+        // at most 3 pixels on screen.
+        EXPECT_LE(std::abs(across), 3.5);
+        const QPointF reading(text.transform.m11(), text.transform.m12());
+        EXPECT_NEAR(
+            std::abs(u.x() * reading.y() - u.y() * reading.x()) / std::hypot(reading.x(), reading.y()), 0.0, 1e-6);
+        const QPolygonF box = textBox(text);
+        double low = 1e9;
+        double high = -1e9;
+        for (const QPointF& p : box) {
+            low = std::min(low, QPointF::dotProduct(p - start, u));
+            high = std::max(high, QPointF::dotProduct(p - start, u));
+        }
+        const bool between = low >= -0.5 && high <= line.length() + 0.5;
+        bool runOut = false;
+        for (const PaintRecorder::Line& drawn : frame.lines) {
+            const QPointF a = drawn.line.p1() - start;
+            const QPointF b = drawn.line.p2() - start;
+            const bool onLine
+                = std::abs(u.x() * a.y() - u.y() * a.x()) < 0.5 && std::abs(u.x() * b.y() - u.y() * b.x()) < 0.5;
+            const double from = std::min(QPointF::dotProduct(a, u), QPointF::dotProduct(b, u));
+            const double to = std::max(QPointF::dotProduct(a, u), QPointF::dotProduct(b, u));
+            if (onLine && from <= std::max(0.0, low) + 0.5 && to >= std::min(line.length(), high) - 0.5
+                && (from < -0.5 || to > line.length() + 0.5))
+                runOut = true;
+        }
+        EXPECT_TRUE(between || runOut) << "text from " << low << " to " << high << " along a line of " << line.length()
+                                       << " pixels, at " << along;
+    }
+
+    // The same records and camera paint the same picture.
+    PaintRecorder again(800, 500);
+    paintFrame(again, records);
+    ASSERT_EQ(again.texts.size(), frame.texts.size());
+    for (std::size_t i = 0; i < frame.texts.size(); ++i)
+        EXPECT_EQ(again.texts[i].transform, frame.texts[i].transform);
+}
+
+TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)
+{
+    const std::vector<DimensionRecord> records = baselineStack();
+    const auto camera = axonometricCamera();
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    const PaintRecorder::Text moved = textOf(frame, "90");
+    const velto::DimensionList list(records);
+
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = kUnitsPerPixel;
+    scales.hasPresenter = true;
+    scales.overlayDraws = true;
+    // The middle of the text, half a text height above its baseline.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(moved.text);
+    const QPointF middle = moved.transform.map(QPointF(moved.at.x() + 0.5 * width, moved.at.y() - 0.35 * kTextPixels));
+    const DimensionRecord* hit = velto::hitTestDimension(list, *camera, scales, middle.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "size90");
+}
+
+TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndTextLabelsStay)
+{
+    std::vector<DimensionRecord> records = baselineStack();
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const std::vector<gp_Vec> shifts
+        = velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0);
+    ASSERT_EQ(shifts.size(), 4u);
+    EXPECT_EQ(shifts[0].Magnitude(), 0.0) << "the first text painted stays";
+    EXPECT_GT(std::abs(shifts[1].X()), 0.0) << "the second lands on the first";
+    for (std::size_t i = 1; i < shifts.size(); ++i) {
+        SCOPED_TRACE(i);
+        // Along the lines (x) only.
+        EXPECT_EQ(shifts[i].Y(), 0.0);
+        EXPECT_EQ(shifts[i].Z(), 0.0);
+    }
+    // Nothing to move without a camera, and nothing for text labels.
+    for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, nullptr, kUnitsPerPixel, 0.0))
+        EXPECT_EQ(shift.Magnitude(), 0.0);
+    for (DimensionRecord& record : records)
+        record.type = DimensionKind::FaceArea;
+    for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0))
+        EXPECT_EQ(shift.Magnitude(), 0.0);
+    EXPECT_EQ(records[1].placement.textPosition.X(), 45.0);
+}
+
+TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
+{
+    // A note whose text starts where the 100 of the overall size stands;
+    // the note is painted first and stays, the size's value moves.
+    DimensionRecord note;
+    note.id = QStringLiteral("note");
+    note.type = DimensionKind::Leader;
+    note.style.textHeightPixels = kTextPixels;
+    note.style.valueOverride = QStringLiteral("NOTE");
+    note.measurementPoints = { gp_Pnt(50, 30, 0) };
+    note.placement.hasPlane = true;
+    note.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    note.placement.hasTextPosition = true;
+    note.placement.textPosition = gp_Pnt(45, -10, 0);
+    const std::vector<DimensionRecord> records = { note, baselineSize(100, -10) };
+    const auto camera = axonometricCamera();
+
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 2u);
+    ASSERT_GT(largestSharedArea(alone.texts), 20.0) << "the fixture must show the texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 2u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    EXPECT_EQ(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+}
+
+DimensionRecord note(const QString& id, const QString& text, const gp_Pnt& tip, const gp_Pnt& knee)
+{
+    DimensionRecord record;
+    record.id = id;
+    record.type = DimensionKind::Leader;
+    record.style.textHeightPixels = kTextPixels;
+    record.style.valueOverride = text;
+    record.measurementPoints = { tip };
+    record.placement.hasPlane = true;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    record.placement.hasTextPosition = true;
+    record.placement.textPosition = knee;
+    return record;
+}
+
+TEST(OverlayTextSeparation, ANoteOnANoteMovesOnAlongItsLanding)
+{
+    // Two notes from two holes of the block's bottom face, both with their
+    // knee at (45, -10): the second's text would lie on the first's. It moves
+    // out along its landing, which runs on under it, and a click on it finds
+    // it there.
+    const std::vector<DimensionRecord> records = { note("first", "HOLE A", gp_Pnt(20, 30, 0), gp_Pnt(45, -10, 0)),
+        note("second", "HOLE B", gp_Pnt(30, 30, 0), gp_Pnt(45, -10, 0)) };
+    const auto camera = axonometricCamera();
+    PaintRecorder alone(800, 500);
+    {
+        QPainter painter(&alone);
+        for (const DimensionRecord& record : records)
+            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
+    }
+    ASSERT_EQ(alone.texts.size(), 2u);
+    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show the texts over one another";
+
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), 2u);
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    const PaintRecorder::Text first = textOf(frame, "HOLE A");
+    const PaintRecorder::Text second = textOf(frame, "HOLE B");
+    EXPECT_EQ(first.transform, textOf(alone, "HOLE A").transform) << "the first note stays";
+
+    // The second text starts on the line its text started on before, further
+    // out (the landing runs on in the text's reading direction here: the tip
+    // is behind the knee, at smaller x).
+    const QPointF before = textOf(alone, "HOLE B").transform.map(textOf(alone, "HOLE B").at);
+    const QPointF after = second.transform.map(second.at);
+    const QPointF reading(second.transform.m11(), second.transform.m12());
+    const QPointF u = reading / std::hypot(reading.x(), reading.y());
+    const QPointF moved = after - before;
+    EXPECT_LT(std::abs(u.x() * moved.y() - u.y() * moved.x()), 0.5);
+    EXPECT_GT(QPointF::dotProduct(moved, u), 0.0);
+    // A landing line runs on under the moved text.
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double width = QFontMetricsF(font).horizontalAdvance(second.text);
+    const QPointF under = second.transform.map(second.at + QPointF(0.75 * width, 0));
+    bool landing = false;
+    for (const PaintRecorder::Line& line : frame.lines) {
+        const QPointF d = line.line.p2() - line.line.p1();
+        const double length = std::hypot(d.x(), d.y());
+        if (length < 1.0)
+            continue;
+        const double t = QPointF::dotProduct(under - line.line.p1(), d) / (length * length);
+        const QPointF foot = line.line.p1() + std::clamp(t, 0.0, 1.0) * d;
+        landing = landing || (t >= 0.0 && t <= 1.0 && QLineF(foot, under).length() < 0.5 * kTextPixels);
+    }
+    EXPECT_TRUE(landing);
+
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = kUnitsPerPixel;
+    scales.hasPresenter = true;
+    scales.overlayDraws = true;
+    const QPointF middle = second.transform.map(second.at + QPointF(0.5 * width, -0.35 * kTextPixels));
+    const velto::DimensionList list(records);
+    const DimensionRecord* hit = velto::hitTestDimension(list, *camera, scales, middle.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "second");
+}
+
+TEST(OverlayTextSeparation, HostileRecordsNeitherStopTheFrameNorMoveTheOthersOffTheirLines)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<DimensionRecord> records = baselineStack();
+    const struct {
+        const char* name;
+        gp_Pnt from;
+        gp_Pnt to;
+        gp_Pnt text;
+    } cases[] = {
+        { "a NaN end", gp_Pnt(nan, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(45, -16, 0) },
+        { "ends far out", gp_Pnt(-1e308, 0, 0), gp_Pnt(1e308, 0, 0), gp_Pnt(0, -16, 0) },
+        { "a NaN text place", gp_Pnt(0, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(nan, nan, 0) },
+        { "no length", gp_Pnt(45, 0, 0), gp_Pnt(45, 0, 0), gp_Pnt(45, -16, 0) },
+        { "a text far out", gp_Pnt(0, 0, 0), gp_Pnt(90, 0, 0), gp_Pnt(45, -1e300, 0) },
+    };
+    for (const auto& c : cases) {
+        DimensionRecord record = baselineSize(90, -16);
+        record.id = QString::fromLatin1(c.name);
+        record.measurementPoints = { c.from, c.to };
+        record.placement.textPosition = c.text;
+        // Painted first, so that each has its say before the stack.
+        records.insert(records.begin(), record);
+    }
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    // The four sizes of the stack are still painted apart, whatever the
+    // hostile ones drew.
+    std::vector<PaintRecorder::Text> stack;
+    for (double size : kSizes)
+        stack.push_back(textOf(frame, QString::number(size)));
+    EXPECT_LT(largestSharedArea(stack), 1.0);
+    for (const PaintRecorder::Text& text : stack) {
+        EXPECT_TRUE(std::isfinite(text.transform.dx()) && std::isfinite(text.transform.dy()));
+    }
+}
+
+} // namespace

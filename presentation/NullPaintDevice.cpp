@@ -49,25 +49,32 @@ QPaintEngine* NullPaintDevice::paintEngine() const
 
 int NullPaintDevice::metric(PaintDeviceMetric metric) const
 {
+    return screenMetric(metric, kSide, kSide);
+}
+
+int screenMetric(QPaintDevice::PaintDeviceMetric metric, int width, int height)
+{
     switch (metric) {
-    case PdmWidth:
-    case PdmHeight:
-        return kSide;
-    case PdmWidthMM:
-    case PdmHeightMM:
-        return kSide * 254 / 960;
-    case PdmNumColors:
+    case QPaintDevice::PdmWidth:
+        return width;
+    case QPaintDevice::PdmHeight:
+        return height;
+    case QPaintDevice::PdmWidthMM:
+        return width * 254 / 960;
+    case QPaintDevice::PdmHeightMM:
+        return height * 254 / 960;
+    case QPaintDevice::PdmNumColors:
         return 1 << 24;
-    case PdmDepth:
+    case QPaintDevice::PdmDepth:
         return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
+    case QPaintDevice::PdmDpiX:
+    case QPaintDevice::PdmDpiY:
+    case QPaintDevice::PdmPhysicalDpiX:
+    case QPaintDevice::PdmPhysicalDpiY:
         return 96;
-    case PdmDevicePixelRatio:
+    case QPaintDevice::PdmDevicePixelRatio:
         return 1;
-    case PdmDevicePixelRatioScaled:
+    case QPaintDevice::PdmDevicePixelRatioScaled:
         return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
     }
     return 0;

@@ -28,4 +28,8 @@ private:
     std::unique_ptr<Engine> engine;
 };
 
+// What a 96 dpi screen of width x height pixels answers for `metric`: the
+// fonts of a device that paints nothing measure as they do on screen.
+int screenMetric(QPaintDevice::PaintDeviceMetric metric, int width, int height);
+
 } // namespace velto

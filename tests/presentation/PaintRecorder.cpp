@@ -1,5 +1,7 @@
 #include "tests/presentation/PaintRecorder.h"
 
+#include "presentation/NullPaintDevice.h"
+
 #include <QTextItem>
 
 namespace velto::test {
@@ -72,30 +74,7 @@ QPaintEngine* PaintRecorder::paintEngine() const
 
 int PaintRecorder::metric(PaintDeviceMetric metric) const
 {
-    switch (metric) {
-    case PdmWidth:
-        return width;
-    case PdmHeight:
-        return height;
-    case PdmWidthMM:
-        return width * 254 / 960;
-    case PdmHeightMM:
-        return height * 254 / 960;
-    case PdmNumColors:
-        return 1 << 24;
-    case PdmDepth:
-        return 32;
-    case PdmDpiX:
-    case PdmDpiY:
-    case PdmPhysicalDpiX:
-    case PdmPhysicalDpiY:
-        return 96;
-    case PdmDevicePixelRatio:
-        return 1;
-    case PdmDevicePixelRatioScaled:
-        return static_cast<int>(QPaintDevice::devicePixelRatioFScale());
-    }
-    return 0;
+    return screenMetric(metric, width, height);
 }
 
 } // namespace velto::test

@@ -148,6 +148,15 @@ void paintFrame(PaintRecorder& recorder, const std::vector<DimensionRecord>& rec
     velto::drawOverlayDimensions(painter, axonometricCamera(), records, {}, kUnitsPerPixel, 0.0, true, {});
 }
 
+// Each record painted on its own, where its record puts it, as before the
+// frame looked at the texts already painted.
+void paintEachAlone(PaintRecorder& recorder, const std::vector<DimensionRecord>& records)
+{
+    QPainter painter(&recorder);
+    for (const DimensionRecord& record : records)
+        ASSERT_TRUE(velto::drawOverlayDimension(painter, record, axonometricCamera(), kUnitsPerPixel, 0.0, false));
+}
+
 TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
 {
     const std::vector<DimensionRecord> records = baselineStack();
@@ -156,11 +165,7 @@ TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
     // Each size painted alone, where its record puts it: the texts cover one
     // another.
     PaintRecorder alone(800, 500);
-    {
-        QPainter painter(&alone);
-        for (const DimensionRecord& record : records)
-            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
     ASSERT_EQ(alone.texts.size(), 4u);
     ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show texts over one another";
 
@@ -288,14 +293,9 @@ TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
     note.placement.hasTextPosition = true;
     note.placement.textPosition = gp_Pnt(45, -10, 0);
     const std::vector<DimensionRecord> records = { note, baselineSize(100, -10) };
-    const auto camera = axonometricCamera();
 
     PaintRecorder alone(800, 500);
-    {
-        QPainter painter(&alone);
-        for (const DimensionRecord& record : records)
-            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
     ASSERT_EQ(alone.texts.size(), 2u);
     ASSERT_GT(largestSharedArea(alone.texts), 20.0) << "the fixture must show the texts over one another";
 
@@ -331,11 +331,7 @@ TEST(OverlayTextSeparation, ANoteOnANoteMovesOnAlongItsLanding)
         note("second", "HOLE B", gp_Pnt(30, 30, 0), gp_Pnt(45, -10, 0)) };
     const auto camera = axonometricCamera();
     PaintRecorder alone(800, 500);
-    {
-        QPainter painter(&alone);
-        for (const DimensionRecord& record : records)
-            ASSERT_TRUE(velto::drawOverlayDimension(painter, record, camera, kUnitsPerPixel, 0.0, false));
-    }
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
     ASSERT_EQ(alone.texts.size(), 2u);
     ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show the texts over one another";
 

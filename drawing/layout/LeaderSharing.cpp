@@ -13,11 +13,6 @@ constexpr double kParallelSine = 0.1;
 // Run along another line over more than this, in sheet mm.
 constexpr double kSharedRunLength = 1.0;
 
-double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
 double cross(const QPointF& a, const QPointF& b)
 {
     return a.x() * b.y() - a.y() * b.x();
@@ -45,8 +40,8 @@ bool segmentRunsAlong(const SheetSegment& a, const SheetSegment& b)
     }
     // Along a, the part of b's span that lies within the tolerance across:
     // b's offset across a changes linearly along it.
-    const double s0 = dot(b.start - a.start, u);
-    const double s1 = dot(b.end - a.start, u);
+    const double s0 = QPointF::dotProduct(b.start - a.start, u);
+    const double s1 = QPointF::dotProduct(b.end - a.start, u);
     const double c0 = cross(u, b.start - a.start);
     const double c1 = cross(u, b.end - a.start);
     double low = std::max(std::min(s0, s1), 0.0);

@@ -33,11 +33,6 @@ constexpr double kLeastGain = 0.5;
 constexpr int kFurthestLane = 8;
 constexpr int kMostMoves = 32;
 
-double dot(const QPointF& a, const QPointF& b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
 // A dimension or leader line through a text ties the text to it; an
 // extension line only crosses it.
 double weightThroughText(const SheetSegment& segment)
@@ -190,7 +185,7 @@ std::optional<MovableText> movableText(const DimensionSolverContext& context, in
     const bool horizontal = std::abs(direction.x()) >= std::abs(direction.y());
     const QPointF axis = horizontal ? QPointF(0.0, 1.0) : QPointF(1.0, 0.0);
     const QPointF centre = viewRect.isEmpty() ? d.lineWork.textAnchor : viewRect.center();
-    text.normal = dot(axis, d.lineWork.textAnchor - centre) >= 0.0 ? axis : -axis;
+    text.normal = QPointF::dotProduct(axis, d.lineWork.textAnchor - centre) >= 0.0 ? axis : -axis;
     text.offsetLimit = rectExtentAlong(context.usableRect, text.normal) - (context.textHeight + 3.0);
     text.keepsLane = context.aligned.contains(index);
     text.moveCost = d.placementPinned ? kRuleLane : 0.0;
@@ -232,7 +227,7 @@ void separateViewTexts(DimensionSolverContext& context, const DimensionViewGroup
             ProjectedDimension& d = dims[text->index];
             const ProjectedDimension kept = d;
             const double now = texts.cost(position);
-            const double lane = dot(text->normal, d.lineWork.lineStart);
+            const double lane = QPointF::dotProduct(text->normal, d.lineWork.lineStart);
             for (int step = 0; step <= (text->keepsLane ? 0 : kFurthestLane); ++step) {
                 const double offset = lane + step * context.pushStep;
                 if (step > 0 && offset > text->offsetLimit) {

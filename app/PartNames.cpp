@@ -73,11 +73,15 @@ QHash<QString, QString> partDisplayNames(const std::vector<AssemblyTreeNode>& tr
         }
         // Parts still alike are numbered in the tree's order.
         QHash<QString, int> alike;
-        for (const PartPlace* part : sharing)
-            ++alike[nearest(part->above, count).join(separator)];
-        QHash<QString, int> numbered;
+        QStringList paths;
         for (const PartPlace* part : sharing) {
-            const QString path = nearest(part->above, count).join(separator);
+            paths << nearest(part->above, count).join(separator);
+            ++alike[paths.back()];
+        }
+        QHash<QString, int> numbered;
+        for (std::size_t i = 0; i < sharing.size(); ++i) {
+            const PartPlace* part = sharing[i];
+            const QString& path = paths[static_cast<qsizetype>(i)];
             QString shown = path.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, path);
             if (alike.value(path) > 1)
                 shown += QStringLiteral(" #%1").arg(++numbered[path]);

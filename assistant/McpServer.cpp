@@ -1,5 +1,7 @@
 #include "assistant/McpServer.h"
 
+#include "assistant/ToolArgumentCheck.h"
+
 #include "assistant/JsonRawMember.h"
 #include "assistant/McpLineReader.h"
 #include "assistant/ToolResultText.h"
@@ -55,27 +57,6 @@ QString shortened(const QString& text)
     return text.size() <= limit ? text : text.left(limit) + QChar(0x2026);
 }
 
-QString jsonKind(const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Null:
-        return QStringLiteral("null");
-    case QJsonValue::Bool:
-        return QStringLiteral("a boolean");
-    case QJsonValue::Double:
-        return QStringLiteral("a number");
-    case QJsonValue::String:
-        return QStringLiteral("a string");
-    case QJsonValue::Array:
-        return QStringLiteral("an array");
-    case QJsonValue::Object:
-        return QStringLiteral("an object");
-    case QJsonValue::Undefined:
-        break;
-    }
-    return QStringLiteral("missing");
-}
-
 // Why a message is no valid JSON-RPC 2.0 request (or notification); empty
 // when it is one.
 QString requestProblem(const QJsonObject& request, bool inBatch)
@@ -85,12 +66,13 @@ QString requestProblem(const QJsonObject& request, bool inBatch)
         return QStringLiteral("the member \"jsonrpc\": \"2.0\" is missing");
     if (version != QJsonValue(QStringLiteral("2.0")))
         return QStringLiteral("\"jsonrpc\" must be \"2.0\", not %1")
-            .arg(version.isString() ? QStringLiteral("\"%1\"").arg(shortened(version.toString())) : jsonKind(version));
+            .arg(version.isString() ? QStringLiteral("\"%1\"").arg(shortened(version.toString()))
+                                    : velto::jsonTypeName(version));
     const QJsonValue method = request.value(QLatin1String("method"));
     if (method.isUndefined())
         return QStringLiteral("the member \"method\" is missing");
     if (!method.isString())
-        return QStringLiteral("\"method\" must be a string, not %1").arg(jsonKind(method));
+        return QStringLiteral("\"method\" must be a string, not %1").arg(velto::jsonTypeName(method));
     if (inBatch && method.toString() == QLatin1String("initialize"))
         return QStringLiteral("initialize may not be part of a batch");
     return {};
@@ -274,14 +256,16 @@ void McpServer::handleMessage(const QByteArray& bytes, const QJsonValue& message
 {
     if (!message.isObject()) {
         sendError(QJsonValue::Null, -32600,
-            QStringLiteral("Invalid Request: a message must be a JSON object, not %1").arg(jsonKind(message)));
+            QStringLiteral("Invalid Request: a message must be a JSON object, not %1")
+                .arg(velto::jsonTypeName(message)));
         return;
     }
     const QJsonObject request = message.toObject();
     const QJsonValue id = request.value(QLatin1String("id"));
     if (!id.isUndefined() && !id.isNull() && !id.isString() && !id.isDouble()) {
         sendError(QJsonValue::Null, -32600,
-            QStringLiteral("Invalid Request: the id must be a string, a number or null, not %1").arg(jsonKind(id)));
+            QStringLiteral("Invalid Request: the id must be a string, a number or null, not %1")
+                .arg(velto::jsonTypeName(id)));
         return;
     }
     if (id.isDouble()) {
@@ -370,7 +354,7 @@ void McpServer::callTool(const QJsonValue& id, const QJsonObject& params)
         answer.handled = true;
         answer.isError = true;
         answer.text = QStringLiteral("%1: the arguments must be a JSON object, not %2; nothing was run")
-                          .arg(shortened(name), jsonKind(given));
+                          .arg(shortened(name), velto::jsonTypeName(given));
     } else if (host.callTool) {
         answer = host.callTool(name, arguments);
     }

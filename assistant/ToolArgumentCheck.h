@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace velto {
@@ -15,5 +16,9 @@ struct ToolDefinition;
 // without a word. Returns the refusal naming the argument, or an empty
 // string. Arguments the schema does not declare are left to the tool.
 QString argumentProblem(const ToolDefinition& tool, const QJsonObject& arguments);
+
+// The JSON type of a value as a refusal names it ("a string", "an array",
+// "null", ...; "missing" for an absent member).
+QString jsonTypeName(const QJsonValue& value);
 
 } // namespace velto

@@ -34,8 +34,6 @@ QString optionalWord(const QString& word)
 ToolLine consoleLine(ToolArgReader& args, const QString& key, const QString& what)
 {
     const QString text = args.line(key);
-    if (!args.problem().isEmpty())
-        return {};
     if (text.trimmed().isEmpty())
         return refuse(u"%1 needs %2 in '%3'; it is empty"_s.arg(args.tool(), what, key));
     return line(text);
@@ -59,8 +57,6 @@ ToolLine deleteDimensions(ToolArgReader& args)
     const QStringList ids = args.words(u"ids"_s);
     // The console would answer an empty list with its usage line, which
     // names a command the client never sent.
-    if (!args.problem().isEmpty())
-        return {};
     if (ids.isEmpty())
         return refuse(u"delete_dimensions needs at least one dimension id in 'ids'"_s);
     QString text = u"dimension delete"_s;
@@ -80,8 +76,6 @@ ToolLine exportDimensions(ToolArgReader& args)
     const QString format = args.word(u"format"_s);
     const QString lower = format.toLower();
     const QString path = args.text(u"path"_s);
-    if (!args.problem().isEmpty())
-        return {};
     if (lower != u"json"_s && lower != u"csv"_s && lower != u"dxf"_s)
         return refuse(u"export_dimensions: the format must be \"json\" or \"csv\", not \"%1\""_s.arg(format));
     return line(u"dimension export %1 %2"_s.arg(format, path));
@@ -103,8 +97,6 @@ ToolLine placeDimension(ToolArgReader& args)
         const QString feature = args.word(u"feature"_s);
         const QString kind = args.lowerWord(u"kind"_s);
         const QString axis = args.lowerWord(u"axis"_s);
-        if (!args.problem().isEmpty())
-            return {};
         if (feature.isEmpty() || kind.isEmpty())
             return refuse(u"place_dimension needs either 'dimension' (id/intent key) or 'feature' + 'kind'"_s);
         selector = feature + u'/' + kind;
@@ -116,8 +108,6 @@ ToolLine placeDimension(ToolArgReader& args)
     if (args.has(u"delta"_s))
         return line(u"dimension nudge %1 %2"_s.arg(selector, args.number(u"delta"_s)));
     const QString side = args.lowerWord(u"side"_s);
-    if (!args.problem().isEmpty())
-        return {};
     if (side.isEmpty() || !args.has(u"offset"_s))
         return refuse(u"place_dimension needs 'side' and 'offset' (or 'delta')"_s);
     QString text = u"dimension place %1 %2 %3"_s.arg(selector, side, args.number(u"offset"_s));
@@ -129,8 +119,6 @@ ToolLine placeDimension(ToolArgReader& args)
 ToolLine setView(ToolArgReader& args)
 {
     const QString view = args.text(u"view"_s);
-    if (!args.problem().isEmpty())
-        return {};
     if (view.isEmpty())
         return refuse(u"Usage: set_view view=front|...|face:<id>|fit"_s);
     if (view.startsWith(u"face:"_s, Qt::CaseInsensitive))
@@ -142,8 +130,6 @@ ToolLine dimensionHoles(ToolArgReader& args)
 {
     const QString style = args.lowerWord(u"style"_s);
     const QString part = args.word(u"part"_s);
-    if (!args.problem().isEmpty())
-        return {};
     QString text = u"holes dimension"_s;
     if (style == u"progressive"_s || style == u"cumulative"_s)
         text += u" progressive"_s;
@@ -159,8 +145,6 @@ ToolLine dimensionProfile(ToolArgReader& args)
     const QString part = args.word(u"part"_s);
     QStringList faces = args.words(u"faces"_s);
     faces.removeAll(QString());
-    if (!args.problem().isEmpty())
-        return {};
     // Face numbers are only unique within a part.
     if (!faces.isEmpty() && part.isEmpty())
         return refuse(u"Specify 'part' when passing 'faces'"_s);

@@ -524,7 +524,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         // the user to the audit to find out: the reply names it.
         for (const velto::Feature& group : velto::holeGroupFeatures(part, recognized)) {
             const bool given = std::any_of(group.edges.begin(), group.edges.end(),
-                [&](const QString& edge) { return positioned.contains(part.id + QLatin1Char('/') + edge); });
+                [&](const QString& edge) { return positioned.contains(velto::partScopedId(part, edge)); });
             if (given)
                 continue;
             const QString name = modelIndex->parts.size() >= 2 ? part.id + QLatin1Char('/') + group.id : group.id;

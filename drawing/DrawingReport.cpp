@@ -1,5 +1,7 @@
 #include "drawing/DrawingReport.h"
 
+#include "drawing/layout/SheetGeometry.h"
+
 #include <QJsonArray>
 
 namespace velto {
@@ -89,8 +91,7 @@ QStringList viewsOffSheet(const DrawingReport& report)
     const QRectF inner = sheet.sheetRects.innerRect.normalized();
     for (const DrawingViewPlacement& view : sheet.views) {
         const QRectF placed = view.sheetBoundsMm.normalized();
-        if (placed.left() < inner.left() || placed.right() > inner.right() || placed.top() < inner.top()
-            || placed.bottom() > inner.bottom())
+        if (!containsRect(inner, placed))
             ids.append(view.id);
     }
     return ids;

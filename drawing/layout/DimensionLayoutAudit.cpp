@@ -22,12 +22,6 @@ QRectF viewRectOf(const SheetLayout& layout, const QString& viewId)
     return placement == nullptr ? QRectF() : placement->sheetBoundsMm.normalized();
 }
 
-bool containsRect(const QRectF& outer, const QRectF& inner)
-{
-    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
-        && inner.bottom() <= outer.bottom();
-}
-
 void addFinding(DimensionSolverStats& stats, const char* kind, const ProjectedDimension& a, const ProjectedDimension* b,
     const QString& view)
 {

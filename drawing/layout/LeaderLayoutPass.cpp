@@ -12,12 +12,6 @@
 namespace velto {
 namespace {
 
-bool insideRect(const QRectF& outer, const QRectF& inner)
-{
-    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
-        && inner.bottom() <= outer.bottom();
-}
-
 // A bend-radius note keeps its direction: the first distance from 3 text
 // heights outward whose text stays on the sheet and clear of the ink, the
 // obstacles and their texts, and whose leader runs on no other leader's
@@ -33,7 +27,7 @@ bool placeAlongFixedDirection(DimensionSolverContext& context, LeaderSearchConte
         ProjectedDimension trial = d;
         trial.lineWork = buildLeaderLineWork(anchor, candidate, 0.0, d.layoutText(), direction);
         const QRectF box = projectedTextBox(trial, h);
-        if (!insideRect(context.innerRect, box)) {
+        if (!containsRect(context.innerRect, box)) {
             continue;
         }
         const QList<SheetSegment> own = lineWorkSegments(trial.lineWork);

@@ -27,13 +27,6 @@ bool overlapsWithArea(const QRectF& a, const QRectF& b)
     return w > 0.0 && h > 0.0;
 }
 
-bool containsRect(const QRectF& outer, const QRectF& inner)
-{
-    const QRectF o = outer.normalized();
-    return inner.left() >= o.left() && inner.right() <= o.right() && inner.top() >= o.top()
-        && inner.bottom() <= o.bottom();
-}
-
 } // namespace
 
 void scoreLeaderPlacement(
@@ -77,7 +70,7 @@ void scoreLeaderPlacement(
     } else {
         insidePart = overlapsWithArea(box, context.viewBox.normalized()) ? 1 : 0;
     }
-    const int offArea = containsRect(context.drawingArea, box) ? 0 : 1;
+    const int offArea = containsRect(context.drawingArea.normalized(), box) ? 0 : 1;
     bound += 100000.0 * insidePart + 50000.0 * offArea;
     if (loses()) {
         return;

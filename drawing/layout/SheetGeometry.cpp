@@ -100,6 +100,12 @@ bool textBoxesOverlap(const QRectF& a, const QRectF& b)
     return w > 0.0 && h > 0.0 && p.width() > 0.0 && p.height() > 0.0 && q.width() > 0.0 && q.height() > 0.0;
 }
 
+bool containsRect(const QRectF& outer, const QRectF& inner)
+{
+    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
+        && inner.bottom() <= outer.bottom();
+}
+
 double rectExtentAlong(const QRectF& rect, const QPointF& direction)
 {
     const QPointF corners[] = { rect.topLeft(), rect.topRight(), rect.bottomLeft(), rect.bottomRight() };

@@ -39,6 +39,10 @@ QPointF normalizedOrZero(const QPointF& v);
 // 0.3 on every side: boxes that only touch, or overlap by a hair, do not.
 bool textBoxesOverlap(const QRectF& a, const QRectF& b);
 
+// Whether `inner` lies wholly within `outer` (edges included); neither is
+// normalised first.
+bool containsRect(const QRectF& outer, const QRectF& inner);
+
 // The largest projection of the rectangle's corners on the direction (not
 // normalised).
 double rectExtentAlong(const QRectF& rect, const QPointF& direction);

@@ -40,12 +40,6 @@ double weightThroughText(const SheetSegment& segment)
     return segment.kind == SheetSegmentKind::Extension ? kLineThroughText : kMisread;
 }
 
-bool containsRect(const QRectF& outer, const QRectF& inner)
-{
-    return inner.left() >= outer.left() && inner.right() <= outer.right() && inner.top() >= outer.top()
-        && inner.bottom() <= outer.bottom();
-}
-
 // A linear dimension of the view that may move, with what rebuilds it.
 struct MovableText {
     int index = -1;

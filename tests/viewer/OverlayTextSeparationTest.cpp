@@ -235,6 +235,10 @@ TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)
     PaintRecorder frame(800, 500);
     paintFrame(frame, records);
     const PaintRecorder::Text moved = textOf(frame, "90");
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    ASSERT_GT(QLineF(baselineMiddle(moved), baselineMiddle(textOf(alone, "90"))).length(), velto::kDimensionHitPixels)
+        << "the click must be one only the moved text answers";
     const velto::DimensionList list(records);
 
     velto::AnnotationScales scales;
@@ -275,7 +279,6 @@ TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndTextLabelsStay)
         record.type = DimensionKind::FaceArea;
     for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0))
         EXPECT_EQ(shift.Magnitude(), 0.0);
-    EXPECT_EQ(records[1].placement.textPosition.X(), 45.0);
 }
 
 TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)

@@ -244,24 +244,16 @@ void rebind(GeometryReference& reference, const SignatureCandidate& candidate, b
     }
 }
 
-// The sub-shape or part the reference's own id names now, when its
-// signature is the stored one to the last digit: a model written out again
-// unchanged (only its header differs) keeps its ids, and a twin elsewhere
-// in the model must not make the reference ambiguous.
-std::optional<SignatureCandidate> sameGeometryById(
-    const GeometryReference& reference, const ModelIndex& model, bool allowPartLevel)
+// The sub-shape the id names in the model, or, where a part may be named,
+// the part.
+std::optional<SignatureCandidate> candidateById(const QString& id, const ModelIndex& model, bool allowPartLevel)
 {
     SubShapeRef ref;
     QString ignored;
-    if (resolveSubShapeRef(model, reference.id, ref, ignored)) {
-        if (!sameSignature(reference.signature, subShapeSignature(ref)))
-            return std::nullopt;
-        return candidateOf(ref, reference.id);
-    }
+    if (resolveSubShapeRef(model, id, ref, ignored))
+        return candidateOf(ref, id);
     if (allowPartLevel) {
-        if (const PartIndex* part = findPart(model, reference.id)) {
-            if (!sameSignature(reference.signature, partSignature(*part)))
-                return std::nullopt;
+        if (const PartIndex* part = findPart(model, id)) {
             SignatureCandidate candidate;
             candidate.id = part->id;
             candidate.part = part;
@@ -269,6 +261,13 @@ std::optional<SignatureCandidate> sameGeometryById(
         }
     }
     return std::nullopt;
+}
+
+QJsonObject signatureOf(const SignatureCandidate& candidate)
+{
+    return candidate.index == 0 ? partSignature(*candidate.part)
+                                : subShapeSignature(SubShapeRef { candidate.part,
+                                    static_cast<SubShapeKind>(candidate.subShapeKind), candidate.index });
 }
 
 // The accepted candidate of a search: the best within the limit and clearly
@@ -286,11 +285,7 @@ std::optional<std::size_t> acceptedCandidate(
         const SignatureCandidate& candidate = candidates[i];
         if (candidate.score - candidates[0].score >= kSignatureMargin)
             break;
-        const QJsonObject signature = candidate.index == 0
-            ? partSignature(*candidate.part)
-            : subShapeSignature(
-                SubShapeRef { candidate.part, static_cast<SubShapeKind>(candidate.subShapeKind), candidate.index });
-        if (!sameSignature(stored, signature))
+        if (!sameSignature(stored, signatureOf(candidate)))
             continue;
         if (identical)
             return std::nullopt;
@@ -352,11 +347,10 @@ bool reassociateReference(
     // Only a reference that was attached when it was saved may be trusted by
     // id; one saved unresolved carries an id of an older model.
     const bool trustId = exactMode && reference.resolved;
-    SubShapeRef ref;
-    QString ignored;
-    if (trustId && resolveSubShapeRef(model, reference.id, ref, ignored)) {
+    const std::optional<SignatureCandidate> byId = candidateById(reference.id, model, allowPartLevel);
+    if (trustId && byId && byId->index != 0) {
         // The model is the one the point was taken on.
-        rebind(reference, candidateOf(ref, reference.id), true);
+        rebind(reference, *byId, true);
         return true;
     }
     // A frame origin names no geometry: it lives by its stored point.
@@ -364,18 +358,16 @@ bool reassociateReference(
         reference.resolved = true;
         return true;
     }
-    if (trustId && allowPartLevel) {
-        if (const PartIndex* part = findPart(model, reference.id)) {
-            SignatureCandidate candidate;
-            candidate.id = part->id;
-            candidate.part = part;
-            rebind(reference, candidate, true);
-            return true;
-        }
+    if (trustId && byId) {
+        rebind(reference, *byId, true);
+        return true;
     }
-
-    if (const std::optional<SignatureCandidate> same = sameGeometryById(reference, model, allowPartLevel)) {
-        rebind(reference, *same, true);
+    // A model written out again unchanged (only its header differs) keeps
+    // its ids: the geometry the reference's own id names now, when it is the
+    // stored one to the last digit, is taken before a twin elsewhere in the
+    // model could make the reference ambiguous.
+    if (byId && sameSignature(reference.signature, signatureOf(*byId))) {
+        rebind(reference, *byId, true);
         moved = true;
         return true;
     }

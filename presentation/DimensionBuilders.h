@@ -5,6 +5,7 @@
 #include <AIS_InteractiveObject.hxx>
 #include <AIS_TextLabel.hxx>
 #include <PrsDim_Dimension.hxx>
+#include <gp_Vec.hxx>
 
 #include <vector>
 
@@ -27,14 +28,18 @@ bool buildPrsDimDimension(const DimensionPresenter& presenter, const DimensionRe
 // Extension and dimension lines from core's linear layout, two open
 // arrowheads, the value label and, for a style with a below text, a second
 // label. `objects` gets the line work, both arrowheads and the below label.
+// `textShift` moves the texts along the dimension line as the overlay moves
+// them (moveLinearText), the line continued out to a text past an end.
 bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
-    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error);
+    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error,
+    const gp_Vec& textShift = gp_Vec(0.0, 0.0, 0.0));
 
 // A leader from an arrowhead at the first measured point to a landing under
-// the text at the placement's text position.
+// the text at the placement's text position; `textShift` carries the text
+// further along the landing, which runs on under it (moveLeaderText).
 bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
     Handle(AIS_InteractiveObject) & leaderLine, Handle(AIS_InteractiveObject) & arrowhead,
-    Handle(AIS_TextLabel) & label, QString& error);
+    Handle(AIS_TextLabel) & label, QString& error, const gp_Vec& textShift = gp_Vec(0.0, 0.0, 0.0));
 
 // A radius or diameter shown as a leader note aimed at its circular edge.
 // `adjusted` is the record with the text position, anchor and value symbol

@@ -97,11 +97,21 @@ bool usesCustomLineWork(const DimensionRecord& record)
 }
 
 bool buildCustomLineWork(const DimensionPresenter& presenter, const DimensionRecord& record,
-    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error)
+    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error,
+    const gp_Vec& textShift = gp_Vec(0.0, 0.0, 0.0))
 {
     if (usesCustomAnglePresentation(record))
         return buildAngleDimensionPresentation(presenter, record, label, objects, error);
-    return buildLinearDimensionPresentation(presenter, record, label, objects, error);
+    return buildLinearDimensionPresentation(presenter, record, label, objects, error, textShift);
+}
+
+// Whether an entry's value text can be moved along its line: a linear
+// dimension's or a leader's (radius and diameter leaders among them).
+bool movesItsText(const DimensionPresenter::Entry& entry)
+{
+    if (entry.customLinear)
+        return !usesCustomAnglePresentation(entry.linearRecord);
+    return !entry.leaderLine.IsNull();
 }
 
 } // namespace
@@ -757,7 +767,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     if (entry.customLinear) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
-        if (!buildCustomLineWork(*this, entry.linearRecord, label, objects, error))
+        if (!buildCustomLineWork(*this, entry.linearRecord, label, objects, error, entry.textShift))
             return;
         replace(entry.object, label);
         // The same style gives the same objects in the same order.
@@ -774,7 +784,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         Handle(AIS_InteractiveObject) line;
         Handle(AIS_InteractiveObject) arrow;
         Handle(AIS_TextLabel) label;
-        if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error))
+        if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error, entry.textShift))
             return;
         replace(entry.leaderLine, line);
         replace(entry.leaderArrow, arrow);
@@ -794,6 +804,31 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     // depends on the scales, so they are not computed again unless the view
     // direction turns them.
     faceLabelsToView(entry, true);
+}
+
+bool DimensionPresenter::setValueTextShifts(const QHash<QString, gp_Vec>& shifts)
+{
+    bool changed = false;
+    for (Entry& entry : entries_) {
+        if (!movesItsText(entry))
+            continue;
+        const gp_Vec shift = shifts.value(entry.id, gp_Vec(0.0, 0.0, 0.0));
+        const double x = shift.X();
+        const double y = shift.Y();
+        const double z = shift.Z();
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
+            continue;
+        // Less than a hundredth of a pixel is no move the eye would see.
+        const double unnoticed = worldUnitsPerPixel_ > 0.0 ? 0.01 * worldUnitsPerPixel_ : 0.0;
+        if ((shift - entry.textShift).Magnitude() <= unnoticed)
+            continue;
+        entry.textShift = shift;
+        restyleEntry(entry);
+        changed = true;
+    }
+    if (changed && visible_ && !context_.IsNull())
+        context_->UpdateCurrentViewer();
+    return changed;
 }
 
 void DimensionPresenter::restyleAll()

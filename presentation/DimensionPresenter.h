@@ -10,6 +10,7 @@
 #include <PrsDim_Dimension.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Dir.hxx>
+#include <gp_Vec.hxx>
 
 #include <functional>
 #include <memory>
@@ -67,6 +68,10 @@ public:
         // followViewDirection). None for labels that always face the viewer
         // (an angle's value).
         std::optional<gp_Ax2> labelPlane;
+        // How far its value text is moved from where the record puts it,
+        // so that it stands clear of the values drawn before it (see
+        // setValueTextShifts); linear dimensions and leaders only.
+        gp_Vec textShift { 0.0, 0.0, 0.0 };
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
     };
@@ -112,6 +117,14 @@ public:
     double drawingScale() const { return drawingScale_; }
     // Not positive means no drawing scale (0).
     void setDrawingScale(double value);
+
+    // Moves the value texts of linear dimensions and leaders by the model
+    // vectors given per id (none given: back to where their records put
+    // them), as separateOverlayValueTexts works them out for the camera, so
+    // that values the kernel draws stand as clear of one another as those
+    // the overlay paints. Entries whose shift changed are built again at
+    // once and the view updated once; true when any changed.
+    bool setValueTextShifts(const QHash<QString, gp_Vec>& shifts);
 
     void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst);
     void selectProgressiveGroup(const QString& groupId, bool clearFirst);

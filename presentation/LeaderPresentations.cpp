@@ -5,6 +5,7 @@
 #include "core/LeaderNoteLayout.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayDrawers.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationRules.h"
 
@@ -43,7 +44,7 @@ double leaderTextWidth(const DimensionStyle& style, const QString& text)
 
 bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
     Handle(AIS_InteractiveObject) & leaderLine, Handle(AIS_InteractiveObject) & arrowhead,
-    Handle(AIS_TextLabel) & label, QString& error)
+    Handle(AIS_TextLabel) & label, QString& error, const gp_Vec& textShift)
 {
     if (record.measurementPoints.empty() || !record.placement.hasTextPosition) {
         error = presentationMessage("Leader note has no anchor or text position");
@@ -64,6 +65,8 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
         error = presentationMessage("Leader note is too short");
         return false;
     }
+    if (textShift.SquareMagnitude() > 0.0)
+        moveLeaderText(layout, textShift);
 
     std::vector<Handle(AIS_InteractiveObject)> lineWork;
     const auto addEdges = [&layout](BRep_Builder& builder, TopoDS_Compound& lines) {

@@ -5,6 +5,8 @@
 #include "core/LinearDimensionLayout.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayDrawers.h"
+#include "presentation/OverlayPainting.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationRules.h"
 
@@ -14,6 +16,7 @@
 #include <TopoDS_Compound.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -51,7 +54,8 @@ Handle(AIS_TextLabel) makeLinearLabel(const DimensionRecord& record, const QStri
 } // namespace
 
 bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
-    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error)
+    Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error,
+    const gp_Vec& textShift)
 {
     gp_Pnt p1;
     gp_Pnt p2;
@@ -93,6 +97,14 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
         error = presentationMessage("Linear dimension geometry is degenerate");
         return false;
     }
+    // Moved where the overlay would paint it, measured in the overlay's own
+    // text box so that the line runs out exactly under it.
+    if (textShift.SquareMagnitude() > 0.0) {
+        const double width
+            = overlay::planarValueTextRect(makeDimensionTextParts(record), overlayRecordStyle(record, scale), 0.5)
+                  .width();
+        moveLinearText(layout, textShift, std::isfinite(width) ? width * scale : 0.0);
+    }
 
     std::vector<Handle(AIS_InteractiveObject)> lineWork;
     const auto addEdges = [&layout, &record](BRep_Builder& builder, TopoDS_Compound& lines) {
@@ -103,6 +115,8 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
             addSegment(builder, lines, layout.auxiliaryStart2, layout.auxiliaryEnd2);
         addSegment(builder, lines, layout.extensionStart1, layout.extensionEnd1);
         addSegment(builder, lines, layout.extensionStart2, layout.extensionEnd2);
+        if (layout.hasTextRunout)
+            addSegment(builder, lines, layout.runoutStart, layout.runoutEnd);
         if (record.hasCornerExtension) {
             addSegment(builder, lines, record.apex, record.leg0);
             addSegment(builder, lines, record.apex, record.leg1);

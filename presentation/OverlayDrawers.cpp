@@ -1,4 +1,5 @@
 #include "presentation/OverlayDrawers.h"
+#include "presentation/PresentationRules.h"
 
 #include "presentation/OverlayTextSeparation.h"
 
@@ -170,9 +171,8 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 
 double overlayDrawerScale(double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale)
 {
-    if (drawingScale > 0.0 && textHeightPixels > 1e-9 && textHeightMm > 1e-9)
-        return textHeightMm / (textHeightPixels * drawingScale);
-    return worldUnitsPerPixel > 0.0 ? worldUnitsPerPixel : 1.0;
+    const double scale = annotationLayoutScale(textHeightMm, textHeightPixels, worldUnitsPerPixel, drawingScale);
+    return scale > 0.0 ? scale : 1.0;
 }
 
 } // namespace velto

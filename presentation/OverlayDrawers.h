@@ -94,9 +94,8 @@ void drawOverlayRoughness(QPainter& painter, const SurfaceRoughnessRecord& recor
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     int raDecimals, const std::vector<QString>& selectedIds, bool forceSelected);
 
-// The model length of one pixel a drawer lays its annotation out with: true
-// to paper size when a drawing scale and both text heights are known, else
-// the view scale (1 when that is not positive).
+// The model length of one pixel a drawer lays its annotation out with: that
+// of the presenter (annotationLayoutScale), 1 when that is not positive.
 double overlayDrawerScale(double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale);
 
 } // namespace velto

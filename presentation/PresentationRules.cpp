@@ -4,6 +4,9 @@
 #include "core/DimensionRecord.h"
 #include "presentation/DimensionLineShape.h"
 
+#include <QFont>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QHash>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -43,8 +46,16 @@ QByteArray installedFontFamily(const QByteArray& family)
     };
     QByteArray result = family;
     if (!has(family)) {
+        // The face the system draws for that name (fontconfig gives Liberation
+        // Sans for Arial), so that the kernel's text is as wide as the text
+        // the overlay paints and the layouts measure.
+        QByteArray substitute;
+        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
+            substitute = QFontInfo(QFont(QString::fromUtf8(family))).family().toUtf8();
         const QByteArray fallback = QByteArrayLiteral("DejaVu Sans");
-        if (has(fallback))
+        if (!substitute.isEmpty() && has(substitute))
+            result = substitute;
+        else if (has(fallback))
             result = fallback;
     }
     known.insert(family, result);
@@ -57,11 +68,22 @@ double dimensionLineWidth(const DimensionStyle& style)
     return std::max(1.0, 4.0 * weight);
 }
 
+double annotationLayoutScale(
+    double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale)
+{
+    if (!(drawingScale > 0.0) || !(textHeightPixels > 1e-9) || !(textHeightMm > 1e-9))
+        return worldUnitsPerPixel;
+    const double paper = textHeightMm / (drawingScale * textHeightPixels);
+    if (!(worldUnitsPerPixel > 0.0) || !std::isfinite(worldUnitsPerPixel))
+        return paper;
+    return std::max(paper, kLeastReadableTextPixels * worldUnitsPerPixel / textHeightPixels);
+}
+
 double dimensionLabelHeight(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale)
 {
     double height = 0.0;
     if (drawingScale > 0.0 && worldUnitsPerPixel > 0.0)
-        height = style.textHeightMm / drawingScale / worldUnitsPerPixel;
+        height = std::max(style.textHeightMm / drawingScale / worldUnitsPerPixel, kLeastReadableTextPixels);
     else
         height = std::max(1.0, style.textHeightPixels);
     // NaN from a broken style would otherwise pass max() unchanged.
@@ -70,9 +92,7 @@ double dimensionLabelHeight(const DimensionStyle& style, double worldUnitsPerPix
 
 double presentationLayoutScale(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale)
 {
-    if (drawingScale > 0.0 && style.textHeightPixels > 1e-9 && style.textHeightMm > 1e-9)
-        return style.textHeightMm / (drawingScale * style.textHeightPixels);
-    return worldUnitsPerPixel;
+    return annotationLayoutScale(style.textHeightMm, style.textHeightPixels, worldUnitsPerPixel, drawingScale);
 }
 
 void applyLabelFont(const Handle(AIS_TextLabel) & label, const DimensionStyle& style)
@@ -204,9 +224,11 @@ Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const Dime
     aspect->TextAspect()->Aspect()->SetTextFontAspect(Font_FontAspect_Regular);
     aspect->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_NORMAL);
 
+    // The arrow length is the style's arrow pixels at the view scale.
+    const double unitsPerPixel = arrowLength / std::max(1.0, style.arrowSizePixels);
     const double textHeight = drawingScale > 0.0
-        ? style.textHeightMm / drawingScale
-        : std::max(1.0, style.textHeightPixels) * arrowLength / std::max(1.0, style.arrowSizePixels);
+        ? std::max(style.textHeightMm / drawingScale, kLeastReadableTextPixels * unitsPerPixel)
+        : std::max(1.0, style.textHeightPixels) * unitsPerPixel;
     aspect->TextAspect()->SetHeight(std::max(0.001, textHeight));
 
     aspect->MakeUnitsDisplayed(false);

@@ -36,22 +36,38 @@ inline constexpr Quantity_NameOfColor kDimensionPreviewColor = Quantity_NOC_CYAN
 // The family a style names, trimmed; "Arial" when it names none.
 QByteArray dimensionFontFamily(const DimensionStyle& style);
 
-// `family` when the font manager has it, else "DejaVu Sans" when that is
-// installed (Debian's base font, so labels look alike on every machine that
-// lacks the named font), else `family` for the font manager's own fallback.
+// `family` when the font manager has it; else, with a GUI application, the
+// family the system substitutes for it when the font manager has that; else
+// "DejaVu Sans" when that is installed (Debian's base font, so labels look
+// alike on every machine that lacks the named font); else `family` for the
+// font manager's own fallback.
 QByteArray installedFontFamily(const QByteArray& family);
 
 // Pixel width of custom line work and arrowheads: four per millimetre of
 // dimensionLineWeightMm (0.25 when not positive), at least 1.
 double dimensionLineWidth(const DimensionStyle& style);
 
+// The screen height below which a value under a drawing scale is not drawn:
+// paper-sized text on a model zoomed out to fit the view (a large assembly,
+// a fine drawing scale) shrank to a smudge of 3 to 7 pixels. Below it the
+// whole annotation (text, gaps, arrowheads) grows with the zoom instead of
+// shrinking, so that it keeps its proportions.
+inline constexpr double kLeastReadableTextPixels = 10.0;
+
+// Model units per pixel of the style's pixel sizes: with a drawing scale
+// (and both text heights), the one at which `textHeightPixels` prints at
+// `textHeightMm`, but never less than makes the text
+// kLeastReadableTextPixels high on screen; otherwise the view's.
+double annotationLayoutScale(
+    double textHeightMm, double textHeightPixels, double worldUnitsPerPixel, double drawingScale);
+
 // Screen height of a label in pixels: the style's millimetres at the drawing
-// scale when both scales are known, else its pixel height; at least 1.
+// scale, at least kLeastReadableTextPixels, when both scales are known, else
+// its pixel height; at least 1.
 double dimensionLabelHeight(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale);
 
-// Model units per pixel given to the layouts: with a drawing scale, the one at
-// which the style's pixel text height prints at its millimetre height;
-// otherwise the view's.
+// Model units per pixel given to the layouts: annotationLayoutScale of the
+// style's text heights.
 double presentationLayoutScale(const DimensionStyle& style, double worldUnitsPerPixel, double drawingScale);
 
 // Font (with installedFontFamily), regular aspect, plain display, not zoomable.

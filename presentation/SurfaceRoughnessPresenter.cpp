@@ -85,8 +85,8 @@ double roughnessLabelHeight(
 {
     double height = std::max(1.0, settings.textHeightPixels);
     if (drawingScale > 0.0 && worldUnitsPerPixel > 0.0)
-        height = settings.profileTextHeightMm / drawingScale / worldUnitsPerPixel;
-    return std::max(1.0, height);
+        height = std::max(settings.profileTextHeightMm / drawingScale / worldUnitsPerPixel, kLeastReadableTextPixels);
+    return std::isfinite(height) ? std::max(1.0, height) : 1.0;
 }
 
 SurfaceRoughnessPresenter::LabelSettings SurfaceRoughnessPresenter::labelSettings() const
@@ -121,8 +121,9 @@ bool buildRoughnessLabel(const SurfaceRoughnessPresenter& presenter, const Surfa
     // One pixel as a model length, at paper size when a drawing scale is set.
     double pixel = presenter.worldUnitsPerPixel() > 0.0 ? presenter.worldUnitsPerPixel() : 0.1;
     const double heightPixels = settings.textHeightPixels;
-    if (presenter.drawingScale() > 0.0 && heightPixels > 1e-9)
-        pixel = settings.profileTextHeightMm / (heightPixels * presenter.drawingScale());
+    if (presenter.drawingScale() > 0.0 && heightPixels > 1e-9 && settings.profileTextHeightMm > 1e-9)
+        pixel = annotationLayoutScale(
+            settings.profileTextHeightMm, heightPixels, presenter.worldUnitsPerPixel(), presenter.drawingScale());
 
     const gp_Pnt& position = record.placement.textPosition;
     const Quantity_Color colour(preview ? Quantity_NOC_CYAN : Quantity_NOC_YELLOW);

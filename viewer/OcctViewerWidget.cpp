@@ -879,6 +879,7 @@ void OcctViewerWidget::rescaleToPixels()
     }
     if (overlayRenderer)
         overlayRenderer->setWorldUnitsPerPixel(unitsPerPixel);
+    scheduleValueSeparation();
 }
 
 void OcctViewerWidget::fitCamera()
@@ -937,6 +938,7 @@ bool OcctViewerWidget::presentDimensions(QString* error)
     }
     if (overlayRenderer)
         overlayRenderer->setDimensions(std::move(overlayRecords));
+    scheduleValueSeparation();
     if (m_session->viewFocus() || !holeDimensionsShown || !hiddenParts.empty())
         filterByViewFocus();
     else
@@ -972,6 +974,7 @@ bool OcctViewerWidget::presentMeasurement(const velto::DimensionRecord& record, 
     }
     if ((!holeDimensionsShown && isHoleDimension(record)) || hiddenWithParts(record))
         filterByViewFocus();
+    scheduleValueSeparation();
     if (!context.IsNull())
         context->UpdateCurrentViewer();
     return true;
@@ -1093,6 +1096,8 @@ void OcctViewerWidget::applyDimensionVisibility()
         overlayRenderer->setDimensionsVisibility(overlaid);
     if (!presented.isEmpty())
         dimensionPresenter->setDimensionsVisibility(presented);
+    // What is hidden no longer stands in another value's way.
+    scheduleValueSeparation();
 }
 
 // ---- Viewport image -------------------------------------------------------
@@ -1179,6 +1184,9 @@ bool OcctViewerWidget::renderImage(const QString& path, int w, int h, QString& e
             dimensionPresenter->removeAll();
         live->Copy(saved);
         rescaleToPixels();
+        // The values stand apart for the user's camera again at once.
+        if (!headless && !overlayRenderer)
+            separatePresentedValues();
         view->Redraw();
     };
     w = std::max(1, w);
@@ -1194,6 +1202,11 @@ bool OcctViewerWidget::renderImage(const QString& path, int w, int h, QString& e
     // image now.
     if (dimensionPresenter)
         dimensionPresenter->finishRestyle();
+    // The values the kernel draws stand apart as the image's camera sees
+    // them.
+    if (!headless && !overlayRenderer)
+        separatePresentedValues(std::make_shared<velto::CameraViewportProjection>(
+            cameraDirection().value_or(gp_Dir(0.0, 0.0, 1.0)), live, QRect(0, 0, w, h)));
     view->Redraw();
     Image_AlienPixMap pixels;
     V3d_ImageDumpOptions options;

@@ -42,6 +42,8 @@
 #include <set>
 #include <vector>
 
+class QTimer;
+
 namespace velto {
 class AnnotationOverlay;
 class DimensionPresenter;
@@ -525,6 +527,14 @@ private:
     bool drawnByOverlay(const velto::DimensionRecord& record) const;
     // The overlay follows the camera: repainted after every redraw.
     void updateOverlay();
+    // Values the presenter draws are moved clear of one another as the
+    // overlay moves its own, once the camera and the records have not
+    // changed for kValueSeparationSettleMs: the camera decides where texts
+    // meet, and moving them costs a rebuild of each moved presentation.
+    void scheduleValueSeparation();
+    // Through the view's own camera when `through` is empty.
+    void separatePresentedValues(const std::shared_ptr<velto::IViewportProjection>& through = {});
+    static constexpr int kValueSeparationSettleMs = 200;
     // The records the overlay draws, painted into the saved image at `path`
     // through the camera it was rendered with.
     bool annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error);
@@ -601,6 +611,7 @@ private:
     std::function<bool(QString&)> noteTextEditor;
     std::function<bool(velto::DimensionRecord&)> dimensionEditor;
     std::unique_ptr<velto::DimensionPresenter> dimensionPresenter;
+    QTimer* valueSeparationTimer = nullptr; // a child of the widget
     // The renderer holds the last reference to the overlay but one: the
     // widget's own goes first.
     std::unique_ptr<velto::QtOverlayRenderer> overlayRenderer;

@@ -2,13 +2,17 @@
 // instead of the dimension presenter, and its share of the viewport image.
 #include "viewer/OcctViewerWidget.h"
 
+#include "core/KernelGuard.h"
 #include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/OverlayDrawers.h"
+#include "presentation/OverlayTextSeparation.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "viewer/CameraViewportProjection.h"
 
+#include <QHash>
 #include <QPainter>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -51,6 +55,55 @@ void OcctViewerWidget::updateOverlay()
 {
     if (overlay)
         overlay->syncAndUpdate();
+}
+
+void OcctViewerWidget::scheduleValueSeparation()
+{
+    if (headless || !dimensionPresenter)
+        return;
+    if (!valueSeparationTimer) {
+        valueSeparationTimer = new QTimer(this);
+        valueSeparationTimer->setSingleShot(true);
+        connect(valueSeparationTimer, &QTimer::timeout, this, [this] { separatePresentedValues(); });
+    }
+    valueSeparationTimer->start(kValueSeparationSettleMs);
+}
+
+void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IViewportProjection>& through)
+{
+    if (valueSeparationTimer)
+        valueSeparationTimer->stop();
+    if (headless || !dimensionPresenter || view.IsNull() || width() <= 0 || height() <= 0)
+        return;
+    // The records the presenter shows, in the order the overlay would paint
+    // them, so that both draw the same picture.
+    // Hidden ones (by the view focus, the hole toggle or hidden parts) stand
+    // in nobody's way.
+    std::vector<const velto::DimensionRecord*> records;
+    for (const velto::DimensionRecord& record : dimensionRecords()) {
+        const velto::DimensionPresenter::Entry* entry = dimensionPresenter->findEntry(record.id);
+        if (entry != nullptr && entry->visible && !drawnByOverlay(record))
+            records.push_back(&record);
+    }
+    std::shared_ptr<velto::IViewportProjection> projection = through;
+    if (!projection)
+        projection.reset(static_cast<velto::IViewportProjection*>(this), [](velto::IViewportProjection*) {});
+    QHash<QString, gp_Vec> shifts;
+    QString failure;
+    const bool ran = velto::runGuarded(
+        [&] {
+            const std::vector<gp_Vec> moved = velto::separateOverlayValueTexts(records, projection,
+                dimensionPresenter->worldUnitsPerPixel(), dimensionPresenter->drawingScale());
+            for (std::size_t i = 0; i < records.size() && i < moved.size(); ++i)
+                if (moved[i].SquareMagnitude() > 0.0)
+                    shifts.insert(records[i]->id, moved[i]);
+        },
+        failure);
+    // A record the layout cannot take keeps its value where it is.
+    if (!ran)
+        return;
+    if (dimensionPresenter->setValueTextShifts(shifts))
+        updateOverlay();
 }
 
 bool OcctViewerWidget::annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error)

@@ -30,6 +30,10 @@ constexpr double kTouching = 0.5;
 // The gap a moved text keeps from the others, in its text heights, so that
 // two values do not read as one.
 constexpr double kClearance = 0.3;
+// The gap a text must have from those painted before it to stay where it
+// is: two texts touching read as one value, and the kernel's glyphs stand a
+// little off the box the overlay measures.
+constexpr double kLeastGap = 0.15;
 // Grid cells in overlay pixels; a box spanning more cells than this in
 // either direction is kept apart and compared with every query.
 constexpr double kCellPixels = 64.0;
@@ -364,7 +368,7 @@ std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::v
             continue;
         MovableText text;
         if (projection && movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
-            && placed.collides(text.box)) {
+            && placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching)) {
             const double s = freePlace(text, placed);
             const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
             if (s != 0.0 && pixelsPerUnit > 0.0)

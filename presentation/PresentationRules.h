@@ -52,7 +52,7 @@ double dimensionLineWidth(const DimensionStyle& style);
 // a fine drawing scale) shrank to a smudge of 3 to 7 pixels. Below it the
 // whole annotation (text, gaps, arrowheads) grows with the zoom instead of
 // shrinking, so that it keeps its proportions.
-inline constexpr double kLeastReadableTextPixels = 10.0;
+inline constexpr double kLeastReadableTextPixels = 12.0;
 
 // Model units per pixel of the style's pixel sizes: with a drawing scale
 // (and both text heights), the one at which `textHeightPixels` prints at

@@ -41,9 +41,9 @@ TEST(PresentationRules, LabelHeightAndLayoutScale)
     EXPECT_DOUBLE_EQ(dimensionLabelHeight(style, 0.0, 0.5), 32.0);
     // At 1:2 a 3.5 mm text is 7 model units, 70 pixels at 0.1 units a pixel.
     EXPECT_DOUBLE_EQ(dimensionLabelHeight(style, 0.1, 0.5), 70.0);
-    // Zoomed out until those 7 units are 0.007 pixels: still 10 pixels, the
+    // Zoomed out until those 7 units are 0.007 pixels: still 12 pixels, the
     // least a value is read at.
-    EXPECT_DOUBLE_EQ(dimensionLabelHeight(style, 1000.0, 0.5), 10.0);
+    EXPECT_DOUBLE_EQ(dimensionLabelHeight(style, 1000.0, 0.5), 12.0);
     style.textHeightPixels = 0.25;
     EXPECT_DOUBLE_EQ(dimensionLabelHeight(style, 0.1, 0.0), 1.0);
 
@@ -52,8 +52,8 @@ TEST(PresentationRules, LabelHeightAndLayoutScale)
     // 3.5 mm at 1:2 is 7 units over 32 pixels.
     EXPECT_DOUBLE_EQ(presentationLayoutScale(style, 0.3, 0.5), 7.0 / 32.0);
     // At 7 units a pixel those 7 units are one pixel: the layout grows so
-    // that its 32 pixel text shows 10 pixels high, 70 units over 32.
-    EXPECT_DOUBLE_EQ(presentationLayoutScale(style, 7.0, 0.5), 70.0 / 32.0);
+    // that its 32 pixel text shows 12 pixels high, 84 units over 32.
+    EXPECT_DOUBLE_EQ(presentationLayoutScale(style, 7.0, 0.5), 84.0 / 32.0);
     EXPECT_DOUBLE_EQ(presentationLayoutScale(style, std::nan(""), 0.5), 7.0 / 32.0);
     style.textHeightMm = 0.0;
     EXPECT_DOUBLE_EQ(presentationLayoutScale(style, 0.3, 0.5), 0.3);

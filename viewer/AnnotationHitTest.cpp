@@ -129,7 +129,7 @@ double textLength(const DimensionRecord& record)
 
 // The linear test; false when it does not apply or its layout throws.
 bool linearDistance(const DimensionRecord& record, const IViewportProjection& projection,
-    const AnnotationScales& scales, const QPoint& cursor, double& d)
+    const AnnotationScales& scales, const QPoint& cursor, const gp_Vec& textShift, double& d)
 {
     if (!isLinearKind(record.type) || isProgressive(record) || !record.placement.hasPlane)
         return false;
@@ -155,8 +155,11 @@ bool linearDistance(const DimensionRecord& record, const IViewportProjection& pr
                                                              : std::max(1.0, 0.2 * record.modelValue);
             textPoint = defaultLinearTextPosition(record, p1, p2, dir, offset);
         }
-        const LinearDimensionLayout layout = layoutLinearDimension(p1, p2, record.placement, dir, textPoint,
+        LinearDimensionLayout layout = layoutLinearDimension(p1, p2, record.placement, dir, textPoint,
             dimensionViewNormal(record), record.style, drawnLayoutScale(record.style, scales));
+        // Where the presenter moved the text, its line run out to it is what
+        // a click finds.
+        moveLinearText(layout, textShift, 0.0);
         const QPoint lineStart = projection.projectToPixel(layout.dimensionStart);
         const QPoint lineEnd = projection.projectToPixel(layout.dimensionEnd);
         d = pixelSegmentDistance(cursor, lineStart, lineEnd);
@@ -166,6 +169,10 @@ bool linearDistance(const DimensionRecord& record, const IViewportProjection& pr
         d = std::min(d,
             pixelSegmentDistance(cursor, projection.projectToPixel(layout.extensionStart2),
                 projection.projectToPixel(layout.extensionEnd2)));
+        if (layout.hasTextRunout)
+            d = std::min(d,
+                pixelSegmentDistance(cursor, projection.projectToPixel(layout.runoutStart),
+                    projection.projectToPixel(layout.runoutEnd)));
 
         const QPoint text = projection.projectToPixel(layout.textAbove);
         const double h = drawnTextHeight(record.style, scales);
@@ -329,13 +336,14 @@ bool leaderLayoutOf(
 // away from the tip, to the left of the text point when the leader comes
 // from the right.
 bool leaderDistance(const DimensionRecord& record, const IViewportProjection& projection,
-    const AnnotationScales& scales, const QPoint& cursor, double& d)
+    const AnnotationScales& scales, const QPoint& cursor, const gp_Vec& textShift, double& d)
 {
     LeaderNoteLayout layout;
     double scale = 1.0;
     QString id;
     if (!leaderLayoutOf(record, scales, layout, scale, id))
         return false;
+    moveLeaderText(layout, textShift);
     const QPoint tip = projection.projectToPixel(layout.tip);
     const QPoint start = projection.projectToPixel(layout.landingStart);
     const QPoint end = projection.projectToPixel(layout.landingEnd);
@@ -383,13 +391,16 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
             std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
         shifts = separateOverlayValueTexts(
             shown, lent, scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0, scales.drawingScale);
+    } else if (scales.presentedTextShift) {
+        for (std::size_t i = 0; i < shown.size(); ++i)
+            shifts[i] = scales.presentedTextShift(*shown[i]);
     }
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const DimensionRecord& record = *shown[i];
         double d = std::numeric_limits<double>::max();
         if (!paintedDistance(record, projection, scales, cursor, shifts[i], d)
-            && !linearDistance(record, projection, scales, cursor, d)
-            && !leaderDistance(record, projection, scales, cursor, d)
+            && !linearDistance(record, projection, scales, cursor, shifts[i], d)
+            && !leaderDistance(record, projection, scales, cursor, shifts[i], d)
             && !angleDistance(record, projection, scales, cursor, d))
             d = generalDistance(record, projection, scales, cursor);
         if (d < best) {

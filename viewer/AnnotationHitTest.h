@@ -10,6 +10,7 @@
 
 #include <gp_Dir.hxx>
 #include <gp_Pnt.hxx>
+#include <gp_Vec.hxx>
 
 #include <functional>
 #include <vector>
@@ -64,6 +65,10 @@ struct AnnotationScales {
     // False for a record the view leaves undrawn although it is visible and
     // valid (dimensions switched off, a view focus); empty: all are drawn.
     std::function<bool(const DimensionRecord&)> isDrawn;
+    // How far the presenter moved a record's value text from where the
+    // record puts it (see DimensionPresenter::setValueTextShifts); empty:
+    // not at all.
+    std::function<gp_Vec(const DimensionRecord&)> presentedTextShift;
 };
 
 // Pixel tolerances of the hit tests.

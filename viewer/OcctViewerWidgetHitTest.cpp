@@ -24,6 +24,12 @@ velto::AnnotationScales OcctViewerWidget::annotationScales() const
     scales.overlayDraws = overlayRenderer != nullptr;
     // What is not drawn is never hit.
     scales.isDrawn = [this](const velto::DimensionRecord& record) { return isDimensionDrawn(record); };
+    if (dimensionPresenter && !overlayRenderer) {
+        scales.presentedTextShift = [this](const velto::DimensionRecord& record) {
+            const velto::DimensionPresenter::Entry* entry = dimensionPresenter->findEntry(record.id);
+            return entry ? entry->textShift : gp_Vec(0.0, 0.0, 0.0);
+        };
+    }
     return scales;
 }
 

@@ -12,13 +12,16 @@
 
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QMenu>
 #include <QPainterPath>
 #include <QPolygonF>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
@@ -201,6 +204,42 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
         }
     }
     EXPECT_GE(moved, 2);
+
+    // A click on a moved value takes it, where it is drawn.
+    QString farthest;
+    double farthestPixels = 0.0;
+    for (const auto& [id, value] : after) {
+        const double pixels = value.at.Distance(before.at(id).at) / pixel;
+        if (pixels > farthestPixels) {
+            farthestPixels = pixels;
+            farthest = id;
+        }
+    }
+    ASSERT_GT(farthestPixels, 30.0) << "the fixture moves a value further than a click reaches";
+    const QPolygonF& box = after.at(farthest).box;
+    const QPointF centre = (box[0] + box[1] + box[2] + box[3]) / 4.0;
+    // The click opens the dimension's menu; it is closed once it is seen.
+    std::vector<QString> selectedWithMenu;
+    bool menuSeen = false;
+    QTimer menuWatch;
+    menuWatch.setInterval(20);
+    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        menuWatch.stop();
+        menuSeen = true;
+        selectedWithMenu = widget->selectedDimensions();
+        menu->close();
+    });
+    menuWatch.start();
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    QTest::mouseMove(widget.get(), centre.toPoint());
+    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    velto::test::settle();
+    menuWatch.stop();
+    EXPECT_TRUE(menuSeen);
+    EXPECT_EQ(selectedWithMenu, std::vector<QString>({ farthest }));
     EXPECT_GE(outside, 1) << "the fixture leaves too little room between the ends";
 
     // VELTO_VIEWER_IMAGES=<dir> keeps an image of them for a person to look at.

@@ -155,6 +155,11 @@ void MainWindow::runAutoDimension()
 
     autoDimensionProgress->setValue(stepCount);
     autoDimensionCard->hide();
+    // The automatic drawing scale fits the sheet with its dimensions: worked
+    // out again with those just made, the view shows them at the sizes the
+    // project shows them at when it is opened again.
+    if (!(annotationScale > 0.0))
+        viewer->setAnnotationScale(0.0);
     const QHash<QString, QString> names = partDisplayNames(viewer->assemblyNodes());
     const QString summary = AutoDimensionSummary::text(
         done, static_cast<int>(parts.size()), stopped, [&names](const QString& id) { return names.value(id, id); });

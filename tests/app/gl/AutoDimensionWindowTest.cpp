@@ -178,6 +178,35 @@ TEST(AutoDimensionWindow, StepsRunInOrderBehindTheCardAndTheToastHoldsEveryReply
     EXPECT_EQ(finished, 2);
 }
 
+// The automatic drawing scale (the sheet's, which sizes the values in the
+// view) counts the dimensions; after a run the view shows them as the saved
+// project shows them when it is opened again.
+TEST(AutoDimensionWindow, TheValuesMadeShowAtTheSizeTheReopenedProjectGivesThem)
+{
+    VELTO_REQUIRE_REAL_STEP_FILES();
+    QSettings().remove(QStringLiteral("dimensions/holePositionStyle"));
+    QString project;
+    double beforeRun = 0.0;
+    double afterRun = 0.0;
+    {
+        auto window = windowWith(
+            velto::test::copiedRealStep(QStringLiteral("ANC101.stp"), QStringLiteral("scale ANC101.stp")));
+        ASSERT_FALSE(window->annotationScaleChoice() > 0.0) << "the drawing scale is left automatic";
+        beforeRun = window->viewerWidget()->currentAnnotationScale();
+        clickAutoDimension(*window);
+        ASSERT_FALSE(window->viewerWidget()->dimensionRecords().empty());
+        afterRun = window->viewerWidget()->currentAnnotationScale();
+        window->saveProject();
+        project = window->currentProjectPath();
+        ASSERT_TRUE(window->close());
+    }
+    auto reopened = windowWith(project);
+    ASSERT_FALSE(reopened->viewerWidget()->dimensionRecords().empty());
+    const double reopenedScale = reopened->viewerWidget()->currentAnnotationScale();
+    ASSERT_NE(beforeRun, reopenedScale) << "the part's dimensions change its sheet's scale (1:5 alone, 1:2 with them)";
+    EXPECT_DOUBLE_EQ(afterRun, reopenedScale);
+}
+
 TEST(AutoDimensionWindow, WithoutAModelTheSummarySaysThereIsNothingToDimension)
 {
     auto window = shownWindow();

@@ -11,11 +11,11 @@
 #include "viewer/CameraViewportProjection.h"
 
 #include "tests/presentation/PaintRecorder.h"
+#include "tests/viewer/ScreenOverlap.h"
 
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
 
 #include <Graphic3d_Camera.hxx>
 #include <gp_Pln.hxx>
@@ -91,28 +91,10 @@ QPolygonF textBox(const PaintRecorder::Text& text)
     return text.transform.map(QPolygonF(rect));
 }
 
-double area(const QPolygonF& polygon)
-{
-    double twice = 0.0;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF& a = polygon[i];
-        const QPointF& b = polygon[(i + 1) % polygon.size()];
-        twice += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(0.5 * twice);
-}
-
 // Screen area two texts share, in square pixels.
 double sharedArea(const PaintRecorder::Text& a, const PaintRecorder::Text& b)
 {
-    QPainterPath pa;
-    pa.addPolygon(textBox(a));
-    QPainterPath pb;
-    pb.addPolygon(textBox(b));
-    double total = 0.0;
-    for (const QPolygonF& polygon : pa.intersected(pb).toFillPolygons())
-        total += area(polygon);
-    return total;
+    return velto::test::sharedArea(textBox(a), textBox(b));
 }
 
 double largestSharedArea(const std::vector<PaintRecorder::Text>& texts)

@@ -10,18 +10,16 @@
 
 #include "presentation/DimensionPresenter.h"
 
+#include "tests/viewer/ScreenOverlap.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QMenu>
-#include <QPainterPath>
 #include <QPolygonF>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
@@ -99,32 +97,12 @@ std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
     return shown;
 }
 
-double area(const QPolygonF& polygon)
-{
-    double twice = 0.0;
-    for (int i = 0; i < polygon.size(); ++i) {
-        const QPointF& a = polygon[i];
-        const QPointF& b = polygon[(i + 1) % polygon.size()];
-        twice += a.x() * b.y() - b.x() * a.y();
-    }
-    return std::abs(0.5 * twice);
-}
-
 double largestSharedArea(const std::map<QString, ShownValue>& values)
 {
     double largest = 0.0;
-    for (auto a = values.begin(); a != values.end(); ++a) {
-        for (auto b = std::next(a); b != values.end(); ++b) {
-            QPainterPath pa;
-            pa.addPolygon(a->second.box);
-            QPainterPath pb;
-            pb.addPolygon(b->second.box);
-            double shared = 0.0;
-            for (const QPolygonF& polygon : pa.intersected(pb).toFillPolygons())
-                shared += area(polygon);
-            largest = std::max(largest, shared);
-        }
-    }
+    for (auto a = values.begin(); a != values.end(); ++a)
+        for (auto b = std::next(a); b != values.end(); ++b)
+            largest = std::max(largest, velto::test::sharedArea(a->second.box, b->second.box));
     return largest;
 }
 
@@ -219,26 +197,15 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
     const QPolygonF& box = after.at(farthest).box;
     const QPointF centre = (box[0] + box[1] + box[2] + box[3]) / 4.0;
     // The click opens the dimension's menu; it is closed once it is seen.
-    std::vector<QString> selectedWithMenu;
-    bool menuSeen = false;
-    QTimer menuWatch;
-    menuWatch.setInterval(20);
-    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        menuWatch.stop();
-        menuSeen = true;
-        selectedWithMenu = widget->selectedDimensions();
-        menu->close();
-    });
-    menuWatch.start();
     widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
-    QTest::mouseMove(widget.get(), centre.toPoint());
-    QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    velto::test::settle();
-    menuWatch.stop();
-    EXPECT_TRUE(menuSeen);
+    std::vector<QString> selectedWithMenu;
+    EXPECT_TRUE(velto::test::closeMenuOpenedBy(
+        [&] {
+            QTest::mouseMove(widget.get(), centre.toPoint());
+            QTest::mouseClick(widget.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+            velto::test::settle();
+        },
+        [&](QMenu&) { selectedWithMenu = widget->selectedDimensions(); }));
     EXPECT_EQ(selectedWithMenu, std::vector<QString>({ farthest }));
     EXPECT_GE(outside, 1) << "the fixture leaves too little room between the ends";
 

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QColor>
 #include <QImage>
+#include <QMenu>
+#include <QTimer>
 
 #include <BRepPrimAPI_MakeBox.hxx>
 
@@ -54,6 +56,28 @@ int yellowPixels(const QImage& image)
         }
     }
     return count;
+}
+
+bool closeMenuOpenedBy(const std::function<void()>& click, const std::function<void(QMenu&)>& seen)
+{
+    bool opened = false;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        watch.stop();
+        opened = true;
+        if (seen)
+            seen(*menu);
+        menu->close();
+    });
+    // The watch lasts as long as the click does and ends with it.
+    watch.start();
+    click();
+    watch.stop();
+    return opened;
 }
 
 } // namespace velto::test

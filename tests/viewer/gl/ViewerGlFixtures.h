@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class OcctViewerWidget;
 class QImage;
+class QMenu;
 
 namespace velto::test {
 
@@ -26,5 +28,10 @@ std::unique_ptr<OcctViewerWidget> shownViewer();
 // else of the view has that colour (the background is dark blue-grey, parts
 // grey, the axes red, green and blue).
 int yellowPixels(const QImage& image);
+
+// Runs `click`, which is to open a popup menu: the menu is handed to `seen`
+// as soon as it shows, then closed unchosen. False when none opened while
+// the click ran.
+bool closeMenuOpenedBy(const std::function<void()>& click, const std::function<void(QMenu&)>& seen = {});
 
 } // namespace velto::test

@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
-#include <QTimer>
 #include <QUuid>
 #include <QVBoxLayout>
 #include <QWheelEvent>
@@ -390,23 +389,13 @@ TEST_F(ViewerMouseKeys, ADimensionMovesOnlyWhenDraggedBeyondThreePixels)
     const velto::DimensionRecord before = *widget->dimensions()->findDimension(id);
     const std::size_t undoBefore = widget->dimensions()->undoDepth();
 
-    // The click opens the dimension's menu, closed here unchosen. The watch
-    // lasts as long as the click does and ends with it.
+    // The click opens the dimension's menu, closed here unchosen.
     QStringList offered;
-    QTimer menuWatch;
-    menuWatch.setInterval(20);
-    QObject::connect(&menuWatch, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu)
-            return;
-        menuWatch.stop();
-        for (QAction* action : menu->actions())
-            offered << action->text();
-        menu->close();
-    });
-    menuWatch.start();
-    drag(Qt::LeftButton, *on, *on + QPoint(2, -1));
-    menuWatch.stop();
+    velto::test::closeMenuOpenedBy([&] { drag(Qt::LeftButton, *on, *on + QPoint(2, -1)); },
+        [&](QMenu& menu) {
+            for (QAction* action : menu.actions())
+                offered << action->text();
+        });
     EXPECT_FALSE(offered.isEmpty()) << "no menu opened";
     const velto::DimensionRecord clicked = *widget->dimensions()->findDimension(id);
     EXPECT_EQ(clicked.placement.hasTextPosition, before.placement.hasTextPosition);

@@ -258,7 +258,8 @@ bool DimensionPresenter::styleAndDisplay(const DimensionRecord& record, const Ha
     }
     const double arrowLength
         = worldUnitsPerPixel_ > 0.0 ? std::max(1.0, style.arrowSizePixels) * worldUnitsPerPixel_ : value * 0.16;
-    dimension->SetDimensionAspect(makeDimensionAspect(arrowLength, style, precision, arrowMode, false, drawingScale_));
+    dimension->SetDimensionAspect(
+        makeDimensionAspect(arrowLength, style, precision, arrowMode, false, drawingScale_, worldUnitsPerPixel_));
     if (!dimension->IsTextPositionCustom())
         dimension->SetFlyout(angular ? std::max(0.001, 2.0 * arrowLength) : std::max(0.001, value * 0.15));
 
@@ -405,8 +406,8 @@ bool DimensionPresenter::addPreviewDimension(const DimensionRecord& record, QStr
     const double arrowLength = worldUnitsPerPixel_ > 0.0
         ? std::max(1.0, record.style.arrowSizePixels) * worldUnitsPerPixel_
         : std::max(0.001, record.modelValue * 0.16);
-    dimension->SetDimensionAspect(
-        makeDimensionAspect(arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_));
+    dimension->SetDimensionAspect(makeDimensionAspect(
+        arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_, worldUnitsPerPixel_));
     if (!record.placement.hasTextPosition && !record.placement.hasFlyout)
         dimension->SetFlyout(std::max(0.001, record.modelValue * 0.15));
     context_->Display(dimension, 0, -1, Standard_False);
@@ -474,8 +475,8 @@ bool DimensionPresenter::showPreview(const DimensionRecord& record, QString& err
     const double arrowLength = worldUnitsPerPixel_ > 0.0
         ? std::max(1.0, record.style.arrowSizePixels) * worldUnitsPerPixel_
         : std::max(0.001, record.modelValue * 0.16);
-    dimension->SetDimensionAspect(
-        makeDimensionAspect(arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_));
+    dimension->SetDimensionAspect(makeDimensionAspect(
+        arrowLength, record.style, record.precision, record.arrowMode, true, drawingScale_, worldUnitsPerPixel_));
     if (!record.placement.hasTextPosition && !record.placement.hasFlyout)
         dimension->SetFlyout(angular ? std::max(0.001, 2.0 * arrowLength) : std::max(0.001, record.modelValue * 0.15));
     previewDimension_ = dimension;
@@ -797,7 +798,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     if (!entry.dimension.IsNull()) {
         entry.dimension->SetDimensionAspect(
             makeDimensionAspect(std::max(1.0, entry.style.arrowSizePixels) * worldUnitsPerPixel_, entry.style,
-                entry.precision, entry.arrowMode, false, drawingScale_));
+                entry.precision, entry.arrowMode, false, drawingScale_, worldUnitsPerPixel_));
         entry.recomputePending = true;
     }
     // Plain text labels keep the height they were made with: nothing of them
@@ -858,8 +859,8 @@ void DimensionPresenter::restylePreview()
 {
     if (previewDimension_.IsNull())
         return;
-    previewDimension_->SetDimensionAspect(makeDimensionAspect(
-        16.0 * worldUnitsPerPixel_, DimensionStyle(), 2, DimensionArrowMode::Fit, true, drawingScale_));
+    previewDimension_->SetDimensionAspect(makeDimensionAspect(16.0 * worldUnitsPerPixel_, DimensionStyle(), 2,
+        DimensionArrowMode::Fit, true, drawingScale_, worldUnitsPerPixel_));
     if (!context_.IsNull())
         context_->Redisplay(previewDimension_, Standard_False);
 }

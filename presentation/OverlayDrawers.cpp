@@ -1,7 +1,7 @@
 #include "presentation/OverlayDrawers.h"
-#include "presentation/PresentationRules.h"
 
 #include "presentation/OverlayTextSeparation.h"
+#include "presentation/PresentationRules.h"
 
 #include <TopAbs_ShapeEnum.hxx>
 #include <TopoDS_Shape.hxx>

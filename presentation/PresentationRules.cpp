@@ -214,7 +214,7 @@ bool buildDimensionLineWork(const DimensionStyle& style, const DimensionLineEdge
 }
 
 Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,
-    DimensionArrowMode arrowMode, bool preview, double drawingScale)
+    DimensionArrowMode arrowMode, bool preview, double drawingScale, double worldUnitsPerPixel)
 {
     Handle(Prs3d_DimensionAspect) aspect = new Prs3d_DimensionAspect();
     aspect->MakeArrows3d(false);
@@ -224,11 +224,12 @@ Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const Dime
     aspect->TextAspect()->Aspect()->SetTextFontAspect(Font_FontAspect_Regular);
     aspect->TextAspect()->Aspect()->SetDisplayType(Aspect_TODT_NORMAL);
 
-    // The arrow length is the style's arrow pixels at the view scale.
-    const double unitsPerPixel = arrowLength / std::max(1.0, style.arrowSizePixels);
+    const double readable = worldUnitsPerPixel > 0.0 && std::isfinite(worldUnitsPerPixel)
+        ? kLeastReadableTextPixels * worldUnitsPerPixel
+        : 0.0;
     const double textHeight = drawingScale > 0.0
-        ? std::max(style.textHeightMm / drawingScale, kLeastReadableTextPixels * unitsPerPixel)
-        : std::max(1.0, style.textHeightPixels) * unitsPerPixel;
+        ? std::max(style.textHeightMm / drawingScale, readable)
+        : std::max(1.0, style.textHeightPixels) * arrowLength / std::max(1.0, style.arrowSizePixels);
     aspect->TextAspect()->SetHeight(std::max(0.001, textHeight));
 
     aspect->MakeUnitsDisplayed(false);

@@ -138,9 +138,11 @@ bool buildDimensionLineWork(const DimensionStyle& style, const DimensionLineEdge
     std::vector<Handle(AIS_InteractiveObject)>& shapes);
 
 // The aspect of a kernel dimension with arrows `arrowLength` long: flat arrows,
-// 3D text sized from the style, no units, `precision` decimals, the arrow
-// orientation of `arrowMode`, yellow or (preview) cyan.
+// 3D text sized from the style (under a drawing scale, at least
+// kLeastReadableTextPixels at a known `worldUnitsPerPixel`), no units,
+// `precision` decimals, the arrow orientation of `arrowMode`, yellow or
+// (preview) cyan.
 Handle(Prs3d_DimensionAspect) makeDimensionAspect(double arrowLength, const DimensionStyle& style, int precision,
-    DimensionArrowMode arrowMode, bool preview, double drawingScale);
+    DimensionArrowMode arrowMode, bool preview, double drawingScale, double worldUnitsPerPixel = 0.0);
 
 } // namespace velto

@@ -92,8 +92,8 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
     QString failure;
     const bool ran = velto::runGuarded(
         [&] {
-            const std::vector<gp_Vec> moved = velto::separateOverlayValueTexts(records, projection,
-                dimensionPresenter->worldUnitsPerPixel(), dimensionPresenter->drawingScale());
+            const std::vector<gp_Vec> moved = velto::separateOverlayValueTexts(
+                records, projection, dimensionPresenter->worldUnitsPerPixel(), dimensionPresenter->drawingScale());
             for (std::size_t i = 0; i < records.size() && i < moved.size(); ++i)
                 if (moved[i].SquareMagnitude() > 0.0)
                     shifts.insert(records[i]->id, moved[i]);

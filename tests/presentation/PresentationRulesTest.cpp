@@ -202,6 +202,13 @@ TEST(PresentationRules, DimensionAspect)
     // At 1:2 a 3.5 mm text is 7 model units high, whatever the arrows.
     aspect = makeDimensionAspect(0.25, style, 1, DimensionArrowMode::Internal, true, 0.5);
     EXPECT_DOUBLE_EQ(aspect->TextAspect()->Height(), 7.0);
+    EXPECT_DOUBLE_EQ(
+        makeDimensionAspect(0.25, style, 1, DimensionArrowMode::Internal, true, 0.5, 0.1)->TextAspect()->Height(), 7.0);
+    // Zoomed out to 7 units a pixel, that is one pixel: it is drawn 12 pixels
+    // high, 84 units.
+    EXPECT_DOUBLE_EQ(
+        makeDimensionAspect(0.25, style, 1, DimensionArrowMode::Internal, true, 0.5, 7.0)->TextAspect()->Height(),
+        84.0);
     EXPECT_EQ(aspect->ArrowOrientation(), Prs3d_DAO_Internal);
     EXPECT_STREQ(aspect->ValueStringFormat().ToCString(), "%.1f");
     EXPECT_EQ(aspect->LineAspect()->Aspect()->Color().Name(), Quantity_NOC_CYAN);

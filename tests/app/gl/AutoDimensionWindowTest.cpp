@@ -189,8 +189,8 @@ TEST(AutoDimensionWindow, TheValuesMadeShowAtTheSizeTheReopenedProjectGivesThem)
     double beforeRun = 0.0;
     double afterRun = 0.0;
     {
-        auto window = windowWith(
-            velto::test::copiedRealStep(QStringLiteral("ANC101.stp"), QStringLiteral("scale ANC101.stp")));
+        auto window
+            = windowWith(velto::test::copiedRealStep(QStringLiteral("ANC101.stp"), QStringLiteral("scale ANC101.stp")));
         ASSERT_FALSE(window->annotationScaleChoice() > 0.0) << "the drawing scale is left automatic";
         beforeRun = window->viewerWidget()->currentAnnotationScale();
         clickAutoDimension(*window);

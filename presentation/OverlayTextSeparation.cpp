@@ -314,8 +314,8 @@ double freePlace(const MovableText& text, PlacedTexts& placed)
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
         || (!text.outwardOnly && !(text.halfLine > 0.0)))
         return 0.0;
-    const double reach = text.outwardOnly ? 2.0 * text.halfText + 6.0 * text.height
-                                          : text.halfLine + text.halfText + 3.0 * text.height;
+    const double reach = text.outwardOnly ? 2.0 * text.halfText + 12.0 * text.height
+                                          : text.halfLine + text.halfText + 6.0 * text.height;
     const double step = std::max({ 0.25 * text.height, reach / kMostStepsPerSide, 1.0 });
     const QPointF u = text.screenAlong / pixelsPerUnit;
     const double outsideFrom = text.halfLine + text.halfText + 0.25 * text.height;

@@ -813,19 +813,21 @@ bool DimensionPresenter::setValueTextShifts(const QHash<QString, gp_Vec>& shifts
     for (Entry& entry : entries_) {
         if (!movesItsText(entry))
             continue;
-        const gp_Vec shift = shifts.value(entry.id, gp_Vec(0.0, 0.0, 0.0));
-        const double x = shift.X();
-        const double y = shift.Y();
-        const double z = shift.Z();
-        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-            continue;
+        gp_Vec shift = shifts.value(entry.id, gp_Vec(0.0, 0.0, 0.0));
+        // A shift that is not a number puts the text back where its record
+        // has it.
+        if (!std::isfinite(shift.X()) || !std::isfinite(shift.Y()) || !std::isfinite(shift.Z()))
+            shift = gp_Vec(0.0, 0.0, 0.0);
         // Less than a hundredth of a pixel is no move the eye would see.
         const double unnoticed = worldUnitsPerPixel_ > 0.0 ? 0.01 * worldUnitsPerPixel_ : 0.0;
         if ((shift - entry.textShift).Magnitude() <= unnoticed)
             continue;
         entry.textShift = shift;
-        restyleEntry(entry);
         changed = true;
+        // An entry a followed view scale left to restyle is built once, with
+        // its new shift, when the restyle comes to it.
+        if (!entry.restylePending)
+            restyleEntry(entry);
     }
     if (changed && visible_ && !context_.IsNull())
         context_->UpdateCurrentViewer();

@@ -123,7 +123,8 @@ public:
     // them), as separateOverlayValueTexts works them out for the camera, so
     // that values the kernel draws stand as clear of one another as those
     // the overlay paints. Entries whose shift changed are built again at
-    // once and the view updated once; true when any changed.
+    // once (those a followed view scale left pending when the restyle comes
+    // to them) and the view updated once; true when any changed.
     bool setValueTextShifts(const QHash<QString, gp_Vec>& shifts);
 
     void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst);

@@ -2194,6 +2194,10 @@ Close anyway?</source>
         <translation>寸法 %1 を表示できませんでした</translation>
     </message>
     <message>
+        <source>Dimensions could not be redrawn: %1</source>
+        <translation>寸法を描き直せませんでした: %1</translation>
+    </message>
+    <message>
         <source>No display: the 3D view cannot render an image here. Start Velto with an X display (DISPLAY set, or under xvfb-run) to take screenshots.</source>
         <translation>ディスプレイがありません: ここでは 3D ビューの画像を描けません。スクリーンショットを撮るには X ディスプレイのある状態 (DISPLAY を設定するか xvfb-run の下) で Velto を起動してください。</translation>
     </message>

@@ -1294,6 +1294,8 @@ void OcctViewerWidget::setDimensionsVisible(bool visible)
     // The overlay draws most records: "Show Dimensions" off must reach it too.
     if (overlayRenderer)
         overlayRenderer->setDimensionsVisible(visible);
+    if (visible)
+        scheduleValueSeparation();
     redrawView();
 }
 

@@ -530,11 +530,14 @@ private:
     // Values the presenter draws are moved clear of one another as the
     // overlay moves its own, once the camera and the records have not
     // changed for kValueSeparationSettleMs: the camera decides where texts
-    // meet, and moving them costs a rebuild of each moved presentation.
+    // meet, and moving them costs a rebuild of each moved presentation. It
+    // comes before the presenter's own restyle after a zoom
+    // (DimensionPresenter::kRestyleSettleMs), which then builds each moved
+    // value once, with its new place.
     void scheduleValueSeparation();
     // Through the view's own camera when `through` is empty.
     void separatePresentedValues(const std::shared_ptr<velto::IViewportProjection>& through = {});
-    static constexpr int kValueSeparationSettleMs = 200;
+    static constexpr int kValueSeparationSettleMs = 120;
     // The records the overlay draws, painted into the saved image at `path`
     // through the camera it was rendered with.
     bool annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error);

@@ -7,6 +7,8 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include <QHash>
+
 #include <algorithm>
 
 velto::AnnotationScales OcctViewerWidget::annotationScales() const
@@ -25,10 +27,15 @@ velto::AnnotationScales OcctViewerWidget::annotationScales() const
     // What is not drawn is never hit.
     scales.isDrawn = [this](const velto::DimensionRecord& record) { return isDimensionDrawn(record); };
     if (dimensionPresenter && !overlayRenderer) {
-        scales.presentedTextShift = [this](const velto::DimensionRecord& record) {
-            const velto::DimensionPresenter::Entry* entry = dimensionPresenter->findEntry(record.id);
-            return entry ? entry->textShift : gp_Vec(0.0, 0.0, 0.0);
-        };
+        QHash<QString, gp_Vec> moved;
+        for (const velto::DimensionPresenter::Entry& entry : dimensionPresenter->entries())
+            if (entry.textShift.SquareMagnitude() > 0.0)
+                moved.insert(entry.id, entry.textShift);
+        if (!moved.isEmpty()) {
+            scales.presentedTextShift = [moved](const velto::DimensionRecord& record) {
+                return moved.value(record.id, gp_Vec(0.0, 0.0, 0.0));
+            };
+        }
     }
     return scales;
 }

@@ -12,6 +12,7 @@
 
 #include <QHash>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 
 #include <algorithm>
@@ -77,12 +78,16 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
         return;
     // The records the presenter shows, in the order the overlay would paint
     // them, so that both draw the same picture.
-    // Hidden ones (by the view focus, the hole toggle or hidden parts) stand
-    // in nobody's way.
+    // Hidden ones (dimensions switched off, the view focus, the hole toggle,
+    // hidden parts) stand in nobody's way.
+    if (!dimensionsShown)
+        return;
+    QSet<QString> presented;
+    for (const velto::DimensionPresenter::Entry& entry : dimensionPresenter->entries())
+        presented.insert(entry.id);
     std::vector<const velto::DimensionRecord*> records;
     for (const velto::DimensionRecord& record : dimensionRecords()) {
-        const velto::DimensionPresenter::Entry* entry = dimensionPresenter->findEntry(record.id);
-        if (entry != nullptr && entry->visible && !drawnByOverlay(record))
+        if (presented.contains(record.id) && !drawnByOverlay(record) && isDimensionDrawn(record))
             records.push_back(&record);
     }
     std::shared_ptr<velto::IViewportProjection> projection = through;
@@ -102,7 +107,15 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
     // A record the layout cannot take keeps its value where it is.
     if (!ran)
         return;
-    if (dimensionPresenter->setValueTextShifts(shifts))
+    // Rebuilding is the kernel's work, and its failure must not reach the
+    // event loop this runs from.
+    bool changed = false;
+    if (!velto::runGuarded([&] { changed = dimensionPresenter->setValueTextShifts(shifts); }, failure)) {
+        if (statusCallback)
+            statusCallback(QWidget::tr("Dimensions could not be redrawn: %1").arg(failure));
+        return;
+    }
+    if (changed)
         updateOverlay();
 }
 

@@ -395,6 +395,8 @@ void OcctViewerWidget::applyAnnotationScale(double scale)
         roughnessPresenter->setDrawingScale(scale);
     if (overlayRenderer)
         overlayRenderer->setDrawingScale(scale);
+    // Values of another size meet elsewhere.
+    scheduleValueSeparation();
 }
 
 void OcctViewerWidget::updateAutomaticAnnotationScale()

@@ -74,8 +74,10 @@ TEST(ToastClickThroughWindow, AClickOnTheToastReachesTheViewAndTheCommandBoxBene
         ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
         EXPECT_TRUE(QTest::qWaitFor([&] { return counter.presses > 0; }, 5000)) << "the press stayed on the toast";
         c.beneath->removeEventFilter(&counter);
+        // The focus follows once the X server has handed the window the
+        // keyboard, which may come a moment after the press.
         if (c.beneath == commandBox)
-            EXPECT_TRUE(commandBox->hasFocus());
+            EXPECT_TRUE(QTest::qWaitFor([&] { return commandBox->hasFocus(); }, 2000));
         toast->hide();
     }
 }

@@ -65,9 +65,11 @@ struct ShownValue {
     QPolygonF box; // on screen
 };
 
-// Where the presenter shows each value and the box it covers on screen: the
-// label's font at its pixel height, laid into the label's plane centred over
-// its anchor, one pixel of text a model pixel long.
+// Where the presenter shows each value laid into its plane and the box it
+// covers on screen: the label's font at its pixel height, laid into the
+// label's plane centred over its anchor, one pixel of text a model pixel
+// long. A label turned to face the viewer (its plane seen edge-on, until the
+// view settles after a turn) is left out.
 std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
 {
     std::map<QString, ShownValue> shown;
@@ -77,10 +79,8 @@ std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
     const double pixel = widget.worldUnitsPerPixel();
     for (const velto::DimensionPresenter::Entry& entry : widget.presenter()->entries()) {
         const Handle(AIS_TextLabel) label = Handle(AIS_TextLabel)::DownCast(entry.object);
-        if (label.IsNull() || !label->HasOrientation3D()) {
-            ADD_FAILURE() << "no label in a plane for " << entry.id.toStdString();
+        if (label.IsNull() || !label->HasOrientation3D())
             continue;
-        }
         const QString text = QString::fromUtf8(TCollection_AsciiString(label->Text()).ToCString());
         ShownValue value;
         value.at = label->Position();
@@ -107,15 +107,20 @@ double largestSharedArea(const std::map<QString, ShownValue>& values)
 }
 
 // Lets the view settle until the values stand apart, at most `milliseconds`.
+// Lets the view settle until every value lies in its plane and they stand
+// apart, at most `milliseconds`; the largest area two of them share.
 double settleUntilApart(const OcctViewerWidget& widget, int milliseconds)
 {
     QElapsedTimer timer;
     timer.start();
-    double shared = largestSharedArea(shownValues(widget));
-    while (shared >= 1.0 && timer.elapsed() < milliseconds) {
+    const auto settled = [&widget](double& shared) {
+        const std::map<QString, ShownValue> values = shownValues(widget);
+        shared = largestSharedArea(values);
+        return values.size() == widget.presenter()->entries().size() && shared < 1.0;
+    };
+    double shared = 0.0;
+    while (!settled(shared) && timer.elapsed() < milliseconds)
         QTest::qWait(50);
-        shared = largestSharedArea(shownValues(widget));
-    }
     return shared;
 }
 
@@ -154,10 +159,12 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
     ASSERT_EQ(widget->presenter()->entries().size(), 4u);
     // Shown at once where the records put them, before the view settles.
     const std::map<QString, ShownValue> before = shownValues(*widget);
+    ASSERT_EQ(before.size(), 4u) << "every value lies in its plane";
     ASSERT_GT(largestSharedArea(before), 50.0) << "the fixture stacks the values on one another";
 
     EXPECT_LT(settleUntilApart(*widget, 5000), 1.0);
     const std::map<QString, ShownValue> after = shownValues(*widget);
+    ASSERT_EQ(after.size(), 4u);
     int moved = 0;
     int outside = 0;
     for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries()) {
@@ -216,13 +223,17 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
         EXPECT_TRUE(widget->saveViewImage(keep + "/presented-values-apart.png", error)) << error.toStdString();
     }
 
-    // Another view puts other values together, and they part again.
+    // Seen along the lines nothing can move along them, so the values go
+    // back where their records put them; turned back, they part again.
     widget->setViewOrientation(V3d_Xpos);
-    velto::test::settle();
+    QTest::qWait(400);
+    for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries())
+        ASSERT_EQ(entry.textShift.Magnitude(), 0.0) << entry.id.toStdString();
     widget->setAxonometricView();
     EXPECT_LT(settleUntilApart(*widget, 5000), 1.0);
 
-    // Cleared, nothing is left to move.
+    // Cleared while a turn is still to be settled: nothing is left to move.
+    widget->setViewOrientation(V3d_Xpos);
     widget->clearDimensions();
     QTest::qWait(400);
     EXPECT_TRUE(widget->presenter()->entries().empty());

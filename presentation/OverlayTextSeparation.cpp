@@ -211,12 +211,9 @@ private:
     unsigned round = 0;
 };
 
-// The value text of a linear record as it will be painted, and what it can
-// be moved along.
 // A value text as it will be painted, and the line it can be moved along.
 struct MovableText {
     TextBox box;
-    gp_Pnt origin;
     gp_Vec along; // unit model direction it moves in
     QPointF screenAlong; // overlay pixels per model unit along it
     // A leader's text moves only away from its leader, along the landing;
@@ -256,7 +253,6 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style);
     if (!makeBox(transform, rect, text.box))
         return false;
-    text.origin = layout.textAbove;
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
     const double length = line.Magnitude();
     if (!(length > 0.0) || !std::isfinite(length))
@@ -289,7 +285,6 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style);
     if (!makeBox(transform, rect, text.box))
         return false;
-    text.origin = layout.knee;
     text.outwardOnly = true;
     text.along = gp_Vec(layout.landingDirection);
     const double probe = rect.width() * scale;

@@ -74,14 +74,11 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
 {
     if (valueSeparationTimer)
         valueSeparationTimer->stop();
-    if (headless || !dimensionPresenter || view.IsNull() || width() <= 0 || height() <= 0)
+    if (headless || !dimensionPresenter || !dimensionsShown || view.IsNull() || width() <= 0 || height() <= 0)
         return;
     // The records the presenter shows, in the order the overlay would paint
-    // them, so that both draw the same picture.
-    // Hidden ones (dimensions switched off, the view focus, the hole toggle,
-    // hidden parts) stand in nobody's way.
-    if (!dimensionsShown)
-        return;
+    // them, so that both draw the same picture. Hidden ones (the view focus,
+    // the hole toggle, hidden parts) stand in nobody's way.
     QSet<QString> presented;
     for (const velto::DimensionPresenter::Entry& entry : dimensionPresenter->entries())
         presented.insert(entry.id);

@@ -139,6 +139,19 @@ void paintEachAlone(PaintRecorder& recorder, const std::vector<DimensionRecord>&
         ASSERT_TRUE(velto::drawOverlayDimension(painter, record, axonometricCamera(), kUnitsPerPixel, 0.0, false));
 }
 
+// Paints the records each alone into `alone` and together into `frame`:
+// alone their texts cover one another (what the fixture is for), together
+// they share under a square pixel.
+void expectReadApart(const std::vector<DimensionRecord>& records, PaintRecorder& alone, PaintRecorder& frame)
+{
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    ASSERT_EQ(alone.texts.size(), records.size());
+    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show texts over one another";
+    paintFrame(frame, records);
+    ASSERT_EQ(frame.texts.size(), records.size());
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+}
+
 TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
 {
     const std::vector<DimensionRecord> records = baselineStack();
@@ -147,14 +160,8 @@ TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
     // Each size painted alone, where its record puts it: the texts cover one
     // another.
     PaintRecorder alone(800, 500);
-    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
-    ASSERT_EQ(alone.texts.size(), 4u);
-    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show texts over one another";
-
     PaintRecorder frame(800, 500);
-    paintFrame(frame, records);
-    ASSERT_EQ(frame.texts.size(), 4u);
-    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    ASSERT_NO_FATAL_FAILURE(expectReadApart(records, alone, frame));
 
     // The first size painted keeps its place; every text still stands on its
     // own dimension line (y = -10 - 6i), turned along it, a little above it,
@@ -316,14 +323,8 @@ TEST(OverlayTextSeparation, ANoteOnANoteMovesOnAlongItsLanding)
         note("second", "HOLE B", gp_Pnt(30, 30, 0), gp_Pnt(45, -10, 0)) };
     const auto camera = axonometricCamera();
     PaintRecorder alone(800, 500);
-    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
-    ASSERT_EQ(alone.texts.size(), 2u);
-    ASSERT_GT(largestSharedArea(alone.texts), 50.0) << "the fixture must show the texts over one another";
-
     PaintRecorder frame(800, 500);
-    paintFrame(frame, records);
-    ASSERT_EQ(frame.texts.size(), 2u);
-    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+    ASSERT_NO_FATAL_FAILURE(expectReadApart(records, alone, frame));
     const PaintRecorder::Text first = textOf(frame, "HOLE A");
     const PaintRecorder::Text second = textOf(frame, "HOLE B");
     EXPECT_EQ(first.transform, textOf(alone, "HOLE A").transform) << "the first note stays";

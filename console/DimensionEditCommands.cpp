@@ -6,6 +6,7 @@
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
 #include "core/DimensionTextLimit.h"
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 
 #include <algorithm>
@@ -410,7 +411,7 @@ QString CommandInterpreter::pinDimension(const QStringList& words)
     const QString& id = words[2];
     const velto::DimensionRecord* found = dimensionService->findDimension(id);
     if (!found)
-        return fail(tr("Unknown dimension \"%1\"").arg(id));
+        return fail(tr("Unknown dimension \"%1\"").arg(velto::shownValue(id)));
     const bool pin = words[1].compare(QLatin1String("pin"), Qt::CaseInsensitive) == 0;
     velto::DimensionRecord pinned = *found;
     pinned.placement.placementPinned = pin;
@@ -443,9 +444,9 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
                 }
             }
             if (matches > 1)
-                return fail(tr("Ambiguous dimension id %1").arg(word));
+                return fail(tr("Ambiguous dimension id %1").arg(velto::shownValue(word, 64)));
             if (matches == 0)
-                return fail(tr("Unknown dimension id %1").arg(word));
+                return fail(tr("Unknown dimension id %1").arg(velto::shownValue(word, 64)));
         }
         // Two words for one dimension (a repeat, or an id and its prefix)
         // delete it once and count it once.

@@ -34,7 +34,7 @@ namespace {
 QString unknownPart(const QString& partId)
 {
     return CommandInterpreter::tr("Unknown part \"%1\" \u2014 use list to see the parts")
-        .arg(velto::escapeControlCharacters(partId));
+        .arg(velto::shownValue(partId));
 }
 
 QString notRecognized(const velto::ProfileRecognition& recognition, const QString& partId)

@@ -276,6 +276,9 @@ private:
     QString runDimensionCommand(const QStringList& words);
     QString listDimensions() const;
     DimensionSelection resolveDimensionSelector(const QString& selector) const;
+    // The dimensions a refused selector could mean, for the refusal: each
+    // full id with its intent key, the first few only.
+    static QString dimensionCandidates(const std::vector<const velto::DimensionRecord*>& records);
     QString runDimensionVerb(const QStringList& words, const DimensionSelection& selection);
     QString setDimensionField(const QStringList& words, const DimensionSelection& selection);
     QString moveDimensionText(const QStringList& words, const DimensionSelection& selection);

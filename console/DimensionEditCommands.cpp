@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -436,16 +437,17 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
         if (dimensionService->findDimension(word)) {
             id = word;
         } else {
-            int matches = 0;
+            std::vector<const velto::DimensionRecord*> matches;
             for (const velto::DimensionRecord& record : records) {
                 if (record.id.startsWith(word, Qt::CaseInsensitive)) {
                     id = record.id;
-                    ++matches;
+                    matches.push_back(&record);
                 }
             }
-            if (matches > 1)
-                return fail(tr("Ambiguous dimension id %1").arg(velto::shownValue(word, 64)));
-            if (matches == 0)
+            if (matches.size() > 1)
+                return fail(tr("Ambiguous dimension id %1: it could mean %2")
+                                .arg(velto::shownValue(word, 64), dimensionCandidates(matches)));
+            if (matches.empty())
                 return fail(tr("Unknown dimension id %1").arg(velto::shownValue(word, 64)));
         }
         // Two words for one dimension (a repeat, or an id and its prefix)

@@ -217,6 +217,9 @@ QString CommandInterpreter::dimensionProfile(const QString& partId, const QStrin
         // would read as one that found nothing to dimension.
         QStringList unknown;
         const QStringList faces = scopedFaceIds(*modelIndex, *part, faceIds, unknown);
+        if (!unknown.isEmpty() && part->faces.empty())
+            return fail(tr("Part %1 has no face %2 (it has no faces at all); nothing was changed")
+                            .arg(part->id, shownIds(unknown)));
         if (!unknown.isEmpty())
             return fail(tr("Part %1 has no face %2 (its faces are F1 to F%3); nothing was changed")
                             .arg(part->id, shownIds(unknown), QString::number(part->faces.size())));

@@ -26,6 +26,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -543,6 +544,13 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
     ASSERT_NE(shaftLine, lines.end());
     EXPECT_TRUE(shaftLine->startsWith(QLatin1String("S: Created 3 diameter(s) and 2 step length(s)")))
         << shaftLine->toStdString();
+
+    // A part of loose geometry has no face to name.
+    Session loose({ { QStringLiteral("A"), velto::test::makeBox(100, 60, 10) },
+        { QStringLiteral("V"), BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex() } });
+    EXPECT_EQ(loose.run(QStringLiteral("profile dimension V F1")),
+        QStringLiteral("Part V has no face F1 (it has no faces at all); nothing was changed"));
+    EXPECT_TRUE(loose.session.lastCommandFailed());
 
     Session noService(velto::test::makeBox());
     velto::ModelIndex model = noService.model();

@@ -5,6 +5,7 @@
 #include "assistant/JsonRawMember.h"
 #include "assistant/McpLineReader.h"
 #include "assistant/ToolResultText.h"
+#include "core/DisplayText.h"
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -50,11 +51,10 @@ bool writeAll(int fd, const QByteArray& bytes)
 }
 
 // A name echoed in an error message, cut so that a hostile one cannot make
-// the answer huge.
+// the answer huge, and without control characters.
 QString shortened(const QString& text)
 {
-    constexpr qsizetype limit = 200;
-    return text.size() <= limit ? text : text.left(limit) + QChar(0x2026);
+    return velto::shownValue(text);
 }
 
 // Why a message is no valid JSON-RPC 2.0 request (or notification); empty

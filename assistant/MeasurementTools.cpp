@@ -6,6 +6,7 @@
 #include "core/DimensionEnums.h"
 #include "core/DimensionStylePresets.h"
 #include "core/DimensionValueText.h"
+#include "core/DisplayText.h"
 #include "core/MeasurementResult.h"
 #include "viewer/OcctViewerWidget.h"
 
@@ -65,7 +66,11 @@ ToolResult measurementResultToJson(const MeasurementResult& result)
     if (!result.warning.isEmpty())
         structured.insert(u"warning"_s, result.warning);
 
-    ToolResult tool(u"%1: %2 [dimension %3]"_s.arg(dimensionKindDisplayName(record.type), formatted, record.id), false);
+    // The text keeps to one line whatever the style's texts hold; the
+    // structured value stays the value as the dimension shows it.
+    ToolResult tool(u"%1: %2 [dimension %3]"_s.arg(dimensionKindDisplayName(record.type),
+                        escapeControlCharacters(formatted), escapeControlCharacters(record.id)),
+        false);
     tool.structured = structured;
     return tool;
 }

@@ -9,6 +9,7 @@
 #include "assistant/ToolLines.h"
 #include "assistant/ToolResultText.h"
 #include "assistant/ToolWriteGuard.h"
+#include "core/DisplayText.h"
 #include "core/KernelGuard.h"
 #include "viewer/OcctViewerWidget.h"
 
@@ -20,6 +21,7 @@
 #include <QTimer>
 
 #include <array>
+#include <optional>
 
 namespace velto {
 
@@ -114,16 +116,19 @@ const ToolDefinition* catalogueEntry(const QString& name)
 ToolResult saveScreenshot(OcctViewerWidget& viewer, const QJsonObject& args)
 {
     QString path = toolArgTrimmed(args, u"path"_s);
+    // Removed again, with whatever is in it, unless the image was saved.
+    std::optional<QTemporaryDir> directory;
     if (path.isEmpty()) {
-        QTemporaryDir directory(QDir::temp().filePath(u"velto-view-XXXXXX"_s));
-        if (!directory.isValid())
-            return ToolResult(u"Cannot create a temporary folder: %1"_s.arg(directory.errorString()), true);
-        directory.setAutoRemove(false);
-        path = directory.filePath(u"velto_view.png"_s);
+        directory.emplace(QDir::temp().filePath(u"velto-view-XXXXXX"_s));
+        if (!directory->isValid())
+            return ToolResult(u"Cannot create a temporary folder: %1"_s.arg(directory->errorString()), true);
+        path = directory->filePath(u"velto_view.png"_s);
     }
     QString error;
     if (!viewer.saveViewImage(path, error))
         return ToolResult(error, true);
+    if (directory)
+        directory->setAutoRemove(false);
     QString text = u"Viewport saved to %1"_s.arg(path);
     if (viewer.isHeadless())
         text += u"\n(headless mode: supported dimension annotations are composited from the record store)"_s;
@@ -222,7 +227,7 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
         return ToolResult(u"Refused to open %1: the path contains a NUL character"_s.arg(printablePath(path)), true);
     const QFileInfo file(path);
     if (!file.isFile())
-        return ToolResult(u"File not found: %1"_s.arg(path), true);
+        return ToolResult(u"File not found: %1"_s.arg(printablePath(path)), true);
 
     const std::uint64_t loadsBefore = window.toolModelLoadCount();
     window.openFileForTool(file.absoluteFilePath());
@@ -247,8 +252,8 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
         // The reason is the one the window shows, which may span lines.
         QString reason = window.toolOpenError().trimmed();
         reason.replace(u'\n', u' ');
-        return ToolResult(
-            reason.isEmpty() ? u"Import failed for %1"_s.arg(path) : u"Import failed for %1: %2"_s.arg(path, reason),
+        return ToolResult(reason.isEmpty() ? u"Import failed for %1"_s.arg(printablePath(path))
+                                           : u"Import failed for %1: %2"_s.arg(printablePath(path), reason),
             true);
     }
     // A load that leaves no model the commands can reach (no viewer, or a
@@ -276,17 +281,10 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     return ToolResult(text, false);
 }
 
-ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
+namespace {
+
+ToolResult runTool(const ToolContext& context, const ToolRoute& route, const QString& name, const QJsonObject& args)
 {
-    const ToolRoute* route = nullptr;
-    for (const ToolRoute& candidate : routes) {
-        if (name == QStringView(candidate.name)) {
-            route = &candidate;
-            break;
-        }
-    }
-    if (!route)
-        return ToolResult::unknownTool();
     if (const ToolDefinition* tool = catalogueEntry(name)) {
         const QString problem = argumentProblem(*tool, args);
         if (!problem.isEmpty())
@@ -300,8 +298,29 @@ ToolResult executeTool(const ToolContext& context, const QString& name, const QJ
         return ToolResult(refused, true);
     if (!context.window)
         return viewerNotReady();
-    ToolResult result = dispatch(context, route->serve, name, args);
+    ToolResult result = dispatch(context, route.serve, name, args);
     result.text = compactJsonText(result.text);
+    return result;
+}
+
+} // namespace
+
+ToolResult executeTool(const ToolContext& context, const QString& name, const QJsonObject& args)
+{
+    const ToolRoute* route = nullptr;
+    for (const ToolRoute& candidate : routes) {
+        if (name == QStringView(candidate.name)) {
+            route = &candidate;
+            break;
+        }
+    }
+    if (!route)
+        return ToolResult::unknownTool();
+    ToolResult result = runTool(context, *route, name, args);
+    // Whatever a text quotes (a stored suffix, a name, a value the client
+    // sent), no control character but the line feeds between its lines
+    // reaches the client, which may print it to a terminal.
+    result.text = escapeReplyControlCharacters(result.text);
     return result;
 }
 

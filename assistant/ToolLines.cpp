@@ -4,6 +4,7 @@
 // change on the way; the interpreter judges the rest.
 #include "assistant/ToolLines.h"
 
+#include "assistant/MeasurementTools.h"
 #include "assistant/ToolArguments.h"
 
 #include <array>
@@ -99,7 +100,9 @@ ToolLine placeDimension(ToolArgReader& args)
         const QString axis = args.lowerWord(u"axis"_s);
         if (feature.isEmpty() || kind.isEmpty())
             return refuse(u"place_dimension needs either 'dimension' (id/intent key) or 'feature' + 'kind'"_s);
-        selector = feature + u'/' + kind;
+        // A client that scoped the feature with "part" when it made the
+        // dimension (dimension_feature takes it) scopes it so here too.
+        selector = scopeFeatureToPart(feature, args.word(u"part"_s)) + u'/' + kind;
         // The interpreter's selector takes "*" for any run of characters, so
         // one line of a multi-axis position is "<feature>/position*/x".
         if (!axis.isEmpty())

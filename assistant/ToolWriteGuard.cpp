@@ -2,6 +2,7 @@
 
 #include "assistant/ToolLines.h"
 #include "console/CommandInterpreter.h"
+#include "core/DisplayText.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -18,22 +19,29 @@ QString refusedPath(const QString& path, const QStringList& suffixes, const QStr
     // The system would cut the path at the NUL and write another file.
     if (path.contains(QChar(0)))
         return QStringLiteral("Refused to write %1: the path contains a NUL character").arg(printablePath(path));
+    // The system takes no longer path (PATH_MAX on Linux counts the end's
+    // NUL); the write would fail later, with less to say.
+    constexpr qsizetype kLongestPathBytes = 4095;
+    const qsizetype bytes = path.toUtf8().size();
+    if (bytes > kLongestPathBytes)
+        return QStringLiteral("Refused to write %1: the path is %2 bytes long, more than the %3 a path may have")
+            .arg(printablePath(path), QString::number(bytes), QString::number(kLongestPathBytes));
     const QFileInfo target(path);
     const auto matches = [&suffixes](const QFileInfo& file) { return suffixes.contains(file.suffix().toLower()); };
     if (!matches(target))
         return QStringLiteral("Refused to write %1: a %2 file must end in .%3")
-            .arg(path, kind, suffixes.join(QStringLiteral(", .")));
+            .arg(printablePath(path), kind, suffixes.join(QStringLiteral(", .")));
     if (!target.exists()) {
         // Writing through a dangling link would create whatever it names.
         if (target.isSymLink())
-            return QStringLiteral("Refused to write %1: it is a link to a missing file").arg(path);
+            return QStringLiteral("Refused to write %1: it is a link to a missing file").arg(printablePath(path));
         return {};
     }
     // Links are judged by the file they end at: that file is the one replaced.
     const QFileInfo resolved(target.canonicalFilePath());
     if (!resolved.isFile() || !matches(resolved))
         return QStringLiteral("Refused to write %1: it would replace %2, which is not a %3 file")
-            .arg(path, resolved.absoluteFilePath(), kind);
+            .arg(printablePath(path), printablePath(resolved.absoluteFilePath()), kind);
     return {};
 }
 
@@ -51,7 +59,7 @@ QString printablePath(const QString& path)
 {
     QString shown = path;
     shown.replace(QChar(0), QStringLiteral("\\0"));
-    return shown;
+    return shownValue(shown);
 }
 
 QString refusedConsoleWrite(const QString& line)

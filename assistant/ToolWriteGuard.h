@@ -21,7 +21,8 @@ QString refusedToolWrite(const QString& toolName, const QJsonObject& arguments);
 QString refusedConsoleWrite(const QString& line);
 
 // A path as a message shows it: NUL characters, which no file name can hold,
-// written as "\0".
+// written as "\0", other control characters made visible, and a long path
+// cut to its head (velto::shownValue).
 QString printablePath(const QString& path);
 
 } // namespace velto

@@ -76,8 +76,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     if (!dimensionService || !featureCache || !host)
         return fail(tr("Viewer is not ready"));
     if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
-        return fail(
-            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId)));
+        return fail(tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::shownValue(partId)));
 
     velto::DimensionRunScope run(*dimensionService);
     QStringList stale;

@@ -40,6 +40,11 @@ void CommandInterpreter::noteWarnings(const QString& partId, const QStringList& 
 
 QString CommandInterpreter::execute(const QString& line)
 {
+    return velto::escapeReplyControlCharacters(executeLine(line));
+}
+
+QString CommandInterpreter::executeLine(const QString& line)
+{
     lineFailed = false;
     notes.clear();
     currentLine = line;
@@ -101,7 +106,7 @@ QString CommandInterpreter::execute(const QString& line)
         if (command == QLatin1String("profile"))
             return runProfileCommand(words);
 
-        return fail(tr("Unknown command \"%1\" \u2014 type help").arg(command));
+        return fail(tr("Unknown command \"%1\" \u2014 type help").arg(velto::shownValue(command, 64)));
     } catch (const Standard_Failure& failure) {
         // Open CASCADE's exceptions are not std::exception; their message is
         // the only clue to what went wrong.
@@ -118,9 +123,7 @@ QString CommandInterpreter::execute(const QString& line)
 
 QString CommandInterpreter::quotedWord(const QString& word)
 {
-    constexpr qsizetype kLongest = 64;
-    const QString cut = word.size() <= kLongest ? word : word.left(kLongest) + QChar(0x2026);
-    return QLatin1Char('"') + velto::escapeControlCharacters(cut) + QLatin1Char('"');
+    return QLatin1Char('"') + velto::shownValue(word, 64) + QLatin1Char('"');
 }
 
 QString CommandInterpreter::textFromWord(qsizetype index) const

@@ -60,7 +60,9 @@ public:
     CommandInterpreter(const CommandInterpreter&) = delete;
     CommandInterpreter& operator=(const CommandInterpreter&) = delete;
 
-    // Never throws: every failure is a reply.
+    // Never throws: every failure is a reply. No control character but the
+    // line feeds between its lines reaches the reply: a text an older
+    // project stored (a suffix, a name) cannot send escape codes on.
     QString execute(const QString& line);
     // Whether execute()'s last reply reports a failure. Callers that must
     // tell failure from success (the tools) ask this rather than read the
@@ -193,6 +195,7 @@ public:
     QString dimensionTurnedShaft(const velto::PartIndex& part);
 
 private:
+    QString executeLine(const QString& line);
     // Marks the line being executed as failed and passes its reply through.
     QString fail(const QString& reply) const
     {
@@ -273,6 +276,9 @@ private:
     QString runDimensionCommand(const QStringList& words);
     QString listDimensions() const;
     DimensionSelection resolveDimensionSelector(const QString& selector) const;
+    // The dimensions a refused selector could mean, for the refusal: each
+    // full id with its intent key, the first few only.
+    static QString dimensionCandidates(const std::vector<const velto::DimensionRecord*>& records);
     QString runDimensionVerb(const QStringList& words, const DimensionSelection& selection);
     QString setDimensionField(const QStringList& words, const DimensionSelection& selection);
     QString moveDimensionText(const QStringList& words, const DimensionSelection& selection);

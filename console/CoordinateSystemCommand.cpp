@@ -12,6 +12,7 @@
 using velto::CoordinateSystemRecord;
 using velto::DatumManager;
 using velto::escapeControlCharacters;
+using velto::shownValue;
 
 namespace {
 
@@ -22,12 +23,12 @@ QString tr(const char* text)
 
 QString unknownSystemDash(const QString& id)
 {
-    return tr("Unknown coordinate system \"%1\" \u2014 use cs list").arg(escapeControlCharacters(id));
+    return tr("Unknown coordinate system \"%1\" \u2014 use cs list").arg(shownValue(id));
 }
 
 QString unknownSystemHyphen(const QString& id)
 {
-    return tr("Unknown coordinate system \"%1\" - use cs list").arg(escapeControlCharacters(id));
+    return tr("Unknown coordinate system \"%1\" - use cs list").arg(shownValue(id));
 }
 
 QString orDash(const QString& text)
@@ -157,8 +158,7 @@ QString createPartSystem(const CsContext& context)
         return fail(context, tr("Usage: cs create part <part> auto"));
     const velto::PartIndex* part = velto::findPart(context.model, words[3]);
     if (!part)
-        return fail(
-            context, tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(escapeControlCharacters(words[3])));
+        return fail(context, tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(shownValue(words[3])));
     QString error;
     const QString id = velto::ensurePartCoordinateSystem(context.manager, *part, &error);
     if (id.isEmpty())

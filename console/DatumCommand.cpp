@@ -13,6 +13,7 @@
 using velto::DatumManager;
 using velto::DatumRecord;
 using velto::escapeControlCharacters;
+using velto::shownValue;
 
 namespace {
 
@@ -31,12 +32,12 @@ QString createUsage()
 
 QString unknownSystem(const QString& id)
 {
-    return tr("Unknown coordinate system \"%1\" - use cs list").arg(escapeControlCharacters(id));
+    return tr("Unknown coordinate system \"%1\" - use cs list").arg(shownValue(id));
 }
 
 QString unknownDatum(const QString& id)
 {
-    return tr("Unknown datum \"%1\" - use datum list").arg(escapeControlCharacters(id));
+    return tr("Unknown datum \"%1\" - use datum list").arg(shownValue(id));
 }
 
 struct DatumContext {

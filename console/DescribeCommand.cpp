@@ -20,8 +20,7 @@ QString CommandInterpreter::runDescribeCommand(const QStringList& words)
             partId = words[i]; // the last one counts
     }
     if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
-        return fail(
-            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId)));
+        return fail(tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::shownValue(partId)));
 
     if (features)
         return velto::describeFeaturesJson(*modelIndex, partId, featureCache);

@@ -6,10 +6,12 @@
 #include "core/DimensionService.h"
 #include "core/DimensionStylePresets.h"
 #include "core/DimensionTextLimit.h"
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -410,7 +412,7 @@ QString CommandInterpreter::pinDimension(const QStringList& words)
     const QString& id = words[2];
     const velto::DimensionRecord* found = dimensionService->findDimension(id);
     if (!found)
-        return fail(tr("Unknown dimension \"%1\"").arg(id));
+        return fail(tr("Unknown dimension \"%1\"").arg(velto::shownValue(id)));
     const bool pin = words[1].compare(QLatin1String("pin"), Qt::CaseInsensitive) == 0;
     velto::DimensionRecord pinned = *found;
     pinned.placement.placementPinned = pin;
@@ -435,17 +437,18 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
         if (dimensionService->findDimension(word)) {
             id = word;
         } else {
-            int matches = 0;
+            std::vector<const velto::DimensionRecord*> matches;
             for (const velto::DimensionRecord& record : records) {
                 if (record.id.startsWith(word, Qt::CaseInsensitive)) {
                     id = record.id;
-                    ++matches;
+                    matches.push_back(&record);
                 }
             }
-            if (matches > 1)
-                return fail(tr("Ambiguous dimension id %1").arg(word));
-            if (matches == 0)
-                return fail(tr("Unknown dimension id %1").arg(word));
+            if (matches.size() > 1)
+                return fail(tr("Ambiguous dimension id %1: it could mean %2")
+                                .arg(velto::shownValue(word, 64), dimensionCandidates(matches)));
+            if (matches.empty())
+                return fail(tr("Unknown dimension id %1").arg(velto::shownValue(word, 64)));
         }
         // Two words for one dimension (a repeat, or an id and its prefix)
         // delete it once and count it once.

@@ -2,6 +2,10 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DisplayText.h"
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
+#include "planning/plans/DimensionPlan.h"
 
 #include <QRegularExpression>
 
@@ -19,7 +23,104 @@ QRegularExpression wildcardPattern(const QString& selector)
     return QRegularExpression(QRegularExpression::anchoredPattern(pattern), QRegularExpression::CaseInsensitiveOption);
 }
 
+// The part a planned record belongs to when its key does not say: the only
+// part of the model, else its owner, else the part of its first reference.
+QString partOfRecord(const velto::DimensionRecord& record, const velto::ModelIndex* model)
+{
+    if (model && model->parts.size() == 1)
+        return model->parts.front().id;
+    if (!record.ownerPartId.isEmpty())
+        return record.ownerPartId;
+    if (!record.references.empty()) {
+        const QString& reference = record.references.front().id;
+        const qsizetype slash = reference.lastIndexOf(QLatin1Char('/'));
+        if (slash > 0)
+            return reference.left(slash);
+    }
+    return {};
+}
+
+// The names a dimension made for a feature answers to besides its intent
+// key. The key spells its feature one way (bare on a model of one part,
+// "<part>/<feature>" on one of several) while a plan and its tools take
+// either; and an overall extent is asked for as a "size" or a "length" but
+// keyed "length". Empty for records not made for a feature.
+QStringList featureNames(const velto::DimensionRecord& record, const velto::ModelIndex* model)
+{
+    const QString& key = record.intentKey;
+    const QString& feature = record.featureId;
+    if (key.isEmpty() || feature.isEmpty())
+        return {};
+    QString part;
+    QString tail;
+    const QString bare = feature + QLatin1Char('/');
+    if (key.startsWith(bare)) {
+        part = partOfRecord(record, model);
+        tail = key.mid(bare.size());
+    } else {
+        const qsizetype at = key.indexOf(QLatin1Char('/') + bare);
+        if (at <= 0 || !model || !velto::findPart(*model, key.left(at)))
+            return {};
+        part = key.left(at);
+        tail = key.mid(at + 1 + bare.size());
+    }
+    QStringList tails { tail };
+    if (velto::isOverallLengthKey(key) && tail.startsWith(QLatin1String("length/")))
+        tails << QStringLiteral("size/") + tail.mid(7);
+    QStringList names;
+    for (const QString& end : tails) {
+        names << bare + end;
+        if (!part.isEmpty())
+            names << part + QLatin1Char('/') + bare + end;
+    }
+    names.removeIf([&key](const QString& name) { return name.compare(key, Qt::CaseInsensitive) == 0; });
+    return names;
+}
+
+// Records whose names match the selector: those it names exactly if any,
+// else those it matches as a pattern ("*") or begins.
+template <typename NamesOf>
+std::vector<const velto::DimensionRecord*> matchingRecords(
+    const velto::DimensionList& records, const QString& selector, NamesOf namesOf)
+{
+    const bool wildcard = selector.contains(QLatin1Char('*'));
+    const QRegularExpression pattern = wildcard ? wildcardPattern(selector) : QRegularExpression();
+    std::vector<const velto::DimensionRecord*> exact;
+    std::vector<const velto::DimensionRecord*> matched;
+    for (const velto::DimensionRecord& record : records) {
+        bool isExact = false;
+        bool isMatched = false;
+        for (const QString& name : namesOf(record)) {
+            if (name.compare(selector, Qt::CaseInsensitive) == 0)
+                isExact = true;
+            else if (wildcard ? pattern.match(name).hasMatch() : name.startsWith(selector, Qt::CaseInsensitive))
+                isMatched = true;
+        }
+        if (isExact)
+            exact.push_back(&record);
+        else if (isMatched)
+            matched.push_back(&record);
+    }
+    return exact.empty() ? matched : exact;
+}
+
 } // namespace
+
+QString CommandInterpreter::dimensionCandidates(const std::vector<const velto::DimensionRecord*>& records)
+{
+    constexpr std::size_t kListed = 10;
+    QStringList shown;
+    for (std::size_t i = 0; i < records.size() && i < kListed; ++i) {
+        const velto::DimensionRecord& record = *records[i];
+        shown << (record.intentKey.isEmpty()
+                ? velto::shownValue(record.id)
+                : QStringLiteral("%1 (%2)").arg(velto::shownValue(record.id), velto::shownValue(record.intentKey)));
+    }
+    QString text = shown.join(QStringLiteral(", "));
+    if (records.size() > kListed)
+        text += tr(" and %1 more").arg(records.size() - kListed);
+    return text;
+}
 
 CommandInterpreter::DimensionSelection CommandInterpreter::resolveDimensionSelector(const QString& selector) const
 {
@@ -34,41 +135,38 @@ CommandInterpreter::DimensionSelection CommandInterpreter::resolveDimensionSelec
         return select(*exact);
 
     const velto::DimensionList& records = dimensionService->records();
-    const velto::DimensionRecord* prefixMatch = nullptr;
-    int prefixMatches = 0;
+    std::vector<const velto::DimensionRecord*> prefixMatches;
     for (const velto::DimensionRecord& record : records) {
-        if (record.id.startsWith(selector, Qt::CaseInsensitive)) {
-            prefixMatch = &record;
-            ++prefixMatches;
-        }
+        if (record.id.startsWith(selector, Qt::CaseInsensitive))
+            prefixMatches.push_back(&record);
     }
-    if (prefixMatches == 1)
-        return select(*prefixMatch);
+    if (prefixMatches.size() == 1)
+        return select(*prefixMatches.front());
 
     // Several ids sharing the prefix are not an error yet: the selector may
-    // still name an intent key.
-    const bool wildcard = selector.contains(QLatin1Char('*'));
-    const QRegularExpression pattern = wildcard ? wildcardPattern(selector) : QRegularExpression();
-    std::vector<const velto::DimensionRecord*> exactKeys;
-    std::vector<const velto::DimensionRecord*> patternKeys;
-    for (const velto::DimensionRecord& record : records) {
-        if (record.intentKey.isEmpty())
-            continue;
-        if (record.intentKey.compare(selector, Qt::CaseInsensitive) == 0)
-            exactKeys.push_back(&record);
-        else if (wildcard ? pattern.match(record.intentKey).hasMatch()
-                          : record.intentKey.startsWith(selector, Qt::CaseInsensitive))
-            patternKeys.push_back(&record);
-    }
+    // still name an intent key. The keys as written come first; only when
+    // none matches is the selector read as a plan names a feature's
+    // dimension, so no key that resolved before means another record now.
+    std::vector<const velto::DimensionRecord*> matches
+        = matchingRecords(records, selector, [](const velto::DimensionRecord& record) {
+              return record.intentKey.isEmpty() ? QStringList() : QStringList { record.intentKey };
+          });
+    if (matches.empty())
+        matches = matchingRecords(records, selector,
+            [this](const velto::DimensionRecord& record) { return featureNames(record, modelIndex); });
 
-    const std::vector<const velto::DimensionRecord*>& matches = exactKeys.empty() ? patternKeys : exactKeys;
     if (matches.size() == 1)
         return select(*matches.front());
+    const QString shownSelector = velto::shownValue(selector);
     if (matches.size() > 1) {
-        selection.error = tr("Selector \"%1\" matches %2 dimensions; be more specific")
-                              .arg(selector, QString::number(matches.size()));
+        selection.error = tr("Selector \"%1\" matches %2 dimensions; be more specific: %3")
+                              .arg(shownSelector, QString::number(matches.size()), dimensionCandidates(matches));
+    } else if (prefixMatches.size() > 1) {
+        selection.error
+            = tr("Unknown or ambiguous dimension id \"%1\": it begins %2 ids: %3")
+                  .arg(shownSelector, QString::number(prefixMatches.size()), dimensionCandidates(prefixMatches));
     } else {
-        selection.error = tr("Unknown or ambiguous dimension id \"%1\"").arg(selector);
+        selection.error = tr("Unknown or ambiguous dimension id \"%1\"").arg(shownSelector);
     }
     return selection;
 }

@@ -188,8 +188,7 @@ QString CommandInterpreter::holeTable(const QString& partFilter)
     if (!featureCache)
         return fail(tr("Viewer is not ready"));
     if (!partFilter.isEmpty() && !velto::findPart(*modelIndex, partFilter))
-        return fail(
-            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partFilter)));
+        return fail(tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::shownValue(partFilter)));
     const std::vector<velto::HoleColorRule> rules = velto::loadHoleColorRules();
     const QString unit = modelIndex->units;
     QStringList lines;
@@ -269,8 +268,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     if (!dimensionService || !featureCache || !host)
         return fail(tr("Viewer is not ready"));
     if (!partId.isEmpty() && !velto::findPart(*modelIndex, partId))
-        return fail(
-            tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::escapeControlCharacters(partId)));
+        return fail(tr("Unknown part \"%1\" \u2014 use list to see the parts").arg(velto::shownValue(partId)));
 
     velto::HoleDimensioningSettings settings;
     settings.positionStyle

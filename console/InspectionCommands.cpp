@@ -160,7 +160,7 @@ QString CommandInterpreter::runView(const QStringList& words)
     for (const QLatin1String& name : standardViews) {
         if (verb == name) {
             return host->setStandardView(verb) ? tr("View set to %1").arg(verb)
-                                               : fail(tr("Unknown view \"%1\"").arg(verb));
+                                               : fail(tr("Unknown view \"%1\"").arg(velto::shownValue(verb)));
         }
     }
     return fail(viewUsage());

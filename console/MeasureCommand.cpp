@@ -90,11 +90,14 @@ QString CommandInterpreter::formatMeasurement(const MeasurementResult& result)
 {
     if (!result.ok)
         return result.error;
-    // The id and the value text may carry anything a STEP name carried, so
-    // every placeholder is filled in one pass.
+    // The id and the value text may carry anything a STEP name or an older
+    // project carried, so every placeholder is filled in one pass, and the
+    // value (whose texts above and below stand on lines of their own) keeps
+    // to the reply's one line.
     const QString line = tr("%1: %2 [dimension %3]")
                              .arg(velto::dimensionKindDisplayName(result.record.type),
-                                 velto::formatDimensionValue(result.record), result.record.id);
+                                 velto::escapeControlCharacters(velto::formatDimensionValue(result.record)),
+                                 velto::escapeControlCharacters(result.record.id));
     // A volume or area carries the note that its part's shape is broken.
     const bool partValue = result.record.type == velto::DimensionKind::PartVolume
         || result.record.type == velto::DimensionKind::FaceArea;
@@ -177,7 +180,7 @@ bool CommandInterpreter::applyDistanceView(MeasurementResult& result, const QStr
     }
     const velto::DrawingView* view = views.findView(viewName);
     if (!view) {
-        error = tr("Unknown view \"%1\"").arg(viewName);
+        error = tr("Unknown view \"%1\"").arg(velto::shownValue(viewName));
         return false;
     }
     if (std::abs(direction.Dot(view->direction())) > kInViewPlane) {
@@ -303,7 +306,7 @@ const std::vector<CommandInterpreter::MeasureForm>& CommandInterpreter::measureF
             [](Self& self, Call& m) {
                 const velto::PartIndex* part = velto::findPart(*self.modelIndex, m.words[2]);
                 if (!part)
-                    return m.refuse(tr("Unknown part \"%1\"").arg(m.words[2]));
+                    return m.refuse(tr("Unknown part \"%1\"").arg(velto::shownValue(m.words[2])));
                 MeasurementResult result = self.dimensionService->measurePartVolume(part->shape, part->id);
                 self.noteInvalidShape(result, part->id);
                 return result;
@@ -465,7 +468,7 @@ MeasurementResult CommandInterpreter::runMeasureCommand(QStringList words)
         if (!system) {
             return MeasurementResult::failure(systemId.isEmpty()
                     ? tr("No active coordinate system \u2014 use cs active <csId>")
-                    : tr("Unknown coordinate system \"%1\" \u2014 use cs list").arg(systemId));
+                    : tr("Unknown coordinate system \"%1\" \u2014 use cs list").arg(velto::shownValue(systemId)));
         }
     }
 

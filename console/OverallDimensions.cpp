@@ -2,6 +2,7 @@
 
 #include "console/ProfileRepeats.h"
 #include "core/DimensionService.h"
+#include "core/DisplayText.h"
 #include "core/GeometryTolerances.h"
 #include "core/PartExtremes.h"
 #include "core/PartIndex.h"
@@ -152,7 +153,7 @@ QString CommandInterpreter::dimensionOverall(const QStringList& words)
     if (words.size() == 3) {
         const velto::PartIndex* part = modelIndex ? velto::findPart(*modelIndex, words[2]) : nullptr;
         if (!part)
-            return fail(tr("Unknown part \"%1\"").arg(words[2]));
+            return fail(tr("Unknown part \"%1\"").arg(velto::shownValue(words[2])));
         addOverallDimensions(*part, reply);
         return reply;
     }

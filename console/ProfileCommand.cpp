@@ -34,7 +34,7 @@ namespace {
 QString unknownPart(const QString& partId)
 {
     return CommandInterpreter::tr("Unknown part \"%1\" \u2014 use list to see the parts")
-        .arg(velto::escapeControlCharacters(partId));
+        .arg(velto::shownValue(partId));
 }
 
 QString notRecognized(const velto::ProfileRecognition& recognition, const QString& partId)
@@ -58,6 +58,39 @@ bool isProfileCandidateId(const QString& id)
 QString profileAxisName(int axis)
 {
     return axis == 1 ? QStringLiteral("x") : axis == 2 ? QStringLiteral("y") : QStringLiteral("z");
+}
+
+// Ids quoted in a refusal, the first few only.
+QString shownIds(const QStringList& ids)
+{
+    constexpr qsizetype kListed = 10;
+    QStringList shown;
+    for (qsizetype i = 0; i < ids.size() && i < kListed; ++i)
+        shown << velto::shownValue(ids[i], 64);
+    QString text = shown.join(QStringLiteral(", "));
+    if (ids.size() > kListed)
+        text += CommandInterpreter::tr(" and %1 more").arg(ids.size() - kListed);
+    return text;
+}
+
+// The face ids as the walls carry them ("<part>/F<n>"); a bare "F<n>" is a
+// face of the part named. Ids that name no face of that part go to
+// `unknown` as typed.
+QStringList scopedFaceIds(
+    const velto::ModelIndex& model, const velto::PartIndex& part, const QStringList& faceIds, QStringList& unknown)
+{
+    QStringList scoped;
+    for (const QString& id : faceIds) {
+        const QString full = id.contains(QLatin1Char('/')) ? id : part.id + QLatin1Char('/') + id;
+        velto::SubShapeRef ref;
+        QString ignored;
+        if (velto::resolveSubShapeRef(model, full, ref, ignored) && ref.part == &part
+            && ref.kind == velto::SubShapeKind::Face)
+            scoped << velto::scopedSubShapeId(part, velto::SubShapeKind::Face, ref.index);
+        else
+            unknown << id;
+    }
+    return scoped;
 }
 
 } // namespace
@@ -180,7 +213,17 @@ QString CommandInterpreter::dimensionProfile(const QString& partId, const QStrin
         const velto::PartIndex* part = modelIndex ? velto::findPart(*modelIndex, partId) : nullptr;
         if (!part)
             return fail(unknownPart(partId));
-        return dimensionMachinedProfile(*part, faceIds);
+        // A face the part does not have would select no wall, and the run
+        // would read as one that found nothing to dimension.
+        QStringList unknown;
+        const QStringList faces = scopedFaceIds(*modelIndex, *part, faceIds, unknown);
+        if (!unknown.isEmpty() && part->faces.empty())
+            return fail(tr("Part %1 has no face %2 (it has no faces at all); nothing was changed")
+                            .arg(part->id, shownIds(unknown)));
+        if (!unknown.isEmpty())
+            return fail(tr("Part %1 has no face %2 (its faces are F1 to F%3); nothing was changed")
+                            .arg(part->id, shownIds(unknown), QString::number(part->faces.size())));
+        return dimensionMachinedProfile(*part, faces);
     }
     if (!modelIndex || modelIndex->parts.empty())
         return fail(tr("No part loaded"));
@@ -235,6 +278,23 @@ QString CommandInterpreter::dimensionMachinedProfile(const velto::PartIndex& par
     const velto::ProfileRecognition recognition = velto::recognizeProfile(part, featureCache->featureGraph(part));
     if (!recognition.ok)
         return fail(notRecognized(recognition, part.id));
+    if (!faceIds.isEmpty()) {
+        QStringList walls;
+        for (const velto::ProfileWall& wall : recognition.walls)
+            walls << wall.faceId;
+        QStringList others;
+        for (const QString& face : faceIds) {
+            if (!walls.contains(face))
+                others << velto::lastIdSection(face);
+        }
+        if (!others.isEmpty()) {
+            for (QString& wall : walls)
+                wall = velto::lastIdSection(wall);
+            walls.removeDuplicates();
+            return fail(tr("Not an outer wall of part %1: %2 (its walls are %3); nothing was changed")
+                            .arg(part.id, shownIds(others), shownIds(walls)));
+        }
+    }
     QSet<QString> progressive;
     for (const QString& id : host->roughnessFaceIds())
         progressive.insert(id);

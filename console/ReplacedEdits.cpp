@@ -5,6 +5,8 @@
 
 #include <QCoreApplication>
 
+#include <cmath>
+
 namespace velto {
 
 namespace {
@@ -13,6 +15,10 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("CommandInterpreter", text);
 }
+
+// Nearer than this (millimetres, or radians between directions) a place
+// is the same: a run that makes a record again computes its place again.
+constexpr double kSamePlacement = 1e-6;
 
 bool sameTolerance(const DimensionStyle& a, const DimensionStyle& b)
 {
@@ -48,6 +54,40 @@ DimensionStyle formatOf(DimensionStyle style)
     return style;
 }
 
+bool samePoint(const gp_Pnt& a, const gp_Pnt& b)
+{
+    return a.Distance(b) <= kSamePlacement;
+}
+
+bool sameDirection(const gp_Dir& a, const gp_Dir& b)
+{
+    return a.IsEqual(b, kSamePlacement);
+}
+
+// Whether the two placements put the dimension in the same place, as far as
+// a person can move it: the text, the line's side and offset, the leader's
+// direction, the plane and the view.
+bool samePlacement(const DimensionPlacement& a, const DimensionPlacement& b)
+{
+    if (a.hasTextPosition != b.hasTextPosition || (a.hasTextPosition && !samePoint(a.textPosition, b.textPosition)))
+        return false;
+    if (a.hasFlyout != b.hasFlyout || (a.hasFlyout && std::abs(a.flyout - b.flyout) > kSamePlacement))
+        return false;
+    if (a.hasDirection != b.hasDirection || (a.hasDirection && !sameDirection(a.direction, b.direction)))
+        return false;
+    if (a.hasPlane != b.hasPlane
+        || (a.hasPlane
+            && (!samePoint(a.plane.Location(), b.plane.Location())
+                || !sameDirection(a.plane.Axis().Direction(), b.plane.Axis().Direction()))))
+        return false;
+    if (a.hasManualPlacement != b.hasManualPlacement
+        || (a.hasManualPlacement
+            && (a.manualSide != b.manualSide || std::abs(a.manualOffset - b.manualOffset) > kSamePlacement
+                || std::abs(a.manualShift - b.manualShift) > kSamePlacement)))
+        return false;
+    return a.viewId == b.viewId;
+}
+
 // What the earlier record had that the new one does not. Without a new
 // record to compare with, a style of its own counts as an edit: the run
 // cannot tell whether it made that style itself.
@@ -71,6 +111,11 @@ QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* mad
     }
     if (earlier.placement.placementPinned && !(made && made->placement.placementPinned))
         lost << tr("pinned");
+    // A run may pin what it makes (its notes above all), so that the pin
+    // alone does not tell a moved record from one left where it was made;
+    // the place does.
+    else if (earlier.placement.placementPinned && made && !samePlacement(earlier.placement, made->placement))
+        lost << tr("placement");
     return lost;
 }
 

@@ -12,4 +12,18 @@ namespace velto {
 // right-to-left included, is left as it is.
 QString escapeControlCharacters(const QString& text);
 
+// A whole reply as it leaves for its reader: like escapeControlCharacters,
+// but the line feeds that part its lines stay. Text escaped before (a
+// listing's names) holds no control character and comes back unchanged.
+QString escapeReplyControlCharacters(const QString& text);
+
+// How many characters of a value a message quotes.
+inline constexpr qsizetype kShownValueLength = 200;
+
+// A value someone sent, as a refusal quotes it: its control characters made
+// visible and, when it is longer than `longest` characters, only its head
+// followed by "\u2026", so that a value of megabytes leaves the reply one
+// short line.
+QString shownValue(const QString& value, qsizetype longest = kShownValueLength);
+
 } // namespace velto

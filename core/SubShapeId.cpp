@@ -1,5 +1,6 @@
 #include "core/SubShapeId.h"
 
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 
 #include <QCoreApplication>
@@ -198,21 +199,21 @@ bool resolveSubShapeRef(const ModelIndex& model, const QString& text, SubShapeRe
             return false;
         }
         if (model.parts.size() > 1) {
-            error = tr("Several parts are loaded; use <part>/%1").arg(idText);
+            error = tr("Several parts are loaded; use <part>/%1").arg(shownValue(idText));
             return false;
         }
         part = &model.parts.front();
     } else {
         part = findPart(model, partText);
         if (!part) {
-            error = tr("Unknown part \"%1\"").arg(partText);
+            error = tr("Unknown part \"%1\"").arg(shownValue(partText));
             return false;
         }
     }
 
     const QString invalid = tr("Invalid id \"%1\" (expected F<n>, E<n> or V<n>)");
     if (idText.size() < 2) {
-        error = invalid.arg(idText);
+        error = invalid.arg(shownValue(idText));
         return false;
     }
     SubShapeKind kind;
@@ -231,13 +232,13 @@ bool resolveSubShapeRef(const ModelIndex& model, const QString& text, SubShapeRe
         count = part->vertices.size();
         break;
     default:
-        error = invalid.arg(idText);
+        error = invalid.arg(shownValue(idText));
         return false;
     }
 
     qlonglong number = 0;
     if (!parseDecimal(idText.mid(1), number) || number < 1 || number > static_cast<qlonglong>(count)) {
-        error = tr("\"%1\" is out of range (the part has %2)").arg(idText, QString::number(count));
+        error = tr("\"%1\" is out of range (the part has %2)").arg(shownValue(idText), QString::number(count));
         return false;
     }
 

@@ -1,5 +1,6 @@
 #include "planning/plans/IntentResolution.h"
 
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "planning/DatumManager.h"
@@ -52,7 +53,7 @@ PlanPartData* resolveIntentOwner(
             intent.owner = scope;
         } else if (intent.owner != scope) {
             outcome.error = QStringLiteral("feature \"%1\" is scoped to part \"%2\" but owner \"%3\" was given")
-                                .arg(text, scope, intent.owner);
+                                .arg(shownValue(text), shownValue(scope), shownValue(intent.owner));
             return nullptr;
         }
     }
@@ -78,12 +79,12 @@ PlanPartData* resolveIntentOwner(
         }
         if (candidates.size() >= 2) {
             outcome.error = QStringLiteral("ambiguous feature \"%1\"; use one of: %2")
-                                .arg(intent.feature, candidates.join(QStringLiteral(", ")));
+                                .arg(shownValue(intent.feature), candidates.join(QStringLiteral(", ")));
             outcome.candidates << candidates;
             return nullptr;
         }
         if (candidates.isEmpty()) {
-            outcome.error = QStringLiteral("unknown feature \"%1\"").arg(intent.feature);
+            outcome.error = QStringLiteral("unknown feature \"%1\"").arg(shownValue(intent.feature));
             outcome.candidates << parts.allFeatureIds;
             return nullptr;
         }
@@ -93,12 +94,12 @@ PlanPartData* resolveIntentOwner(
 
     const auto found = parts.parts.find(intent.owner);
     if (found == parts.parts.end()) {
-        outcome.error = QStringLiteral("unknown owner part \"%1\"").arg(intent.owner);
+        outcome.error = QStringLiteral("unknown owner part \"%1\"").arg(shownValue(intent.owner));
         return nullptr;
     }
     if (!hasFeature(found->second)) {
-        outcome.error
-            = QStringLiteral("feature \"%1\" does not belong to owner \"%2\"").arg(intent.feature, intent.owner);
+        outcome.error = QStringLiteral("feature \"%1\" does not belong to owner \"%2\"")
+                            .arg(shownValue(intent.feature), shownValue(intent.owner));
         outcome.candidates << parts.allFeatureIds;
         return nullptr;
     }
@@ -129,7 +130,7 @@ bool resolveIntentFrame(const DimensionIntent& intent, const PartIndex& owner, D
         }
     } else {
         if (!datums->findCoordinateSystem(intent.cs)) {
-            outcome.error = QStringLiteral("unknown coordinate system \"%1\"").arg(intent.cs);
+            outcome.error = QStringLiteral("unknown coordinate system \"%1\"").arg(shownValue(intent.cs));
             return false;
         }
         systemId = intent.cs;
@@ -138,7 +139,7 @@ bool resolveIntentFrame(const DimensionIntent& intent, const PartIndex& owner, D
     if (!intent.datum.isEmpty()) {
         const std::optional<DatumRecord> datum = datums->findDatum(intent.datum);
         if (!datum) {
-            outcome.error = QStringLiteral("unknown datum \"%1\"").arg(intent.datum);
+            outcome.error = QStringLiteral("unknown datum \"%1\"").arg(shownValue(intent.datum));
             return false;
         }
         frame.datumId = datum->id;

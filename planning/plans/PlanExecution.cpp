@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 #include "core/StoredText.h"
 
@@ -113,8 +114,10 @@ void resolveAll(const DimensionPlanContext& context, const QJsonArray& intents, 
     for (qsizetype i = 0; i < intents.size(); ++i) {
         DimensionIntent intent = readDimensionIntent(intents.at(i));
         PlanIntentResult outcome;
-        outcome.feature = intent.feature;
-        outcome.kind = intent.kind;
+        // Echoes of what the plan sent, to tell the items apart; a value of
+        // megabytes is no feature id and comes back as its head.
+        outcome.feature = shownValue(intent.feature);
+        outcome.kind = shownValue(intent.kind);
         std::vector<DimensionRecord> records;
         // The note goes onto the record as it is: one the records may not
         // hold fails the plan here, with its reason, before anything is made.

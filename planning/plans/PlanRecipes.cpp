@@ -2,6 +2,7 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionService.h"
+#include "core/DisplayText.h"
 #include "core/GeometryTolerances.h"
 #include "core/LengthMeasurements.h"
 #include "core/PartExtremes.h"
@@ -498,7 +499,7 @@ std::vector<DimensionRecord> resolveDimensionIntent(const DimensionIntent& inten
         }
     }
     if (!feature) {
-        outcome.error = QStringLiteral("unknown feature \"%1\"").arg(intent.feature);
+        outcome.error = QStringLiteral("unknown feature \"%1\"").arg(shownValue(intent.feature));
         return {};
     }
     const RecipeRun run { intent, *feature, partData, model, service, viewDirection, system, datumId, datums, outcome };

@@ -1,6 +1,7 @@
 #include "planning/plans/PlanViewChoice.h"
 
 #include "core/DimensionRecord.h"
+#include "core/DisplayText.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "drawing/DrawingViewSet.h"
@@ -39,12 +40,12 @@ QString resolveFaceViewNormal(
     if (!resolveSubShapeRef(model, id, ref, error))
         return {};
     if (ref.kind != SubShapeKind::Face) {
-        error = QStringLiteral("\"%1\" is not a face").arg(faceText);
+        error = QStringLiteral("\"%1\" is not a face").arg(shownValue(faceText));
         return {};
     }
     const FaceRecord& face = ref.part->faces[static_cast<std::size_t>(ref.index - 1)];
     if (!face.hasAxis) {
-        error = QStringLiteral("face \"%1\" has no usable normal for a view").arg(faceText);
+        error = QStringLiteral("face \"%1\" has no usable normal for a view").arg(shownValue(faceText));
         return {};
     }
     direction = face.axisDirection;
@@ -66,7 +67,8 @@ QString chooseDimensionView(const QString& viewText, const DimensionViewConstrai
         }
         if (viewCanShowDimension(normal, constraint))
             return views.ensureViewForDirection(normal, faceId)->id;
-        outcome.error = QStringLiteral("face \"%1\" faces the wrong way to show this dimension").arg(faceText);
+        outcome.error
+            = QStringLiteral("face \"%1\" faces the wrong way to show this dimension").arg(shownValue(faceText));
         outcome.candidates << candidateViewsFor(views, constraint);
         return {};
     }
@@ -74,7 +76,7 @@ QString chooseDimensionView(const QString& viewText, const DimensionViewConstrai
     const QString name = text.toLower();
     const DrawingView* view = views.findView(name);
     if (!view) {
-        outcome.error = QStringLiteral("unknown view \"%1\"").arg(viewText);
+        outcome.error = QStringLiteral("unknown view \"%1\"").arg(shownValue(viewText));
         outcome.candidates << candidateViewsFor(views, constraint);
         return {};
     }

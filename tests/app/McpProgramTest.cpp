@@ -400,8 +400,9 @@ TEST(McpProgram, HostileCallsAreRefusedWithTheirReasonsAndTheSessionGoesOn)
         + toolCall(6, "export_dimensions", { { "format", "json" }, { "path", QString(dir + "/sheet.json") } })
         + toolCall(7, "run_command", { { "line", QString("drawing export pdf " + dir + "/drawing.sh") } })
         + toolCall(8, "export_dimensions", { { "format", "json" }, { "path", withNul } })
-        // Results: JSON goes out compact, and one past the message limit
-        // (the interpreter's reply quotes the 5 MB word) becomes an error.
+        // Results: JSON goes out compact, and a 5 MB word gets the reason it
+        // is refused, quoted by its head, not a note that the answer would
+        // be too large.
         + toolCall(9, "describe_model", { { "format", "json" } })
         + toolCall(10, "run_command", { { "line", QString(5 * 1024 * 1024, 'x') } })
         + "{\"jsonrpc\":\"2.0\",\"id\":123456789012345678901234567890,\"method\":\"ping\"}\n"
@@ -438,8 +439,7 @@ TEST(McpProgram, HostileCallsAreRefusedWithTheirReasonsAndTheSessionGoesOn)
     EXPECT_TRUE(QJsonDocument::fromJson(description.toUtf8()).object().contains("parts"));
 
     EXPECT_TRUE(resultIsError(run.messages[9]));
-    EXPECT_TRUE(resultText(run.messages[9]).startsWith("The result of run_command is 5.0 MB, more than the 4.0 MB"))
-        << resultText(run.messages[9]).left(300).toStdString();
+    EXPECT_EQ(resultText(run.messages[9]), "Unknown command \"" + QString(64, 'x') + "\u2026\" \u2014 type help");
     for (const QByteArray& line : run.standardOutput.split('\n'))
         EXPECT_LT(line.size(), 4 * 1024 * 1024);
 

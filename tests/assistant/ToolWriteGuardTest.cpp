@@ -94,8 +94,9 @@ TEST(ToolWriteGuard, CoversTheToolsThatWrite)
     EXPECT_EQ(velto::refusedToolWrite("export_dimensions", { { "format", "csv" }, { "path", tabbed } }), "");
     EXPECT_FALSE(
         velto::buildToolLine("export_dimensions", { { "format", "csv" }, { "path", tabbed } }).error.isEmpty());
+    // The refusal shows the tab, as every reply shows a control character.
     EXPECT_EQ(velto::refusedToolWrite("run_command", { { "line", QString("dimension export csv " + tabbed) } }),
-        "Refused to write " + tabbed + ": it would replace " + bad + ", which is not a CSV file");
+        "Refused to write " + dir + "/tab\\tname.csv: it would replace " + bad + ", which is not a CSV file");
 }
 
 } // namespace

@@ -377,6 +377,7 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
                                                  "-118900 to 119000, y from -118900 to 118960, z from -118900 to "
                                                  "118920), not %1");
     const QString reference = QStringLiteral("Reference number must be a whole number from 1 to 1, not \"%1\"");
+    const QString bothHoles = kLength + " (hole-group-A/position/E12/x), " + kRadius + " (hole-group-A/position/E12/y)";
     // Every row is a failure: the line is marked failed (the tools answer it
     // with isError) and the reply says what was wrong.
     const std::pair<QString, QString> cases[] = {
@@ -396,14 +397,15 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         // The selector is resolved before the verb is looked at.
         { "dimension style-global a7b1 x", "Invalid dimension command - type help" },
         { "dimension style-global zz x", "Unknown or ambiguous dimension id \"zz\"" },
-        { "dimension delete 3f", "Unknown or ambiguous dimension id \"3f\"" },
-        // Selectors.
+        { "dimension delete 3f", "Unknown or ambiguous dimension id \"3f\": it begins 2 ids: " + bothHoles },
+        // Selectors; an ambiguous one lists what it could mean.
         { "dimension hide nosuch", "Unknown or ambiguous dimension id \"nosuch\"" },
         { "dimension frobnicate abc", "Unknown or ambiguous dimension id \"abc\"" },
-        { "dimension hide 3f", "Unknown or ambiguous dimension id \"3f\"" },
+        { "dimension hide 3f", "Unknown or ambiguous dimension id \"3f\": it begins 2 ids: " + bothHoles },
         { "dimension hide hole-group-a/position/e12/*",
-            "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific" },
-        { "dimension hide hole-group-A", "Selector \"hole-group-A\" matches 2 dimensions; be more specific" },
+            "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific: " + bothHoles },
+        { "dimension hide hole-group-A",
+            "Selector \"hole-group-A\" matches 2 dimensions; be more specific: " + bothHoles },
         // Numbers and option words, each refusal naming what it takes.
         { "dimension set 3f2a precision 9", precision.arg("9") },
         { "dimension set 3f2a precision 99", precision.arg("99") },
@@ -457,7 +459,7 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension reattach 3f2a 3 E3", reference.arg("3") },
         { "dimension reattach 3f2a 1 V3", "Reference must be reattached to the same geometry type" },
         { "dimension pin 3f2a", "Unknown dimension \"3f2a\"" },
-        { "dimension delete 3f a7b1", "Ambiguous dimension id 3f" },
+        { "dimension delete 3f a7b1", "Ambiguous dimension id 3f: it could mean " + bothHoles },
         { "dimension delete a7b1 zz", "Unknown dimension id zz" },
         { "dimension style-global ISO", "Unknown style preset" },
     };
@@ -660,6 +662,57 @@ TEST_F(DimensionCommands, SelectorTextNeverActsAsARegularExpression)
     }
     // "*" in an id selector never matches ids.
     EXPECT_EQ(run(QStringLiteral("dimension hide 3f2a*")), "Unknown or ambiguous dimension id \"3f2a*\"");
+}
+
+// A dimension made for a feature answers to the names a plan takes for it:
+// the feature with its part or without, and an overall extent as a "size"
+// as well as a "length". The key as written still comes first.
+TEST_F(DimensionCommands, PlannedDimensionsAnswerToTheNamesOfTheirPlan)
+{
+    std::vector<DimensionRecord> records = service.records();
+    records[0].featureId = QStringLiteral("hole-group-A");
+    records[1].featureId = QStringLiteral("hole-group-A");
+    records[2].featureId = QStringLiteral("overall");
+    records[3].featureId = QStringLiteral("overall");
+    service.loadDimensions(records, service.currentStyle());
+    const QString bothHoles = kLength + " (hole-group-A/position/E12/x), " + kRadius + " (hole-group-A/position/E12/y)";
+    const std::pair<const char*, QString> cases[] = {
+        { "overall/size/x", updated(kOffset) },
+        { "overall/size*/x", updated(kOffset) },
+        { "OVERALL/SIZE/XY", updated(kOffsetXy) },
+        { "0:1:1:1:1/overall/length/x", updated(kOffset) },
+        { "0:1:1:1:1/overall/size/x", updated(kOffset) },
+        { "0:1:1:1:1/hole-group-A/position*/y", updated(kRadius) },
+        // The key as written: its exact match wins over the longer key.
+        { "overall/length/x", updated(kOffset) },
+        { "0:1:1:1:1/hole-group-A/position",
+            "Selector \"0:1:1:1:1/hole-group-A/position\" matches 2 dimensions; be more specific: " + bothHoles },
+        { "0:1:1:1:1/overall/size",
+            "Selector \"0:1:1:1:1/overall/size\" matches 2 dimensions; be more specific: " + kOffset
+                + " (overall/length/x), " + kOffsetXy + " (overall/length/xy)" },
+        // Another part's name, and a kind the feature has no alias for.
+        { "0:1:1:1:2/overall/length/x", "Unknown or ambiguous dimension id \"0:1:1:1:2/overall/length/x\"" },
+        { "hole-group-A/size", "Unknown or ambiguous dimension id \"hole-group-A/size\"" },
+    };
+    for (const auto& [selector, reply] : cases) {
+        SCOPED_TRACE(selector);
+        const QStringList before = serviceState(service);
+        EXPECT_EQ(run(QStringLiteral("dimension hide %1").arg(QLatin1String(selector))), reply);
+        if (reply.startsWith(QLatin1String("Dimension ")))
+            run(QStringLiteral("undo"));
+        EXPECT_EQ(serviceState(service), before);
+    }
+}
+
+// A value of a megabyte is quoted by its head only.
+TEST_F(DimensionCommands, AHugeSelectorIsQuotedByItsHead)
+{
+    const QString huge(1 << 20, QLatin1Char('z'));
+    EXPECT_EQ(run("dimension hide " + huge),
+        "Unknown or ambiguous dimension id \"" + QString(200, QLatin1Char('z')) + "\u2026\"");
+    EXPECT_EQ(run("dimension pin " + huge), "Unknown dimension \"" + QString(200, QLatin1Char('z')) + "\u2026\"");
+    EXPECT_EQ(run("dimension delete " + kLength + " " + huge),
+        "Unknown dimension id " + QString(64, QLatin1Char('z')) + "\u2026");
 }
 
 TEST_F(DimensionCommands, ExactIdWinsOverPrefixesOfOtherIdsAndKeys)

@@ -156,10 +156,11 @@ TEST(DimensionExportHeadless, FailedExportLeavesTheTargetAndNoTemporary)
     }
 
     // Into a path with a run of blanks, kept as typed: the header, then one
-    // line per record.
+    // line per record. The reply shows the tab, as every reply shows a
+    // control character.
     const QString csvPath = folder + QStringLiteral("/my  dims\t.csv");
     EXPECT_EQ(session.send(QStringLiteral("dimension export csv ") + csvPath + QStringLiteral("  ")),
-        QStringLiteral("Exported 3 dimensions to ") + csvPath);
+        QStringLiteral("Exported 3 dimensions to ") + folder + QStringLiteral("/my  dims\\t.csv"));
     EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/my dims .csv")));
     const QList<QByteArray> lines = readFile(csvPath).split('\n');
     ASSERT_EQ(lines.size(), 5);

@@ -17,6 +17,7 @@
 #include "recognition/steel/BoxSection.h"
 #include "session/ModelSession.h"
 
+#include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
 #include "tests/recognition/ProfileFixtures.h"
 #include "tests/support/HeadlessConsole.h"
@@ -25,6 +26,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
@@ -460,8 +462,9 @@ TEST(ProfileCommand, RoughWallsBecomeOneProgressiveGroup)
     }
 }
 
-// With face ids the run replaces only the selected walls' dimensions, and
-// a face id that selects no wall changes nothing.
+// With face ids the run replaces only the selected walls' dimensions; a
+// bare face number is one of the part named. A face the part does not have,
+// or one that is no outer wall, is refused and changes nothing.
 TEST(ProfileCommand, AWallFilterReplacesOnlyTheSelectedWalls)
 {
     PlateSession session;
@@ -470,15 +473,47 @@ TEST(ProfileCommand, AWallFilterReplacesOnlyTheSelectedWalls)
     const QString frontId = session.position(session.front)->id;
     const std::size_t before = session.service.records().size();
 
-    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left)),
-        QStringLiteral("Created 1 profile position(s) and 0 progressive tick(s)"));
+    const QString one = QStringLiteral("Created 1 profile position(s) and 0 progressive tick(s)");
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left)), one);
     EXPECT_EQ(session.service.records().size(), before);
-    EXPECT_NE(session.position(session.left)->id, leftId);
+    const QString madeId = session.position(session.left)->id;
+    EXPECT_NE(madeId, leftId);
     EXPECT_EQ(session.position(session.front)->id, frontId);
 
-    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left.mid(2))),
-        QStringLiteral("No profile dimensions created"));
+    EXPECT_EQ(session.run(QStringLiteral("profile dimension P %1").arg(session.left.mid(2))), one);
+    EXPECT_FALSE(session.session.lastCommandFailed());
     EXPECT_EQ(session.service.records().size(), before);
+    EXPECT_NE(session.position(session.left)->id, madeId);
+    EXPECT_EQ(session.position(session.front)->id, frontId);
+
+    // The plate is a box: six faces, four of them walls; the top is none.
+    const QString top = session.face([](const gp_Pnt& c) { return std::abs(c.Z() - 10.0) < 1e-6; }).mid(2);
+    // The four sides, in the order the description lists them.
+    QStringList walls;
+    const QString description = session.run(QStringLiteral("profile P"));
+    for (const QString& line : description.split(QLatin1Char('\n'))) {
+        if (line.contains(QLatin1String("  wall ")))
+            walls << line.section(QLatin1String("  wall "), 1).section(QLatin1Char(' '), 0, 0);
+    }
+    ASSERT_EQ(walls.size(), 4) << description.toStdString();
+    for (const QString& wall : { session.left, session.right, session.front, session.back })
+        EXPECT_TRUE(walls.contains(wall.mid(2))) << wall.toStdString();
+    const std::pair<QString, QString> refused[] = {
+        { "F7", "Part P has no face F7 (its faces are F1 to F6); nothing was changed" },
+        { "E1 F0 Q/F1 f2x", "Part P has no face E1, F0, Q/F1, f2x (its faces are F1 to F6); nothing was changed" },
+        { QStringLiteral("%1 F7").arg(walls[0]),
+            "Part P has no face F7 (its faces are F1 to F6); nothing was changed" },
+        { QStringLiteral("%1 %2").arg(walls[0], top),
+            QStringLiteral("Not an outer wall of part P: %1 (its walls are %2); nothing was changed")
+                .arg(top, walls.join(QStringLiteral(", "))) },
+    };
+    for (const auto& [faces, reply] : refused) {
+        SCOPED_TRACE(faces.toStdString());
+        const QStringList state = velto::test::serviceState(session.service);
+        EXPECT_EQ(session.run("profile dimension P " + faces), reply);
+        EXPECT_TRUE(session.session.lastCommandFailed());
+        EXPECT_EQ(velto::test::serviceState(session.service), state);
+    }
 }
 
 TEST(ProfileCommand, PartChoiceAndRefusals)
@@ -509,6 +544,13 @@ TEST(ProfileCommand, PartChoiceAndRefusals)
     ASSERT_NE(shaftLine, lines.end());
     EXPECT_TRUE(shaftLine->startsWith(QLatin1String("S: Created 3 diameter(s) and 2 step length(s)")))
         << shaftLine->toStdString();
+
+    // A part of loose geometry has no face to name.
+    Session loose({ { QStringLiteral("A"), velto::test::makeBox(100, 60, 10) },
+        { QStringLiteral("V"), BRepBuilderAPI_MakeVertex(gp_Pnt(1, 2, 3)).Vertex() } });
+    EXPECT_EQ(loose.run(QStringLiteral("profile dimension V F1")),
+        QStringLiteral("Part V has no face F1 (it has no faces at all); nothing was changed"));
+    EXPECT_TRUE(loose.session.lastCommandFailed());
 
     Session noService(velto::test::makeBox());
     velto::ModelIndex model = noService.model();

@@ -63,6 +63,85 @@ TEST(ReplacedEdits, NamesWhatEachReplacedRecordHadOfTheUsers)
                 f.placement.placementPinned = true;
             },
             "" },
+        // A record the run pins itself, moved by the user: the place tells.
+        { "pinned by the run, text moved",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasTextPosition = true;
+                    r->placement.textPosition = gp_Pnt(10.0, 20.0, 0.0);
+                }
+                e.placement.textPosition = gp_Pnt(10.0, 60.0, 0.0);
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "pinned by the run, text moved a micrometre",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasTextPosition = true;
+                    r->placement.textPosition = gp_Pnt(10.0, 20.0, 0.0);
+                }
+                e.placement.textPosition = gp_Pnt(10.0, 20.001, 0.0);
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "pinned by the run, placed on a side",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                e.placement.placementPinned = true;
+                f.placement.placementPinned = true;
+                e.placement.hasManualPlacement = true;
+                e.placement.manualSide = QStringLiteral("top");
+                e.placement.manualOffset = 40.0;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "pinned by the run, another offset on the same side",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasManualPlacement = true;
+                    r->placement.manualSide = QStringLiteral("top");
+                    r->placement.manualOffset = 20.0;
+                }
+                e.placement.manualOffset = 40.0;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "pinned by the run, leader turned",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasDirection = true;
+                }
+                e.placement.direction = gp_Dir(0.0, 1.0, 0.0);
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "pinned by the run, in another view",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                e.placement.placementPinned = true;
+                f.placement.placementPinned = true;
+                e.placement.viewId = QStringLiteral("top");
+                f.placement.viewId = QStringLiteral("front");
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        // The same place computed again is no move.
+        { "pinned by the run, the same place within a nanometre",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasTextPosition = true;
+                    r->placement.textPosition = gp_Pnt(10.0, 20.0, 0.0);
+                    r->placement.viewId = QStringLiteral("front");
+                }
+                e.placement.textPosition = gp_Pnt(10.0, 20.0 + 1e-9, 0.0);
+            },
+            "" },
+        // A record that was never pinned was placed by the arrangement, not
+        // by the user.
+        { "not pinned, moved by the arrangement",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                e.placement.hasTextPosition = true;
+                e.placement.textPosition = gp_Pnt(10.0, 60.0, 0.0);
+                f.placement.hasTextPosition = true;
+            },
+            "" },
         { "a tolerance and a pin",
             [](DimensionRecord& e, DimensionRecord&) {
                 e.style.toleranceType = ToleranceType::Deviation;

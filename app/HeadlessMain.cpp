@@ -1,7 +1,11 @@
 // velto-headless: the console language on a model session, without a window
 // or a display, for scripts, tests and trying commands by hand.
 //
-//   velto-headless [model.step] < commands.txt
+//   velto-headless [model.step | project.vlt] < commands.txt
+//
+// A project file opens the model it names with its annotations re-attached,
+// as the window opens it; what the load changed or could not re-attach is
+// told on standard error. Nothing is ever written back to it.
 //
 // Each input line is run through the session's command interpreter; each
 // reply is printed followed by a line holding only "%%". A line "@plan
@@ -13,6 +17,9 @@
 // view is drawn from a mesh instead.
 #include "core/OcctMessageRouting.h"
 #include "drawing/projection/HiddenLineRemoval.h"
+#include "project/ProjectFile.h"
+#include "project/Reassociation.h"
+#include "project/SourceIdentity.h"
 #include "session/ModelSession.h"
 #include "session/RecognitionCatalogSettings.h"
 
@@ -24,6 +31,43 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+
+namespace {
+
+// The project's model, read and with the project's annotations on it; the
+// lines for standard error go to `told`.
+bool openProject(velto::ModelSession& session, const QString& path, QString& error, QStringList& told)
+{
+    velto::ProjectData project;
+    if (!velto::readProjectFile(path, project, error))
+        return false;
+    const QString stepPath = velto::resolveSourcePath(project);
+    QStringList warnings;
+    velto::StepSourceIdentity source;
+    if (!session.openStepFile(stepPath, error, nullptr, &warnings)
+        || !velto::captureStepSourceIdentity(stepPath, source, error)) {
+        error = QStringLiteral("The project's model %1: %2").arg(stepPath, error);
+        return false;
+    }
+    for (const QString& warning : warnings)
+        told << QStringLiteral("warning: ") + warning;
+    velto::ReassociationResult restored;
+    if (!session.restoreProject(project, source, restored, error))
+        return false;
+    QString roughnessError;
+    if (!session.setSurfaceRoughnessRecords(std::move(restored.surfaceRoughness), &roughnessError))
+        told << QStringLiteral("warning: ") + roughnessError;
+    told << QStringLiteral("restored from the project %1: %2 dimensions and %3 surface roughness annotations (%4 "
+                           "exact, %5 recovered, %6 dangling)")
+                .arg(path, QString::number(session.dimensionService().records().size()),
+                    QString::number(session.surfaceRoughnessRecords().size()), QString::number(restored.exactCount),
+                    QString::number(restored.recoveredCount), QString::number(restored.danglingCount));
+    for (const QString& note : project.loadNotes + restored.notes)
+        told << QStringLiteral("Note: ") + note;
+    return true;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -56,12 +100,15 @@ int main(int argc, char** argv)
     if (args.size() > 1) {
         QString error;
         QStringList warnings;
-        if (!session.openStepFile(args.at(1), error, nullptr, &warnings)) {
+        const bool project = args.at(1).endsWith(QLatin1String(".vlt"), Qt::CaseInsensitive);
+        if (project ? !openProject(session, args.at(1), error, warnings)
+                    : !session.openStepFile(args.at(1), error, nullptr, &warnings)) {
             std::cerr << "velto-headless: " << error.toStdString() << std::endl;
             return 2;
         }
         for (const QString& warning : warnings)
-            std::cerr << "velto-headless: warning: " << warning.toStdString() << std::endl;
+            std::cerr << "velto-headless: " << (project ? QString() : QStringLiteral("warning: ")).toStdString()
+                      << warning.toStdString() << std::endl;
     }
 
     std::string line;

@@ -34,6 +34,10 @@ constexpr int kIdRole = Qt::UserRole;
 constexpr int kKindRole = Qt::UserRole + 1;
 // The state text of a row as the record gives it, under the sheet's mark.
 constexpr int kStateRole = Qt::UserRole + 2;
+// Whether the record is attached to the model: a row whose record is not
+// shows a value the model may no longer have, and is marked whole.
+constexpr int kDetachedRole = Qt::UserRole + 3;
+constexpr int kValueColumn = 2;
 constexpr int kStateColumn = 4;
 const QString kDimensionKind = QStringLiteral("dimension");
 const QString kRoughnessKind = QStringLiteral("roughness");
@@ -85,33 +89,38 @@ void MainWindow::rebuildAnnotationTree()
             ids.insert(kRoughnessKind + u':' + id);
         return ids;
     }();
+    // A hidden record that lost its geometry says both.
     const auto stateText = [](bool visible, velto::DimensionState state) {
+        const QString attached = state == velto::DimensionState::Valid ? QString()
+            : state == velto::DimensionState::Dangling                 ? tr("dangling")
+                                                                       : tr("invalid");
         if (!visible)
-            return tr("hidden");
-        switch (state) {
-        case velto::DimensionState::Valid:
-            return tr("valid");
-        case velto::DimensionState::Dangling:
-            return tr("dangling");
-        default:
-            return tr("invalid");
-        }
+            return attached.isEmpty() ? tr("hidden") : tr("hidden, %1").arg(attached);
+        return attached.isEmpty() ? tr("valid") : attached;
     };
 
     const QSignalBlocker blocker(annotationList);
     annotationList->clear();
     QList<QTreeWidgetItem*> rows;
     QList<QTreeWidgetItem*> selectedRows;
-    const auto addRow = [&](const QString& kind, const QString& id, const QStringList& texts) {
-        auto* item = new QTreeWidgetItem(texts);
-        item->setData(0, kIdRole, id);
-        item->setData(0, kKindRole, kind);
-        item->setData(0, kStateRole, texts.value(kStateColumn));
-        item->setToolTip(0, id);
-        rows.append(item);
-        if (selected.contains(kind + u':' + id))
-            selectedRows.append(item);
-    };
+    const auto addRow
+        = [&](const QString& kind, const QString& id, const QStringList& texts, velto::DimensionState state) {
+              QStringList shown = texts;
+              // The value first: the narrow list may show no other column.
+              if (state == velto::DimensionState::Dangling)
+                  shown[kValueColumn] = tr("%1 (dangling)").arg(texts.value(kValueColumn));
+              else if (state != velto::DimensionState::Valid)
+                  shown[kValueColumn] = tr("%1 (invalid)").arg(texts.value(kValueColumn));
+              auto* item = new QTreeWidgetItem(shown);
+              item->setData(0, kIdRole, id);
+              item->setData(0, kKindRole, kind);
+              item->setData(0, kStateRole, texts.value(kStateColumn));
+              item->setData(0, kDetachedRole, state != velto::DimensionState::Valid);
+              item->setToolTip(0, id);
+              rows.append(item);
+              if (selected.contains(kind + u':' + id))
+                  selectedRows.append(item);
+          };
 
     for (const velto::DimensionRecord& record : viewer->dimensionRecords()) {
         const QString part
@@ -121,7 +130,8 @@ void MainWindow::rebuildAnnotationTree()
             : QStringLiteral("%1:%2").arg(velto::dimensionGroupTypeName(record.groupType), record.groupId.left(8));
         addRow(kDimensionKind, record.id,
             { record.id.left(8), velto::dimensionKindId(record.type), velto::formatDimensionValue(record), part,
-                stateText(record.visible, record.state), group });
+                stateText(record.visible, record.state), group },
+            record.state);
     }
     const int raPrecision = velto::SurfaceRoughnessSettings().raPrecision();
     for (const velto::SurfaceRoughnessRecord& record : viewer->surfaceRoughnessRecords()) {
@@ -130,7 +140,8 @@ void MainWindow::rebuildAnnotationTree()
             = face.isEmpty() ? QStringLiteral("-") : QStringLiteral("%1 (%2)").arg(partOfReference(face), face);
         addRow(kRoughnessKind, record.id,
             { record.id.left(8), tr("surface_roughness"), velto::surfaceRoughnessLabel(record, raPrecision), part,
-                stateText(record.visible, record.state), QStringLiteral("-") });
+                stateText(record.visible, record.state), QStringLiteral("-") },
+            record.state);
     }
     annotationList->addTopLevelItems(rows);
     for (QTreeWidgetItem* item : std::as_const(selectedRows))
@@ -155,29 +166,36 @@ void MainWindow::markSheetOmissions()
     const QString valid = tr("valid");
     for (int i = 0; i < annotationList->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = annotationList->topLevelItem(i);
-        if (item->data(0, kKindRole).toString() != kDimensionKind)
-            continue;
+        const bool dimension = item->data(0, kKindRole).toString() == kDimensionKind;
         const QString id = item->data(0, kIdRole).toString();
         const QString state = item->data(0, kStateRole).toString();
         const auto found = reasons.constFind(id);
-        const bool omitted = found != reasons.constEnd();
+        const bool omitted = dimension && found != reasons.constEnd();
         const auto badly = unreadable.constFind(id);
-        const bool unread = !omitted && badly != unreadable.constEnd();
+        const bool unread = dimension && !omitted && badly != unreadable.constEnd();
+        // Its value was measured on geometry the model may no longer have:
+        // that comes before where the sheet put it.
+        const bool detached = item->data(0, kDetachedRole).toBool();
         // The whole row is marked: the narrow list shows its first columns
         // only.
-        const QString tip = omitted ? tr("Not on the sheet: %1").arg(velto::omittedReasonText(found.value()))
-            : unread                ? tr("Unreadable on the sheet: %1").arg(velto::omittedReasonText(badly.value()))
-                                    : QString();
-        const bool marked = omitted || unread;
+        const QString tip = detached
+            ? tr("Not attached to the model: the value shown is the last one measured, not the model's. Reattach "
+                 "or delete it.")
+            : omitted ? tr("Not on the sheet: %1").arg(velto::omittedReasonText(found.value()))
+            : unread  ? tr("Unreadable on the sheet: %1").arg(velto::omittedReasonText(badly.value()))
+                      : QString();
+        const QVariant colour = detached ? QVariant(QColor(192, 32, 32))
+            : omitted || unread          ? QVariant(QColor(176, 96, 0))
+                                         : QVariant();
         for (int column = 0; column < annotationList->columnCount(); ++column) {
-            item->setData(column, Qt::ForegroundRole, marked ? QVariant(QColor(176, 96, 0)) : QVariant());
-            item->setToolTip(column, marked || column != 0 ? tip : id);
+            item->setData(column, Qt::ForegroundRole, colour);
+            item->setToolTip(column, tip.isEmpty() && column == 0 ? id : tip);
         }
         // "hidden" and "dangling" already say why; a valid record left off
         // says that it is not on the sheet, one drawn where nobody can read
         // it says that.
         const QString mark = omitted ? tr("not on sheet") : tr("unreadable on sheet");
-        item->setText(kStateColumn, marked && state == valid ? mark : state);
+        item->setText(kStateColumn, (omitted || unread) && state == valid ? mark : state);
     }
 }
 

@@ -90,6 +90,14 @@ QString CommandInterpreter::listDimensions() const
                      .arg(record.id.left(8), velto::dimensionKindId(record.type),
                          velto::escapeControlCharacters(velto::formatDimensionValue(record)), partLabel(record),
                          record.visible ? tr("visible") : tr("hidden"), viewText);
+        // The value of a record not attached to the model was measured on
+        // geometry the model may no longer have: the line says so last, so
+        // that the fields before keep their places.
+        if (record.state == velto::DimensionState::Dangling)
+            lines.last()
+                += QStringLiteral("  ") + tr("dangling: not attached to the model, the value is the last one measured");
+        else if (record.state != velto::DimensionState::Valid)
+            lines.last() += QStringLiteral("  ") + tr("invalid");
     }
     return lines.join(QLatin1Char('\n'));
 }

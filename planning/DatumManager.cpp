@@ -2,6 +2,9 @@
 
 #include "planning/CoordinateSystemAxes.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+
 #include <algorithm>
 #include <utility>
 
@@ -14,6 +17,16 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
+}
+
+// An id as a note names it: quoted, escaped and cut short, so that the note
+// stays one line whatever the file held.
+QString quotedId(const QString& id)
+{
+    constexpr qsizetype kLongest = 40;
+    QString text = QString::fromUtf8(QJsonDocument(QJsonArray { id }).toJson(QJsonDocument::Compact));
+    text = text.mid(1, text.size() - 2);
+    return text.size() > kLongest ? text.left(kLongest) + QStringLiteral("...") : text;
 }
 
 template <typename Record> int indexOfId(const std::vector<Record>& records, const QString& id)
@@ -217,31 +230,55 @@ HoleDatumRegime DatumManager::holeDatumRegime(const QString& holeId) const
 }
 
 void DatumManager::load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
-    std::vector<AssemblyPartRelation> relations, const QString& activeId)
+    std::vector<AssemblyPartRelation> relations, const QString& activeId, QStringList* notes)
 {
+    // What is dropped goes with the next save: the user is told which.
+    const auto leftOut = [notes](const char* label, std::size_t index, const QString& id, const QString& why) {
+        if (notes)
+            *notes << QStringLiteral("%1 %2 (%3) is left out: %4")
+                          .arg(QLatin1String(label))
+                          .arg(index + 1)
+                          .arg(quotedId(id), why);
+    };
     // A project without frames keeps the ones made for the freshly loaded
     // model, but its datums and relations are the user's work and come in on
     // top of them.
     const bool keepFrames = coordinateSystems.empty();
     if (!keepFrames) {
         clear();
-        for (CoordinateSystemRecord& record : coordinateSystems)
-            addCoordinateSystem(std::move(record));
+        for (std::size_t i = 0; i < coordinateSystems.size(); ++i) {
+            const QString id = coordinateSystems[i].id;
+            QString error;
+            if (!addCoordinateSystem(std::move(coordinateSystems[i]), &error))
+                leftOut("Coordinate system", i, id, error);
+        }
     }
-    for (DatumRecord& datum : datums) {
-        if (keepFrames && datumIndex(datum.id) >= 0)
-            updateDatum(std::move(datum));
-        else
-            addDatum(std::move(datum));
+    for (std::size_t i = 0; i < datums.size(); ++i) {
+        const QString id = datums[i].id;
+        QString error;
+        const bool taken = keepFrames && datumIndex(id) >= 0 ? updateDatum(std::move(datums[i]), &error)
+                                                             : addDatum(std::move(datums[i]), &error);
+        if (!taken)
+            leftOut("Datum", i, id, error);
     }
-    for (AssemblyPartRelation& relation : relations) {
+    for (std::size_t i = 0; i < relations.size(); ++i) {
+        AssemblyPartRelation& relation = relations[i];
         if (keepFrames) {
             const QString id = relation.id;
             std::erase_if(m_relations, [&](const AssemblyPartRelation& stored) { return stored.id == id; });
         }
-        if (relation.id.trimmed().isEmpty() || coordinateSystemIndex(relation.assemblyCoordinateSystemId) < 0
-            || coordinateSystemIndex(relation.partCoordinateSystemId) < 0)
+        if (relation.id.trimmed().isEmpty()) {
+            leftOut("Assembly-part relation", i, relation.id, QStringLiteral("Assembly-part relation id is required"));
             continue;
+        }
+        const QString& missing = coordinateSystemIndex(relation.assemblyCoordinateSystemId) < 0
+            ? relation.assemblyCoordinateSystemId
+            : relation.partCoordinateSystemId;
+        if (coordinateSystemIndex(missing) < 0) {
+            leftOut("Assembly-part relation", i, relation.id,
+                QStringLiteral("Coordinate system %1 was not found").arg(quotedId(missing)));
+            continue;
+        }
         m_relations.push_back(std::move(relation));
     }
     if (!keepFrames && !activeId.isEmpty() && coordinateSystemIndex(activeId) >= 0)

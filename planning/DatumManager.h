@@ -4,6 +4,7 @@
 #include "planning/HoleDatumOverride.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <vector>
@@ -58,12 +59,13 @@ public:
     HoleDatumRegime holeDatumRegime(const QString& holeId) const;
 
     // Replaces the content with what a project stored, re-validating every
-    // record on the way in and silently dropping those that fail. An empty
-    // frame list keeps the stored frames and active id (those made for the
-    // freshly loaded model) and only brings in the datums, replacing stored
-    // ones of the same id, and the relations.
+    // record on the way in and dropping those that fail; each one dropped is
+    // named with its position in its list and the reason in `notes`. An
+    // empty frame list keeps the stored frames and active id (those made for
+    // the freshly loaded model) and only brings in the datums, replacing
+    // stored ones of the same id, and the relations.
     void load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
-        std::vector<AssemblyPartRelation> relations, const QString& activeId);
+        std::vector<AssemblyPartRelation> relations, const QString& activeId, QStringList* notes = nullptr);
     void clear();
 
 private:

@@ -62,6 +62,15 @@ struct ProjectData {
         QJsonObject globalStyle;
         QJsonObject titleBlock;
         QJsonObject drawingLayout;
+        // Per record, by the id the record has after the load (a hole datum
+        // override by its hole id), in the form addKeptRecordMembers takes:
+        // a record the user deletes takes them with it.
+        QHash<QString, QJsonObject> dimensions;
+        QHash<QString, QJsonObject> surfaceRoughness;
+        QHash<QString, QJsonObject> coordinateSystems;
+        QHash<QString, QJsonObject> datums;
+        QHash<QString, QJsonObject> assemblyPartRelations;
+        QHash<QString, QJsonObject> holeDatumOverrides;
     };
     KeptMembers keptMembers;
     // What the reader had to change to load the file, one plain sentence

@@ -9,6 +9,7 @@
 #include "project/DimensionStyleJson.h"
 #include "project/JsonValues.h"
 #include "project/ProjectKeptMembers.h"
+#include "project/RecordKeptMembers.h"
 #include "project/SourceIdentity.h"
 #include "project/SurfaceRoughnessJson.h"
 #include "project/UnreadMembers.h"
@@ -21,6 +22,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 #include <cmath>
 #include <functional>
@@ -37,20 +39,29 @@ bool isPng(const QByteArray& bytes)
 }
 
 // Converts every record and reads it back with its own reader, so that the
-// file never holds a record its reader refuses.
+// file never holds a record its reader refuses. What the load kept of a
+// record goes back into it, unless the reader would then refuse it.
 template <typename Record>
 bool recordsToJson(const std::vector<Record>& records, const char* kind,
     const std::function<QJsonObject(const Record&)>& write,
-    const std::function<bool(const QJsonObject&, QString&)>& check, QJsonArray& out, QString& error)
+    const std::function<bool(const QJsonObject&, QString&)>& check, const QHash<QString, QJsonObject>& kept,
+    const std::function<QString(const Record&)>& keyOf, QJsonArray& out, QString& error)
 {
     int position = 0;
     for (const Record& record : records) {
         ++position;
-        const QJsonObject object = write(record);
+        QJsonObject object = write(record);
         QString message;
         if (!check(object, message)) {
             error = QStringLiteral("%1 %2 cannot be saved: %3").arg(QLatin1String(kind)).arg(position).arg(message);
             return false;
+        }
+        const auto found = kept.constFind(keyOf(record));
+        if (found != kept.constEnd()) {
+            QJsonObject withKept = object;
+            addKeptRecordMembers(withKept, found.value());
+            if (check(withKept, message))
+                object = withKept;
         }
         out.append(object);
     }
@@ -158,6 +169,36 @@ template <typename Record> void renumberRepeatedIds(std::vector<Record>& records
     }
 }
 
+// Frames and datums are found by their ids, and a second record under one id
+// would be refused when they are installed. A later record that repeats an
+// earlier one's id gets the first free id made of it and a number; whatever
+// refers to the id keeps meaning the first record.
+template <typename Record> void renameRepeatedIds(std::vector<Record>& records, const char* label, QStringList& notes)
+{
+    QSet<QString> taken;
+    for (const Record& record : records)
+        taken.insert(record.id);
+    QHash<QString, std::size_t> first;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const auto found = first.constFind(records[i].id);
+        if (found == first.constEnd()) {
+            first.insert(records[i].id, i);
+            continue;
+        }
+        QString fresh;
+        for (int n = 2; fresh.isEmpty() || taken.contains(fresh); ++n)
+            fresh = records[i].id + QStringLiteral("-%1").arg(n);
+        taken.insert(fresh);
+        records[i].id = fresh;
+        notes << QStringLiteral("%1 %2 repeated the id of %3 %4 and was given the new id %5")
+                     .arg(QLatin1String(label))
+                     .arg(i + 1)
+                     .arg(QString::fromLatin1(label).toLower())
+                     .arg(*found + 1)
+                     .arg(jsonValueText(fresh));
+    }
+}
+
 // No drawing can show a dimension text of megabytes, and laying one out
 // stalls every export: such texts are cut to the limit, and the load says so.
 void cutOverlongTexts(ProjectData& out)
@@ -242,6 +283,8 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     QJsonArray datums;
     QJsonArray relations;
     QJsonArray overrides;
+    const ProjectData::KeptMembers& kept = content.keptMembers;
+    const auto byId = [](const auto& record) { return record.id; };
     const bool recordsOk
         = recordsToJson<DimensionRecord>(
               content.dimensions, "Dimension", [&](const DimensionRecord& r) { return dimensionToJson(r, model); },
@@ -249,19 +292,23 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
                   DimensionRecord r;
                   return dimensionFromJson(o, r, m);
               },
-              dimensions, error)
+              kept.dimensions, byId, dimensions, error)
         && recordsToJson<SurfaceRoughnessRecord>(
             content.surfaceRoughness, "Surface roughness",
             [&](const SurfaceRoughnessRecord& r) { return surfaceRoughnessToJson(r, model); },
-            checkWith<SurfaceRoughnessRecord>(surfaceRoughnessFromJson), roughness, error)
+            checkWith<SurfaceRoughnessRecord>(surfaceRoughnessFromJson), kept.surfaceRoughness, byId, roughness, error)
         && recordsToJson<CoordinateSystemRecord>(content.coordinateSystems, "Coordinate system", coordinateSystemToJson,
-            checkWith<CoordinateSystemRecord>(coordinateSystemFromJson), coordinateSystems, error)
-        && recordsToJson<DatumRecord>(
-            content.datums, "Datum", datumToJson, checkWith<DatumRecord>(datumFromJson), datums, error)
+            checkWith<CoordinateSystemRecord>(coordinateSystemFromJson), kept.coordinateSystems, byId,
+            coordinateSystems, error)
+        && recordsToJson<DatumRecord>(content.datums, "Datum", datumToJson, checkWith<DatumRecord>(datumFromJson),
+            kept.datums, byId, datums, error)
         && recordsToJson<AssemblyPartRelation>(content.assemblyPartRelations, "Assembly-part relation",
-            assemblyPartRelationToJson, checkWith<AssemblyPartRelation>(assemblyPartRelationFromJson), relations, error)
-        && recordsToJson<HoleDatumOverride>(content.holeDatumOverrides, "Hole datum override", holeDatumOverrideToJson,
-            checkWith<HoleDatumOverride>(holeDatumOverrideFromJson), overrides, error);
+            assemblyPartRelationToJson, checkWith<AssemblyPartRelation>(assemblyPartRelationFromJson),
+            kept.assemblyPartRelations, byId, relations, error)
+        && recordsToJson<HoleDatumOverride>(
+            content.holeDatumOverrides, "Hole datum override", holeDatumOverrideToJson,
+            checkWith<HoleDatumOverride>(holeDatumOverrideFromJson), kept.holeDatumOverrides,
+            [](const HoleDatumOverride& r) { return r.holeId; }, overrides, error);
     if (!recordsOk)
         return false;
 
@@ -420,6 +467,8 @@ bool readProjectFile(const QString& path, ProjectData& out, QString& error)
             out.dimensions[static_cast<std::size_t>(i)].style, out.loadNotes);
     renumberRepeatedIds(out.dimensions, "Dimension", out.loadNotes);
     renumberRepeatedIds(out.surfaceRoughness, "Surface roughness", out.loadNotes);
+    renameRepeatedIds(out.coordinateSystems, "Coordinate system", out.loadNotes);
+    renameRepeatedIds(out.datums, "Datum", out.loadNotes);
     cutOverlongTexts(out);
     dropUnusablePlacements(out);
     resetUnusableStyleNumbers(out);

@@ -2,6 +2,7 @@
 
 #include "project/DimensionStyleJson.h"
 #include "project/JsonValues.h"
+#include "project/RecordKeptMembers.h"
 #include "project/UnreadMembers.h"
 
 #include <QJsonArray>
@@ -50,36 +51,6 @@ constexpr KnownMember kLayoutMembers[] = {
     { "titleBlockHeightMm", JsonKind::Number },
     { "titleBlockGapMm", JsonKind::Number },
     { "viewOffsets", JsonKind::Array },
-};
-
-// What a load leaves unread, gathered over the file and told in two notes:
-// members this version does not know, and members it cannot read. Both are
-// kept in the file as written (ProjectData::KeptMembers).
-struct UnreadReport {
-    QStringList unknown;
-    QStringList unreadable;
-
-    // `where` prefixes the keys of an object below the root.
-    void add(const UnreadMembers& found, std::span<const KnownMember> known, const QString& where)
-    {
-        const QString prefix = where.isEmpty() ? QString() : where + QLatin1Char(' ');
-        if (!found.unknown.isEmpty())
-            unknown << quotedKeys(found.unknown, prefix);
-        for (auto it = found.unreadable.constBegin(); it != found.unreadable.constEnd(); ++it)
-            unreadable << prefix + describeUnreadable(it.key(), it.value(), memberKind(known, it.key()));
-    }
-
-    void addTo(QStringList& notes) const
-    {
-        if (!unknown.isEmpty())
-            notes << QStringLiteral("The project holds members this version does not know; they are kept in the "
-                                    "file as written: %1")
-                         .arg(unknown.join(QStringLiteral(", ")));
-        if (!unreadable.isEmpty())
-            notes << QStringLiteral("The project loads without members it cannot read; each is kept in the file as "
-                                    "written unless a save writes a value of its own in its place: %1")
-                         .arg(unreadable.join(QStringLiteral("; ")));
-    }
 };
 
 // Layout members of the right type that the reader still cannot use (a
@@ -185,6 +156,7 @@ void keepUnreadMembers(const QJsonObject& root, ProjectData& out)
     for (auto it = layoutMembers.unreadable.constBegin(); it != layoutMembers.unreadable.constEnd(); ++it)
         kept.drawingLayout.insert(it.key(), it.value());
     report.unreadable << keepUnusableLayoutMembers(layout, kept.drawingLayout, out.loadNotes);
+    keepUnreadRecordMembers(root, out, report);
     report.addTo(out.loadNotes);
 }
 

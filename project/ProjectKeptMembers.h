@@ -10,9 +10,9 @@
 namespace velto {
 
 // What a project file holds that the reader does not take in, at the root,
-// in the source, the global style, the title block and the drawing layout:
-// members this version does not know, members of a type it cannot read and
-// layout values it cannot use. Each goes into `out.keptMembers` as written,
+// in the source, the global style, the title block, the drawing layout and
+// the records (RecordKeptMembers.h): members this version does not know,
+// members of a type it cannot read and layout values it cannot use. Each goes into `out.keptMembers` as written,
 // for the next save to write back, and the load says so in `out.loadNotes`.
 // Run after the rest of the file was read into `out`.
 void keepUnreadMembers(const QJsonObject& root, ProjectData& out);

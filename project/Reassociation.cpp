@@ -180,6 +180,17 @@ QString valueChangeNote(const DimensionRecord& saved, const DimensionRecord& fou
             valueText(saved.modelValue), ids.join(QStringLiteral(", ")));
 }
 
+// The geometry is the one the record was saved on, and it measures another
+// value: the saved one was not measured there (a hand-edited file, say). The
+// record goes on with the value measured, and the user is told which.
+QString measuredValueNote(const DimensionRecord& saved, const DimensionRecord& measured, std::size_t position)
+{
+    return QStringLiteral("Dimension %1 (%2 %3) was saved with the value %4 but measures %5 on its geometry; %5 is "
+                          "used")
+        .arg(QString::number(position), dimensionKindId(saved.type), saved.id, valueText(saved.modelValue),
+            valueText(measured.modelValue));
+}
+
 // The record as it was read, attached to nothing: the next save writes it
 // back with its ids, points and signatures.
 DimensionRecord keptAsSaved(const DimensionRecord& saved)
@@ -412,6 +423,8 @@ void reassociateAnnotations(
                 ++result.danglingCount;
                 continue;
             }
+            if (!sameValue(stored.modelValue, record.modelValue))
+                result.notes << measuredValueNote(stored, record, result.dimensions.size() + 1);
             record.state = DimensionState::Valid;
             ++(moved ? result.recoveredCount : result.exactCount);
         } else {

@@ -6,6 +6,8 @@
 #include <QJsonDocument>
 #include <QStringList>
 
+#include <cmath>
+
 namespace velto {
 
 namespace {
@@ -29,6 +31,17 @@ bool readsAs(const QJsonValue& value, JsonKind kind)
         return value.isArray();
     }
     return false;
+}
+
+// A file can hold any number of them; a note names enough to find them.
+constexpr qsizetype kNamedInNote = 20;
+
+QString namedInNote(const QStringList& entries, const QString& separator)
+{
+    if (entries.size() <= kNamedInNote)
+        return entries.join(separator);
+    return entries.mid(0, kNamedInNote).join(separator) + separator
+        + QStringLiteral("%1 more").arg(entries.size() - kNamedInNote);
 }
 
 const char* kindText(JsonKind kind)
@@ -94,6 +107,10 @@ QString jsonValueText(const QJsonValue& value)
 
 QString describeUnreadable(const QString& key, const QJsonValue& value, JsonKind kind)
 {
+    // 1e20 is whole, but no whole number the format holds.
+    if (kind == JsonKind::WholeNumber && value.isDouble() && std::isfinite(value.toDouble())
+        && std::floor(value.toDouble()) == value.toDouble())
+        return QStringLiteral("%1 %2 is out of the range of a whole number").arg(key, jsonValueText(value));
     return QStringLiteral("%1 %2 is not %3").arg(key, jsonValueText(value), QLatin1String(kindText(kind)));
 }
 
@@ -115,6 +132,27 @@ void addKeptMembers(QJsonObject& object, const QJsonObject& kept)
         if (!object.contains(it.key()))
             object.insert(it.key(), it.value());
     }
+}
+
+void UnreadReport::add(const UnreadMembers& found, std::span<const KnownMember> known, const QString& where)
+{
+    const QString prefix = where.isEmpty() ? QString() : where + QLatin1Char(' ');
+    if (!found.unknown.isEmpty())
+        unknown << quotedKeys(found.unknown, prefix);
+    for (auto it = found.unreadable.constBegin(); it != found.unreadable.constEnd(); ++it)
+        unreadable << prefix + describeUnreadable(it.key(), it.value(), memberKind(known, it.key()));
+}
+
+void UnreadReport::addTo(QStringList& notes) const
+{
+    if (!unknown.isEmpty())
+        notes << QStringLiteral("The project holds members this version does not know; they are kept in the "
+                                "file as written: %1")
+                     .arg(namedInNote(unknown, QStringLiteral(", ")));
+    if (!unreadable.isEmpty())
+        notes << QStringLiteral("The project loads without members it cannot read; each is kept in the file as "
+                                "written unless a save writes a value of its own in its place: %1")
+                     .arg(namedInNote(unreadable, QStringLiteral("; ")));
 }
 
 } // namespace velto

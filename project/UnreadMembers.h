@@ -3,6 +3,7 @@
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
+#include <QStringList>
 
 #include <span>
 
@@ -42,5 +43,17 @@ QString quotedKeys(const QJsonObject& object, const QString& prefix = QString())
 // Adds each member of `kept` whose key `object` does not hold: what the
 // writer writes itself wins over what was kept.
 void addKeptMembers(QJsonObject& object, const QJsonObject& kept);
+
+// What a load leaves unread, gathered over the file and told in two notes:
+// members this version does not know, and members it cannot read. Both are
+// kept in the file as written (ProjectData::KeptMembers).
+struct UnreadReport {
+    QStringList unknown;
+    QStringList unreadable;
+
+    // `where` prefixes the keys of an object below the root.
+    void add(const UnreadMembers& found, std::span<const KnownMember> known, const QString& where);
+    void addTo(QStringList& notes) const;
+};
 
 } // namespace velto

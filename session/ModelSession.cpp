@@ -281,7 +281,7 @@ bool ModelSession::restoreProject(
     // The project's frames come in over those made for the model.
     makeDueFrames();
     m_datums.load(std::move(restored.coordinateSystems), std::move(restored.datums),
-        std::move(restored.assemblyPartRelations), restored.activeCoordinateSystemId);
+        std::move(restored.assemblyPartRelations), restored.activeCoordinateSystemId, &restored.notes);
     m_datums.setHoleDatumOverrides(std::move(restored.holeDatumOverrides));
     // A project saved before the model had its automatic frames gets them;
     // records it stored under the same ids are refreshed unless locked.

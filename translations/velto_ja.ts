@@ -968,6 +968,22 @@
         <translation>非表示</translation>
     </message>
     <message>
+        <source>hidden, %1</source>
+        <translation>非表示、%1</translation>
+    </message>
+    <message>
+        <source>%1 (dangling)</source>
+        <translation>%1（未接続）</translation>
+    </message>
+    <message>
+        <source>%1 (invalid)</source>
+        <translation>%1（無効）</translation>
+    </message>
+    <message>
+        <source>Not attached to the model: the value shown is the last one measured, not the model&apos;s. Reattach or delete it.</source>
+        <translation>モデルに接続されていません: 表示中の値は最後に測定された値で、現在のモデルの値ではありません。再接続するか削除してください。</translation>
+    </message>
+    <message>
         <source>Hide</source>
         <translation>非表示</translation>
     </message>

@@ -13,6 +13,7 @@
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
@@ -202,9 +203,9 @@ TEST_F(AnnotationList, RowsShowEachRecord)
         { kD1, { "d1111111", "edge_length", "25", "bracket", "valid", "-" } },
         { kD2, { "d2222222", "point_distance", "40", "F12", "valid", "-" } },
         { kD3, { "d3333333", "edge_length", "10", "-", "valid", "-" } },
-        { kD4, { "d4444444", "edge_length", "12.5", "asm/sub", "hidden", "-" } },
-        { kD5, { "d5555555", "radius", "5", "E1", "dangling", "-" } },
-        { kD6, { "d6666666", "edge_length", "8", "E2", "invalid", "baseline:abc" } },
+        { kD4, { "d4444444", "edge_length", "12.5 (dangling)", "asm/sub", "hidden, dangling", "-" } },
+        { kD5, { "d5555555", "radius", "5 (dangling)", "E1", "dangling", "-" } },
+        { kD6, { "d6666666", "edge_length", "8 (invalid)", "E2", "invalid", "baseline:abc" } },
         { kP1, { "a1111111", "coordinate", "10", "bracket", "valid", "progressive:01234567" } },
         { kR1, { "61111111", "surface_roughness", "Ra 3.2", "bracket (bracket/F12)", "valid", "-" } },
         { kR2, { "62222222", "surface_roughness", kTriangle + kTriangle, "F4 (F4)", "hidden", "-" } },
@@ -215,9 +216,28 @@ TEST_F(AnnotationList, RowsShowEachRecord)
         const QTreeWidgetItem* item = list().topLevelItem(i);
         EXPECT_EQ(item->data(0, Qt::UserRole).toString(), id) << i;
         EXPECT_EQ(item->data(0, Qt::UserRole + 1).toString(), i < 7 ? "dimension" : "roughness") << i;
-        EXPECT_EQ(item->toolTip(0), id) << i;
         EXPECT_EQ(rowTexts(id), texts) << id.toStdString();
+        // A record not attached to the model is marked in every column: the
+        // narrow list may show none but the first.
+        const bool detached = i >= 3 && i <= 5;
+        for (int column = 0; column < list().columnCount(); ++column) {
+            EXPECT_EQ(item->foreground(column).color() == QColor(192, 32, 32), detached) << i << " " << column;
+            EXPECT_EQ(item->toolTip(column),
+                detached ? QStringLiteral("Not attached to the model: the value shown is the last one measured, "
+                                          "not the model's. Reattach or delete it.")
+                    : column == 0 ? id
+                                  : QString())
+                << i << " " << column;
+        }
     }
+
+    // Attached again, the row is plain again.
+    std::vector<DimensionRecord> attached = view().dimensionRecords().toVector();
+    attached[4].state = DimensionState::Valid;
+    ASSERT_TRUE(view().setDimensionRecords(std::move(attached), velto::DimensionStyle(), &error));
+    EXPECT_EQ(rowTexts(kD5), QStringList({ "d5555555", "radius", "5", "E1", "valid", "-" }));
+    EXPECT_EQ(row(kD5)->toolTip(2), QString());
+    EXPECT_EQ(row(kD5)->foreground(2).style(), Qt::NoBrush);
 }
 
 // The list follows the view's changes without losing its selection or

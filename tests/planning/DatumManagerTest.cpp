@@ -436,29 +436,48 @@ TEST(DatumManager, Loading)
         std::vector<AssemblyPartRelation> relations;
         const char* active;
         const char* after;
+        // What the load says it left out, one note per record, "|" between.
+        const char* notes;
     } cases[] = {
         { "no frames keeps the stored ones and takes the datums and relations on them", none,
             { datum("n1"), datum("x", "missing") }, { relation("r", "a", "b"), relation("r2", "old", "old") }, "a",
-            "cs[old] datums[old-d|n1] relations[r2] holes[old-h=local] active[old]" },
+            "cs[old] datums[old-d|n1] relations[r2] holes[old-h=local] active[old]",
+            "Datum 2 (\"x\") is left out: Datum coordinate system was not found|Assembly-part relation 1 (\"r\") "
+            "is left out: Coordinate system \"a\" was not found" },
         { "everything valid", { frame("a"), frame("b", "a") }, { datum("d", "b") }, { relation("r", "a", "b") }, "b",
-            "cs[a|b<a] datums[d] relations[r] holes[] active[b]" },
+            "cs[a|b<a] datums[d] relations[r] holes[] active[b]", "" },
         { "child before its parent is dropped, and so is what names it", { frame("b", "a"), frame("a") },
             { datum("d", "b"), datum("e", "a") }, { relation("r", "a", "b") }, "",
-            "cs[a] datums[e] relations[] holes[] active[a]" },
+            "cs[a] datums[e] relations[] holes[] active[a]",
+            "Coordinate system 1 (\"b\") is left out: Parent coordinate system was not found|Datum 1 (\"d\") is "
+            "left out: Datum coordinate system was not found|Assembly-part relation 1 (\"r\") is left out: "
+            "Coordinate system \"b\" was not found" },
         { "invalid records are dropped", { frame(""), frame("a"), frame("a"), broken, frame("c", "c") },
             { datum(" "), datum("d"), datum("d"), datum("e", "broken") }, noRelations, "",
-            "cs[a] datums[d] relations[] holes[] active[a]" },
+            "cs[a] datums[d] relations[] holes[] active[a]",
+            "Coordinate system 1 (\"\") is left out: Coordinate system id is required|Coordinate system 3 "
+            "(\"a\") is left out: Coordinate system id already exists|Coordinate system 4 (\"broken\") is left "
+            "out: Coordinate system axes are collinear|Coordinate system 5 (\"c\") is left out: Parent coordinate "
+            "system was not found|Datum 1 (\" \") is left out: Datum id is required|Datum 3 (\"d\") is left out: "
+            "Datum id already exists|Datum 4 (\"e\") is left out: Datum coordinate system was not found" },
         { "relations need an id and two stored frames", { frame("a"), frame("b") }, noDatums,
             { relation("  ", "a", "b"), relation("r1", "a", "x"), relation("r2", "x", "b"), relation("r3", "b", "a") },
-            "", "cs[a|b] datums[] relations[r3] holes[] active[a]" },
+            "", "cs[a|b] datums[] relations[r3] holes[] active[a]",
+            "Assembly-part relation 1 (\"  \") is left out: Assembly-part relation id is required|Assembly-part "
+            "relation 2 (\"r1\") is left out: Coordinate system \"x\" was not found|Assembly-part relation 3 "
+            "(\"r2\") is left out: Coordinate system \"x\" was not found" },
         { "unknown active id: the first accepted frame", { frame("bad", "x"), frame("a"), frame("b") }, noDatums,
-            noRelations, "missing", "cs[a|b] datums[] relations[] holes[] active[a]" },
+            noRelations, "missing", "cs[a|b] datums[] relations[] holes[] active[a]",
+            "Coordinate system 1 (\"bad\") is left out: Parent coordinate system was not found" },
         { "active id compared exactly", { frame("a"), frame("b") }, noDatums, noRelations, "B",
-            "cs[a|b] datums[] relations[] holes[] active[a]" },
+            "cs[a|b] datums[] relations[] holes[] active[a]", "" },
         { "active id of a dropped frame", { frame("a"), broken }, noDatums, noRelations, "broken",
-            "cs[a] datums[] relations[] holes[] active[a]" },
+            "cs[a] datums[] relations[] holes[] active[a]",
+            "Coordinate system 2 (\"broken\") is left out: Coordinate system axes are collinear" },
         { "nothing accepted leaves everything empty", { frame("x", "y"), broken }, { datum("d") }, noRelations, "x",
-            "cs[] datums[d] relations[] holes[] active[]" },
+            "cs[] datums[d] relations[] holes[] active[]",
+            "Coordinate system 1 (\"x\") is left out: Parent coordinate system was not found|Coordinate system 2 "
+            "(\"broken\") is left out: Coordinate system axes are collinear" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -466,8 +485,10 @@ TEST(DatumManager, Loading)
         ASSERT_TRUE(manager.addCoordinateSystem(frame("old")));
         ASSERT_TRUE(manager.addDatum(datum("old-d", "old")));
         manager.setHoleDatumOverride("old-h", HoleDatumRegime::Local, "user");
-        manager.load(c.frames, c.datums, c.relations, QString::fromLatin1(c.active));
+        QStringList notes;
+        manager.load(c.frames, c.datums, c.relations, QString::fromLatin1(c.active), &notes);
         EXPECT_EQ(snapshot(manager), c.after);
+        EXPECT_EQ(notes.join(QLatin1Char('|')).toStdString(), c.notes);
         EXPECT_TRUE(everyParentChainEnds(manager));
     }
 }

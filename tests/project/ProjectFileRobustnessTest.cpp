@@ -156,6 +156,16 @@ TEST(ProjectFileRobustness, CorruptedFilesAlwaysGetAnAnswer)
         QString message;
         if (readProjectFile(project, read, message)) {
             ++accepted;
+            // What loads is told in notes of one line each, saves, and
+            // loads again from what was saved.
+            for (const QString& note : read.loadNotes)
+                ASSERT_FALSE(note.contains(QLatin1Char('\n'))) << "case " << i << ": " << note.toStdString();
+            const QString saved = dir.filePath(QStringLiteral("saved.vlt"));
+            ASSERT_TRUE(writeProjectFile(saved, step, read, ModelIndex {}, message))
+                << "case " << i << ": " << message.toStdString();
+            ProjectData again;
+            ASSERT_TRUE(readProjectFile(saved, again, message)) << "case " << i << ": " << message.toStdString();
+            ASSERT_EQ(again.dimensions.size(), read.dimensions.size()) << "case " << i;
         } else {
             ++refused;
             ASSERT_FALSE(message.isEmpty()) << "case " << i;

@@ -150,6 +150,34 @@ TEST(Reassociation, UnchangedFileIsExact)
     EXPECT_EQ(result.surfaceRoughness[0].state, DimensionState::Valid);
 }
 
+// A value the saved geometry does not measure (a hand-edited 1e308 for the
+// 10 mm hole) gives way to the measured one on the file it was saved with,
+// and the user is told both. (On the same model written out again the
+// record is kept as saved and dangling, as every value that would change on
+// a changed file is, and told as such.)
+TEST(Reassociation, AValueTheSavedGeometryDoesNotMeasureIsToldAndMeasuredAgain)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    ProjectData project = projectOn(model, 25.0);
+    project.dimensions[1].modelValue = 1e308;
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kOldDigest }, model, result);
+    ASSERT_EQ(result.dimensions.size(), 3u);
+    EXPECT_EQ(result.danglingCount, 0);
+    EXPECT_EQ(result.dimensions[1].state, DimensionState::Valid);
+    EXPECT_NEAR(result.dimensions[1].modelValue, 10.0, 1e-9);
+    EXPECT_EQ(result.notes,
+        QStringList { "Dimension 2 (diameter 0f8fad5b-d9cb-469f-a165-70867728950e) was saved with the value 1e+308 "
+                      "but measures 10 on its geometry; 10 is used" });
+
+    reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, model, result);
+    EXPECT_EQ(result.danglingCount, 1);
+    EXPECT_EQ(result.dimensions[1].modelValue, 1e308);
+    ASSERT_EQ(result.notes.size(), 1);
+    EXPECT_TRUE(result.notes[0].contains(QStringLiteral("would measure 10 instead of the saved 1e+308")))
+        << result.notes[0].toStdString();
+}
+
 // On the same geometry a reference keeps the point it was saved with, also
 // off the vertex or edge it names (a position taken beside a corner, a
 // hole's centre on its rim circle): from the same file, and from the same

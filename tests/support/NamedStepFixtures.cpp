@@ -13,6 +13,7 @@
 #include <gp_Trsf.hxx>
 
 #include <QFile>
+#include <QRegularExpression>
 
 namespace velto::test {
 
@@ -114,6 +115,35 @@ bool renameInStepHeader(const QString& path, QString& error)
         return false;
     }
     bytes.insert(quote + 1, 'x');
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool replaceNumbersInStepText(
+    const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& replacements, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    for (const auto& [from, to] : replacements) {
+        // A number stands between a bracket, a comma or a sign and a comma
+        // or a bracket: 83.25 is not replaced inside 183.25 or 83.255.
+        const QRegularExpression number(
+            QStringLiteral("(?<![0-9.Ee])%1(?![0-9Ee])").arg(QRegularExpression::escape(QString::fromLatin1(from))));
+        if (!text.contains(number)) {
+            error = QStringLiteral("%1 is not in %2").arg(QString::fromLatin1(from), path);
+            return false;
+        }
+        text.replace(number, QString::fromLatin1(to));
+    }
+    const QByteArray bytes = text.toLatin1();
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
         error = file.errorString();
         return false;

@@ -39,6 +39,13 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
 // bytes (and so the digest) change, the geometry does not.
 bool renameInStepHeader(const QString& path, QString& error);
 
+// Replaces whole numbers in the text of a STEP file, as a hand edit of the
+// file moves geometry: each `from` number (a number token of the file, not a
+// part of one) becomes `to`. Fails, naming it, when a `from` number is not in
+// the file.
+bool replaceNumbersInStepText(
+    const QString& path, const std::vector<std::pair<QByteArray, QByteArray>>& replacements, QString& error);
+
 // Writes the shape as the kernel's writer represents it in `mode`: a solid
 // (STEPControl_ManifoldSolidBrep), a faceted solid (STEPControl_FacetedBrep),
 // a surface model (STEPControl_ShellBasedSurfaceModel), curves

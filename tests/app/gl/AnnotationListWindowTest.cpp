@@ -12,12 +12,15 @@
 #include "tests/app/ModalScript.h"
 #include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -208,4 +211,48 @@ TEST(AnnotationListWindow, RealPartRowsPickMenuAndEditors)
     EXPECT_EQ(row(list, markId)->text(2), QStringLiteral("Ra 12.5"));
 
     window->close();
+}
+
+// A project reopened after one of its holes was moved 1 mm in the STEP
+// text: the rows of the dimensions that lost their hole are marked, value
+// first, and the command box lists them as velto-headless does.
+TEST(AnnotationListWindow, DimensionsOfAMovedHoleAreMarked)
+{
+    const QString step = tempPath(QStringLiteral("plate.step"));
+    ASSERT_TRUE(writeNamedPartsStep(step, { { "Plate", makeHoledPlate(83.25, false) } }));
+    {
+        auto window = windowWith(step);
+        ASSERT_FALSE(command(*window, QStringLiteral("holes dimension")).isEmpty());
+        ASSERT_GE(window->viewerWidget()->dimensionRecords().size(), 8u) << window->lastCommandReply().toStdString();
+        QString error;
+        ASSERT_TRUE(window->saveProjectNow(&error)) << error.toStdString();
+    }
+    QString error;
+    ASSERT_TRUE(replaceNumbersInStepText(step, { { "83.25", "84.25" }, { "91.25", "92.25" } }, error))
+        << error.toStdString();
+
+    auto window = windowWith(step);
+    OcctViewerWidget& view = *window->viewerWidget();
+    QTreeWidget& list = *window->annotationTree();
+    screenshot(*window, QStringLiteral("moved-hole-annotation-list.png"));
+    const auto records = view.dimensionRecords().toVector();
+    ASSERT_EQ(list.topLevelItemCount(), static_cast<int>(records.size()));
+    int dangling = 0;
+    for (const velto::DimensionRecord& record : records) {
+        const QTreeWidgetItem* item = row(list, record.id);
+        ASSERT_NE(item, nullptr);
+        const bool lost = record.state == velto::DimensionState::Dangling;
+        dangling += lost ? 1 : 0;
+        EXPECT_EQ(item->text(2).endsWith(QStringLiteral(" (dangling)")), lost) << item->text(2).toStdString();
+        EXPECT_EQ(item->text(4), lost ? QStringLiteral("dangling") : QStringLiteral("valid"));
+        EXPECT_EQ(item->foreground(2).color() == QColor(192, 32, 32), lost);
+    }
+    // The large hole's size and its position along X at least.
+    EXPECT_GE(dangling, 2);
+
+    const QString listed = command(*window, QStringLiteral("dimensions list"));
+    EXPECT_EQ(listed.count(QStringLiteral("  dangling: not attached to the model")), dangling) << listed.toStdString();
+    const HeadlessRun headless = runHeadless(tempPath(QStringLiteral("plate.vlt")), { "dimensions list" });
+    ASSERT_EQ(headless.replies.size(), 1) << headless.standardError.toStdString();
+    EXPECT_EQ(listed, headless.replies[0]);
 }

@@ -296,6 +296,10 @@ RoundTrip roundTrip(const QString& original, const QString& dimensionLine)
     const QString status = reopened->statusBar()->currentMessage();
     if (!reopened->isProjectWritable())
         run.problems << QStringLiteral("the reopened project is protected: ") + status;
+    // A project the window wrote loads without a word.
+    const QStringList notes = reopened->toolProjectRestore().notes;
+    if (!notes.isEmpty())
+        run.problems << QStringLiteral("the reopening told: ") + notes.join(QStringLiteral(" | "));
     if (static_cast<int>(viewer.dimensionRecords().size()) != run.dimensions)
         run.problems << QStringLiteral("%1 of %2 dimensions came back")
                             .arg(viewer.dimensionRecords().size())

@@ -4,6 +4,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionLayoutAudit.h"
+#include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
 
@@ -831,6 +832,38 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 0.1, 10, 10), &ink, view)) << "within 0.2 of the line";
     ink.bounds = QRectF(0, 0, 100, 50);
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "centre on the ink's bounds";
+}
+
+// A line over either end of another callout's leader (its arrow's tip or
+// its far end, a knee or a landing's end) runs on that leader, within 0.5
+// mm across; ends of other kinds of line do not count.
+TEST(SharedLeaderHits, ALineOverEitherEndOfALeader)
+{
+    const SheetSegment own { QPointF(0, 0), QPointF(20, 0), SheetSegmentKind::Leader };
+    struct Case {
+        const char* name;
+        QPointF start;
+        QPointF end;
+        SheetSegmentKind kind;
+        int hits;
+    };
+    const Case cases[] = {
+        { "its start 0.4 mm off the line", { 10, 0.4 }, { 10, 10 }, SheetSegmentKind::Leader, 1 },
+        { "its start 0.6 mm off", { 10, 0.6 }, { 10, 10 }, SheetSegmentKind::Leader, 0 },
+        { "its end 0.4 mm off the line", { 10, 10 }, { 10, 0.4 }, SheetSegmentKind::Leader, 1 },
+        { "its end 0.6 mm off", { 10, 10 }, { 10, 0.6 }, SheetSegmentKind::Leader, 0 },
+        { "its end past the line's end", { 20.4, 10 }, { 20.4, 0 }, SheetSegmentKind::Leader, 1 },
+        { "an extension line's end on it", { 10, 10 }, { 10, 0.4 }, SheetSegmentKind::Extension, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetSegment other { c.start, c.end, c.kind };
+        EXPECT_EQ(sharedLeaderHits({ own }, { other }), c.hits);
+        // Seen from the other leader, the line is not over either of its
+        // own ends; the pair still shares a line.
+        if (c.kind == SheetSegmentKind::Leader)
+            EXPECT_EQ(leadersShareALine({ own }, QRectF(), { other }, QRectF()), c.hits == 1);
+    }
 }
 
 // Callouts whose leaders a reader could take for one another: a leader

@@ -306,6 +306,9 @@ QString DimensionCheckReport::text(const QString& reply, const velto::DimensionL
             QT_TRANSLATE_NOOP("DimensionCheckReport", "%1 dimension line(s) cross another on the drawing.") },
         { "textOverlaps",
             QT_TRANSLATE_NOOP("DimensionCheckReport", "%1 dimension text(s) overlap others on the drawing.") },
+        { "valuesCrossedByLines",
+            QT_TRANSLATE_NOOP("DimensionCheckReport",
+                "%1 dimension value(s) have another dimension's line through them on the drawing.") },
         { "textsAwayFromLines",
             QT_TRANSLATE_NOOP(
                 "DimensionCheckReport", "%1 dimension text(s) stand away from their lines on the drawing.") },

@@ -81,6 +81,14 @@ QString CommandInterpreter::validateDimensionSet()
                 offSheet.append(dimension->sourceDimensionId);
             if (!offSheet.isEmpty())
                 layout.insert(QStringLiteral("offSheetDimensions"), offSheet);
+            // A value with another dimension's line through it reads as that
+            // dimension's: counted and named the same way.
+            QJsonArray crossed;
+            for (const velto::ProjectedDimension* dimension : velto::dimensionsCrossedByLines(drawing))
+                crossed.append(dimension->sourceDimensionId);
+            layout.insert(QStringLiteral("valuesCrossedByLines"), crossed.size());
+            if (!crossed.isEmpty())
+                layout.insert(QStringLiteral("dimensionsCrossedByLines"), crossed);
         }
         break;
     }

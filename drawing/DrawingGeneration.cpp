@@ -14,6 +14,7 @@
 #include "drawing/projection/HiddenLineProjection.h"
 #include "drawing/sheet/SheetCenterlines.h"
 
+#include <QHash>
 #include <QMap>
 #include <QMarginsF>
 
@@ -101,6 +102,22 @@ void copyStyleSizes(const DimensionStyle& style, DrawingReport& report)
     report.hiddenLineWeightMm = positiveOr(style.hiddenLineWeightMm, 0.25);
     const QString font = style.fontFamily.trimmed();
     report.fontFamily = font.isEmpty() ? QStringLiteral("Arial") : font;
+}
+
+// Whether a value stands on a line of another view's dimension: the two
+// views' dimensions share the room between them, and only more of it
+// parts them.
+bool valueOnAnotherViewsLine(const DimensionLayoutResult& dimensions)
+{
+    QHash<QString, QString> viewOf;
+    for (const ProjectedDimension& dimension : dimensions.dimensions) {
+        if (dimension.isProjected())
+            viewOf.insert(dimension.sourceDimensionId, dimension.viewId);
+    }
+    return std::any_of(dimensions.solver.collisions.begin(), dimensions.solver.collisions.end(),
+        [&viewOf](const LayoutCollision& finding) {
+            return finding.kind == QLatin1String("lineText") && viewOf.value(finding.b) != finding.view;
+        });
 }
 
 } // namespace
@@ -212,10 +229,13 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
         report.projectedDimensions = projectDrawingDimensions(records, sheet, viewSet, model, style,
             report.projectedViews, drawingDimensionLayoutStages(sheet, viewSet, style, report.projectedViews));
         spent.layoutMs += millisecondsSince(start);
-        // Texts on another view or past the frame need more room around
-        // their view: a re-fit with it tries the next scale or paper.
+        // Texts on another view, on another view's lines or past the frame
+        // need more room around their view: a re-fit with it tries the next
+        // scale or paper.
         const DimensionLayoutResult& placed = report.projectedDimensions;
-        if ((placed.crossViewCollisions.isEmpty() && placed.solver.offSheetRemaining == 0) || refits == kMaxRefits)
+        const bool spilled = !placed.crossViewCollisions.isEmpty() || placed.solver.offSheetRemaining > 0
+            || valueOnAnotherViewsLine(placed);
+        if (!spilled || refits == kMaxRefits)
             break;
         if (!widenSpilledViewMargins(report, growth, working))
             break;

@@ -11,6 +11,42 @@ namespace {
 // long enough to run off the sheet would otherwise fill the whole reply.
 constexpr qsizetype kNamedValueLength = 40;
 
+// The projected dimensions that findings of `kind` name first, each once,
+// in the order of the findings.
+QList<const ProjectedDimension*> dimensionsNamedBy(const DrawingReport& report, QLatin1String kind)
+{
+    QList<const ProjectedDimension*> found;
+    if (!report.success)
+        return found;
+    const DimensionLayoutResult& dimensions = report.projectedDimensions;
+    for (const LayoutCollision& finding : dimensions.solver.collisions) {
+        if (finding.kind != kind)
+            continue;
+        for (const ProjectedDimension& dimension : dimensions.dimensions) {
+            if (dimension.isProjected() && dimension.sourceDimensionId == finding.a) {
+                if (!found.contains(&dimension))
+                    found.append(&dimension);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// "<value> (<id>), ...": each by its value and by as much of its id as a
+// command needs, so that whoever reads the reply can find each one.
+QString namedValues(const QList<const ProjectedDimension*>& dimensions)
+{
+    QStringList named;
+    for (const ProjectedDimension* dimension : dimensions) {
+        QString value = dimension->text.simplified();
+        if (value.size() > kNamedValueLength)
+            value = value.left(kNamedValueLength - 3) + QStringLiteral("...");
+        named.append(QStringLiteral("%1 (%2)").arg(value, dimension->sourceDimensionId.left(8)));
+    }
+    return named.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 void DrawingReport::addWarnings(const QStringList& more)
@@ -67,21 +103,12 @@ QString drawingReportText(const DrawingReport& report)
 
 QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report)
 {
-    QList<const ProjectedDimension*> found;
-    if (!report.success)
-        return found;
-    const DimensionLayoutResult& dimensions = report.projectedDimensions;
-    for (const LayoutCollision& finding : dimensions.solver.collisions) {
-        if (finding.kind != QLatin1String("offSheet"))
-            continue;
-        for (const ProjectedDimension& dimension : dimensions.dimensions) {
-            if (dimension.isProjected() && dimension.sourceDimensionId == finding.a && !found.contains(&dimension)) {
-                found.append(&dimension);
-                break;
-            }
-        }
-    }
-    return found;
+    return dimensionsNamedBy(report, QLatin1String("offSheet"));
+}
+
+QList<const ProjectedDimension*> dimensionsCrossedByLines(const DrawingReport& report)
+{
+    return dimensionsNamedBy(report, QLatin1String("lineText"));
 }
 
 QStringList viewsOffSheet(const DrawingReport& report)
@@ -103,18 +130,9 @@ QStringList drawingReportNotes(const DrawingReport& report)
     if (!report.success)
         return notes;
     if (const int offSheet = report.projectedDimensions.solver.offSheetRemaining; offSheet > 0) {
-        // Named by value and by as much of the id as a command needs, so
-        // that whoever reads the reply can find each one.
-        QStringList named;
-        for (const ProjectedDimension* dimension : dimensionsOffSheet(report)) {
-            QString value = dimension->text.simplified();
-            if (value.size() > kNamedValueLength)
-                value = value.left(kNamedValueLength - 3) + QStringLiteral("...");
-            named.append(QStringLiteral("%1 (%2)").arg(value, dimension->sourceDimensionId.left(8)));
-        }
         QString note = QStringLiteral("texts off the sheet %1").arg(offSheet);
-        if (!named.isEmpty())
-            note += QStringLiteral(": ") + named.join(QStringLiteral(", "));
+        if (const QString named = namedValues(dimensionsOffSheet(report)); !named.isEmpty())
+            note += QStringLiteral(": ") + named;
         notes.append(note);
     }
     if (const QStringList views = viewsOffSheet(report); !views.isEmpty())
@@ -122,6 +140,10 @@ QStringList drawingReportNotes(const DrawingReport& report)
     const int overlaps = report.projectedDimensions.solver.textOverlapsRemaining;
     if (overlaps > 0)
         notes.append(QStringLiteral("overlapping texts %1").arg(overlaps));
+    // A line through a value ties it to that line's dimension: a workshop
+    // reads the wrong size, so each one is named.
+    if (const QList<const ProjectedDimension*> crossed = dimensionsCrossedByLines(report); !crossed.isEmpty())
+        notes.append(QStringLiteral("values crossed by lines %1: %2").arg(crossed.size()).arg(namedValues(crossed)));
     if (const int away = report.projectedDimensions.solver.textsAwayFromLines; away > 0)
         notes.append(QStringLiteral("texts away from their lines %1").arg(away));
     if (const int shared = report.projectedDimensions.solver.sharedLeaders; shared > 0)

@@ -56,6 +56,12 @@ QString drawingReportText(const DrawingReport& report);
 // failed report.
 QList<const ProjectedDimension*> dimensionsOffSheet(const DrawingReport& report);
 
+// The projected dimensions whose value another dimension's line (its
+// dimension, extension or leader line, in its own view or another) still
+// runs through after the layout, each once, in the order the layout found
+// them; none for a failed report.
+QList<const ProjectedDimension*> dimensionsCrossedByLines(const DrawingReport& report);
+
 // The placed views reaching past the sheet's frame (moved there by hand),
 // in placement order.
 QStringList viewsOffSheet(const DrawingReport& report);
@@ -65,7 +71,9 @@ QStringList viewsOffSheet(const DrawingReport& report);
 // reach past the frame, each named by its value (cut to 40 characters) and
 // the first 8 characters of its id; "views off the sheet: <id>, <id>" when
 // views reach past it; "overlapping texts <n>" when dimension texts still overlap
-// after the layout, "texts away from their lines <n>" when texts stand
+// after the layout, "values crossed by lines <n>: <value> (<id>), ..." when
+// other dimensions' lines still run through values, named as those off the
+// sheet are, "texts away from their lines <n>" when texts stand
 // apart from every line of their own dimension, "shared leaders <n>" when
 // callouts' leaders share a line, "views drawn from a mesh:
 // <id>, <id>" when some views' hidden lines come from a mesh. Empty for a

@@ -14,8 +14,9 @@ velto-headless many times side by side, and counts the distinct results:
     about the sheet),
   - every other reply of the road (to find where two runs part).
 
-Record ids are random, so every UUID is renamed by its first appearance in
-the run (id1, id2, ...); a differing order of ids then still shows.
+Record ids are random, so every UUID, and every value's id cut to its first
+8 characters in parentheses, is renamed by its first appearance in the run
+(id1, id2, ...); a differing order of ids then still shows.
 
     sheet_repeatability.py [--program PATH] [--runs N] [--wave N]
                            [--style default|progressive|both]
@@ -50,6 +51,7 @@ SEPARATOR = "\n%%\n"
 TIMEOUT_S = 3600
 
 UUID = re.compile(r"\{?[0-9a-fA-F]{8}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{4}-[0-9a-fA-F]{12}\}?")
+SHORT_ID = re.compile(r"\(([0-9a-fA-F]{8})\)")
 
 # DXF group codes that carry handles: the entity's own and its references.
 HANDLE_CODES = {"5", "105", "330", "340", "350", "360", "390", "480"}
@@ -79,7 +81,15 @@ def rename_ids(text, names):
             names[key] = f"id{len(names) + 1}"
         return names[key]
 
-    return UUID.sub(name, text)
+    def short(match):
+        # A reply naming a value gives the first 8 characters of its id.
+        prefix = match.group(1).lower()
+        key = next((k for k in names if k.startswith(prefix)), prefix)
+        if key not in names:
+            names[key] = f"id{len(names) + 1}"
+        return f"({names[key]})"
+
+    return SHORT_ID.sub(short, UUID.sub(name, text))
 
 
 def dxf_digests(path):
@@ -168,7 +178,12 @@ def finish_run(process, lines, dxf, pdf, started, folder):
     result = {"status": status, "seconds": seconds, "replies": {}}
     if status != 0 or len(replies) != len(lines) + 1:
         result["error"] = f"exit {status}, {len(replies) - 1} replies to {len(lines)} lines"
+    # Every whole id first, so that a reply naming one by its first 8
+    # characters before the whole id shows gets the same name.
     names = {}
+    for reply in replies:
+        for match in UUID.finditer(reply):
+            names.setdefault(match.group(0).strip("{}").lower(), f"id{len(names) + 1}")
     for line, reply in zip(lines, replies):
         key = " ".join(line.split()[:3]) if line.startswith("drawing export") else line
         text = reply.replace(str(dxf), "<dxf>").replace(str(pdf), "<pdf>")

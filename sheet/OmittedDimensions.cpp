@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QHash>
+#include <QSet>
 
 namespace velto {
 namespace {
@@ -38,6 +39,10 @@ const ReasonText kReasonTexts[] = {
     { "textOverlap",
         QT_TRANSLATE_NOOP(
             "velto::OmittedDimensions", "Its value lies on another dimension's value: move one of them") },
+    { "lineText",
+        QT_TRANSLATE_NOOP("velto::OmittedDimensions",
+            "Another dimension's line runs through its value, which may be read as that dimension's: move one of "
+            "them") },
 };
 
 } // namespace
@@ -93,6 +98,27 @@ QList<OmittedDimension> unreadableDimensions(const DrawingReport& report)
             unreadable.append(OmittedDimension { dimension.sourceDimensionId, dimension.text, *found });
     }
     return unreadable;
+}
+
+QList<OmittedDimension> crossedDimensions(const DrawingReport& report)
+{
+    QList<OmittedDimension> crossed;
+    if (!report.success)
+        return crossed;
+    QSet<QString> unreadable;
+    for (const OmittedDimension& dimension : unreadableDimensions(report))
+        unreadable.insert(dimension.id);
+    QSet<QString> ids;
+    for (const ProjectedDimension* dimension : dimensionsCrossedByLines(report)) {
+        if (!unreadable.contains(dimension->sourceDimensionId))
+            ids.insert(dimension->sourceDimensionId);
+    }
+    for (const ProjectedDimension& dimension : report.projectedDimensions.dimensions) {
+        if (dimension.isProjected() && ids.contains(dimension.sourceDimensionId))
+            crossed.append(
+                OmittedDimension { dimension.sourceDimensionId, dimension.text, QStringLiteral("lineText") });
+    }
+    return crossed;
 }
 
 QString omittedReasonText(const QString& code)

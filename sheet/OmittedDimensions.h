@@ -25,6 +25,12 @@ QList<OmittedDimension> omittedDimensions(const DrawingReport& report);
 // value, in its view or across views. None for a failed report.
 QList<OmittedDimension> unreadableDimensions(const DrawingReport& report);
 
+// The dimensions the report's sheet draws with another dimension's line
+// through their value, in record order, each once, with the reason
+// "lineText"; those already among unreadableDimensions are left to that
+// list. None for a failed report.
+QList<OmittedDimension> crossedDimensions(const DrawingReport& report);
+
 // What a reason code tells the user, in the interface's language: why the
 // dimension is not on the sheet and, where there is one, what puts it there.
 // A code without a text of its own is given back as it is.

@@ -2967,6 +2967,10 @@ Close anyway?</source>
         <source>Its value lies on another dimension&apos;s value: move one of them</source>
         <translation>寸法値が別の寸法値に重なっています: どちらかを動かしてください</translation>
     </message>
+    <message>
+        <source>Another dimension&apos;s line runs through its value, which may be read as that dimension&apos;s: move one of them</source>
+        <translation>別の寸法の線が寸法値を横切っており、その寸法の値と読み違えられるおそれがあります: どちらかを動かしてください</translation>
+    </message>
 </context>
 <context>
     <name>velto::OmittedDimensionsPanel</name>
@@ -2977,6 +2981,10 @@ Close anyway?</source>
     <message>
         <source>Past the frame or on another value: %1 of %2 dimensions</source>
         <translation>枠外または別の寸法値と重なる寸法: %2 件中 %1 件</translation>
+    </message>
+    <message>
+        <source>Crossed by another dimension&apos;s line: %1 of %2 dimensions</source>
+        <translation>別の寸法の線が寸法値を横切る寸法: %2 件中 %1 件</translation>
     </message>
     <message>
         <source>Hide list</source>
@@ -3083,6 +3091,10 @@ Close anyway?</source>
     <message>
         <source>%1 dimension text(s) overlap others on the drawing.</source>
         <translation>図面上で %1 個の寸法値が他と重なっています。</translation>
+    </message>
+    <message>
+        <source>%1 dimension value(s) have another dimension&apos;s line through them on the drawing.</source>
+        <translation>図面上で %1 個の寸法値を別の寸法の線が横切っています。</translation>
     </message>
     <message>
         <source>%1 dimension text(s) stand away from their lines on the drawing.</source>

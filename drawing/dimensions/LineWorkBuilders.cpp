@@ -43,7 +43,7 @@ bool finite(const QPointF& p)
 QPointF textLift(double angleDeg)
 {
     const double theta = angleDeg * std::numbers::pi / 180.0;
-    return QPointF(std::sin(theta), -std::cos(theta)) * 2.2;
+    return QPointF(std::sin(theta), -std::cos(theta)) * kLinearTextLift;
 }
 
 QRectF linearFitBox(const QPointF& centre, const QString& text, double angleDeg)

@@ -24,6 +24,10 @@ struct ProgressiveTick;
 // style: they only decide where texts and line ends go. A builder handed a
 // non-finite number returns an empty line work rather than NaN geometry.
 
+// How far a linear dimension's text centre stands off its dimension line,
+// across the text's reading direction.
+constexpr double kLinearTextLift = 2.2;
+
 // Which end a linear dimension's text goes beyond when its arrows must go
 // outside; Automatic takes the end nearer the text position.
 enum class LinearTextSide : int { Automatic = 0, BeyondStart = 1, BeyondEnd = 2 };

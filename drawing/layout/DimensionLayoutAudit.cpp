@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace velto {
 namespace {
@@ -111,6 +112,54 @@ void countSharedLeaders(const QList<ProjectedDimension>& dimensions, const Dimen
                 stats.sharedLeaders += 1;
                 addFinding(stats, "sharedLeader", dimensions[group.indices[leaders[i]]],
                     &dimensions[group.indices[leaders[j]]], group.viewId);
+            }
+        }
+    }
+}
+
+// A value in the room two views share (between the top and the front
+// view, say) stands as easily on a line of the other view's dimensions as
+// on one of its own, and reads as that dimension's all the same: each
+// value of every view against the lines of every other view's dimensions,
+// at most once per pair, named for the value's view.
+void countLinesThroughOtherViewsTexts(const QList<ProjectedDimension>& dimensions,
+    const QList<DimensionViewGroup>& groups, double textHeight, DimensionSolverStats& stats)
+{
+    struct Drawn {
+        int index = -1;
+        qsizetype group = 0;
+        QRectF text;
+        QList<QPointF> line;
+        QRectF reach; // of the line work, for a quick miss
+    };
+    std::vector<Drawn> drawn;
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        for (const int index : groups[g].indices) {
+            Drawn d;
+            d.index = index;
+            d.group = g;
+            d.text = projectedTextBox(dimensions[index], textHeight).normalized();
+            d.line = lineWorkPoints(dimensions[index].lineWork);
+            if (!d.line.isEmpty()) {
+                d.reach = pointsBounds(d.line, d.line.front());
+            }
+            drawn.push_back(d);
+        }
+    }
+    for (const Drawn& text : drawn) {
+        // Grown as the touch test grows the box, and a little more.
+        const QRectF near = text.text.adjusted(-0.5, -0.5, 0.5, 0.5);
+        for (const Drawn& other : drawn) {
+            if (other.group == text.group || other.line.isEmpty() || !near.intersects(other.reach)) {
+                continue;
+            }
+            for (qsizetype p = 0; p + 1 < other.line.size(); p += 2) {
+                if (segmentTouchesRect(other.line[p], other.line[p + 1], text.text)) {
+                    stats.lineTextCollisions += 1;
+                    addFinding(
+                        stats, "lineText", dimensions[text.index], &dimensions[other.index], groups[text.group].viewId);
+                    break;
+                }
             }
         }
     }
@@ -289,6 +338,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             stats.denseViews += 1;
         }
     }
+    countLinesThroughOtherViewsTexts(dimensions, groups, h, stats);
 }
 
 } // namespace velto

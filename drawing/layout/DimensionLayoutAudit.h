@@ -38,15 +38,17 @@ double textGapToOwnLines(const ProjectedDimension& dimension, const QRectF& text
 double progressiveLeaderShift(const ProjectedDimension& dimension);
 
 // Measures a finished layout without moving anything: per view, text
-// overlaps, lines through texts, texts off the inner rect, far fly-outs,
-// texts farther than a text height from their own lines or, for progressive
-// values, farther across than progressiveLeaderLimit, linear texts and
-// dimension lines on the part, callouts whose leaders share a line, chain
-// breaks, containment order and crowding; a dimension reaching past the
-// inner rect is named by an "offSheet" finding. One progressive value
-// standing once for ticks of several stacked groups (same text, same place)
-// is no overlap and no line through a text. Adds to the counters of `stats` and appends a collision for each
-// finding that names dimensions.
+// overlaps, lines through texts (a view's values against the lines of every
+// view's dimensions: the room between two views is shared), texts off the
+// inner rect, far fly-outs, texts farther than a text height from their own
+// lines or, for progressive values, farther across than
+// progressiveLeaderLimit, linear texts and dimension lines on the part,
+// callouts whose leaders share a line, chain breaks, containment order and
+// crowding; a dimension reaching past the inner rect is named by an
+// "offSheet" finding. One progressive value standing once for ticks of
+// several stacked groups (same text, same place) is no overlap and no line
+// through a text. Adds to the counters of `stats` and appends a collision for
+// each finding that names dimensions.
 void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QList<DimensionViewGroup>& groups,
     const SheetLayout& layout, const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats);
 

@@ -202,7 +202,7 @@ void assignSideLanes(DimensionSolverContext& context, const std::vector<const La
     const int k = std::max(lanes.laneCount - 1, 0);
     double spacing = context.laneSpacing;
     if (k > 0 && k * spacing + first > room) {
-        spacing = std::max((room - first) / k, 1.15 * h);
+        spacing = std::max((room - first) / k, leastLaneSpacing(h));
     }
     const double limit = room - k * spacing;
     const double start = first <= limit ? e + first : e + std::max(limit, 3.0);
@@ -323,6 +323,11 @@ void pushOffObstacles(
 }
 
 } // namespace
+
+double leastLaneSpacing(double textHeight)
+{
+    return kLinearTextLift + estimateTextBox(QString(), textHeight).height() / 2.0 + 0.5;
+}
 
 DimensionSolverContext::DimensionSolverContext(QList<ProjectedDimension>& dims, const SheetLayout& sheetLayout,
     const DimensionStyle& style, const QList<ProjectedView>& views)

@@ -28,6 +28,10 @@ constexpr double kMisread = 1500.0;
 constexpr double kLineThroughText = 100.0;
 constexpr double kPerLane = 1.0;
 constexpr double kRuleLane = 2.0;
+// A member of a chain moved off its chain's line breaks the chain: worse
+// than an extension line through a text, better than a value read as
+// another dimension's.
+constexpr double kChainBreak = 200.0;
 // A move is taken only when it helps by more than the cost of a lane.
 constexpr double kLeastGain = 0.5;
 constexpr int kFurthestLane = 8;
@@ -52,6 +56,7 @@ struct MovableText {
     // Moving it costs a little more than moving one nobody pinned, so that
     // of two texts on each other the free one goes first.
     double moveCost = 0.0;
+    bool inChain = false;
 };
 
 // One place tried for a text: how far out and at which end.
@@ -92,10 +97,18 @@ public:
         m_segments[position] = lineWorkSegments(m_dims[i].lineWork);
     }
 
-    bool overlapsAnotherText(qsizetype position) const
+    // Whether the text at `position` lies on another text, another
+    // dimension's line runs through it, or its own line runs through
+    // another's text.
+    bool runsIntoAnother(qsizetype position) const
     {
+        const QRectF& box = m_boxes[position];
         for (qsizetype other = 0; other < size(); ++other) {
-            if (other != position && textBoxesOverlap(m_boxes[position], m_boxes[other])) {
+            if (other == position) {
+                continue;
+            }
+            if (textBoxesOverlap(box, m_boxes[other]) || anyTouches(m_segments[other], box)
+                || anyTouches(m_segments[position], m_boxes[other])) {
                 return true;
             }
         }
@@ -145,6 +158,12 @@ public:
     }
 
 private:
+    static bool anyTouches(const QList<SheetSegment>& segments, const QRectF& box)
+    {
+        return std::any_of(segments.begin(), segments.end(),
+            [&box](const SheetSegment& s) { return segmentTouchesRect(s.start, s.end, box); });
+    }
+
     DimensionSolverContext& m_context;
     const DimensionViewGroup& m_group;
     QList<ProjectedDimension>& m_dims;
@@ -183,6 +202,7 @@ std::optional<MovableText> movableText(const DimensionSolverContext& context, in
     text.offsetLimit = rectExtentAlong(context.usableRect, text.normal) - (context.textHeight + 3.0);
     text.keepsLane = context.aligned.contains(index);
     text.moveCost = d.placementPinned ? kRuleLane : 0.0;
+    text.inChain = context.chainOfDimension.count(index) > 0;
     return text;
 }
 
@@ -211,7 +231,7 @@ void separateViewTexts(DimensionSolverContext& context, const DimensionViewGroup
             double gain = kLeastGain;
         } best;
         for (qsizetype position = 0; position < texts.size(); ++position) {
-            if (!texts.overlapsAnotherText(position)) {
+            if (!texts.runsIntoAnother(position)) {
                 continue;
             }
             const std::optional<MovableText> text = movableText(context, texts.index(position), viewRect);
@@ -229,7 +249,8 @@ void separateViewTexts(DimensionSolverContext& context, const DimensionViewGroup
                 }
                 for (const int side : { 0, 1, 2 }) {
                     place(d, *text, TextPlace { offset, side });
-                    const double gain = now - (texts.cost(position) + (kPerLane + text->moveCost) * step);
+                    const double leaves = step > 0 && text->inChain ? kChainBreak : 0.0;
+                    const double gain = now - (texts.cost(position) + (kPerLane + text->moveCost) * step + leaves);
                     if (gain > best.gain) {
                         best = Best { position, *text, TextPlace { offset, side }, gain };
                     }

@@ -92,6 +92,7 @@ void OmittedDimensionsPanel::setReport(const DrawingReport& report)
 {
     m_omitted = omittedDimensions(report);
     m_unreadable = unreadableDimensions(report);
+    m_crossed = crossedDimensions(report);
     m_total = report.success ? report.projectedDimensions.projectedCount + int(m_omitted.size()) : 0;
     rebuild();
 }
@@ -100,6 +101,7 @@ void OmittedDimensionsPanel::clear()
 {
     m_omitted.clear();
     m_unreadable.clear();
+    m_crossed.clear();
     m_total = 0;
     rebuild();
 }
@@ -154,7 +156,7 @@ void OmittedDimensionsPanel::resizeEvent(QResizeEvent* event)
 
 void OmittedDimensionsPanel::rebuild()
 {
-    m_rows = m_omitted + m_unreadable;
+    m_rows = m_omitted + m_unreadable + m_crossed;
     if (m_rows.isEmpty()) {
         m_list->clear();
         hide();
@@ -166,10 +168,13 @@ void OmittedDimensionsPanel::rebuild()
         summary << tr("Not on this sheet: %1 of %2 dimensions").arg(m_omitted.size()).arg(m_total);
     if (!m_unreadable.isEmpty())
         summary << tr("Past the frame or on another value: %1 of %2 dimensions").arg(m_unreadable.size()).arg(m_total);
+    if (!m_crossed.isEmpty())
+        summary << tr("Crossed by another dimension's line: %1 of %2 dimensions").arg(m_crossed.size()).arg(m_total);
     m_summary->setText(summary.join(QLatin1Char('\n')));
     m_toggle->setText(m_listShown ? tr("Hide list") : tr("Show list"));
-    const QString why = m_unreadable.isEmpty() ? tr("Why it is not on the sheet")
-                                               : tr("Why it is not on the sheet or cannot be read");
+    const QString why = m_unreadable.isEmpty() && m_crossed.isEmpty()
+        ? tr("Why it is not on the sheet")
+        : tr("Why it is not on the sheet or cannot be read");
     QString html = QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\" width=\"100%\"><tr>"
                                   "<th align=\"left\">%1</th><th align=\"left\">%2</th><th align=\"left\">%3</th></tr>")
                        .arg(tr("Dimension").toHtmlEscaped(), tr("ID").toHtmlEscaped(), why.toHtmlEscaped());

@@ -15,8 +15,9 @@ namespace velto {
 struct DrawingReport;
 
 // The notice on the drawing page when the sheet leaves dimensions off or
-// draws them where they cannot be read (past the frame, on another value):
-// how many of how many, and, in a list the user may fold away, each one's
+// draws them where they cannot be read (past the frame, on another value)
+// or may be misread (another dimension's line through the value): how many
+// of how many, and, in a list the user may fold away, each one's
 // value, id and why. Every line wraps rather than being cut off. A click on
 // a dimension's id asks for that dimension (dimensionActivated). Hidden
 // while the sheet lacks nothing and every value can be read.
@@ -26,13 +27,14 @@ class OmittedDimensionsPanel : public QFrame {
 public:
     explicit OmittedDimensionsPanel(QWidget* parent = nullptr);
 
-    // The omissions and unreadable values of a generated sheet; a failed
-    // report has none.
+    // The omissions, unreadable and crossed values of a generated sheet; a
+    // failed report has none.
     void setReport(const DrawingReport& report);
     void clear();
 
     const QList<OmittedDimension>& omitted() const { return m_omitted; }
     const QList<OmittedDimension>& unreadable() const { return m_unreadable; }
+    const QList<OmittedDimension>& crossed() const { return m_crossed; }
     bool isListShown() const { return m_listShown; }
     void setListShown(bool shown);
     // The texts as shown: the summary line, and the list as plain text.
@@ -65,7 +67,8 @@ private:
     QLabel* m_list = nullptr;
     QList<OmittedDimension> m_omitted;
     QList<OmittedDimension> m_unreadable;
-    // The rows of the list: the omitted, then the unreadable.
+    QList<OmittedDimension> m_crossed;
+    // The rows of the list: the omitted, then the unreadable, then the crossed.
     QList<OmittedDimension> m_rows;
     int m_total = 0;
     bool m_listShown = true;

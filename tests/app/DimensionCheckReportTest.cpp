@@ -58,7 +58,7 @@ const char* const kReport = R"({
         { "dimension": "d2", "kind": "duplicate", "message": "Duplicate of d1", "related": "d1" },
         { "dimension": "gone", "kind": "a_kind_of_later", "message": "Something else" } ],
     "layout": { "chainViolations": 0, "containmentViolations": 0, "crossings": 2, "textOverlaps": 0,
-        "textsAwayFromLines": 1, "overcrowdedViews": [ "front" ], "unassignedDimensions": [ "d3" ],
+        "textsAwayFromLines": 1, "valuesCrossedByLines": 3, "overcrowdedViews": [ "front" ], "unassignedDimensions": [ "d3" ],
         "viewLoad": { "front": 17, "top": 3 } },
     "validationIssues": [
         { "dimension": "d1", "kind": "missing_coordinate_system", "message": "Feature dimension for part" } ]
@@ -80,6 +80,7 @@ TEST(DimensionCheckReport, TheReportReadsAsSentences)
         "The front view holds 17 dimensions: too many to read well.\n"
         "1 dimension(s) belong to no view of the drawing: 40 on nut #1\n"
         "2 dimension line(s) cross another on the drawing.\n"
+        "3 dimension value(s) have another dimension's line through them on the drawing.\n"
         "1 dimension text(s) stand away from their lines on the drawing.");
 }
 
@@ -108,7 +109,7 @@ TEST(DimensionCheckReport, InAJapaneseInterfaceTheReportIsJapanese)
     QCoreApplication::removeTranslator(&translator);
 
     const QStringList lines = report.split(QLatin1Char('\n'));
-    ASSERT_EQ(lines.size(), 14) << report.toStdString();
+    ASSERT_EQ(lines.size(), 15) << report.toStdString();
     EXPECT_EQ(lines[1].toStdString(), "\u2022 plate の hole-group-A: 位置, サイズ");
     EXPECT_EQ(lines[10].toStdString(), "正面ビューには 17 個の寸法があり、多すぎて読みにくくなっています。");
     for (QString line : lines) {

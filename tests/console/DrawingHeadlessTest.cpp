@@ -349,6 +349,69 @@ TEST(DrawingHeadless, ValuesPastTheFrameTakeRoomOrAreNamed)
     EXPECT_EQ(session.finish(), 0);
 }
 
+// A 100 x 50 x 20 box stepped down to 10 mm high over its first 30 mm, seen
+// from the top at 1:1: the 100 along x from the low corner, pinned 15 mm in
+// front of the box, and the 70 along the back edge's upper part, pinned with
+// its line 2.2 mm nearer the box, where the 100's value stands. The 70's
+// line runs through the 100 (its value from x 45.85 to 54.15); the values
+// stand apart and neither runs through the 70. The report, the audit and
+// both exports name the 100; the 70 moved 10 mm further leaves it clear.
+TEST(DrawingHeadless, AValueWithAnotherDimensionsLineThroughItIsNamed)
+{
+    const TopoDS_Shape stepped = BRepAlgoAPI_Cut(
+        velto::test::makeBox(100, 50, 20), BRepPrimAPI_MakeBox(gp_Pnt(-1, -1, 10), gp_Pnt(30, 51, 21)).Shape())
+                                     .Shape();
+    const QString step = velto::test::tempPath("stepped-block.step");
+    ASSERT_TRUE(velto::test::writeStep(stepped, step));
+    velto::ModelIndex model;
+    model.addPart("p", "p", velto::test::readStepShape(step));
+    const velto::PartIndex& part = model.parts[0];
+
+    HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    auto measure = [&session](const QString& a, const QString& b) {
+        const QString reply = session.send("measure distance " + a + " " + b + " x top");
+        const QRegularExpressionMatch id = QRegularExpression("\\[dimension ([^\\]]+)\\]").match(reply);
+        EXPECT_TRUE(id.hasMatch()) << reply.toStdString();
+        return id.captured(1);
+    };
+    const QString hundred = measure(vertexAt(part, gp_Pnt(0, 0, 10)), vertexAt(part, gp_Pnt(100, 0, 20)));
+    const QString seventy = measure(vertexAt(part, gp_Pnt(30, 50, 20)), vertexAt(part, gp_Pnt(100, 50, 20)));
+    ASSERT_FALSE(hundred.isEmpty());
+    ASSERT_FALSE(seventy.isEmpty());
+    auto place = [&session](const QString& id, double x, double y) {
+        EXPECT_EQ(session.send(QStringLiteral("dimension move %1 %2 %3 20").arg(id).arg(x).arg(y)),
+            "Dimension " + id.left(8) + " updated");
+    };
+    place(hundred, 50, -15);
+    place(seventy, 65, -12.8);
+    for (const QString& id : { hundred, seventy })
+        EXPECT_TRUE(session.send("dimension pin " + id).startsWith("Pinned")) << "the layout leaves them there";
+
+    const QString named = "values crossed by lines 1: 100 (" + hundred.left(8) + ")";
+    const QString text = session.send("drawing report");
+    EXPECT_TRUE(text.endsWith("; " + named)) << text.toStdString();
+    const QJsonObject report = parseObject(session.send("drawing report json"));
+    const QJsonObject solver = report["projectedDimensions"]["solver"].toObject();
+    EXPECT_EQ(solver["lineTextCollisions"], 1);
+    EXPECT_EQ(solver["textOverlapsRemaining"], 0);
+    const QJsonObject layout = parseObject(session.send("dimension validate"))["layout"].toObject();
+    EXPECT_EQ(layout["valuesCrossedByLines"], 1);
+    EXPECT_EQ(layout["dimensionsCrossedByLines"].toArray(), QJsonArray { hundred });
+    const QString pdf = velto::test::tempPath("crossed.pdf");
+    EXPECT_EQ(session.send("drawing export pdf " + pdf), "Exported 2D drawing to " + pdf + " (" + named + ")");
+    const QString dxf = velto::test::tempPath("crossed.dxf");
+    EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf + " (" + named + ")");
+
+    place(seventy, 65, -2.8);
+    EXPECT_FALSE(session.send("drawing report").contains("crossed"));
+    const QJsonObject clear = parseObject(session.send("dimension validate"))["layout"].toObject();
+    EXPECT_EQ(clear["valuesCrossedByLines"], 0);
+    EXPECT_FALSE(clear.contains("dimensionsCrossedByLines"));
+    EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf);
+    EXPECT_EQ(session.finish(), 0);
+}
+
 TEST(DrawingHeadless, AModelInMetresGetsASheet)
 {
     // A Ø40 m cylinder 60 m long along y, with a flat 4 m below its top.

@@ -4,6 +4,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionLayoutAudit.h"
+#include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
 
@@ -190,14 +191,20 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         int overlaps;
     };
     // Room R = usable bottom - 140 - 7.5 for one spacing of 10 beyond the
-    // first offset of 15: at 170 the spacing shrinks to R - 15 = 7.5; at 160
-    // it would go negative, so it stops at 1.15 x 3.5 and the first lane
-    // comes in to R - 4.025 = 8.475. The two texts then overlap and pushing
-    // the larger value out would cross the usable rect, so the overlap stays.
+    // first offset of 15: at 170 the spacing shrinks to R - 15 = 7.5. At 166
+    // it would shrink to 3.5, but two lines of one stack stay 5.8 apart (the
+    // inner value's box reaches 2.2 + 3.1 beyond its line, a line within 0.2
+    // of it runs through it, and 0.3 more): the first lane comes in to R -
+    // 5.8 = 12.7, the outer one stays at 158.5 and neither value is on the
+    // other's line. At 160 there is no room even for that: the inner line
+    // keeps its least 8 mm from the view, 4.5 from the outer one, the outer
+    // value stands on it and on the inner value, and pushing the larger
+    // value out would cross the usable rect, so both stay.
     const Case cases[] = {
         { 240, 155, 165, 0 },
         { 170, 155, 162.5, 0 },
-        { 160, 148.475, 152.5, 1 },
+        { 166, 152.7, 158.5, 0 },
+        { 160, 148, 152.5, 1 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usableBottom);
@@ -206,12 +213,14 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         addLinear("outer", { 100, 140 }, { 180, 140 }, { 140, 150 }, 80);
         addLinear("inner", { 120, 140 }, { 160, 140 }, { 140, 150 }, 40);
         const DimensionSolverStats stats = solve();
-        EXPECT_NEAR(lineAcross(byId("inner")), c.inner, kEps);
-        EXPECT_NEAR(lineAcross(byId("outer")), c.outer, kEps);
+        EXPECT_NEAR(lineAcross(byId("inner")), c.inner, 1e-9);
+        EXPECT_NEAR(lineAcross(byId("outer")), c.outer, 1e-9);
         EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
+        EXPECT_EQ(stats.lineTextCollisions, c.overlaps);
         EXPECT_EQ(stats.containmentViolations, 0);
         if (c.overlaps > 0) {
             EXPECT_TRUE(hasCollision(stats, { "textOverlap", "outer", "inner", "front" }));
+            EXPECT_TRUE(hasCollision(stats, { "lineText", "outer", "inner", "front" }));
         }
     }
 }
@@ -398,6 +407,26 @@ TEST_F(DimensionLayoutSolverTest, ThreeShortSizesInARowMoveApartWhereTheSheetHas
             EXPECT_GE(stats.textOverlapsRemaining, 1);
         }
     }
+}
+
+TEST_F(DimensionLayoutSolverTest, AValueOnItsChainNeighboursLineMovesALaneOut)
+{
+    // A 4 and a 46 end to end under the view, on one lane at 155. The 4's
+    // value does not fit between its arrows; beyond its start (x 90.1 to
+    // 98.4) it would lie on a note, so it stands beyond its end (105.6 to
+    // 113.9), where the 46's dimension line runs through it and reads as
+    // the 46's. One lane out (155 + 6.5) it is clear; the chain is broken
+    // for it, which the audit says.
+    addLinear("short", { 100, 140 }, { 104, 140 }, { 102, 150 }, 4);
+    addLinear("long", { 104, 140 }, { 150, 140 }, { 127, 150 }, 46);
+    addText("note", { 90, 152.8 }, "1");
+    const DimensionSolverStats stats = solve();
+    EXPECT_NEAR(lineAcross(byId("long")), 155, 1e-9);
+    EXPECT_NEAR(lineAcross(byId("short")), 161.5, 1e-9);
+    EXPECT_NEAR(byId("short").lineWork.textAnchor.x(), 109.75, 1e-9);
+    EXPECT_EQ(stats.lineTextCollisions, 0);
+    EXPECT_EQ(stats.textOverlapsRemaining, 0);
+    EXPECT_EQ(stats.chainViolations, 1);
 }
 
 TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
@@ -772,6 +801,34 @@ TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
         QJsonObject({ { "kind", "lineText" }, { "a", "text" }, { "b", "line" }, { "view", "front" } }));
 }
 
+// "top" stands above "front", 40 mm of room between them: its 30 below it
+// reaches down past the front's 70 above that. The 70's line at y = 80
+// runs through the 30's value (its box from 74.7 + gap, 0.2 more for the
+// touch) until the two lines are 5.5 apart; each value stays clear of the
+// other's text and extension lines.
+TEST_F(DimensionLayoutAuditTest, AValueOnALineOfAnotherViewIsCrossedToo)
+{
+    DrawingViewPlacement top;
+    top.id = "top";
+    top.sheetBoundsMm = QRectF(100, 20, 80, 40);
+    layout.views.append(top);
+    for (const double gap : { 2.0, 5.4, 5.8 }) {
+        SCOPED_TRACE(gap);
+        dims.clear();
+        addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, "top");
+        addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70);
+        ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+        const DimensionSolverStats stats = audit();
+        const int crossed = gap < 5.5 ? 1 : 0;
+        EXPECT_EQ(stats.lineTextCollisions, crossed);
+        ASSERT_EQ(stats.collisions.size(), crossed);
+        if (crossed > 0)
+            EXPECT_EQ(
+                stats.collisions[0].toJson(), (LayoutCollision { "lineText", "thirty", "seventy", "top" }.toJson()));
+        EXPECT_EQ(stats.textOverlapsRemaining, 0);
+    }
+}
+
 TEST_F(DimensionLayoutAuditTest, ChainBreaksAndContainmentOrder)
 {
     struct Case {
@@ -831,6 +888,38 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 0.1, 10, 10), &ink, view)) << "within 0.2 of the line";
     ink.bounds = QRectF(0, 0, 100, 50);
     EXPECT_TRUE(textBoxInsidePart(QRectF(40, 20, 10, 10), &ink, view)) << "centre on the ink's bounds";
+}
+
+// A line over either end of another callout's leader (its arrow's tip or
+// its far end, a knee or a landing's end) runs on that leader, within 0.5
+// mm across; ends of other kinds of line do not count.
+TEST(SharedLeaderHits, ALineOverEitherEndOfALeader)
+{
+    const SheetSegment own { QPointF(0, 0), QPointF(20, 0), SheetSegmentKind::Leader };
+    struct Case {
+        const char* name;
+        QPointF start;
+        QPointF end;
+        SheetSegmentKind kind;
+        int hits;
+    };
+    const Case cases[] = {
+        { "its start 0.4 mm off the line", { 10, 0.4 }, { 10, 10 }, SheetSegmentKind::Leader, 1 },
+        { "its start 0.6 mm off", { 10, 0.6 }, { 10, 10 }, SheetSegmentKind::Leader, 0 },
+        { "its end 0.4 mm off the line", { 10, 10 }, { 10, 0.4 }, SheetSegmentKind::Leader, 1 },
+        { "its end 0.6 mm off", { 10, 10 }, { 10, 0.6 }, SheetSegmentKind::Leader, 0 },
+        { "its end past the line's end", { 20.4, 10 }, { 20.4, 0 }, SheetSegmentKind::Leader, 1 },
+        { "an extension line's end on it", { 10, 10 }, { 10, 0.4 }, SheetSegmentKind::Extension, 0 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const SheetSegment other { c.start, c.end, c.kind };
+        EXPECT_EQ(sharedLeaderHits({ own }, { other }), c.hits);
+        // Seen from the other leader, the line is not over either of its
+        // own ends; the pair still shares a line.
+        if (c.kind == SheetSegmentKind::Leader)
+            EXPECT_EQ(leadersShareALine({ own }, QRectF(), { other }, QRectF()), c.hits == 1);
+    }
 }
 
 // Callouts whose leaders a reader could take for one another: a leader

@@ -350,7 +350,9 @@ TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
     EXPECT_EQ(report.projectedDimensions.solver.textOverlapsRemaining, 1);
     EXPECT_TRUE(report.layout.sheetLayout.validation.warnings.contains("dimensionTextOverlap:1"))
         << text(report.layout.sheetLayout.validation.warnings);
-    EXPECT_TRUE(drawingReportText(report).endsWith("omitted dimensions 0; overlapping texts 1"))
+    // Each one's dimension line also runs through the other's value.
+    EXPECT_TRUE(drawingReportText(report).endsWith(
+        "omitted dimensions 0; overlapping texts 1; values crossed by lines 2: 100 (a), 100 (b)"))
         << drawingReportText(report).toStdString();
 
     // Apart, nothing is said.
@@ -360,6 +362,7 @@ TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
     ASSERT_TRUE(clean.success);
     EXPECT_EQ(clean.projectedDimensions.solver.textOverlapsRemaining, 0);
     EXPECT_FALSE(drawingReportText(clean).contains("overlapping")) << drawingReportText(clean).toStdString();
+    EXPECT_FALSE(drawingReportText(clean).contains("crossed")) << drawingReportText(clean).toStdString();
     EXPECT_FALSE(clean.layout.sheetLayout.validation.warnings.join(",").contains("dimensionTextOverlap"));
 }
 
@@ -397,6 +400,54 @@ TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnothe
     EXPECT_EQ(text(options.viewIds), text(before.viewIds));
     EXPECT_EQ(options.viewMargins, before.viewMargins);
     EXPECT_EQ(options.viewSet, nullptr);
+}
+
+// Four sizes from x = 0 along the box's front edge in "top", 100, 80, 60
+// and 40 long, their texts asked for 10 mm in front of it, and the 90 from
+// x = 10 along the top edge in "front", its text asked for 10 mm above it.
+// The fit keeps 15 mm beside each view for them, 48 between the two views
+// with its own gap; the layout stacks the four 15, 25, 35 and 45 mm under
+// "top" and the 90 15 mm over "front", 2 mm from the third of the stack:
+// the 90 runs through the 80's value. The re-fit gives each view room for
+// what it drew: the views move apart and every value is clear.
+TEST_F(DrawingGenerationTest, FitsAgainWhenAValueStandsOnTheLineOfAnotherView)
+{
+    std::vector<DimensionRecord> records;
+    for (const double span : { 100.0, 80.0, 60.0, 40.0 }) {
+        DimensionRecord r = linear(QString::number(span), gp_Pnt(0, 0, 20), gp_Pnt(span, 0, 20), "top");
+        r.placement.hasTextPosition = true;
+        r.placement.textPosition = gp_Pnt(span / 2, -10, 20);
+        records.push_back(r);
+    }
+    DimensionRecord over = linear("90", gp_Pnt(10, 0, 20), gp_Pnt(100, 0, 20), "front");
+    over.placement.hasTextPosition = true;
+    over.placement.textPosition = gp_Pnt(55, 0, 30);
+    records.push_back(over);
+    DrawingGenerationTimes times;
+    const DrawingReport report = generate(records, {}, {}, &times);
+    ASSERT_TRUE(report.success) << report.error.toStdString();
+
+    EXPECT_EQ(times.fits, 2);
+    EXPECT_EQ(report.projectedDimensions.solver.lineTextCollisions, 0);
+    EXPECT_TRUE(dimensionsCrossedByLines(report).isEmpty());
+    EXPECT_FALSE(drawingReportText(report).contains("crossed")) << drawingReportText(report).toStdString();
+    EXPECT_TRUE(report.projectedDimensions.crossViewCollisions.isEmpty());
+    // The stack under "top" ends 45 mm under it, the 90 stands 15 over
+    // "front": more than a value's height and its gap apart.
+    const SheetLayout& sheet = report.layout.sheetLayout;
+    const double topBottom = sheet.findPlacement("top")->sheetBoundsMm.bottom();
+    const double frontTop = sheet.findPlacement("front")->sheetBoundsMm.top();
+    double lowestOfTop = 0.0;
+    double frontLine = 0.0;
+    for (const ProjectedDimension& d : report.projectedDimensions.dimensions) {
+        if (d.viewId == "top")
+            lowestOfTop = std::max(lowestOfTop, d.lineWork.lineStart.y());
+        else
+            frontLine = d.lineWork.lineStart.y();
+    }
+    EXPECT_NEAR(lowestOfTop - topBottom, 45.0, 1e-6);
+    EXPECT_NEAR(frontTop - frontLine, 15.0, 1e-6);
+    EXPECT_GT(frontLine - lowestOfTop, 5.8);
 }
 
 // The 100 mm along x in "front" with its text pinned `below` mm under the

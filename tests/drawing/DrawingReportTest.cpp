@@ -184,6 +184,52 @@ TEST(DrawingReportText, BracketScaleAndFailureCases)
     }
 }
 
+ProjectedDimension drawnValue(const QString& id, const QString& text, const QString& view = "top")
+{
+    ProjectedDimension d;
+    d.sourceDimensionId = id;
+    d.viewId = view;
+    d.text = text;
+    d.status = ProjectedDimensionStatus::Projected;
+    return d;
+}
+
+// Each value with another dimension's line through it is named once, by
+// its value and the first 8 characters of its id, in the order the layout
+// found them: 426.3 is crossed by two lines, one of another view, and a
+// long value is cut as values past the frame are. Findings of other kinds,
+// and values no longer drawn, are not values crossed by lines.
+TEST(DrawingReportText, ValuesCrossedByLinesAreNamedOnceEach)
+{
+    DrawingReport report = filledReport();
+    report.projectedDimensions.omittedCount = 0;
+    report.projectedDimensions.solver.textOverlapsRemaining = 0;
+    const QString longValue = QString(45, QLatin1Char('9'));
+    ProjectedDimension left = drawnValue("0badcafe-left", "R5");
+    left.status = ProjectedDimensionStatus::Duplicate;
+    report.projectedDimensions.dimensions = { drawnValue("1d7d42e9-333a", "426.3"),
+        drawnValue("502951c2-28c7", "263.5", "front"), drawnValue("77aa0000-long", longValue), left };
+    DimensionSolverStats& solver = report.projectedDimensions.solver;
+    solver.lineTextCollisions = 4;
+    solver.collisions = { { "textOverlap", "502951c2-28c7", "1d7d42e9-333a", "front" },
+        { "lineText", "1d7d42e9-333a", "502951c2-28c7", "top" },
+        { "lineText", "77aa0000-long", "1d7d42e9-333a", "top" },
+        { "lineText", "1d7d42e9-333a", "77aa0000-long", "top" },
+        { "lineText", "0badcafe-left", "1d7d42e9-333a", "top" } };
+
+    const QList<const ProjectedDimension*> crossed = dimensionsCrossedByLines(report);
+    ASSERT_EQ(crossed.size(), 2);
+    EXPECT_EQ(crossed[0]->sourceDimensionId, "1d7d42e9-333a");
+    EXPECT_EQ(crossed[1]->sourceDimensionId, "77aa0000-long");
+    EXPECT_EQ(drawingReportText(report).toStdString(),
+        "Drawing report: A3 landscape scale 1:2; views 3; projected dimensions 12; omitted dimensions 0; values "
+        "crossed by lines 2: 426.3 (1d7d42e9), 9999999999999999999999999999999999999... (77aa0000)");
+    EXPECT_EQ(drawingReportNotes(report).size(), 1);
+
+    report.success = false;
+    EXPECT_TRUE(dimensionsCrossedByLines(report).isEmpty());
+}
+
 TEST(DrawingReportJson, FilledReportWritesEverySectionAndNoOther)
 {
     const QJsonObject json = filledReport().toJson();

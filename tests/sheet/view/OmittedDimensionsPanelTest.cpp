@@ -101,7 +101,7 @@ TEST(OmittedDimensions, UnreadableValuesAreTheDrawnOnesPastTheFrameOrOnAnotherVa
 TEST(OmittedDimensions, EveryReasonTheDrawingGivesReadsAsWordsInTheInterfaceLanguage)
 {
     const char* codes[] = { "hiddenDimension", "danglingReference", "unassignedView", "viewNotFound", "missingGeometry",
-        "duplicateDimension", "offSheet", "textOverlap" };
+        "duplicateDimension", "offSheet", "textOverlap", "lineText" };
     test::PlaceholderTranslator translator;
     for (const char* code : codes) {
         const QString english = omittedReasonText(QString::fromLatin1(code));
@@ -193,6 +193,53 @@ TEST(OmittedDimensionsPanel, ListsTheValuesNobodyCanReadAfterTheLeftOffOnes)
     widget.setDrawing(sheetWithUnreadableValues());
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->summaryText(), "Past the frame or on another value: 5 of 5 dimensions");
+}
+
+// The hand-made sheet where lines run through values: d3's value is crossed
+// by d0's and d1's lines, d0's by d3's, but d0 also reaches past the frame
+// and is listed for that alone.
+DrawingReport sheetWithCrossedValues()
+{
+    DrawingReport report = sampleSheetReport();
+    DimensionSolverStats& solver = report.projectedDimensions.solver;
+    solver.offSheetRemaining = 1;
+    solver.lineTextCollisions = 3;
+    solver.collisions = { { "lineText", "d3", "d0", "front" }, { "lineText", "d0", "d3", "front" },
+        { "offSheet", "d0", "", "front" }, { "lineText", "d3", "d1", "front" } };
+    return report;
+}
+
+TEST(OmittedDimensionsPanel, ListsTheValuesCrossedByLinesLastWithTheirReason)
+{
+    const QList<OmittedDimension> crossed = crossedDimensions(sheetWithCrossedValues());
+    ASSERT_EQ(crossed.size(), 1);
+    EXPECT_EQ(crossed[0].id, "d3");
+    EXPECT_EQ(crossed[0].reason, "lineText");
+    EXPECT_TRUE(crossedDimensions(sampleSheetReport()).isEmpty());
+
+    DrawingViewWidget widget;
+    showSheet(widget, sheetWithCrossedValues());
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    OmittedDimensionsPanel* panel = widget.omissionsPanel();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->summaryText(),
+        "Past the frame or on another value: 1 of 5 dimensions\nCrossed by another dimension's line: 1 of 5 "
+        "dimensions");
+    EXPECT_EQ(panel->listText(),
+        "100\td0\tIt stands past the sheet's frame and no other paper or scale tried had room for it: move it, or "
+        "choose a larger paper or a smaller scale\nR5\td3\tAnother dimension's line runs through its value, which "
+        "may be read as that dimension's: move one of them");
+    EXPECT_TRUE(panel->listLabel()->text().contains("Why it is not on the sheet or cannot be read"));
+    EXPECT_TRUE(widget.rect().contains(panel->geometry()));
+
+    // Only crossed values: the notice says that alone.
+    DrawingReport onlyCrossed = sheetWithCrossedValues();
+    onlyCrossed.projectedDimensions.solver.collisions.removeAt(2);
+    widget.setDrawing(onlyCrossed);
+    EXPECT_EQ(panel->summaryText(), "Crossed by another dimension's line: 2 of 5 dimensions");
+    widget.setDrawing(sampleSheetReport());
+    EXPECT_FALSE(panel->isVisible());
 }
 
 TEST(OmittedDimensionsPanel, ANarrowPageWrapsTheReasonsAndTheListFolds)

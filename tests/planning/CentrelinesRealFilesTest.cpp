@@ -21,6 +21,7 @@ using namespace velto;
 namespace {
 
 constexpr double kCos15 = 0.9659258262890683;
+constexpr double kSin15 = 0.25881904510252074;
 
 // Whether one arm of a cross runs along the view's u and another along its
 // v, both centred on `centre` (within 0.01 model units).
@@ -38,13 +39,32 @@ bool hasCrossAt(const QList<ProjectedSegment>& lines, const QPointF& centre)
     return across && upright;
 }
 
+// Whether a line runs along `direction` (a unit vector of the view) through
+// `point`, within the fit of a circle stored as a B-spline: 0.05 model units
+// and half a degree.
+bool hasAxisLineThrough(const QList<ProjectedSegment>& lines, const QPointF& point, const QPointF& direction)
+{
+    for (const ProjectedSegment& line : lines) {
+        const QPointF along = line.end - line.start;
+        const double length = std::hypot(along.x(), along.y());
+        if (length < 1e-9)
+            continue;
+        const double sine = (along.x() * direction.y() - along.y() * direction.x()) / length;
+        const QPointF offset = point - line.start;
+        const double distance = std::abs(offset.x() * along.y() - offset.y() * along.x()) / length;
+        if (std::abs(sine) < 0.01 && distance < 0.05)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // Every hole the recognition finds in the real files has a centre cross in
 // each principal view that looks along it (within the 15 degrees a cross is
-// drawn for). The AP242 form of CTC-01 stores each rim as two half arcs, the
-// AP203 form as whole circles: both forms have all their holes marked.
-TEST(CentrelinesRealFiles, EveryHoleSeenAlongItsAxisHasACentreCross)
+// drawn for) and a line along its axis in each that sees it side on. The AP242 form of CTC-01 stores each rim as two
+// half arcs, the AP203 form as whole circles: both forms have all their holes marked.
+TEST(CentrelinesRealFiles, EveryHoleHasACentreCrossSeenAlongItsAxisAndALineSideOn)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
     int checked = 0;
@@ -63,15 +83,26 @@ TEST(CentrelinesRealFiles, EveryHoleSeenAlongItsAxisHasACentreCross)
                 const QList<ProjectedSegment> lines = addCenterlines(part, view, ProjectionSettings());
                 for (std::size_t i = 0; i < holes.holes.size(); ++i) {
                     const HoleRecord& hole = holes.holes[i];
-                    if (std::abs(gp_Vec(hole.direction).Dot(gp_Vec(view.direction()))) < kCos15)
-                        continue;
-                    ++checked;
-                    EXPECT_TRUE(hasCrossAt(lines, projectToView(hole.entryPoint, view)))
-                        << part.id.toStdString() << " hole " << i + 1 << " of Ø" << hole.diameter << " in " << id;
+                    const double facing = std::abs(gp_Vec(hole.direction).Dot(gp_Vec(view.direction())));
+                    const QPointF centre = projectToView(hole.entryPoint, view);
+                    if (facing >= kCos15) {
+                        ++checked;
+                        EXPECT_TRUE(hasCrossAt(lines, centre))
+                            << part.id.toStdString() << " hole " << i + 1 << " of Ø" << hole.diameter << " in " << id;
+                    } else if (facing <= kSin15) {
+                        // Side on: a line along the axis, through it.
+                        const QPointF ahead = projectToView(hole.entryPoint.Translated(gp_Vec(hole.direction)), view);
+                        const QPointF along = ahead - centre;
+                        ++checked;
+                        EXPECT_TRUE(hasAxisLineThrough(lines, centre, along / std::hypot(along.x(), along.y())))
+                            << part.id.toStdString() << " hole " << i + 1 << " of Ø" << hole.diameter << " in " << id
+                            << ", side on";
+                    }
                 }
             }
         }
     }
-    // CTC-01 alone has ten holes, each seen along its axis in one view.
-    EXPECT_GE(checked, 10);
+    // CTC-01 alone has ten holes, each seen along its axis in one view and
+    // side on in two.
+    EXPECT_GE(checked, 30);
 }

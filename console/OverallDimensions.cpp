@@ -97,7 +97,7 @@ void CommandInterpreter::addOverallDimensions(
     velto::FeatureCache uncached;
     velto::FeatureCache& cache = featureCache ? *featureCache : uncached;
     const velto::FeatureGraph& graph = cache.featureGraph(part);
-    velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, graph);
+    velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, graph, datumManager);
     if (!overall.ok) {
         reply = overall.error;
         return;
@@ -178,7 +178,7 @@ QString CommandInterpreter::dimensionOverall(const QStringList& words)
             warnings << QStringLiteral("%1: %2").arg(part.id, notSolidBodyText(part.id));
             continue;
         }
-        velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, cache.featureGraph(part));
+        velto::OverallDimensionPlan overall = velto::buildOverallPlan(part, cache.featureGraph(part), datumManager);
         if (!overall.ok) {
             warnings << QStringLiteral("%1: %2").arg(part.id, overall.error);
             continue;

@@ -12,6 +12,7 @@
 #include <gp_Pln.hxx>
 #include <gp_Vec.hxx>
 
+#include <cmath>
 #include <optional>
 
 namespace velto {
@@ -170,6 +171,26 @@ bool axisDistancePlane(const DimensionRecord& record, const ModelIndex& model, g
     return planeAcrossAxis(first->Location(), level, first->Direction(), plane);
 }
 
+// The plane of a three-point angle: through its vertex, spanned by its two
+// arms; false when they lie on one line.
+bool threePointPlane(const DimensionRecord& record, gp_Ax3& plane)
+{
+    if (record.measurementPoints.size() != 3)
+        return false;
+    const gp_Pnt& vertex = record.measurementPoints[1];
+    const gp_Vec first(vertex, record.measurementPoints[0]);
+    const gp_Vec second(vertex, record.measurementPoints[2]);
+    if (first.Magnitude() < kCoincidentPointTolerance || second.Magnitude() < kCoincidentPointTolerance)
+        return false;
+    // The sine of the angle between the arms: a straight angle spans no plane.
+    const gp_Vec normal = first.Crossed(second);
+    const double sine = normal.Magnitude() / (first.Magnitude() * second.Magnitude());
+    if (!std::isfinite(sine) || sine < 1e-9)
+        return false;
+    plane = gp_Ax3(vertex, gp_Dir(normal), gp_Dir(first));
+    return true;
+}
+
 } // namespace
 
 gp_Dir axisDirection(int index)
@@ -237,6 +258,23 @@ bool assignDimensionView(DimensionRecord& record, const DrawingViewSet& viewSet,
     case DimensionKind::DiameterLeader: {
         gp_Ax3 plane;
         if (!resolveDimensionPlane(record, model, plane))
+            return false;
+        const DrawingView* view = viewSet.findViewByDirection(plane.Direction(), kFacingToleranceDeg);
+        if (!view)
+            return false;
+        placement.plane = gp_Pln(plane);
+        placement.hasPlane = true;
+        placement.viewId = view->id;
+        return true;
+    }
+    case DimensionKind::Angle:
+    case DimensionKind::ThreePointAngle: {
+        // An angle between two straight edges keeps the plane they span; one
+        // through three points lies in the plane of those points.
+        gp_Ax3 plane;
+        if (placement.hasPlane)
+            plane = placement.plane.Position();
+        else if (!threePointPlane(record, plane))
             return false;
         const DrawingView* view = viewSet.findViewByDirection(plane.Direction(), kFacingToleranceDeg);
         if (!view)

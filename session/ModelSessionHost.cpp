@@ -113,8 +113,16 @@ bool ModelSession::assignMeasurementView(DimensionRecord& record)
         return true;
     }
     DimensionRecord assigned = record;
-    if (!assignDimensionView(assigned, views(), m_model))
-        return false;
+    if (!assignDimensionView(assigned, views(), m_model)) {
+        // Its geometry faces no drawing view (or gives no plane): measured
+        // while looking along one (the front, top or right standard view),
+        // it belongs to that view, as the user saw it there.
+        const DrawingView* seen = views().findViewByDirection(viewDirection(), kSameViewToleranceDeg);
+        if (!seen)
+            return false;
+        record.placement.viewId = seen->id;
+        return true;
+    }
     const gp_Vec sight(viewDirection());
     if (!assigned.placement.hasPlane
         || std::abs(gp_Vec(assigned.placement.plane.Axis().Direction()).Dot(sight)) >= kLeastTextPlaneFacing) {

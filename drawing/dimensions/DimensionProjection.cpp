@@ -11,7 +11,6 @@
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -70,21 +69,15 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     DimensionLayoutResult& result = projection.result;
     QSet<QString> keys;
     // The extents of the projected linear dimensions and progressive ticks:
-    // the two extension lines each stands on, with the parts it measures and
-    // whether an end is on a plane. A later one of the same extent draws the
-    // same size on the same lines and is left off when it measures other
-    // parts (two instances of a part side by side, a nut on its bolt over the
-    // plate's hole, each part's progressive run from one origin: the size
-    // reads once for all of them), or when one of the two has an end on a
-    // plane (a face or a frame origin), whose witness point may sit anywhere
-    // on it (a wall's position and the part's size corner to corner). Two
-    // corner-to-corner ones of one part (two holes sharing a coordinate) are
-    // still told apart by their points: each hole keeps its position.
-    struct ExtentOwner {
-        QString parts;
-        bool planar = false;
-    };
-    QHash<QString, QList<ExtentOwner>> extents;
+    // the two extension lines each stands on. A later one of the same extent
+    // would write the same size on the same lines once more, whatever it
+    // measures: another part (two instances side by side, a nut on its bolt
+    // over the plate's hole, each part's progressive run from one origin), a
+    // plane (a wall's position and the part's size corner to corner), or a
+    // second feature at a coordinate already dimensioned (two holes, or a
+    // hole and a bore, on one line). It is left off; the shown size's
+    // extension line and the features' centre lines carry it to the rest.
+    QSet<QString> extents;
     // Made for the first callout that needs it: most drawings have none.
     std::unique_ptr<ModelSightLines> sight;
     for (const DimensionRecord& record : records) {
@@ -150,20 +143,13 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
 
         const QString key = dimensionDuplicateKey(projected, record, *view);
         const QString extent = dimensionExtentKey(projected, record, *view);
-        const ExtentOwner owner { extent.isEmpty() ? QString() : dimensionPartsKey(record),
-            !extent.isEmpty() && hasPlanarEnd(record) };
-        const auto drawn = extents.constFind(extent);
-        const bool sameExtent = !extent.isEmpty() && drawn != extents.constEnd()
-            && std::any_of(drawn->begin(), drawn->end(), [&owner](const ExtentOwner& other) {
-                   return other.parts != owner.parts || other.planar || owner.planar;
-               });
-        if (keys.contains(key) || sameExtent) {
+        if (keys.contains(key) || (!extent.isEmpty() && extents.contains(extent))) {
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
         keys.insert(key);
         if (!extent.isEmpty()) {
-            extents[extent].append(owner);
+            extents.insert(extent);
         }
 
         projected.lineWork = initialDimensionLineWork(projected, record, *view, *placement);

@@ -2,7 +2,6 @@
 
 #include "core/DimensionRecord.h"
 #include "core/DimensionValueText.h"
-#include "core/OriginReference.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "drawing/DrawingView.h"
@@ -69,26 +68,6 @@ QPointF measuringDirectionInView(const DimensionRecord& record, const DrawingVie
         break;
     }
     return {};
-}
-
-QString referencedParts(const DimensionRecord& record)
-{
-    QStringList parts;
-    for (const GeometryReference& reference : record.references) {
-        QString part;
-        if (isOriginReference(reference)) {
-            if (reference.id.endsWith(QLatin1String("/part-origin"))) {
-                part = reference.id.left(reference.id.lastIndexOf(QLatin1Char('/')));
-            }
-        } else if (const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id)) {
-            part = id->partId;
-        }
-        if (!part.isEmpty() && !parts.contains(part)) {
-            parts.append(part);
-        }
-    }
-    parts.sort();
-    return parts.join(QLatin1Char(','));
 }
 
 } // namespace
@@ -233,17 +212,6 @@ QString dimensionDuplicateKey(
     return parts.join(QLatin1Char('|'));
 }
 
-bool hasPlanarEnd(const DimensionRecord& record)
-{
-    return std::any_of(record.references.begin(), record.references.end(), [](const GeometryReference& reference) {
-        if (isOriginReference(reference) || reference.type == ReferenceKind::Face) {
-            return true;
-        }
-        const std::optional<StoredSubShapeId> id = parseStoredSubShapeId(reference.id);
-        return id && id->kind == SubShapeKind::Face;
-    });
-}
-
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view)
 {
     const QList<QPointF>& witness = projected.witnessPoints;
@@ -273,11 +241,6 @@ QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionR
         QStringLiteral("%1,%2").arg(std::llround(direction.x() * 1000.0)).arg(std::llround(direction.y() * 1000.0)),
         QStringLiteral("%1/%2").arg(first).arg(second) };
     return parts.join(QLatin1Char('|'));
-}
-
-QString dimensionPartsKey(const DimensionRecord& record)
-{
-    return referencedParts(record);
 }
 
 DimensionLineWork initialDimensionLineWork(const ProjectedDimension& projected, const DimensionRecord& record,

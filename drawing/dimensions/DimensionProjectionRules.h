@@ -62,15 +62,6 @@ QString dimensionDuplicateKey(
 // measuring direction is not seen in the view.
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
 
-// The parts the record's references name (a frame origin of a part counts
-// as that part), sorted and joined with ","; empty when they name none.
-QString dimensionPartsKey(const DimensionRecord& record);
-
-// True when a reference of the record is a face or a frame origin: an end
-// that may lie anywhere on its plane, so that only its position along the
-// measuring direction says where the dimension ends.
-bool hasPlanarEnd(const DimensionRecord& record);
-
 // The first line work of a projected dimension: a leader for radial kinds and
 // notes (starting on the circle for radial kinds), a leader for a single
 // point, a linear dimension for two or more points; none without points.

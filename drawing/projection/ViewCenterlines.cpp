@@ -16,6 +16,17 @@ namespace {
 constexpr double kOneDegree = 0.017453292519943295;
 constexpr double kCos15 = 0.9659258262890683;
 constexpr double kSin15 = 0.25881904510252074;
+constexpr double kFullTurn = 6.283185307179586;
+// Arcs that fall short of a full turn by less than this (radians, a tenth of
+// a degree) close their circle: their lengths carry the fit's error.
+constexpr double kTurnTolerance = 0.0017453292519943296;
+
+// How far apart two arcs' centres and radii may be and still lie on one
+// circle: fitted arcs of a B-spline circle agree to the fit, not exactly.
+double sameCircleTolerance(double radius)
+{
+    return std::max(1e-4, 1e-3 * radius);
+}
 
 bool holdsCentre(const CenterlineAxis& axis, const gp_Pnt& centre)
 {
@@ -64,24 +75,59 @@ double CenterlineAxis::projectedRadius(const gp_Pnt& centroid, const DrawingView
 
 QList<CenterlineAxis> collectCircleAxes(const PartIndex& part)
 {
-    QList<CenterlineAxis> axes;
+    // A file may store a hole's edge as one closed circle or split into arcs
+    // (two halves, or B-spline pieces the part index fits as arcs): arcs of
+    // one circle that together go all the way round count as that circle, at
+    // the place of the first of them. A lone arc (a rounded corner) is no
+    // circle.
+    struct Circle {
+        gp_Dir direction;
+        gp_Pnt centre;
+        double radius = 0.0;
+        double turn = 0.0; // radians covered so far
+    };
+    QList<Circle> circles;
     for (const EdgeRecord& edge : part.edges) {
-        if (!edge.isCircle || !edge.closed || edge.circleRadius < 1e-6)
+        if (!edge.isCircle || edge.circleRadius < 1e-6)
             continue;
         const gp_Dir direction = edge.circleAxis.Direction();
+        const double turn = edge.closed ? kFullTurn : edge.length / edge.circleRadius;
+        if (!std::isfinite(turn) || turn <= 0.0)
+            continue;
+        if (!edge.closed) {
+            auto same = std::find_if(circles.begin(), circles.end(), [&](const Circle& circle) {
+                // Cheapest first: a part may have thousands of lone arcs.
+                return circle.turn < kFullTurn - kTurnTolerance
+                    && std::abs(circle.radius - edge.circleRadius) <= sameCircleTolerance(circle.radius)
+                    && circle.centre.Distance(edge.circleCenter) <= sameCircleTolerance(circle.radius)
+                    && parallelEitherSense(circle.direction, direction, kOneDegree);
+            });
+            if (same != circles.end()) {
+                same->turn += turn;
+                continue;
+            }
+        }
+        circles.append(Circle { direction, edge.circleCenter, edge.circleRadius, turn });
+    }
+
+    QList<CenterlineAxis> axes;
+    for (const Circle& circle : circles) {
+        if (circle.turn < kFullTurn - kTurnTolerance)
+            continue;
         auto group = std::find_if(axes.begin(), axes.end(), [&](const CenterlineAxis& axis) {
-            return parallelEitherSense(axis.direction, direction, kOneDegree) && holdsCentre(axis, edge.circleCenter);
+            return parallelEitherSense(axis.direction, circle.direction, kOneDegree)
+                && holdsCentre(axis, circle.centre);
         });
         if (group != axes.end()) {
-            group->centres.append(edge.circleCenter);
-            group->radius = std::max(group->radius, edge.circleRadius);
+            group->centres.append(circle.centre);
+            group->radius = std::max(group->radius, circle.radius);
             continue;
         }
         CenterlineAxis axis;
-        axis.direction = direction;
-        axis.origin = edge.circleCenter;
-        axis.radius = edge.circleRadius;
-        axis.centres.append(edge.circleCenter);
+        axis.direction = circle.direction;
+        axis.origin = circle.centre;
+        axis.radius = circle.radius;
+        axis.centres.append(circle.centre);
         axes.append(axis);
     }
     return axes;

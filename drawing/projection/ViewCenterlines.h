@@ -25,7 +25,8 @@ struct CenterlineAxis {
     double projectedRadius(const gp_Pnt& centroid, const DrawingView& view) const;
 };
 
-// The part's full circles grouped by axis line, in edge order.
+// The part's full circles, stored whole or as arcs of one circle that go
+// all the way round, grouped by axis line, in edge order.
 QList<CenterlineAxis> collectCircleAxes(const PartIndex& part);
 
 // A centre cross for every axis within 15 degrees of the line of sight and

@@ -6,6 +6,7 @@
 #include "core/SubShapeId.h"
 #include "planning/DatumManager.h"
 #include "planning/audit/SlotCoverage.h"
+#include "planning/plans/OverallDimensionPlan.h"
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/features/FeatureRecognition.h"
 
@@ -25,6 +26,8 @@ bool isPlateLike(const FeatureGraph& graph)
 
 // A single missing axial length of a turned shaft follows from the others
 // and the overall length: cover it with the first dimension of each of them.
+// The overall length along the axis (the frame's z) closes that chain; the
+// extents across the axis are no part of it.
 void closeShaftAxially(DimensionAuditReport& report, std::size_t firstRecord, const AuditPartData& partData)
 {
     struct Collected {
@@ -38,7 +41,7 @@ void closeShaftAxially(DimensionAuditReport& report, std::size_t firstRecord, co
         const bool step = coverage.kind == QLatin1String("step")
             && !partData.grooveStepIds.contains(coverage.id.mid(partData.keyPrefix.size()));
         for (std::size_t s = 0; s < coverage.slots.size(); ++s) {
-            if (overall) {
+            if (overall && coverage.slots[s].name == QLatin1String("z")) {
                 collected.push_back({ r, s });
             } else if (step && coverage.slots[s].name == QLatin1String("length")) {
                 collected.push_back({ r, s });
@@ -72,10 +75,12 @@ void auditPart(DimensionAuditReport& report, const PartIndex& part, const ModelI
 {
     AuditPartData partData = prepareAuditPartData(part, graph, model);
     const std::size_t firstRecord = report.features.size();
+    const QStringList shaftAcross
+        = graph.archetype == QLatin1String("turned-shaft") ? shaftExtentsAcross(part, graph, datums) : QStringList();
 
     for (const Feature& feature : graph.features) {
         FeatureCoverage coverage { partData.featureKey(feature), featureKindKey(feature.kind),
-            auditFeatureSlots(feature, graph, partData.bends, partData.runs) };
+            auditFeatureSlots(feature, graph, partData.bends, partData.runs, shaftAcross) };
         if (!coverage.slots.empty()) {
             AuditFeatureData featureData = prepareAuditFeatureData(part, feature, partData.vertexKeys);
             for (FeatureSlot& slot : coverage.slots)

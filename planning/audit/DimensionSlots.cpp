@@ -6,8 +6,10 @@
 #include "recognition/profile/ProfileRecognition.h"
 #include "recognition/steel/BentSheetRuns.h"
 
+#include <QJsonValue>
 #include <QSet>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -17,6 +19,9 @@ namespace {
 
 constexpr double kRadiusStep = 0.05;
 constexpr double kWallOnBoxTolerance = 0.05;
+// Model length units within which a diameter gives an overall extent, as
+// the audit compares values.
+constexpr double kExtentTolerance = 0.05;
 
 std::vector<FeatureSlot> slotsNamed(std::initializer_list<const char*> names)
 {
@@ -87,6 +92,37 @@ std::vector<FeatureSlot> requiredFeatureDimensions(const QString& kindKey, const
     return {};
 }
 
+QStringList turnedShaftAcrossAxes(const FeatureGraph& graph, const gp_Dir& frameX, const gp_Dir& frameY)
+{
+    const QChar along = graph.hasAxis ? worldAxisLetter(graph.axis.Direction()) : QLatin1Char('?');
+    const Feature* overall = nullptr;
+    std::vector<double> diameters;
+    for (const Feature& feature : graph.features) {
+        if (feature.kind == FeatureKind::Overall && feature.id == QLatin1String("overall") && !overall)
+            overall = &feature;
+        else if (feature.kind == FeatureKind::Step)
+            diameters.push_back(feature.params.value(QStringLiteral("diameter")).toDouble(0.0));
+    }
+    QStringList across;
+    if (along == QLatin1Char('?') || !overall)
+        return across;
+    const std::pair<const char*, gp_Dir> frame[] = { { "x", frameX }, { "y", frameY } };
+    for (const auto& [name, direction] : frame) {
+        const QChar world = worldAxisLetter(direction);
+        if (world == QLatin1Char('?') || world == along)
+            continue;
+        const QJsonValue value = overall->params.value(QString(world));
+        const double extent = value.toDouble(0.0);
+        if (!value.isDouble() || !(extent > kExtentTolerance))
+            continue;
+        const bool diameter = std::any_of(diameters.begin(), diameters.end(),
+            [extent](double d) { return std::abs(d - extent) <= kExtentTolerance; });
+        if (!diameter)
+            across << QString::fromLatin1(name);
+    }
+    return across;
+}
+
 AuditBendSelection selectAuditBends(const FeatureGraph& graph)
 {
     AuditBendSelection selection;
@@ -106,9 +142,16 @@ AuditBendSelection selectAuditBends(const FeatureGraph& graph)
 }
 
 std::vector<FeatureSlot> auditFeatureSlots(const Feature& feature, const FeatureGraph& graph,
-    const AuditBendSelection& bends, const std::vector<BentSheetRun>& runs)
+    const AuditBendSelection& bends, const std::vector<BentSheetRun>& runs, const QStringList& shaftAcross)
 {
     std::vector<FeatureSlot> slots = requiredFeatureDimensions(featureKindKey(feature.kind), graph);
+    if (feature.kind == FeatureKind::Overall && graph.archetype == QLatin1String("turned-shaft")) {
+        std::vector<FeatureSlot> across;
+        for (const QString& name : shaftAcross)
+            across.push_back(FeatureSlot { name, 1, {} });
+        slots.insert(slots.begin(), across.begin(), across.end());
+        return slots;
+    }
     if (feature.kind != FeatureKind::Bend || graph.archetype != QLatin1String("bent-sheet"))
         return slots;
     if (feature.id == bends.smallestRadiusBendId)

@@ -57,9 +57,18 @@ std::vector<FeatureSlot> requiredFeatureDimensions(const QString& kindKey, const
 AuditBendSelection selectAuditBends(const FeatureGraph& graph);
 
 // The base slots of the feature plus, for a bend of a bent sheet, "radius",
-// "thickness" and one "flange-F<n>" per run that starts at that bend.
+// "thickness" and one "flange-F<n>" per run that starts at that bend, and
+// for the overall feature of a turned shaft its extents across the axis
+// (shaftAcross, turnedShaftAcrossAxes) before its length.
 std::vector<FeatureSlot> auditFeatureSlots(const Feature& feature, const FeatureGraph& graph,
-    const AuditBendSelection& bends, const std::vector<BentSheetRun>& runs);
+    const AuditBendSelection& bends, const std::vector<BentSheetRun>& runs, const QStringList& shaftAcross = {});
+
+// The overall extents across a turned shaft's axis that none of its step
+// diameters gives (within 0.05), as letters of its part frame, whose z is
+// the axis: "x" when the extent along frameX is no diameter, "y" likewise
+// for frameY. The flat eyes of a tie rod, a flat on a shaft. A frame axis
+// along no world axis, or along the shaft's, gives none.
+QStringList turnedShaftAcrossAxes(const FeatureGraph& graph, const gp_Dir& frameX, const gp_Dir& frameY);
 
 // The straight, axis-aligned walls of the part's outline (recognised for the
 // part's graph) that do not lie on its bounding box, each side face once;

@@ -1,10 +1,14 @@
 #include "planning/plans/OverallDimensionPlan.h"
 
 #include "core/PartIndex.h"
+#include "planning/audit/DimensionSlots.h"
+#include "planning/frames/PartFrames.h"
 #include "recognition/graph/FeatureGraph.h"
 
 #include <QJsonArray>
 #include <QStringList>
+
+#include <optional>
 
 namespace velto {
 
@@ -79,7 +83,15 @@ QJsonObject makeOverallIntent(const PartIndex& part, const QString& axis)
     return intent;
 }
 
-OverallDimensionPlan buildOverallPlan(const PartIndex& part, const FeatureGraph& graph)
+QStringList shaftExtentsAcross(const PartIndex& part, const FeatureGraph& graph, const DatumManager* datums)
+{
+    const std::optional<CoordinateSystemRecord> stored
+        = datums ? findPartCoordinateSystem(*datums, part.id) : std::nullopt;
+    const CoordinateSystemRecord frame = stored ? *stored : makePartCoordinateSystem(part);
+    return turnedShaftAcrossAxes(graph, frame.xDir, frame.yDir);
+}
+
+OverallDimensionPlan buildOverallPlan(const PartIndex& part, const FeatureGraph& graph, const DatumManager* datums)
 {
     if (!part.hasBodyBounds())
         return failed(QStringLiteral("part \"%1\" has no recognized bounds").arg(part.id));
@@ -94,7 +106,7 @@ OverallDimensionPlan buildOverallPlan(const PartIndex& part, const FeatureGraph&
     if (archetype == QLatin1String("turned-shaft")) {
         if (!hasOverall)
             return failed(noOverallFeature(part));
-        return planFor(part, { QStringLiteral("z") });
+        return planFor(part, shaftExtentsAcross(part, graph, datums) << QStringLiteral("z"));
     }
     if (archetype == QLatin1String("plate") || archetype == QLatin1String("prismatic")) {
         if (!hasOverall)

@@ -76,8 +76,9 @@ QMap<QString, QStringList> exportedReferences(HeadlessSession& session)
 // position in the top view and as the overall size in the front view: the
 // same size in two views is drawn in both. With the overall sizes first, the
 // profile makes no position that repeats one, and the 120 shows in the
-// front view only. The two holes of one plate that share x = 30 keep both
-// positions.
+// front view only. The two holes of one plate share x = 30 (plate B's
+// 230): their x positions are one size over one interval, drawn once; the
+// holes' centre lines carry it to the second hole.
 TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
 {
     const QString path = velto::test::tempPath(QStringLiteral("two-plates.step"));
@@ -85,8 +86,8 @@ TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
         { { QStringLiteral("Plate A"), plateWithTwoHoles(0) },
             { QStringLiteral("Plate B"), plateWithTwoHoles(200) } }));
     // Plate B's holes are positioned from plate A's corner: 200 + 30.
-    const QStringList shared { "front 10", "front 120", "front 120", "top 20", "top 230", "top 230", "top 30", "top 30",
-        "top 60", "top 80", "top Ø10", "top Ø10", "top Ø6", "top Ø6" };
+    const QStringList shared { "front 10", "front 120", "front 120", "top 20", "top 230", "top 30", "top 60", "top 80",
+        "top Ø10", "top Ø10", "top Ø6", "top Ø6" };
     struct Case {
         const char* first;
         const char* second;
@@ -97,13 +98,14 @@ TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
     };
     const Case cases[] = {
         { "profile dimension", "dimension overall",
-            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 16; omitted dimensions 6 "
+            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 14; omitted dimensions 8 "
             "[duplicateDimension]",
-            { "top 120", "top 120" }, { "front 10", "top 20", "top 60", "top 80", "top 80", "top 80" }, true },
+            { "top 120", "top 120" },
+            { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80", "top 80", "top 80" }, true },
         { "dimension overall", "profile dimension",
-            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 14; omitted dimensions 4 "
+            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 12; omitted dimensions 6 "
             "[duplicateDimension]",
-            {}, { "front 10", "top 20", "top 60", "top 80" }, false },
+            {}, { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80" }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);

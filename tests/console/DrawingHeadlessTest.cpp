@@ -424,16 +424,18 @@ TEST(DrawingHeadless, AModelInMetresGetsASheet)
     ASSERT_TRUE(session.isRunning());
     EXPECT_EQ(session.send("drawing report"),
         "Drawing report: A1 landscape scale 1:100; views 1; projected dimensions 0; omitted dimensions 0");
+    // Its length and, as no diameter gives it, the 36 m from the flat down.
     EXPECT_EQ(
-        session.send("profile dimension"), "Created 1 diameter(s) and 0 step length(s), added 1 overall extent(s)");
+        session.send("profile dimension"), "Created 1 diameter(s) and 0 step length(s), added 2 overall extent(s)");
     // Front, top and right at 1:100 need more than A0 holds.
     EXPECT_EQ(session.send("drawing report"),
-        "Drawing report: A1 landscape scale 1:200; views 3; projected dimensions 2; omitted dimensions 0");
+        "Drawing report: A1 portrait scale 1:200; views 3; projected dimensions 3; omitted dimensions 0");
     const QString pdf = velto::test::tempPath("metres.pdf");
     EXPECT_EQ(session.send("drawing export pdf " + pdf), "Exported 2D drawing to " + pdf);
     const QString texts = run("pdftotext", { pdf, "-" });
     EXPECT_TRUE(texts.contains("Ø40000")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("60000")) << texts.toStdString();
+    EXPECT_TRUE(texts.contains("36000")) << texts.toStdString();
     EXPECT_TRUE(texts.contains("1:200")) << texts.toStdString();
     EXPECT_EQ(session.finish(), 0);
 }

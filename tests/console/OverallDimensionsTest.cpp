@@ -19,6 +19,7 @@
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/support/VertexIds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -230,6 +231,81 @@ TEST_F(OverallDimensions, TieRodMeasuresEndToEnd)
     interpreter.addOverallDimensions(model.parts.front(), reply, &added);
     EXPECT_EQ(added, 0) << reply.toStdString();
     EXPECT_NEAR(overallValues(service).at(QStringLiteral("overall/length/z")), 127.0, 1e-6);
+}
+
+// A tie rod as it is made: a rod 7.62 across along z, 127 end to end, with
+// a flat eye at each end, 8.89 thick along x and 12.7 wide along y, its end
+// rounded to R6.35 about a 6.35 cross hole along x at z = 6.35 and 120.65.
+TopoDS_Shape flatEyeTieRod()
+{
+    TopoDS_Shape rod = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, 12.7), gp_Dir(0, 0, 1)), 3.81, 101.6).Shape();
+    for (const double centre : { 6.35, 120.65 }) {
+        const double inward = centre < 63.5 ? 1.0 : -1.0;
+        const TopoDS_Shape flat
+            = BRepPrimAPI_MakeBox(gp_Pnt(-4.445, -6.35, std::min(centre, centre + inward * 6.35)), 8.89, 12.7, 6.35)
+                  .Shape();
+        const TopoDS_Shape round
+            = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-4.445, 0, centre), gp_Dir(1, 0, 0)), 6.35, 8.89).Shape();
+        rod = BRepAlgoAPI_Fuse(BRepAlgoAPI_Fuse(rod, flat).Shape(), round).Shape();
+        rod = BRepAlgoAPI_Cut(
+            rod, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(-10, 0, centre), gp_Dir(1, 0, 0)), 3.175, 20).Shape())
+                  .Shape();
+    }
+    return rod;
+}
+
+// Drawn as a turned part, the tie rod still gets the eyes' thickness and
+// width, which no diameter of it gives; without either, the audit that
+// "dimension validate" reports calls it missing.
+TEST_F(OverallDimensions, ATurnedPartGetsTheExtentsNoDiameterGives)
+{
+    load({ { QStringLiteral("R"), flatEyeTieRod() } });
+    ASSERT_EQ(features.featureGraph(model.parts.front()).archetype, QStringLiteral("turned-shaft"));
+
+    QString reply;
+    int added = -1;
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    ASSERT_EQ(added, 3) << reply.toStdString();
+    std::vector<double> values;
+    for (const auto& [key, value] : overallValues(service))
+        values.push_back(value);
+    std::sort(values.begin(), values.end());
+    ASSERT_EQ(values.size(), 3u);
+    EXPECT_NEAR(values[0], 8.89, 1e-6);
+    EXPECT_NEAR(values[1], 12.7, 1e-6);
+    EXPECT_NEAR(values[2], 127.0, 1e-6);
+    interpreter.addOverallDimensions(model.parts.front(), reply, &added);
+    EXPECT_EQ(reply, QStringLiteral("Overall boundary dimensions are already covered"));
+
+    // The rod's length, 101.6 between the eyes, closes the chain of lengths
+    // along the axis with the 127: a single missing length along it would
+    // follow from the others.
+    const velto::PartIndex& rod = model.parts.front();
+    const QString rodLength = interpreter.execute(QStringLiteral("measure distance %1 %2 z")
+                                                      .arg(velto::test::vertexAt(rod, gp_Pnt(3.81, 0, 12.7)),
+                                                          velto::test::vertexAt(rod, gp_Pnt(3.81, 0, 114.3))));
+    ASSERT_TRUE(rodLength.startsWith(QStringLiteral("Distance: 101.6"))) << rodLength.toStdString();
+    velto::DimensionAuditReport whole;
+    velto::auditDimensions(whole, model, service.records().toVector(), 8, &features, &datums());
+    EXPECT_FALSE(whole.missing.contains(QStringLiteral("step-1/length"))) << whole.missing.join(' ').toStdString();
+
+    // Each extent across the axis, left out, is named missing: the lengths
+    // along the axis do not stand in for it.
+    for (const velto::DimensionRecord& record : service.records()) {
+        if (!record.intentKey.startsWith(QLatin1String("overall/length/")) || record.intentKey.endsWith('z'))
+            continue;
+        SCOPED_TRACE(record.intentKey.toStdString());
+        std::vector<velto::DimensionRecord> without;
+        for (const velto::DimensionRecord& other : service.records()) {
+            if (other.id != record.id)
+                without.push_back(other);
+        }
+        velto::DimensionAuditReport report;
+        velto::auditDimensions(report, model, without, 8, &features, &datums());
+        EXPECT_FALSE(report.complete);
+        EXPECT_TRUE(report.missing.contains(QStringLiteral("overall/") + record.intentKey.back()))
+            << report.missing.join(' ').toStdString();
+    }
 }
 
 // A wireframe and a stray face beside the block in its part: the block's

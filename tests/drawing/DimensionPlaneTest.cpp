@@ -461,5 +461,47 @@ TEST(AssignDimensionView, AlignedPointDistanceUsesItsStoredPlane)
     }
 }
 
+// An angle between two straight edges keeps the plane the edges span; a
+// three-point angle lies in the plane of its points. Either belongs to the
+// view facing that plane, as a radius belongs to the view facing its circle.
+TEST(AssignDimensionView, AnglesBelongToTheViewFacingTheirPlane)
+{
+    const ModelIndex model;
+    const DrawingViewSet set(gp_Pnt(0, 0, 0), gp_Pnt(10, 10, 10));
+    auto edgeAngle = [](const gp_Dir& normal) {
+        DimensionRecord record = makeRecord(DimensionKind::Angle);
+        record.placement.plane = gp_Pln(gp_Pnt(1, 2, 3), normal);
+        record.placement.hasPlane = true;
+        return record;
+    };
+    auto threePoint = [](const gp_Pnt& a, const gp_Pnt& vertex, const gp_Pnt& b) {
+        DimensionRecord record = makeRecord(DimensionKind::ThreePointAngle);
+        record.measurementPoints = { a, vertex, b };
+        return record;
+    };
+    struct Case {
+        const char* what;
+        DimensionRecord record;
+        const char* view; // empty: none
+    };
+    const Case cases[] = {
+        { "edges in the front plane", edgeAngle(gp_Dir(0, 1, 0)), "front" },
+        { "edges in the top plane, normal down", edgeAngle(gp_Dir(0, 0, -1)), "top" },
+        { "edges in a slanted plane", edgeAngle(gp_Dir(0, 1, 1)), "" },
+        { "points in the right plane", threePoint(gp_Pnt(5, 0, 4), gp_Pnt(5, 0, 0), gp_Pnt(5, 3, 0)), "right" },
+        { "points on one line", threePoint(gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0)), "" },
+        { "points at one place", threePoint(gp_Pnt(1, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0)), "" },
+        { "points too far apart to span a plane", threePoint(gp_Pnt(1e308, 0, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 1e308, 0)),
+            "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimensionRecord record = c.record;
+        EXPECT_EQ(assignDimensionView(record, set, model), *c.view != '\0');
+        EXPECT_EQ(record.placement.viewId, QString::fromLatin1(c.view));
+        EXPECT_EQ(record.placement.hasPlane, *c.view != '\0' || c.record.placement.hasPlane);
+    }
+}
+
 } // namespace
 } // namespace velto

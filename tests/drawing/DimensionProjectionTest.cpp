@@ -211,8 +211,9 @@ GeometryReference frameOrigin(const QString& id, const gp_Pnt& point)
 
 // A dimension to a face ends anywhere on that face: the wall's position from
 // the part's frame and the part's size corner to corner draw the same number
-// on the same two extension lines although their witness points differ.
-// Corner-to-corner and corner-to-hole dimensions still compare both points.
+// on the same two extension lines although their witness points differ. So
+// do two holes on one line positioned from one corner: the second hole's
+// position would write the first one's size once more.
 TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeasuringDirection)
 {
     // The box's x extent, 100, in the front view: sheet x 20 to 120.
@@ -246,7 +247,7 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     tick.measurementPoints[1] = gp_Pnt(100, 10, 5);
 
     // Two holes sharing x = 30, positioned from one corner in the top view:
-    // both positions stay.
+    // one size over one interval, drawn once.
     DimensionRecord firstHole = linear("firstHole", gp_Pnt(0, 0, 20), gp_Pnt(30, 10, 20), "top");
     firstHole.placement.direction = gp_Dir(1, 0, 0);
     firstHole.modelValue = 30;
@@ -255,6 +256,20 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     secondHole.id = "secondHole";
     secondHole.measurementPoints[1] = gp_Pnt(30, 40, 20);
     secondHole.references[1] = subShape("p/E15");
+
+    // Two more holes on that line, at y 20 and 30, as ticks of one
+    // progressive run: one tick at x = 30.
+    DimensionRecord firstTick = firstHole;
+    firstTick.id = "firstTick";
+    firstTick.measurementPoints[1] = gp_Pnt(30, 20, 20);
+    firstTick.groupId = "run";
+    firstTick.groupType = DimensionGroupType::Progressive;
+    DimensionRecord secondTick = firstTick;
+    secondTick.measurementPoints[1] = gp_Pnt(30, 30, 20);
+    secondTick.id = "secondTick";
+    secondTick.groupId = "run";
+    secondTick.groupType = DimensionGroupType::Progressive;
+    secondTick.groupOrder = 1;
 
     // The y extent in the top view, corner to corner first and the wall later.
     DimensionRecord overallY = linear("overallY", gp_Pnt(100, 0, 20), gp_Pnt(100, 50, 20), "top");
@@ -269,8 +284,8 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     nearerWall.measurementPoints[1] = gp_Pnt(50, 40, 10);
     nearerWall.modelValue = 40;
 
-    const std::vector<DimensionRecord> records
-        = { wall, overall, otherPart, inTop, faceToFace, tick, firstHole, secondHole, overallY, wallY, nearerWall };
+    const std::vector<DimensionRecord> records = { wall, overall, otherPart, inTop, faceToFace, tick, firstHole,
+        secondHole, firstTick, secondTick, overallY, wallY, nearerWall };
     const DimensionLayoutResult result = project(records);
     const std::pair<const char*, ProjectedDimensionStatus> expected[] = {
         { "wall", ProjectedDimensionStatus::Projected },
@@ -280,7 +295,9 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
         { "faceToFace", ProjectedDimensionStatus::Duplicate },
         { "tick", ProjectedDimensionStatus::Projected },
         { "firstHole", ProjectedDimensionStatus::Projected },
-        { "secondHole", ProjectedDimensionStatus::Projected },
+        { "secondHole", ProjectedDimensionStatus::Duplicate },
+        { "firstTick", ProjectedDimensionStatus::Projected },
+        { "secondTick", ProjectedDimensionStatus::Duplicate },
         { "overallY", ProjectedDimensionStatus::Projected },
         { "wallY", ProjectedDimensionStatus::Duplicate },
         { "nearerWall", ProjectedDimensionStatus::Projected },
@@ -294,7 +311,9 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     }
     EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
     EXPECT_EQ(result.dimensions[2].omittedReason, "duplicateDimension");
-    EXPECT_EQ(result.omittedCount, 4);
+    EXPECT_EQ(result.dimensions[7].omittedReason, "duplicateDimension");
+    EXPECT_EQ(result.dimensions[9].omittedReason, "duplicateDimension");
+    EXPECT_EQ(result.omittedCount, 6);
 }
 
 // Each size of the box measured face to face from the part's origin, with no

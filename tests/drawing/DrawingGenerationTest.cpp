@@ -335,11 +335,13 @@ TEST_F(DrawingGenerationTest, ViewsDrawnFromAMeshAreReported)
 
 TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
 {
-    // The front and back edges of the top face, 100 each, both pinned with
-    // their text at the same point beside "top": the layout keeps pinned
-    // texts where they are, so the one pair overlaps on the sheet.
+    // The front edge of the top face, 100, and 90 of its back edge, both
+    // pinned with their text at the same point beside "top": the layout
+    // keeps pinned texts where they are, so the one pair overlaps on the
+    // sheet. (Two 100s would stand on the same extension lines: the second
+    // would be left off as the same size drawn again.)
     auto pinned = [](const QString& id, double y) {
-        DimensionRecord r = linear(id, gp_Pnt(0, y, 20), gp_Pnt(100, y, 20), "top");
+        DimensionRecord r = linear(id, gp_Pnt(0, y, 20), gp_Pnt(y > 0.0 ? 90 : 100, y, 20), "top");
         r.placement.hasTextPosition = true;
         r.placement.placementPinned = true;
         r.placement.textPosition = gp_Pnt(50, -15, 20);

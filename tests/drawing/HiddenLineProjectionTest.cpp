@@ -17,13 +17,16 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Builder.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <QJsonDocument>
+#include <ShapeUpgrade_ShapeDivideClosed.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Trsf.hxx>
@@ -354,6 +357,77 @@ TEST(Centerlines, CrossFaceOnAxisLineSideOnNothingAtFortyFive)
     }
 }
 
+// The block's hole with its rims stored as some exporters write them: each
+// rim split into two half arcs (the hole wall in two half faces), and those
+// halves again as B-spline curves and surfaces. Each form is the same hole
+// and gets the same centre lines as the rims stored whole: a cross 6.5 each
+// way seen along the axis, an axis line 3 past both rims seen side on.
+TEST(Centerlines, HoleRimsStoredAsArcsOrSplinesGetTheCentreLinesOfWholeCircles)
+{
+    ShapeUpgrade_ShapeDivideClosed divide(blockWithHole(false));
+    divide.SetNbSplitPoints(1);
+    ASSERT_TRUE(divide.Perform());
+    const TopoDS_Shape halves = divide.Result();
+    const TopoDS_Shape splines = BRepBuilderAPI_NurbsConvert(halves).Shape();
+    struct Case {
+        const char* form;
+        TopoDS_Shape shape;
+        int arcs; // rim edges that are arcs, not closed circles
+    };
+    for (const Case& c :
+        { Case { "whole", blockWithHole(false), 0 }, Case { "halves", halves, 4 }, Case { "splines", splines, 4 } }) {
+        SCOPED_TRACE(c.form);
+        const PartIndex part = partOf(c.shape, "h");
+        int arcs = 0;
+        for (const EdgeRecord& edge : part.edges)
+            arcs += edge.isCircle && !edge.closed && std::abs(edge.circleRadius - 5) < 1e-4 ? 1 : 0;
+        EXPECT_EQ(arcs, c.arcs) << "the fixture has the form it names";
+
+        const QList<CenterlineAxis> axes = collectCircleAxes(part);
+        ASSERT_EQ(axes.size(), 1);
+        EXPECT_EQ(axes[0].centres.size(), 2);
+        EXPECT_NEAR(axes[0].radius, 5, 1e-4);
+
+        DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+        const QList<ProjectedSegment> top
+            = centrelinesOf(projectViewHiddenLines(part, *views.findView("top"), ProjectionSettings()));
+        ASSERT_EQ(top.size(), 2);
+        constexpr double kLoose = 1e-3; // a fitted circle is the circle to its fit
+        EXPECT_NEAR(top[0].start.x(), -6.5, kLoose);
+        EXPECT_NEAR(top[0].end.x(), 6.5, kLoose);
+        EXPECT_NEAR(top[0].start.y(), 0, kLoose);
+        EXPECT_NEAR(top[1].start.y(), -6.5, kLoose);
+        EXPECT_NEAR(top[1].end.y(), 6.5, kLoose);
+        EXPECT_NEAR(top[1].start.x(), 0, kLoose);
+        const QList<ProjectedSegment> front
+            = centrelinesOf(projectViewHiddenLines(part, *views.findView("front"), ProjectionSettings()));
+        ASSERT_EQ(front.size(), 1);
+        EXPECT_NEAR(std::min(front[0].start.y(), front[0].end.y()), -13, kLoose);
+        EXPECT_NEAR(std::max(front[0].start.y(), front[0].end.y()), 13, kLoose);
+        EXPECT_NEAR(front[0].start.x(), 0, kLoose);
+    }
+
+    // Arcs of one circle that stop short of a full turn (three quarters)
+    // are no hole.
+    ModelIndex quarters;
+    BRep_Builder builder;
+    TopoDS_Compound threeQuarters;
+    builder.MakeCompound(threeQuarters);
+    const gp_Circ circle(gp_Ax2(gp_Pnt(), gp_Dir(0, 0, 1)), 5);
+    for (int i = 0; i < 3; ++i)
+        builder.Add(threeQuarters,
+            BRepBuilderAPI_MakeEdge(circle, i * std::numbers::pi / 2, (i + 1) * std::numbers::pi / 2).Edge());
+    quarters.addPart("q", "quarters", threeQuarters);
+    EXPECT_TRUE(collectCircleAxes(quarters.parts.front()).isEmpty());
+    // The fourth quarter closes the circle.
+    builder.Add(threeQuarters, BRepBuilderAPI_MakeEdge(circle, 1.5 * std::numbers::pi, 2 * std::numbers::pi).Edge());
+    ModelIndex full;
+    full.addPart("f", "full", threeQuarters);
+    const QList<CenterlineAxis> closed = collectCircleAxes(full.parts.front());
+    ASSERT_EQ(closed.size(), 1);
+    EXPECT_EQ(closed[0].centres.size(), 1);
+}
+
 TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
 {
     CenterlineAxis axis;
@@ -375,7 +449,7 @@ TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
     addAxisCenterline(segments, axis, view("top"), r, "q");
     EXPECT_TRUE(segments.isEmpty());
 
-    // A circle cut into two half arcs is no full circle.
+    // A lone arc of a circle (a rounded corner) is no full circle.
     const PartIndex cylinder = partOf(test::makeCylinder(5, 10));
     EXPECT_EQ(collectCircleAxes(cylinder).size(), 1);
     ModelIndex arcs;

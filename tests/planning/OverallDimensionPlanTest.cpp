@@ -1,6 +1,7 @@
 // Which axes a part's overall plan asks for, by archetype, and the refusals,
 // on graphs written by hand so that each rule is met on its own.
 #include "planning/plans/OverallDimensionPlan.h"
+#include "planning/audit/DimensionSlots.h"
 
 #include "core/PartIndex.h"
 #include "recognition/graph/FeatureGraph.h"
@@ -144,6 +145,72 @@ TEST(OverallDimensionPlan, AxesAndRefusalsByArchetype)
         if (!plan.ok) {
             EXPECT_TRUE(plan.plan.isEmpty());
         }
+    }
+}
+
+// The extents across a turned shaft's axis that no step diameter gives, as
+// letters of the part frame (x and y across the axis, z along it). A tie rod
+// 8.89 x 12.7 x 127 whose rod is 7.62 across has flat eyes: its 8.89 and
+// 12.7 are no diameter of it. Round shafts need none across.
+TEST(OverallDimensionPlan, AShaftGetsTheExtentsAcrossItsAxisThatNoDiameterGives)
+{
+    auto step = [](double diameter) {
+        return feature(QStringLiteral("step-%1").arg(diameter), FeatureKind::Step,
+            QJsonObject { { QStringLiteral("diameter"), diameter } });
+    };
+    auto overall = [](double x, double y, double z) {
+        return feature(QStringLiteral("overall"), FeatureKind::Overall,
+            QJsonObject { { QStringLiteral("x"), x }, { QStringLiteral("y"), y }, { QStringLiteral("z"), z } });
+    };
+    auto shaft = [](const gp_Dir& axis, std::vector<Feature> features) {
+        FeatureGraph graph = graphOf(QStringLiteral("turned-shaft"), std::move(features));
+        graph.axis = gp_Ax1(gp_Pnt(0, 0, 0), axis);
+        graph.hasAxis = true;
+        return graph;
+    };
+    const gp_Dir x(1, 0, 0);
+    const gp_Dir y(0, 1, 0);
+    const gp_Dir z(0, 0, 1);
+    struct Case {
+        const char* name;
+        FeatureGraph graph;
+        gp_Dir frameX;
+        gp_Dir frameY;
+        QStringList across;
+    };
+    const Case cases[] = {
+        { "tie rod with flat eyes", shaft(z, { step(7.62), overall(8.89, 12.7, 127) }), x, y, { "x", "y" } },
+        // The frame's x may lie along any world axis across the shaft.
+        { "tie rod, frame x along y", shaft(z, { step(7.62), overall(8.89, 12.7, 127) }), y, x.Reversed(),
+            { "x", "y" } },
+        { "round shaft along z", shaft(z, { step(12), step(20), overall(20, 20, 90) }), x, y, {} },
+        // Across an axis along x lie y and z; the length along x is no
+        // extent across it.
+        { "round shaft along x", shaft(x.Reversed(), { step(20), overall(90, 20, 20) }), y, z, {} },
+        // A flat 3 deep on a 20 shaft along y leaves 17 along z: that
+        // extent, and only that one, is no diameter.
+        { "flat on a shaft along y", shaft(y, { step(20), overall(20, 80, 17) }), x, z.Reversed(), { "y" } },
+        { "flat, frame turned", shaft(y, { step(20), overall(20, 80, 17) }), z, x, { "x" } },
+        // Within 0.05 an extent is the diameter; beyond, it is not.
+        { "diameter within 0.05", shaft(z, { step(20), overall(20.04, 19.96, 90) }), x, y, {} },
+        { "diameter 0.06 off", shaft(z, { step(20), overall(20.06, 20, 90) }), x, y, { "x" } },
+        { "no steps", shaft(z, { overall(20, 20, 90) }), x, y, { "x", "y" } },
+        // Across a slanted axis, or along a slanted frame axis, the world
+        // extents tell nothing.
+        { "slanted shaft", shaft(gp_Dir(1, 1, 0), { step(7.62), overall(8.89, 12.7, 127) }), z, gp_Dir(1, -1, 0), {} },
+        { "slanted frame", shaft(z, { step(7.62), overall(8.89, 12.7, 127) }), gp_Dir(1, 1, 0), gp_Dir(-1, 1, 0), {} },
+        { "overall without extents", shaft(z, { step(7.62), feature("overall", FeatureKind::Overall) }), x, y, {} },
+        { "no axis", graphOf(QStringLiteral("turned-shaft"), { step(7.62), overall(8.89, 12.7, 127) }), x, y, {} },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(turnedShaftAcrossAxes(c.graph, c.frameX, c.frameY), c.across);
+        // The audit's base slot stays the length; the extents across are
+        // added for the part.
+        QStringList slots;
+        for (const FeatureSlot& slot : requiredFeatureDimensions(QStringLiteral("overall"), c.graph))
+            slots << slot.name;
+        EXPECT_EQ(slots, QStringList { "z" });
     }
 }
 

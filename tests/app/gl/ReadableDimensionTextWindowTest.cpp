@@ -128,8 +128,8 @@ std::optional<velto::DimensionRecord> placeCornerAngle(MainWindow& window, const
 // (80, 34.64, 20)). DIMENSION > Angle in the axonometric view, a click on
 // each edge and a placing click inside the corner 25 mm along its bisector:
 // the value is drawn there in the dimensions' light colour, and still where
-// it was put, facing the viewer, from the top (its plane face-on), the front
-// and the right (its plane edge-on). Before, the value was a 3D text lit black
+// it was put, facing the viewer, from the top (its plane face-on, the
+// drawing view it belongs to), the front and the right (its plane edge-on). Before, the value was a 3D text lit black
 // on the dark view, and stood edge-on in the front and right views.
 TEST(ReadableDimensionText, AnAngleValueIsLightWhereItWasPutInEveryStandardView)
 {
@@ -167,7 +167,11 @@ TEST(ReadableDimensionText, AnAngleValueIsLightWhereItWasPutInEveryStandardView)
     EXPECT_NEAR(angle.modelValue, 120.0, 1e-6);
     ASSERT_TRUE(angle.placement.hasTextPosition);
     EXPECT_LT(angle.placement.textPosition.Distance(inside), 0.5) << "the value is where the click put it";
+    EXPECT_EQ(angle.placement.viewId, QStringLiteral("top")) << "its plane faces the top view, which draws it";
     QTest::mouseMove(viewer, QPoint(5, 5));
+    // View focus shows in the front and right views only their own
+    // dimensions; with it off the angle reads there too.
+    viewer->session().setViewFocus(false);
 
     const struct {
         const char* name;

@@ -51,6 +51,14 @@ QString edgeBetween(const velto::PartIndex& part, const gp_Pnt& a, const gp_Pnt&
     return {};
 }
 
+QString vertexAt(const velto::PartIndex& part, const gp_Pnt& point)
+{
+    for (const velto::VertexRecord& vertex : part.vertices)
+        if (vertex.point.Distance(point) < 1e-6)
+            return QStringLiteral("%1/V%2").arg(part.id).arg(vertex.index);
+    return {};
+}
+
 QTreeWidgetItem* annotationRow(const MainWindow& window, const QString& id)
 {
     QTreeWidget* list = window.annotationTree();
@@ -78,8 +86,10 @@ std::optional<QPoint> firstLinkPixel(QLabel* label)
 }
 
 // makeBoxWithHoles, 100 x 60 x 20 from the origin. Seen axonometric (the
-// view a model opens in), the angle between two edges belongs to no drawing
-// view; the same 60 edge measured twice is drawn once.
+// view a model opens in), the right angle at the origin between the 100
+// edge and the side face's diagonal lies in a slanted plane that no drawing
+// view faces: it belongs to none. The same 60 edge measured twice is drawn
+// once.
 TEST(SheetOmissions, ThePageNamesTheDimensionsLeftOffAndWhyAndTheListMarksThem)
 {
     auto window = velto::test::windowWithHoledBlock(QStringLiteral("omissions block.step"));
@@ -87,12 +97,13 @@ TEST(SheetOmissions, ThePageNamesTheDimensionsLeftOffAndWhyAndTheListMarksThem)
     // No drawing view named: the camera looks along none of them.
     ASSERT_TRUE(viewer->currentDrawingViewName().isEmpty());
     const velto::PartIndex& part = viewer->model().parts.front();
-    const QString front = edgeBetween(part, gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0));
     const QString side = edgeBetween(part, gp_Pnt(0, 0, 0), gp_Pnt(0, 60, 0));
-    ASSERT_FALSE(front.isEmpty());
+    const QStringList corners { vertexAt(part, gp_Pnt(100, 0, 0)), vertexAt(part, gp_Pnt(0, 0, 0)),
+        vertexAt(part, gp_Pnt(0, 60, 20)) };
     ASSERT_FALSE(side.isEmpty());
+    ASSERT_FALSE(corners.contains(QString()));
     typeCommand(*window, QStringLiteral("measure edge %1").arg(side));
-    typeCommand(*window, QStringLiteral("measure angle %1 %2").arg(front, side));
+    typeCommand(*window, QStringLiteral("measure three-point %1").arg(corners.join(QLatin1Char(' '))));
     typeCommand(*window, QStringLiteral("measure edge %1").arg(side));
     const velto::DimensionList& records = viewer->dimensionRecords();
     ASSERT_EQ(records.size(), 3u) << window->lastCommandReply().toStdString();

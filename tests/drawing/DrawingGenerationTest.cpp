@@ -354,7 +354,7 @@ TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
         << text(report.layout.sheetLayout.validation.warnings);
     // Each one's dimension line also runs through the other's value.
     EXPECT_TRUE(drawingReportText(report).endsWith(
-        "omitted dimensions 0; overlapping texts 1; values crossed by lines 2: 100 (a), 100 (b)"))
+        "omitted dimensions 0; overlapping texts 1; values crossed by lines 2: 100 (a), 90 (b)"))
         << drawingReportText(report).toStdString();
 
     // Apart, nothing is said.

@@ -40,6 +40,8 @@ constexpr double kCellPixels = 64.0;
 constexpr int kMostCellsAcross = 64;
 // Places tried on each side of a text before it gives up and stays.
 constexpr int kMostStepsPerSide = 80;
+// Layouts of a frame, each keeping the texts the one before left stuck.
+constexpr int kMostRounds = 4;
 
 struct TextBox {
     std::array<QPointF, 4> corners;
@@ -135,11 +137,13 @@ bool overlaps(const TextBox& a, const TextBox& b, double margin)
 // cover, so that a query looks only at its neighbours.
 class PlacedTexts {
 public:
-    bool collides(const TextBox& box, double margin = kTouching)
+    // The boxes of `except`'s record are left out.
+    bool collides(const TextBox& box, double margin = kTouching, int except = -1)
     {
         ++round;
+        const auto counts = [&](int i) { return owners[std::size_t(i)] != except; };
         for (int i : oversized)
-            if (overlaps(box, boxes[std::size_t(i)], margin))
+            if (counts(i) && overlaps(box, boxes[std::size_t(i)], margin))
                 return true;
         int x0 = 0;
         int y0 = 0;
@@ -147,8 +151,8 @@ public:
         int y1 = 0;
         const double reach = std::max(0.0, -margin);
         if (!cellSpan(box.bounds.adjusted(-reach, -reach, reach, reach), x0, y0, x1, y1)) {
-            for (const TextBox& other : boxes)
-                if (overlaps(box, other, margin))
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (counts(int(i)) && overlaps(box, boxes[i], margin))
                     return true;
             return false;
         }
@@ -161,7 +165,7 @@ public:
                     if (seen[std::size_t(i)] == round)
                         continue;
                     seen[std::size_t(i)] = round;
-                    if (overlaps(box, boxes[std::size_t(i)], margin))
+                    if (counts(i) && overlaps(box, boxes[std::size_t(i)], margin))
                         return true;
                 }
             }
@@ -169,10 +173,11 @@ public:
         return false;
     }
 
-    void add(const TextBox& box)
+    void add(const TextBox& box, int owner)
     {
         const int index = static_cast<int>(boxes.size());
         boxes.push_back(box);
+        owners.push_back(owner);
         seen.push_back(0);
         int x0 = 0;
         int y0 = 0;
@@ -205,6 +210,7 @@ private:
     }
 
     std::vector<TextBox> boxes;
+    std::vector<int> owners;
     std::vector<unsigned> seen;
     std::vector<int> oversized;
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -321,8 +327,9 @@ double freePlace(const MovableText& text, PlacedTexts& placed)
             const double s = sign * k * step;
             const bool inside = std::abs(s) + text.halfText <= text.halfLine;
             const bool outside = std::abs(s) >= outsideFrom;
-            if ((text.outwardOnly || inside || outside)
-                && !placed.collides(moved(text.box, s * u), -kClearance * text.height))
+            if (!(text.outwardOnly || inside || outside))
+                continue;
+            if (!placed.collides(moved(text.box, s * u), -kClearance * text.height))
                 return s;
         }
     }
@@ -347,38 +354,119 @@ bool movableText(const DimensionRecord& record, const overlay::ProjectionFunctio
     }
 }
 
-} // namespace
-
-std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
+// The texts each record's drawer paints, moved by `shift`, in `placed` under
+// the record's index.
+void placeDrawnTexts(QPainter& painter, const DimensionRecord& record, std::size_t index,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    const std::vector<QString>& selectedIds)
+    bool selected, const gp_Vec& shift, PlacedTexts& placed)
+{
+    overlay::TextBoxList painted;
+    drawOverlayDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected, shift, &painted);
+    for (const std::array<QPointF, 4>& corners : painted) {
+        TextBox box;
+        if (makeBox(corners, box))
+            placed.add(box, static_cast<int>(index));
+    }
+}
+
+// One pass over the records in their order: a text that lands on one placed
+// before it moves to the nearest free place, if any. The texts of records
+// marked `kept` (those that never move, and those a pass before left stuck
+// on another) are placed first, where their records put them. `placed` ends
+// with every text where it went.
+std::vector<gp_Vec> placeValueTexts(QPainter& measuring, const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    const std::vector<char>& kept, PlacedTexts& placed)
 {
     std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
     const overlay::ProjectionFunction project = makeProjection(projection);
-    PlacedTexts placed;
-    overlay::TextBoxList painted;
+    for (std::size_t i = 0; i < records.size(); ++i)
+        if (records[i] != nullptr && kept[i])
+            placeDrawnTexts(
+                measuring, *records[i], i, projection, worldUnitsPerPixel, drawingScale, false, shifts[i], placed);
     for (std::size_t i = 0; i < records.size(); ++i) {
         const DimensionRecord* record = records[i];
-        if (record == nullptr)
+        if (record == nullptr || kept[i])
             continue;
         MovableText text;
-        if (projection && movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
+        if (movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
             && placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching)) {
             const double s = freePlace(text, placed);
             const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
             if (s != 0.0 && pixelsPerUnit > 0.0)
                 shifts[i] = text.along * (s / pixelsPerUnit);
         }
-        // What the drawer reports is what it painted, wherever it went.
-        painted.clear();
-        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), record->id) != selectedIds.end();
-        drawOverlayDimension(
-            painter, *record, projection, worldUnitsPerPixel, drawingScale, selected, shifts[i], &painted);
-        for (const std::array<QPointF, 4>& corners : painted) {
-            TextBox box;
-            if (makeBox(corners, box))
-                placed.add(box);
+        // What the drawer reports is where its texts went.
+        placeDrawnTexts(measuring, *record, i, projection, worldUnitsPerPixel, drawingScale, false, shifts[i], placed);
+    }
+    return shifts;
+}
+
+// Marks the movable records whose text stayed where its record puts it and
+// still stands on another text (or within the least gap of one) as kept;
+// true when it marked any.
+bool keepStuckTexts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    const std::vector<gp_Vec>& shifts, PlacedTexts& placed, std::vector<char>& kept)
+{
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    bool marked = false;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        MovableText text;
+        if (records[i] == nullptr || kept[i] || shifts[i].SquareMagnitude() > 0.0
+            || !movableText(*records[i], project, worldUnitsPerPixel, drawingScale, text))
+            continue;
+        if (placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching, static_cast<int>(i))) {
+            kept[i] = 1;
+            marked = true;
         }
+    }
+    return marked;
+}
+
+// Where each record's value text goes. A text that finds no free place stays
+// where its record puts it, on another; texts moved before it might have
+// landed there, on it, and they must not: the frame is laid out again with
+// such texts placed first, where they are, until no further one is left (a
+// few rounds at most). Same records, scales and camera, same places.
+std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    // Texts need fonts, and fonts an application with a display.
+    if (!projection || !qGuiApp)
+        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    NullPaintDevice device;
+    QPainter measuring(&device);
+    // Texts that never move (angles, text labels) are placed first: nothing
+    // is to be moved onto them.
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    std::vector<char> kept(records.size(), 0);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        MovableText text;
+        kept[i] = records[i] != nullptr && !movableText(*records[i], project, worldUnitsPerPixel, drawingScale, text);
+    }
+    std::vector<gp_Vec> shifts;
+    for (int round = 0; round < kMostRounds; ++round) {
+        PlacedTexts placed;
+        shifts = placeValueTexts(measuring, records, projection, worldUnitsPerPixel, drawingScale, kept, placed);
+        if (!keepStuckTexts(records, projection, worldUnitsPerPixel, drawingScale, shifts, placed, kept))
+            break;
+    }
+    return shifts;
+}
+
+} // namespace
+
+std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    const std::vector<QString>& selectedIds)
+{
+    const std::vector<gp_Vec> shifts = separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == nullptr)
+            continue;
+        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), records[i]->id) != selectedIds.end();
+        drawOverlayDimension(painter, *records[i], projection, worldUnitsPerPixel, drawingScale, selected, shifts[i]);
     }
     return shifts;
 }
@@ -386,12 +474,7 @@ std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::v
 std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
-    // Texts need fonts, and fonts an application with a display.
-    if (!projection || !qGuiApp)
-        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    NullPaintDevice device;
-    QPainter painter(&device);
-    return paintSeparatedOverlayRecords(painter, records, projection, worldUnitsPerPixel, drawingScale, {});
+    return separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
 }
 
 } // namespace velto

@@ -354,69 +354,99 @@ bool movableText(const DimensionRecord& record, const overlay::ProjectionFunctio
     }
 }
 
-// The texts each record's drawer paints, moved by `shift`, in `placed` under
-// the record's index.
-void placeDrawnTexts(QPainter& painter, const DimensionRecord& record, std::size_t index,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& shift, PlacedTexts& placed)
+// What the frame knows of a record's texts: where they stand where the
+// record puts them and, for a value it may move, the line it moves along.
+struct FrameTexts {
+    bool movable = false;
+    MovableText text;
+    // Every text of the record where its record puts it: a movable value's
+    // own box, or what its drawer reports it paints (for a text with a line
+    // below it, and for records whose texts never move).
+    std::vector<TextBox> home;
+};
+
+std::vector<FrameTexts> frameTexts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    NullPaintDevice device;
+    QPainter measuring(&device);
     overlay::TextBoxList painted;
-    drawOverlayDimension(painter, record, projection, worldUnitsPerPixel, drawingScale, selected, shift, &painted);
-    for (const std::array<QPointF, 4>& corners : painted) {
-        TextBox box;
-        if (makeBox(corners, box))
-            placed.add(box, static_cast<int>(index));
-    }
-}
-
-// One pass over the records in their order: a text that lands on one placed
-// before it moves to the nearest free place, if any. The texts of records
-// marked `kept` (those that never move, and those a pass before left stuck
-// on another) are placed first, where their records put them. `placed` ends
-// with every text where it went.
-std::vector<gp_Vec> placeValueTexts(QPainter& measuring, const std::vector<const DimensionRecord*>& records,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    const std::vector<char>& kept, PlacedTexts& placed)
-{
-    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    const overlay::ProjectionFunction project = makeProjection(projection);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        if (records[i] != nullptr && kept[i])
-            placeDrawnTexts(
-                measuring, *records[i], i, projection, worldUnitsPerPixel, drawingScale, false, shifts[i], placed);
+    std::vector<FrameTexts> frame(records.size());
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const DimensionRecord* record = records[i];
-        if (record == nullptr || kept[i])
+        if (records[i] == nullptr)
             continue;
-        MovableText text;
-        if (movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
-            && placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching)) {
-            const double s = freePlace(text, placed);
-            const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
-            if (s != 0.0 && pixelsPerUnit > 0.0)
-                shifts[i] = text.along * (s / pixelsPerUnit);
+        const DimensionRecord& record = *records[i];
+        FrameTexts& texts = frame[i];
+        texts.movable = movableText(record, project, worldUnitsPerPixel, drawingScale, texts.text);
+        if (texts.movable && record.style.belowText.isEmpty()) {
+            texts.home = { texts.text.box };
+            continue;
         }
-        // What the drawer reports is where its texts went.
-        placeDrawnTexts(measuring, *record, i, projection, worldUnitsPerPixel, drawingScale, false, shifts[i], placed);
+        // A text below the line moves with the value; the drawer says where
+        // both stand.
+        painted.clear();
+        drawOverlayDimension(
+            measuring, record, projection, worldUnitsPerPixel, drawingScale, false, gp_Vec(0.0, 0.0, 0.0), &painted);
+        for (const std::array<QPointF, 4>& corners : painted) {
+            TextBox box;
+            if (makeBox(corners, box))
+                texts.home.push_back(box);
+        }
     }
-    return shifts;
+    return frame;
 }
 
-// Marks the movable records whose text stayed where its record puts it and
-// still stands on another text (or within the least gap of one) as kept;
-// true when it marked any.
-bool keepStuckTexts(const std::vector<const DimensionRecord*>& records,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    const std::vector<gp_Vec>& shifts, PlacedTexts& placed, std::vector<char>& kept)
+double leastGap(const MovableText& text)
 {
-    const overlay::ProjectionFunction project = makeProjection(projection);
-    bool marked = false;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        MovableText text;
-        if (records[i] == nullptr || kept[i] || shifts[i].SquareMagnitude() > 0.0
-            || !movableText(*records[i], project, worldUnitsPerPixel, drawingScale, text))
+    return text.height > 0.0 ? -kLeastGap * text.height : kTouching;
+}
+
+// The screen vector of `steps` pixels along the text's line.
+QPointF alongLine(const MovableText& text, double steps)
+{
+    const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    return steps != 0.0 && pixelsPerUnit > 0.0 ? text.screenAlong / pixelsPerUnit * steps : QPointF();
+}
+
+// One pass over the records in their order: a value that lands on a text
+// placed before it moves to the nearest free place along its line, if any.
+// The texts of records marked `kept` (those that never move, and values a
+// pass before left stuck on another) are placed first, where their records
+// put them. The answer is how far each value moved, in pixels along its
+// line; `placed` ends with every text where it went.
+std::vector<double> placeValueTexts(
+    const std::vector<FrameTexts>& frame, const std::vector<char>& kept, PlacedTexts& placed)
+{
+    std::vector<double> steps(frame.size(), 0.0);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if (kept[i])
+            for (const TextBox& box : frame[i].home)
+                placed.add(box, static_cast<int>(i));
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (kept[i])
             continue;
-        if (placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching, static_cast<int>(i))) {
+        const MovableText& text = frame[i].text;
+        if (placed.collides(text.box, leastGap(text)))
+            steps[i] = freePlace(text, placed);
+        const QPointF by = alongLine(text, steps[i]);
+        for (const TextBox& box : frame[i].home)
+            placed.add(moved(box, by), static_cast<int>(i));
+    }
+    return steps;
+}
+
+// Marks the values that stayed where their records put them and still
+// stand on another text (or within the least gap of one) as kept; true when
+// it marked any.
+bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<double>& steps, PlacedTexts& placed,
+    std::vector<char>& kept)
+{
+    bool marked = false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (kept[i] || steps[i] != 0.0)
+            continue;
+        if (placed.collides(frame[i].text.box, leastGap(frame[i].text), static_cast<int>(i))) {
             kept[i] = 1;
             marked = true;
         }
@@ -424,33 +454,36 @@ bool keepStuckTexts(const std::vector<const DimensionRecord*>& records,
     return marked;
 }
 
-// Where each record's value text goes. A text that finds no free place stays
-// where its record puts it, on another; texts moved before it might have
-// landed there, on it, and they must not: the frame is laid out again with
-// such texts placed first, where they are, until no further one is left (a
-// few rounds at most). Same records, scales and camera, same places.
+// Where each record's value text goes. A value that finds no free place
+// stays where its record puts it, on another; values moved before it might
+// have landed there, on it, and they must not: the frame is laid out again
+// with such values placed first, where they are, until no further one is
+// left (a few rounds at most). Texts that never move (angles, text labels)
+// are placed first from the start. Same records, scales and camera, same
+// places.
 std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
     // Texts need fonts, and fonts an application with a display.
     if (!projection || !qGuiApp)
-        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    NullPaintDevice device;
-    QPainter measuring(&device);
-    // Texts that never move (angles, text labels) are placed first: nothing
-    // is to be moved onto them.
-    const overlay::ProjectionFunction project = makeProjection(projection);
+        return shifts;
+    const std::vector<FrameTexts> frame = frameTexts(records, projection, worldUnitsPerPixel, drawingScale);
     std::vector<char> kept(records.size(), 0);
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        MovableText text;
-        kept[i] = records[i] != nullptr && !movableText(*records[i], project, worldUnitsPerPixel, drawingScale, text);
-    }
-    std::vector<gp_Vec> shifts;
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        kept[i] = frame[i].movable ? 0 : 1;
+    std::vector<double> steps(records.size(), 0.0);
     for (int round = 0; round < kMostRounds; ++round) {
         PlacedTexts placed;
-        shifts = placeValueTexts(measuring, records, projection, worldUnitsPerPixel, drawingScale, kept, placed);
-        if (!keepStuckTexts(records, projection, worldUnitsPerPixel, drawingScale, shifts, placed, kept))
+        steps = placeValueTexts(frame, kept, placed);
+        if (!keepStuckTexts(frame, steps, placed, kept))
             break;
+    }
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const MovableText& text = frame[i].text;
+        const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+        if (steps[i] != 0.0 && pixelsPerUnit > 0.0)
+            shifts[i] = text.along * (steps[i] / pixelsPerUnit);
     }
     return shifts;
 }

@@ -306,10 +306,11 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
 }
 
 // The nearest place along the line, in pixels from where the text is, that
-// leaves it clear of the placed texts: for a linear text wholly between the
-// line's ends or wholly past one of them, for a leader's further out along
-// its landing. Zero when none is found.
-double freePlace(const MovableText& text, PlacedTexts& placed)
+// leaves it clear of the placed texts and inside `view` (when it is not
+// empty): for a linear text wholly between the line's ends or wholly past
+// one of them, for a leader's further out along its landing. Zero when none
+// is found.
+double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view)
 {
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
@@ -329,7 +330,11 @@ double freePlace(const MovableText& text, PlacedTexts& placed)
             const bool outside = std::abs(s) >= outsideFrom;
             if (!(text.outwardOnly || inside || outside))
                 continue;
-            if (!placed.collides(moved(text.box, s * u), -kClearance * text.height))
+            // A value moved out of the view could not be read at all.
+            const TextBox candidate = moved(text.box, s * u);
+            if (!view.isEmpty() && !view.contains(candidate.bounds))
+                continue;
+            if (!placed.collides(candidate, -kClearance * text.height))
                 return s;
         }
     }
@@ -410,13 +415,14 @@ QPointF alongLine(const MovableText& text, double steps)
 }
 
 // One pass over the records in their order: a value that lands on a text
-// placed before it moves to the nearest free place along its line, if any.
+// placed before it moves to the nearest free place along its line inside the
+// view, if any.
 // The texts of records marked `kept` (those that never move, and values a
 // pass before left stuck on another) are placed first, where their records
 // put them. The answer is how far each value moved, in pixels along its
 // line; `placed` ends with every text where it went.
 std::vector<double> placeValueTexts(
-    const std::vector<FrameTexts>& frame, const std::vector<char>& kept, PlacedTexts& placed)
+    const std::vector<FrameTexts>& frame, const std::vector<char>& kept, const QRectF& view, PlacedTexts& placed)
 {
     std::vector<double> steps(frame.size(), 0.0);
     for (std::size_t i = 0; i < frame.size(); ++i)
@@ -428,7 +434,7 @@ std::vector<double> placeValueTexts(
             continue;
         const MovableText& text = frame[i].text;
         if (placed.collides(text.box, leastGap(text)))
-            steps[i] = freePlace(text, placed);
+            steps[i] = freePlace(text, placed, view);
         const QPointF by = alongLine(text, steps[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), static_cast<int>(i));
@@ -472,10 +478,11 @@ std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& r
     std::vector<char> kept(records.size(), 0);
     for (std::size_t i = 0; i < frame.size(); ++i)
         kept[i] = frame[i].movable ? 0 : 1;
+    const QRectF view(projection->viewportRect());
     std::vector<double> steps(records.size(), 0.0);
     for (int round = 0; round < kMostRounds; ++round) {
         PlacedTexts placed;
-        steps = placeValueTexts(frame, kept, placed);
+        steps = placeValueTexts(frame, kept, view, placed);
         if (!keepStuckTexts(frame, steps, placed, kept))
             break;
     }

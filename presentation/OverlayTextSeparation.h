@@ -23,9 +23,9 @@ namespace velto {
 // ends or wholly past one of them (the line then continued out to it); a
 // leader's, radius's or diameter's further out along its landing (the
 // landing running on under it). A free place keeps 0.3 text heights from the
-// texts placed. Angles and text labels stay where they are, and so does a
-// text with no free place within reach; nothing is moved onto either: they
-// are placed before all others.
+// texts placed and lies inside the viewport. Angles and text labels stay
+// where they are, and so does a text with no free place within reach;
+// nothing is moved onto either: they are placed before all others.
 // Nothing of the records changes; the answer is, per record, the model vector
 // its value text was painted moved by (zero for all others). Same records,
 // scales and camera give the same picture. Texts are looked up in a grid of

@@ -826,8 +826,8 @@ bool OcctViewerWidget::fitCameraTo(const Bnd_Box& box, double margin)
     // The view's own fit widens its frame for every zoom-persistent object
     // as the current camera shows it: the value labels, laid out and moved
     // apart for the view before. The same view fitted twice then came out at
-    // two scales, and its values laid out two ways. The frame is the box's
-    // alone.
+    // two scales, and its values laid out two ways. The frame is the box's,
+    // widened for the values where their records put them.
     if (view->View()->NumberOfDisplayedStructures() == 0)
         return true;
     const Handle(Graphic3d_Camera)& camera = view->Camera();
@@ -836,6 +836,7 @@ bool OcctViewerWidget::fitCameraTo(const Bnd_Box& box, double margin)
     const gp_XYZ size = camera->ViewDimensions() * (1.0 + margin);
     const double aspect = camera->Aspect();
     camera->SetScale(aspect > 1.0 ? std::max(size.X() / aspect, size.Y()) : std::max(size.X(), size.Y() * aspect));
+    widenFrameForValues();
     view->Invalidate();
     return true;
 }

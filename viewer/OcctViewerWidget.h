@@ -527,6 +527,9 @@ private:
     // false when the box cannot frame the camera (the caller fits what is
     // shown instead).
     bool fitCameraTo(const Bnd_Box& box, double margin);
+    // Zooms the camera out about the view's centre until the value texts of
+    // the records drawn, where the records put them, lie inside the view.
+    void widenFrameForValues();
     bool createAnnotationOverlay();
     // Whether the overlay, not the dimension presenter, shows the record.
     bool drawnByOverlay(const velto::DimensionRecord& record) const;

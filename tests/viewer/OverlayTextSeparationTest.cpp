@@ -37,10 +37,13 @@ constexpr double kUnitsPerPixel = 0.4;
 constexpr double kTextPixels = 20.0;
 const double kSizes[] = { 100, 90, 80, 70 };
 
-std::shared_ptr<velto::CameraViewportProjection> axonometricCamera()
+// The picture slid `leftPixels` to the left (the camera panned right).
+std::shared_ptr<velto::CameraViewportProjection> axonometricCamera(double leftPixels = 0.0)
 {
-    const gp_Pnt centre(50, -20, 0);
     const gp_Dir toEye(1, -1, 1);
+    // Screen right: the viewing direction crossed with the up direction.
+    const gp_Vec right = gp_Vec(toEye.Reversed()).Crossed(gp_Vec(0, 0, 1)).Normalized();
+    const gp_Pnt centre = gp_Pnt(50, -20, 0).Translated(right * (leftPixels * kUnitsPerPixel));
     Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
     camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
     camera->SetCenter(centre);
@@ -535,6 +538,52 @@ TEST(OverlayTextSeparation, NoValueIsMovedOntoOneThatFindsNoPlace)
     for (double size : kSizes)
         EXPECT_LT(sharedArea(textOf(frame, QString::number(size)), textOf(frame, "SIGHT")), 1.0) << size;
     EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+}
+
+TEST(OverlayTextSeparation, NoValueIsMovedOutOfTheView)
+{
+    // The picture slid left until the value carried furthest left would
+    // start 2 pixels beyond the view's left edge: that value finds another
+    // place, inside.
+    const std::vector<DimensionRecord> records = baselineStack();
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    double leftmost = 800.0;
+    for (double size : kSizes) {
+        const QString value = QString::number(size);
+        if (textOf(frame, value).transform != textOf(alone, value).transform)
+            leftmost = std::min(leftmost, textBox(textOf(frame, value)).boundingRect().left());
+    }
+    ASSERT_LT(leftmost, 800.0) << "the stack alone carries a value";
+    const double slide = leftmost + 2.0;
+
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const auto slid = axonometricCamera(slide);
+    PaintRecorder slidFrame(800, 500);
+    {
+        QPainter painter(&slidFrame);
+        velto::paintSeparatedOverlayRecords(painter, pointers, slid, kUnitsPerPixel, 0.0, {});
+    }
+    PaintRecorder slidAlone(800, 500);
+    for (const DimensionRecord& record : records) {
+        QPainter painter(&slidAlone);
+        velto::paintSeparatedOverlayRecords(painter, { &record }, slid, kUnitsPerPixel, 0.0, {});
+    }
+    int moved = 0;
+    for (double size : kSizes) {
+        SCOPED_TRACE(size);
+        const QString value = QString::number(size);
+        const PaintRecorder::Text text = textOf(slidFrame, value);
+        if (text.transform == textOf(slidAlone, value).transform)
+            continue;
+        ++moved;
+        EXPECT_GE(textBox(text).boundingRect().left(), 0.0);
+    }
+    EXPECT_GT(moved, 0);
 }
 
 } // namespace

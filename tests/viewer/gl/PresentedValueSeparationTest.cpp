@@ -97,9 +97,10 @@ struct ShownValue {
 
 // Where the presenter shows each value laid into its plane and the box it
 // covers on screen: the label's font at the label's pixel height (a drawing
-// scale sizes it), laid into the label's plane centred over its anchor, one
-// pixel of text a model pixel long. A label turned to face the viewer (its
-// plane seen edge-on, until the view settles after a turn) is left out.
+// scale sizes it), laid into the label's plane over its anchor as the label
+// is justified, one pixel of text a model pixel long. A label turned to
+// face the viewer (its plane seen edge-on, until the view settles after a
+// turn) is left out.
 std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
 {
     std::map<QString, ShownValue> shown;
@@ -119,10 +120,17 @@ std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
         value.widthPixels = k * metrics.horizontalAdvance(text);
         const gp_Vec x = gp_Vec(label->Orientation3D().XDirection()) * pixel;
         const gp_Vec y = gp_Vec(label->Orientation3D().YDirection()) * pixel;
-        const double half = 0.5 * value.widthPixels;
+        // From the anchor as the label is justified: centred, or starting
+        // or ending there.
+        const Graphic3d_HorizontalTextAlignment justified
+            = label->Attributes()->TextAspect()->HorizontalJustification();
+        const double from = justified == Graphic3d_HTA_LEFT ? 0.0
+            : justified == Graphic3d_HTA_RIGHT              ? -value.widthPixels
+                                                            : -0.5 * value.widthPixels;
+        const double to = from + value.widthPixels;
         const double tall = k * (metrics.ascent() + metrics.descent());
-        for (const gp_Pnt& corner : { value.at.Translated(-half * x), value.at.Translated(half * x),
-                 value.at.Translated(half * x + tall * y), value.at.Translated(-half * x + tall * y) })
+        for (const gp_Pnt& corner : { value.at.Translated(from * x), value.at.Translated(to * x),
+                 value.at.Translated(to * x + tall * y), value.at.Translated(from * x + tall * y) })
             value.box << widget.projectToPixelF(corner);
         shown[entry.id] = value;
     }
@@ -355,7 +363,8 @@ void wheelNotch(OcctViewerWidget& widget, const QPoint& at, int notches)
 
 // The stack of the test above in a window of its own, parted once the view
 // has settled; null (with the test skipped or failed) when it cannot be.
-std::unique_ptr<OcctViewerWidget> partedStack(QTemporaryDir& dir, V3d_TypeOfOrientation orientation)
+std::unique_ptr<OcctViewerWidget> partedStack(
+    QTemporaryDir& dir, V3d_TypeOfOrientation orientation, const std::vector<velto::DimensionRecord>& more = {})
 {
     auto widget = velto::test::shownViewer();
     widget->resize(800, 500);
@@ -370,6 +379,7 @@ std::unique_ptr<OcctViewerWidget> partedStack(QTemporaryDir& dir, V3d_TypeOfOrie
     std::vector<velto::DimensionRecord> records;
     for (int i = 0; i < 4; ++i)
         records.push_back(baselineSize(i, pixel));
+    records.insert(records.end(), more.begin(), more.end());
     velto::DimensionStyle style = widget->dimensionStyle();
     style.textHeightPixels = kTextPixels;
     if (!widget->setDimensionRecords(std::move(records), style, nullptr))
@@ -487,8 +497,19 @@ void expectSameLayout(const Layout& a, const Layout& b, double pixel)
 
 TEST(PresentedValueSeparation, OneViewFittedTwiceLaysItsValuesOutTheSame)
 {
+    // A note on the block's right edge whose text runs on past it: what the
+    // dimensions measure fits the view, their texts need more room.
+    velto::DimensionRecord note = baselineSize(0, 1.0);
+    note.id = QStringLiteral("note");
+    note.type = velto::DimensionKind::Leader;
+    note.style.valueOverride = QStringLiteral("A NOTE RUNNING ON PAST THE EDGE");
+    note.measurementPoints = { gp_Pnt(15, 5, 5) };
+    note.references.clear();
+    note.placement.plane = gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1));
+    note.placement.hasDirection = false;
+    note.placement.textPosition = gp_Pnt(20, 5, 5);
     QTemporaryDir dir;
-    auto widget = partedStack(dir, V3d_XposYnegZpos);
+    auto widget = partedStack(dir, V3d_XposYnegZpos, { note });
     if (!widget)
         GTEST_SKIP() << "a compositing manager runs, or the stack cannot be shown";
     ASSERT_TRUE(std::any_of(widget->presenter()->entries().begin(), widget->presenter()->entries().end(),
@@ -498,6 +519,12 @@ TEST(PresentedValueSeparation, OneViewFittedTwiceLaysItsValuesOutTheSame)
     settleLayout(*widget);
     const Layout first = layoutOf(*widget);
     const double pixel = widget->worldUnitsPerPixel();
+    // The frame holds the values, not only what they measure.
+    ASSERT_EQ(shownValues(*widget).size(), 5u);
+    for (const auto& [id, value] : shownValues(*widget))
+        for (const QPointF& corner : value.box)
+            EXPECT_TRUE(QRectF(widget->rect()).contains(corner))
+                << id.toStdString() << " at " << corner.x() << ", " << corner.y();
 
     // Turned and zoomed with the mouse, the values laid out for that camera,
     // then Top again: the same camera, the values in the same places.

@@ -829,8 +829,11 @@ bool DimensionPresenter::setValueTextShifts(const QHash<QString, gp_Vec>& shifts
         if (!entry.restylePending)
             restyleEntry(entry);
     }
-    if (changed && visible_ && !context_.IsNull())
+    if (changed && visible_ && !context_.IsNull()) {
         context_->UpdateCurrentViewer();
+        if (movedReporter_)
+            movedReporter_();
+    }
     return changed;
 }
 
@@ -853,8 +856,11 @@ void DimensionPresenter::restyleAll()
     }
     restylePreview();
     scheduleFinishRestyle();
-    if (visible_ && !entries_.empty() && !context_.IsNull())
+    if (visible_ && !entries_.empty() && !context_.IsNull()) {
         context_->UpdateCurrentViewer();
+        if (movedReporter_)
+            movedReporter_();
+    }
 }
 
 void DimensionPresenter::restylePreview()
@@ -978,8 +984,11 @@ bool DimensionPresenter::continueRestyle(int budgetMs)
     // One redraw when all is done: with a thousand entries a redraw costs
     // more than a slice, and one after each would double the stall.
     const bool more = hasPendingRestyle();
-    if (recomputed && !more && visible_ && !context_.IsNull())
+    if (recomputed && !more && visible_ && !context_.IsNull()) {
         context_->UpdateCurrentViewer();
+        if (movedReporter_)
+            movedReporter_();
+    }
     return more;
 }
 

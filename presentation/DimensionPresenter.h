@@ -165,6 +165,12 @@ public:
     // Where a kernel failure of the computing left for the event loop is
     // told, since no caller is on the stack then to hear it.
     void setFailureReporter(std::function<void(const QString&)> reporter) { failureReporter_ = std::move(reporter); }
+    // Told once shown presentations have been computed again or moved in
+    // place (a restyle, new value places), the view already updated. A
+    // highlight the context made of one of them earlier (the hover's) is a
+    // copy that stays where the presentation stood then, so whoever made it
+    // makes it again.
+    void setMovedReporter(std::function<void()> reporter) { movedReporter_ = std::move(reporter); }
     static constexpr int kRestyleSettleMs = 150;
     static constexpr int kRestyleSliceMs = 20;
     // Rebuilds every member of one progressive group together; true also for
@@ -220,6 +226,7 @@ private:
     bool selectable_ = true;
     std::unique_ptr<QTimer> settleTimer_;
     std::function<void(const QString&)> failureReporter_;
+    std::function<void()> movedReporter_;
 };
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #include "presentation/OverlayDrawers.h"
 
+#include "core/AnalyticFit.h"
 #include "core/AngleDimensionLayout.h"
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionProfile.h"
@@ -16,7 +17,6 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
-#include <BRepAdaptor_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 #include <gp_Circ.hxx>
@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 
 namespace velto {
 
@@ -62,7 +63,9 @@ double recordScale(const DimensionRecord& record, double worldUnitsPerPixel, dou
         record.style.textHeightMm, record.style.textHeightPixels, worldUnitsPerPixel, drawingScale);
 }
 
-// The circle of a radial record's edge; false for any other curve.
+// The circle of a radial record's edge, stored as one or a curve that is one
+// (as the presenter and the hit test read it: some systems write every arc
+// as a B-spline); false for any other curve.
 bool referenceCircle(const DimensionRecord& record, gp_Circ& circle, double& first, double& last)
 {
     if (record.references.empty())
@@ -70,12 +73,12 @@ bool referenceCircle(const DimensionRecord& record, gp_Circ& circle, double& fir
     const TopoDS_Shape& shape = record.references.front().shape;
     if (shape.IsNull() || shape.ShapeType() != TopAbs_EDGE)
         return false;
-    const BRepAdaptor_Curve curve(TopoDS::Edge(shape));
-    if (curve.GetType() != GeomAbs_Circle)
+    const std::optional<EdgeCircle> arc = edgeCircle(TopoDS::Edge(shape));
+    if (!arc)
         return false;
-    circle = curve.Circle();
-    first = curve.FirstParameter();
-    last = curve.LastParameter();
+    circle = arc->circle;
+    first = arc->first;
+    last = arc->last;
     return true;
 }
 

@@ -40,6 +40,8 @@ constexpr double kCellPixels = 64.0;
 constexpr int kMostCellsAcross = 64;
 // Places tried on each side of a text before it gives up and stays.
 constexpr int kMostStepsPerSide = 80;
+// Layouts of a frame, each keeping the texts the one before left stuck.
+constexpr int kMostRounds = 4;
 
 struct TextBox {
     std::array<QPointF, 4> corners;
@@ -135,11 +137,13 @@ bool overlaps(const TextBox& a, const TextBox& b, double margin)
 // cover, so that a query looks only at its neighbours.
 class PlacedTexts {
 public:
-    bool collides(const TextBox& box, double margin = kTouching)
+    // The boxes of `except`'s record are left out.
+    bool collides(const TextBox& box, double margin = kTouching, int except = -1)
     {
         ++round;
+        const auto counts = [&](int i) { return owners[std::size_t(i)] != except; };
         for (int i : oversized)
-            if (overlaps(box, boxes[std::size_t(i)], margin))
+            if (counts(i) && overlaps(box, boxes[std::size_t(i)], margin))
                 return true;
         int x0 = 0;
         int y0 = 0;
@@ -147,8 +151,8 @@ public:
         int y1 = 0;
         const double reach = std::max(0.0, -margin);
         if (!cellSpan(box.bounds.adjusted(-reach, -reach, reach, reach), x0, y0, x1, y1)) {
-            for (const TextBox& other : boxes)
-                if (overlaps(box, other, margin))
+            for (std::size_t i = 0; i < boxes.size(); ++i)
+                if (counts(int(i)) && overlaps(box, boxes[i], margin))
                     return true;
             return false;
         }
@@ -161,7 +165,7 @@ public:
                     if (seen[std::size_t(i)] == round)
                         continue;
                     seen[std::size_t(i)] = round;
-                    if (overlaps(box, boxes[std::size_t(i)], margin))
+                    if (counts(i) && overlaps(box, boxes[std::size_t(i)], margin))
                         return true;
                 }
             }
@@ -169,10 +173,11 @@ public:
         return false;
     }
 
-    void add(const TextBox& box)
+    void add(const TextBox& box, int owner)
     {
         const int index = static_cast<int>(boxes.size());
         boxes.push_back(box);
+        owners.push_back(owner);
         seen.push_back(0);
         int x0 = 0;
         int y0 = 0;
@@ -205,6 +210,7 @@ private:
     }
 
     std::vector<TextBox> boxes;
+    std::vector<int> owners;
     std::vector<unsigned> seen;
     std::vector<int> oversized;
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -300,10 +306,11 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
 }
 
 // The nearest place along the line, in pixels from where the text is, that
-// leaves it clear of the placed texts: for a linear text wholly between the
-// line's ends or wholly past one of them, for a leader's further out along
-// its landing. Zero when none is found.
-double freePlace(const MovableText& text, PlacedTexts& placed)
+// leaves it clear of the placed texts and inside `view` (when it is not
+// empty): for a linear text wholly between the line's ends or wholly past
+// one of them, for a leader's further out along its landing. Zero when none
+// is found.
+double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view)
 {
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
@@ -321,8 +328,13 @@ double freePlace(const MovableText& text, PlacedTexts& placed)
             const double s = sign * k * step;
             const bool inside = std::abs(s) + text.halfText <= text.halfLine;
             const bool outside = std::abs(s) >= outsideFrom;
-            if ((text.outwardOnly || inside || outside)
-                && !placed.collides(moved(text.box, s * u), -kClearance * text.height))
+            if (!(text.outwardOnly || inside || outside))
+                continue;
+            // A value moved out of the view could not be read at all.
+            const TextBox candidate = moved(text.box, s * u);
+            if (!view.isEmpty() && !view.contains(candidate.bounds))
+                continue;
+            if (!placed.collides(candidate, -kClearance * text.height))
                 return s;
         }
     }
@@ -347,38 +359,154 @@ bool movableText(const DimensionRecord& record, const overlay::ProjectionFunctio
     }
 }
 
+// What the frame knows of a record's texts: where they stand where the
+// record puts them and, for a value it may move, the line it moves along.
+struct FrameTexts {
+    bool movable = false;
+    MovableText text;
+    // Every text of the record where its record puts it: a movable value's
+    // own box, or what its drawer reports it paints (for a text with a line
+    // below it, and for records whose texts never move).
+    std::vector<TextBox> home;
+};
+
+std::vector<FrameTexts> frameTexts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    const overlay::ProjectionFunction project = makeProjection(projection);
+    NullPaintDevice device;
+    QPainter measuring(&device);
+    overlay::TextBoxList painted;
+    std::vector<FrameTexts> frame(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i] == nullptr)
+            continue;
+        const DimensionRecord& record = *records[i];
+        FrameTexts& texts = frame[i];
+        texts.movable = movableText(record, project, worldUnitsPerPixel, drawingScale, texts.text);
+        if (texts.movable && record.style.belowText.isEmpty()) {
+            texts.home = { texts.text.box };
+            continue;
+        }
+        // A text below the line moves with the value; the drawer says where
+        // both stand.
+        painted.clear();
+        drawOverlayDimension(
+            measuring, record, projection, worldUnitsPerPixel, drawingScale, false, gp_Vec(0.0, 0.0, 0.0), &painted);
+        for (const std::array<QPointF, 4>& corners : painted) {
+            TextBox box;
+            if (makeBox(corners, box))
+                texts.home.push_back(box);
+        }
+    }
+    return frame;
+}
+
+double leastGap(const MovableText& text)
+{
+    return text.height > 0.0 ? -kLeastGap * text.height : kTouching;
+}
+
+// The screen vector of `steps` pixels along the text's line.
+QPointF alongLine(const MovableText& text, double steps)
+{
+    const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    return steps != 0.0 && pixelsPerUnit > 0.0 ? text.screenAlong / pixelsPerUnit * steps : QPointF();
+}
+
+// One pass over the records in their order: a value that lands on a text
+// placed before it moves to the nearest free place along its line inside the
+// view, if any.
+// The texts of records marked `kept` (those that never move, and values a
+// pass before left stuck on another) are placed first, where their records
+// put them. The answer is how far each value moved, in pixels along its
+// line; `placed` ends with every text where it went.
+std::vector<double> placeValueTexts(
+    const std::vector<FrameTexts>& frame, const std::vector<char>& kept, const QRectF& view, PlacedTexts& placed)
+{
+    std::vector<double> steps(frame.size(), 0.0);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        if (kept[i])
+            for (const TextBox& box : frame[i].home)
+                placed.add(box, static_cast<int>(i));
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (kept[i])
+            continue;
+        const MovableText& text = frame[i].text;
+        if (placed.collides(text.box, leastGap(text)))
+            steps[i] = freePlace(text, placed, view);
+        const QPointF by = alongLine(text, steps[i]);
+        for (const TextBox& box : frame[i].home)
+            placed.add(moved(box, by), static_cast<int>(i));
+    }
+    return steps;
+}
+
+// Marks the values that stayed where their records put them and still
+// stand on another text (or within the least gap of one) as kept; true when
+// it marked any.
+bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<double>& steps, PlacedTexts& placed,
+    std::vector<char>& kept)
+{
+    bool marked = false;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (kept[i] || steps[i] != 0.0)
+            continue;
+        if (placed.collides(frame[i].text.box, leastGap(frame[i].text), static_cast<int>(i))) {
+            kept[i] = 1;
+            marked = true;
+        }
+    }
+    return marked;
+}
+
+// Where each record's value text goes. A value that finds no free place
+// stays where its record puts it, on another; values moved before it might
+// have landed there, on it, and they must not: the frame is laid out again
+// with such values placed first, where they are, until no further one is
+// left (a few rounds at most). Texts that never move (angles, text labels)
+// are placed first from the start. Same records, scales and camera, same
+// places.
+std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    // Texts need fonts, and fonts an application with a display.
+    if (!projection || !qGuiApp)
+        return shifts;
+    const std::vector<FrameTexts> frame = frameTexts(records, projection, worldUnitsPerPixel, drawingScale);
+    std::vector<char> kept(records.size(), 0);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        kept[i] = frame[i].movable ? 0 : 1;
+    const QRectF view(projection->viewportRect());
+    std::vector<double> steps(records.size(), 0.0);
+    for (int round = 0; round < kMostRounds; ++round) {
+        PlacedTexts placed;
+        steps = placeValueTexts(frame, kept, view, placed);
+        if (!keepStuckTexts(frame, steps, placed, kept))
+            break;
+    }
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const MovableText& text = frame[i].text;
+        const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+        if (steps[i] != 0.0 && pixelsPerUnit > 0.0)
+            shifts[i] = text.along * (steps[i] / pixelsPerUnit);
+    }
+    return shifts;
+}
+
 } // namespace
 
 std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     const std::vector<QString>& selectedIds)
 {
-    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    const overlay::ProjectionFunction project = makeProjection(projection);
-    PlacedTexts placed;
-    overlay::TextBoxList painted;
+    const std::vector<gp_Vec> shifts = separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
     for (std::size_t i = 0; i < records.size(); ++i) {
-        const DimensionRecord* record = records[i];
-        if (record == nullptr)
+        if (records[i] == nullptr)
             continue;
-        MovableText text;
-        if (projection && movableText(*record, project, worldUnitsPerPixel, drawingScale, text)
-            && placed.collides(text.box, text.height > 0.0 ? -kLeastGap * text.height : kTouching)) {
-            const double s = freePlace(text, placed);
-            const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
-            if (s != 0.0 && pixelsPerUnit > 0.0)
-                shifts[i] = text.along * (s / pixelsPerUnit);
-        }
-        // What the drawer reports is what it painted, wherever it went.
-        painted.clear();
-        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), record->id) != selectedIds.end();
-        drawOverlayDimension(
-            painter, *record, projection, worldUnitsPerPixel, drawingScale, selected, shifts[i], &painted);
-        for (const std::array<QPointF, 4>& corners : painted) {
-            TextBox box;
-            if (makeBox(corners, box))
-                placed.add(box);
-        }
+        const bool selected = std::find(selectedIds.begin(), selectedIds.end(), records[i]->id) != selectedIds.end();
+        drawOverlayDimension(painter, *records[i], projection, worldUnitsPerPixel, drawingScale, selected, shifts[i]);
     }
     return shifts;
 }
@@ -386,12 +514,7 @@ std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::v
 std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
-    // Texts need fonts, and fonts an application with a display.
-    if (!projection || !qGuiApp)
-        return std::vector<gp_Vec>(records.size(), gp_Vec(0.0, 0.0, 0.0));
-    NullPaintDevice device;
-    QPainter painter(&device);
-    return paintSeparatedOverlayRecords(painter, records, projection, worldUnitsPerPixel, drawingScale, {});
+    return separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
 }
 
 } // namespace velto

@@ -17,12 +17,15 @@ namespace velto {
 // Paints the records of one overlay frame in their order (each by its kind's
 // drawer, selected ones in the selection colour) so that no value text is
 // painted over another. A value text whose box on screen would overlap a
-// value text already painted is carried to the nearest free place, in steps
-// of a quarter of its text height: a linear record's along its own dimension
-// line, between the line's ends or wholly past one of them (the line then
-// continued out to it); a leader's, radius's or diameter's further out along
-// its landing (the landing running on under it). Angles and text labels stay
-// where they are. With no free place within reach a text stays where it was.
+// value text already painted, or come within 0.15 of its height of one, is
+// carried to the nearest free place, in steps of a quarter of its text
+// height: a linear record's along its own dimension line, between the line's
+// ends or wholly past one of them (the line then continued out to it); a
+// leader's, radius's or diameter's further out along its landing (the
+// landing running on under it). A free place keeps 0.3 text heights from the
+// texts placed and lies inside the viewport. Angles and text labels stay
+// where they are, and so does a text with no free place within reach;
+// nothing is moved onto either: they are placed before all others.
 // Nothing of the records changes; the answer is, per record, the model vector
 // its value text was painted moved by (zero for all others). Same records,
 // scales and camera give the same picture. Texts are looked up in a grid of

@@ -13,6 +13,7 @@
 #include <BRep_Builder.hxx>
 #include <Font_FontMgr.hxx>
 #include <Prs3d_ArrowAspect.hxx>
+#include <Prs3d_Drawer.hxx>
 #include <Prs3d_TextAspect.hxx>
 #include <Standard_Failure.hxx>
 #include <TopoDS_Compound.hxx>
@@ -114,6 +115,17 @@ void drawOverModel(const Handle(AIS_InteractiveObject) & object)
     // whatever the view draws after it (a face tint shown again after an
     // edit, say); the topmost layer is drawn last.
     object->SetZLayer(Graphic3d_ZLayerId_Topmost);
+    // The context draws a hover highlight in the layer under the topmost,
+    // where the object itself would cover it: the highlight of a value was
+    // seen only when it stood elsewhere. It goes over the object instead.
+    static const Handle(Prs3d_Drawer) hover = [] {
+        Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+        drawer->SetMethod(Aspect_TOHM_COLOR);
+        drawer->SetColor(Quantity_NOC_CYAN1);
+        drawer->SetZLayer(Graphic3d_ZLayerId_Topmost);
+        return drawer;
+    }();
+    object->SetDynamicHilightAttributes(hover);
 }
 
 void orientLabel(

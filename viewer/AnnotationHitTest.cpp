@@ -8,19 +8,23 @@
 #include "core/LinearDimensionLayout.h"
 #include "core/ProgressiveGroupLayout.h"
 #include "presentation/AngleDimensionPresentation.h"
+#include "presentation/NullPaintDevice.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
 #include "presentation/OverlayTextSeparation.h"
 #include "presentation/PresentationRules.h"
 #include "viewer/SurfacePicking.h"
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <Standard_Failure.hxx>
 #include <TopoDS.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -360,6 +364,36 @@ bool leaderDistance(const DimensionRecord& record, const IViewportProjection& pr
     return true;
 }
 
+// The value whose text, as drawn (moved by `shifts`), holds the cursor;
+// where texts are drawn over one another, the one painted last, on top of
+// the others. Null when the cursor is in no text.
+const DimensionRecord* valueUnderCursor(const std::vector<const DimensionRecord*>& shown,
+    const std::vector<gp_Vec>& shifts, const IViewportProjection& projection, const AnnotationScales& scales,
+    const QPoint& cursor)
+{
+    // Texts are measured in fonts, and fonts need an application.
+    if (qGuiApp == nullptr)
+        return nullptr;
+    const std::shared_ptr<IViewportProjection> lent(
+        std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
+    const double viewScale = scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0;
+    NullPaintDevice device;
+    QPainter painter(&device);
+    const QPointF at(cursor);
+    overlay::TextBoxList boxes;
+    for (std::size_t i = shown.size(); i-- > 0;) {
+        const DimensionRecord& record = *shown[i];
+        if (!isOverlayDrawable(record) || overlayKind(record) == OverlayKind::Progressive)
+            continue;
+        boxes.clear();
+        drawOverlayDimension(painter, record, lent, viewScale, scales.drawingScale, false, shifts[i], &boxes);
+        for (const std::array<QPointF, 4>& box : boxes)
+            if (QPolygonF({ box[0], box[1], box[2], box[3] }).containsPoint(at, Qt::OddEvenFill))
+                return &record;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 double pixelSegmentDistance(const QPoint& p, const QPoint& a, const QPoint& b)
@@ -395,6 +429,10 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
         for (std::size_t i = 0; i < shown.size(); ++i)
             shifts[i] = scales.presentedTextShift(*shown[i]);
     }
+    // A click in a value's text takes that value, not the nearer line work
+    // or text middle of another drawn across it.
+    if (const DimensionRecord* value = valueUnderCursor(shown, shifts, projection, scales, cursor))
+        return value;
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const DimensionRecord& record = *shown[i];
         double d = std::numeric_limits<double>::max();

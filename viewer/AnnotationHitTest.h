@@ -82,10 +82,13 @@ inline constexpr double kOriginMarkerHitMarginPixels = 6.0;
 // Distance from p to the pixel segment [a, b], or to a when it has no length.
 double pixelSegmentDistance(const QPoint& p, const QPoint& a, const QPoint& b);
 
-// The nearest drawn dimension less than 18 pixels from the cursor; ties keep
-// the earlier record. Null when none. A record the overlay paints is measured
-// against the pixels its drawer paints (lines, arrows and text as seen); the
-// others against their laid-out lines. The pointer points into `records`.
+// The dimension whose value text, where it is drawn, holds the cursor (of
+// texts drawn over one another, the one drawn last, on top); failing that,
+// the nearest drawn dimension less than 18 pixels from the cursor, ties
+// keeping the earlier record. Null when none. A record the overlay paints is
+// measured against the pixels its drawer paints (lines, arrows and text as
+// seen); the others against their laid-out lines. The pointer points into
+// `records`.
 const DimensionRecord* hitTestDimension(const DimensionList& records, const IViewportProjection& projection,
     const AnnotationScales& scales, const QPoint& cursor);
 

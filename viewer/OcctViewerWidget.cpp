@@ -38,6 +38,7 @@
 #include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Image_AlienPixMap.hxx>
+#include <Precision.hxx>
 #include <Prs3d_Drawer.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -232,6 +233,7 @@ void OcctViewerWidget::initializeViewer()
         if (statusCallback)
             statusCallback(message);
     });
+    dimensionPresenter->setMovedReporter([this] { refreshHoverHighlight(); });
     roughnessPresenter = std::make_unique<velto::SurfaceRoughnessPresenter>(context);
     // Through the widget, which holds frames while a model is put together.
     roughnessPresenter->setRedraw([this] { redrawView(); });
@@ -814,11 +816,29 @@ void OcctViewerWidget::fitAll(double margin)
             box.Add(record.placement.textPosition);
     }
     // The caller draws the fitted view once, with its annotations restyled.
-    if (box.IsVoid())
+    if (box.IsVoid() || !fitCameraTo(box, margin))
         view->FitAll(margin, Standard_False);
-    else
-        view->FitAll(box, margin, Standard_False);
     view->ZFitAll(1.0);
+}
+
+bool OcctViewerWidget::fitCameraTo(const Bnd_Box& box, double margin)
+{
+    // The view's own fit widens its frame for every zoom-persistent object
+    // as the current camera shows it: the value labels, laid out and moved
+    // apart for the view before. The same view fitted twice then came out at
+    // two scales, and its values laid out two ways. The frame is the box's,
+    // widened for the values where their records put them.
+    if (view->View()->NumberOfDisplayedStructures() == 0)
+        return true;
+    const Handle(Graphic3d_Camera)& camera = view->Camera();
+    if (!camera->FitMinMax(box, 10.0 * Precision::Confusion(), true))
+        return false;
+    const gp_XYZ size = camera->ViewDimensions() * (1.0 + margin);
+    const double aspect = camera->Aspect();
+    camera->SetScale(aspect > 1.0 ? std::max(size.X() / aspect, size.Y()) : std::max(size.X(), size.Y() * aspect));
+    widenFrameForValues();
+    view->Invalidate();
+    return true;
 }
 
 // ---- What the widget shows of its session -------------------------------

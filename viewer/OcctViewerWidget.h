@@ -42,6 +42,7 @@
 #include <set>
 #include <vector>
 
+class Bnd_Box;
 class QTimer;
 
 namespace velto {
@@ -522,6 +523,13 @@ private:
     // rendered.
     bool presentRecordsForImage(QString& error);
     bool renderImage(const QString& path, int width, int height, QString& error);
+    // Frames `box` with `margin` around it, whatever else the view shows;
+    // false when the box cannot frame the camera (the caller fits what is
+    // shown instead).
+    bool fitCameraTo(const Bnd_Box& box, double margin);
+    // Zooms the camera out about the view's centre until the value texts of
+    // the records drawn, where the records put them, lie inside the view.
+    void widenFrameForValues();
     bool createAnnotationOverlay();
     // Whether the overlay, not the dimension presenter, shows the record.
     bool drawnByOverlay(const velto::DimensionRecord& record) const;
@@ -557,6 +565,9 @@ private:
     std::vector<AttachmentTarget> leaderSegmentsOf(const QString& dimensionId) const;
 
     // Mouse (OcctViewerWidgetMouse.cpp).
+    // The hover highlight of a value the presenter has moved since, made
+    // again where the value is drawn now.
+    void refreshHoverHighlight();
     bool pressRight(const QPoint& position, const QPoint& global);
     void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);

@@ -318,6 +318,29 @@ void OcctViewerWidget::hoverAt(const QPoint& position, Qt::KeyboardModifiers mod
     }
 }
 
+void OcctViewerWidget::refreshHoverHighlight()
+{
+    if (context.IsNull() || view.IsNull() || !dimensionPresenter)
+        return;
+    // The context draws its hover highlight as a copy placed where the
+    // presentation stood when the copy was made, and makes no new one while
+    // the cursor stays on the same object: a value moved since would keep a
+    // second, highlighted copy at its old place. The highlight is made anew,
+    // of whatever is under the cursor now.
+    const bool stale
+        = context->HasDetected() && !dimensionPresenter->dimensionIdForObject(context->DetectedInteractive()).isEmpty();
+    const bool hovering = dragState == DragState::None && underMouse() && rect().contains(lastCursor);
+    if (!stale && !hovering)
+        return;
+    if (stale)
+        context->ClearDetected(Standard_False);
+    if (hovering) {
+        const QPoint device = toDevicePixels(lastCursor);
+        context->MoveTo(device.x(), device.y(), view, Standard_False);
+    }
+    view->RedrawImmediate();
+}
+
 void OcctViewerWidget::moveDraggedDimension(const QPoint& position)
 {
     velto::DimensionPlacement& placement = draggedDimension.placement;

@@ -5,17 +5,21 @@
 #include "core/KernelGuard.h"
 #include "presentation/AnnotationOverlay.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/NullPaintDevice.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayTextSeparation.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "viewer/CameraViewportProjection.h"
 
+#include <QGuiApplication>
 #include <QHash>
 #include <QPainter>
 #include <QSet>
 #include <QTimer>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 
 bool OcctViewerWidget::enableAnnotationOverlay()
 {
@@ -114,6 +118,55 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
     }
     if (changed)
         updateOverlay();
+}
+
+void OcctViewerWidget::widenFrameForValues()
+{
+    // Texts are measured in fonts, and fonts need an application.
+    if (view.IsNull() || qGuiApp == nullptr || width() <= 0 || height() <= 0)
+        return;
+    std::vector<const velto::DimensionRecord*> records;
+    for (const velto::DimensionRecord& record : dimensionRecords())
+        if (isDimensionDrawn(record) && velto::isOverlayDrawable(record))
+            records.push_back(&record);
+    if (records.empty())
+        return;
+    double paperScale = dimensionPresenter ? dimensionPresenter->drawingScale() : 0.0;
+    if (overlayRenderer && !(paperScale > 0.0))
+        paperScale = overlayRenderer->drawingScale();
+    const Handle(Graphic3d_Camera)& camera = view->Camera();
+    const QRectF frame(rect());
+    // A few pixels inside the view's edge.
+    const double halfWidth = 0.5 * frame.width() - 4.0;
+    const double halfHeight = 0.5 * frame.height() - 4.0;
+    if (!(halfWidth > 0.0) || !(halfHeight > 0.0))
+        return;
+    velto::NullPaintDevice device;
+    QPainter painter(&device);
+    velto::overlay::TextBoxList boxes;
+    // Texts of a fixed pixel size do not shrink with the zoom: a few rounds
+    // bring them inside.
+    for (int round = 0; round < 3; ++round) {
+        const auto projection = std::make_shared<velto::CameraViewportProjection>(camera->Direction(), camera, rect());
+        boxes.clear();
+        for (const velto::DimensionRecord* record : records)
+            velto::drawOverlayDimension(
+                painter, *record, projection, projection->worldUnitsPerPixel(), paperScale, false, gp_Vec(), &boxes);
+        double beyond = 1.0;
+        for (const std::array<QPointF, 4>& box : boxes) {
+            for (const QPointF& corner : box) {
+                const QPointF off = corner - frame.center();
+                const double reach = std::max(std::abs(off.x()) / halfWidth, std::abs(off.y()) / halfHeight);
+                // A text thrown far out by a record is left out of view
+                // rather than shrinking the model to nothing.
+                if (std::isfinite(reach) && reach <= 8.0)
+                    beyond = std::max(beyond, reach);
+            }
+        }
+        if (!(beyond > 1.0 + 1e-9))
+            return;
+        camera->SetScale(camera->Scale() * beyond);
+    }
 }
 
 bool OcctViewerWidget::annotateImage(const QString& path, const Handle(Graphic3d_Camera) & camera, QString& error)

@@ -37,10 +37,13 @@ constexpr double kUnitsPerPixel = 0.4;
 constexpr double kTextPixels = 20.0;
 const double kSizes[] = { 100, 90, 80, 70 };
 
-std::shared_ptr<velto::CameraViewportProjection> axonometricCamera()
+// The picture slid `leftPixels` to the left (the camera panned right).
+std::shared_ptr<velto::CameraViewportProjection> axonometricCamera(double leftPixels = 0.0)
 {
-    const gp_Pnt centre(50, -20, 0);
     const gp_Dir toEye(1, -1, 1);
+    // Screen right: the viewing direction crossed with the up direction.
+    const gp_Vec right = gp_Vec(toEye.Reversed()).Crossed(gp_Vec(0, 0, 1)).Normalized();
+    const gp_Pnt centre = gp_Pnt(50, -20, 0).Translated(right * (leftPixels * kUnitsPerPixel));
     Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
     camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
     camera->SetCenter(centre);
@@ -402,6 +405,185 @@ TEST(OverlayTextSeparation, HostileRecordsNeitherStopTheFrameNorMoveTheOthersOff
     for (const PaintRecorder::Text& text : stack) {
         EXPECT_TRUE(std::isfinite(text.transform.dx()) && std::isfinite(text.transform.dy()));
     }
+}
+
+TEST(OverlayTextSeparation, AClickInTextsDrawnOverOneAnotherTakesTheOneOnTop)
+{
+    // The stack drawn where its records put it (no separation: the kernel's
+    // values before the view settles): the texts of 100 and 90 cover one
+    // another. A click where both are drawn takes 90, drawn after 100 and so
+    // over it; a click in 100's text alone takes 100.
+    const std::vector<DimensionRecord> records = baselineStack();
+    const auto camera = axonometricCamera();
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    const QPolygonF first = textBox(textOf(alone, "100"));
+    const QPolygonF second = textBox(textOf(alone, "90"));
+    const QPolygonF both = first.intersected(second);
+    ASSERT_GT(velto::test::polygonArea(both), 50.0);
+    velto::AnnotationScales scales;
+    scales.worldUnitsPerPixel = kUnitsPerPixel;
+    scales.hasPresenter = true;
+    const velto::DimensionList list(records);
+    const QPointF shared = both.boundingRect().center();
+    ASSERT_TRUE(first.containsPoint(shared, Qt::OddEvenFill) && second.containsPoint(shared, Qt::OddEvenFill));
+    const DimensionRecord* hit = velto::hitTestDimension(list, *camera, scales, shared.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "size90");
+    // The corner of 100's text farthest from 90's, a pixel inside.
+    QPointF lone;
+    double farthest = -1.0;
+    const QPointF middle = (first[0] + first[1] + first[2] + first[3]) / 4.0;
+    for (const QPointF& corner : first) {
+        const QPointF inside = corner + (middle - corner) / QLineF(corner, middle).length() * 2.0;
+        const double d = QLineF(inside, (second[0] + second[1] + second[2] + second[3]) / 4.0).length();
+        if (!second.containsPoint(inside, Qt::OddEvenFill) && d > farthest) {
+            farthest = d;
+            lone = inside;
+        }
+    }
+    ASSERT_GT(farthest, 0.0);
+    hit = velto::hitTestDimension(list, *camera, scales, lone.toPoint());
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->id, "size100");
+}
+
+TEST(OverlayTextSeparation, NoValueIsMovedOntoATextThatStaysWhereItIs)
+{
+    // Where the stack alone carries its value moved furthest, a text label
+    // (an area, which never moves) stands, listed after the sizes. The value
+    // must find a place clear of it, and the label stays where its record
+    // puts it: before, the value landed on it, and the label, painted later
+    // and unable to move, stayed on the value.
+    std::vector<DimensionRecord> records = baselineStack();
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const std::vector<gp_Vec> shifts
+        = velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0);
+    std::size_t furthest = 0;
+    for (std::size_t i = 1; i < shifts.size(); ++i)
+        if (shifts[i].Magnitude() > shifts[furthest].Magnitude())
+            furthest = i;
+    ASSERT_GT(shifts[furthest].Magnitude(), 0.0);
+    const QString moved = QString::number(kSizes[furthest]);
+
+    DimensionRecord area;
+    area.id = QStringLiteral("area");
+    area.type = DimensionKind::FaceArea;
+    area.style.textHeightPixels = kTextPixels;
+    area.style.valueOverride = QStringLiteral("AREA");
+    area.measurementPoints = { gp_Pnt(0, 0, 0) };
+    area.placement.hasPlane = true;
+    area.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    area.placement.hasTextPosition = true;
+    area.placement.textPosition = records[furthest].placement.textPosition.Translated(shifts[furthest]);
+    records.push_back(area);
+
+    PaintRecorder stack(800, 500);
+    paintFrame(stack, std::vector<DimensionRecord>(records.begin(), records.begin() + 4));
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    ASSERT_GT(sharedArea(textOf(stack, moved), textOf(alone, "AREA")), 50.0)
+        << "the label must stand where the stack alone carries the value";
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    EXPECT_EQ(textOf(frame, "AREA").transform, textOf(alone, "AREA").transform);
+    for (double size : kSizes)
+        EXPECT_LT(sharedArea(textOf(frame, QString::number(size)), textOf(frame, "AREA")), 1.0) << size;
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+}
+
+TEST(OverlayTextSeparation, NoValueIsMovedOntoOneThatFindsNoPlace)
+{
+    // A size measured straight along the line of sight, listed after the
+    // stack: its line shows as a point, so its value has nowhere to go along
+    // it. It stands where the stack alone carries its value moved furthest.
+    // That value must find another place, and the size's value stays where
+    // its record puts it, clear: before, the value was carried onto it and
+    // the two stayed on one another.
+    std::vector<DimensionRecord> records = baselineStack();
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const std::vector<gp_Vec> shifts
+        = velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0);
+    std::size_t furthest = 0;
+    for (std::size_t i = 1; i < shifts.size(); ++i)
+        if (shifts[i].Magnitude() > shifts[furthest].Magnitude())
+            furthest = i;
+    ASSERT_GT(shifts[furthest].Magnitude(), 0.0);
+    const QString moved = QString::number(kSizes[furthest]);
+
+    const gp_Pnt at = records[furthest].placement.textPosition.Translated(shifts[furthest]);
+    const gp_Vec sight = gp_Vec(1, -1, 1).Normalized();
+    DimensionRecord endOn = baselineSize(1, 0);
+    endOn.id = QStringLiteral("endOn");
+    endOn.style.valueOverride = QStringLiteral("SIGHT");
+    endOn.measurementPoints = { at.Translated(-10.0 * sight), at.Translated(10.0 * sight) };
+    endOn.placement.plane = gp_Pln(at, gp_Dir(1, 1, 0));
+    endOn.placement.direction = gp_Dir(sight);
+    endOn.placement.textPosition = at;
+    records.push_back(endOn);
+
+    PaintRecorder stack(800, 500);
+    paintFrame(stack, std::vector<DimensionRecord>(records.begin(), records.begin() + 4));
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    ASSERT_GT(sharedArea(textOf(stack, moved), textOf(alone, "SIGHT")), 50.0)
+        << "the size must stand where the stack alone carries the value";
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    EXPECT_EQ(textOf(frame, "SIGHT").transform, textOf(alone, "SIGHT").transform);
+    for (double size : kSizes)
+        EXPECT_LT(sharedArea(textOf(frame, QString::number(size)), textOf(frame, "SIGHT")), 1.0) << size;
+    EXPECT_LT(largestSharedArea(frame.texts), 1.0);
+}
+
+TEST(OverlayTextSeparation, NoValueIsMovedOutOfTheView)
+{
+    // The picture slid left until the value carried furthest left would
+    // start 2 pixels beyond the view's left edge: that value finds another
+    // place, inside.
+    const std::vector<DimensionRecord> records = baselineStack();
+    PaintRecorder frame(800, 500);
+    paintFrame(frame, records);
+    PaintRecorder alone(800, 500);
+    ASSERT_NO_FATAL_FAILURE(paintEachAlone(alone, records));
+    double leftmost = 800.0;
+    for (double size : kSizes) {
+        const QString value = QString::number(size);
+        if (textOf(frame, value).transform != textOf(alone, value).transform)
+            leftmost = std::min(leftmost, textBox(textOf(frame, value)).boundingRect().left());
+    }
+    ASSERT_LT(leftmost, 800.0) << "the stack alone carries a value";
+    const double slide = leftmost + 2.0;
+
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const auto slid = axonometricCamera(slide);
+    PaintRecorder slidFrame(800, 500);
+    {
+        QPainter painter(&slidFrame);
+        velto::paintSeparatedOverlayRecords(painter, pointers, slid, kUnitsPerPixel, 0.0, {});
+    }
+    PaintRecorder slidAlone(800, 500);
+    for (const DimensionRecord& record : records) {
+        QPainter painter(&slidAlone);
+        velto::paintSeparatedOverlayRecords(painter, { &record }, slid, kUnitsPerPixel, 0.0, {});
+    }
+    int moved = 0;
+    for (double size : kSizes) {
+        SCOPED_TRACE(size);
+        const QString value = QString::number(size);
+        const PaintRecorder::Text text = textOf(slidFrame, value);
+        if (text.transform == textOf(slidAlone, value).transform)
+            continue;
+        ++moved;
+        EXPECT_GE(textBox(text).boundingRect().left(), 0.0);
+    }
+    EXPECT_GT(moved, 0);
 }
 
 } // namespace

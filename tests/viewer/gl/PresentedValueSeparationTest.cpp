@@ -6,6 +6,11 @@
 // wide, seen in the axonometric view. Each text alone is centred on its
 // line, so neighbours are 3 pixels apart along the lines and a few across:
 // on one another, with little room left between the lines' ends.
+//
+// The same values are highlighted where they are drawn when the cursor rests
+// on one and the view moves it, are laid out the same by two fits of one
+// view, and a click in a value's text takes it even where another's line
+// runs through it; values that merely touch are parted.
 #include "viewer/OcctViewerWidget.h"
 
 #include "presentation/DimensionPresenter.h"
@@ -13,18 +18,25 @@
 #include "tests/viewer/ScreenOverlap.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFont>
 #include <QFontMetricsF>
+#include <QImage>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPolygonF>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
 #include <BRepBndLib.hxx>
 #include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
+#include <Prs3d_TextAspect.hxx>
 #include <V3d_TypeOfOrientation.hxx>
 #include <gp_Pln.hxx>
 
@@ -59,6 +71,24 @@ velto::DimensionRecord baselineSize(int index, double pixel)
     return record;
 }
 
+// A size in the plane z = from.z from `from` to `to`, measured along
+// `direction`, its value text at `text`, reading `value`.
+velto::DimensionRecord sizeBetween(
+    const QString& id, const gp_Pnt& from, const gp_Pnt& to, const gp_Dir& direction, const gp_Pnt& text, double value)
+{
+    velto::DimensionRecord record = baselineSize(0, 1.0);
+    record.id = id;
+    record.measurementPoints = { from, to };
+    record.references
+        = { velto::GeometryReference::fromPoint(from, "V1"), velto::GeometryReference::fromPoint(to, "V2") };
+    record.modelValue = value;
+    record.precision = 1;
+    record.placement.plane = gp_Pln(gp_Pnt(0, 0, from.Z()), gp_Dir(0, 0, 1));
+    record.placement.direction = direction;
+    record.placement.textPosition = text;
+    return record;
+}
+
 struct ShownValue {
     gp_Pnt at;
     double widthPixels = 0.0;
@@ -66,31 +96,41 @@ struct ShownValue {
 };
 
 // Where the presenter shows each value laid into its plane and the box it
-// covers on screen: the label's font at its pixel height, laid into the
-// label's plane centred over its anchor, one pixel of text a model pixel
-// long. A label turned to face the viewer (its plane seen edge-on, until the
-// view settles after a turn) is left out.
+// covers on screen: the label's font at the label's pixel height (a drawing
+// scale sizes it), laid into the label's plane over its anchor as the label
+// is justified, one pixel of text a model pixel long. A label turned to
+// face the viewer (its plane seen edge-on, until the view settles after a
+// turn) is left out.
 std::map<QString, ShownValue> shownValues(const OcctViewerWidget& widget)
 {
     std::map<QString, ShownValue> shown;
-    QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(static_cast<int>(kTextPixels));
-    const QFontMetricsF metrics(font);
     const double pixel = widget.worldUnitsPerPixel();
     for (const velto::DimensionPresenter::Entry& entry : widget.presenter()->entries()) {
         const Handle(AIS_TextLabel) label = Handle(AIS_TextLabel)::DownCast(entry.object);
         if (label.IsNull() || !label->HasOrientation3D())
             continue;
+        const double height = label->Attributes()->TextAspect()->Height();
+        QFont font(QStringLiteral("Arial"));
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(height))));
+        const QFontMetricsF metrics(font);
+        const double k = height / font.pixelSize();
         const QString text = QString::fromUtf8(TCollection_AsciiString(label->Text()).ToCString());
         ShownValue value;
         value.at = label->Position();
-        value.widthPixels = metrics.horizontalAdvance(text);
+        value.widthPixels = k * metrics.horizontalAdvance(text);
         const gp_Vec x = gp_Vec(label->Orientation3D().XDirection()) * pixel;
         const gp_Vec y = gp_Vec(label->Orientation3D().YDirection()) * pixel;
-        const double half = 0.5 * value.widthPixels;
-        const double tall = metrics.ascent() + metrics.descent();
-        for (const gp_Pnt& corner : { value.at.Translated(-half * x), value.at.Translated(half * x),
-                 value.at.Translated(half * x + tall * y), value.at.Translated(-half * x + tall * y) })
+        // From the anchor as the label is justified: centred, or starting
+        // or ending there.
+        const Graphic3d_HorizontalTextAlignment justified
+            = label->Attributes()->TextAspect()->HorizontalJustification();
+        const double from = justified == Graphic3d_HTA_LEFT ? 0.0
+            : justified == Graphic3d_HTA_RIGHT              ? -value.widthPixels
+                                                            : -0.5 * value.widthPixels;
+        const double to = from + value.widthPixels;
+        const double tall = k * (metrics.ascent() + metrics.descent());
+        for (const gp_Pnt& corner : { value.at.Translated(from * x), value.at.Translated(to * x),
+                 value.at.Translated(to * x + tall * y), value.at.Translated(from * x + tall * y) })
             value.box << widget.projectToPixelF(corner);
         shown[entry.id] = value;
     }
@@ -237,6 +277,394 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
     widget->clearDimensions();
     QTest::qWait(400);
     EXPECT_TRUE(widget->presenter()->entries().empty());
+}
+
+// ---- Drawn, highlighted and clicked in one place, laid out the same ---------
+
+// The widget's pixels as the X server shows them.
+QImage screenOf(const OcctViewerWidget& widget)
+{
+    widget.view3d()->Redraw();
+    velto::test::settle();
+    const QPoint at = widget.mapToGlobal(QPoint(0, 0));
+    return widget.screen()->grabWindow(0, at.x(), at.y(), widget.width(), widget.height()).toImage();
+}
+
+// Pixels of the context's hover highlight (cyan; the values are gold, the
+// part grey, the background dark blue-grey), counted inside `box` (grown by
+// 3 pixels) and elsewhere.
+struct HighlightPixels {
+    int inside = 0;
+    int outside = 0;
+};
+
+HighlightPixels highlightPixels(const QImage& image, const QPolygonF& box, const std::map<QString, ShownValue>& values)
+{
+    const auto near = [](const QPolygonF& polygon, const QPointF& p) {
+        if (polygon.containsPoint(p, Qt::OddEvenFill))
+            return true;
+        for (int i = 0; i < polygon.size(); ++i) {
+            const QLineF edge(polygon[i], polygon[(i + 1) % polygon.size()]);
+            const QPointF d = edge.p2() - edge.p1();
+            const double length2 = QPointF::dotProduct(d, d);
+            const double t
+                = length2 > 0.0 ? std::clamp(QPointF::dotProduct(p - edge.p1(), d) / length2, 0.0, 1.0) : 0.0;
+            if (QLineF(edge.p1() + t * d, p).length() <= 3.0)
+                return true;
+        }
+        return false;
+    };
+    HighlightPixels counted;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (!(c.red() < 110 && c.green() > 150 && c.blue() > 150))
+                continue;
+            const QPointF p(x + 0.5, y + 0.5);
+            if (near(box, p)) {
+                ++counted.inside;
+                continue;
+            }
+            // A highlight over another value drawn there now is not a copy
+            // left behind.
+            bool onValue = false;
+            for (const auto& [id, value] : values)
+                onValue = onValue || near(value.box, p);
+            if (!onValue)
+                ++counted.outside;
+        }
+    }
+    return counted;
+}
+
+QPointF centreOf(const QPolygonF& box)
+{
+    return (box[0] + box[1] + box[2] + box[3]) / 4.0;
+}
+
+// A move without a button held to `at`. QTest would warp the X pointer for
+// it, which arrives whenever the server gets to it; the event itself is
+// sent, as the toolkit delivers it.
+void hoverAt(OcctViewerWidget& widget, const QPoint& at)
+{
+    QMouseEvent move(
+        QEvent::MouseMove, QPointF(at), QPointF(widget.mapToGlobal(at)), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&widget, &move);
+    velto::test::settle();
+}
+
+// One notch of the wheel over the view at `at`, as the mouse sends it.
+void wheelNotch(OcctViewerWidget& widget, const QPoint& at, int notches)
+{
+    QWheelEvent event(QPointF(at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&widget, &event);
+}
+
+// The stack of the test above in a window of its own, parted once the view
+// has settled; null (with the test skipped or failed) when it cannot be.
+std::unique_ptr<OcctViewerWidget> partedStack(
+    QTemporaryDir& dir, V3d_TypeOfOrientation orientation, const std::vector<velto::DimensionRecord>& more = {})
+{
+    auto widget = velto::test::shownViewer();
+    widget->resize(800, 500);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        return nullptr;
+    if (!velto::test::displayBlock(*widget, dir.filePath("block.step")))
+        return nullptr;
+    widget->setViewOrientation(orientation);
+    velto::test::settle();
+    const double pixel = widget->worldUnitsPerPixel();
+    std::vector<velto::DimensionRecord> records;
+    for (int i = 0; i < 4; ++i)
+        records.push_back(baselineSize(i, pixel));
+    records.insert(records.end(), more.begin(), more.end());
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    if (!widget->setDimensionRecords(std::move(records), style, nullptr))
+        return nullptr;
+    if (settleUntilApart(*widget, 5000) >= 1.0)
+        return nullptr;
+    return widget;
+}
+
+// Waits until the values are parted and their places settled.
+void settleLayout(const OcctViewerWidget& widget)
+{
+    settleUntilApart(widget, 5000);
+    QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+    settleUntilApart(widget, 5000);
+}
+
+// A drag with the right button, which turns the view.
+void turnByDrag(OcctViewerWidget& widget, const QPoint& from, const QPoint& to)
+{
+    const auto send = [&](QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(at), QPointF(widget.mapToGlobal(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&widget, &event);
+        velto::test::settle();
+    };
+    send(QEvent::MouseButtonPress, from, Qt::RightButton, Qt::RightButton);
+    for (int i = 1; i <= 4; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / 4, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, to, Qt::RightButton, Qt::NoButton);
+}
+
+TEST(PresentedValueSeparation, TheHoverHighlightOfAValueStandsWhereTheValueIsDrawn)
+{
+    QTemporaryDir dir;
+    auto widget = partedStack(dir, V3d_XposYnegZpos);
+    if (!widget)
+        GTEST_SKIP() << "a compositing manager runs, or the stack cannot be shown";
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    // The value moved furthest.
+    QString id;
+    double furthest = 0.0;
+    for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries()) {
+        if (entry.textShift.Magnitude() > furthest) {
+            furthest = entry.textShift.Magnitude();
+            id = entry.id;
+        }
+    }
+    ASSERT_GT(furthest, 0.0);
+    const QPolygonF moved = shownValues(*widget).at(id).box;
+
+    // The cursor rests on it: the context highlights it, over it.
+    hoverAt(*widget, centreOf(moved).toPoint());
+    ASSERT_TRUE(widget->interactiveContext()->HasDetected());
+    ASSERT_EQ(widget->presenter()->dimensionIdForObject(widget->interactiveContext()->DetectedInteractive()), id);
+    const HighlightPixels resting = highlightPixels(screenOf(*widget), moved, {});
+    EXPECT_GT(resting.inside, 20) << "the hover highlight is drawn over the value";
+    EXPECT_EQ(resting.outside, 0);
+
+    // The view is turned a little with the right button: once it settles the
+    // values are parted again for the new camera, and the one highlighted
+    // stands elsewhere on its line. No highlighted copy stays where it stood.
+    const gp_Vec before = widget->presenter()->findEntry(id)->textShift;
+    turnByDrag(*widget, QPoint(760, 40), QPoint(730, 70));
+    settleLayout(*widget);
+    const gp_Vec after = widget->presenter()->findEntry(id)->textShift;
+    ASSERT_GT((after - before).Magnitude() / widget->worldUnitsPerPixel(), 10.0)
+        << "the turn moves the value along its line";
+    const std::map<QString, ShownValue> now = shownValues(*widget);
+    ASSERT_EQ(now.size(), 4u);
+    EXPECT_EQ(highlightPixels(screenOf(*widget), now.at(id).box, now).outside, 0)
+        << "a highlighted copy is left where the value stood";
+
+    // The cursor goes to the value where it is drawn now: the highlight is
+    // there, and nowhere else.
+    hoverAt(*widget, centreOf(now.at(id).box).toPoint());
+    const HighlightPixels followed = highlightPixels(screenOf(*widget), now.at(id).box, now);
+    EXPECT_GT(followed.inside, 20);
+    EXPECT_EQ(followed.outside, 0);
+}
+
+// The camera and where each value stands: what two fits of one view must
+// agree on.
+struct Layout {
+    double scale = 0.0;
+    gp_Pnt eye;
+    std::map<QString, gp_Vec> shifts;
+    std::map<QString, gp_Pnt> labels;
+};
+
+Layout layoutOf(const OcctViewerWidget& widget)
+{
+    Layout layout;
+    const Handle(Graphic3d_Camera)& camera = widget.view3d()->Camera();
+    layout.scale = camera->Scale();
+    layout.eye = camera->Center();
+    for (const velto::DimensionPresenter::Entry& entry : widget.presenter()->entries()) {
+        layout.shifts[entry.id] = entry.textShift;
+        const Handle(AIS_TextLabel) label = Handle(AIS_TextLabel)::DownCast(entry.object);
+        if (!label.IsNull())
+            layout.labels[entry.id] = label->Position();
+    }
+    return layout;
+}
+
+void expectSameLayout(const Layout& a, const Layout& b, double pixel)
+{
+    EXPECT_NEAR(a.scale, b.scale, 1e-9 * a.scale);
+    EXPECT_LT(a.eye.Distance(b.eye), 1e-6 * pixel);
+    ASSERT_EQ(a.shifts.size(), b.shifts.size());
+    for (const auto& [id, shift] : a.shifts) {
+        EXPECT_LT((shift - b.shifts.at(id)).Magnitude(), 1e-6 * pixel) << id.toStdString();
+        EXPECT_LT(a.labels.at(id).Distance(b.labels.at(id)), 1e-6 * pixel) << id.toStdString();
+    }
+}
+
+TEST(PresentedValueSeparation, OneViewFittedTwiceLaysItsValuesOutTheSame)
+{
+    // A note on the block's right edge whose text runs on past it: what the
+    // dimensions measure fits the view, their texts need more room.
+    velto::DimensionRecord note = baselineSize(0, 1.0);
+    note.id = QStringLiteral("note");
+    note.type = velto::DimensionKind::Leader;
+    note.style.valueOverride = QStringLiteral("A NOTE RUNNING ON PAST THE EDGE");
+    note.measurementPoints = { gp_Pnt(15, 5, 5) };
+    note.references.clear();
+    note.placement.plane = gp_Pln(gp_Pnt(0, 0, 5), gp_Dir(0, 0, 1));
+    note.placement.hasDirection = false;
+    note.placement.textPosition = gp_Pnt(20, 5, 5);
+    QTemporaryDir dir;
+    auto widget = partedStack(dir, V3d_XposYnegZpos, { note });
+    if (!widget)
+        GTEST_SKIP() << "a compositing manager runs, or the stack cannot be shown";
+    ASSERT_TRUE(std::any_of(widget->presenter()->entries().begin(), widget->presenter()->entries().end(),
+        [](const velto::DimensionPresenter::Entry& entry) { return entry.textShift.Magnitude() > 0.0; }));
+    // Top, as its button sets it, from the axonometric view.
+    widget->setViewOrientation(V3d_Zpos);
+    settleLayout(*widget);
+    const Layout first = layoutOf(*widget);
+    const double pixel = widget->worldUnitsPerPixel();
+    // The frame holds the values, not only what they measure.
+    ASSERT_EQ(shownValues(*widget).size(), 5u);
+    for (const auto& [id, value] : shownValues(*widget))
+        for (const QPointF& corner : value.box)
+            EXPECT_TRUE(QRectF(widget->rect()).contains(corner))
+                << id.toStdString() << " at " << corner.x() << ", " << corner.y();
+
+    // Turned and zoomed with the mouse, the values laid out for that camera,
+    // then Top again: the same camera, the values in the same places.
+    turnByDrag(*widget, QPoint(720, 60), QPoint(640, 120));
+    wheelNotch(*widget, QPoint(400, 250), 2);
+    settleLayout(*widget);
+    widget->setViewOrientation(V3d_Zpos);
+    settleLayout(*widget);
+    const Layout second = layoutOf(*widget);
+    expectSameLayout(first, second, pixel);
+
+    // And Top once more, from Top.
+    widget->setViewOrientation(V3d_Zpos);
+    settleLayout(*widget);
+    expectSameLayout(first, layoutOf(*widget), pixel);
+}
+
+// Opens the menu a left click on `at` opens and gives the dimensions it
+// selected; empty when none opened.
+std::vector<QString> selectedByClick(OcctViewerWidget& widget, const QPointF& at)
+{
+    std::vector<QString> selected;
+    velto::test::closeMenuOpenedBy(
+        [&] {
+            QTest::mouseClick(&widget, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+            velto::test::settle();
+        },
+        [&](QMenu&) { selected = widget.selectedDimensions(); });
+    return selected;
+}
+
+TEST(PresentedValueSeparation, AClickInAValueCrossedByAnotherDimensionTakesThatValue)
+{
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    widget->resize(900, 700);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+    widget->setViewOrientation(V3d_Zpos);
+    velto::test::settle();
+    const double p = widget->worldUnitsPerPixel();
+    ASSERT_GT(p, 0.0);
+    // On the block's top face, over its middle (10, 5, 5): "498.5" along x,
+    // its text in the middle of its line, 80 pixels above the middle;
+    // "241.3" along y, its dimension line at x = 10 running down through the
+    // first value's text, its own text 300 pixels further down.
+    const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
+    std::vector<velto::DimensionRecord> records {
+        sizeBetween(QStringLiteral("across"), at(-120, 0), at(120, 0), gp_Dir(1, 0, 0), at(0, 80), 498.5),
+        sizeBetween(QStringLiteral("down"), at(0, 200), at(0, -320), gp_Dir(0, 1, 0), at(0, -220), 241.3),
+    };
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    ASSERT_TRUE(widget->setDimensionRecords(std::move(records), style, nullptr));
+    QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    const std::map<QString, ShownValue> shown = shownValues(*widget);
+    ASSERT_EQ(shown.size(), 2u);
+    for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries())
+        ASSERT_EQ(entry.textShift.Magnitude(), 0.0) << "the texts stand apart where their records put them";
+    const QPointF across = centreOf(shown.at(QStringLiteral("across")).box);
+    // The second dimension's line runs through the middle of the first text.
+    ASSERT_LT(std::abs(across.x() - widget->projectToPixelF(at(0, 0)).x()), 2.0);
+    EXPECT_EQ(selectedByClick(*widget, across), std::vector<QString>({ QStringLiteral("across") }));
+    // A click a little off its middle, still in its text and on the line.
+    const QPointF upper = across + 0.3 * (shown.at(QStringLiteral("across")).box[3] - shown.at("across").box[0]);
+    EXPECT_EQ(selectedByClick(*widget, upper), std::vector<QString>({ QStringLiteral("across") }));
+    // The other's own text, and its line away from any text, take it.
+    EXPECT_EQ(selectedByClick(*widget, centreOf(shown.at(QStringLiteral("down")).box)),
+        std::vector<QString>({ QStringLiteral("down") }));
+    EXPECT_EQ(selectedByClick(*widget, widget->projectToPixelF(at(0, -40))),
+        std::vector<QString>({ QStringLiteral("down") }));
+}
+
+TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
+{
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    widget->resize(800, 500);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+    widget->setViewOrientation(V3d_Zpos);
+    velto::test::settle();
+    const double p = widget->worldUnitsPerPixel();
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    // Two sizes of one span under the block, one line above the other: their
+    // texts stand one over the other, as far apart as the lines less a text
+    // height. The text height is the label's, measured in its font.
+    const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
+    const auto pair = [&](double spacing) {
+        return std::vector<velto::DimensionRecord> {
+            sizeBetween(QStringLiteral("upper"), at(-150, 0), at(150, 0), gp_Dir(1, 0, 0), at(0, 60), 160.0),
+            sizeBetween(
+                QStringLiteral("lower"), at(-150, 0), at(150, 0), gp_Dir(1, 0, 0), at(0, 60.0 - spacing), 160.0),
+        };
+    };
+    ASSERT_TRUE(widget->setDimensionRecords(pair(200.0), style, nullptr));
+    QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+    const std::map<QString, ShownValue> alone = shownValues(*widget);
+    ASSERT_EQ(alone.size(), 2u);
+    const QRectF box = alone.at(QStringLiteral("upper")).box.boundingRect();
+    const double tall = box.height();
+    ASSERT_GT(tall, 10.0);
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+
+    // The gap between the texts, in text heights; the least a text keeps
+    // from those before it without moving is 0.15.
+    const struct {
+        double gap;
+        bool parted;
+    } cases[] = { { -0.05, true }, { 0.0, true }, { 0.08, true }, { 0.25, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        ASSERT_TRUE(widget->setDimensionRecords(pair(tall * (1.0 + c.gap)), style, nullptr));
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+        const std::map<QString, ShownValue> shown = shownValues(*widget);
+        ASSERT_EQ(shown.size(), 2u);
+        const QRectF upper = shown.at(QStringLiteral("upper")).box.boundingRect();
+        const QRectF lower = shown.at(QStringLiteral("lower")).box.boundingRect();
+        EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("upper"))->textShift.Magnitude(), 0.0);
+        const double moved = widget->presenter()->findEntry(QStringLiteral("lower"))->textShift.Magnitude() / p;
+        if (!c.parted) {
+            EXPECT_EQ(moved, 0.0);
+            EXPECT_NEAR(
+                std::max(upper.top(), lower.top()) - std::min(upper.bottom(), lower.bottom()), 0.25 * tall, 1.5);
+            continue;
+        }
+        // Moved along its line until a gap lies between them.
+        EXPECT_GT(moved, 0.0);
+        const double apart = std::max({ lower.left() - upper.right(), upper.left() - lower.right(),
+            lower.top() - upper.bottom(), upper.top() - lower.bottom() });
+        EXPECT_GE(apart, 0.15 * tall);
+        if (c.gap == 0.0)
+            EXPECT_EQ(selectedByClick(*widget, lower.center()), std::vector<QString>({ QStringLiteral("lower") }));
+    }
 }
 
 } // namespace

@@ -56,12 +56,15 @@ int main(int argc, char** argv)
     if (args.size() > 1) {
         QString error;
         QStringList warnings;
-        if (!session.openStepFile(args.at(1), error, nullptr, &warnings)) {
+        QStringList notes;
+        if (!session.openStepFile(args.at(1), error, nullptr, &warnings, &notes)) {
             std::cerr << "velto-headless: " << error.toStdString() << std::endl;
             return 2;
         }
         for (const QString& warning : warnings)
             std::cerr << "velto-headless: warning: " << warning.toStdString() << std::endl;
+        for (const QString& note : notes)
+            std::cerr << "velto-headless: note: " << note.toStdString() << std::endl;
     }
 
     std::string line;

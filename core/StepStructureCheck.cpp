@@ -1,5 +1,7 @@
 #include "core/StepStructureCheck.h"
 
+#include "core/StepKeywordFamily.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,10 +19,10 @@ constexpr std::uint64_t kIdCeiling = static_cast<std::uint64_t>(kMaxStepEntityId
 constexpr int kSaturated = 1000000;
 // The literal as the message shows it: long runs of digits are cut.
 constexpr qsizetype kShownLiteral = 40;
-// Longer than any keyword told apart by its whole text; of a longer one the
-// end is kept, which tells a representation (GEOMETRICALLY_BOUNDED_SURFACE_
-// SHAPE_REPRESENTATION and longer), and it matches no whole keyword.
-constexpr int kLongestKeyword = 48;
+// Longer than the keywords of the schemas a CAD system writes; of a longer
+// one the end is kept, which tells a representation, and it matches no
+// whole keyword.
+constexpr int kLongestKeyword = 64;
 // The end of every keyword of a representation, whose third parameter is
 // its context.
 constexpr std::string_view kRepresentation = "REPRESENTATION";
@@ -66,6 +68,7 @@ public:
             graph.ids = std::move(m_ids);
             graph.lines = std::move(m_lines);
             graph.kinds = std::move(m_kinds);
+            graph.families = std::move(m_families);
             graph.referenceStart = std::move(m_refStart);
             graph.roles = std::move(m_roles);
         } else {
@@ -269,6 +272,11 @@ private:
     void startListWord(char c)
     {
         m_listWord = ListWord::Reading;
+        // At the top of a complex instance the words are its parts' keywords.
+        m_readingPart = m_complex && m_depth == 1 && m_inEntity;
+        m_partLength = 0;
+        if (m_readingPart)
+            keepPart(c);
         countLines(m_counted, m_cursor);
         m_wordLine = m_line;
         m_text.clear();
@@ -297,11 +305,18 @@ private:
         if (m_listWord == ListWord::Reading && isWordCharacter(c)) {
             keep(c);
             keepWordTail(c);
+            if (m_readingPart)
+                keepPart(c);
             return true;
         }
         if (c == '(') {
             m_listWord = ListWord::None;
             m_wordIsRepresentation = std::string_view(m_wordTail, m_wordTailLength) == kRepresentation;
+            if (m_readingPart) {
+                m_readingPart = false;
+                m_families.back() = combinedStepKeywordFamily(m_families.back(),
+                    stepKeywordFamily(std::string_view(m_part, static_cast<std::size_t>(m_partLength))));
+            }
             return true;
         }
         if (isBlank(c) || c == '/') {
@@ -317,6 +332,14 @@ private:
                            .arg(m_wordLine)
                            .arg(QString::fromLatin1(m_text));
         return false;
+    }
+
+    // The keyword of a complex instance's part, in upper case; of a long
+    // one, its start.
+    void keepPart(char c)
+    {
+        if (m_partLength < kLongestKeyword)
+            m_part[m_partLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
 
     void keepKeyword(char c)
@@ -347,10 +370,11 @@ private:
             { "EDGE_CURVE", StepEntityKind::Edge },
             { "ORIENTED_EDGE", StepEntityKind::OrientedEdge },
             { "SHAPE_DEFINITION_REPRESENTATION", StepEntityKind::ShapeDefinition },
-            { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ShapeDefinition },
+            { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ComponentShape },
         };
         // Keywords are case-insensitive: they are kept in upper case.
         const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
+        m_families.back() = stepKeywordFamily(keyword);
         for (const auto& entry : known) {
             if (!m_keywordCut && keyword == entry.keyword) {
                 m_kinds.back() = entry.kind;
@@ -365,7 +389,9 @@ private:
     // What a reference at the current place in the entity names: the
     // faces of a face set are its second parameter, a list; the face of an
     // oriented face is its third parameter, the edge of an oriented edge its
-    // fourth, the context of a representation its third.
+    // fourth, the context of a representation its third; what a shape
+    // definition defines is its first, the placement of a component's shape
+    // its second.
     StepReferenceRole currentRole() const
     {
         switch (m_kinds.back()) {
@@ -377,6 +403,10 @@ private:
             return m_depth == 1 && m_parameter == 3 ? StepReferenceRole::Edge : StepReferenceRole::Other;
         case StepEntityKind::Representation:
             return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Context : StepReferenceRole::Other;
+        case StepEntityKind::ShapeDefinition:
+            return m_depth == 1 && m_parameter == 0 ? StepReferenceRole::Definition : StepReferenceRole::Other;
+        case StepEntityKind::ComponentShape:
+            return m_depth == 1 && m_parameter == 1 ? StepReferenceRole::Definition : StepReferenceRole::Other;
         default:
             return m_complex && m_representationPart && m_depth == 2 && m_partParameter == 2
                 ? StepReferenceRole::Context
@@ -431,6 +461,7 @@ private:
             countLines(m_counted, m_cursor);
             m_lines.push_back(m_line);
             m_kinds.push_back(StepEntityKind::Other);
+            m_families.push_back(StepKeywordFamily::Shape);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
             m_complex = false;
@@ -611,59 +642,104 @@ private:
 
         // Depth-first over every entity; `chain` holds the entities on the
         // current path and `length` the longest path below a finished one.
+        // The walk also finds each set of entities that all reach one
+        // another (Tarjan's way: `order` is when an entity was first met,
+        // `low` the earliest entity it reaches back to that is still in
+        // `open`); such a set is a loop, and it is refused unless every
+        // entity in it may loop.
         enum : std::uint8_t { Unvisited, OnPath, Done };
         std::vector<std::uint8_t> mark(count, Unvisited);
         std::vector<std::uint32_t> length(count, 1);
+        std::vector<std::uint32_t> order(count, 0);
+        std::vector<std::uint32_t> low(count, 0);
+        std::vector<std::uint8_t> inOpen(count, 0);
+        std::vector<std::uint32_t> open;
+        std::uint32_t met = 0;
         struct Frame {
             std::uint32_t node;
             std::uint32_t next;
         };
         std::vector<Frame> chain;
+        const auto enter = [&](std::uint32_t node) {
+            mark[node] = OnPath;
+            order[node] = low[node] = met++;
+            inOpen[node] = 1;
+            open.push_back(node);
+            chain.push_back({ node, m_refStart[node] });
+        };
         for (std::uint32_t root = 0; root < count; ++root) {
             if ((root & 0xffff) == 0 && cancelRequested())
                 return;
             if (mark[root] != Unvisited)
                 continue;
-            mark[root] = OnPath;
-            chain.push_back({ root, m_refStart[root] });
+            enter(root);
             while (!chain.empty()) {
                 Frame& frame = chain.back();
                 if (frame.next == m_refStart[frame.node + 1]) {
-                    mark[frame.node] = Done;
-                    const std::uint32_t finished = length[frame.node];
+                    const std::uint32_t node = frame.node;
+                    mark[node] = Done;
                     chain.pop_back();
+                    if (low[node] == order[node] && !closeLoop(node, open, inOpen))
+                        return;
                     if (!chain.empty()) {
-                        length[chain.back().node] = std::max(length[chain.back().node], finished + 1);
-                        if (!withinChainLimit(length[chain.back().node]))
+                        const std::uint32_t parent = chain.back().node;
+                        low[parent] = std::min(low[parent], low[node]);
+                        length[parent] = std::max(length[parent], length[node] + 1);
+                        if (!withinChainLimit(length[parent]))
                             return;
                     }
                     continue;
                 }
+                const std::uint32_t node = frame.node;
                 const std::uint32_t target = targets[frame.next++];
                 if (target == kNone)
                     continue;
-                if (mark[target] == OnPath) {
-                    const unsigned long long id = m_ids[target];
-                    m_scan.error = target == frame.node
-                        ? QStringLiteral("The STEP file cannot be read: entity #%1 refers to itself.").arg(id)
-                        : QStringLiteral(
-                            "The STEP file cannot be read: entity #%1 refers back to itself through other entities.")
-                              .arg(id);
+                if (target == node) {
+                    if (stepFamilyMayLoop(m_families[node]))
+                        continue;
+                    m_scan.error = QStringLiteral("The STEP file cannot be read: entity #%1 refers to itself.")
+                                       .arg(static_cast<unsigned long long>(m_ids[node]));
                     return;
                 }
-                if (mark[target] == Done) {
-                    length[frame.node] = std::max(length[frame.node], length[target] + 1);
-                    if (!withinChainLimit(length[frame.node]))
-                        return;
-                } else {
-                    mark[target] = OnPath;
-                    chain.push_back({ target, m_refStart[target] });
+                if (mark[target] == Unvisited) {
+                    enter(target);
                     if (!withinChainLimit(static_cast<std::uint32_t>(chain.size())))
+                        return;
+                    continue;
+                }
+                if (inOpen[target])
+                    low[node] = std::min(low[node], order[target]);
+                // A reference back along the path adds nothing to its length.
+                if (mark[target] == Done) {
+                    length[node] = std::max(length[node], length[target] + 1);
+                    if (!withinChainLimit(length[node]))
                         return;
                 }
             }
         }
         m_scan.longestChain = std::max(m_scan.longestChain, count > 0 ? 1 : 0);
+    }
+
+    // The entities of `open` from `root` on reach one another: more than
+    // one of them is a loop, which only entities that may loop may form.
+    bool closeLoop(std::uint32_t root, std::vector<std::uint32_t>& open, std::vector<std::uint8_t>& inOpen)
+    {
+        bool mayLoop = true;
+        std::size_t members = 0;
+        std::uint32_t member = 0;
+        do {
+            member = open.back();
+            open.pop_back();
+            inOpen[member] = 0;
+            ++members;
+            mayLoop = mayLoop && stepFamilyMayLoop(m_families[member]);
+        } while (member != root);
+        if (members == 1 || mayLoop)
+            return true;
+        m_scan.error
+            = QStringLiteral("The STEP file cannot be read: entity #%1 refers back to itself through other entities.")
+                  .arg(static_cast<unsigned long long>(m_ids[root]));
+        return false;
     }
 
     bool withinChainLimit(std::uint32_t entitiesOnPath)
@@ -719,12 +795,17 @@ private:
     // The keyword of the entity being read, until its parameter list opens.
     bool m_readingKeyword = false;
     char m_keyword[kLongestKeyword] = {};
+    // The keyword of the complex instance's part being read.
+    bool m_readingPart = false;
+    char m_part[kLongestKeyword] = {};
+    int m_partLength = 0;
     int m_keywordLength = 0;
     bool m_keywordCut = false; // its start was dropped
     int m_parameter = 0; // the entity's parameter being read (from 0)
     std::vector<std::uint64_t> m_ids; // entity n's id
     std::vector<std::uint32_t> m_lines; // the line entity n starts on
     std::vector<StepEntityKind> m_kinds;
+    std::vector<StepKeywordFamily> m_families;
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs
     std::vector<std::uint64_t> m_refs;
     std::vector<StepReferenceRole> m_roles; // of each reference in m_refs

@@ -96,9 +96,9 @@ bool checkAlone(const QString& path, Timing& timing)
     TDF_LabelSequence freeShapes;
     XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(freeShapes);
     const Handle(Transfer_TransientProcess) process = reader.ChangeReader().WS()->TransferReader()->TransientProcess();
-    QStringList findings;
+    velto::StepTransferFindings findings;
     timing = timed([&] { findings = velto::checkStepTransfer(scan.graph, process, document, freeShapes, nullptr); });
-    return findings.isEmpty();
+    return findings.damage.isEmpty();
 }
 
 void checkAgainstOpen(benchmark::State& state, const QString& path)

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -141,10 +142,13 @@ private:
                 return true;
             }
             m_state = State::Normal;
+            endElement();
             return normal(c);
         case State::Binary:
-            if (c == '"')
+            if (c == '"') {
                 m_state = State::Normal;
+                endElement();
+            }
             return true;
         case State::CommentOpen:
             if (c == '*') {
@@ -184,7 +188,10 @@ private:
         m_afterDot = false;
         switch (c) {
         case '#':
-            if (m_depth > 0 && !countElement())
+            // After a whole value, a reference is a lost comma; a '#' without
+            // digits (1.#INF) is told as the word that follows it.
+            m_idAfterValue = m_depth > 0 && m_elementOpen[m_depth] && m_elementDone[m_depth];
+            if (m_depth > 0 && !m_idAfterValue && !countElement())
                 return false;
             m_state = State::Id;
             m_number = 0;
@@ -226,16 +233,23 @@ private:
             m_scan.deepestList = std::max(m_scan.deepestList, m_depth);
             m_elements[m_depth] = 0;
             m_elementOpen[m_depth] = false;
+            m_elementDone[m_depth] = false;
+            m_inEnumeration = false;
             if (m_depth == 1)
                 m_parameter = 0;
             return true;
         case ')':
+            m_inEnumeration = false;
             if (m_depth > 0)
                 --m_depth;
+            endElement();
             return true;
         case ',':
-            if (m_depth > 0)
+            m_inEnumeration = false;
+            if (m_depth > 0) {
                 m_elementOpen[m_depth] = false;
+                m_elementDone[m_depth] = false;
+            }
             if (m_depth == 1)
                 ++m_parameter;
             if (m_depth == 2)
@@ -254,6 +268,19 @@ private:
         }
         if (m_depth > 0 && !isBlank(c) && !countElement())
             return false;
+        // An enumeration value between its dots (.T.), the unset value $ and
+        // the derived value * are whole values.
+        if (m_depth > 0 && c == '.') {
+            if (m_inEnumeration)
+                endElement();
+            m_inEnumeration = !m_inEnumeration;
+            m_afterDot = m_inEnumeration;
+            return true;
+        }
+        if (m_depth > 0 && (c == '$' || c == '*')) {
+            endElement();
+            return true;
+        }
         if (m_depth > 0 && !afterWord && (isDigit(c) || c == '+' || c == '-')) {
             startLiteral(c);
             return true;
@@ -419,6 +446,17 @@ private:
     // An element is counted by its first character; a comma ends it.
     bool countElement()
     {
+        if (m_elementOpen[m_depth] && m_elementDone[m_depth]) {
+            // The parts of a complex instance follow one another without a
+            // comma; anywhere else a value that follows another without one
+            // (a lost comma) is a syntax fault that the kernel's parser gets
+            // past by dropping or shifting what follows.
+            if (m_complex && m_depth == 1 && m_inEntity) {
+                m_elementDone[m_depth] = false;
+                return true;
+            }
+            return syntaxFault();
+        }
         if (m_elementOpen[m_depth])
             return true;
         m_elementOpen[m_depth] = true;
@@ -435,6 +473,26 @@ private:
         return false;
     }
 
+    // The value being read at the current list depth is whole: the next
+    // thing in the list must be a comma or its end.
+    void endElement()
+    {
+        if (m_depth > 0)
+            m_elementDone[m_depth] = true;
+    }
+
+    bool syntaxFault()
+    {
+        countLines(m_counted, m_cursor);
+        const QString where = m_inEntity && !m_ids.empty()
+            ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
+            : QStringLiteral("the header");
+        m_scan.error = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2.")
+                           .arg(where)
+                           .arg(m_line);
+        return false;
+    }
+
     void keep(char c)
     {
         if (m_text.size() < kShownLiteral)
@@ -447,8 +505,15 @@ private:
     bool endId()
     {
         m_state = State::Normal;
-        if (m_digits == 0)
+        if (m_digits == 0) {
+            // A '#' glued to a number (1.#INF): the word that follows is
+            // read as part of that value, and refused as a word.
+            if (std::exchange(m_idAfterValue, false))
+                m_elementDone[m_depth] = false;
             return true;
+        }
+        if (std::exchange(m_idAfterValue, false))
+            return syntaxFault();
         if (m_number > static_cast<std::uint64_t>(kMaxStepEntityId)) {
             m_scan.error = QStringLiteral("The STEP file cannot be read: entity id #%1 is larger than %2.")
                                .arg(QString::fromLatin1(m_text))
@@ -473,6 +538,7 @@ private:
             m_refs.push_back(m_number);
             m_roles.push_back(currentRole());
         }
+        endElement();
         return true;
     }
 
@@ -553,6 +619,9 @@ private:
     bool endLiteral()
     {
         m_state = State::Normal;
+        // A sign alone is no value yet: what follows it is told as a word.
+        if (m_sawDigit)
+            endElement();
         const int exponent = m_exponentNegative ? -m_exponent : m_exponent;
         int order = 0;
         if (m_significantDigits > 0)
@@ -785,6 +854,11 @@ private:
     // last one is still being read.
     int m_elements[kMaxStepListNesting + 1] = {};
     bool m_elementOpen[kMaxStepListNesting + 1] = {};
+    // ... and whether that one is whole, so that a comma or the list's end
+    // must follow.
+    bool m_elementDone[kMaxStepListNesting + 1] = {};
+    bool m_inEnumeration = false;
+    bool m_idAfterValue = false; // the '#' being read follows a whole value
     bool m_inEntity = false;
     // The line the text up to m_counted ends on, a CR at its end still to be
     // told from CR LF; m_cursor is the character being read.

@@ -435,6 +435,37 @@ TEST(KernelFaultGuard, AFaultInsideTheGuardEndsInItsMessageOnAnyThread)
     EXPECT_THROW(runKernelFaultGuarded([] { throw std::runtime_error("passes"); }, none), std::runtime_error);
 }
 
+// Each frame keeps a kilobyte the compiler cannot drop, and the call is no
+// tail call: the recursion ends in the stack overflow long before its bound,
+// which is a terabyte of frames away.
+int recurseWithoutEnd(int depth)
+{
+    if (depth == 1 << 30)
+        return 0;
+    volatile char frame[1024];
+    frame[depth % 1024] = static_cast<char>(depth);
+    return recurseWithoutEnd(depth + 1) + frame[depth % 1024];
+}
+
+TEST(KernelFaultGuard, AStackOverflowInsideTheGuardEndsInItsMessage)
+{
+    // A new thread each time, without the alternate stack a sanitizer
+    // gives it, as an optimised program's threads start: its first call
+    // sets up the stack the handler runs on.
+    for (int round = 0; round < 2; ++round) {
+        const auto [ran, error] = std::async(std::launch::async, [] {
+            stack_t off {};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+            QString message;
+            const bool done = runKernelFaultGuarded([] { recurseWithoutEnd(0); }, message);
+            return std::pair<bool, QString>(done, message);
+        }).get();
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(error.startsWith(QLatin1String("SIGSEGV"))) << error.toStdString();
+    }
+}
+
 TEST(KernelFaultGuardDeathTest, AFaultOutsideTheGuardStillEndsTheProcess)
 {
     // A fault in the program's own code is no damaged file: it goes on to

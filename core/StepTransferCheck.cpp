@@ -202,6 +202,18 @@ bool leftOut(const Handle(Interface_Check) & check)
     return false;
 }
 
+// The kernel's note on a part file an assembly refers to that it could not
+// read ("Can not read external file pin.stp"): the reader names those files
+// itself (core/StepExternalParts.h).
+bool namesPartFile(const Handle(Interface_Check) & check)
+{
+    for (Standard_Integer n = 1; n <= check->NbFails(); ++n) {
+        if (QString::fromLatin1(check->CFail(n)).contains(QLatin1String("external file"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
 std::uint32_t entityIndex(
     const StepEntityGraph& graph, const Handle(StepData_StepModel) & model, const Handle(Standard_Transient) & entity)
 {
@@ -269,7 +281,7 @@ UnreadEntities unreadEntities(const StepEntityGraph& graph, const StepShapeCensu
         Interface_CheckIterator checks = process->CheckList(Standard_False);
         for (checks.Start(); checks.More(); checks.Next()) {
             const Handle(Interface_Check) check = checks.Value();
-            if (!leftOut(check))
+            if (!leftOut(check) || namesPartFile(check))
                 continue;
             const std::uint32_t entity
                 = check->HasEntity() ? entityIndex(graph, model, check->Entity()) : StepEntityGraph::kNone;
@@ -548,7 +560,9 @@ bool declaredUncertainty(const Handle(StepRepr_RepresentationContext) & context,
         unitContext.ComputeFactors(units);
     if (unitContext.ComputeTolerance(tolerance) != 0 || !unitContext.HasUncertainty())
         return false;
-    uncertainty = unitContext.Uncertainty();
+    // The value is in the file's unit, which the transfer scaled to
+    // millimetres by the same factor.
+    uncertainty = unitContext.Uncertainty() * (unitContext.LengthDone() ? unitContext.LengthFactor() : 1.0);
     return std::isfinite(uncertainty) && uncertainty > 0.0;
 }
 

@@ -64,6 +64,7 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     const test::DamagedBox nan = test::damagedBox(BoxDamage::CoordinateIsNan);
     const test::DamagedBox turned = test::damagedBox(BoxDamage::PlaneAxisIsPoint);
     const test::DamagedBox unopened = test::damagedBox(BoxDamage::PlaneParenthesisLost);
+    const test::DamagedBox commaLost = test::damagedBox(BoxDamage::PlaneCommaLost);
     const QString solid = QStringLiteral("the solid of \"box\" is not valid");
     // Nothing is left of the box: its faces are listed first, five at most.
     const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
@@ -174,6 +175,13 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                            "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
                 .arg(turned.placementId),
             6, 12, {} },
+        // The parser reads the name and the placement as one value and
+        // drops the rest: a plane without its placement.
+        { "plane without the comma after its name", BoxDamage::PlaneCommaLost,
+            QStringLiteral("The STEP file cannot be read: its syntax is broken in entity %1 on line %2.")
+                .arg(commaLost.planeId)
+                .arg(commaLost.line),
+            {}, 0, 0, {} },
         // Sound entities, another part: the healing bridges the gap from the
         // line to the vertices of its edge, 22.36 mm.
         { "line through another point", BoxDamage::LineThroughAnotherPoint, {},

@@ -328,8 +328,11 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
         return;
     }
     // The transfer reads the part files an assembly refers to, which no
-    // check has seen yet.
-    const StepExternalParts parts = checkExternalParts(reader.ChangeReader().WS(), path, cancel.get());
+    // check has seen yet. Looking for them costs the entity graph the
+    // transfer would build again: only a file that names documents pays.
+    const StepExternalParts parts = graph.refersToDocuments
+        ? checkExternalParts(reader.ChangeReader().WS(), path, cancel.get())
+        : StepExternalParts();
     if (parts.cancelled || !parts.error.isEmpty()) {
         result.document.Nullify();
         result.cancelled = parts.cancelled;

@@ -70,6 +70,7 @@ public:
             graph.lines = std::move(m_lines);
             graph.kinds = std::move(m_kinds);
             graph.families = std::move(m_families);
+            graph.refersToDocuments = m_refersToDocuments;
             graph.referenceStart = std::move(m_refStart);
             graph.roles = std::move(m_roles);
         } else {
@@ -341,8 +342,9 @@ private:
             m_wordIsRepresentation = std::string_view(m_wordTail, m_wordTailLength) == kRepresentation;
             if (m_readingPart) {
                 m_readingPart = false;
-                m_families.back() = combinedStepKeywordFamily(m_families.back(),
-                    stepKeywordFamily(std::string_view(m_part, static_cast<std::size_t>(m_partLength))));
+                const std::string_view part(m_part, static_cast<std::size_t>(m_partLength));
+                m_families.back() = combinedStepKeywordFamily(m_families.back(), stepKeywordFamily(part));
+                noteDocumentReference(part);
             }
             return true;
         }
@@ -359,6 +361,12 @@ private:
                            .arg(m_wordLine)
                            .arg(QString::fromLatin1(m_text));
         return false;
+    }
+
+    void noteDocumentReference(std::string_view keyword)
+    {
+        if (keyword == "PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS" || keyword == "APPLIED_DOCUMENT_REFERENCE")
+            m_refersToDocuments = true;
     }
 
     // The keyword of a complex instance's part, in upper case; of a long
@@ -402,6 +410,7 @@ private:
         // Keywords are case-insensitive: they are kept in upper case.
         const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
         m_families.back() = stepKeywordFamily(keyword);
+        noteDocumentReference(keyword);
         for (const auto& entry : known) {
             if (!m_keywordCut && keyword == entry.keyword) {
                 m_kinds.back() = entry.kind;
@@ -880,6 +889,7 @@ private:
     std::vector<std::uint32_t> m_lines; // the line entity n starts on
     std::vector<StepEntityKind> m_kinds;
     std::vector<StepKeywordFamily> m_families;
+    bool m_refersToDocuments = false;
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs
     std::vector<std::uint64_t> m_refs;
     std::vector<StepReferenceRole> m_roles; // of each reference in m_refs

@@ -95,6 +95,10 @@ struct StepEntityGraph {
     // Ids are dense in nearly every file: a table then beats hashing by far.
     std::vector<std::uint32_t> denseIndex;
     std::unordered_map<std::uint64_t, std::uint32_t> sparseIndex;
+    // A product of the file is kept in a document of its own (a part file
+    // an assembly refers to): a PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS
+    // or an APPLIED_DOCUMENT_REFERENCE, which the kernel follows.
+    bool refersToDocuments = false;
 
     std::size_t size() const { return ids.size(); }
     // The entity with this id, or kNone.

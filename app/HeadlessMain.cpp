@@ -43,14 +43,17 @@ bool openProject(velto::ModelSession& session, const QString& path, QString& err
         return false;
     const QString stepPath = velto::resolveSourcePath(project);
     QStringList warnings;
+    QStringList readerNotes;
     velto::StepSourceIdentity source;
-    if (!session.openStepFile(stepPath, error, nullptr, &warnings)
+    if (!session.openStepFile(stepPath, error, nullptr, &warnings, &readerNotes)
         || !velto::captureStepSourceIdentity(stepPath, source, error)) {
         error = QStringLiteral("The project's model %1: %2").arg(stepPath, error);
         return false;
     }
     for (const QString& warning : warnings)
         told << QStringLiteral("warning: ") + warning;
+    for (const QString& note : readerNotes)
+        told << QStringLiteral("note: ") + note;
     velto::ReassociationResult restored;
     if (!session.restoreProject(project, source, restored, error))
         return false;
@@ -100,15 +103,18 @@ int main(int argc, char** argv)
     if (args.size() > 1) {
         QString error;
         QStringList warnings;
+        QStringList notes;
         const bool project = args.at(1).endsWith(QLatin1String(".vlt"), Qt::CaseInsensitive);
         if (project ? !openProject(session, args.at(1), error, warnings)
-                    : !session.openStepFile(args.at(1), error, nullptr, &warnings)) {
+                    : !session.openStepFile(args.at(1), error, nullptr, &warnings, &notes)) {
             std::cerr << "velto-headless: " << error.toStdString() << std::endl;
             return 2;
         }
         for (const QString& warning : warnings)
             std::cerr << "velto-headless: " << (project ? QString() : QStringLiteral("warning: ")).toStdString()
                       << warning.toStdString() << std::endl;
+        for (const QString& note : notes)
+            std::cerr << "velto-headless: note: " << note.toStdString() << std::endl;
     }
 
     std::string line;

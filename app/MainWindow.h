@@ -301,6 +301,7 @@ public:
     QString takeSaveNotice() { return std::exchange(saveNotice, QString()); }
     velto::ToolProjectRestore toolProjectRestore() const override { return projectRestore; }
     QStringList toolLoadWarnings() const override { return loadWarnings; }
+    QStringList toolLoadNotes() const override { return loadNotes; }
 
 Q_SIGNALS:
     // The auto-dimension sequence has ended; work held back while it ran
@@ -467,9 +468,13 @@ private:
     int loadingPartCount = 0;
     QString loadingSummary;
     QStringList loadingWarnings;
+    QStringList loadingNotes;
     // What the reader left out of the model shown (a damaged file), for the
     // status line and the tools; empty when the whole file was read.
     QStringList loadWarnings;
+    // What the reader left out that the model does not miss (its GD&T, the
+    // drawing entities it could not read), for the same.
+    QStringList loadNotes;
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;

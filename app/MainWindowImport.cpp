@@ -279,6 +279,7 @@ void MainWindow::onImportFinished(
     viewer->setDisplayFinishedCallback([this] { finishModelLoad(); });
     QString error = payload->error;
     const QStringList warnings = payload->prepared ? payload->prepared->warnings : QStringList();
+    const QStringList notes = payload->prepared ? payload->prepared->notes : QStringList();
     int partCount = 0;
     const bool shown = payload->prepared && viewer->displayPreparedModel(*payload->prepared, error, partCount);
     payload->prepared.reset();
@@ -336,6 +337,7 @@ void MainWindow::onImportFinished(
     loadingPartCount = partCount;
     loadingSummary = summary;
     loadingWarnings = warnings;
+    loadingNotes = notes;
     setWindowTitle(tr("Velto - %1").arg(loadingFileName));
     if (viewer->isDisplayPending()) {
         // Cancel still takes the whole load back.
@@ -350,6 +352,7 @@ void MainWindow::finishModelLoad()
     setImportBusy(false, QString());
     setEmptyStateVisible(false);
     loadWarnings = std::exchange(loadingWarnings, QStringList());
+    loadNotes = std::exchange(loadingNotes, QStringList());
     ++modelLoads;
     QString status = tr("%1 | %2 part(s) | loaded in %3 ms%4")
                          .arg(loadingFileName)
@@ -364,6 +367,13 @@ void MainWindow::finishModelLoad()
         warnings += QStringLiteral(" | ") + warning;
         std::fprintf(stderr, "velto: warning: %s: %s\n",
             qUtf8Printable(velto::escapeControlCharacters(loadingFileName)), qUtf8Printable(warning));
+    }
+    // A note (what was left out that the model does not miss) follows the
+    // warnings, the same way.
+    for (const QString& note : std::as_const(loadNotes)) {
+        warnings += QStringLiteral(" | ") + note;
+        std::fprintf(stderr, "velto: note: %s: %s\n", qUtf8Printable(velto::escapeControlCharacters(loadingFileName)),
+            qUtf8Printable(note));
     }
     if (protectionReason.isEmpty())
         showStatus(status + warnings);

@@ -53,6 +53,9 @@ public:
     // After a load: what the reader had to leave out of a damaged file (so
     // that faces or edges may be missing); empty when the whole file was read.
     virtual QStringList toolLoadWarnings() const { return {}; }
+    // After a load: what the reader left out that the model does not miss
+    // (a step of the read that failed, entities beside the shapes).
+    virtual QStringList toolLoadNotes() const { return {}; }
 
 protected:
     ~ToolHost() = default;

@@ -269,6 +269,8 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     QString text = u"Loaded %1\n%2"_s.arg(file.fileName(), parts);
     for (const QString& loadWarning : window.toolLoadWarnings())
         text += u"\nWarning: "_s + loadWarning;
+    for (const QString& loadNote : window.toolLoadNotes())
+        text += u"\nNote: "_s + loadNote;
     const ToolProjectRestore restore = window.toolProjectRestore();
     const QString restored = projectRestoreText(restore);
     if (!restored.isEmpty())

@@ -9,6 +9,8 @@
 #include <Standard_ErrorHandler.hxx>
 
 #include <csignal>
+#include <cstddef>
+#include <memory>
 #include <mutex>
 #include <pthread.h>
 
@@ -119,6 +121,45 @@ void installOnce()
     }
 }
 
+// A recursion that a file sends the kernel on without end overflows the
+// stack: a fault like any other, but its handler cannot run on the stack it
+// exhausted. Each thread that calls into the kernel gets an alternate signal
+// stack for its handlers, unless one is set up already (the sanitizers set
+// up their own); it is given up when the thread ends.
+class AlternateStack {
+public:
+    AlternateStack()
+    {
+        stack_t current {};
+        if (sigaltstack(nullptr, &current) != 0 || !(current.ss_flags & SS_DISABLE))
+            return;
+        m_memory = std::make_unique<char[]>(kSize);
+        stack_t stack {};
+        stack.ss_sp = m_memory.get();
+        stack.ss_size = kSize;
+        if (sigaltstack(&stack, nullptr) != 0)
+            m_memory.reset();
+    }
+
+    ~AlternateStack()
+    {
+        if (!m_memory)
+            return;
+        stack_t off {};
+        off.ss_flags = SS_DISABLE;
+        sigaltstack(&off, nullptr);
+    }
+
+    AlternateStack(const AlternateStack&) = delete;
+    AlternateStack& operator=(const AlternateStack&) = delete;
+
+private:
+    // The library's handler makes its exception and jumps; far more than
+    // it needs.
+    static constexpr std::size_t kSize = 256 * 1024;
+    std::unique_ptr<char[]> m_memory;
+};
+
 class GuardDepth {
 public:
     GuardDepth() { ++guardDepth; }
@@ -138,6 +179,7 @@ void installKernelFaultHandlers()
 bool runKernelFaultGuarded(const std::function<void()>& work, QString& error)
 {
     installKernelFaultHandlers();
+    thread_local const AlternateStack alternateStack;
     // Made before the catch point, so the jump back to it leaves it alone.
     const GuardDepth depth;
     try {

@@ -23,7 +23,9 @@ void installKernelFaultHandlers();
 
 // Runs `work` (which calls into the kernel) so that a fault inside it ends as
 // an exception at the library's nearest catch point, or, when the library has
-// none on the way, here: false with the fault's text in `error`. Other
+// none on the way, here: false with the fault's text in `error`. A stack
+// overflow is such a fault too: the handlers run on an alternate stack that
+// the calling thread gets on its first call. Other
 // exceptions pass through to the caller. Objects of the frames a fault
 // abandons are leaked, not destroyed; `work` must hold no lock of its own
 // while it calls the kernel. Nested calls are allowed.

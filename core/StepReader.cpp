@@ -2,6 +2,7 @@
 
 #include "core/DisplayText.h"
 #include "core/KernelFaultGuard.h"
+#include "core/StepExternalParts.h"
 #include "core/StepStructureCheck.h"
 #include "core/StepTransferCheck.h"
 
@@ -30,6 +31,8 @@
 #include <algorithm>
 #include <exception>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <streambuf>
 #include <utility>
 
@@ -67,6 +70,12 @@ public:
         m_progress(position);
     }
 
+    // Whether the transfer of the shapes had ended. The library's transfer
+    // gives the first half of its range to the shapes, the second to the
+    // part files an assembly refers to; its later steps (colours, names,
+    // layers, GD&T, views) report no progress.
+    bool shapesTransferred() const { return GetPosition() >= kShapesDone; }
+
     // Drops the callback and the flag even if the library were to keep a
     // reference to the indicator after the transfer.
     void release()
@@ -80,6 +89,7 @@ public:
 private:
     static constexpr double kReportStep = 0.005;
     static constexpr double kEnd = 1.0 - 1e-9;
+    static constexpr double kShapesDone = 0.5 - 1e-9;
 
     std::shared_ptr<std::atomic_bool> m_cancel;
     std::function<void(double)> m_progress;
@@ -145,69 +155,12 @@ private:
     char m_buffer[16384];
 };
 
-// Whether the library's note on an entity says that it was left out of the
-// shapes: a failed transfer, or a warning such as "Face is not of
-// FaceSurface Type; not mapped to TopoDS" or "Incorrect Oriented_Edge is not
-// translated", which it gives for a reference to an entity of the wrong kind
-// and then builds the shape without it. Its other warnings (a default
-// precision taken, a wire split or a shell reoriented by the healing) leave
-// nothing out, and real files carry them.
-bool leftOut(const Handle(Interface_Check) & check)
-{
-    if (check.IsNull())
-        return false;
-    if (check->HasFailed())
-        return true;
-    for (Standard_Integer n = 1; n <= check->NbWarnings(); ++n) {
-        const QString text = QString::fromLatin1(check->CWarning(n)).toLower();
-        if (text.contains(QLatin1String("not mapped")) || text.contains(QLatin1String("not translated")))
-            return true;
-    }
-    return false;
-}
-
 Handle(Transfer_TransientProcess) transientProcess(STEPControl_Reader& reader)
 {
     const Handle(XSControl_WorkSession) session = reader.WS();
     if (session.IsNull() || session->TransferReader().IsNull())
         return {};
     return session->TransferReader()->TransientProcess();
-}
-
-// The entities the transfer left out (a fault inside one is caught around
-// its transfer, which then fails): their count, and the labels ("#15") of
-// the first few.
-int leftOutEntities(const Handle(Transfer_TransientProcess) & process, QStringList& labels)
-{
-    constexpr qsizetype kListed = 5;
-    if (process.IsNull())
-        return 0;
-    const Handle(Interface_InterfaceModel) model = process->Model();
-    int count = 0;
-    Interface_CheckIterator checks = process->CheckList(Standard_False);
-    for (checks.Start(); checks.More(); checks.Next()) {
-        if (!leftOut(checks.Value()))
-            continue;
-        ++count;
-        // A note on a reference the library could not follow names no
-        // entity; only the ids it gives are listed.
-        if (labels.size() >= kListed || model.IsNull() || !checks.Value()->HasEntity())
-            continue;
-        const Handle(TCollection_HAsciiString) label = model->StringLabel(checks.Value()->Entity());
-        if (!label.IsNull())
-            labels << QString::fromLatin1(label->ToCString());
-    }
-    return count;
-}
-
-QString failedEntitiesText(int count, const QStringList& labels)
-{
-    QString text = (count == 1 ? QStringLiteral("1 entity") : QStringLiteral("%1 entities").arg(count))
-        + QStringLiteral(" could not be read");
-    if (!labels.isEmpty())
-        text += QStringLiteral(" (%1%2)").arg(
-            labels.join(QLatin1String(", ")), count > labels.size() ? QStringLiteral(", ...") : QString());
-    return text;
 }
 
 // The fault the kernel's parser noted on the file, empty when it read the
@@ -258,18 +211,100 @@ QString parserFault(STEPControl_Reader& reader, const StepEntityGraph& graph)
     return text + QLatin1Char('.');
 }
 
-// The parse and the transfer: every call into the library that a damaged
-// file can make fault.
-void parseAndTransfer(StepImportResult& result, const QString& path, std::istream& input, const StepEntityGraph& graph,
-    const std::shared_ptr<std::atomic_bool>& cancel, std::function<void(double)>& progress)
+// The steps of the library's read beyond the shapes and their assembly
+// structure, in the order they are given up when the read faults after the
+// shapes were transferred: the GD&T reader crashes on some sound files
+// whose shapes read whole without it.
+struct OptionalStep {
+    const char* name; // as a note names it
+    void (*turnOff)(STEPCAFControl_Reader&);
+};
+
+const OptionalStep kOptionalSteps[] = {
+    { "GD&T", [](STEPCAFControl_Reader& reader) { reader.SetGDTMode(Standard_False); } },
+    { "saved views", [](STEPCAFControl_Reader& reader) { reader.SetViewMode(Standard_False); } },
+    { "material data",
+        [](STEPCAFControl_Reader& reader) {
+            reader.SetMatMode(Standard_False);
+            reader.SetPropsMode(Standard_False);
+        } },
+    { "layers", [](STEPCAFControl_Reader& reader) { reader.SetLayerMode(Standard_False); } },
+    { "colours", [](STEPCAFControl_Reader& reader) { reader.SetColorMode(Standard_False); } },
+    { "names", [](STEPCAFControl_Reader& reader) { reader.SetNameMode(Standard_False); } },
+};
+constexpr int kOptionalStepCount = static_cast<int>(std::size(kOptionalSteps));
+
+// "GD&T", "GD&T and saved views", "GD&T, saved views and material data".
+QString optionalStepNames(int count)
 {
+    QString names;
+    for (int n = 0; n < count; ++n) {
+        if (n > 0)
+            names += n + 1 == count ? QStringLiteral(" and ") : QStringLiteral(", ");
+        names += QLatin1String(kOptionalSteps[n].name);
+    }
+    return names;
+}
+
+// Where a read stands, for telling a fault of an optional step from one in
+// the file's structure or shapes.
+enum class ReadStage { Parse, Transfer, Check };
+
+// A file that holds tessellated geometry and no face or edge of a boundary
+// representation: the kernel version in use reads no meshes.
+bool onlyTessellated(const StepEntityGraph& graph)
+{
+    bool tessellated = false;
+    for (std::size_t n = 0; n < graph.size(); ++n) {
+        const StepEntityKind kind = graph.kinds[n];
+        if (kind == StepEntityKind::Face || kind == StepEntityKind::Edge || kind == StepEntityKind::FaceSet)
+            return false;
+        tessellated = tessellated || graph.families[n] == StepKeywordFamily::Tessellated;
+    }
+    return tessellated;
+}
+
+QString quotedNames(const QStringList& names)
+{
+    QStringList quoted;
+    for (const QString& name : names)
+        quoted << QStringLiteral("\"%1\"").arg(escapeControlCharacters(name));
+    return quoted.join(QLatin1String(", "));
+}
+
+// Why a model came out without any displayable shape.
+QString nothingShownError(
+    const StepEntityGraph& graph, const StepExternalParts& parts, const StepTransferFindings& findings)
+{
+    if (!parts.missing.isEmpty())
+        return QStringLiteral("The STEP file holds no shapes of its own: its parts are in part files that are not "
+                              "beside it (%1).")
+            .arg(quotedNames(parts.missing));
+    if (onlyTessellated(graph))
+        return QStringLiteral("The STEP file holds only tessellated geometry (meshes), which this version cannot "
+                              "show.");
+    if (findings.damage.isEmpty())
+        return QStringLiteral("The STEP file contains no displayable shapes.");
+    return QStringLiteral("The STEP file is damaged: %1, and no displayable shape is left.")
+        .arg(findings.damage.join(QLatin1String("; ")));
+}
+
+// One read of the file with the first `stepsOff` optional steps turned off:
+// every call into the library that a damaged file can make fault. `stage`
+// tells how far it came.
+void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QString& path, std::istream& input,
+    const StepEntityGraph& graph, const std::shared_ptr<std::atomic_bool>& cancel,
+    const Handle(ImportProgressIndicator) & indicator, int stepsOff, ReadStage& stage)
+{
+    stage = ReadStage::Parse;
     result.document = new TDocStd_Document("BinXCAF");
     XCAFDoc_DocumentTool::Set(result.document->Main());
 
-    STEPCAFControl_Reader reader;
     reader.SetColorMode(Standard_True);
     reader.SetNameMode(Standard_True);
     reader.SetLayerMode(Standard_True);
+    for (int n = 0; n < stepsOff; ++n)
+        kOptionalSteps[n].turnOff(reader);
     if (reader.ChangeReader().ReadStream(path.toUtf8().constData(), input) != IFSelect_RetDone) {
         result.document.Nullify();
         if (isSet(cancel))
@@ -292,13 +327,22 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
         result.error = fault;
         return;
     }
-
-    bool transferred = false;
-    {
-        Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, std::move(progress));
-        transferred = reader.Transfer(result.document, indicator->Start());
-        indicator->release();
+    // The transfer reads the part files an assembly refers to, which no
+    // check has seen yet. Looking for them costs the entity graph the
+    // transfer would build again: only a file that names documents pays.
+    const StepExternalParts parts = graph.refersToDocuments
+        ? checkExternalParts(reader.ChangeReader().WS(), path, cancel.get())
+        : StepExternalParts();
+    if (parts.cancelled || !parts.error.isEmpty()) {
+        result.document.Nullify();
+        result.cancelled = parts.cancelled;
+        result.error = parts.error;
+        return;
     }
+
+    stage = ReadStage::Transfer;
+    const bool transferred = reader.Transfer(result.document, indicator->Start());
+    stage = ReadStage::Check;
     // Asked before the transfer, the unit query would build the entity graph
     // that the transfer then builds again: 2 % of a large file's read time.
     // Afterwards it is nearly free, and every outcome still carries the unit.
@@ -306,15 +350,10 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
 
     if (transferred) {
         XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
-        const Handle(Transfer_TransientProcess) process = transientProcess(reader.ChangeReader());
         // The kernel's notes name only some of what a damaged file loses; the
         // model itself is held against the file.
-        QStringList findings;
-        QStringList failedLabels;
-        const int failed = leftOutEntities(process, failedLabels);
-        if (failed > 0)
-            findings << failedEntitiesText(failed, failedLabels);
-        findings += checkStepTransfer(graph, process, result.document, result.freeShapes, cancel.get());
+        const StepTransferFindings findings = checkStepTransfer(
+            graph, transientProcess(reader.ChangeReader()), result.document, result.freeShapes, cancel.get());
         if (isSet(cancel)) {
             result.document.Nullify();
             result.freeShapes.Clear();
@@ -322,12 +361,16 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
         } else if (!hasGeometry(result.freeShapes)) {
             result.document.Nullify();
             result.freeShapes.Clear();
-            result.error = findings.isEmpty()
-                ? QStringLiteral("The STEP file contains no displayable shapes.")
-                : QStringLiteral("The STEP file is damaged: %1, and no displayable shape is left.")
-                      .arg(findings.join(QLatin1String("; ")));
-        } else if (!findings.isEmpty()) {
-            result.warnings << QStringLiteral("The STEP file is damaged: %1.").arg(findings.join(QLatin1String("; ")));
+            result.error = nothingShownError(graph, parts, findings);
+        } else {
+            if (!parts.missing.isEmpty())
+                result.warnings << QStringLiteral("Parts are missing from the model: the part files the STEP file "
+                                                  "refers to are not beside it (%1).")
+                                       .arg(quotedNames(parts.missing));
+            if (!findings.damage.isEmpty())
+                result.warnings
+                    << QStringLiteral("The STEP file is damaged: %1.").arg(findings.damage.join(QLatin1String("; ")));
+            result.notes += findings.notes;
         }
         return;
     }
@@ -335,6 +378,8 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
     result.document.Nullify();
     if (isSet(cancel)) {
         result.cancelled = true;
+    } else if (!parts.missing.isEmpty() || onlyTessellated(graph)) {
+        result.error = nothingShownError(graph, parts, {});
     } else if (reader.NbRootsForTransfer() == 0) {
         // A well-formed file with nothing to transfer: the library reports it
         // as a failed transfer, but it is an empty model.
@@ -342,6 +387,26 @@ void parseAndTransfer(StepImportResult& result, const QString& path, std::istrea
     } else {
         result.error = QStringLiteral("OpenCascade could not transfer the STEP model.");
     }
+}
+
+// Whatever a read that faulted had built is given up: the document and the
+// reader are freed where that does not fault in turn, else left behind.
+void abandonRead(StepImportResult& result, std::unique_ptr<STEPCAFControl_Reader>& reader)
+{
+    QString ignored;
+    runKernelFaultGuarded(
+        [&] {
+            result.document.Nullify();
+            reader.reset();
+        },
+        ignored);
+    result.document.Nullify();
+    (void)reader.release();
+    result.freeShapes.Clear();
+    result.warnings.clear();
+    result.notes.clear();
+    result.error.clear();
+    result.cancelled = false;
 }
 
 void readInto(StepImportResult& result, const QString& path, const std::shared_ptr<std::atomic_bool>& cancel,
@@ -379,26 +444,49 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         result.error = scan.error;
         return;
     }
-    stream.clear();
-    stream.seekg(0);
-    if (!stream) {
-        result.error = QStringLiteral("Cannot open the selected file.");
-        return;
-    }
 
-    CancellableInput buffer(stream.rdbuf(), cancel.get());
-    std::istream input(&buffer);
-    QString fault;
-    if (!runKernelFaultGuarded([&] { parseAndTransfer(result, path, input, scan.graph, cancel, progress); }, fault)) {
-        // Whatever the library had built is abandoned with the fault.
-        result.document.Nullify();
-        result.freeShapes.Clear();
-        result.warnings.clear();
-        result.cancelled = false;
+    QString firstFault;
+    for (int stepsOff = 0;; ++stepsOff) {
+        stream.clear();
+        stream.seekg(0);
+        if (!stream) {
+            result.error = QStringLiteral("Cannot open the selected file.");
+            return;
+        }
+        CancellableInput buffer(stream.rdbuf(), cancel.get());
+        std::istream input(&buffer);
+        // Held here, outside the frames a fault abandons.
+        auto reader = std::make_unique<STEPCAFControl_Reader>();
+        Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, progress);
+        ReadStage stage = ReadStage::Parse;
+        QString fault;
+        const bool ran = runKernelFaultGuarded(
+            [&] { readOnce(result, *reader, path, input, scan.graph, cancel, indicator, stepsOff, stage); }, fault);
+        const bool shapesTransferred = indicator->shapesTransferred();
+        indicator->release();
+        if (ran) {
+            if (stepsOff > 0 && !result.document.IsNull())
+                result.notes.prepend(
+                    QStringLiteral("The STEP file's %1 %2 not read: the kernel failed on %3 (%4).")
+                        .arg(optionalStepNames(stepsOff),
+                            stepsOff == 1 ? QStringLiteral("was") : QStringLiteral("were"),
+                            stepsOff == 1 ? QStringLiteral("it") : QStringLiteral("them"), firstFault));
+            return;
+        }
+        abandonRead(result, reader);
         while (fault.endsWith(QLatin1Char('.')))
             fault.chop(1);
-        result.error
-            = QStringLiteral("The STEP file is damaged: reading it failed on an invalid entity (%1).").arg(fault);
+        if (firstFault.isEmpty())
+            firstFault = fault;
+        // A fault once the shapes are made lies in a step the model can do
+        // without: the file is read again without it.
+        if (stage != ReadStage::Transfer || !shapesTransferred || stepsOff == kOptionalStepCount || isSet(cancel)) {
+            result.cancelled = isSet(cancel);
+            if (!result.cancelled)
+                result.error = QStringLiteral("The STEP file is damaged: reading it failed on an invalid entity (%1).")
+                                   .arg(firstFault);
+            return;
+        }
     }
 }
 
@@ -414,6 +502,7 @@ StepImportResult readStepFile(
         result.document.Nullify();
         result.freeShapes.Clear();
         result.warnings.clear();
+        result.notes.clear();
         const char* message = failure.GetMessageString();
         result.error = message && *message ? QString::fromUtf8(message)
                                            : QStringLiteral("OpenCascade failed while reading the STEP file.");
@@ -421,6 +510,7 @@ StepImportResult readStepFile(
         result.document.Nullify();
         result.freeShapes.Clear();
         result.warnings.clear();
+        result.notes.clear();
         result.error = QString::fromUtf8(exception.what());
     }
     // On the paths where the indicator never took it, the callback still

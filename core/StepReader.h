@@ -21,18 +21,27 @@ struct StepImportResult {
     Handle(TDocStd_Document) document;
     TDF_LabelSequence freeShapes; // top-level shapes, in the shape tool's order
     QString error; // plain text, not translated
-    // On success, how the model falls short of the file: entities the
-    // library could not translate, faces or edges the file's shapes define
-    // that the model lacks, solids whose shells or wires do not close.
-    // One "The STEP file is damaged: ..." text; plain, not translated; empty
-    // when the model holds the whole file.
+    // On success, how the model falls short of the file: faces, edges,
+    // solids or parts its shapes define that the model lacks, solids that do
+    // not close, faces that miss their edges by more than the file allows,
+    // entities of the shapes that could not be read (one "The STEP file is
+    // damaged: ..." text), and parts whose files are not beside it. Plain,
+    // not translated; empty when the model holds the whole file.
     QStringList warnings;
+    // On success, what the model leaves out without lacking anything of the
+    // shapes, as whole sentences: an optional step of the kernel's read that
+    // failed and was left out (its GD&T), what the kernel could not read
+    // beside the shapes ("3 drawing entities were not read (#680, #681,
+    // #682)."), entities of the shapes read against their types in a model
+    // that still comes out whole. Plain, not translated.
+    QStringList notes;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
     bool cancelled = false;
 };
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
-// Only regular files are opened (a FIFO or a device would hold the thread).
+// Only regular files are opened (a FIFO or a device would hold the thread),
+// and so are the part files an assembly refers to (core/StepExternalParts.h).
 // A file that names one entity id twice is refused, and so is one whose text
 // the kernel's parser cannot read whole (a nan or Infinity where a number
 // belongs, a lost parenthesis): the parser skips the fault with a note, and
@@ -42,7 +51,11 @@ struct StepImportResult {
 // A fault of the library inside a damaged file (a reference to an entity of
 // the wrong kind, which its translators dereference as null) never ends the
 // process: an entity that faults is left out with a warning, and a fault
-// outside any entity's transfer refuses the file.
+// during the transfer of the shapes refuses the file. A fault after the
+// shapes were made lies in an optional step of the read (GD&T, saved views,
+// material data, layers, colours, names): the file is read again without
+// it, one step more each time, and loads with a note naming what was left
+// out.
 // Runs on a worker thread and touches no GUI object. `cancel` (may be null) is
 // read before parsing, between the megabytes of the structure check, between
 // the parser's pieces of input and throughout the transfer; setting it never

@@ -1,10 +1,13 @@
 #include "core/StepStructureCheck.h"
 
+#include "core/StepKeywordFamily.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -17,10 +20,10 @@ constexpr std::uint64_t kIdCeiling = static_cast<std::uint64_t>(kMaxStepEntityId
 constexpr int kSaturated = 1000000;
 // The literal as the message shows it: long runs of digits are cut.
 constexpr qsizetype kShownLiteral = 40;
-// Longer than any keyword told apart by its whole text; of a longer one the
-// end is kept, which tells a representation (GEOMETRICALLY_BOUNDED_SURFACE_
-// SHAPE_REPRESENTATION and longer), and it matches no whole keyword.
-constexpr int kLongestKeyword = 48;
+// Longer than the keywords of the schemas a CAD system writes; of a longer
+// one the end is kept, which tells a representation, and it matches no
+// whole keyword.
+constexpr int kLongestKeyword = 64;
 // The end of every keyword of a representation, whose third parameter is
 // its context.
 constexpr std::string_view kRepresentation = "REPRESENTATION";
@@ -66,6 +69,8 @@ public:
             graph.ids = std::move(m_ids);
             graph.lines = std::move(m_lines);
             graph.kinds = std::move(m_kinds);
+            graph.families = std::move(m_families);
+            graph.refersToDocuments = m_refersToDocuments;
             graph.referenceStart = std::move(m_refStart);
             graph.roles = std::move(m_roles);
         } else {
@@ -138,10 +143,13 @@ private:
                 return true;
             }
             m_state = State::Normal;
+            endElement();
             return normal(c);
         case State::Binary:
-            if (c == '"')
+            if (c == '"') {
                 m_state = State::Normal;
+                endElement();
+            }
             return true;
         case State::CommentOpen:
             if (c == '*') {
@@ -181,7 +189,10 @@ private:
         m_afterDot = false;
         switch (c) {
         case '#':
-            if (m_depth > 0 && !countElement())
+            // After a whole value, a reference is a lost comma; a '#' without
+            // digits (1.#INF) is told as the word that follows it.
+            m_idAfterValue = m_depth > 0 && m_elementOpen[m_depth] && m_elementDone[m_depth];
+            if (m_depth > 0 && !m_idAfterValue && !countElement())
                 return false;
             m_state = State::Id;
             m_number = 0;
@@ -223,16 +234,23 @@ private:
             m_scan.deepestList = std::max(m_scan.deepestList, m_depth);
             m_elements[m_depth] = 0;
             m_elementOpen[m_depth] = false;
+            m_elementDone[m_depth] = false;
+            m_inEnumeration = false;
             if (m_depth == 1)
                 m_parameter = 0;
             return true;
         case ')':
+            m_inEnumeration = false;
             if (m_depth > 0)
                 --m_depth;
+            endElement();
             return true;
         case ',':
-            if (m_depth > 0)
+            m_inEnumeration = false;
+            if (m_depth > 0) {
                 m_elementOpen[m_depth] = false;
+                m_elementDone[m_depth] = false;
+            }
             if (m_depth == 1)
                 ++m_parameter;
             if (m_depth == 2)
@@ -251,6 +269,19 @@ private:
         }
         if (m_depth > 0 && !isBlank(c) && !countElement())
             return false;
+        // An enumeration value between its dots (.T.), the unset value $ and
+        // the derived value * are whole values.
+        if (m_depth > 0 && c == '.') {
+            if (m_inEnumeration)
+                endElement();
+            m_inEnumeration = !m_inEnumeration;
+            m_afterDot = m_inEnumeration;
+            return true;
+        }
+        if (m_depth > 0 && (c == '$' || c == '*')) {
+            endElement();
+            return true;
+        }
         if (m_depth > 0 && !afterWord && (isDigit(c) || c == '+' || c == '-')) {
             startLiteral(c);
             return true;
@@ -269,6 +300,11 @@ private:
     void startListWord(char c)
     {
         m_listWord = ListWord::Reading;
+        // At the top of a complex instance the words are its parts' keywords.
+        m_readingPart = m_complex && m_depth == 1 && m_inEntity;
+        m_partLength = 0;
+        if (m_readingPart)
+            keepPart(c);
         countLines(m_counted, m_cursor);
         m_wordLine = m_line;
         m_text.clear();
@@ -297,11 +333,19 @@ private:
         if (m_listWord == ListWord::Reading && isWordCharacter(c)) {
             keep(c);
             keepWordTail(c);
+            if (m_readingPart)
+                keepPart(c);
             return true;
         }
         if (c == '(') {
             m_listWord = ListWord::None;
             m_wordIsRepresentation = std::string_view(m_wordTail, m_wordTailLength) == kRepresentation;
+            if (m_readingPart) {
+                m_readingPart = false;
+                const std::string_view part(m_part, static_cast<std::size_t>(m_partLength));
+                m_families.back() = combinedStepKeywordFamily(m_families.back(), stepKeywordFamily(part));
+                noteDocumentReference(part);
+            }
             return true;
         }
         if (isBlank(c) || c == '/') {
@@ -317,6 +361,20 @@ private:
                            .arg(m_wordLine)
                            .arg(QString::fromLatin1(m_text));
         return false;
+    }
+
+    void noteDocumentReference(std::string_view keyword)
+    {
+        if (keyword == "PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS" || keyword == "APPLIED_DOCUMENT_REFERENCE")
+            m_refersToDocuments = true;
+    }
+
+    // The keyword of a complex instance's part, in upper case; of a long
+    // one, its start.
+    void keepPart(char c)
+    {
+        if (m_partLength < kLongestKeyword)
+            m_part[m_partLength++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
 
     void keepKeyword(char c)
@@ -347,10 +405,12 @@ private:
             { "EDGE_CURVE", StepEntityKind::Edge },
             { "ORIENTED_EDGE", StepEntityKind::OrientedEdge },
             { "SHAPE_DEFINITION_REPRESENTATION", StepEntityKind::ShapeDefinition },
-            { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ShapeDefinition },
+            { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ComponentShape },
         };
         // Keywords are case-insensitive: they are kept in upper case.
         const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
+        m_families.back() = stepKeywordFamily(keyword);
+        noteDocumentReference(keyword);
         for (const auto& entry : known) {
             if (!m_keywordCut && keyword == entry.keyword) {
                 m_kinds.back() = entry.kind;
@@ -365,7 +425,9 @@ private:
     // What a reference at the current place in the entity names: the
     // faces of a face set are its second parameter, a list; the face of an
     // oriented face is its third parameter, the edge of an oriented edge its
-    // fourth, the context of a representation its third.
+    // fourth, the context of a representation its third; what a shape
+    // definition defines is its first, the placement of a component's shape
+    // its second.
     StepReferenceRole currentRole() const
     {
         switch (m_kinds.back()) {
@@ -377,6 +439,10 @@ private:
             return m_depth == 1 && m_parameter == 3 ? StepReferenceRole::Edge : StepReferenceRole::Other;
         case StepEntityKind::Representation:
             return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Context : StepReferenceRole::Other;
+        case StepEntityKind::ShapeDefinition:
+            return m_depth == 1 && m_parameter == 0 ? StepReferenceRole::Definition : StepReferenceRole::Other;
+        case StepEntityKind::ComponentShape:
+            return m_depth == 1 && m_parameter == 1 ? StepReferenceRole::Definition : StepReferenceRole::Other;
         default:
             return m_complex && m_representationPart && m_depth == 2 && m_partParameter == 2
                 ? StepReferenceRole::Context
@@ -389,6 +455,17 @@ private:
     // An element is counted by its first character; a comma ends it.
     bool countElement()
     {
+        if (m_elementOpen[m_depth] && m_elementDone[m_depth]) {
+            // The parts of a complex instance follow one another without a
+            // comma; anywhere else a value that follows another without one
+            // (a lost comma) is a syntax fault that the kernel's parser gets
+            // past by dropping or shifting what follows.
+            if (m_complex && m_depth == 1 && m_inEntity) {
+                m_elementDone[m_depth] = false;
+                return true;
+            }
+            return syntaxFault();
+        }
         if (m_elementOpen[m_depth])
             return true;
         m_elementOpen[m_depth] = true;
@@ -405,6 +482,26 @@ private:
         return false;
     }
 
+    // The value being read at the current list depth is whole: the next
+    // thing in the list must be a comma or its end.
+    void endElement()
+    {
+        if (m_depth > 0)
+            m_elementDone[m_depth] = true;
+    }
+
+    bool syntaxFault()
+    {
+        countLines(m_counted, m_cursor);
+        const QString where = m_inEntity && !m_ids.empty()
+            ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
+            : QStringLiteral("the header");
+        m_scan.error = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2.")
+                           .arg(where)
+                           .arg(m_line);
+        return false;
+    }
+
     void keep(char c)
     {
         if (m_text.size() < kShownLiteral)
@@ -417,8 +514,15 @@ private:
     bool endId()
     {
         m_state = State::Normal;
-        if (m_digits == 0)
+        if (m_digits == 0) {
+            // A '#' glued to a number (1.#INF): the word that follows is
+            // read as part of that value, and refused as a word.
+            if (std::exchange(m_idAfterValue, false))
+                m_elementDone[m_depth] = false;
             return true;
+        }
+        if (std::exchange(m_idAfterValue, false))
+            return syntaxFault();
         if (m_number > static_cast<std::uint64_t>(kMaxStepEntityId)) {
             m_scan.error = QStringLiteral("The STEP file cannot be read: entity id #%1 is larger than %2.")
                                .arg(QString::fromLatin1(m_text))
@@ -431,6 +535,7 @@ private:
             countLines(m_counted, m_cursor);
             m_lines.push_back(m_line);
             m_kinds.push_back(StepEntityKind::Other);
+            m_families.push_back(StepKeywordFamily::Shape);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
             m_complex = false;
@@ -442,6 +547,7 @@ private:
             m_refs.push_back(m_number);
             m_roles.push_back(currentRole());
         }
+        endElement();
         return true;
     }
 
@@ -522,6 +628,9 @@ private:
     bool endLiteral()
     {
         m_state = State::Normal;
+        // A sign alone is no value yet: what follows it is told as a word.
+        if (m_sawDigit)
+            endElement();
         const int exponent = m_exponentNegative ? -m_exponent : m_exponent;
         int order = 0;
         if (m_significantDigits > 0)
@@ -611,59 +720,104 @@ private:
 
         // Depth-first over every entity; `chain` holds the entities on the
         // current path and `length` the longest path below a finished one.
+        // The walk also finds each set of entities that all reach one
+        // another (Tarjan's way: `order` is when an entity was first met,
+        // `low` the earliest entity it reaches back to that is still in
+        // `open`); such a set is a loop, and it is refused unless every
+        // entity in it may loop.
         enum : std::uint8_t { Unvisited, OnPath, Done };
         std::vector<std::uint8_t> mark(count, Unvisited);
         std::vector<std::uint32_t> length(count, 1);
+        std::vector<std::uint32_t> order(count, 0);
+        std::vector<std::uint32_t> low(count, 0);
+        std::vector<std::uint8_t> inOpen(count, 0);
+        std::vector<std::uint32_t> open;
+        std::uint32_t met = 0;
         struct Frame {
             std::uint32_t node;
             std::uint32_t next;
         };
         std::vector<Frame> chain;
+        const auto enter = [&](std::uint32_t node) {
+            mark[node] = OnPath;
+            order[node] = low[node] = met++;
+            inOpen[node] = 1;
+            open.push_back(node);
+            chain.push_back({ node, m_refStart[node] });
+        };
         for (std::uint32_t root = 0; root < count; ++root) {
             if ((root & 0xffff) == 0 && cancelRequested())
                 return;
             if (mark[root] != Unvisited)
                 continue;
-            mark[root] = OnPath;
-            chain.push_back({ root, m_refStart[root] });
+            enter(root);
             while (!chain.empty()) {
                 Frame& frame = chain.back();
                 if (frame.next == m_refStart[frame.node + 1]) {
-                    mark[frame.node] = Done;
-                    const std::uint32_t finished = length[frame.node];
+                    const std::uint32_t node = frame.node;
+                    mark[node] = Done;
                     chain.pop_back();
+                    if (low[node] == order[node] && !closeLoop(node, open, inOpen))
+                        return;
                     if (!chain.empty()) {
-                        length[chain.back().node] = std::max(length[chain.back().node], finished + 1);
-                        if (!withinChainLimit(length[chain.back().node]))
+                        const std::uint32_t parent = chain.back().node;
+                        low[parent] = std::min(low[parent], low[node]);
+                        length[parent] = std::max(length[parent], length[node] + 1);
+                        if (!withinChainLimit(length[parent]))
                             return;
                     }
                     continue;
                 }
+                const std::uint32_t node = frame.node;
                 const std::uint32_t target = targets[frame.next++];
                 if (target == kNone)
                     continue;
-                if (mark[target] == OnPath) {
-                    const unsigned long long id = m_ids[target];
-                    m_scan.error = target == frame.node
-                        ? QStringLiteral("The STEP file cannot be read: entity #%1 refers to itself.").arg(id)
-                        : QStringLiteral(
-                            "The STEP file cannot be read: entity #%1 refers back to itself through other entities.")
-                              .arg(id);
+                if (target == node) {
+                    if (stepFamilyMayLoop(m_families[node]))
+                        continue;
+                    m_scan.error = QStringLiteral("The STEP file cannot be read: entity #%1 refers to itself.")
+                                       .arg(static_cast<unsigned long long>(m_ids[node]));
                     return;
                 }
-                if (mark[target] == Done) {
-                    length[frame.node] = std::max(length[frame.node], length[target] + 1);
-                    if (!withinChainLimit(length[frame.node]))
-                        return;
-                } else {
-                    mark[target] = OnPath;
-                    chain.push_back({ target, m_refStart[target] });
+                if (mark[target] == Unvisited) {
+                    enter(target);
                     if (!withinChainLimit(static_cast<std::uint32_t>(chain.size())))
+                        return;
+                    continue;
+                }
+                if (inOpen[target])
+                    low[node] = std::min(low[node], order[target]);
+                // A reference back along the path adds nothing to its length.
+                if (mark[target] == Done) {
+                    length[node] = std::max(length[node], length[target] + 1);
+                    if (!withinChainLimit(length[node]))
                         return;
                 }
             }
         }
         m_scan.longestChain = std::max(m_scan.longestChain, count > 0 ? 1 : 0);
+    }
+
+    // The entities of `open` from `root` on reach one another: more than
+    // one of them is a loop, which only entities that may loop may form.
+    bool closeLoop(std::uint32_t root, std::vector<std::uint32_t>& open, std::vector<std::uint8_t>& inOpen)
+    {
+        bool mayLoop = true;
+        std::size_t members = 0;
+        std::uint32_t member = 0;
+        do {
+            member = open.back();
+            open.pop_back();
+            inOpen[member] = 0;
+            ++members;
+            mayLoop = mayLoop && stepFamilyMayLoop(m_families[member]);
+        } while (member != root);
+        if (members == 1 || mayLoop)
+            return true;
+        m_scan.error
+            = QStringLiteral("The STEP file cannot be read: entity #%1 refers back to itself through other entities.")
+                  .arg(static_cast<unsigned long long>(m_ids[root]));
+        return false;
     }
 
     bool withinChainLimit(std::uint32_t entitiesOnPath)
@@ -709,6 +863,11 @@ private:
     // last one is still being read.
     int m_elements[kMaxStepListNesting + 1] = {};
     bool m_elementOpen[kMaxStepListNesting + 1] = {};
+    // ... and whether that one is whole, so that a comma or the list's end
+    // must follow.
+    bool m_elementDone[kMaxStepListNesting + 1] = {};
+    bool m_inEnumeration = false;
+    bool m_idAfterValue = false; // the '#' being read follows a whole value
     bool m_inEntity = false;
     // The line the text up to m_counted ends on, a CR at its end still to be
     // told from CR LF; m_cursor is the character being read.
@@ -719,12 +878,18 @@ private:
     // The keyword of the entity being read, until its parameter list opens.
     bool m_readingKeyword = false;
     char m_keyword[kLongestKeyword] = {};
+    // The keyword of the complex instance's part being read.
+    bool m_readingPart = false;
+    char m_part[kLongestKeyword] = {};
+    int m_partLength = 0;
     int m_keywordLength = 0;
     bool m_keywordCut = false; // its start was dropped
     int m_parameter = 0; // the entity's parameter being read (from 0)
     std::vector<std::uint64_t> m_ids; // entity n's id
     std::vector<std::uint32_t> m_lines; // the line entity n starts on
     std::vector<StepEntityKind> m_kinds;
+    std::vector<StepKeywordFamily> m_families;
+    bool m_refersToDocuments = false;
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs
     std::vector<std::uint64_t> m_refs;
     std::vector<StepReferenceRole> m_roles; // of each reference in m_refs

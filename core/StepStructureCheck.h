@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/StepKeywordFamily.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -13,11 +15,14 @@
 namespace velto {
 
 // Open CASCADE's STEP parser and translator recurse along parenthesised lists
-// and along entity references without a depth limit: an entity that refers to
-// itself, a reference cycle, a chain of 100,000 references or 100,000 nested
-// parentheses overflow the stack and end the process. These limits lie far
-// above anything a CAD system writes (real files nest lists about 5 deep and
-// chain references about 30 deep).
+// and along entity references without a depth limit: an entity of the shapes
+// that refers to itself, a reference loop through the shapes, a chain of
+// 100,000 references or 100,000 nested parentheses overflow the stack and
+// end the process. These limits lie far above anything a CAD system writes
+// (real files nest lists about 5 deep and chain references about 30 deep).
+// Loops among annotations are another matter: the schema requires some (a
+// dimension's text names its callout, which holds the text), and the kernel
+// reads them.
 constexpr int kMaxStepListNesting = 200;
 constexpr int kMaxStepReferenceChain = 1000;
 // The kernel keeps entity ids in 32-bit integers: a larger id corrupts its
@@ -46,9 +51,12 @@ enum class StepEntityKind : std::uint8_t {
     FaceSet, // CLOSED_SHELL, OPEN_SHELL, CONNECTED_FACE_SET
     Edge, // EDGE_CURVE
     OrientedEdge, // ORIENTED_EDGE
-    // SHAPE_DEFINITION_REPRESENTATION, CONTEXT_DEPENDENT_SHAPE_REPRESENTATION:
-    // what ties a product or a placed component to its shape.
+    // SHAPE_DEFINITION_REPRESENTATION: what ties a product (or a feature, or
+    // a drawing) to its shape: its definition, then its representation.
     ShapeDefinition,
+    // CONTEXT_DEPENDENT_SHAPE_REPRESENTATION: what places a component: the
+    // relation of two representations, then the placement it defines.
+    ComponentShape,
     // Any other keyword ending in REPRESENTATION (SHAPE_REPRESENTATION,
     // ADVANCED_BREP_SHAPE_REPRESENTATION, ...): items and their context.
     Representation,
@@ -64,6 +72,10 @@ enum class StepReferenceRole : std::uint8_t {
     // The context of a representation's items: its units and uncertainty,
     // no part of any shape.
     Context,
+    // What a shape definition is the shape of (a product's, a feature's), or
+    // the placement a component's shape belongs to: the product structure,
+    // no part of the shape itself.
+    Definition,
 };
 
 // The entity instances of a file and their references, as the scan read
@@ -76,12 +88,17 @@ struct StepEntityGraph {
     std::vector<std::uint64_t> ids;
     std::vector<std::uint32_t> lines; // the line each entity starts on, from 1
     std::vector<StepEntityKind> kinds;
+    std::vector<StepKeywordFamily> families; // of each entity, by its keyword or its parts' keywords
     std::vector<std::uint32_t> referenceStart; // one more than there are entities
     std::vector<std::uint32_t> targets;
     std::vector<StepReferenceRole> roles; // of each reference
     // Ids are dense in nearly every file: a table then beats hashing by far.
     std::vector<std::uint32_t> denseIndex;
     std::unordered_map<std::uint64_t, std::uint32_t> sparseIndex;
+    // A product of the file is kept in a document of its own (a part file
+    // an assembly refers to): a PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS
+    // or an APPLIED_DOCUMENT_REFERENCE, which the kernel follows.
+    bool refersToDocuments = false;
 
     std::size_t size() const { return ids.size(); }
     // The entity with this id, or kNone.
@@ -102,7 +119,9 @@ struct StepStructureScan {
 
 // One linear pass over the text of a STEP file (quoted strings, binary
 // literals and comments skipped) that collects each entity instance's
-// references and refuses the structures, lists and numbers above before the kernel
+// references and refuses the structures, lists and numbers above (a reference
+// loop only where it runs through an entity that is no annotation,
+// presentation or drawing entity) before the kernel
 // sees them, a word where a value belongs (nan or Infinity for a number,
 // which the kernel's parser skips with no more than a note and its
 // translators then crash or hang on), a reference to an entity the file does not define (the

@@ -11,17 +11,24 @@
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Interface_Check.hxx>
+#include <Interface_CheckIterator.hxx>
 #include <Interface_EntityIterator.hxx>
 #include <Interface_InterfaceModel.hxx>
 #include <Interface_ReportEntity.hxx>
+#include <STEPConstruct_UnitContext.hxx>
 #include <Standard_Failure.hxx>
 #include <StepBasic_Product.hxx>
 #include <StepBasic_ProductDefinition.hxx>
 #include <StepBasic_ProductDefinitionFormation.hxx>
 #include <StepData_StepModel.hxx>
+#include <StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_GlobalUncertaintyAssignedContext.hxx>
+#include <StepRepr_GlobalUnitAssignedContext.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
 #include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_Representation.hxx>
 #include <StepRepr_RepresentedDefinition.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
@@ -30,12 +37,14 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shape.hxx>
+#include <TransferBRep.hxx>
 #include <Transfer_Binder.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -172,40 +181,189 @@ QString shortfallFinding(
     return text;
 }
 
-// Entities the shapes are made of that the kernel read against their
+// Whether the library's note on an entity says that it was left out of the
+// shapes: a failed transfer, or a warning such as "Face is not of
+// FaceSurface Type; not mapped to TopoDS" or "Incorrect Oriented_Edge is not
+// translated", which it gives for a reference to an entity of the wrong kind
+// and then builds the shape without it. Its other warnings (a default
+// precision taken, a wire split or a shell reoriented by the healing) leave
+// nothing out, and real files carry them.
+bool leftOut(const Handle(Interface_Check) & check)
+{
+    if (check.IsNull())
+        return false;
+    if (check->HasFailed())
+        return true;
+    for (Standard_Integer n = 1; n <= check->NbWarnings(); ++n) {
+        const QString text = QString::fromLatin1(check->CWarning(n)).toLower();
+        if (text.contains(QLatin1String("not mapped")) || text.contains(QLatin1String("not translated")))
+            return true;
+    }
+    return false;
+}
+
+// The kernel's note on a part file an assembly refers to that it could not
+// read ("Can not read external file pin.stp"): the reader names those files
+// itself (core/StepExternalParts.h).
+bool namesPartFile(const Handle(Interface_Check) & check)
+{
+    for (Standard_Integer n = 1; n <= check->NbFails(); ++n) {
+        if (QString::fromLatin1(check->CFail(n)).contains(QLatin1String("external file"), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+std::uint32_t entityIndex(
+    const StepEntityGraph& graph, const Handle(StepData_StepModel) & model, const Handle(Standard_Transient) & entity)
+{
+    const Standard_Integer id = model.IsNull() || entity.IsNull() ? 0 : model->IdentLabel(entity);
+    return id > 0 ? graph.indexOf(static_cast<std::uint64_t>(id)) : StepEntityGraph::kNone;
+}
+
+// What the kernel could not read, sorted by where it stands: entities of
+// the shapes themselves, and entities beside them by what they are about.
+// Entities nothing ties to the model's shapes are no concern of it.
+struct UnreadEntities {
+    // The transfer left these out (its notes on a reference it could not
+    // follow name no entity, and count without an id).
+    std::vector<std::uint64_t> failedIds;
+    std::size_t failed = 0;
+    // Read against their types, by entity index.
+    std::vector<std::uint32_t> misread;
+    // Beside the shapes, by family: entity ids.
+    std::map<StepKeywordFamily, std::vector<std::uint64_t>> beside;
+};
+
+// An entity's family as the note names it: its own, or, for an entity of
+// no family of its own (a product definition shape, a shape definition),
+// the family of what it names.
+StepKeywordFamily noteFamily(const StepEntityGraph& graph, const StepShapeCensus& census, std::uint32_t entity)
+{
+    if (graph.families[entity] != StepKeywordFamily::Shape)
+        return graph.families[entity];
+    for (std::uint32_t r = graph.referenceStart[entity]; r < graph.referenceStart[entity + 1]; ++r) {
+        const StepKeywordFamily family = graph.families[graph.targets[r]];
+        if (graph.roles[r] != StepReferenceRole::Context && family != StepKeywordFamily::Shape)
+            return family;
+    }
+    return static_cast<StepKeywordFamily>(census.reachedAs[entity]);
+}
+
+// Where an unread entity stands: true for the shapes themselves, false
+// beside them (noted under its family) or when nothing ties it to them.
+bool ofShapes(const StepEntityGraph& graph, const StepShapeCensus& census, std::uint32_t entity, UnreadEntities& unread,
+    std::unordered_set<std::uint32_t>& noted)
+{
+    const std::uint8_t as = census.reachedAs[entity];
+    if (as == StepShapeCensus::kUnreached)
+        return false;
+    const StepKeywordFamily family = noteFamily(graph, census, entity);
+    if (as == static_cast<std::uint8_t>(StepKeywordFamily::Shape) && family == StepKeywordFamily::Shape)
+        return true;
+    if (noted.insert(entity).second)
+        unread.beside[family].push_back(graph.ids[entity]);
+    return false;
+}
+
+// The transfer's failures and the entities the kernel read against their
 // types: a parameter of the wrong type or a wrong count (a radius written
 // .T.), a reference to an entity of the wrong kind (a DIRECTION where an
 // axis placement wants its axis). The kernel notes each on the entity and
-// reads on with a default in the parameter's place, which makes another
+// reads on with a default in the parameter's place, which may make another
 // part of the same faces and edges: a plane turned, a cylinder of radius 0.
-// Entities outside the shapes (a tolerance, a unit of the context) keep
-// such notes in sound files too and are no concern of the model.
-QString misreadFinding(
-    const StepEntityGraph& graph, const StepShapeCensus& census, const Handle(Interface_InterfaceModel) & model)
+UnreadEntities unreadEntities(const StepEntityGraph& graph, const StepShapeCensus& census,
+    const Handle(Transfer_TransientProcess) & process, const Handle(StepData_StepModel) & model)
 {
-    const Handle(StepData_StepModel) stepModel = Handle(StepData_StepModel)::DownCast(model);
-    if (stepModel.IsNull())
-        return {};
-    std::vector<std::uint32_t> misread;
-    for (Interface_EntityIterator reports = stepModel->Reports(Standard_False); reports.More(); reports.Next()) {
+    UnreadEntities unread;
+    std::unordered_set<std::uint32_t> noted;
+    if (!process.IsNull()) {
+        Interface_CheckIterator checks = process->CheckList(Standard_False);
+        for (checks.Start(); checks.More(); checks.Next()) {
+            const Handle(Interface_Check) check = checks.Value();
+            if (!leftOut(check) || namesPartFile(check))
+                continue;
+            const std::uint32_t entity
+                = check->HasEntity() ? entityIndex(graph, model, check->Entity()) : StepEntityGraph::kNone;
+            if (entity != StepEntityGraph::kNone && !ofShapes(graph, census, entity, unread, noted))
+                continue;
+            ++unread.failed;
+            if (entity != StepEntityGraph::kNone && static_cast<qsizetype>(unread.failedIds.size()) < kListedIds)
+                unread.failedIds.push_back(graph.ids[entity]);
+        }
+    }
+    if (model.IsNull())
+        return unread;
+    for (Interface_EntityIterator reports = model->Reports(Standard_False); reports.More(); reports.Next()) {
         const Handle(Interface_ReportEntity) report = Handle(Interface_ReportEntity)::DownCast(reports.Value());
         if (report.IsNull() || report->Check().IsNull() || !report->Check()->HasFailed())
             continue;
-        const Standard_Integer id = stepModel->IdentLabel(report->Concerned());
-        const std::uint32_t entity = id > 0 ? graph.indexOf(static_cast<std::uint64_t>(id)) : StepEntityGraph::kNone;
-        if (entity != StepEntityGraph::kNone && entity < census.reached.size() && census.reached[entity])
-            misread.push_back(entity);
+        const std::uint32_t entity = entityIndex(graph, model, report->Concerned());
+        if (entity != StepEntityGraph::kNone && ofShapes(graph, census, entity, unread, noted))
+            unread.misread.push_back(entity);
     }
-    if (misread.empty())
+    std::sort(unread.misread.begin(), unread.misread.end());
+    for (auto& [family, ids] : unread.beside)
+        std::sort(ids.begin(), ids.end());
+    return unread;
+}
+
+QString failedFinding(const UnreadEntities& unread)
+{
+    if (unread.failed == 0)
         return {};
-    std::sort(misread.begin(), misread.end());
+    QString text = (unread.failed == 1 ? QStringLiteral("1 entity") : QStringLiteral("%1 entities").arg(unread.failed))
+        + QStringLiteral(" could not be read");
+    if (!unread.failedIds.empty())
+        text += QStringLiteral(" (%1)").arg(idList(unread.failedIds, unread.failed));
+    return text;
+}
+
+QString misreadFinding(const StepEntityGraph& graph, const UnreadEntities& unread)
+{
+    if (unread.misread.empty())
+        return {};
     std::vector<std::uint64_t> listed;
-    for (std::size_t n = 0; n < misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
-        listed.push_back(graph.ids[misread[n]]);
-    const QString ids = idList(listed, misread.size());
-    return misread.size() == 1
-        ? QStringLiteral("1 entity has parameters its type does not allow (%1)").arg(ids)
-        : QStringLiteral("%1 entities have parameters their types do not allow (%2)").arg(misread.size()).arg(ids);
+    for (std::size_t n = 0; n < unread.misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
+        listed.push_back(graph.ids[unread.misread[n]]);
+    const QString ids = idList(listed, unread.misread.size());
+    return unread.misread.size() == 1 ? QStringLiteral("1 entity has parameters its type does not allow (%1)").arg(ids)
+                                      : QStringLiteral("%1 entities have parameters their types do not allow (%2)")
+                                            .arg(unread.misread.size())
+                                            .arg(ids);
+}
+
+QString misreadNote(const StepEntityGraph& graph, const UnreadEntities& unread)
+{
+    std::vector<std::uint64_t> listed;
+    for (std::size_t n = 0; n < unread.misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
+        listed.push_back(graph.ids[unread.misread[n]]);
+    const QString ids = idList(listed, unread.misread.size());
+    if (unread.misread.size() == 1)
+        return QStringLiteral("1 entity of the shapes was read against its type (%1); the model still comes out "
+                              "whole and closed.")
+            .arg(ids);
+    return QStringLiteral("%1 entities of the shapes were read against their types (%2); the model still comes out "
+                          "whole and closed.")
+        .arg(unread.misread.size())
+        .arg(ids);
+}
+
+// One note per family of the entities beside the shapes that were not read:
+// "3 drawing entities were not read (#680, #681, #682)."
+QStringList besideNotes(const UnreadEntities& unread)
+{
+    QStringList notes;
+    for (const auto& [family, ids] : unread.beside) {
+        const std::size_t shown = std::min(ids.size(), static_cast<std::size_t>(kListedIds));
+        const std::vector<std::uint64_t> listed(ids.begin(), ids.begin() + static_cast<std::ptrdiff_t>(shown));
+        const QString what
+            = family == StepKeywordFamily::Shape ? QString() : QLatin1String(stepKeywordFamilyName(family)) + u' ';
+        const QString count = ids.size() == 1 ? QStringLiteral("1 %1entity was").arg(what)
+                                              : QStringLiteral("%1 %2entities were").arg(ids.size()).arg(what);
+        notes << QStringLiteral("%1 not read (%2).").arg(count, idList(listed, ids.size()));
+    }
+    return notes;
 }
 
 // Parts the assembly places that no shape definition ties to a shape. The
@@ -221,6 +379,9 @@ QString unshapedPartFinding(const Handle(Interface_InterfaceModel) & model)
     std::unordered_set<const Standard_Transient*> shaped;
     std::vector<Handle(StepBasic_ProductDefinition)> placed;
     std::unordered_set<const Standard_Transient*> seen;
+    // Placements whose part the kernel could not read (a reference to an
+    // entity of another kind): nothing can be placed.
+    QStringList unreadParts;
     for (Standard_Integer n = 1; n <= stepModel->NbEntities(); ++n) {
         const Handle(Standard_Transient) entity = stepModel->Value(n);
         if (const Handle(StepShape_ShapeDefinitionRepresentation) definition
@@ -233,12 +394,14 @@ QString unshapedPartFinding(const Handle(Interface_InterfaceModel) & model)
                    = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity);
                    !usage.IsNull()) {
             const Handle(StepBasic_ProductDefinition) part = usage->RelatedProductDefinition();
-            if (!part.IsNull() && seen.insert(part.get()).second)
+            if (part.IsNull())
+                unreadParts << QStringLiteral("#%1").arg(stepModel->IdentLabel(usage));
+            else if (seen.insert(part.get()).second)
                 placed.push_back(part);
         }
     }
-    QStringList names;
-    qsizetype unshaped = 0;
+    QStringList names = unreadParts.mid(0, kListedNames);
+    qsizetype unshaped = unreadParts.size();
     for (const Handle(StepBasic_ProductDefinition) & part : placed) {
         if (shaped.count(part.get()) != 0)
             continue;
@@ -356,15 +519,16 @@ QString validityFinding(const Handle(TDocStd_Document) & document, const ModelSh
     return QStringLiteral("%1 solids (of %2) are not valid").arg(invalid.size()).arg(names);
 }
 
-// The widest gap the healing had to bridge in a solid, against its size: a
-// curve or a point the file moved away from the faces it bounds (a line
-// through the wrong point, a cylinder written as a sphere, a radius lost)
-// leaves its edges and vertices a tolerance as wide as the gap, and the
-// model another shape without any other sign. Sound files, healed or not,
-// stay below a five-thousandth of a part's size; the damaged ones seen
-// leave gaps of a two-hundredth and more.
-constexpr double kWidestSoundGap = 1e-3;
-
+// The widest gap the healing had to bridge in a solid: a curve or a point
+// the file moved away from the faces it bounds (a line through the wrong
+// point, a cylinder written as a sphere, a radius lost) leaves its edges and
+// vertices a tolerance as wide as the gap, and the model another shape
+// without any other sign. A writer may declare how far its geometry may be
+// off (its representation's uncertainty, UNCERTAINTY_MEASURE_WITH_UNIT):
+// gaps within it are what that writer makes. Sound files that declare less,
+// healed or not, stay below a five-thousandth of a part's size
+// (kWidestSoundGap allows a thousandth); the damaged ones seen leave gaps of
+// a two-hundredth and more.
 double widestGap(const TopoDS_Shape& solid)
 {
     double gap = 0.0;
@@ -375,11 +539,75 @@ double widestGap(const TopoDS_Shape& solid)
     return gap;
 }
 
-// The solid's size: the box of its vertices first, which is cheap and never
-// larger than the solid; the box of its geometry only for a gap that the
-// first leaves in doubt.
-bool gapIsWide(const TopoDS_Shape& solid, double gap)
+// The length uncertainty a representation context declares, in model
+// millimetres; false when it declares none. The writers put it in a
+// complex context together with the units, which the kernel types apart.
+bool declaredUncertainty(const Handle(StepRepr_RepresentationContext) & context, double& uncertainty)
 {
+    Handle(StepRepr_GlobalUncertaintyAssignedContext) tolerance
+        = Handle(StepRepr_GlobalUncertaintyAssignedContext)::DownCast(context);
+    Handle(StepRepr_GlobalUnitAssignedContext) units = Handle(StepRepr_GlobalUnitAssignedContext)::DownCast(context);
+    if (const Handle(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx) complex
+        = Handle(StepGeom_GeomRepContextAndGlobUnitAssCtxAndGlobUncertaintyAssCtx)::DownCast(context);
+        !complex.IsNull()) {
+        tolerance = complex->GlobalUncertaintyAssignedContext();
+        units = complex->GlobalUnitAssignedContext();
+    }
+    if (tolerance.IsNull())
+        return false;
+    STEPConstruct_UnitContext unitContext;
+    if (!units.IsNull())
+        unitContext.ComputeFactors(units);
+    if (unitContext.ComputeTolerance(tolerance) != 0 || !unitContext.HasUncertainty())
+        return false;
+    // The value is in the file's unit, which the transfer scaled to
+    // millimetres by the same factor.
+    uncertainty = unitContext.Uncertainty() * (unitContext.LengthDone() ? unitContext.LengthFactor() : 1.0);
+    return std::isfinite(uncertainty) && uncertainty > 0.0;
+}
+
+// The uncertainty each solid's representation declares, by solid: the
+// widest, for a solid several representations hold.
+std::unordered_map<const TopoDS_TShape*, double> solidUncertainties(
+    const Handle(Transfer_TransientProcess) & process, const Handle(StepData_StepModel) & model)
+{
+    std::unordered_map<const TopoDS_TShape*, double> uncertainties;
+    if (process.IsNull() || model.IsNull())
+        return uncertainties;
+    const auto add = [&](const TopoDS_Shape& shape, double uncertainty) {
+        for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
+            double& widest = uncertainties[solids.Current().TShape().get()];
+            widest = std::max(widest, uncertainty);
+        }
+    };
+    for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
+        const Handle(StepRepr_Representation) representation
+            = Handle(StepRepr_Representation)::DownCast(model->Value(n));
+        double uncertainty = 0.0;
+        if (representation.IsNull() || !declaredUncertainty(representation->ContextOfItems(), uncertainty))
+            continue;
+        add(TransferBRep::ShapeResult(process, representation), uncertainty);
+        const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
+        if (items.IsNull())
+            continue;
+        for (Standard_Integer i = items->Lower(); i <= items->Upper(); ++i) {
+            if (!items->Value(i).IsNull())
+                add(TransferBRep::ShapeResult(process, items->Value(i)), uncertainty);
+        }
+    }
+    return uncertainties;
+}
+
+// The widest gap the solid allows: its declared uncertainty, or a share of
+// its size where that is more. The box of its vertices is looked at first,
+// which is cheap and never larger than the solid; the box of its geometry
+// only for a gap that the first leaves in doubt. `declaredBound` tells
+// whether the declared uncertainty is the bound.
+bool gapIsWide(const TopoDS_Shape& solid, double gap, double declared, bool& declaredBound)
+{
+    declaredBound = false;
+    if (gap <= declared)
+        return false;
     Bnd_Box corners;
     for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
         corners.Add(BRep_Tool::Pnt(TopoDS::Vertex(vertices.Current())));
@@ -387,24 +615,34 @@ bool gapIsWide(const TopoDS_Shape& solid, double gap)
         return false;
     Bnd_Box box;
     BRepBndLib::Add(solid, box, Standard_False);
-    return box.IsVoid() || gap > kWidestSoundGap * std::sqrt(box.SquareExtent());
+    const double bySize = box.IsVoid() ? 0.0 : kWidestSoundGap * std::sqrt(box.SquareExtent());
+    declaredBound = declared >= bySize;
+    return gap > bySize;
 }
 
-QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes& shapes, const std::atomic_bool* cancel,
+QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes& shapes,
+    const std::unordered_map<const TopoDS_TShape*, double>& uncertainties, const std::atomic_bool* cancel,
     bool& cancelled)
 {
     std::vector<const TopoDS_TShape*> gapped;
     double widest = 0.0;
+    // The widest uncertainty a gapped solid declares, where it is the bound.
+    double declared = 0.0;
     for (const TopoDS_Shape& solid : shapes.solids) {
         if (cancel && cancel->load(std::memory_order_acquire)) {
             cancelled = true;
             return {};
         }
+        const auto uncertainty = uncertainties.find(solid.TShape().get());
+        const double allowed = uncertainty == uncertainties.end() ? 0.0 : uncertainty->second;
         try {
             const double gap = widestGap(solid);
-            if (gapIsWide(solid, gap)) {
+            bool declaredBound = false;
+            if (gapIsWide(solid, gap, allowed, declaredBound)) {
                 gapped.push_back(solid.TShape().get());
                 widest = std::max(widest, gap);
+                if (declaredBound)
+                    declared = std::max(declared, allowed);
             }
         } catch (const Standard_Failure&) {
             continue;
@@ -413,7 +651,10 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
     if (gapped.empty())
         return {};
     const QString names = solidNames(document, gapped);
-    const QString gap = QStringLiteral("gaps of up to %1 mm").arg(QString::number(widest, 'g', 3));
+    QString gap = QStringLiteral("gaps of up to %1 mm").arg(QString::number(widest, 'g', 3));
+    if (declared > 0.0)
+        gap += QStringLiteral(", where the file declares an uncertainty of %1 mm")
+                   .arg(QString::number(declared, 'g', 3));
     if (gapped.size() == 1)
         return QStringLiteral("the faces of the solid of %1 do not meet at their edges (%2)").arg(names, gap);
     return QStringLiteral("the faces of %1 solids (of %2) do not meet at their edges (%3)")
@@ -423,37 +664,44 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
 
 } // namespace
 
-QStringList checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfer_TransientProcess) & process,
+StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfer_TransientProcess) & process,
     const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel)
 {
-    QStringList findings;
+    StepTransferFindings findings;
     if (document.IsNull())
         return findings;
+    const Handle(StepData_StepModel) model
+        = process.IsNull() ? Handle(StepData_StepModel)() : Handle(StepData_StepModel)::DownCast(process->Model());
     const TransferMap transfer = mapTransfer(graph, process);
     const ModelShapes shapes = modelShapes(freeShapes);
     const StepShapeCensus census = countShapeEntities(graph, transfer.taken);
-    const QString misread
-        = misreadFinding(graph, census, process.IsNull() ? Handle(Interface_InterfaceModel)() : process->Model());
-    if (!misread.isEmpty())
-        findings << misread;
-    const QString shortfall = shortfallFinding(graph, census, transfer, shapes);
-    if (!shortfall.isEmpty())
-        findings << shortfall;
-    const QString unshaped
-        = unshapedPartFinding(process.IsNull() ? Handle(Interface_InterfaceModel)() : process->Model());
-    if (!unshaped.isEmpty())
-        findings << unshaped;
+    const UnreadEntities unread = unreadEntities(graph, census, process, model);
+    QStringList& damage = findings.damage;
+    const auto add = [&damage](const QString& finding) {
+        if (!finding.isEmpty())
+            damage << finding;
+    };
+    add(failedFinding(unread));
+    add(shortfallFinding(graph, census, transfer, shapes));
+    add(unshapedPartFinding(model));
     bool cancelled = false;
-    const QString validity = validityFinding(document, shapes, cancel, cancelled);
+    add(validityFinding(document, shapes, cancel, cancelled));
     if (cancelled)
         return {};
-    if (!validity.isEmpty())
-        findings << validity;
-    const QString gaps = gapFinding(document, shapes, cancel, cancelled);
+    add(gapFinding(document, shapes, solidUncertainties(process, model), cancel, cancelled));
     if (cancelled)
         return {};
-    if (!gaps.isEmpty())
-        findings << gaps;
+    // Read against its type, an entity of the shapes is damage where the
+    // model shows it; otherwise the parameter's default made the same
+    // shape, or none that any check tells from it.
+    const QString misread = misreadFinding(graph, unread);
+    if (!misread.isEmpty()) {
+        if (damage.isEmpty())
+            findings.notes << misreadNote(graph, unread);
+        else
+            damage.insert(unread.failed > 0 ? 1 : 0, misread);
+    }
+    findings.notes += besideNotes(unread);
     return findings;
 }
 

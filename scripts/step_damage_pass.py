@@ -12,6 +12,10 @@ Every outcome falls in one class:
 
   refused   the program refused the file and said why
   warned    it loaded, with the "damaged" warning
+  noted     it loaded with the note that entities of its shapes were read
+            against their types (the kernel's default in a parameter's
+            place), the same faces and edges as the undamaged file and
+            other volumes: the solids still come out whole and closed
   whole     it loaded without a warning, as the undamaged file: the same
             faces and edges, the same volumes
   changed   it loaded without a warning, with other counts or volumes,
@@ -77,6 +81,9 @@ REFERENCE = re.compile(rb"#(\d+)")
 NUMBER = re.compile(rb"(?<![#A-Za-z0-9_.])-?\d+\.\d*(?:[Ee][+-]?\d+)?")
 STRING = re.compile(rb"'(?:[^']|'')*'")
 COUNTS = re.compile(r"(\d+) faces, (\d+) edges")
+# The reader's note on entities of the shapes that it read against their
+# types in a model that still comes out whole and closed.
+MISREAD_NOTE = re.compile(r"entit(y|ies) of the shapes (was|were) read against (its|their) types?")
 VOLUME = re.compile(r"^Volume: (-?[0-9.]+(?:e[+-]?\d+)?)", re.M)
 OPEN_LIMIT = 60
 TOOL_LIMIT = 130
@@ -257,7 +264,8 @@ class Pipe:
 
 
 def outcome(**fields):
-    result = {"ended": False, "reason": "", "refused": False, "warned": False, "counts": None, "volumes": None}
+    result = {"ended": False, "reason": "", "refused": False, "warned": False, "noted": False, "counts": None,
+              "volumes": None}
     result.update(fields)
     return result
 
@@ -301,8 +309,11 @@ def run_headless(program, path, env):
     status = pipe.finish()
     if status is None or status < 0:
         return outcome(ended=True, reason="signal %d" % -status if status else "did not end")
-    warned = "velto-headless: warning: The STEP file is damaged" in pipe.errors.decode(errors="replace")
-    return outcome(warned=warned, counts=totals(text), volumes=volumes)
+    errors = pipe.errors.decode(errors="replace")
+    warned = "velto-headless: warning: The STEP file is damaged" in errors
+    noted = any(line.startswith("velto-headless: note: ") and MISREAD_NOTE.search(line)
+                for line in errors.splitlines())
+    return outcome(warned=warned, noted=noted, counts=totals(text), volumes=volumes)
 
 
 class McpClient:
@@ -372,7 +383,10 @@ def run_server(command, paths, env):
         for part in part_ids(text):
             measured = client.tool("run_command", {"line": "measure volume " + part}, 300)
             volumes.append(volume_of(measured[1]) if measured else None)
-        outcomes.append(outcome(warned="\nWarning: The STEP file is damaged" in text, counts=totals(text),
+        outcomes.append(outcome(warned="\nWarning: The STEP file is damaged" in text,
+                                noted=any(line.startswith("Note: ") and MISREAD_NOTE.search(line)
+                                          for line in text.splitlines()),
+                                counts=totals(text),
                                 volumes=volumes))
     if client is not None:
         status = client.pipe.finish()
@@ -407,6 +421,8 @@ def classify(result, whole, kind):
         return "silent"
     if (faces, edges) == whole["counts"] and same_volumes(result["volumes"], whole["volumes"]):
         return "whole"
+    if result["noted"] and (faces, edges) == whole["counts"]:
+        return "noted"
     return "silent" if kind in STRICT else "changed"
 
 
@@ -492,7 +508,7 @@ def main():
         for program, counts in per_file.items():
             rows.append((source.name, program, counts))
 
-    classes = ["refused", "warned", "whole", "changed", "silent", "ended"]
+    classes = ["refused", "warned", "noted", "whole", "changed", "silent", "ended"]
     print("%-42s %-15s %s" % ("file", "program", " ".join("%8s" % c for c in classes)))
     for name, program, counts in rows:
         print("%-42s %-15s %s" % (name, program, " ".join("%8d" % counts[c] for c in classes)))

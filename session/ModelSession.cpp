@@ -80,13 +80,14 @@ void ModelSession::setDrawingProjection(const ProjectionSettings& settings)
 
 // ---- Loading --------------------------------------------------------------
 
-bool ModelSession::loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings)
+bool ModelSession::loadModel(
+    StepImportResult& result, QString& error, int& partCount, QStringList* warnings, QStringList* notes)
 {
     partCount = 0;
     PreparedModel prepared;
     if (!prepareModel(result, prepared, error))
         return false;
-    return loadPreparedModel(prepared, error, partCount, warnings);
+    return loadPreparedModel(prepared, error, partCount, warnings, notes);
 }
 
 bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepared, QString& error)
@@ -104,6 +105,7 @@ bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepare
             // What the reader left out comes first: it can explain what the
             // index then misses.
             prepared.warnings = result.warnings;
+            prepared.notes = result.notes;
             prepared.warnings += addDocumentParts(
                 prepared.model, prepared.document, result.freeShapes, &prepared.leaves, &prepared.assemblyNodes);
         },
@@ -117,7 +119,8 @@ bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepare
     return true;
 }
 
-bool ModelSession::loadPreparedModel(PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings)
+bool ModelSession::loadPreparedModel(
+    PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings, QStringList* notes)
 {
     partCount = 0;
     if (prepared.document.IsNull()) {
@@ -136,6 +139,8 @@ bool ModelSession::loadPreparedModel(PreparedModel& prepared, QString& error, in
             m_assemblyNodes = std::move(prepared.assemblyNodes);
             if (warnings)
                 *warnings = prepared.warnings;
+            if (notes)
+                *notes = prepared.notes;
             partCount = static_cast<int>(m_leaves.size());
             finishLoad();
         },
@@ -152,11 +157,12 @@ bool ModelSession::loadPreparedModel(PreparedModel& prepared, QString& error, in
     return true;
 }
 
-bool ModelSession::openStepFile(const QString& path, QString& error, int* partCount, QStringList* warnings)
+bool ModelSession::openStepFile(
+    const QString& path, QString& error, int* partCount, QStringList* warnings, QStringList* notes)
 {
     StepImportResult read = readStepFile(path, nullptr, {});
     int count = 0;
-    const bool loaded = loadModel(read, error, count, warnings);
+    const bool loaded = loadModel(read, error, count, warnings, notes);
     if (partCount)
         *partCount = count;
     return loaded;

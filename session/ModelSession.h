@@ -43,6 +43,7 @@ struct PreparedModel {
     std::vector<DocumentLeafPart> leaves;
     std::vector<AssemblyTreeNode> assemblyNodes;
     QStringList warnings;
+    QStringList notes; // what the reader left out that the model does not miss
 };
 
 // One loaded model and everything the console language works on: the
@@ -77,17 +78,22 @@ public:
     // model opened to be looked at or measured does not pay for face areas,
     // exact part boxes and recognition. A refused result (no document, or an error)
     // changes nothing and gives its error. `partCount` counts every leaf,
-    // shapeless ones too; `warnings` what the index had to leave out.
-    bool loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings = nullptr);
+    // shapeless ones too; `warnings` what the reader or the index had to
+    // leave out, `notes` what the reader left out that the model does not
+    // miss (StepImportResult::notes).
+    bool loadModel(StepImportResult& result, QString& error, int& partCount, QStringList* warnings = nullptr,
+        QStringList* notes = nullptr);
     // The first half of loadModel, which touches no session and may run on
     // the reading thread: the document's parts indexed with their tree.
     // False, with the reader's error, for a refused result.
     static bool prepareModel(StepImportResult& result, PreparedModel& prepared, QString& error);
     // The second half: the prepared model in place of the current one, then
     // the rest of the load sequence as loadModel runs it.
-    bool loadPreparedModel(PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings = nullptr);
+    bool loadPreparedModel(PreparedModel& prepared, QString& error, int& partCount, QStringList* warnings = nullptr,
+        QStringList* notes = nullptr);
     // Reads the file on the calling thread, then loadModel.
-    bool openStepFile(const QString& path, QString& error, int* partCount = nullptr, QStringList* warnings = nullptr);
+    bool openStepFile(const QString& path, QString& error, int* partCount = nullptr, QStringList* warnings = nullptr,
+        QStringList* notes = nullptr);
     // A part index built elsewhere (shapes made in code, a real file read
     // once per test program) in place of a document, then the same sequence.
     void loadParts(ModelIndex model);

@@ -10,6 +10,7 @@
 // "check_cpu_pct" the same in process CPU time, which load from other
 // programs does not move.
 
+#include "bench/support/BareStepRead.h"
 #include "bench/support/BenchClock.h"
 #include "bench/support/RealModel.h"
 
@@ -41,6 +42,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -85,20 +87,16 @@ bool checkAlone(const QString& path, Timing& timing)
     const velto::StepStructureScan scan = velto::scanStepStructure(stream);
     if (!scan.error.isEmpty())
         return false;
-    Handle(TDocStd_Document) document = new TDocStd_Document("BinXCAF");
-    XCAFDoc_DocumentTool::Set(document->Main());
-    STEPCAFControl_Reader reader;
-    reader.SetColorMode(Standard_True);
-    reader.SetNameMode(Standard_True);
-    reader.SetLayerMode(Standard_True);
-    if (reader.ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone || !reader.Transfer(document))
+    std::unique_ptr<STEPCAFControl_Reader> reader;
+    Handle(TDocStd_Document) document;
+    if (!velto::bench::bareReadInto(path, reader, document))
         return false;
     TDF_LabelSequence freeShapes;
     XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetFreeShapes(freeShapes);
-    const Handle(Transfer_TransientProcess) process = reader.ChangeReader().WS()->TransferReader()->TransientProcess();
-    QStringList findings;
+    const Handle(Transfer_TransientProcess) process = reader->ChangeReader().WS()->TransferReader()->TransientProcess();
+    velto::StepTransferFindings findings;
     timing = timed([&] { findings = velto::checkStepTransfer(scan.graph, process, document, freeShapes, nullptr); });
-    return findings.isEmpty();
+    return findings.damage.isEmpty();
 }
 
 void checkAgainstOpen(benchmark::State& state, const QString& path)

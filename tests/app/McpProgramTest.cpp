@@ -330,6 +330,26 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
         << run.standardError.toStdString();
 }
 
+// What the reader could not read beside the shapes is a note in the reply
+// and on standard error, never a warning of damage.
+TEST(McpProgram, ADrawingBesideTheShapesLoadsWithANote)
+{
+    const QString path = velto::test::tempPath("drawing.step");
+    writeFile(path, velto::test::boxBesideADrawing());
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", path } }));
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    ASSERT_EQ(run.messages.size(), 1) << run.standardOutput.toStdString();
+    EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), false);
+    const QString loaded = contentTexts(run.messages[0]).value(0);
+    EXPECT_TRUE(loaded.startsWith("Loaded drawing.step\n")) << loaded.toStdString();
+    EXPECT_TRUE(loaded.contains(QString::fromUtf8("\" \u2014 6 faces, 12 edges, 8 vertices"))) << loaded.toStdString();
+    EXPECT_TRUE(loaded.endsWith("\nNote: 1 drawing entity was not read (#90001).")) << loaded.toStdString();
+    EXPECT_FALSE(loaded.contains("Warning")) << loaded.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(run.standardError)
+                    .contains("velto: note: drawing.step: 1 drawing entity was not read (#90001).\n"))
+        << run.standardError.toStdString();
+}
+
 // A value no STEP file holds and a lost parenthesis are refused with the
 // entity and its line; read on, the first ended the server at
 // describe_model. A placement that refers to the wrong kind of entity

@@ -214,6 +214,27 @@ TEST(HeadlessConsole, VolumeAndAreaOfABrokenSolidSaySo)
 
 } // namespace
 
+// What the reader could not read beside the shapes loads with a note on
+// standard error, and no word of damage.
+TEST(HeadlessConsole, ADrawingBesideTheShapesIsANoteNotDamage)
+{
+    const QString path = velto::test::tempPath(QStringLiteral("drawing.step"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(velto::test::boxBesideADrawing());
+    }
+    const velto::test::HeadlessRun run = runHeadless(path, { "list" });
+    EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+    EXPECT_TRUE(
+        run.standardError.contains(QStringLiteral("velto-headless: note: 1 drawing entity was not read (#90001).\n")))
+        << run.standardError.toStdString();
+    EXPECT_FALSE(run.standardError.contains(QStringLiteral("damaged"))) << run.standardError.toStdString();
+    ASSERT_EQ(run.replies.size(), 1);
+    EXPECT_TRUE(run.replies[0].endsWith(QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices")))
+        << run.replies[0].toStdString();
+}
+
 TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsTheProgram)
 {
     using velto::test::BoxDamage;

@@ -64,6 +64,7 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     const test::DamagedBox nan = test::damagedBox(BoxDamage::CoordinateIsNan);
     const test::DamagedBox turned = test::damagedBox(BoxDamage::PlaneAxisIsPoint);
     const test::DamagedBox unopened = test::damagedBox(BoxDamage::PlaneParenthesisLost);
+    const test::DamagedBox commaLost = test::damagedBox(BoxDamage::PlaneCommaLost);
     const QString solid = QStringLiteral("the solid of \"box\" is not valid");
     // Nothing is left of the box: its faces are listed first, five at most.
     const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
@@ -76,8 +77,9 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         QString warning; // the one warning of a file that reads; empty: none
         int faces;
         int edges;
+        QString note; // the one note of a file that reads; empty: none
     } cases[] = {
-        { "undamaged", BoxDamage::None, {}, {}, 6, 12 },
+        { "undamaged", BoxDamage::None, {}, {}, 6, 12, {} },
         // The vertex translation dereferences the point it does not find;
         // the solid the vertex belongs to fails, and nothing is left. The
         // vertex read its point against its type.
@@ -85,12 +87,12 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
             QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
                            "type does not allow (%2); %3")
                 .arg(box.solidId, box.vertexId, nothingLeft),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         { "vertex point type misspelt", BoxDamage::VertexPointTypeMisspelt,
             QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
                            "type does not allow (%2); %3")
                 .arg(box.solidId, box.vertexId, nothingLeft),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         // The shell refers to a face that is none: the other five are read,
         // as a shell of their own, no solid. The library's note on the face
         // names no entity; the shell read its list against its type, and a
@@ -99,23 +101,23 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
             QStringLiteral("The STEP file is damaged: 1 entity could not be read; 2 entities have parameters their "
                            "types do not allow (%1, %2); 1 of the 6 faces its shapes define is missing (%2).")
                 .arg(box.shellId, box.faceId),
-            5, 12 },
+            5, 12, {} },
         { "face type misspelt", BoxDamage::FaceTypeMisspelt, {},
             QStringLiteral("The STEP file is damaged: 1 entity could not be read; 1 entity has parameters its type "
                            "does not allow (%1); 1 of the 6 faces its shapes define is missing (%2).")
                 .arg(box.shellId, box.faceId),
-            5, 12 },
+            5, 12, {} },
         // The library skips an edge of the wrong kind with a note of its own
         // wording; an edge's parameters make no oriented edge.
         { "two edges are oriented edges", BoxDamage::TwoEdgesAreOrientedEdges, {},
             QStringLiteral("The STEP file is damaged: 2 entities have parameters their types do not allow (%1, %2); 2 "
                            "of the 12 edges its shapes define are missing (%1, %2); %3.")
                 .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1), solid),
-            6, 10 },
+            6, 10, {} },
         // Every entity is made and counted; the face whose loop names
         // another face's edge does not close.
         { "edge named twice", BoxDamage::EdgeNamedTwice, {}, QStringLiteral("The STEP file is damaged: %1.").arg(solid),
-            6, 12 },
+            6, 12, {} },
         // The library's note names the oriented edge left out. The direction
         // stands in an edge's place, a thirteenth edge the model lacks; the
         // edge the oriented edge named is made for the neighbouring face.
@@ -123,23 +125,23 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
             QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
                            "type does not allow (%1); 1 of the 13 edges its shapes define is missing (%2).")
                 .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId),
-            6, 12 },
+            6, 12, {} },
         // Nothing of the solid is made at all; its shape definition still
         // ties its faces and edges to the file's product. The
         // representation read its items against their type.
         { "solid type misspelt", BoxDamage::SolidTypeMisspelt,
             QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); %2")
                 .arg(box.representationId, nothingLeft),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         { "point defined twice", BoxDamage::PointDefinedTwice,
             QStringLiteral("The STEP file cannot be read: entity %1 is defined twice (lines %2 and %3).")
                 .arg(twice.pointId)
                 .arg(lineOfDefinition(twice.text, twice.pointId, false))
                 .arg(lineOfDefinition(twice.text, twice.pointId, true)),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         { "list of 200,000 numbers", BoxDamage::ListOf200000Numbers,
             QStringLiteral("The STEP file cannot be read: entity #999999 holds a list of more than 20000 elements."),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         // The kernel's parser skips what it cannot parse with a note; the
         // point it leaves crashes or hangs the transfer, the plane it drops
         // leaves a face out.
@@ -148,36 +150,44 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                            "value.")
                 .arg(nan.pointId)
                 .arg(nan.line),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         { "coordinate Infinity", BoxDamage::CoordinateIsInfinity,
             QStringLiteral("The STEP file cannot be read: entity %1 on line %2 holds \"Infinity\", which is not a "
                            "STEP value.")
                 .arg(nan.pointId)
                 .arg(nan.line),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         { "plane without its parenthesis", BoxDamage::PlaneParenthesisLost,
             QStringLiteral("The STEP file cannot be read: its syntax is broken in entity %1 on line %2.")
                 .arg(unopened.planeId)
                 .arg(unopened.line),
-            {}, 0, 0 },
+            {}, 0, 0, {} },
         // The kernel reads on with a default in the parameter's place: the
-        // point's x, which was 0 already; the plane's axis, z instead of x,
-        // which turns the face at x = 0 onto z = 0, 30 mm from its far edge.
-        { "coordinate .T.", BoxDamage::CoordinateIsLogical, {},
-            QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1).")
-                .arg(nan.pointId),
-            6, 12 },
+        // point's x, which was 0 already, so the box comes out whole and
+        // closed; the plane's axis, z instead of x, which turns the face at
+        // x = 0 onto z = 0, 30 mm from its far edge.
+        { "coordinate .T.", BoxDamage::CoordinateIsLogical, {}, {}, 6, 12,
+            QStringLiteral("1 entity of the shapes was read against its type (%1); the model still comes out whole "
+                           "and closed.")
+                .arg(nan.pointId) },
         { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, {},
             QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
                            "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
                 .arg(turned.placementId),
-            6, 12 },
+            6, 12, {} },
+        // The parser reads the name and the placement as one value and
+        // drops the rest: a plane without its placement.
+        { "plane without the comma after its name", BoxDamage::PlaneCommaLost,
+            QStringLiteral("The STEP file cannot be read: its syntax is broken in entity %1 on line %2.")
+                .arg(commaLost.planeId)
+                .arg(commaLost.line),
+            {}, 0, 0, {} },
         // Sound entities, another part: the healing bridges the gap from the
         // line to the vertices of its edge, 22.36 mm.
         { "line through another point", BoxDamage::LineThroughAnotherPoint, {},
             QStringLiteral("The STEP file is damaged: the faces of the solid of \"box\" do not meet at their edges "
                            "(gaps of up to 22.4 mm)."),
-            6, 12 },
+            6, 12, {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,6 +199,7 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         EXPECT_EQ(result.error.toStdString(), c.error.toStdString());
         EXPECT_EQ(result.document.IsNull(), !c.error.isEmpty());
         EXPECT_EQ(result.warnings.join(QLatin1Char('\n')).toStdString(), c.warning.toStdString());
+        EXPECT_EQ(result.notes.join(QLatin1Char('\n')).toStdString(), c.note.toStdString());
         EXPECT_EQ(faceCount(result), c.faces);
         EXPECT_EQ(edgeCount(result), c.edges);
     }
@@ -221,6 +232,7 @@ TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
         QByteArray to;
         const char* error; // empty: the file reads
         const char* warning; // how the warning starts
+        const char* note = ""; // how the note starts
     } cases[] = {
         { "nan in a point", "#270 = CARTESIAN_POINT('',(31.,", "#270 = CARTESIAN_POINT('',(nan,",
             "The STEP file cannot be read: entity #270 on line 300 holds \"nan\", which is not a STEP value.", "" },
@@ -231,8 +243,10 @@ TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
             "" },
         { "a plane without its parenthesis", "#96 = PLANE(", "#96 = PLANE",
             "The STEP file cannot be read: its syntax is broken in entity #96 on line 120.", "" },
-        { "a direction renamed a point", "#13 = DIRECTION(", "#13 = CARTESIAN_POINT(", "",
-            "The STEP file is damaged: 1 entity has parameters its type does not allow (#11)" },
+        // The placement of the part's representation takes its default axis,
+        // the one the file gave it: the model comes out the same.
+        { "a direction renamed a point", "#13 = DIRECTION(", "#13 = CARTESIAN_POINT(", "", "",
+            "1 entity of the shapes was read against its type (#11); the model still comes out whole and closed." },
         { "a radius written .T.", "#735 = CYLINDRICAL_SURFACE('',#736,26.2)", "#735 = CYLINDRICAL_SURFACE('',#736,.T.)",
             "", "The STEP file is damaged: 1 entity has parameters its type does not allow (#735)" },
     };
@@ -255,6 +269,12 @@ TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
                 << result->warnings.front().toStdString();
         } else {
             EXPECT_TRUE(result->warnings.isEmpty()) << result->warnings.join(QLatin1Char('\n')).toStdString();
+        }
+        if (*c.note) {
+            ASSERT_EQ(result->notes.size(), 1);
+            EXPECT_TRUE(result->notes.front().startsWith(QLatin1String(c.note))) << result->notes.front().toStdString();
+        } else {
+            EXPECT_TRUE(result->notes.isEmpty()) << result->notes.join(QLatin1Char('\n')).toStdString();
         }
     }
 }
@@ -305,6 +325,7 @@ TEST(StepReaderDamage, SoundFilesOfEveryKindReadWithoutAWarning)
         EXPECT_TRUE(result.error.isEmpty()) << result.error.toStdString();
         EXPECT_FALSE(result.document.IsNull());
         EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(QLatin1Char('\n')).toStdString();
         if (c.faces >= 0)
             EXPECT_EQ(faceCount(result), c.faces);
     }
@@ -420,6 +441,37 @@ TEST(KernelFaultGuard, AFaultInsideTheGuardEndsInItsMessageOnAnyThread)
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(none.isEmpty());
     EXPECT_THROW(runKernelFaultGuarded([] { throw std::runtime_error("passes"); }, none), std::runtime_error);
+}
+
+// Each frame keeps a kilobyte the compiler cannot drop, and the call is no
+// tail call: the recursion ends in the stack overflow long before its bound,
+// which is a terabyte of frames away.
+int recurseWithoutEnd(int depth)
+{
+    if (depth == 1 << 30)
+        return 0;
+    volatile char frame[1024];
+    frame[depth % 1024] = static_cast<char>(depth);
+    return recurseWithoutEnd(depth + 1) + frame[depth % 1024];
+}
+
+TEST(KernelFaultGuard, AStackOverflowInsideTheGuardEndsInItsMessage)
+{
+    // A new thread each time, without the alternate stack a sanitizer
+    // gives it, as an optimised program's threads start: its first call
+    // sets up the stack the handler runs on.
+    for (int round = 0; round < 2; ++round) {
+        const auto [ran, error] = std::async(std::launch::async, [] {
+            stack_t off {};
+            off.ss_flags = SS_DISABLE;
+            sigaltstack(&off, nullptr);
+            QString message;
+            const bool done = runKernelFaultGuarded([] { recurseWithoutEnd(0); }, message);
+            return std::pair<bool, QString>(done, message);
+        }).get();
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(error.startsWith(QLatin1String("SIGSEGV"))) << error.toStdString();
+    }
 }
 
 TEST(KernelFaultGuardDeathTest, AFaultOutsideTheGuardStillEndsTheProcess)

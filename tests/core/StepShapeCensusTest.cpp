@@ -40,6 +40,15 @@ const QByteArray kTwoFaces = "#1=ADVANCED_BREP_SHAPE_REPRESENTATION('',(#2),#99)
                              "#90=PLANE('',#93);#91=CIRCLE('',#93,5.);#92=CARTESIAN_POINT('',(5.,0.,0.));"
                              "#93=AXIS2_PLACEMENT_3D('',#92,$,$);#99=REPRESENTATION_CONTEXT('','');";
 
+// A hole's feature definition with a shape of its own: a solid of one face
+// #47, tied to the feature #43 by the shape definition #40.
+const QByteArray kHoleFeature
+    = "#40=SHAPE_DEFINITION_REPRESENTATION(#41,#42);#41=PRODUCT_DEFINITION_SHAPE('','',#43);"
+      "#43=(CHARACTERIZED_OBJECT('','')FEATURE_DEFINITION()INSTANCED_FEATURE()ROUND_HOLE()"
+      "SHAPE_ASPECT('','',#44,.T.));#44=PRODUCT_DEFINITION_SHAPE('','',$);"
+      "#42=SHAPE_REPRESENTATION('explicit geometry branch',(#45),#99);#45=MANIFOLD_SOLID_BREP('',#46);"
+      "#46=CLOSED_SHELL('',(#47));#47=ADVANCED_FACE('',(#6),#90,.T.);";
+
 TEST(StepShapeCensus, CountsWhatTheShapesDefineOnceEachWhateverKindTheFileNamesThem)
 {
     const struct {
@@ -93,6 +102,13 @@ TEST(StepShapeCensus, CountsWhatTheShapesDefineOnceEachWhateverKindTheFileNamesT
                 + "#50=SHAPE_DEFINITION_REPRESENTATION(#51,#1);#51=PRODUCT_DEFINITION_SHAPE('','',#52);"
                   "#52=PRODUCT_DEFINITION('','',$,$);",
             {}, { 4, 5 }, { 12 } },
+        // A form feature's shape (the volume a hole takes away) is no part's:
+        // its face is no face of the model's.
+        { "form feature", kTwoFaces + kHoleFeature, { 1 }, { 4, 5 }, { 12 } },
+        // A solid under the keyword of an annotation is still a solid: its
+        // faces are missing from the model.
+        { "solid under an annotation's keyword",
+            QByteArray(kTwoFaces).replace("#2=MANIFOLD_SOLID_BREP(", "#2=TEXT_LITERAL("), { 1 }, { 4, 5 }, { 12 } },
         // The face list is the shell's second parameter; a reference in its
         // name's place is none of its faces.
         { "not the face list",
@@ -142,6 +158,47 @@ TEST(StepShapeCensus, ReachesWhatTheShapesAreMadeOfButNoRepresentationsContext)
         std::sort(reached.begin(), reached.end());
         EXPECT_EQ(reached, shape);
     }
+}
+
+// How each entity is tied to the shapes: through shape entities only, or
+// first through an entity of another family, whose note it then falls
+// under. The placement #93 that the plane and the text share belongs to the
+// shapes.
+TEST(StepShapeCensus, TellsWhatTiesAnEntityToTheShapes)
+{
+    const QByteArray data = QByteArray(kTwoFaces).replace("(#2),#99)", "(#2,#50),#99)")
+        + "#50=TEXT_LITERAL('','5 CM',#93,'baseline right',.RIGHT.,#51);"
+          "#51=DRAUGHTING_PRE_DEFINED_TEXT_FONT('ISO 3098-1 font A');"
+          "#60=SHAPE_DEFINITION_REPRESENTATION(#61,#62);#61=PRODUCT_DEFINITION_SHAPE('','',#63);"
+          "#63=PRODUCT_DEFINITION('','',$,$);"
+          "#62=GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION('',(#66),#99);#66=AXIS2_PLACEMENT_2D('',$,$);"
+          "#70=CARTESIAN_POINT('',(0.,0.,0.));"
+        + kHoleFeature;
+    const StepStructureScan scan = scanStepStructure(test::stepFileAround(data));
+    ASSERT_TRUE(scan.error.isEmpty()) << scan.error.toStdString();
+    const StepShapeCensus census = countShapeEntities(scan.graph, { scan.graph.indexOf(1) });
+    const auto as = [](StepKeywordFamily family) { return static_cast<std::uint8_t>(family); };
+    const struct {
+        std::uint64_t id;
+        std::uint8_t reachedAs;
+    } cases[] = {
+        { 2, as(StepKeywordFamily::Shape) },
+        { 12, as(StepKeywordFamily::Shape) },
+        { 93, as(StepKeywordFamily::Shape) },
+        { 50, as(StepKeywordFamily::Annotation) },
+        { 51, as(StepKeywordFamily::Annotation) },
+        // A shape definition of a drawing is a drawing entity, and so is
+        // what hangs from it.
+        { 60, as(StepKeywordFamily::Drawing) },
+        { 66, as(StepKeywordFamily::Drawing) },
+        { 40, as(StepKeywordFamily::Feature) },
+        { 41, as(StepKeywordFamily::Feature) },
+        { 47, as(StepKeywordFamily::Feature) },
+        { 70, StepShapeCensus::kUnreached },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(census.reachedAs[scan.graph.indexOf(c.id)], c.reachedAs) << "#" << c.id;
+    EXPECT_EQ(idsOf(scan.graph, census.faces), (std::vector<std::uint64_t> { 4, 5 }));
 }
 
 TEST(StepShapeCensus, TheGraphFindsEntitiesByIdDenseOrSparse)

@@ -160,6 +160,91 @@ TEST(StepStructureCheck, RefusesAWordWhereAValueBelongs)
     }
 }
 
+// Loops the schema allows among annotations are read: the kernel follows
+// them no further than once. A loop that runs through any other entity (a
+// curve, a mapped item and its representation) is what the kernel's
+// translators recurse on without end.
+TEST(StepStructureCheck, LoopsAmongAnnotationsAreReadAndLoopsThroughTheShapesRefused)
+{
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* error; // empty: read
+    } cases[] = {
+        // A dimension's text names its callout, which holds the text's
+        // occurrence, which styles the text (as a draughting file writes it).
+        { "dimension text and its callout",
+            "#1=DIMENSION_TEXT_ASSOCIATIVITY('','40.0',#9,'baseline left',.RIGHT.,#9,#9,#3);"
+            "#2=(ANNOTATION_OCCURRENCE()ANNOTATION_TEXT_OCCURRENCE()DRAUGHTING_ANNOTATION_OCCURRENCE()"
+            "GEOMETRIC_REPRESENTATION_ITEM()REPRESENTATION_ITEM('value')STYLED_ITEM((),#1));"
+            "#3=(DRAUGHTING_CALLOUT((#2))DRAUGHTING_ELEMENTS()GEOMETRIC_REPRESENTATION_ITEM()"
+            "REPRESENTATION_ITEM(' ')STRUCTURED_DIMENSION_CALLOUT());#9=A();",
+            "" },
+        { "styles overriding each other",
+            "#1=OVER_RIDING_STYLED_ITEM('',(),#5,#2);"
+            "#2=OVER_RIDING_STYLED_ITEM('',(),#5,#1);#5=A();",
+            "" },
+        { "a callout holding itself", "#1=DRAUGHTING_CALLOUT('',(#1));", "" },
+        { "a datum list holding itself", "#1=datum_reference_element('',$,#2,.F.,(#1),$);#2=A();", "" },
+        { "a loop through a curve",
+            "#1=DRAUGHTING_CALLOUT('',(#2));#2=ANNOTATION_CURVE_OCCURRENCE('',(),#3);"
+            "#3=TRIMMED_CURVE('',#1,(0.),(1.),.T.,.PARAMETER.);",
+            "The STEP file cannot be read: entity #1 refers back to itself through other entities." },
+        // The walk meets the loop of the callout and its text first; the
+        // line closes a larger one through both.
+        { "a larger loop through a line",
+            "#1=DRAUGHTING_CALLOUT('',(#2,#3));#2=ANNOTATION_TEXT_OCCURRENCE('',(),#1);#3=LINE('',#2,#2);",
+            "The STEP file cannot be read: entity #1 refers back to itself through other entities." },
+        { "a mapped item inside the representation it maps",
+            "#1=MAPPED_ITEM('',#2,#4);#2=REPRESENTATION_MAP(#4,#3);#3=SHAPE_REPRESENTATION('',(#1),#5);"
+            "#4=AXIS2_PLACEMENT_3D('',$,$,$);#5=A();",
+            "The STEP file cannot be read: entity #1 refers back to itself through other entities." },
+        { "a complex curve referring to itself", "#1=(BOUNDED_CURVE()B_SPLINE_CURVE(1,(#1),.UNSPECIFIED.,.F.,.F.));",
+            "The STEP file cannot be read: entity #1 refers to itself." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanStepStructure(test::stepFileAround(c.data)).error.toStdString(), std::string(c.error));
+    }
+}
+
+// A value that follows another without a comma is a lost comma: the kernel's
+// parser gets past it by dropping or shifting what follows, or reads two
+// numbers run together as one, and the file reads as another part. The data
+// section starts on line 8.
+TEST(StepStructureCheck, ALostCommaIsBrokenSyntaxNamedByEntityAndLine)
+{
+    const auto broken = [](const char* where, int line) {
+        return QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2.")
+            .arg(QLatin1String(where))
+            .arg(line)
+            .toStdString();
+    };
+    const QByteArray header = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\n";
+    const struct {
+        const char* name;
+        QByteArray text;
+        std::string error;
+    } cases[] = {
+        { "a name and a reference", test::stepFileAround("#1=AXIS2_PLACEMENT_3D(''#2,$,$);#2=A();"),
+            broken("entity #1", 8) },
+        { "two references", test::stepFileAround("#1=EDGE_LOOP('',(#2#3));#2=A();#3=A();"), broken("entity #1", 8) },
+        { "two numbers run together", test::stepFileAround("#1=DIRECTION('',(1.00.0,0.));"), broken("entity #1", 8) },
+        { "a name and a list", test::stepFileAround("#1=CARTESIAN_POINT('#1'(1.,2.));"), broken("entity #1", 8) },
+        { "an enumeration and a reference", test::stepFileAround("#1=A(.T.#2);#2=B();"), broken("entity #1", 8) },
+        { "two lists", test::stepFileAround("#1=A((1.,2.)(3.));"), broken("entity #1", 8) },
+        { "an unset value and a name", test::stepFileAround("#1=A($ 'x');"), broken("entity #1", 8) },
+        { "a typed value and a number", test::stepFileAround("#1=A(LENGTH_MEASURE(1.) 2.);"), broken("entity #1", 8) },
+        { "on a later line", test::stepFileAround("#1=A();\n#2=B('x',\n'y'\n#1);"), broken("entity #2", 11) },
+        { "in the header", header + "FILE_NAME('a' 'b',(''),(''),'','','');\nENDSEC;\nDATA;\n#1=A();\nENDSEC;\n",
+            broken("the header", 4) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanStepStructure(c.text).error.toStdString(), c.error);
+    }
+}
+
 TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
 {
     // The header's FILE_DESCRIPTION nests lists 2 deep.
@@ -191,6 +276,8 @@ TEST(StepStructureCheck, AcceptsSoundStructureAndSkipsStringsAndComments)
             2, 1, 2, 2 },
         // Words inside lists: typed values (blanks and comments may stand
         // before their list), enumerations, user-defined types.
+        // Blanks and comments may stand between a value and its comma.
+        { "blanks before commas", "#1=A('x' ,#2 /* c */,.T. ,$ , (1.) ,2. , LENGTH_MEASURE(1.) );#2=B();", 2, 1, 2, 2 },
         { "typed values and enumerations",
             "#1=A(LENGTH_MEASURE(1.),.T.,.UNSPECIFIED.,LENGTH_MEASURE (2.),LENGTH_MEASURE/* c */(3.),"
             "!USER_VALUE(4.),*,$,(.F.,POSITIVE_LENGTH_MEASURE(\n5.)));",

@@ -181,6 +181,14 @@ DamagedBox damagedBox(BoxDamage damage)
         text.remove(definition.capturedEnd() - 1, 1);
         break;
     }
+    case BoxDamage::PlaneCommaLost: {
+        box.line = lineOf(text, box.planeId);
+        const QRegularExpressionMatch definition
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*PLANE\\('[^']*'(,)").arg(box.planeId)).match(text);
+        EXPECT_TRUE(definition.hasMatch());
+        text.remove(definition.capturedStart(1), 1);
+        break;
+    }
     case BoxDamage::LineThroughAnotherPoint: {
         const QRegularExpressionMatch line = firstEntity(text, QStringLiteral("LINE"));
         QRegularExpressionMatch corner;
@@ -217,6 +225,69 @@ DamagedBox damagedBox(BoxDamage damage)
     }
     box.text = text.toLatin1();
     return box;
+}
+
+QByteArray boxBesideADrawing()
+{
+    const QByteArray box = damagedBox(BoxDamage::None).text;
+    const QRegularExpressionMatch definition
+        = QRegularExpression(QStringLiteral("SHAPE_DEFINITION_REPRESENTATION\\((#\\d+),#\\d+\\)"))
+              .match(QString::fromLatin1(box));
+    EXPECT_TRUE(definition.hasMatch());
+    const QByteArray end = "ENDSEC;\nEND-ISO";
+    const QByteArray drawing = "#90001=SHAPE_DEFINITION_REPRESENTATION(" + definition.captured(1).toLatin1()
+        + ",#90002);\n"
+          "#90002=GEOMETRICALLY_BOUNDED_2D_WIREFRAME_REPRESENTATION('2D WIREFRAME',(#90003),#90005);\n"
+          "#90003=AXIS2_PLACEMENT_2D('',#90004,$);\n#90004=CARTESIAN_POINT('',(0.,0.));\n"
+          "#90005=(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+          "REPRESENTATION_CONTEXT('2D',''));\n"
+        + end;
+    return QByteArray(box).replace(end, drawing);
+}
+
+QByteArray cubeWithLineMoved(double size, double offset, double uncertainty, const char* unit)
+{
+    const QString path = tempPath(QStringLiteral("cube.step"));
+    EXPECT_TRUE(writeStep(makeBox(size, size, size), path, unit));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    // The writer numbers its products by the shapes it has written.
+    text.replace(
+        QRegularExpression(QStringLiteral("Open CASCADE STEP translator [0-9.]+ \\d+")), QStringLiteral("cube"));
+    const QRegularExpressionMatch line
+        = QRegularExpression(QStringLiteral("LINE\\('[^']*',#(\\d+),#(\\d+)\\)")).match(text);
+    EXPECT_TRUE(line.hasMatch());
+    const QRegularExpressionMatch vector
+        = QRegularExpression(QStringLiteral("#%1\\s*=\\s*VECTOR\\('[^']*',#(\\d+),").arg(line.captured(2))).match(text);
+    EXPECT_TRUE(vector.hasMatch());
+    const auto coordinates = [&text](const QString& id, const QString& type) {
+        return QRegularExpression(
+            QStringLiteral("#%1\\s*=\\s*%2\\('[^']*',\\(([^,]+),([^,]+),([^)]+)\\)\\)").arg(id, type))
+            .match(text);
+    };
+    const QRegularExpressionMatch direction = coordinates(vector.captured(1), QStringLiteral("DIRECTION"));
+    const QRegularExpressionMatch point = coordinates(line.captured(1), QStringLiteral("CARTESIAN_POINT"));
+    EXPECT_TRUE(direction.hasMatch());
+    EXPECT_TRUE(point.hasMatch());
+    // The box's edges run along the axes: the axis the line runs least
+    // along is across it.
+    int across = 1;
+    for (int axis = 2; axis <= 3; ++axis) {
+        if (std::abs(direction.captured(axis).toDouble()) < std::abs(direction.captured(across).toDouble()))
+            across = axis;
+    }
+    QStringList moved;
+    for (int axis = 1; axis <= 3; ++axis)
+        moved << QString::number(point.captured(axis).toDouble() + (axis == across ? offset : 0.0), 'f', 6);
+    text.replace(point.capturedStart(), point.capturedLength(),
+        QStringLiteral("#%1 = CARTESIAN_POINT('',(%2))").arg(line.captured(1), moved.join(u',')));
+    if (uncertainty > 0.0) {
+        const QRegularExpression declared(QStringLiteral("(UNCERTAINTY_MEASURE_WITH_UNIT\\(LENGTH_MEASURE\\()[^)]+"));
+        EXPECT_TRUE(declared.match(text).hasMatch());
+        text.replace(declared, QStringLiteral("\\1%1").arg(QString::number(uncertainty, 'f', 6)));
+    }
+    return text.toLatin1();
 }
 
 QString writeBoxPlacedTwiceOver(int levels, const QString& path)

@@ -34,6 +34,7 @@ enum class BoxDamage {
     // placement refers to an entity of the wrong kind.
     PlaneAxisIsPoint,
     PlaneParenthesisLost, // "PLANE(" of the first plane written "PLANE"
+    PlaneCommaLost, // the comma after the first plane's name lost: PLANE(''#12)
     // The first line (through the corner at the origin, along z) passes
     // through the opposite corner (10, 20, 30) instead: a sound entity,
     // 22.36 mm (the root of 10² + 20²) off the vertices of its edge.
@@ -61,6 +62,18 @@ DamagedBox damagedBox(BoxDamage damage);
 
 // Writes the damaged box to a new file in the test's folder.
 QString writeDamagedBox(BoxDamage damage, const QString& name);
+
+// The undamaged box with a drawing beside it, as a CAD system writes one
+// into the same file: a shape definition #90001 of the box's product that
+// gives it a 2D wireframe representation, which the kernel cannot type.
+QByteArray boxBesideADrawing();
+
+// A cube of `size` millimetres written by the kernel in `unit` ("MM",
+// "INCH"), with the line of its first edge moved `offset` across itself, so
+// that the edge misses one of its two faces by that much; with `uncertainty`
+// above 0, the file declares that uncertainty instead of the writer's. Both
+// are in the file's unit. Sound entities, another part.
+QByteArray cubeWithLineMoved(double size, double offset, double uncertainty, const char* unit = "MM");
 
 // A file of the box placed 2^levels times: each of `levels` representations
 // places the one below twice (two MAPPED_ITEMs), so a few lines stand for a

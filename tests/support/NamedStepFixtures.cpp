@@ -25,14 +25,16 @@ void setName(const TDF_Label& label, const QString& name)
     TDataStd_Name::Set(label, TCollection_ExtendedString(reinterpret_cast<Standard_ExtString>(text.c_str())));
 }
 
-// Writes the document's shapes with their names and closes the document.
-bool writeAndClose(const Handle(TDocStd_Document) & document, const QString& path)
+// Writes the document's shapes with their names and closes the document;
+// with `partFiles`, each part goes to a file of its own beside `path`.
+bool writeAndClose(const Handle(TDocStd_Document) & document, const QString& path, bool partFiles = false)
 {
     const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
     shapes->UpdateAssemblies();
     STEPCAFControl_Writer writer;
     writer.SetNameMode(Standard_True);
-    bool ok = writer.Transfer(document, STEPControl_AsIs);
+    // The writer names each part's file by this prefix and the part's name.
+    bool ok = writer.Transfer(document, STEPControl_AsIs, partFiles ? "" : nullptr);
     ok = ok && writer.Write(QFile::encodeName(path).constData()) == IFSelect_RetDone;
     XCAFApp_Application::GetApplication()->Close(document);
     return ok;
@@ -68,6 +70,25 @@ bool writeAssemblyStep(const QString& path, const QString& assembly, const std::
         }
     }
     return writeAndClose(document, path);
+}
+
+bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
+{
+    Handle(TDocStd_Document) document;
+    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
+    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
+    const TDF_Label top = shapes->NewShape();
+    setName(top, assembly);
+    for (const PlacedPart& part : parts) {
+        const TDF_Label label = shapes->AddShape(part.shape, Standard_False);
+        setName(label, part.name);
+        for (const gp_Vec& offset : part.offsets) {
+            gp_Trsf move;
+            move.SetTranslation(offset);
+            shapes->AddComponent(top, label, TopLoc_Location(move));
+        }
+    }
+    return writeAndClose(document, path, true);
 }
 
 bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,

@@ -27,6 +27,11 @@ struct PlacedPart {
 // a part used several times.
 bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts);
 
+// Writes the assembly as writeAssemblyStep does, but with each part in a file
+// of its own beside it ("<part name>.stp"), which the assembly's file refers
+// to by name (external references).
+bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts);
+
 // Writes an assembly two levels deep: `assembly` holds every placement of
 // `direct` and one placement (at `subOffset`) of the sub-assembly `sub`,
 // which holds every placement of `nested`. A part of `nested` thus sits under

@@ -106,6 +106,33 @@ TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
     EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
 }
 
+// What the reader could not read beside the shapes shows as a note on the
+// status line, after the summary, and goes to standard error.
+TEST(MainWindow, ADrawingBesideTheShapesIsANoteOnTheStatusLine)
+{
+    const QString path = tempPath(QStringLiteral("drawing.step"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(velto::test::boxBesideADrawing());
+    }
+    auto window = shownWindow();
+    bool imported = false;
+    const QByteArray standardError = velto::test::captureOutput(2, [&] {
+        window->openFile(path);
+        imported = waitForImport(*window);
+    });
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(faceCount(*window), 6);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^drawing\\.step \\| 1 part\\(s\\) \\| loaded in \\d+ ms \\| 1 "
+                                                  "drawing entity was not read \\(#90001\\)\\.$"))
+                    .match(status(*window))
+                    .hasMatch())
+        << status(*window).toStdString();
+    EXPECT_TRUE(standardError.contains("velto: note: drawing.step: 1 drawing entity was not read (#90001).\n"))
+        << standardError.toStdString();
+}
+
 // Read on, the point with nan for a coordinate ended the program within a
 // second of opening; the placement whose axis is a point made another part
 // without a word.

@@ -1,0 +1,155 @@
+#include "core/StepExternalParts.h"
+
+#include "core/DisplayText.h"
+#include "core/StepStructureCheck.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <IFSelect_ReturnStatus.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_InterfaceModel.hxx>
+#include <STEPConstruct_ExternRefs.hxx>
+#include <STEPControl_Reader.hxx>
+
+#include <fstream>
+#include <vector>
+
+namespace velto {
+
+namespace {
+
+// Deeper nesting of part files than any assembly holds; the kernel follows
+// them by recursion.
+constexpr int kDeepestPartFile = 32;
+// The start every refusal of the structure check shares, which the message
+// on a part file replaces.
+const QLatin1String kRefusal("The STEP file cannot be read: ");
+
+QString quoted(const QString& name)
+{
+    return QStringLiteral("\"%1\"").arg(escapeControlCharacters(name));
+}
+
+QStringList referencedNames(const Handle(XSControl_WorkSession) & session)
+{
+    QStringList names;
+    STEPConstruct_ExternRefs references(session);
+    if (!references.LoadExternRefs())
+        return names;
+    for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
+        const char* name = references.FileName(n);
+        if (name && *name && !names.contains(QString::fromUtf8(name)))
+            names << QString::fromUtf8(name);
+    }
+    return names;
+}
+
+class PartFileWalk {
+public:
+    PartFileWalk(StepExternalParts& parts, const std::atomic_bool* cancel)
+        : m_parts(parts)
+        , m_cancel(cancel)
+    {
+    }
+
+    // The part files `file` refers to (`names`), each looked at before the
+    // files it refers to in turn. `chain` holds the files from the main
+    // file down to `file`.
+    bool walk(const QString& file, const QStringList& names, QStringList& chain)
+    {
+        const QString folder = QFileInfo(file).absolutePath();
+        for (const QString& name : names) {
+            if (m_cancel && m_cancel->load(std::memory_order_acquire)) {
+                m_parts.cancelled = true;
+                return false;
+            }
+            // The kernel looks beside the file that refers to the part, then
+            // takes the name as it stands (from the working directory).
+            QFileInfo part(QDir(folder).filePath(name));
+            if (!part.exists()) {
+                if (!m_parts.missing.contains(name))
+                    m_parts.missing << name;
+                part = QFileInfo(name);
+                if (!part.exists())
+                    continue;
+            }
+            if (!part.isFile())
+                return refuse(QStringLiteral("the part file %1 it refers to is not a regular file").arg(quoted(name)));
+            const QString canonical = part.canonicalFilePath();
+            // A file naming itself is one the kernel tells and skips.
+            if (canonical == chain.back())
+                continue;
+            if (chain.contains(canonical))
+                return refuse(QStringLiteral("its part files refer to one another in a loop (%1)").arg(quoted(name)));
+            if (chain.size() > kDeepestPartFile)
+                return refuse(QStringLiteral("its part files are nested more than %1 deep").arg(kDeepestPartFile));
+            if (!m_seen.contains(canonical) && !visit(canonical, name, chain))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool visit(const QString& canonical, const QString& name, QStringList& chain)
+    {
+        m_seen << canonical;
+        std::ifstream stream(QFile::encodeName(canonical).toStdString(), std::ios::in | std::ios::binary);
+        if (!stream.is_open())
+            return true; // the kernel cannot open it either: the part is missing
+        const StepStructureScan scan = scanStepStructure(stream, m_cancel);
+        if (scan.cancelled) {
+            m_parts.cancelled = true;
+            return false;
+        }
+        if (!scan.error.isEmpty()) {
+            QString detail = scan.error;
+            if (detail.startsWith(kRefusal))
+                detail.remove(0, kRefusal.size());
+            while (detail.endsWith(QLatin1Char('.')))
+                detail.chop(1);
+            return refuse(QStringLiteral("its part file %1 is damaged: %2").arg(quoted(name), detail));
+        }
+        STEPControl_Reader reader;
+        if (reader.ReadFile(QFile::encodeName(canonical).constData()) != IFSelect_RetDone)
+            return true; // not read by the kernel either: the part is missing
+        const Handle(Interface_InterfaceModel) model = reader.WS()->Model();
+        const Handle(Interface_Check) check = model.IsNull() ? Handle(Interface_Check)() : model->GlobalCheck();
+        if (!check.IsNull() && check->NbFails() > 0)
+            return refuse(QStringLiteral("its part file %1 is damaged: its syntax is broken").arg(quoted(name)));
+        chain << canonical;
+        const bool walked = walk(canonical, referencedNames(reader.WS()), chain);
+        chain.removeLast();
+        return walked;
+    }
+
+    bool refuse(const QString& reason)
+    {
+        m_parts.error = kRefusal + reason + QLatin1Char('.');
+        return false;
+    }
+
+    StepExternalParts& m_parts;
+    const std::atomic_bool* m_cancel;
+    QStringList m_seen;
+};
+
+} // namespace
+
+StepExternalParts checkExternalParts(
+    const Handle(XSControl_WorkSession) & session, const QString& path, const std::atomic_bool* cancel)
+{
+    StepExternalParts parts;
+    if (session.IsNull())
+        return parts;
+    const QStringList names = referencedNames(session);
+    if (names.isEmpty())
+        return parts;
+    const QFileInfo main(path);
+    QStringList chain { main.canonicalFilePath() };
+    PartFileWalk(parts, cancel).walk(main.absoluteFilePath(), names, chain);
+    return parts;
+}
+
+} // namespace velto

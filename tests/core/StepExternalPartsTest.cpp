@@ -1,0 +1,161 @@
+#include "core/StepReader.h"
+
+#include "tests/support/NamedStepFixtures.h"
+#include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+
+namespace velto {
+namespace {
+
+// An assembly of a block placed twice and a pin, each part in a file of its
+// own beside the assembly's: "frame.stp" refers to "block.stp" and
+// "pin.stp". Returns the assembly's path.
+QString writeFrame(const QString& folder)
+{
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/frame.stp");
+    EXPECT_TRUE(test::writeAssemblyWithPartFiles(path, QStringLiteral("frame"),
+        { { QStringLiteral("block"), test::makeBox(10, 20, 30), { gp_Vec(0, 0, 0), gp_Vec(50, 0, 0) } },
+            { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } }));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/block.stp")));
+    EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/pin.stp")));
+    return path;
+}
+
+int count(const StepImportResult& result, TopAbs_ShapeEnum kind)
+{
+    TopTools_IndexedMapOfShape map;
+    TopExp::MapShapes(test::freeShapesAsOne(result), kind, map);
+    return map.Extent();
+}
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Reads on a thread of its own and waits at most `limit`: a reader held by a
+// FIFO is left behind, and the case fails instead of hanging the suite.
+std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<StepImportResult>>();
+    std::future<StepImportResult> answer = done->get_future();
+    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
+    if (answer.wait_for(limit) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
+}
+
+void writeAll(const QString& path, const QByteArray& text)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+}
+
+// With its part files beside it, an assembly loads whole; a part whose file
+// is not there is missing from the model and named, and with none there is
+// nothing to show. A missing file is no damage of the assembly's file.
+TEST(StepExternalParts, PartFilesBesideTheAssemblyAreReadAndMissingOnesNamed)
+{
+    const QString folder = test::tempPath(QStringLiteral("parts"));
+    const QString frame = writeFrame(folder);
+
+    const StepImportResult whole = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+    EXPECT_TRUE(whole.warnings.isEmpty()) << whole.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(whole.notes.isEmpty()) << whole.notes.join(u'\n').toStdString();
+    // The block's six faces at each of its places, the pin's side and ends.
+    EXPECT_EQ(count(whole, TopAbs_SOLID), 3);
+    EXPECT_EQ(count(whole, TopAbs_FACE), 15);
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/pin.stp")));
+    const StepImportResult partial = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(partial.error.isEmpty()) << partial.error.toStdString();
+    EXPECT_EQ(partial.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"pin.stp\").");
+    EXPECT_TRUE(partial.notes.isEmpty()) << partial.notes.join(u'\n').toStdString();
+    EXPECT_EQ(count(partial, TopAbs_SOLID), 2);
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/block.stp")));
+    const StepImportResult none = readStepFile(frame, nullptr, {});
+    EXPECT_TRUE(none.document.IsNull());
+    EXPECT_EQ(none.error.toStdString(),
+        "The STEP file holds no shapes of its own: its parts are in part files that are not beside it (\"block.stp\", "
+        "\"pin.stp\").");
+}
+
+// The kernel reads the part files an assembly names without the checks the
+// assembly's own file passes: a part file that is a FIFO or a folder would
+// hold the reading thread or be misread, a damaged one would crash it, and
+// part files that refer to one another in a loop send it into a recursion
+// without end.
+TEST(StepExternalParts, APartFileThatMayNotBeReadRefusesTheAssembly)
+{
+    const struct {
+        const char* name;
+        std::function<void(const QString& folder)> spoil;
+        const char* error;
+    } cases[] = {
+        { "a folder",
+            [](const QString& folder) {
+                QFile::remove(folder + QStringLiteral("/pin.stp"));
+                QDir().mkpath(folder + QStringLiteral("/pin.stp"));
+            },
+            "The STEP file cannot be read: the part file \"pin.stp\" it refers to is not a regular file." },
+        { "a FIFO",
+            [](const QString& folder) {
+                QFile::remove(folder + QStringLiteral("/pin.stp"));
+                ASSERT_EQ(mkfifo(QFile::encodeName(folder + QStringLiteral("/pin.stp")).constData(), 0600), 0);
+            },
+            "The STEP file cannot be read: the part file \"pin.stp\" it refers to is not a regular file." },
+        { "an entity referring to itself",
+            [](const QString& folder) {
+                const QString pin = folder + QStringLiteral("/pin.stp");
+                writeAll(pin,
+                    readAll(pin).replace(
+                        "ENDSEC;\nEND-ISO", "#99999=ORIENTED_EDGE('',*,*,#99999,.T.);\nENDSEC;\nEND-ISO"));
+            },
+            "The STEP file cannot be read: its part file \"pin.stp\" is damaged: entity #99999 refers to itself." },
+        // The pin's file is the assembly's once more, naming the assembly in
+        // the pin's place.
+        { "a loop of part files",
+            [](const QString& folder) {
+                writeAll(folder + QStringLiteral("/pin.stp"),
+                    readAll(folder + QStringLiteral("/frame.stp")).replace("'pin.stp'", "'frame.stp'"));
+            },
+            "The STEP file cannot be read: its part files refer to one another in a loop (\"frame.stp\")." },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("parts-%1").arg(++round));
+        const QString frame = writeFrame(folder);
+        c.spoil(folder);
+        const std::optional<StepImportResult> result = readWithin(frame, std::chrono::seconds(300));
+        ASSERT_TRUE(result.has_value()) << "the reader hangs";
+        EXPECT_TRUE(result->document.IsNull());
+        EXPECT_EQ(result->error.toStdString(), c.error);
+    }
+}
+
+} // namespace
+} // namespace velto

@@ -191,6 +191,19 @@ bool threePointPlane(const DimensionRecord& record, gp_Ax3& plane)
     return true;
 }
 
+// The record is drawn in the view looking along the plane's normal, in that
+// plane; a plane no drawing view faces leaves it unassigned.
+bool placeInFacingView(DimensionPlacement& placement, const DrawingViewSet& viewSet, const gp_Ax3& plane)
+{
+    const DrawingView* view = viewSet.findViewByDirection(plane.Direction(), kFacingToleranceDeg);
+    if (!view)
+        return false;
+    placement.plane = gp_Pln(plane);
+    placement.hasPlane = true;
+    placement.viewId = view->id;
+    return true;
+}
+
 } // namespace
 
 gp_Dir axisDirection(int index)
@@ -257,15 +270,7 @@ bool assignDimensionView(DimensionRecord& record, const DrawingViewSet& viewSet,
     case DimensionKind::AxisDistance:
     case DimensionKind::DiameterLeader: {
         gp_Ax3 plane;
-        if (!resolveDimensionPlane(record, model, plane))
-            return false;
-        const DrawingView* view = viewSet.findViewByDirection(plane.Direction(), kFacingToleranceDeg);
-        if (!view)
-            return false;
-        placement.plane = gp_Pln(plane);
-        placement.hasPlane = true;
-        placement.viewId = view->id;
-        return true;
+        return resolveDimensionPlane(record, model, plane) && placeInFacingView(placement, viewSet, plane);
     }
     case DimensionKind::Angle:
     case DimensionKind::ThreePointAngle: {
@@ -276,13 +281,7 @@ bool assignDimensionView(DimensionRecord& record, const DrawingViewSet& viewSet,
             plane = placement.plane.Position();
         else if (!threePointPlane(record, plane))
             return false;
-        const DrawingView* view = viewSet.findViewByDirection(plane.Direction(), kFacingToleranceDeg);
-        if (!view)
-            return false;
-        placement.plane = gp_Pln(plane);
-        placement.hasPlane = true;
-        placement.viewId = view->id;
-        return true;
+        return placeInFacingView(placement, viewSet, plane);
     }
     case DimensionKind::PointDistance: {
         if (record.distanceAxis != DistanceAxis::Aligned || !placement.hasPlane)

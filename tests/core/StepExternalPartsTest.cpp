@@ -1,5 +1,6 @@
 #include "core/StepReader.h"
 
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
@@ -50,18 +51,6 @@ QByteArray readAll(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// Reads on a thread of its own and waits at most `limit`: a reader held by a
-// FIFO is left behind, and the case fails instead of hanging the suite.
-std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
-{
-    auto done = std::make_shared<std::promise<StepImportResult>>();
-    std::future<StepImportResult> answer = done->get_future();
-    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
-    if (answer.wait_for(limit) != std::future_status::ready)
-        return std::nullopt;
-    return answer.get();
 }
 
 void writeAll(const QString& path, const QByteArray& text)
@@ -150,7 +139,7 @@ TEST(StepExternalParts, APartFileThatMayNotBeReadRefusesTheAssembly)
         const QString folder = test::tempPath(QStringLiteral("parts-%1").arg(++round));
         const QString frame = writeFrame(folder);
         c.spoil(folder);
-        const std::optional<StepImportResult> result = readWithin(frame, std::chrono::seconds(300));
+        const std::optional<StepImportResult> result = test::readStepWithin(frame, std::chrono::seconds(300));
         ASSERT_TRUE(result.has_value()) << "the reader hangs";
         EXPECT_TRUE(result->document.IsNull());
         EXPECT_EQ(result->error.toStdString(), c.error);

@@ -205,19 +205,6 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     }
 }
 
-// Runs the reader on its own thread and waits at most `limit` for it. A
-// reader that hangs is left behind, so the test fails instead of hanging
-// the suite.
-std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
-{
-    auto done = std::make_shared<std::promise<StepImportResult>>();
-    std::future<StepImportResult> answer = done->get_future();
-    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
-    if (answer.wait_for(limit) != std::future_status::ready)
-        return std::nullopt;
-    return answer.get();
-}
-
 // Copies of a real part with one thing changed, as a changed byte or a
 // broken writer changes it. Unchecked, the first ended the program on a
 // signal, the second and third kept it busy for ever; the others loaded
@@ -259,7 +246,7 @@ TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(text);
         file.close();
-        const std::optional<StepImportResult> result = readWithin(path, std::chrono::seconds(600));
+        const std::optional<StepImportResult> result = test::readStepWithin(path, std::chrono::seconds(600));
         ASSERT_TRUE(result.has_value()) << "the reader hangs";
         EXPECT_EQ(result->error.toStdString(), c.error);
         EXPECT_EQ(result->document.IsNull(), *c.error != '\0');

@@ -466,19 +466,6 @@ TEST(StepReader, ACircleFarLargerThanAnyPartButBelowTheLimitStillReads)
     EXPECT_FALSE(result.document.IsNull());
 }
 
-// Runs the reader on its own thread and waits at most `limit` for it. A
-// reader that hangs is left behind (detached), so the test fails instead of
-// hanging the suite.
-std::optional<StepImportResult> readWithin(const QString& path, std::chrono::seconds limit)
-{
-    auto done = std::make_shared<std::promise<StepImportResult>>();
-    std::future<StepImportResult> answer = done->get_future();
-    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
-    if (answer.wait_for(limit) != std::future_status::ready)
-        return std::nullopt;
-    return answer.get();
-}
-
 TEST(StepReader, OnlyRegularFilesAreOpened)
 {
     // A FIFO blocks the open until a writer comes; /dev/zero never ends.
@@ -488,7 +475,7 @@ TEST(StepReader, OnlyRegularFilesAreOpened)
     ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), link));
     for (const QString& path : { fifo, QStringLiteral("/dev/zero"), link, test::tempDir() }) {
         SCOPED_TRACE(path.toStdString());
-        const std::optional<StepImportResult> result = readWithin(path, std::chrono::seconds(60));
+        const std::optional<StepImportResult> result = test::readStepWithin(path, std::chrono::seconds(60));
         ASSERT_TRUE(result.has_value()) << "the reader hangs";
         EXPECT_TRUE(result->document.IsNull());
         EXPECT_FALSE(result->cancelled);

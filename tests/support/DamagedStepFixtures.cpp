@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <memory>
+#include <thread>
 
 namespace velto::test {
 
@@ -360,6 +363,16 @@ QString writeDamagedBox(BoxDamage damage, const QString& name)
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(damagedBox(damage).text);
     return path;
+}
+
+std::optional<StepImportResult> readStepWithin(const QString& path, std::chrono::seconds limit)
+{
+    auto done = std::make_shared<std::promise<StepImportResult>>();
+    std::future<StepImportResult> answer = done->get_future();
+    std::thread([path, done] { done->set_value(readStepFile(path, nullptr, {})); }).detach();
+    if (answer.wait_for(limit) != std::future_status::ready)
+        return std::nullopt;
+    return answer.get();
 }
 
 } // namespace velto::test

@@ -4,6 +4,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/StepReader.h"
+
+#include <chrono>
+#include <optional>
+
 namespace velto::test {
 
 // A whole AP214 file around the given DATA section text (entities written
@@ -86,5 +91,10 @@ QString writeBoxPlacedTwiceOver(int levels, const QString& path);
 // `from` replaced by `to`; empty when the file cannot be read, a test
 // failure when `from` is not in it.
 QByteArray damagedRealFile(const QString& fileName, const QByteArray& from, const QByteArray& to);
+
+// Reads `path` on a thread of its own and waits at most `limit`. A reader
+// that hangs (held by a FIFO, say) is left behind, detached, so the test
+// fails instead of hanging the suite.
+std::optional<StepImportResult> readStepWithin(const QString& path, std::chrono::seconds limit);
 
 } // namespace velto::test

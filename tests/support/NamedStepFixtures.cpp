@@ -53,7 +53,9 @@ bool writeNamedPartsStep(const QString& path, const std::vector<std::pair<QStrin
     return writeAndClose(document, path);
 }
 
-bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
+namespace {
+
+Handle(TDocStd_Document) assemblyDocument(const QString& assembly, const std::vector<PlacedPart>& parts)
 {
     Handle(TDocStd_Document) document;
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
@@ -69,25 +71,20 @@ bool writeAssemblyStep(const QString& path, const QString& assembly, const std::
             shapes->AddComponent(top, label, TopLoc_Location(move));
         }
     }
+    return document;
+}
+
+} // namespace
+
+bool writeAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
+{
+    const Handle(TDocStd_Document) document = assemblyDocument(assembly, parts);
     return writeAndClose(document, path);
 }
 
 bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts)
 {
-    Handle(TDocStd_Document) document;
-    XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", document);
-    const Handle(XCAFDoc_ShapeTool) shapes = XCAFDoc_DocumentTool::ShapeTool(document->Main());
-    const TDF_Label top = shapes->NewShape();
-    setName(top, assembly);
-    for (const PlacedPart& part : parts) {
-        const TDF_Label label = shapes->AddShape(part.shape, Standard_False);
-        setName(label, part.name);
-        for (const gp_Vec& offset : part.offsets) {
-            gp_Trsf move;
-            move.SetTranslation(offset);
-            shapes->AddComponent(top, label, TopLoc_Location(move));
-        }
-    }
+    const Handle(TDocStd_Document) document = assemblyDocument(assembly, parts);
     return writeAndClose(document, path, true);
 }
 

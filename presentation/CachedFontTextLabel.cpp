@@ -96,7 +96,8 @@ gp_Trsf CachedFontTextLabel::textPlane(const gp_Pnt& position, const gp_Pnt& cen
     return plane;
 }
 
-bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const
+bool CachedFontTextLabel::measureText(
+    const gp_Pnt& position, gp_Pnt& centre, double& width, double& height, gp_Pnt* linesMiddle) const
 {
     const Handle(Prs3d_TextAspect)& aspect = myDrawer->TextAspect();
     if (GetContext().IsNull() || GetContext()->CurrentViewer().IsNull())
@@ -128,6 +129,16 @@ bool CachedFontTextLabel::measureText(const gp_Pnt& position, gp_Pnt& centre, do
         centre.ChangeCoord() += along * width * 0.5;
     else if (aspect->HorizontalJustification() == Graphic3d_HTA_RIGHT)
         centre.ChangeCoord() -= along * width * 0.5;
+
+    // The middle of the text's lines from the lowest descender to the
+    // highest ascender, the first baseline an ascender under the top of the
+    // formatted box: how the layout and the hit test box the text.
+    if (linesMiddle != nullptr) {
+        const double lineGap = font->LineSpacing() - (font->Ascender() - font->Descender());
+        *linesMiddle = position;
+        linesMiddle->ChangeCoord()
+            += up * (0.5 * (box.Top + box.Bottom) + 0.5 * lineGap) + along * (0.5 * (box.Left + box.Right));
+    }
     return true;
 }
 
@@ -152,14 +163,22 @@ void CachedFontTextLabel::Compute(const Handle(PrsMgr_PresentationManager) &,
     gp_Pnt centre;
     double width = 0.0;
     double height = 0.0;
-    const bool measured = measureText(position, centre, width, height);
+    gp_Pnt linesMiddle;
+    const bool measured = measureText(position, centre, width, height, &linesMiddle);
     if (measured && backdrop_)
         drawBackdrop(presentation, textPlane(position, centre), width, height, *backdrop_);
     const Handle(Graphic3d_Group) group = presentation->NewGroup();
     if (myHasOrientation3D) {
+        // Seen from behind, the text is turned half round about this point
+        // to read the right way up. The library turns it about the middle of
+        // its box, which reaches a whole line's height up from a baseline
+        // on the anchor: turned about that, a value seen from below or
+        // behind stood up to half a text height off the place it was laid
+        // out, highlighted and clicked at. About the middle of its lines it
+        // covers the same place from either side.
         if (myHasFlipping)
             group->SetFlippingOptions(
-                Standard_True, gp_Ax2(centre, myOrientation3D.Direction(), myOrientation3D.XDirection()));
+                Standard_True, gp_Ax2(linesMiddle, myOrientation3D.Direction(), myOrientation3D.XDirection()));
         gp_Ax2 orientation = myOrientation3D;
         orientation.SetLocation(position);
         const bool ownAnchor = myHasFlipping ? false : bool(HasOwnAnchorPoint());

@@ -11,7 +11,9 @@ namespace velto {
 // font, style and size. The library's label opens and parses the font file
 // again for every label it computes and for every selection it builds, which
 // made a project with thousands of roughness labels take minutes to show.
-// The label draws and selects exactly as the library's does.
+// The label draws and selects as the library's does, except that a text
+// laid into a plane and seen from behind turns about the middle of its lines
+// (see Compute).
 class CachedFontTextLabel : public AIS_TextLabel {
     DEFINE_STANDARD_RTTI_INLINE(CachedFontTextLabel, AIS_TextLabel)
 
@@ -28,9 +30,12 @@ protected:
     void ComputeSelection(const Handle(SelectMgr_Selection) & selection, const Standard_Integer mode) override;
 
 private:
-    // The text's centre, width and height in the label's plane; false when
-    // no font can be found for the label.
-    bool measureText(const gp_Pnt& position, gp_Pnt& centre, double& width, double& height) const;
+    // The text's centre, width and height in the label's plane (its
+    // formatted box, as the library's label takes it), and the middle of its
+    // lines from descender to ascender when asked; false when no font can be
+    // found for the label.
+    bool measureText(
+        const gp_Pnt& position, gp_Pnt& centre, double& width, double& height, gp_Pnt* linesMiddle = nullptr) const;
     // The frame the text is drawn in: the plane it is laid in, or, facing
     // the viewer, the screen's.
     const gp_Ax2& textFrame() const;

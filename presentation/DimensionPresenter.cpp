@@ -3,6 +3,7 @@
 #include "core/AnnotationGeometry.h"
 #include "core/KernelGuard.h"
 #include "presentation/AngleDimensionPresentation.h"
+#include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationReuse.h"
@@ -201,7 +202,7 @@ bool DimensionPresenter::display(const DimensionRecord& record, QString& error)
 bool DimensionPresenter::displayTextLabel(const DimensionRecord& record)
 {
     const TextLabelPlacement placement = makeTextLabelPlacement(record);
-    Handle(AIS_TextLabel) label = new AIS_TextLabel();
+    Handle(AIS_TextLabel) label = new CachedFontTextLabel();
     applyLabelFont(label, record.style);
     label->SetText(labelText(placement.text));
     label->SetPosition(placement.position);

@@ -3,6 +3,7 @@
 #include "core/DimensionRecord.h"
 #include "core/DimensionValueText.h"
 #include "core/LeaderNoteLayout.h"
+#include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/OverlayDrawers.h"
@@ -81,7 +82,7 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
         return false;
     }
 
-    Handle(AIS_TextLabel) text3d = new AIS_TextLabel();
+    Handle(AIS_TextLabel) text3d = new CachedFontTextLabel();
     applyLabelFont(text3d, record.style);
     text3d->SetText(labelText(text));
     text3d->SetPosition(layout.knee);

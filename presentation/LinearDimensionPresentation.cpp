@@ -3,6 +3,7 @@
 #include "core/DimensionValueText.h"
 #include "core/GeometryTolerances.h"
 #include "core/LinearDimensionLayout.h"
+#include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/OverlayDrawers.h"
@@ -38,7 +39,7 @@ void addSegment(BRep_Builder& builder, TopoDS_Compound& compound, const gp_Pnt& 
 Handle(AIS_TextLabel) makeLinearLabel(const DimensionRecord& record, const QString& text, const gp_Pnt& position,
     const LinearDimensionLayout& layout, Graphic3d_VerticalTextAlignment vertical, double height)
 {
-    Handle(AIS_TextLabel) label = new AIS_TextLabel();
+    Handle(AIS_TextLabel) label = new CachedFontTextLabel();
     applyLabelFont(label, record.style);
     label->SetText(labelText(text));
     label->SetPosition(position);

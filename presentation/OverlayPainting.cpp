@@ -217,17 +217,43 @@ void reportTextBox(const PainterStyle& style, const QTransform& transform, const
 }
 
 QTransform planeTransform(const ProjectionFunction& projection, const gp_Pnt& origin, const gp_Dir& xDirection,
-    const gp_Dir& normal, const PainterStyle& style)
+    const gp_Dir& normal, const PainterStyle& style, const QRectF& textBox)
 {
     const QPointF o = project(projection, origin);
     const ProjectedFrame frame = projectedFrame(projection, origin, xDirection, normal, style.worldUnitsPerPixel);
     if (frame.facing >= kLeastTextFacing) {
         // Painter y runs down: a frame whose projected axes turn the wrong
-        // way round would mirror the text, so its y axis is flipped.
+        // way round (the plane seen from behind) would mirror the text.
         const QPointF& px = frame.x;
         const QPointF& py = frame.y;
-        const double sign = px.x() * py.y() - py.x() * px.y() > 0.0 ? 1.0 : -1.0;
-        return QTransform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
+        const bool fromBehind = px.x() * py.y() - py.x() * px.y() > 0.0;
+        if (textBox.isEmpty()) {
+            // Without a box its y axis is flipped about the baseline.
+            const double sign = fromBehind ? 1.0 : -1.0;
+            return QTransform(px.x(), px.y(), sign * py.x(), sign * py.y(), o.x(), o.y());
+        }
+        // A box is turned about its middle the way the kernel turns a value
+        // it draws in the plane, so that both read it the right way up in
+        // the same place, the place the layout and the hit test take:
+        // half round in the plane where it would read backwards or upside
+        // down seen from the front; seen from behind, mirrored back across
+        // its middle line where it would stand on its head, along its
+        // middle otherwise.
+        const bool backwards = px.x() < 0.0;
+        const bool upsideDown = py.y() > 0.0;
+        double sx = 1.0;
+        double sy = 1.0;
+        if (!fromBehind && (backwards || upsideDown)) {
+            sx = -1.0;
+            sy = -1.0;
+        } else if (fromBehind && upsideDown) {
+            sy = -1.0;
+        } else if (fromBehind) {
+            sx = -1.0;
+        }
+        const QPointF m = textBox.center();
+        const QTransform turned(sx, 0.0, 0.0, sy, m.x() - sx * m.x(), m.y() - sy * m.y());
+        return turned * QTransform(px.x(), px.y(), -py.x(), -py.y(), o.x(), o.y());
     }
     // A plane seen (nearly) edge-on would squash the text to a line: it is
     // drawn facing the viewer instead, at its size, along the projected x
@@ -256,7 +282,7 @@ void paintInPlane(QPainter& painter, const ProjectionFunction& projection, const
     const gp_Dir& xDirection, const gp_Dir& normal, const PainterStyle& style,
     const std::function<void(QPainter&)>& paint, const QRectF& textBox)
 {
-    const QTransform transform = planeTransform(projection, origin, xDirection, normal, style);
+    const QTransform transform = planeTransform(projection, origin, xDirection, normal, style, textBox);
     reportTextBox(style, transform, textBox);
     painter.save();
     painter.setTransform(transform, true);

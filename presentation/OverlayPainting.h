@@ -74,16 +74,18 @@ void drawArrowhead(
     QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style);
 QPointF projectedAxis(const ProjectionFunction& project, const gp_Pnt& point, const gp_Vec& axis, double length);
 // The transform `paintInPlane` paints with, from the text's own pixels to
-// overlay pixels.
+// overlay pixels; a `textBox` (in the text's own pixels) seen from behind is
+// turned about its middle as the kernel turns the value it draws there.
 QTransform planeTransform(const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
-    const gp_Dir& normal, const PainterStyle& style);
+    const gp_Dir& normal, const PainterStyle& style, const QRectF& textBox = QRectF());
 // Runs `paint` in the frame of the 3D plane through `origin` (x along
 // `xDirection`), foreshortened with the plane but never mirrored; where the
 // plane is seen within about 10 degrees of edge-on, facing the viewer at the
 // plane's scale and turned along the projected x direction (level when that
 // hardly shows) so that it never reads upside down.
 // `textBox`, in the text's own pixels, is what the paint covers; it goes to
-// the style's text boxes.
+// the style's text boxes, and seen from behind the paint is turned about its
+// middle (planeTransform).
 void paintInPlane(QPainter& painter, const ProjectionFunction& project, const gp_Pnt& origin, const gp_Dir& xDirection,
     const gp_Dir& normal, const PainterStyle& style, const std::function<void(QPainter&)>& paint,
     const QRectF& textBox = QRectF());

@@ -256,7 +256,7 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (rect.isEmpty())
         return false;
     const QTransform transform
-        = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style);
+        = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
@@ -288,7 +288,7 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (rect.isEmpty())
         return false;
     const QTransform transform
-        = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style);
+        = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
     text.outwardOnly = true;

@@ -1,6 +1,7 @@
 #include "core/DimensionValueText.h"
 #include "core/GeometryTolerances.h"
 #include "core/ProgressiveGroupLayout.h"
+#include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionPresenter.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationReuse.h"
@@ -138,7 +139,7 @@ bool DimensionPresenter::refreshProgressiveGroup(const QString& groupId, QString
             built[i].arrow = makeArrowheadShape(tick.arrowBase, tick.arrowDirection, layout.normal, tick.arrowLength,
                 tick.arrowHalfWidth, dimensionLineWidth(record.style));
 
-            Handle(AIS_TextLabel) label = new AIS_TextLabel();
+            Handle(AIS_TextLabel) label = new CachedFontTextLabel();
             applyLabelFont(label, record.style);
             label->SetText(labelText(formatDimensionValue(record)));
             label->SetPosition(tick.textAnchor);

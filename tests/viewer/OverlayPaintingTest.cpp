@@ -199,6 +199,49 @@ TEST(OverlayPainting, TextLiesInItsPlaneAndIsNeverMirrored)
     EXPECT_NEAR(steep.m22(), std::cos(75 * kPi / 180), 1e-9);
 }
 
+// A value's box in a plane is drawn where the plane puts it and reads left
+// to right, the right way up, from whichever side the plane is seen: turned
+// about its middle, as the kernel turns a value it draws there. Mirrored
+// about its baseline instead, a value seen from below stood on the far side
+// of its baseline from where the kernel drew it, and one seen from behind
+// stood on its head there.
+TEST(OverlayPainting, ABoxSeenFromBehindIsTurnedAboutItsMiddleToReadInItsPlace)
+{
+    // Text pixels of 0.5 units, one screen pixel each; the box 40 wide, 15
+    // above its baseline and 5 below, its origin at (10, 5, 0), pixel (420,
+    // 190). A text pixel (x, y) lies in the plane at origin + 0.5 (x X - y Y).
+    const QRectF box(-20, -15, 40, 20);
+    overlay::PainterStyle style;
+    style.worldUnitsPerPixel = 0.5;
+    const struct {
+        const char* name;
+        gp_Dir x;
+        gp_Dir normal;
+        QRectF covers; // on screen, worked out from the plane's X and Y
+    } cases[] = {
+        { "from the front", gp_Dir(1, 0, 0), gp_Dir(0, 0, 1), QRectF(400, 175, 40, 20) },
+        { "from the front, reading left and hanging down", gp_Dir(-1, 0, 0), gp_Dir(0, 0, 1),
+            QRectF(400, 185, 40, 20) },
+        { "from behind, hanging down (a view from below)", gp_Dir(1, 0, 0), gp_Dir(0, 0, -1),
+            QRectF(400, 185, 40, 20) },
+        { "from behind, reading left (a view from the back)", gp_Dir(-1, 0, 0), gp_Dir(0, 0, -1),
+            QRectF(400, 175, 40, 20) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QTransform t = overlay::planeTransform(topProjection(), gp_Pnt(10, 5, 0), c.x, c.normal, style, box);
+        const QRectF covered = t.mapRect(box);
+        EXPECT_NEAR(covered.left(), c.covers.left(), 1e-9);
+        EXPECT_NEAR(covered.top(), c.covers.top(), 1e-9);
+        EXPECT_NEAR(covered.right(), c.covers.right(), 1e-9);
+        EXPECT_NEAR(covered.bottom(), c.covers.bottom(), 1e-9);
+        EXPECT_NEAR(t.m11(), 1, 1e-9) << "reads left to right";
+        EXPECT_NEAR(t.m22(), 1, 1e-9) << "stands the right way up";
+        EXPECT_NEAR(t.m12(), 0, 1e-9);
+        EXPECT_NEAR(t.m21(), 0, 1e-9);
+    }
+}
+
 DimensionRecord linearRecord(const QString& id)
 {
     DimensionRecord record;

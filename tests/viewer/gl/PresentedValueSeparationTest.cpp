@@ -667,4 +667,105 @@ TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
     }
 }
 
+// ---- A value seen from behind stands where it is laid out -----------------
+
+// Where a value's text is drawn: the box round its gold pixels in the
+// columns of `laidOut` (grown by 6 pixels), leaving out the rows within 2
+// pixels of `lineRow`, where its dimension line runs across.
+QRect inkOf(const QImage& image, const QPolygonF& laidOut, double lineRow)
+{
+    const QRect columns = laidOut.boundingRect().toRect().adjusted(-6, 0, 6, 0);
+    QRect ink;
+    for (int y = 0; y < image.height(); ++y) {
+        if (std::abs(y + 0.5 - lineRow) <= 2.0)
+            continue;
+        for (int x = std::max(0, columns.left()); x <= std::min(image.width() - 1, columns.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() > 180 && c.green() > 140 && c.blue() < 100)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+// A size along the block's front edge in its bottom face's plane (z = 0,
+// facing up), its value 40 pixels in front of the block. From the top the
+// kernel draws the text as laid out, on the side of its line away from the
+// part; from below it turns the text round to read the right way up. Turned
+// about the middle of a box a whole line high over its baseline, the text
+// stood some 25 pixels (0.4 of its height) further from its line than from
+// above, past the place the layout and the hit test give it: a click on the
+// part of it furthest from the line took nothing. Turned about the middle
+// of its lines it stands as far from its line seen from either side, and a
+// click anywhere in it, or the cursor resting on it, takes it there.
+TEST(PresentedValueSeparation, AValueSeenFromBelowIsDrawnWhereItIsClickedAndHighlighted)
+{
+    struct Seen {
+        int nearEdge = 0; // pixels from the line to the nearest ink
+        int farEdge = 0;
+        int width = 0;
+    };
+    std::map<V3d_TypeOfOrientation, Seen> seen;
+    for (const V3d_TypeOfOrientation orientation : { V3d_Zpos, V3d_Zneg }) {
+        SCOPED_TRACE(orientation == V3d_Zpos ? "from the top" : "from below");
+        QTemporaryDir dir;
+        auto widget = velto::test::shownViewer();
+        widget->resize(800, 500);
+        velto::test::settle();
+        if (widget->annotationOverlay() != nullptr)
+            GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+        ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+        widget->setViewOrientation(orientation);
+        velto::test::settle();
+        const double p = widget->worldUnitsPerPixel();
+        ASSERT_GT(p, 0.0);
+        const gp_Pnt text(10.0, -40.0 * p, 0.0);
+        std::vector<velto::DimensionRecord> records { sizeBetween(
+            QStringLiteral("front"), gp_Pnt(0, 0, 0), gp_Pnt(20, 0, 0), gp_Dir(1, 0, 0), text, 20.0) };
+        velto::DimensionStyle style = widget->dimensionStyle();
+        style.textHeightPixels = kTextPixels;
+        ASSERT_TRUE(widget->setDimensionRecords(std::move(records), style, nullptr));
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+        widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+        const std::map<QString, ShownValue> shown = shownValues(*widget);
+        ASSERT_EQ(shown.size(), 1u);
+        ASSERT_EQ(widget->presenter()->entries().at(0).textShift.Magnitude(), 0.0);
+
+        const double lineRow = widget->projectToPixelF(text).y();
+        const QRect ink = inkOf(screenOf(*widget), shown.at(QStringLiteral("front")).box, lineRow);
+        ASSERT_GT(ink.height(), 10) << "the value is drawn";
+        ASSERT_GT(ink.width(), 10);
+        // Away from the part: above the line from the top, below it from
+        // below (where the view shows y downwards).
+        const bool inkAbove = ink.bottom() < lineRow;
+        EXPECT_EQ(inkAbove, orientation == V3d_Zpos);
+        Seen& s = seen[orientation];
+        s.nearEdge = static_cast<int>(std::lround(inkAbove ? lineRow - ink.bottom() : ink.top() - lineRow));
+        s.farEdge = static_cast<int>(std::lround(inkAbove ? lineRow - ink.top() : ink.bottom() - lineRow));
+        s.width = ink.width();
+
+        const QRectF inside = QRectF(ink).adjusted(3, 3, -3, -3);
+        // The cursor resting on its far part highlights it where it is drawn.
+        hoverAt(*widget, QPointF(inside.center().x(), inkAbove ? inside.top() : inside.bottom()).toPoint());
+        ASSERT_TRUE(widget->interactiveContext()->HasDetected());
+        QPolygonF drawn;
+        drawn << QPointF(ink.topLeft()) << QPointF(ink.topRight()) << QPointF(ink.bottomRight())
+              << QPointF(ink.bottomLeft());
+        const HighlightPixels lit = highlightPixels(screenOf(*widget), drawn, {});
+        EXPECT_GT(lit.inside, 20);
+        EXPECT_EQ(lit.outside, 0);
+        // A click in the middle of the text and near its corners furthest
+        // from the line takes the value.
+        const double far = inkAbove ? inside.top() : inside.bottom();
+        for (const QPointF& at : { inside.center(), QPointF(inside.left(), far), QPointF(inside.right(), far) }) {
+            SCOPED_TRACE(testing::Message() << "click at " << at.x() << ", " << at.y());
+            EXPECT_EQ(selectedByClick(*widget, at), std::vector<QString>({ QStringLiteral("front") }));
+        }
+    }
+    // The same text, as far from its line seen from either side.
+    EXPECT_NEAR(seen[V3d_Zneg].nearEdge, seen[V3d_Zpos].nearEdge, 2);
+    EXPECT_NEAR(seen[V3d_Zneg].farEdge, seen[V3d_Zpos].farEdge, 2);
+    EXPECT_NEAR(seen[V3d_Zneg].width, seen[V3d_Zpos].width, 2);
+}
+
 } // namespace

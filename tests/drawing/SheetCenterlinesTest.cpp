@@ -16,9 +16,9 @@ ProjectedSegment segment(QPointF a, QPointF b, ProjectedSegmentRole role = Proje
 
 // A view whose plane spans (0, 0)-(4000, 2000) placed at 1:100 on the
 // sheet at (100, 50)-(140, 70), inside a drawing area from (20, 10) to
-// (400, 287). Its centre lines reach 3 mm past its rectangle at most, 300
-// view units at this scale; other ink, and views without a placement, stay.
-TEST(SheetCenterlines, CentreLinesEndThreeMillimetresPastTheirViewAtItsScale)
+// (400, 287): centre lines reach 3 mm past its rectangle at most, 300 view
+// units at this scale.
+SheetLayout frontAtOneToHundred()
 {
     SheetLayout layout;
     layout.sheetRects.innerRect = QRectF(20, 10, 380, 277);
@@ -27,6 +27,14 @@ TEST(SheetCenterlines, CentreLinesEndThreeMillimetresPastTheirViewAtItsScale)
     placement.projectedBounds = QRectF(0, 0, 4000, 2000);
     placement.sheetBoundsMm = QRectF(100, 50, 40, 20);
     layout.views.append(placement);
+    return layout;
+}
+
+// The view of frontAtOneToHundred: other ink, and views without a
+// placement, stay as they are.
+TEST(SheetCenterlines, CentreLinesEndThreeMillimetresPastTheirViewAtItsScale)
+{
+    SheetLayout layout = frontAtOneToHundred();
 
     ProjectedView front;
     front.viewId = "front";
@@ -84,13 +92,7 @@ TEST(SheetCenterlines, EverySideOfTheViewAndOfTheDrawingAreaEndsTheLinesThere)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.side);
-        SheetLayout layout;
-        layout.sheetRects.innerRect = QRectF(20, 10, 380, 277);
-        DrawingViewPlacement placement;
-        placement.id = "front";
-        placement.projectedBounds = QRectF(0, 0, 4000, 2000);
-        placement.sheetBoundsMm = QRectF(100, 50, 40, 20);
-        layout.views.append(placement);
+        SheetLayout layout = frontAtOneToHundred();
         ProjectedView front;
         front.viewId = "front";
         front.segments = { segment({ 2000, 1000 }, c.far) };

@@ -1,6 +1,7 @@
 #include "assistant/ToolArgumentCheck.h"
 
 #include "assistant/ToolDefinition.h"
+#include "core/DisplayText.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -27,6 +28,14 @@ bool hasSchemaType(const QJsonValue& value, const QString& type)
     return true;
 }
 
+// Arguments a tool takes though its schema does not show them: the
+// console's plan reads a frame, an owner and a datum for a feature's
+// dimension, and a client that knows the plan may send them.
+bool takesUndeclared(const QString& tool, const QString& key)
+{
+    return tool == u"dimension_feature"_s && (key == u"cs"_s || key == u"owner"_s || key == u"datum"_s);
+}
+
 QString withArticle(const QString& type)
 {
     return (type == u"array"_s || type == u"object"_s ? u"an "_s : u"a "_s) + type;
@@ -37,6 +46,11 @@ QString withArticle(const QString& type)
 // 'faces'").
 QString valueProblem(const QString& tool, const QString& what, const QJsonObject& property, const QJsonValue& value)
 {
+    // A reader turns bytes that are no UTF-8 into U+FFFD: an id or a path
+    // holding one names nothing the client meant, and quoting it back would
+    // only show the replacement marks.
+    if (value.isString() && value.toString().contains(QChar::ReplacementCharacter))
+        return u"%1: %2 is not valid text (it holds bytes that are no UTF-8); nothing was run"_s.arg(tool, what);
     const QString type = property.value(u"type"_s).toString();
     if (!hasSchemaType(value, type))
         return u"%1: %2 must be %3, not %4"_s.arg(tool, what, withArticle(type), jsonTypeName(value));
@@ -101,8 +115,21 @@ QString argumentProblem(const ToolDefinition& tool, const QJsonObject& arguments
                 tool.name, key, withArticle(properties.value(key).toObject().value(u"type"_s).toString()));
     }
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
-        if (!properties.contains(it.key()))
+        if (takesUndeclared(tool.name, it.key())) {
+            const QString problem
+                = valueProblem(tool.name, u"the argument '%1'"_s.arg(it.key()), QJsonObject(), it.value());
+            if (!problem.isEmpty())
+                return problem;
             continue;
+        }
+        // Ignored, an argument the client believed in (a dry run, a limit)
+        // would run the tool as if it had not been sent.
+        if (!properties.contains(it.key())) {
+            const QStringList taken = properties.keys();
+            const QString takes = taken.isEmpty() ? u"it takes none"_s : u"it takes '%1'"_s.arg(taken.join(u"', '"_s));
+            return u"%1 takes no argument '%2' (%3); nothing was run"_s.arg(
+                tool.name, velto::shownValue(it.key(), 60), takes);
+        }
         const QString problem = valueProblem(
             tool.name, u"the argument '%1'"_s.arg(it.key()), properties.value(it.key()).toObject(), it.value());
         if (!problem.isEmpty())

@@ -150,7 +150,12 @@ std::vector<ToolDefinition> toolDefinitions()
                 stringProperty(
                     u"Dimension id or intent key, e.g. \"hole-group-A/position\". Alternative to feature+kind."_s) },
             { u"feature"_s, stringProperty(u"Feature id, e.g. \"step-1\" or \"hole-group-A\" (used with kind)"_s) },
-            { u"kind"_s, stringProperty(u"\"size\", \"length\" or \"position\" (used with feature)"_s) },
+            { u"part"_s,
+                stringProperty(
+                    u"Optional part label entry to scope the feature to one part of an assembly (used with feature)"_s) },
+            { u"kind"_s,
+                stringProperty(
+                    u"\"size\", \"length\" or \"position\", or any requirement validate_dimension_set reports for the feature, e.g. \"x\" of \"overall\" (used with feature)"_s) },
             { u"axis"_s, stringProperty(u"Optional x|y|z to pick one line of a multi-axis position"_s) },
             { u"side"_s, stringProperty(u"Outline side the line sits on: top, bottom, left or right"_s) },
             { u"offset"_s, numberProperty(u"Distance in mm from the part outline to the dimension line"_s) },

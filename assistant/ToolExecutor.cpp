@@ -225,6 +225,10 @@ ToolResult openStepForTool(ToolHost& window, const QString& path, int waitLimitM
     // The system cuts a path at a NUL, so it would name another file.
     if (path.contains(QChar(0)))
         return ToolResult(u"Refused to open %1: the path contains a NUL character"_s.arg(printablePath(path)), true);
+    // An empty path names no file; saying that one was not found would send
+    // the client looking for a file it never named.
+    if (path.trimmed().isEmpty())
+        return ToolResult(u"open_step needs the path of a STEP or project file in 'path'; it is empty"_s, true);
     const QFileInfo file(path);
     if (!file.isFile())
         return ToolResult(u"File not found: %1"_s.arg(printablePath(path)), true);

@@ -6,6 +6,7 @@
 
 #include "assistant/MeasurementTools.h"
 #include "assistant/ToolArguments.h"
+#include "core/DisplayText.h"
 
 #include <array>
 
@@ -159,10 +160,17 @@ ToolLine dimensionProfile(ToolArgReader& args)
 
 ToolLine measureDistance(ToolArgReader& args)
 {
+    // The console reads any word after the vertices that is no axis as a
+    // view, so another axis would be refused as an unknown view.
+    const QString axis = args.lowerWord(u"axis"_s);
+    if (!axis.isEmpty() && axis != u"aligned"_s && axis != u"x"_s && axis != u"y"_s && axis != u"z"_s)
+        return refuse(
+            u"measure_distance: the argument 'axis' must be \"aligned\", \"x\", \"y\" or \"z\", not \"%1\""_s.arg(
+                shownValue(args.word(u"axis"_s))));
     // The view goes on even without an axis; the interpreter says what that
     // means.
-    return line(u"measure distance %1 %2"_s.arg(args.word(u"first"_s), args.word(u"second"_s))
-        + optionalWord(args.lowerWord(u"axis"_s)) + optionalWord(args.lowerWord(u"view"_s)));
+    return line(u"measure distance %1 %2"_s.arg(args.word(u"first"_s), args.word(u"second"_s)) + optionalWord(axis)
+        + optionalWord(args.lowerWord(u"view"_s)));
 }
 
 // "<prefix> <id>" for the tools that take one id.

@@ -81,11 +81,11 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
     velto::DimensionRunScope run(*dimensionService);
     QStringList stale;
     // As they were: the reply names what a removed one had of the user's.
-    std::vector<DimensionRecord> removed;
+    std::vector<DimensionRecord> earlier;
     for (const DimensionRecord& record : dimensionService->records()) {
         if (isBlendCalloutOf(record, partId)) {
             stale << record.id;
-            removed.push_back(record);
+            earlier.push_back(record);
         }
     }
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
@@ -202,7 +202,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
 
     QString reply
         = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");
-    const QStringList lost = velto::replacedEdits(removed, dimensionService->records());
+    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records());
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned chamfer/fillet callout(s) made by an earlier run; the new ones do "
                     "not keep those edits (undoing the run brings them back):\n%2")

@@ -287,11 +287,11 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
     const QString keyPrefix = partId.isEmpty() ? QStringLiteral("holes/") : QStringLiteral("holes/%1/").arg(partId);
     QStringList stale;
     // As they were: the reply names what a removed one had of the user's.
-    std::vector<DimensionRecord> removed;
+    std::vector<DimensionRecord> earlier;
     for (const DimensionRecord& record : dimensionService->records()) {
         if (record.intentKey.startsWith(keyPrefix)) {
             stale << record.id;
-            removed.push_back(record);
+            earlier.push_back(record);
         }
     }
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
@@ -546,7 +546,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         reply = tr("Created %1 size callout(s) and %2 progressive tick(s)").arg(callouts).arg(positions);
     else
         reply = tr("Created %1 size callout(s) and %2 position dimension(s)").arg(callouts).arg(positions);
-    const QStringList lost = velto::replacedEdits(removed, dimensionService->records());
+    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records());
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned hole dimension(s) made by an earlier run; the new ones do not "
                     "keep those edits (undoing the run brings them back):\n%2")

@@ -360,6 +360,10 @@ MeasurementResult CommandInterpreter::measureDistanceLine(MeasureCall& call)
             return call.refuse(tr("Usage: measure distance <V> <V> [x|y|z] [view]"));
     }
 
+    // A view that does not exist is the fault whatever the vertices give:
+    // said first, it is not hidden behind a distance the axis cannot take.
+    if (!viewName.isEmpty() && host && !host->drawingViews().findView(viewName))
+        return call.refuse(tr("Unknown view \"%1\"").arg(velto::shownValue(viewName)));
     const gp_Pnt& pointA = pointOf(a);
     const gp_Pnt& pointB = pointOf(b);
     const velto::CoordinateSystemRecord* system = call.system;

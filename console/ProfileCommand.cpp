@@ -132,24 +132,22 @@ QString CommandInterpreter::runProfileCommand(const QStringList& words)
 {
     if (words.size() < 2 || words[1].toLower() != QLatin1String("dimension"))
         return describeProfile(words.size() == 2 ? words[1] : QString());
-    // Every kind of part replaces its own earlier profile records; what a
-    // removed one had of the user's is named after the run, whichever kind
-    // removed it.
+    // Every kind of part replaces its own earlier profile records, and the
+    // overall step rewrites the extents it plans again in place under their
+    // ids; what any of them had of the user's is named after the run,
+    // whichever step took it. Other records only move with the arrangement
+    // every run ends with, as an auto-arrange moves them.
     std::vector<DimensionRecord> earlier;
     if (dimensionService) {
         for (const DimensionRecord& record : dimensionService->records()) {
-            if (record.intentKey.startsWith(QLatin1String("profile/")))
+            if (record.intentKey.startsWith(QLatin1String("profile/"))
+                || record.intentKey.contains(QLatin1String("overall/length/")))
                 earlier.push_back(record);
         }
     }
     QString reply = dimensionProfile(words.size() > 2 ? words[2] : QString(), words.mid(3));
-    std::vector<DimensionRecord> removed;
-    for (const DimensionRecord& record : earlier) {
-        if (!dimensionService->findDimension(record.id))
-            removed.push_back(record);
-    }
     const QStringList lost
-        = velto::replacedEdits(removed, dimensionService ? dimensionService->records() : velto::DimensionList());
+        = velto::replacedEdits(earlier, dimensionService ? dimensionService->records() : velto::DimensionList());
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned profile dimension(s) made by an earlier run; the new ones do not "
                     "keep those edits (undoing the run brings them back):\n%2")

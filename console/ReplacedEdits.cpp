@@ -90,7 +90,9 @@ bool samePlacement(const DimensionPlacement& a, const DimensionPlacement& b)
 
 // What the earlier record had that the new one does not. Without a new
 // record to compare with, a style of its own counts as an edit: the run
-// cannot tell whether it made that style itself.
+// cannot tell whether it made that style itself. A run computes the place
+// of what it makes again the same way, so a place that differs, pinned or
+// not, is where the user (or an arrangement the user asked for) put it.
 QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* made)
 {
     QStringList lost;
@@ -103,6 +105,10 @@ QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* mad
             lost << tr("format");
         if (!earlier.visible && made->visible)
             lost << tr("hidden");
+        if (earlier.type != made->type)
+            lost << tr("kind");
+        if (earlier.arrowMode != made->arrowMode)
+            lost << tr("arrows");
     } else {
         if (earlier.styleOverride)
             lost << tr("own style");
@@ -111,35 +117,38 @@ QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* mad
     }
     if (earlier.placement.placementPinned && !(made && made->placement.placementPinned))
         lost << tr("pinned");
-    // A run may pin what it makes (its notes above all), so that the pin
-    // alone does not tell a moved record from one left where it was made;
-    // the place does.
-    else if (earlier.placement.placementPinned && made && !samePlacement(earlier.placement, made->placement))
+    else if (made && !samePlacement(earlier.placement, made->placement))
         lost << tr("placement");
     return lost;
 }
 
+// The record that stands for `earlier` after the run: the same record when
+// the run kept it under its id, else the one made under its intent key.
+const DimensionRecord* successorOf(const DimensionRecord& earlier, const DimensionList& current)
+{
+    const DimensionRecord* byKey = nullptr;
+    for (const DimensionRecord& record : current) {
+        if (record.id == earlier.id)
+            return &record;
+        if (!byKey && !earlier.intentKey.isEmpty() && record.intentKey == earlier.intentKey)
+            byKey = &record;
+    }
+    return byKey;
+}
+
 } // namespace
 
-QStringList replacedEdits(const std::vector<DimensionRecord>& removed, const DimensionList& current)
+QStringList replacedEdits(const std::vector<DimensionRecord>& earlier, const DimensionList& current)
 {
     QStringList lines;
-    for (const DimensionRecord& earlier : removed) {
-        const DimensionRecord* made = nullptr;
-        if (!earlier.intentKey.isEmpty()) {
-            for (const DimensionRecord& record : current) {
-                if (record.intentKey == earlier.intentKey) {
-                    made = &record;
-                    break;
-                }
-            }
-        }
-        const QStringList lost = lostEdits(earlier, made);
+    for (const DimensionRecord& record : earlier) {
+        const DimensionRecord* made = successorOf(record, current);
+        const QStringList lost = lostEdits(record, made);
         if (lost.isEmpty())
             continue;
         const QString replacement = made ? QStringLiteral("-> %1").arg(made->id.left(8)) : tr("(not made again)");
         lines << tr("%1 %2 %3: %4")
-                     .arg(earlier.id.left(8), replacement, escapeControlCharacters(earlier.intentKey),
+                     .arg(record.id.left(8), replacement, escapeControlCharacters(record.intentKey),
                          lost.join(QStringLiteral(", ")));
     }
     return lines;

@@ -234,14 +234,18 @@ TEST_F(McpUserWork, PlaceDimensionTakesTheNamesThatMadeTheDimension)
             placedAt(positions[0].second), false },
         { with({ { "feature", "0:1:1:1/hole-group-A" }, { "kind", "position" }, { "axis", "y" } }, right),
             placedAt(positions[1].second), false },
+        // The name the refusal below offers: the line along that axis.
+        { with({ { "dimension", "hole-group-A/position/y" } }, right), placedAt(positions[1].second), false },
+        { with({ { "dimension", "0:1:1:1/hole-group-A/position/x" } }, top), placedAt(positions[0].second), false },
         // Names that fit several: every id it could mean.
         { with({ { "feature", "overall" }, { "kind", "size" } }, top),
             "Selector \"overall/size\" matches 2 dimensions; be more specific: " + y + " (overall/length/y), " + x
-                + " (overall/length/x)",
+                + " (overall/length/x); pick one by its axis (x, y): give the axis, or name it \"overall/size/x\"",
             true },
         { with({ { "feature", "hole-group-A" }, { "kind", "position" } }, top),
             "Selector \"hole-group-A/position\" matches 2 dimensions; be more specific: " + positions[0].second + " ("
-                + positions[0].first + "), " + positions[1].second + " (" + positions[1].first + ")",
+                + positions[0].first + "), " + positions[1].second + " (" + positions[1].first
+                + "); pick one by its axis (x, y): give the axis, or name it \"hole-group-A/position/x\"",
             true },
         // Names that fit none.
         { with({ { "feature", "hole-group-B" }, { "kind", "size" } }, top),

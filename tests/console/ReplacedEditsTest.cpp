@@ -133,15 +133,42 @@ TEST(ReplacedEdits, NamesWhatEachReplacedRecordHadOfTheUsers)
                 e.placement.textPosition = gp_Pnt(10.0, 20.0 + 1e-9, 0.0);
             },
             "" },
-        // A record that was never pinned was placed by the arrangement, not
-        // by the user.
-        { "not pinned, moved by the arrangement",
+        // The same two places on one side, the one shifted along its line.
+        { "pinned by the run, same side and offset, another shift",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->placement.placementPinned = true;
+                    r->placement.hasManualPlacement = true;
+                    r->placement.manualSide = QStringLiteral("top");
+                    r->placement.manualOffset = 20.0;
+                    r->placement.manualShift = 0.0;
+                }
+                e.placement.manualShift = 15.0;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        // A run places what it makes again where it placed it before, so a
+        // record elsewhere was put there, pinned or not.
+        { "not pinned, text moved",
             [](DimensionRecord& e, DimensionRecord& f) {
                 e.placement.hasTextPosition = true;
                 e.placement.textPosition = gp_Pnt(10.0, 60.0, 0.0);
                 f.placement.hasTextPosition = true;
             },
-            "" },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "not pinned, placement reset",
+            [](DimensionRecord&, DimensionRecord& f) {
+                f.placement.hasTextPosition = true;
+                f.placement.textPosition = gp_Pnt(10.0, 60.0, 0.0);
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement" },
+        { "arrows flipped", [](DimensionRecord& e, DimensionRecord&) { e.arrowMode = DimensionArrowMode::External; },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: arrows" },
+        { "converted to a radius",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                e.type = DimensionKind::Radius;
+                f.type = DimensionKind::Diameter;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: kind" },
         { "a tolerance and a pin",
             [](DimensionRecord& e, DimensionRecord&) {
                 e.style.toleranceType = ToleranceType::Deviation;
@@ -180,6 +207,38 @@ TEST(ReplacedEdits, NamesWhatEachReplacedRecordHadOfTheUsers)
         const QString expected = QString::fromUtf8(row.line);
         EXPECT_EQ(lines, expected.isEmpty() ? QStringList() : QStringList { expected });
     }
+}
+
+// A run may rewrite a record in place under its id (an overall extent the
+// profile run plans again): what the user had on it is named all the same,
+// and a record the run did not touch is not.
+TEST(ReplacedEdits, ARecordRewrittenUnderItsIdIsNamedWithItself)
+{
+    const QString id = QStringLiteral("7a8b9c0d-0000-4000-8000-000000000003");
+    DimensionRecord moved = made(id);
+    moved.intentKey = QStringLiteral("overall/length/z");
+    moved.placement.hasTextPosition = true;
+    moved.placement.textPosition = gp_Pnt(1.0, 2.0, 3.0);
+    DimensionRecord rewritten = moved;
+    rewritten.placement.textPosition = gp_Pnt(0.0, 40.0, 11.75);
+    // Another record with the same key, made later: the id decides.
+    DimensionRecord other = made(QStringLiteral("5e6f7a8b-0000-4000-8000-000000000004"));
+    other.intentKey = moved.intentKey;
+    other.placement = moved.placement;
+    DimensionRecord untouched = made(QStringLiteral("0c1d2e3f-0000-4000-8000-000000000005"));
+    untouched.placement.placementPinned = true;
+
+    DimensionList current;
+    current.append(other);
+    current.append(rewritten);
+    current.append(untouched);
+    EXPECT_EQ(replacedEdits({ moved, untouched }, current),
+        QStringList { QStringLiteral("7a8b9c0d -> 7a8b9c0d overall/length/z: placement") });
+
+    DimensionList unchanged;
+    unchanged.append(moved);
+    unchanged.append(untouched);
+    EXPECT_EQ(replacedEdits({ moved, untouched }, unchanged), QStringList());
 }
 
 } // namespace

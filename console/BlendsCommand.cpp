@@ -88,6 +88,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
             earlier.push_back(record);
         }
     }
+    const QSet<QString> arranged = velto::stillArranged(earlier, arrangedPlacements);
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
         run.changed();
 
@@ -202,7 +203,7 @@ QString CommandInterpreter::dimensionBlends(const QString& partId)
 
     QString reply
         = made > 0 ? tr("Created %1 chamfer/fillet callout(s)").arg(made) : tr("No chamfer/fillet dimensions created");
-    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records());
+    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records(), arranged);
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned chamfer/fillet callout(s) made by an earlier run; the new ones do "
                     "not keep those edits (undoing the run brings them back):\n%2")

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "console/CommandNotes.h"
+#include "core/DimensionPlacement.h"
 #include "drawing/ProjectedView.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -275,6 +277,12 @@ private:
     };
     QString runDimensionCommand(const QStringList& words);
     QString listDimensions() const;
+    // A selector names a record by its id or a unique id prefix, by its
+    // intent key (exactly, by prefix, or as a "*" pattern), by the names a
+    // plan gives the dimension of a feature, or by the names the validation
+    // reports ("<feature>/<requirement>", with or without the part); a
+    // trailing "/<axis>" picks the line along that axis of what the rest
+    // names.
     DimensionSelection resolveDimensionSelector(const QString& selector) const;
     // The dimensions a refused selector could mean, for the refusal: each
     // full id with its intent key, the first few only.
@@ -364,4 +372,8 @@ private:
     std::unique_ptr<velto::DrawingCache> drawings;
     mutable bool lineFailed = false;
     std::vector<velto::CommandNote> notes;
+    // Where the last arrangement left each unpinned record it placed: a
+    // record somewhere else was moved since, by hand, and a re-run that
+    // replaces it names that move.
+    QHash<QString, velto::DimensionPlacement> arrangedPlacements;
 };

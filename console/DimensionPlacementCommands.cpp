@@ -1,5 +1,7 @@
 #include "console/CommandInterpreter.h"
 
+#include "console/ReplacedEdits.h"
+
 #include "console/CommandHost.h"
 #include "console/DimensionRunScope.h"
 #include "core/DimensionArrangement.h"
@@ -122,6 +124,7 @@ int CommandInterpreter::autoArrangeDimensions(const QString& filter, double requ
     if (!dimensionService)
         return 0;
     std::vector<velto::DimensionRecord> records = dimensionService->records().toVector();
+    const std::vector<velto::DimensionRecord> before = records;
     const double spacing = velto::dimensionArrangeSpacing(dimensionService->currentStyle(), requestedSpacing);
     int placed = 0;
     if (host && !host->drawingViews().views.empty()) {
@@ -144,6 +147,18 @@ int CommandInterpreter::autoArrangeDimensions(const QString& filter, double requ
     }
     if (placed > 0 && !dimensionService->replaceAllDimensions(std::move(records), error))
         return 0;
+    // What the arrangement placed: every unpinned record when it arranged
+    // them all, else those it moved.
+    if (placed > 0) {
+        std::size_t i = 0;
+        for (const velto::DimensionRecord& record : dimensionService->records()) {
+            const bool moved = i >= before.size() || before[i].id != record.id
+                || !velto::samePlacement(before[i].placement, record.placement);
+            ++i;
+            if (!record.placement.placementPinned && (filter.isEmpty() || moved))
+                arrangedPlacements.insert(record.id, record.placement);
+        }
+    }
     return placed;
 }
 

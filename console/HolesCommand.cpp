@@ -294,6 +294,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
             earlier.push_back(record);
         }
     }
+    const QSet<QString> arranged = velto::stillArranged(earlier, arrangedPlacements);
     if (!stale.isEmpty() && dimensionService->removeDimensions(stale))
         run.changed();
 
@@ -546,7 +547,7 @@ QString CommandInterpreter::dimensionHoles(bool progressive, const QString& part
         reply = tr("Created %1 size callout(s) and %2 progressive tick(s)").arg(callouts).arg(positions);
     else
         reply = tr("Created %1 size callout(s) and %2 position dimension(s)").arg(callouts).arg(positions);
-    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records());
+    const QStringList lost = velto::replacedEdits(earlier, dimensionService->records(), arranged);
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned hole dimension(s) made by an earlier run; the new ones do not "
                     "keep those edits (undoing the run brings them back):\n%2")

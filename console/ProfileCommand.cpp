@@ -145,9 +145,10 @@ QString CommandInterpreter::runProfileCommand(const QStringList& words)
                 earlier.push_back(record);
         }
     }
+    const QSet<QString> arranged = velto::stillArranged(earlier, arrangedPlacements);
     QString reply = dimensionProfile(words.size() > 2 ? words[2] : QString(), words.mid(3));
-    const QStringList lost
-        = velto::replacedEdits(earlier, dimensionService ? dimensionService->records() : velto::DimensionList());
+    const QStringList lost = velto::replacedEdits(
+        earlier, dimensionService ? dimensionService->records() : velto::DimensionList(), arranged);
     if (!lost.isEmpty())
         reply += tr("\nReplaced %1 edited or pinned profile dimension(s) made by an earlier run; the new ones do not "
                     "keep those edits (undoing the run brings them back):\n%2")

@@ -64,36 +64,11 @@ bool sameDirection(const gp_Dir& a, const gp_Dir& b)
     return a.IsEqual(b, kSamePlacement);
 }
 
-// Whether the two placements put the dimension in the same place, as far as
-// a person can move it: the text, the line's side and offset, the leader's
-// direction, the plane and the view.
-bool samePlacement(const DimensionPlacement& a, const DimensionPlacement& b)
-{
-    if (a.hasTextPosition != b.hasTextPosition || (a.hasTextPosition && !samePoint(a.textPosition, b.textPosition)))
-        return false;
-    if (a.hasFlyout != b.hasFlyout || (a.hasFlyout && std::abs(a.flyout - b.flyout) > kSamePlacement))
-        return false;
-    if (a.hasDirection != b.hasDirection || (a.hasDirection && !sameDirection(a.direction, b.direction)))
-        return false;
-    if (a.hasPlane != b.hasPlane
-        || (a.hasPlane
-            && (!samePoint(a.plane.Location(), b.plane.Location())
-                || !sameDirection(a.plane.Axis().Direction(), b.plane.Axis().Direction()))))
-        return false;
-    if (a.hasManualPlacement != b.hasManualPlacement
-        || (a.hasManualPlacement
-            && (a.manualSide != b.manualSide || std::abs(a.manualOffset - b.manualOffset) > kSamePlacement
-                || std::abs(a.manualShift - b.manualShift) > kSamePlacement)))
-        return false;
-    return a.viewId == b.viewId;
-}
-
 // What the earlier record had that the new one does not. Without a new
 // record to compare with, a style of its own counts as an edit: the run
-// cannot tell whether it made that style itself. A run computes the place
-// of what it makes again the same way, so a place that differs, pinned or
-// not, is where the user (or an arrangement the user asked for) put it.
-QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* made)
+// cannot tell whether it made that style itself. A place counts when the
+// record was pinned or placed by the user, and differs from the new one.
+QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* made, bool placedByUser)
 {
     QStringList lost;
     if (made) {
@@ -117,7 +92,8 @@ QStringList lostEdits(const DimensionRecord& earlier, const DimensionRecord* mad
     }
     if (earlier.placement.placementPinned && !(made && made->placement.placementPinned))
         lost << tr("pinned");
-    else if (made && !samePlacement(earlier.placement, made->placement))
+    else if (made && (earlier.placement.placementPinned || placedByUser)
+        && !samePlacement(earlier.placement, made->placement))
         lost << tr("placement");
     return lost;
 }
@@ -138,12 +114,46 @@ const DimensionRecord* successorOf(const DimensionRecord& earlier, const Dimensi
 
 } // namespace
 
-QStringList replacedEdits(const std::vector<DimensionRecord>& earlier, const DimensionList& current)
+bool samePlacement(const DimensionPlacement& a, const DimensionPlacement& b)
+{
+    if (a.hasTextPosition != b.hasTextPosition || (a.hasTextPosition && !samePoint(a.textPosition, b.textPosition)))
+        return false;
+    if (a.hasFlyout != b.hasFlyout || (a.hasFlyout && std::abs(a.flyout - b.flyout) > kSamePlacement))
+        return false;
+    if (a.hasDirection != b.hasDirection || (a.hasDirection && !sameDirection(a.direction, b.direction)))
+        return false;
+    if (a.hasPlane != b.hasPlane
+        || (a.hasPlane
+            && (!samePoint(a.plane.Location(), b.plane.Location())
+                || !sameDirection(a.plane.Axis().Direction(), b.plane.Axis().Direction()))))
+        return false;
+    if (a.hasManualPlacement != b.hasManualPlacement
+        || (a.hasManualPlacement
+            && (a.manualSide != b.manualSide || std::abs(a.manualOffset - b.manualOffset) > kSamePlacement
+                || std::abs(a.manualShift - b.manualShift) > kSamePlacement)))
+        return false;
+    return a.viewId == b.viewId;
+}
+
+QSet<QString> stillArranged(
+    const std::vector<DimensionRecord>& earlier, const QHash<QString, DimensionPlacement>& placements)
+{
+    QSet<QString> ids;
+    for (const DimensionRecord& record : earlier) {
+        const auto found = placements.constFind(record.id);
+        if (!record.placement.placementPinned && found != placements.cend() && samePlacement(record.placement, *found))
+            ids.insert(record.id);
+    }
+    return ids;
+}
+
+QStringList replacedEdits(
+    const std::vector<DimensionRecord>& earlier, const DimensionList& current, const QSet<QString>& arranged)
 {
     QStringList lines;
     for (const DimensionRecord& record : earlier) {
         const DimensionRecord* made = successorOf(record, current);
-        const QStringList lost = lostEdits(record, made);
+        const QStringList lost = lostEdits(record, made, !arranged.contains(record.id));
         if (lost.isEmpty())
             continue;
         const QString replacement = made ? QStringLiteral("-> %1").arg(made->id.left(8)) : tr("(not made again)");

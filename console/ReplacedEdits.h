@@ -3,6 +3,8 @@
 #include "core/DimensionList.h"
 #include "core/DimensionRecord.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +27,22 @@ namespace velto {
 // `earlier` holds the records as they were before the run (records the run
 // left alone compare equal and are not named); `current` the records after
 // it. Empty when nothing of the kind was lost.
-QStringList replacedEdits(const std::vector<DimensionRecord>& earlier, const DimensionList& current);
+//
+// An unpinned record's place counts as the user's only when it is not in
+// `arranged`, the ids of records still where an arrangement left them: the
+// run lays its records out anew, and where it puts them depends on what
+// else it made (another position style moves every callout).
+QStringList replacedEdits(
+    const std::vector<DimensionRecord>& earlier, const DimensionList& current, const QSet<QString>& arranged = {});
+
+// The ids of the unpinned records of `earlier` that stand where the last
+// arrangement put them (`placements`, by id).
+QSet<QString> stillArranged(
+    const std::vector<DimensionRecord>& earlier, const QHash<QString, DimensionPlacement>& placements);
+
+// Whether the two placements put the dimension in the same place, as far as
+// a person can move it: the text, the line's side, offset and shift, the
+// leader's direction, the plane and the view.
+bool samePlacement(const DimensionPlacement& a, const DimensionPlacement& b);
 
 } // namespace velto

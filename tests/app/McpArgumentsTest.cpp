@@ -9,6 +9,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
@@ -150,6 +151,106 @@ TEST_F(McpArguments, EveryRefusedCallSaysWhyAndChangesNothing)
     // The same lines through the console are refused alike, and what is in
     // range is kept.
     EXPECT_EQ(run(server, "dimension set " + id + " tolerance limits 1000 -1000"), "Dimension " + id + " updated");
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// An argument the tool does not take, a value that is no valid text, an
+// axis that is no axis, a view that does not exist, an empty path: each is
+// refused as an error that names what was wrong, before anything runs, and
+// the model and its dimensions stay as they were.
+TEST_F(McpArguments, ArgumentsTheToolCannotUseAreRefusedByTheirName)
+{
+    McpPipe server(VELTO_PROGRAM, {}, velto::test::bareProgramEnvironment());
+    const QJsonObject opened = server.callTool("open_step", { { "path", step } });
+    ASSERT_EQ(opened.value("isError"), false) << shown(opened);
+    ASSERT_EQ(server.callTool("dimension_holes", {}).value("isError"), false);
+    const QString model = McpPipe::resultText(opened).section('\n', 1);
+    const QString before = state(server);
+    const QString project = dir + "/block.vlt";
+    const auto projectBytes = [&project] {
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray saved = projectBytes();
+    ASSERT_FALSE(saved.isEmpty());
+
+    // Two corners of the block one above the other: no offset along x.
+    QStringList above;
+    const QRegularExpression at("^V\\d+ \\([^)]*\\): \\((-?[0-9.]+), (-?[0-9.]+), (-?[0-9.]+)\\)");
+    for (int i = 1; i <= 40 && above.size() < 2; ++i) {
+        const QString vertex = "V" + QString::number(i);
+        const QRegularExpressionMatch point = at.match(run(server, "query " + vertex));
+        if (point.hasMatch() && point.captured(1).toDouble() == 0.0 && point.captured(2).toDouble() == 0.0)
+            above << vertex;
+    }
+    ASSERT_EQ(above.size(), 2);
+
+    struct Row {
+        const char* tool;
+        QJsonObject arguments;
+        QString text;
+    };
+    const Row rows[] = {
+        // Read as if it were not there, "dryRun" would run the tool for real.
+        { "dimension_holes", { { "style", "progressive" }, { "dryRun", true } },
+            "dimension_holes takes no argument 'dryRun' (it takes 'part', 'style'); nothing was run" },
+        { "list_parts", { { "verbose", true } },
+            "list_parts takes no argument 'verbose' (it takes none); nothing was run" },
+        { "place_dimension", { { "dimension", "hole-group-A/size" }, { "side", "top" }, { "ofset", 20 } },
+            "place_dimension takes no argument 'ofset' (it takes 'axis', 'delta', 'dimension', 'feature', 'kind', "
+            "'offset', 'part', 'shift', 'side'); nothing was run" },
+        { "run_command", { { "line", "dimensions list" }, { "line\n2", "x" } },
+            "run_command takes no argument 'line\\n2' (it takes 'line'); nothing was run" },
+        // An axis that is no axis is not taken for a view.
+        { "measure_distance", { { "first", above[0] }, { "second", above[1] }, { "axis", "w" } },
+            "measure_distance: the argument 'axis' must be \"aligned\", \"x\", \"y\" or \"z\", not \"w\"" },
+        // The view is what is wrong, whatever the vertices give along x.
+        { "measure_distance", { { "first", above[0] }, { "second", above[1] }, { "axis", "x" }, { "view", "w" } },
+            "Unknown view \"w\"" },
+        { "open_step", { { "path", "" } },
+            "open_step needs the path of a STEP or project file in 'path'; it is empty" },
+        { "open_step", { { "path", "  " } },
+            "open_step needs the path of a STEP or project file in 'path'; it is empty" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tool + shown(row.arguments));
+        const QJsonObject result = server.callTool(row.tool, row.arguments);
+        EXPECT_EQ(result.value("isError"), true) << shown(result);
+        EXPECT_EQ(McpPipe::resultText(result).toStdString(), row.text.toStdString());
+        EXPECT_EQ(state(server), before);
+        EXPECT_EQ(run(server, "list"), model);
+        EXPECT_EQ(projectBytes(), saved);
+    }
+
+    // Bytes that are no UTF-8, as a client that sends them raw writes them.
+    const struct {
+        QByteArray arguments;
+        QString text;
+    } raw[] = {
+        { "{\"id\":\"F\xff\xfe"
+          "1\"}",
+            "query: the argument 'id' is not valid text (it holds bytes that are no UTF-8); nothing was run" },
+        { "{\"line\":\"dimension hide \xc3\"}",
+            "run_command: the argument 'line' is not valid text (it holds bytes that are no UTF-8); nothing was run" },
+    };
+    const char* tools[] = { "query", "run_command" };
+    for (std::size_t i = 0; i < std::size(raw); ++i) {
+        SCOPED_TRACE(i);
+        const QList<QByteArray> answers
+            = server.exchange("{\"jsonrpc\":\"2.0\",\"id\":900,\"method\":\"tools/call\",\"params\":{\"name\":\""
+                + QByteArray(tools[i]) + "\",\"arguments\":" + raw[i].arguments + "}}");
+        ASSERT_EQ(answers.size(), 1);
+        const QJsonObject result = QJsonDocument::fromJson(answers[0]).object().value("result").toObject();
+        EXPECT_EQ(result.value("isError"), true) << answers[0].toStdString();
+        EXPECT_EQ(McpPipe::resultText(result).toStdString(), raw[i].text.toStdString());
+        EXPECT_EQ(state(server), before);
+        EXPECT_EQ(projectBytes(), saved);
+    }
+
+    // The same calls without the fault run.
+    EXPECT_EQ(server.callTool("list_parts", {}).value("isError"), false);
+    const QJsonObject measured = server.callTool("measure_distance", { { "first", above[0] }, { "second", above[1] } });
+    EXPECT_EQ(measured.value("isError"), false) << shown(measured);
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

@@ -402,10 +402,13 @@ TEST_F(DimensionCommands, BadInputAnswersItsTextAndChangesNothing)
         { "dimension hide nosuch", "Unknown or ambiguous dimension id \"nosuch\"" },
         { "dimension frobnicate abc", "Unknown or ambiguous dimension id \"abc\"" },
         { "dimension hide 3f", "Unknown or ambiguous dimension id \"3f\": it begins 2 ids: " + bothHoles },
+        // Lines along two axes: the refusal says how to pick one.
         { "dimension hide hole-group-a/position/e12/*",
-            "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific: " + bothHoles },
+            "Selector \"hole-group-a/position/e12/*\" matches 2 dimensions; be more specific: " + bothHoles
+                + "; pick one by its axis (x, y): give the axis, or name it \"hole-group-a/position/e12/*/x\"" },
         { "dimension hide hole-group-A",
-            "Selector \"hole-group-A\" matches 2 dimensions; be more specific: " + bothHoles },
+            "Selector \"hole-group-A\" matches 2 dimensions; be more specific: " + bothHoles
+                + "; pick one by its axis (x, y): give the axis, or name it \"hole-group-A/x\"" },
         // Numbers and option words, each refusal naming what it takes.
         { "dimension set 3f2a precision 9", precision.arg("9") },
         { "dimension set 3f2a precision 99", precision.arg("99") },
@@ -686,13 +689,21 @@ TEST_F(DimensionCommands, PlannedDimensionsAnswerToTheNamesOfTheirPlan)
         // The key as written: its exact match wins over the longer key.
         { "overall/length/x", updated(kOffset) },
         { "0:1:1:1:1/hole-group-A/position",
-            "Selector \"0:1:1:1:1/hole-group-A/position\" matches 2 dimensions; be more specific: " + bothHoles },
+            "Selector \"0:1:1:1:1/hole-group-A/position\" matches 2 dimensions; be more specific: " + bothHoles
+                + "; pick one by its axis (x, y): give the axis, or name it \"0:1:1:1:1/hole-group-A/position/x\"" },
+        // The axis the refusal offers picks one.
+        { "0:1:1:1:1/hole-group-A/position/x", updated(kLength) },
+        { "hole-group-A/y", updated(kRadius) },
         { "0:1:1:1:1/overall/size",
             "Selector \"0:1:1:1:1/overall/size\" matches 2 dimensions; be more specific: " + kOffset
                 + " (overall/length/x), " + kOffsetXy + " (overall/length/xy)" },
-        // Another part's name, and a kind the feature has no alias for.
+        // Another part's name.
         { "0:1:1:1:2/overall/length/x", "Unknown or ambiguous dimension id \"0:1:1:1:2/overall/length/x\"" },
-        { "hole-group-A/size", "Unknown or ambiguous dimension id \"hole-group-A/size\"" },
+        // A name no key spells but the validation reports: the radius of a
+        // hole of the group gives the group its size.
+        { "hole-group-A/size", updated(kRadius) },
+        { "0:1:1:1:1/hole-group-A/size", updated(kRadius) },
+        { "hole-group-B/size", "Unknown or ambiguous dimension id \"hole-group-B/size\"" },
     };
     for (const auto& [selector, reply] : cases) {
         SCOPED_TRACE(selector);

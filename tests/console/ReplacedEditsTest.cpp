@@ -241,5 +241,43 @@ TEST(ReplacedEdits, ARecordRewrittenUnderItsIdIsNamedWithItself)
     EXPECT_EQ(replacedEdits({ moved, untouched }, unchanged), QStringList());
 }
 
+// A run lays out what it makes anew, and where depends on what else it
+// made: a record still where the last arrangement left it lost no place of
+// the user's, while one moved since did.
+TEST(ReplacedEdits, OnlyAPlaceTheArrangementDidNotGiveIsTheUsers)
+{
+    DimensionRecord earlier = made(QStringLiteral("1a2b3c4d-0000-4000-8000-000000000001"));
+    earlier.placement.hasTextPosition = true;
+    earlier.placement.textPosition = gp_Pnt(10.0, 60.0, 0.0);
+    DimensionRecord fresh = made(QStringLiteral("9f8e7d6c-0000-4000-8000-000000000002"));
+    fresh.placement.hasTextPosition = true;
+    fresh.placement.textPosition = gp_Pnt(10.0, 80.0, 0.0);
+    DimensionList current;
+    current.append(fresh);
+
+    DimensionPlacement arrangedThere = earlier.placement;
+    DimensionPlacement arrangedElsewhere = earlier.placement;
+    arrangedElsewhere.textPosition = gp_Pnt(10.0, 40.0, 0.0);
+    const QString moved = QStringLiteral("1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: placement");
+    const struct {
+        const char* name;
+        QHash<QString, DimensionPlacement> placements;
+        QStringList lines;
+    } rows[] = {
+        { "where the arrangement left it", { { earlier.id, arrangedThere } }, {} },
+        { "moved since the arrangement", { { earlier.id, arrangedElsewhere } }, { moved } },
+        { "never arranged", {}, { moved } },
+        { "another record arranged there", { { fresh.id, arrangedThere } }, { moved } },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const QSet<QString> arranged = stillArranged({ earlier }, row.placements);
+        EXPECT_EQ(replacedEdits({ earlier }, current, arranged), row.lines);
+    }
+    // A pin is the user's whatever the arrangement did.
+    earlier.placement.placementPinned = true;
+    EXPECT_EQ(stillArranged({ earlier }, { { earlier.id, earlier.placement } }), QSet<QString>());
+}
+
 } // namespace
 } // namespace velto

@@ -116,8 +116,8 @@ QString argumentProblem(const ToolDefinition& tool, const QJsonObject& arguments
     }
     for (auto it = arguments.begin(); it != arguments.end(); ++it) {
         if (takesUndeclared(tool.name, it.key())) {
-            const QString problem
-                = valueProblem(tool.name, u"the argument '%1'"_s.arg(it.key()), QJsonObject(), it.value());
+            const QString problem = valueProblem(tool.name, u"the argument '%1'"_s.arg(it.key()),
+                QJsonObject { { u"type"_s, u"string"_s } }, it.value());
             if (!problem.isEmpty())
                 return problem;
             continue;

@@ -89,6 +89,20 @@ TEST(ToolExecutor, AnArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
             "auto_arrange_dimensions: the argument 'spacing' must be at least 8, not 7.99" },
         { "auto_arrange_dimensions", R"({"spacing": -1e300})",
             "auto_arrange_dimensions: the argument 'spacing' must be at least 8, not -1e+300" },
+        // An argument the tool does not take would be ignored: refused by
+        // its name, with those it takes.
+        { "fit_view", R"({"all": true})", "fit_view takes no argument 'all' (it takes none); nothing was run" },
+        { "dimension_blends", R"({"part": "0:1:1:1", "parts": ["0:1:1:2"]})",
+            "dimension_blends takes no argument 'parts' (it takes 'part'); nothing was run" },
+        { "query", R"({"id": "E1", "\u001b[2J": 1})",
+            "query takes no argument '\\x1b[2J' (it takes 'id'); nothing was run" },
+        // The plan's frame, owner and datum a feature's dimension takes
+        // unlisted are strings like the rest.
+        { "dimension_feature", R"({"feature": "step-1", "kind": "size", "cs": 3})",
+            "dimension_feature: the argument 'cs' must be a string, not a number" },
+        { "dimension_feature", R"({"feature": "step-1", "kind": "size", "frame": "cs-1"})",
+            "dimension_feature takes no argument 'frame' (it takes 'axis', 'feature', 'kind', 'part', 'rationale', "
+            "'view'); nothing was run" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tool + (" " + c.args.toStdString()));
@@ -116,6 +130,11 @@ TEST(ToolExecutor, AnArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
     EXPECT_EQ(checked, 21);
     EXPECT_EQ(call("query", R"({"id": "E1"})").text, "Viewer is not ready");
     EXPECT_EQ(call("create_dimensions", R"({"commands": []})").text, "Viewer is not ready");
+    EXPECT_EQ(call("dimension_feature",
+                  R"({"feature": "step-1", "kind": "size", "cs": "cs-1", "owner": "0:1:1:1", )"
+                  R"("datum": "A"})")
+                  .text,
+        "Viewer is not ready");
 }
 
 // A tool that needs the 3D view says, as an error, that it did nothing, so

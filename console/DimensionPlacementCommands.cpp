@@ -1,9 +1,8 @@
 #include "console/CommandInterpreter.h"
 
-#include "console/ReplacedEdits.h"
-
 #include "console/CommandHost.h"
 #include "console/DimensionRunScope.h"
+#include "console/ReplacedEdits.h"
 #include "core/DimensionArrangement.h"
 #include "core/DimensionLimits.h"
 #include "core/DimensionRecord.h"

@@ -82,4 +82,18 @@ QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight)
     return QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
 }
 
+QRectF projectedDrawnTextBox(const ProjectedDimension& projected, double textHeight)
+{
+    const bool toleranced = !projected.upperToleranceText.isEmpty() || !projected.lowerToleranceText.isEmpty();
+    QSizeF size = drawnTextSize(toleranced ? projected.layoutText() : projected.text, textHeight);
+    const bool drawn = projected.lineWork.kind != LineWorkKind::None;
+    if (drawn && std::abs(projected.lineWork.textAngleDeg) > 45.0) {
+        size.transpose();
+    }
+    // Half the width of a 0.25 mm line.
+    size += QSizeF(0.25, 0.25);
+    const QPointF centre = drawn ? projected.lineWork.textAnchor : projected.textPoint;
+    return QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+}
+
 } // namespace velto

@@ -17,4 +17,10 @@ QRectF projectedDimensionBounds(const ProjectedDimension& projected);
 // turned upright when the text runs steeper than 45 degrees.
 QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight);
 
+// The box the value's characters take where the sheet draws them
+// (drawnTextSize of its text, of its sizing text when toleranced), centred
+// as projectedTextBox is and turned upright alike, grown by half a line's
+// width: what a line must meet to cut the value.
+QRectF projectedDrawnTextBox(const ProjectedDimension& projected, double textHeight);
+
 } // namespace velto

@@ -206,6 +206,8 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         { 166, 152.7, 158.5, 0 },
         { 160, 148, 152.5, 1 },
     };
+    // At 160 the inner line passes 0.69 over the outer value's characters
+    // (150.3 - 1.6125): the two texts' boxes overlap, no line cuts a value.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usableBottom);
         dims.clear();
@@ -216,11 +218,10 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         EXPECT_NEAR(lineAcross(byId("inner")), c.inner, 1e-9);
         EXPECT_NEAR(lineAcross(byId("outer")), c.outer, 1e-9);
         EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
-        EXPECT_EQ(stats.lineTextCollisions, c.overlaps);
+        EXPECT_EQ(stats.lineTextCollisions, 0);
         EXPECT_EQ(stats.containmentViolations, 0);
         if (c.overlaps > 0) {
             EXPECT_TRUE(hasCollision(stats, { "textOverlap", "outer", "inner", "front" }));
-            EXPECT_TRUE(hasCollision(stats, { "lineText", "outer", "inner", "front" }));
         }
     }
 }
@@ -740,7 +741,9 @@ TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayF
     }
 
     // Two members of stacked groups sharing one value at one place: no
-    // overlap and no line through a text; with another value, both.
+    // overlap; with another value, an overlap. Neither has a line through
+    // its characters (standing up, y 81.929 to 86.071): the other's tick
+    // ends at 88.
     for (const char* second : { "40", "41" }) {
         SCOPED_TRACE(second);
         dims.clear();
@@ -750,7 +753,7 @@ TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayF
         const DimensionSolverStats stats = audit();
         const int apart = QString(second) == "40" ? 0 : 1;
         EXPECT_EQ(stats.textOverlapsRemaining, apart);
-        EXPECT_EQ(stats.lineTextCollisions, 2 * apart);
+        EXPECT_EQ(stats.lineTextCollisions, 0);
     }
 
     // On a jog of its tick, a value may stand up to 14 mm (four text
@@ -803,29 +806,107 @@ TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
 
 // "top" stands above "front", 40 mm of room between them: its 30 below it
 // reaches down past the front's 70 above that. The 70's line at y = 80
-// runs through the 30's value (its box from 74.7 + gap, 0.2 more for the
-// touch) until the two lines are 5.5 apart; each value stays clear of the
-// other's text and extension lines.
+// runs through the 30's characters, drawn 2.2 above its own line and 3.225
+// high (2 x 0.425 x 3.5 + 0.25), until the two lines are 3.8125 apart. The
+// same with the two views' parts swapped: each view's values are checked
+// against the other's lines.
 TEST_F(DimensionLayoutAuditTest, AValueOnALineOfAnotherViewIsCrossedToo)
 {
     DrawingViewPlacement top;
     top.id = "top";
     top.sheetBoundsMm = QRectF(100, 20, 80, 40);
     layout.views.append(top);
-    for (const double gap : { 2.0, 5.4, 5.8 }) {
-        SCOPED_TRACE(gap);
+    for (const auto& [valueView, lineView] : { std::pair { "top", "front" }, std::pair { "front", "top" } }) {
+        for (const double gap : { 2.0, 3.78, 3.85 }) {
+            SCOPED_TRACE(testing::Message() << valueView << " " << gap);
+            dims.clear();
+            addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, valueView);
+            addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
+            ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+            ASSERT_NEAR(lineAcross(byId("seventy")), 80, kEps);
+            const DimensionSolverStats stats = audit();
+            const int crossed = gap < 3.8125 ? 1 : 0;
+            EXPECT_EQ(stats.lineTextCollisions, crossed);
+            ASSERT_EQ(stats.collisions.size(), crossed);
+            if (crossed > 0)
+                EXPECT_EQ(stats.collisions[0].toJson(),
+                    (LayoutCollision { "lineText", "thirty", "seventy", valueView }.toJson()));
+            EXPECT_EQ(stats.textOverlapsRemaining, 0);
+        }
+    }
+}
+
+// A value "20" at (130, 120), its characters 3.892 wide (2 x 0.556 x 3.5)
+// and 2.975 high, a quarter more each for the line: x 127.929 to 132.071.
+// A line of the view at x = 130 cuts it, whether a centre line (running 3
+// past the view's top and bottom), a model edge or a hidden line, and is
+// named with no second dimension, as when the line only grazes the edge of
+// its characters (x 132.066); the same value moved a text gap (1 mm) clear
+// of its characters, to x 133.071, is not, although the room kept
+// around a value (8.3 wide) still reaches the line. A leader of another
+// dimension, running up x = 130 to its landing, cuts it alike and is named
+// by its dimension.
+TEST_F(DimensionLayoutAuditTest, EveryLineOfTheViewThatCutsAValueNamesItAndOneAGapAwayDoesNot)
+{
+    struct Line {
+        const char* name;
+        SegmentVisibility visibility;
+        ProjectedSegmentRole role;
+    };
+    const Line lines[] = {
+        { "centre line", SegmentVisibility::Visible, ProjectedSegmentRole::Centerline },
+        { "model edge", SegmentVisibility::Visible, ProjectedSegmentRole::Sharp },
+        { "hidden line", SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp },
+    };
+    for (const Line& line : lines) {
+        for (const double x : { 130.0, 132.066, 133.071 }) {
+            SCOPED_TRACE(testing::Message() << line.name << " value at x " << x);
+            views.clear();
+            addViewOutline();
+            ProjectedSegment segment;
+            segment.start = QPointF(30, -20); // past the view: a centre line is cut to 3 past it
+            segment.end = QPointF(30, 60);
+            segment.visibility = line.visibility;
+            segment.role = line.role;
+            views[0].segments.append(segment);
+            inks = buildViewInk(layout, views);
+            dims.clear();
+            addText("value", { x, 120 }, "20");
+            const DimensionSolverStats stats = audit();
+            const int cut = x < 132.071 ? 1 : 0;
+            EXPECT_EQ(stats.lineTextCollisions, cut);
+            EXPECT_EQ(hasCollision(stats, { "lineText", "value", "", "front" }), cut == 1);
+            EXPECT_EQ(stats.collisions.size(), cut);
+        }
+    }
+
+    // The view's centre line reaches 3 mm past its top edge, to y = 97:
+    // a value whose characters end above that is clear of it.
+    views.clear();
+    addViewOutline();
+    ProjectedSegment centre;
+    centre.start = QPointF(30, -40);
+    centre.end = QPointF(30, 20);
+    centre.role = ProjectedSegmentRole::Centerline;
+    views[0].segments.append(centre);
+    inks = buildViewInk(layout, views);
+    for (const double y : { 95.0, 98.0 }) {
+        SCOPED_TRACE(y);
         dims.clear();
-        addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, "top");
-        addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70);
-        ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+        addText("value", { 130, y }, "20");
+        EXPECT_EQ(audit().lineTextCollisions, y > 96 ? 1 : 0);
+    }
+    inks.clear();
+
+    for (const double x : { 130.0, 133.071 }) {
+        SCOPED_TRACE(testing::Message() << "leader, value at x " << x);
+        dims.clear();
+        addNote("note", { 130, 200 }, { 130, 150 }, "R5", { 0, -1 });
+        addText("value", { x, 175 }, "20");
         const DimensionSolverStats stats = audit();
-        const int crossed = gap < 5.5 ? 1 : 0;
-        EXPECT_EQ(stats.lineTextCollisions, crossed);
-        ASSERT_EQ(stats.collisions.size(), crossed);
-        if (crossed > 0)
-            EXPECT_EQ(
-                stats.collisions[0].toJson(), (LayoutCollision { "lineText", "thirty", "seventy", "top" }.toJson()));
-        EXPECT_EQ(stats.textOverlapsRemaining, 0);
+        const int cut = x < 132.071 ? 1 : 0;
+        EXPECT_EQ(stats.lineTextCollisions, cut);
+        EXPECT_EQ(hasCollision(stats, { "lineText", "value", "note", "front" }), cut == 1);
     }
 }
 

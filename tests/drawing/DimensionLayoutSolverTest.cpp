@@ -5,6 +5,7 @@
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionLayoutAudit.h"
 #include "drawing/layout/LeaderSharing.h"
+#include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
 
@@ -430,6 +431,37 @@ TEST_F(DimensionLayoutSolverTest, AValueOnItsChainNeighboursLineMovesALaneOut)
     EXPECT_EQ(stats.chainViolations, 1);
 }
 
+// A hidden line of the view running out past its top edge at x = 140, up
+// to y = 70 (as a neighbouring part's line might): the 40 from x 120 to 160
+// above the view would stand on it at its middle, its characters from
+// 138.05 to 141.95, on its first lane 15 over the view. Its text fits
+// between its arrows, so the layout moves it out, lane by lane (6.5 each),
+// past the line's end; a line at x = 170 leaves it where it is.
+TEST_F(DimensionLayoutSolverTest, AValueMovesOffALineOfItsView)
+{
+    for (const double x : { 40.0, 70.0 }) {
+        SCOPED_TRACE(x);
+        views.clear();
+        addViewOutline();
+        ProjectedSegment hidden;
+        hidden.start = QPointF(x, -30);
+        hidden.end = QPointF(x, 45);
+        hidden.visibility = SegmentVisibility::Hidden;
+        views[0].segments.append(hidden);
+        dims.clear();
+        addLinear("forty", { 120, 100 }, { 160, 100 }, { 140, 85 }, 40);
+        const QPointF before = byId("forty").lineWork.textAnchor;
+        const DimensionSolverStats stats = solve();
+        EXPECT_EQ(stats.lineTextCollisions, 0);
+        const QRectF characters = projectedDrawnTextBox(byId("forty"), 3.5);
+        EXPECT_FALSE(segmentMeetsRect(QPointF(100 + x, 70), QPointF(100 + x, 145), characters));
+        if (x > 60)
+            EXPECT_EQ(byId("forty").lineWork.textAnchor, before) << "nothing to move off";
+        else
+            EXPECT_LT(characters.bottom(), 70.0) << "a lane out, past the line's end";
+    }
+}
+
 TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
 {
     addViewOutline();
@@ -808,8 +840,8 @@ TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
 // reaches down past the front's 70 above that. The 70's line at y = 80
 // runs through the 30's characters, drawn 2.2 above its own line and 3.225
 // high (2 x 0.425 x 3.5 + 0.25), until the two lines are 3.8125 apart. The
-// same with the two views' parts swapped: each view's values are checked
-// against the other's lines.
+// same with the two views' parts swapped, and with either view's dimension
+// made first: each view's values are checked against the other's lines.
 TEST_F(DimensionLayoutAuditTest, AValueOnALineOfAnotherViewIsCrossedToo)
 {
     DrawingViewPlacement top;
@@ -817,21 +849,26 @@ TEST_F(DimensionLayoutAuditTest, AValueOnALineOfAnotherViewIsCrossedToo)
     top.sheetBoundsMm = QRectF(100, 20, 80, 40);
     layout.views.append(top);
     for (const auto& [valueView, lineView] : { std::pair { "top", "front" }, std::pair { "front", "top" } }) {
-        for (const double gap : { 2.0, 3.78, 3.85 }) {
-            SCOPED_TRACE(testing::Message() << valueView << " " << gap);
-            dims.clear();
-            addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, valueView);
-            addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
-            ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
-            ASSERT_NEAR(lineAcross(byId("seventy")), 80, kEps);
-            const DimensionSolverStats stats = audit();
-            const int crossed = gap < 3.8125 ? 1 : 0;
-            EXPECT_EQ(stats.lineTextCollisions, crossed);
-            ASSERT_EQ(stats.collisions.size(), crossed);
-            if (crossed > 0)
-                EXPECT_EQ(stats.collisions[0].toJson(),
-                    (LayoutCollision { "lineText", "thirty", "seventy", valueView }.toJson()));
-            EXPECT_EQ(stats.textOverlapsRemaining, 0);
+        for (const bool valueFirst : { true, false }) {
+            for (const double gap : { 2.0, 3.78, 3.85 }) {
+                SCOPED_TRACE(testing::Message() << valueView << (valueFirst ? " value first " : " line first ") << gap);
+                dims.clear();
+                if (!valueFirst)
+                    addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
+                addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, valueView);
+                if (valueFirst)
+                    addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
+                ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+                ASSERT_NEAR(lineAcross(byId("seventy")), 80, kEps);
+                const DimensionSolverStats stats = audit();
+                const int crossed = gap < 3.8125 ? 1 : 0;
+                EXPECT_EQ(stats.lineTextCollisions, crossed);
+                ASSERT_EQ(stats.collisions.size(), crossed);
+                if (crossed > 0)
+                    EXPECT_EQ(stats.collisions[0].toJson(),
+                        (LayoutCollision { "lineText", "thirty", "seventy", valueView }.toJson()));
+                EXPECT_EQ(stats.textOverlapsRemaining, 0);
+            }
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
+#include "drawing/sheet/ViewPlacementMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -122,50 +123,68 @@ void countSharedLeaders(const QList<ProjectedDimension>& dimensions, const Dimen
 // dimension's lines, of its view or of another (the room between two views
 // is shared, and a value there reads as easily as the other view's), each
 // dimension once; and the lines of the views themselves, visible, hidden
-// and centre lines, once for all. Named for the value's view. A line that
+// and centre lines, and the arrows of folded views, once for all. Named for the value's view. A line that
 // only passes near the characters cuts nothing.
 void countLinesThroughTexts(const QList<ProjectedDimension>& dimensions, const QList<DimensionViewGroup>& groups,
-    const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats)
+    const SheetLayout& layout, const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats)
 {
+    // The arrows that show where a folded view looks from stand between the
+    // views, among the values, as lines of the sheet.
+    QList<SheetSegment> arrows;
+    for (const DrawingViewPlacement& placement : layout.views) {
+        const DrawingViewPlacement* parent
+            = placement.foldParentId.isEmpty() ? nullptr : layout.findPlacement(placement.foldParentId);
+        QPointF tail;
+        QPointF tip;
+        if (parent != nullptr && viewDirectionArrow(*parent, placement, tail, tip)) {
+            arrows.append({ tail, tip, SheetSegmentKind::ModelLine });
+        }
+    }
     struct Drawn {
         int index = -1;
         qsizetype group = 0;
-        QRectF text;
+        DrawnText text;
         QList<SheetSegment> lines;
         QRectF reach; // of the line work, for a quick miss
     };
     std::vector<Drawn> drawn;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         for (const int index : groups[g].indices) {
-            Drawn d;
-            d.index = index;
-            d.group = g;
-            d.text = projectedDrawnTextBox(dimensions[index], textHeight).normalized();
-            d.lines = lineWorkSegments(dimensions[index].lineWork);
+            Drawn d { index, g, DrawnText(dimensions[index], textHeight), lineWorkSegments(dimensions[index].lineWork),
+                QRectF() };
             if (!d.lines.isEmpty()) {
                 d.reach = pointsBounds(lineWorkPoints(dimensions[index].lineWork), d.lines.front().start);
             }
-            drawn.push_back(d);
+            drawn.push_back(std::move(d));
         }
     }
     for (const Drawn& text : drawn) {
         const ProjectedDimension& value = dimensions[text.index];
-        const QRectF near = text.text.adjusted(-0.5, -0.5, 0.5, 0.5);
+        const QRectF near = text.text.bounds().adjusted(-0.5, -0.5, 0.5, 0.5);
         for (const Drawn& other : drawn) {
             if (other.index == text.index || other.lines.isEmpty() || !near.intersects(other.reach)
                 || sharesProgressiveValue(value, dimensions[other.index])) {
                 continue;
             }
             const bool cut = std::any_of(other.lines.begin(), other.lines.end(),
-                [&text](const SheetSegment& s) { return segmentMeetsRect(s.start, s.end, text.text); });
+                [&text](const SheetSegment& s) { return text.text.meets(s.start, s.end); });
             if (cut) {
                 stats.lineTextCollisions += 1;
                 addFinding(stats, "lineText", value, &dimensions[other.index], groups[text.group].viewId);
             }
         }
-        const bool onViewLine = std::any_of(
-            inks.begin(), inks.end(), [&text](const ViewInk& ink) { return ink.drawn.anyMeets(text.text); });
-        if (onViewLine) {
+        const bool onViewLine = std::any_of(inks.begin(), inks.end(), [&text](const ViewInk& ink) {
+            const QList<SheetSegment>& lines = ink.drawn.segments();
+            for (const int i : ink.drawn.near(text.text.bounds())) {
+                if (text.text.meets(lines[i].start, lines[i].end)) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        const bool onArrow = std::any_of(arrows.begin(), arrows.end(),
+            [&text](const SheetSegment& arrow) { return text.text.meets(arrow.start, arrow.end); });
+        if (onViewLine || onArrow) {
             stats.lineTextCollisions += 1;
             addFinding(stats, "lineText", value, nullptr, groups[text.group].viewId);
         }
@@ -325,7 +344,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             stats.denseViews += 1;
         }
     }
-    countLinesThroughTexts(dimensions, groups, inks, h, stats);
+    countLinesThroughTexts(dimensions, groups, layout, inks, h, stats);
 }
 
 } // namespace velto

@@ -40,7 +40,8 @@ double progressiveLeaderShift(const ProjectedDimension& dimension);
 // Measures a finished layout without moving anything: per view, text
 // overlaps, lines through texts (each value's drawn characters against the
 // lines of every other dimension of any view, the room between two views
-// being shared, and against every line the views draw; a "lineText"
+// being shared, and against every line the views draw and the arrows of
+// folded views; a "lineText"
 // finding names the value first and the other dimension second, none for a
 // view's line), texts off the
 // inner rect, far fly-outs, texts farther than a text height from their own

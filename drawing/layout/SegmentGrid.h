@@ -26,11 +26,11 @@ public:
     // How many segments have a point in the rectangle, each counted once.
     int countMeeting(const QRectF& rect) const;
 
-private:
-    // The indices of the segments filed in the cells the rectangle covers,
-    // each once, ascending.
+    // The indices into segments() of those filed in the cells the rectangle
+    // covers, each once, ascending: every segment that may come into it.
     std::vector<int> near(const QRectF& rect) const;
 
+private:
     QList<SheetSegment> m_segments;
     QRectF m_bounds;
     double m_cell = 5.0;

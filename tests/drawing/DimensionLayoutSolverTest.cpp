@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace velto {
@@ -935,6 +936,23 @@ TEST_F(DimensionLayoutAuditTest, EveryLineOfTheViewThatCutsAValueNamesItAndOneAG
     }
     inks.clear();
 
+    // A view folded from "front" to its right: the arrow showing where it
+    // looks from runs along y = 120 from x 193 to 183, 3 mm off the front's
+    // right edge. A value on it is cut; 4 mm below it, its characters end
+    // 2.39 short of it.
+    DrawingViewPlacement folded;
+    folded.id = "aux";
+    folded.foldParentId = "front";
+    folded.sheetBoundsMm = QRectF(220, 100, 40, 40);
+    layout.views.append(folded);
+    for (const double y : { 120.0, 124.0 }) {
+        SCOPED_TRACE(testing::Message() << "arrow, value at y " << y);
+        dims.clear();
+        addText("value", { 188, y }, "20");
+        EXPECT_EQ(hasCollision(audit(), { "lineText", "value", "", "front" }), y < 122);
+    }
+    layout.views.removeLast();
+
     for (const double x : { 130.0, 133.071 }) {
         SCOPED_TRACE(testing::Message() << "leader, value at x " << x);
         dims.clear();
@@ -944,6 +962,38 @@ TEST_F(DimensionLayoutAuditTest, EveryLineOfTheViewThatCutsAValueNamesItAndOneAG
         const int cut = x < 132.071 ? 1 : 0;
         EXPECT_EQ(stats.lineTextCollisions, cut);
         EXPECT_EQ(hasCollision(stats, { "lineText", "value", "note", "front" }), cut == 1);
+    }
+}
+
+// A value written along a 45-degree line, its characters 6.088 by 3.225
+// turned with it: a short line on from its end, half a millimetre past the
+// last character, still lies inside the bounds the turned box takes on the
+// sheet (3.29 each way of its centre) and cuts nothing; one through its
+// middle cuts it.
+TEST_F(DimensionLayoutAuditTest, ASlopingValueIsCutOnlyWhereALineMeetsItsCharacters)
+{
+    addLinear("slope", { 120, 180 }, { 160, 140 }, { 150, 170 }, 56.6);
+    const DimensionLineWork& work = byId("slope").lineWork;
+    ASSERT_NEAR(std::abs(work.textAngleDeg), 45, 1e-9);
+    const double a = work.textAngleDeg * std::numbers::pi / 180;
+    // A point (u, v) of the text's own frame on the sheet.
+    auto at = [&work, a](double u, double v) {
+        return work.textAnchor + QPointF(u * std::cos(a) - v * std::sin(a), u * std::sin(a) + v * std::cos(a));
+    };
+    const QPointF offCorner = at(3.044 + 0.5, 0);
+    ASSERT_LT(std::abs(offCorner.x() - work.textAnchor.x()), 3.29);
+    ASSERT_LT(std::abs(offCorner.y() - work.textAnchor.y()), 3.29);
+    for (const auto& [name, start, end, cut] : { std::tuple { "on from its end", offCorner, at(6, 0), 0 },
+             std::tuple { "through", at(-5, 0), at(5, 0), 1 } }) {
+        SCOPED_TRACE(name);
+        views.clear();
+        addViewOutline();
+        ProjectedSegment line;
+        line.start = start - QPointF(100, 100);
+        line.end = end - QPointF(100, 100);
+        views[0].segments.append(line);
+        inks = buildViewInk(layout, views);
+        EXPECT_EQ(hasCollision(audit(), { "lineText", "slope", "", "front" }), cut == 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionLayoutAudit.h"
+#include "drawing/layout/LeaderPlacement.h"
 #include "drawing/layout/LeaderSharing.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
@@ -1061,6 +1062,43 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
 // A line over either end of another callout's leader (its arrow's tip or
 // its far end, a knee or a landing's end) runs on that leader, within 0.5
 // mm across; ends of other kinds of line do not count.
+// "R5" asked for at (55, 50), its feature at (55, 45) right above its
+// text: the knee comes 4.45 left of the text's centre, 3.2 under it, so the
+// leader from the feature down to (50.55, 53.2) crosses the text's first
+// character (its characters from x 52.64 and y 48.39, where the leader is at
+// x 53.16). The search takes a place whose leader meets the landing at its
+// end clear of every character.
+TEST(LeaderPlacement, ALeaderComingFromItsTextsSideTakesAPlaceClearOfItsCharacters)
+{
+    QList<ProjectedDimension> dims;
+    ProjectedDimension note;
+    note.sourceDimensionId = "note";
+    note.viewId = "front";
+    note.type = "leader";
+    note.text = "R5";
+    note.status = ProjectedDimensionStatus::Projected;
+    note.witnessPoints = { QPointF(55, 45) };
+    note.textPoint = QPointF(55, 50);
+    note.lineWork = buildLeaderLineWork(QPointF(55, 45), QPointF(55, 50), 0, "R5", QPointF());
+    dims.append(note);
+    ASSERT_TRUE(DrawnText(dims[0], 3.5).meets(dims[0].lineWork.lineStart, dims[0].lineWork.lineEnd))
+        << "the fixture's leader crosses its text";
+
+    LeaderSearchContext context;
+    context.dimensions = &dims;
+    // The view above: every other place lies farther from it, or turns back
+    // toward it, so only the crossing tells the present place from them.
+    context.viewBox = QRectF(35, -60, 40, 40);
+    context.referencePoint = context.viewBox.center();
+    context.drawingArea = QRectF(0, 0, 400, 300);
+    LeaderEntry entry;
+    placeLeaderDimension(context, 0, -1, entry);
+    const DimensionLineWork& work = dims[0].lineWork;
+    EXPECT_FALSE(DrawnText(dims[0], 3.5).meets(work.lineStart, work.lineEnd));
+    ASSERT_EQ(work.extensionLines.size(), 2);
+    EXPECT_EQ(work.extensionLines[0], work.lineEnd) << "the leader meets the landing at its end";
+}
+
 TEST(SharedLeaderHits, ALineOverEitherEndOfALeader)
 {
     const SheetSegment own { QPointF(0, 0), QPointF(20, 0), SheetSegmentKind::Leader };

@@ -307,8 +307,8 @@ QString DimensionCheckReport::text(const QString& reply, const velto::DimensionL
         { "textOverlaps",
             QT_TRANSLATE_NOOP("DimensionCheckReport", "%1 dimension text(s) overlap others on the drawing.") },
         { "valuesCrossedByLines",
-            QT_TRANSLATE_NOOP("DimensionCheckReport",
-                "%1 dimension value(s) have another dimension's line through them on the drawing.") },
+            QT_TRANSLATE_NOOP(
+                "DimensionCheckReport", "%1 dimension value(s) have a line through them on the drawing.") },
         { "textsAwayFromLines",
             QT_TRANSLATE_NOOP(
                 "DimensionCheckReport", "%1 dimension text(s) stand away from their lines on the drawing.") },

@@ -116,7 +116,9 @@ bool valueOnAnotherViewsLine(const DimensionLayoutResult& dimensions)
     }
     return std::any_of(dimensions.solver.collisions.begin(), dimensions.solver.collisions.end(),
         [&viewOf](const LayoutCollision& finding) {
-            return finding.kind == QLatin1String("lineText") && viewOf.value(finding.b) != finding.view;
+            // A finding without a second dimension is a line of a view.
+            return finding.kind == QLatin1String("lineText") && !finding.b.isEmpty()
+                && viewOf.value(finding.b) != finding.view;
         });
 }
 

@@ -41,8 +41,8 @@ const ReasonText kReasonTexts[] = {
             "velto::OmittedDimensions", "Its value lies on another dimension's value: move one of them") },
     { "lineText",
         QT_TRANSLATE_NOOP("velto::OmittedDimensions",
-            "Another dimension's line runs through its value, which may be read as that dimension's: move one of "
-            "them") },
+            "A line runs through its value, which may be misread or read as another dimension's: move the value "
+            "or what the line belongs to") },
 };
 
 } // namespace

@@ -2968,8 +2968,8 @@ Close anyway?</source>
         <translation>寸法値が別の寸法値に重なっています: どちらかを動かしてください</translation>
     </message>
     <message>
-        <source>Another dimension&apos;s line runs through its value, which may be read as that dimension&apos;s: move one of them</source>
-        <translation>別の寸法の線が寸法値を横切っており、その寸法の値と読み違えられるおそれがあります: どちらかを動かしてください</translation>
+        <source>A line runs through its value, which may be misread or read as another dimension&apos;s: move the value or what the line belongs to</source>
+        <translation>線が寸法値を横切っており、読み違えや別の寸法の値との取り違えのおそれがあります: 寸法値か線の元を動かしてください</translation>
     </message>
 </context>
 <context>
@@ -2983,8 +2983,8 @@ Close anyway?</source>
         <translation>枠外または別の寸法値と重なる寸法: %2 件中 %1 件</translation>
     </message>
     <message>
-        <source>Crossed by another dimension&apos;s line: %1 of %2 dimensions</source>
-        <translation>別の寸法の線が寸法値を横切る寸法: %2 件中 %1 件</translation>
+        <source>Crossed by a line: %1 of %2 dimensions</source>
+        <translation>線が寸法値を横切る寸法: %2 件中 %1 件</translation>
     </message>
     <message>
         <source>Hide list</source>
@@ -3093,8 +3093,8 @@ Close anyway?</source>
         <translation>図面上で %1 個の寸法値が他と重なっています。</translation>
     </message>
     <message>
-        <source>%1 dimension value(s) have another dimension&apos;s line through them on the drawing.</source>
-        <translation>図面上で %1 個の寸法値を別の寸法の線が横切っています。</translation>
+        <source>%1 dimension value(s) have a line through them on the drawing.</source>
+        <translation>図面上で %1 個の寸法値を線が横切っています。</translation>
     </message>
     <message>
         <source>%1 dimension text(s) stand away from their lines on the drawing.</source>

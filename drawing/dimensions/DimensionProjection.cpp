@@ -11,6 +11,7 @@
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -78,6 +79,10 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     // hole and a bore, on one line). It is left off; the shown size's
     // extension line and the features' centre lines carry it to the rest.
     QSet<QString> extents;
+    // The same extent in the model seen from another view: a block's length
+    // in the top and in the front view is one size, drawn in the view that
+    // comes first.
+    QHash<QString, QString> modelExtents;
     // Made for the first callout that needs it: most drawings have none.
     std::unique_ptr<ModelSightLines> sight;
     for (const DimensionRecord& record : records) {
@@ -118,7 +123,8 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
             projected.preferredLeaderDirection = viewDirection2D(gp_Vec(record.placement.direction), *view);
         }
 
-        for (const gp_Pnt& point : recordPoints(record, model, projected.type)) {
+        const std::vector<gp_Pnt> points = recordPoints(record, model, projected.type);
+        for (const gp_Pnt& point : points) {
             QPointF sheetPoint;
             if (mapModelPointToSheet(point, *view, *placement, sheetPoint)) {
                 projected.witnessPoints.append(sheetPoint);
@@ -143,13 +149,19 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
 
         const QString key = dimensionDuplicateKey(projected, record, *view);
         const QString extent = dimensionExtentKey(projected, record, *view);
-        if (keys.contains(key) || (!extent.isEmpty() && extents.contains(extent))) {
+        const QString modelExtent = dimensionModelExtentKey(projected, record, points);
+        const auto shownIn = modelExtent.isEmpty() ? modelExtents.constEnd() : modelExtents.constFind(modelExtent);
+        if (keys.contains(key) || (!extent.isEmpty() && extents.contains(extent))
+            || (shownIn != modelExtents.constEnd() && *shownIn != projected.viewId)) {
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
         keys.insert(key);
         if (!extent.isEmpty()) {
             extents.insert(extent);
+        }
+        if (!modelExtent.isEmpty() && shownIn == modelExtents.constEnd()) {
+            modelExtents.insert(modelExtent, projected.viewId);
         }
 
         projected.lineWork = initialDimensionLineWork(projected, record, *view, *placement);

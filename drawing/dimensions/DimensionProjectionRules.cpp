@@ -243,6 +243,63 @@ QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionR
     return parts.join(QLatin1Char('|'));
 }
 
+QString dimensionModelExtentKey(
+    const ProjectedDimension& projected, const DimensionRecord& record, const std::vector<gp_Pnt>& points)
+{
+    const bool progressive = record.groupType == DimensionGroupType::Progressive;
+    if (keyClass(projected.type) != QLatin1String("lin") || points.size() < 2
+        || (record.groupType != DimensionGroupType::None && !progressive)) {
+        return {};
+    }
+    gp_XYZ direction;
+    if (record.placement.hasDirection) {
+        direction = record.placement.direction.XYZ();
+    } else {
+        switch (record.distanceAxis) {
+        case DistanceAxis::X:
+            direction = gp_XYZ(1, 0, 0);
+            break;
+        case DistanceAxis::Y:
+            direction = gp_XYZ(0, 1, 0);
+            break;
+        case DistanceAxis::Z:
+            direction = gp_XYZ(0, 0, 1);
+            break;
+        case DistanceAxis::Aligned:
+            return {};
+        }
+    }
+    const double length = direction.Modulus();
+    if (!(length > 1e-9)) {
+        return {};
+    }
+    direction /= length;
+    // One sign for both senses of the same axis: the largest component
+    // positive.
+    const double largest = std::abs(direction.X()) >= std::abs(direction.Y())
+        ? (std::abs(direction.X()) >= std::abs(direction.Z()) ? direction.X() : direction.Z())
+        : (std::abs(direction.Y()) >= std::abs(direction.Z()) ? direction.Y() : direction.Z());
+    if (largest < 0.0) {
+        direction.Reverse();
+    }
+    long long first = std::llround(points[0].XYZ().Dot(direction) * 100.0);
+    long long second = std::llround(points[1].XYZ().Dot(direction) * 100.0);
+    if (second < first) {
+        std::swap(first, second);
+    }
+    if (first == second) {
+        return {};
+    }
+    const QStringList parts { progressive ? QStringLiteral("tick") : QStringLiteral("line"),
+        QString::number(std::llround(projected.modelValue * 100.0)),
+        QStringLiteral("%1,%2,%3")
+            .arg(std::llround(direction.X() * 1000.0))
+            .arg(std::llround(direction.Y() * 1000.0))
+            .arg(std::llround(direction.Z() * 1000.0)),
+        QStringLiteral("%1/%2").arg(first).arg(second) };
+    return parts.join(QLatin1Char('|'));
+}
+
 DimensionLineWork initialDimensionLineWork(const ProjectedDimension& projected, const DimensionRecord& record,
     const DrawingView& view, const DrawingViewPlacement& placement)
 {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <gp_Pnt.hxx>
+#include <gp_XYZ.hxx>
 
 #include <vector>
 
@@ -61,6 +62,16 @@ QString dimensionDuplicateKey(
 // are laid out as a whole), for fewer than two witness points, and when the
 // measuring direction is not seen in the view.
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
+
+// The same extent in the model, whichever view shows it: "line" or "tick" |
+// value in hundredths | the measuring direction (its largest component
+// positive) in thousandths | the first two model points' positions along it
+// in hundredths of a millimetre. Two views drawing the same key draw one size
+// twice: the top and the front view both see a block's length. Empty where
+// dimensionExtentKey is, for a record measuring along no direction (aligned
+// without one) and for two points at one position along it.
+QString dimensionModelExtentKey(
+    const ProjectedDimension& projected, const DimensionRecord& record, const std::vector<gp_Pnt>& points);
 
 // The first line work of a projected dimension: a leader for radial kinds and
 // notes (starting on the circle for radial kinds), a leader for a single

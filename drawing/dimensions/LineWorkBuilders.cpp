@@ -1,5 +1,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 
+#include "drawing/layout/SheetGeometry.h"
+
 #include "core/ProgressiveGroupLayout.h"
 #include "drawing/DrawingView.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
@@ -141,11 +143,12 @@ DimensionLineWork buildLinearLineWork(const QPointF& p0, const QPointF& p1, cons
 }
 
 DimensionLineWork buildLeaderLineWork(const QPointF& anchor, const QPointF& textPosition, double offset,
-    const QString& text, const QPointF& preferredDirection)
+    const QString& text, const QPointF& preferredDirection, double textHeight)
 {
     if (!finite(anchor) || !finite(textPosition) || !std::isfinite(offset) || !finite(preferredDirection)) {
         return {};
     }
+    const double height = std::isfinite(textHeight) && textHeight > 0.0 ? textHeight : kDefaultNoteTextHeight;
     const QPointF preferred = unit(preferredDirection);
     QPointF dir = preferred;
     if (dir.isNull()) {
@@ -155,7 +158,7 @@ DimensionLineWork buildLeaderLineWork(const QPointF& anchor, const QPointF& text
         dir = QPointF(1.0, -1.0) / std::numbers::sqrt2; // up and to the right on the sheet
     }
     const QPointF start = anchor + dir * std::max(offset, 0.0);
-    const double w = noteTextWidth(text);
+    const double w = std::max(drawnTextSize(text, height).width(), 4.5);
 
     DimensionLineWork work;
     QPointF knee;

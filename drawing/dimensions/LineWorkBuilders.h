@@ -28,6 +28,10 @@ struct ProgressiveTick;
 // across the text's reading direction.
 constexpr double kLinearTextLift = 2.2;
 
+// The text height a leader's landing is sized for when the caller has no
+// style at hand: the style's default.
+constexpr double kDefaultNoteTextHeight = 3.5;
+
 // Which end a linear dimension's text goes beyond when its arrows must go
 // outside; Automatic takes the end nearer the text position.
 enum class LinearTextSide : int { Automatic = 0, BeyondStart = 1, BeyondEnd = 2 };
@@ -44,9 +48,13 @@ DimensionLineWork buildLinearLineWork(const QPointF& p0, const QPointF& p1, cons
 // A leader from `anchor` (its arrow moved `offset` along the leader) to a
 // knee, then a landing under the text. With a preferred direction the leader
 // runs along it at least 4.4 mm and the text follows the knee; without one the
-// text stays at `textPosition` and the knee comes to it.
+// text stays at `textPosition` and the knee comes to it. The text starts
+// 2.2 mm past the knee and the landing runs 1.2 mm past its end, the text
+// as wide as its characters are drawn at `textHeight` (drawnTextSize, at
+// least 4.5 mm), so that the leader meets the landing at its end and
+// clears the first character.
 DimensionLineWork buildLeaderLineWork(const QPointF& anchor, const QPointF& textPosition, double offset,
-    const QString& text, const QPointF& preferredDirection);
+    const QString& text, const QPointF& preferredDirection, double textHeight = kDefaultNoteTextHeight);
 
 // One member of a progressive group, mapped from the group's model layout
 // into a placed view: the baseline with the origin mark, the origin's and the

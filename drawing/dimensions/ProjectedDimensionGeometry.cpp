@@ -5,6 +5,7 @@
 #include "drawing/layout/SheetGeometry.h"
 
 #include <cmath>
+#include <numbers>
 #include <utility>
 
 namespace velto {
@@ -80,6 +81,49 @@ QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight)
     }
     const QPointF centre = drawn ? projected.lineWork.textAnchor : projected.textPoint;
     return QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+}
+
+QRectF projectedDrawnTextBox(const ProjectedDimension& projected, double textHeight)
+{
+    const bool toleranced = !projected.upperToleranceText.isEmpty() || !projected.lowerToleranceText.isEmpty();
+    QSizeF size = drawnTextSize(toleranced ? projected.layoutText() : projected.text, textHeight);
+    const bool drawn = projected.lineWork.kind != LineWorkKind::None;
+    if (drawn && std::abs(projected.lineWork.textAngleDeg) > 45.0) {
+        size.transpose();
+    }
+    // Half the width of a 0.25 mm line.
+    size += QSizeF(0.25, 0.25);
+    const QPointF centre = drawn ? projected.lineWork.textAnchor : projected.textPoint;
+    return QRectF(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+}
+
+DrawnText::DrawnText(const ProjectedDimension& projected, double textHeight)
+{
+    const bool toleranced = !projected.upperToleranceText.isEmpty() || !projected.lowerToleranceText.isEmpty();
+    const QSizeF size
+        = drawnTextSize(toleranced ? projected.layoutText() : projected.text, textHeight) + QSizeF(0.25, 0.25);
+    const bool drawn = projected.lineWork.kind != LineWorkKind::None;
+    m_centre = drawn ? projected.lineWork.textAnchor : projected.textPoint;
+    const double angle = drawn && std::isfinite(projected.lineWork.textAngleDeg)
+        ? projected.lineWork.textAngleDeg * std::numbers::pi / 180.0
+        : 0.0;
+    m_cos = std::cos(angle);
+    m_sin = std::sin(angle);
+    m_local = QRectF(-size.width() / 2.0, -size.height() / 2.0, size.width(), size.height());
+    // The sheet turns a text by its angle with y downwards: a point (u, v)
+    // of the text lands on centre + (u cos - v sin, u sin + v cos).
+    const double halfWidth = (std::abs(m_cos) * size.width() + std::abs(m_sin) * size.height()) / 2.0;
+    const double halfHeight = (std::abs(m_sin) * size.width() + std::abs(m_cos) * size.height()) / 2.0;
+    m_bounds = QRectF(m_centre.x() - halfWidth, m_centre.y() - halfHeight, 2.0 * halfWidth, 2.0 * halfHeight);
+}
+
+bool DrawnText::meets(const QPointF& a, const QPointF& b) const
+{
+    auto local = [this](const QPointF& p) {
+        const QPointF d = p - m_centre;
+        return QPointF(d.x() * m_cos + d.y() * m_sin, -d.x() * m_sin + d.y() * m_cos);
+    };
+    return segmentMeetsRect(local(a), local(b), m_local);
 }
 
 } // namespace velto

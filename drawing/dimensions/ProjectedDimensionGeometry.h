@@ -17,4 +17,31 @@ QRectF projectedDimensionBounds(const ProjectedDimension& projected);
 // turned upright when the text runs steeper than 45 degrees.
 QRectF projectedTextBox(const ProjectedDimension& projected, double textHeight);
 
+// The box the value's characters take where the sheet draws them
+// (drawnTextSize of its text, of its sizing text when toleranced), centred
+// as projectedTextBox is and turned upright alike, grown by half a line's
+// width: what a line must meet to cut the value.
+QRectF projectedDrawnTextBox(const ProjectedDimension& projected, double textHeight);
+
+// The characters of a value as the sheet draws them, turned with the text:
+// a value written along a sloping line covers a sloping box, which its own
+// axis-aligned bounds would overstate.
+class DrawnText {
+public:
+    DrawnText(const ProjectedDimension& projected, double textHeight);
+
+    // The axis-aligned bounds of the turned box.
+    const QRectF& bounds() const { return m_bounds; }
+    // Whether any point of the segment lies on the turned box (its
+    // drawnTextSize grown by a quarter millimetre, edges included).
+    bool meets(const QPointF& a, const QPointF& b) const;
+
+private:
+    QPointF m_centre;
+    double m_cos = 1.0;
+    double m_sin = 0.0;
+    QRectF m_local; // about the centre, in the text's own directions
+    QRectF m_bounds;
+};
+
 } // namespace velto

@@ -8,6 +8,7 @@
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
+#include "drawing/sheet/ViewPlacementMapping.h"
 
 #include <algorithm>
 #include <cmath>
@@ -117,50 +118,75 @@ void countSharedLeaders(const QList<ProjectedDimension>& dimensions, const Dimen
     }
 }
 
-// A value in the room two views share (between the top and the front
-// view, say) stands as easily on a line of the other view's dimensions as
-// on one of its own, and reads as that dimension's all the same: each
-// value of every view against the lines of every other view's dimensions,
-// at most once per pair, named for the value's view.
-void countLinesThroughOtherViewsTexts(const QList<ProjectedDimension>& dimensions,
-    const QList<DimensionViewGroup>& groups, double textHeight, DimensionSolverStats& stats)
+// Every line that cuts a value where the sheet draws it, leaving out the
+// value's own dimension line, extension lines, leader and landing: another
+// dimension's lines, of its view or of another (the room between two views
+// is shared, and a value there reads as easily as the other view's), each
+// dimension once; and the lines of the views themselves, visible, hidden
+// and centre lines, and the arrows of folded views, once for all. Named for the value's view. A line that
+// only passes near the characters cuts nothing.
+void countLinesThroughTexts(const QList<ProjectedDimension>& dimensions, const QList<DimensionViewGroup>& groups,
+    const SheetLayout& layout, const QHash<QString, ViewInk>& inks, double textHeight, DimensionSolverStats& stats)
 {
+    // The arrows that show where a folded view looks from stand between the
+    // views, among the values, as lines of the sheet.
+    QList<SheetSegment> arrows;
+    for (const DrawingViewPlacement& placement : layout.views) {
+        const DrawingViewPlacement* parent
+            = placement.foldParentId.isEmpty() ? nullptr : layout.findPlacement(placement.foldParentId);
+        QPointF tail;
+        QPointF tip;
+        if (parent != nullptr && viewDirectionArrow(*parent, placement, tail, tip)) {
+            arrows.append({ tail, tip, SheetSegmentKind::ModelLine });
+        }
+    }
     struct Drawn {
         int index = -1;
         qsizetype group = 0;
-        QRectF text;
-        QList<QPointF> line;
+        DrawnText text;
+        QList<SheetSegment> lines;
         QRectF reach; // of the line work, for a quick miss
     };
     std::vector<Drawn> drawn;
     for (qsizetype g = 0; g < groups.size(); ++g) {
         for (const int index : groups[g].indices) {
-            Drawn d;
-            d.index = index;
-            d.group = g;
-            d.text = projectedTextBox(dimensions[index], textHeight).normalized();
-            d.line = lineWorkPoints(dimensions[index].lineWork);
-            if (!d.line.isEmpty()) {
-                d.reach = pointsBounds(d.line, d.line.front());
+            Drawn d { index, g, DrawnText(dimensions[index], textHeight), lineWorkSegments(dimensions[index].lineWork),
+                QRectF() };
+            if (!d.lines.isEmpty()) {
+                d.reach = pointsBounds(lineWorkPoints(dimensions[index].lineWork), d.lines.front().start);
             }
-            drawn.push_back(d);
+            drawn.push_back(std::move(d));
         }
     }
     for (const Drawn& text : drawn) {
-        // Grown as the touch test grows the box, and a little more.
-        const QRectF near = text.text.adjusted(-0.5, -0.5, 0.5, 0.5);
+        const ProjectedDimension& value = dimensions[text.index];
+        const QRectF near = text.text.bounds().adjusted(-0.5, -0.5, 0.5, 0.5);
         for (const Drawn& other : drawn) {
-            if (other.group == text.group || other.line.isEmpty() || !near.intersects(other.reach)) {
+            if (other.index == text.index || other.lines.isEmpty() || !near.intersects(other.reach)
+                || sharesProgressiveValue(value, dimensions[other.index])) {
                 continue;
             }
-            for (qsizetype p = 0; p + 1 < other.line.size(); p += 2) {
-                if (segmentTouchesRect(other.line[p], other.line[p + 1], text.text)) {
-                    stats.lineTextCollisions += 1;
-                    addFinding(
-                        stats, "lineText", dimensions[text.index], &dimensions[other.index], groups[text.group].viewId);
-                    break;
+            const bool cut = std::any_of(other.lines.begin(), other.lines.end(),
+                [&text](const SheetSegment& s) { return text.text.meets(s.start, s.end); });
+            if (cut) {
+                stats.lineTextCollisions += 1;
+                addFinding(stats, "lineText", value, &dimensions[other.index], groups[text.group].viewId);
+            }
+        }
+        const bool onViewLine = std::any_of(inks.begin(), inks.end(), [&text](const ViewInk& ink) {
+            const QList<SheetSegment>& lines = ink.drawn.segments();
+            for (const int i : ink.drawn.near(text.text.bounds())) {
+                if (text.text.meets(lines[i].start, lines[i].end)) {
+                    return true;
                 }
             }
+            return false;
+        });
+        const bool onArrow = std::any_of(arrows.begin(), arrows.end(),
+            [&text](const SheetSegment& arrow) { return text.text.meets(arrow.start, arrow.end); });
+        if (onViewLine || onArrow) {
+            stats.lineTextCollisions += 1;
+            addFinding(stats, "lineText", value, nullptr, groups[text.group].viewId);
         }
     }
 }
@@ -304,26 +330,6 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             }
         }
 
-        QList<QList<QPointF>> points;
-        for (const int index : list) {
-            points.append(lineWorkPoints(dimensions[index].lineWork));
-        }
-        for (qsizetype m = 0; m < n; ++m) {
-            for (qsizetype k = 0; k < n; ++k) {
-                if (k == m || sharesProgressiveValue(dimensions[list[m]], dimensions[list[k]])) {
-                    continue;
-                }
-                const QList<QPointF>& line = points[k];
-                for (qsizetype p = 0; p + 1 < line.size(); p += 2) {
-                    if (segmentTouchesRect(line[p], line[p + 1], boxes[m])) {
-                        stats.lineTextCollisions += 1;
-                        addFinding(stats, "lineText", dimensions[list[m]], &dimensions[list[k]], group.viewId);
-                        break;
-                    }
-                }
-            }
-        }
-
         countSharedLeaders(dimensions, group, boxes, stats);
 
         if (viewRect.isEmpty()) {
@@ -338,7 +344,7 @@ void auditDimensionLayout(const QList<ProjectedDimension>& dimensions, const QLi
             stats.denseViews += 1;
         }
     }
-    countLinesThroughOtherViewsTexts(dimensions, groups, h, stats);
+    countLinesThroughTexts(dimensions, groups, layout, inks, h, stats);
 }
 
 } // namespace velto

@@ -38,8 +38,12 @@ double textGapToOwnLines(const ProjectedDimension& dimension, const QRectF& text
 double progressiveLeaderShift(const ProjectedDimension& dimension);
 
 // Measures a finished layout without moving anything: per view, text
-// overlaps, lines through texts (a view's values against the lines of every
-// view's dimensions: the room between two views is shared), texts off the
+// overlaps, lines through texts (each value's drawn characters against the
+// lines of every other dimension of any view, the room between two views
+// being shared, and against every line the views draw and the arrows of
+// folded views; a "lineText"
+// finding names the value first and the other dimension second, none for a
+// view's line), texts off the
 // inner rect, far fly-outs, texts farther than a text height from their own
 // lines or, for progressive values, farther across than
 // progressiveLeaderLimit, linear texts and dimension lines on the part,

@@ -25,7 +25,7 @@ bool placeAlongFixedDirection(DimensionSolverContext& context, LeaderSearchConte
     for (int step = 0; step <= 60; ++step) {
         const QPointF candidate = anchor + direction * (3.0 * h + step);
         ProjectedDimension trial = d;
-        trial.lineWork = buildLeaderLineWork(anchor, candidate, 0.0, d.layoutText(), direction);
+        trial.lineWork = buildLeaderLineWork(anchor, candidate, 0.0, d.layoutText(), direction, h);
         const QRectF box = projectedTextBox(trial, h);
         if (!containsRect(context.innerRect, box)) {
             continue;

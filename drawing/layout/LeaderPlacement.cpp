@@ -37,14 +37,23 @@ void scoreLeaderPlacement(
 
     if (!search.hasTextSize) {
         search.textSize = estimateTextBox(search.dimension->layoutText(), h);
+        ProjectedDimension upright = *search.dimension;
+        upright.lineWork = DimensionLineWork();
+        upright.textPoint = QPointF();
+        search.drawnSize = projectedDrawnTextBox(upright, h).size();
         search.hasTextSize = true;
     }
     QSizeF size = search.textSize;
+    QSizeF drawnSize = search.drawnSize;
     if (std::abs(lineWork.textAngleDeg) > 45.0) {
         size.transpose();
+        drawnSize.transpose();
     }
     const QPointF centre = lineWork.kind == LineWorkKind::None ? textPoint : lineWork.textAnchor;
     const QRectF box(centre.x() - size.width() / 2.0, centre.y() - size.height() / 2.0, size.width(), size.height());
+    // The characters themselves, half a millimetre clear all round.
+    const QRectF characters(centre.x() - drawnSize.width() / 2.0 - 0.5, centre.y() - drawnSize.height() / 2.0 - 0.5,
+        drawnSize.width() + 1.0, drawnSize.height() + 1.0);
 
     double directionPenalty = 0.0;
     const QPointF t = normalizedOrZero(textPoint - search.anchor);
@@ -71,7 +80,13 @@ void scoreLeaderPlacement(
         insidePart = overlapsWithArea(box, context.viewBox.normalized()) ? 1 : 0;
     }
     const int offArea = containsRect(context.drawingArea.normalized(), box) ? 0 : 1;
-    bound += 100000.0 * insidePart + 50000.0 * offArea;
+    // A leader through its own value strikes the value out: as bad as a
+    // text on another.
+    const int ownLeaderThroughText
+        = lineWork.kind == LineWorkKind::Leader && segmentMeetsRect(lineWork.lineStart, lineWork.lineEnd, characters)
+        ? 1
+        : 0;
+    bound += 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * ownLeaderThroughText;
     if (loses()) {
         return;
     }
@@ -92,7 +107,10 @@ void scoreLeaderPlacement(
             dimensionLinesThroughText += q.kind == SheetSegmentKind::DimensionLine ? 1 : 0;
         }
     }
-    bound += 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText;
+    // The view's hidden and centre lines through the characters (a visible
+    // one already puts the text on the part).
+    const int viewLinesThroughText = context.ink == nullptr ? 0 : context.ink->drawn.countMeeting(characters);
+    bound += 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText + 6000.0 * viewLinesThroughText;
     if (loses()) {
         return;
     }
@@ -150,8 +168,9 @@ void scoreLeaderPlacement(
         }
     }
 
-    const double score = 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * textOverlaps + 20000.0 * sharedLines
-        + 8000.0 * dimensionLinesThroughText + 6000.0 * segmentsThroughText + 6000.0 * ownThroughTexts
+    const double score = 100000.0 * insidePart + 50000.0 * offArea + 20000.0 * ownLeaderThroughText
+        + 20000.0 * textOverlaps + 20000.0 * sharedLines + 8000.0 * dimensionLinesThroughText
+        + 6000.0 * segmentsThroughText + 6000.0 * viewLinesThroughText + 6000.0 * ownThroughTexts
         + 4000.0 * clearanceHits + 2500.0 * crossedDimensionLines + 1200.0 * nearMisses + 350.0 * crossedLeaders
         + 120.0 * crossedExtensionLines + directionPenalty + 0.04 * rectGap(box, context.viewBox) + 0.015 * distance
         + extraPenalty;
@@ -222,7 +241,7 @@ void placeLeaderDimension(LeaderSearchContext& context, int dimensionIndex, int 
     scoreLeaderPlacement(search, dimension.lineWork, current, -0.01);
     for (int i = 0; i < candidates.size(); ++i) {
         const DimensionLineWork work
-            = buildLeaderLineWork(anchor, candidates[i], startOffset, dimension.layoutText(), preferred);
+            = buildLeaderLineWork(anchor, candidates[i], startOffset, dimension.layoutText(), preferred, h);
         scoreLeaderPlacement(search, work, candidates[i], i * 0.01);
     }
     // Held to its direction, the leader may only run on along another one
@@ -240,7 +259,7 @@ void placeLeaderDimension(LeaderSearchContext& context, int dimensionIndex, int 
             const double turnPenalty = 1.0 + double(k / 2);
             for (int i = 0; i < along.size(); ++i) {
                 const DimensionLineWork work
-                    = buildLeaderLineWork(anchor, along[i], startOffset, dimension.layoutText(), turned);
+                    = buildLeaderLineWork(anchor, along[i], startOffset, dimension.layoutText(), turned, h);
                 scoreLeaderPlacement(search, work, along[i], turnPenalty + i * 0.01);
             }
         }

@@ -50,6 +50,7 @@ struct LeaderSearch {
     QList<QRectF> keepClearBoxes;
     bool hasTextSize = false; // the dimension's text size, estimated once per search
     QSizeF textSize;
+    QSizeF drawnSize; // of its characters as drawn, with textSize
     bool hasBest = false;
     double bestScore = std::numeric_limits<double>::max();
     DimensionLineWork bestLineWork;
@@ -62,9 +63,10 @@ struct LeaderSearch {
 };
 
 // Scores one candidate (lower is better: lying inside the part, leaving the
-// drawing area, covering texts and running on another leader's line cost
-// most, then lines through the text, crossings and near misses, then the
-// distance) and keeps it when it beats the best so far strictly.
+// drawing area, covering texts, running on another leader's line and its
+// own leader through its characters cost most, then lines through the text,
+// the view's hidden and centre lines included, crossings and near misses,
+// then the distance) and keeps it when it beats the best so far strictly.
 void scoreLeaderPlacement(
     LeaderSearch& search, const DimensionLineWork& lineWork, const QPointF& textPoint, double extraPenalty);
 

@@ -33,6 +33,128 @@ QSizeF estimateTextBox(const QString& text, double textHeight)
     return QSizeF(width, count * textHeight * 1.2 + 2.0);
 }
 
+namespace {
+
+// Advance of one character in units of the character height, as the sheet's
+// sans-serif face sets it; symbols from other faces are taken wide.
+double characterAdvance(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+        return 0.556;
+    }
+    switch (u) {
+    case u'.':
+    case u',':
+    case u':':
+    case u';':
+    case u' ':
+    case u'i':
+    case u'l':
+    case u'j':
+    case u'f':
+    case u't':
+    case u'I':
+        return 0.278;
+    case u'-':
+    case u'(':
+    case u')':
+    case u'[':
+    case u']':
+    case u'r':
+        return 0.333;
+    case u'+':
+    case u'=':
+    case u'\u00b1': // plus-minus
+    case u'\u00d7': // multiplication sign
+        return 0.584;
+    case u'\u00b0': // degree
+        return 0.4;
+    case u'\u00d8': // diameter
+    case u'\u00f8':
+        return 0.778;
+    case u'm':
+    case u'M':
+        return 0.833;
+    case u'w':
+        return 0.722;
+    case u'W':
+        return 0.944;
+    default:
+        break;
+    }
+    if (u >= u'A' && u <= u'Z') {
+        return 0.722;
+    }
+    if (u >= u'a' && u <= u'z') {
+        return 0.556;
+    }
+    return u < 0x80 ? 0.6 : 1.0;
+}
+
+bool hasDescender(QChar c)
+{
+    return QStringLiteral(",;()[]{}|gjpqyQ").contains(c);
+}
+
+} // namespace
+
+QSizeF drawnTextSize(const QString& text, double textHeight)
+{
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    double widest = 0.556;
+    bool descender = false;
+    for (const QString& line : lines) {
+        double width = 0.0;
+        for (const QChar c : line) {
+            width += characterAdvance(c);
+            descender = descender || hasDescender(c);
+        }
+        widest = std::max(widest, width);
+    }
+    const double count = double(std::max<qsizetype>(lines.size(), 1));
+    // Lines 1.15 h apart; the first line's capitals start 0.15 h below the
+    // top of its line, and the last line's foot (without descenders) lies
+    // 0.2 h above the bottom of its line.
+    const double half = count * 0.575 - (descender ? 0.0 : 0.15);
+    return QSizeF(widest * textHeight, 2.0 * half * textHeight);
+}
+
+bool segmentMeetsRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
+{
+    const QRectF r = rect.normalized();
+    if (std::max(p1.x(), p2.x()) < r.left() || std::min(p1.x(), p2.x()) > r.right()
+        || std::max(p1.y(), p2.y()) < r.top() || std::min(p1.y(), p2.y()) > r.bottom()) {
+        return false;
+    }
+    // The part of p1 + t (p2 - p1), t in [0, 1], on the inner side of all
+    // four edges.
+    const double dx = p2.x() - p1.x();
+    const double dy = p2.y() - p1.y();
+    double t0 = 0.0;
+    double t1 = 1.0;
+    const double p[4] = { -dx, dx, -dy, dy };
+    const double q[4] = { p1.x() - r.left(), r.right() - p1.x(), p1.y() - r.top(), r.bottom() - p1.y() };
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0) {
+                return false;
+            }
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0) {
+            t0 = std::max(t0, t);
+        } else {
+            t1 = std::min(t1, t);
+        }
+        if (t0 > t1) {
+            return false;
+        }
+    }
+    return true;
+}
+
 double estimateTextWidth(const QString& text, double textHeight)
 {
     return estimateTextBox(text, textHeight).width();

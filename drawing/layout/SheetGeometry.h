@@ -16,6 +16,19 @@ namespace velto {
 QSizeF estimateTextBox(const QString& text, double textHeight);
 double estimateTextWidth(const QString& text, double textHeight);
 
+// The box the characters of a text take where the sheet draws it at
+// character height h, without the room the layout keeps around it: each
+// line as wide as its characters' advances in the sheet's sans-serif face
+// (a digit 0.556 h, a point 0.278 h, "Ø" 0.778 h), lines 1.15 h apart, from
+// the tops of the capitals of the first line to the foot of the last (its
+// descenders when a character has one), taken as high below the centre as
+// above it. At least one character of one line.
+QSizeF drawnTextSize(const QString& text, double textHeight);
+
+// Whether any point of the segment lies in the rectangle, edges included:
+// a line that passes beside it, however near, does not meet it.
+bool segmentMeetsRect(const QPointF& p1, const QPointF& p2, const QRectF& rect);
+
 // The distance between two rectangles; 0 when they touch or overlap.
 double rectGap(const QRectF& a, const QRectF& b);
 

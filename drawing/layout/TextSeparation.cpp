@@ -1,6 +1,7 @@
 #include "drawing/layout/TextSeparation.h"
 
 #include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionSolverContext.h"
 #include "drawing/layout/SheetGeometry.h"
 #include "drawing/sheet/SheetLayout.h"
@@ -36,6 +37,10 @@ constexpr double kChainBreak = 200.0;
 constexpr double kLeastGain = 0.5;
 constexpr int kFurthestLane = 8;
 constexpr int kMostMoves = 32;
+
+// A value's characters keep this far from the lines of the views, so that
+// what the sheet draws does not stand on a line the audit finds cutting it.
+constexpr double kViewLineClearance = 0.5;
 
 // A dimension or leader line through a text ties the text to it; an
 // extension line only crosses it.
@@ -98,10 +103,13 @@ public:
     }
 
     // Whether the text at `position` lies on another text, another
-    // dimension's line runs through it, or its own line runs through
-    // another's text.
+    // dimension's line or a line of a view runs through it, or its own line
+    // runs through another's text.
     bool runsIntoAnother(qsizetype position) const
     {
+        if (viewLinesThrough(index(position)) > 0) {
+            return true;
+        }
         const QRectF& box = m_boxes[position];
         for (qsizetype other = 0; other < size(); ++other) {
             if (other == position) {
@@ -148,6 +156,7 @@ public:
         if (textBoxInsidePart(box, m_ink, m_viewRect)) {
             cost += kUnreadable;
         }
+        cost += kLineThroughText * viewLinesThrough(index(position));
         const QRectF inset = box.adjusted(0.3, 0.3, -0.3, -0.3);
         for (const QRectF& view : m_otherViews) {
             if (inset.intersects(view)) {
@@ -158,6 +167,20 @@ public:
     }
 
 private:
+    // The lines of the views (model edges, hidden and centre lines) that
+    // come near the characters of the dimension where it now stands.
+    int viewLinesThrough(int dimensionIndex) const
+    {
+        const QRectF drawn
+            = projectedDrawnTextBox(m_dims[dimensionIndex], m_context.textHeight)
+                  .adjusted(-kViewLineClearance, -kViewLineClearance, kViewLineClearance, kViewLineClearance);
+        int count = 0;
+        for (const ViewInk& ink : m_context.inks) {
+            count += ink.drawn.countMeeting(drawn);
+        }
+        return count;
+    }
+
     static bool anyTouches(const QList<SheetSegment>& segments, const QRectF& box)
     {
         return std::any_of(segments.begin(), segments.end(),

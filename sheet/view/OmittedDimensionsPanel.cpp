@@ -169,7 +169,7 @@ void OmittedDimensionsPanel::rebuild()
     if (!m_unreadable.isEmpty())
         summary << tr("Past the frame or on another value: %1 of %2 dimensions").arg(m_unreadable.size()).arg(m_total);
     if (!m_crossed.isEmpty())
-        summary << tr("Crossed by another dimension's line: %1 of %2 dimensions").arg(m_crossed.size()).arg(m_total);
+        summary << tr("Crossed by a line: %1 of %2 dimensions").arg(m_crossed.size()).arg(m_total);
     m_summary->setText(summary.join(QLatin1Char('\n')));
     m_toggle->setText(m_listShown ? tr("Hide list") : tr("Show list"));
     const QString why = m_unreadable.isEmpty() && m_crossed.isEmpty()

@@ -80,7 +80,7 @@ TEST(DimensionCheckReport, TheReportReadsAsSentences)
         "The front view holds 17 dimensions: too many to read well.\n"
         "1 dimension(s) belong to no view of the drawing: 40 on nut #1\n"
         "2 dimension line(s) cross another on the drawing.\n"
-        "3 dimension value(s) have another dimension's line through them on the drawing.\n"
+        "3 dimension value(s) have a line through them on the drawing.\n"
         "1 dimension text(s) stand away from their lines on the drawing.");
 }
 

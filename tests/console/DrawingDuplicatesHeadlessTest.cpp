@@ -72,11 +72,12 @@ QMap<QString, QStringList> exportedReferences(HeadlessSession& session)
 // position drew, and the plates share their 80, their thickness 10 and their
 // holes' y positions 20 and 60, which therefore stand once for both, the
 // first made. The x sizes differ from plate to plate (120 at x 0 and at 200,
-// the holes at 30 and 230) and all stay. The x size, 120, is drawn as a wall
-// position in the top view and as the overall size in the front view: the
-// same size in two views is drawn in both. With the overall sizes first, the
-// profile makes no position that repeats one, and the 120 shows in the
-// front view only. The two holes of one plate share x = 30 (plate B's
+// the holes at 30 and 230) and all stay. The x size, 120, is made as a wall
+// position in the top view and as the overall size in the front view: one
+// extent in two views, drawn in the view of the first made (the top view
+// when the profile comes first) and left off in the other. With the overall
+// sizes first, the profile makes no position that repeats one, and the 120
+// shows in the front view only. The two holes of one plate share x = 30 (plate B's
 // 230): their x positions are one size over one interval, drawn once; the
 // holes' centre lines carry it to the second hole.
 TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
@@ -86,8 +87,8 @@ TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
         { { QStringLiteral("Plate A"), plateWithTwoHoles(0) },
             { QStringLiteral("Plate B"), plateWithTwoHoles(200) } }));
     // Plate B's holes are positioned from plate A's corner: 200 + 30.
-    const QStringList shared { "front 10", "front 120", "front 120", "top 20", "top 230", "top 30", "top 60", "top 80",
-        "top Ø10", "top Ø10", "top Ø6", "top Ø6" };
+    const QStringList shared { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80", "top Ø10", "top Ø10",
+        "top Ø6", "top Ø6" };
     struct Case {
         const char* first;
         const char* second;
@@ -98,14 +99,16 @@ TEST(DrawingDuplicatesHeadless, ASizeOnTheSameExtensionLinesIsDrawnOnce)
     };
     const Case cases[] = {
         { "profile dimension", "dimension overall",
-            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 14; omitted dimensions 8 "
+            "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 12; omitted dimensions 10 "
             "[duplicateDimension]",
             { "top 120", "top 120" },
-            { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80", "top 80", "top 80" }, true },
+            { "front 10", "front 120", "front 120", "top 20", "top 230", "top 30", "top 60", "top 80", "top 80",
+                "top 80" },
+            true },
         { "dimension overall", "profile dimension",
             "Drawing report: A3 landscape scale 1:2; views 2; projected dimensions 12; omitted dimensions 6 "
             "[duplicateDimension]",
-            {}, { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80" }, false },
+            { "front 120", "front 120" }, { "front 10", "top 20", "top 230", "top 30", "top 60", "top 80" }, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.first);

@@ -336,7 +336,9 @@ TEST(DrawingHeadless, ValuesPastTheFrameTakeRoomOrAreNamed)
     ASSERT_EQ(past.size(), 1);
     EXPECT_TRUE(past[0].startsWith(id)) << past[0].toStdString();
     // The value cut to 40 characters in the note: 37 of the symbol's W, "...".
-    const QString named = "texts off the sheet 1: " + QString(37, 'W') + "... (" + id + ")";
+    // Wider than the paper, it runs over the view's lines too: named for both.
+    const QString value = QString(37, 'W') + "... (" + id + ")";
+    const QString named = "texts off the sheet 1: " + value + "; values crossed by lines 1: " + value;
     const QString text = session.send("drawing report");
     EXPECT_TRUE(text.endsWith("; " + named)) << text.toStdString();
     const QJsonObject layout = parseObject(session.send("dimension validate"))["layout"].toObject();
@@ -355,7 +357,9 @@ TEST(DrawingHeadless, ValuesPastTheFrameTakeRoomOrAreNamed)
 // its line 2.2 mm nearer the box, where the 100's value stands. The 70's
 // line runs through the 100 (its value from x 45.85 to 54.15); the values
 // stand apart and neither runs through the 70. The report, the audit and
-// both exports name the 100; the 70 moved 10 mm further leaves it clear.
+// both exports name the 100. The 70 moved 10 mm nearer the box leaves the
+// 100 clear but stands on the box's front edge, which is named as well;
+// moved 15 mm further out instead it leaves every value clear.
 TEST(DrawingHeadless, AValueWithAnotherDimensionsLineThroughItIsNamed)
 {
     const TopoDS_Shape stepped = BRepAlgoAPI_Cut(
@@ -404,6 +408,11 @@ TEST(DrawingHeadless, AValueWithAnotherDimensionsLineThroughItIsNamed)
     EXPECT_EQ(session.send("drawing export dxf " + dxf), "Exported 2D drawing to " + dxf + " (" + named + ")");
 
     place(seventy, 65, -2.8);
+    EXPECT_TRUE(session.send("drawing report").endsWith("; values crossed by lines 1: 70 (" + seventy.left(8) + ")"));
+    const QJsonObject onEdge = parseObject(session.send("dimension validate"))["layout"].toObject();
+    EXPECT_EQ(onEdge["dimensionsCrossedByLines"].toArray(), QJsonArray { seventy });
+
+    place(seventy, 65, -27.8);
     EXPECT_FALSE(session.send("drawing report").contains("crossed"));
     const QJsonObject clear = parseObject(session.send("dimension validate"))["layout"].toObject();
     EXPECT_EQ(clear["valuesCrossedByLines"], 0);

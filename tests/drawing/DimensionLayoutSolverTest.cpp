@@ -4,7 +4,9 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 #include "drawing/dimensions/ProjectedDimensionGeometry.h"
 #include "drawing/layout/DimensionLayoutAudit.h"
+#include "drawing/layout/LeaderPlacement.h"
 #include "drawing/layout/LeaderSharing.h"
+#include "drawing/layout/SheetGeometry.h"
 #include "drawing/layout/ViewInk.h"
 #include "drawing/sheet/SheetLayout.h"
 
@@ -14,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <tuple>
 
 namespace velto {
@@ -206,6 +209,8 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         { 166, 152.7, 158.5, 0 },
         { 160, 148, 152.5, 1 },
     };
+    // At 160 the inner line passes 0.69 over the outer value's characters
+    // (150.3 - 1.6125): the two texts' boxes overlap, no line cuts a value.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usableBottom);
         dims.clear();
@@ -216,11 +221,10 @@ TEST_F(DimensionLayoutSolverTest, AnEnclosingDimensionGoesOneLaneOutAndLanesSque
         EXPECT_NEAR(lineAcross(byId("inner")), c.inner, 1e-9);
         EXPECT_NEAR(lineAcross(byId("outer")), c.outer, 1e-9);
         EXPECT_EQ(stats.textOverlapsRemaining, c.overlaps);
-        EXPECT_EQ(stats.lineTextCollisions, c.overlaps);
+        EXPECT_EQ(stats.lineTextCollisions, 0);
         EXPECT_EQ(stats.containmentViolations, 0);
         if (c.overlaps > 0) {
             EXPECT_TRUE(hasCollision(stats, { "textOverlap", "outer", "inner", "front" }));
-            EXPECT_TRUE(hasCollision(stats, { "lineText", "outer", "inner", "front" }));
         }
     }
 }
@@ -427,6 +431,37 @@ TEST_F(DimensionLayoutSolverTest, AValueOnItsChainNeighboursLineMovesALaneOut)
     EXPECT_EQ(stats.lineTextCollisions, 0);
     EXPECT_EQ(stats.textOverlapsRemaining, 0);
     EXPECT_EQ(stats.chainViolations, 1);
+}
+
+// A hidden line of the view running out past its top edge at x = 140, up
+// to y = 70 (as a neighbouring part's line might): the 40 from x 120 to 160
+// above the view would stand on it at its middle, its characters from
+// 138.05 to 141.95, on its first lane 15 over the view. Its text fits
+// between its arrows, so the layout moves it out, lane by lane (6.5 each),
+// past the line's end; a line at x = 170 leaves it where it is.
+TEST_F(DimensionLayoutSolverTest, AValueMovesOffALineOfItsView)
+{
+    for (const double x : { 40.0, 70.0 }) {
+        SCOPED_TRACE(x);
+        views.clear();
+        addViewOutline();
+        ProjectedSegment hidden;
+        hidden.start = QPointF(x, -30);
+        hidden.end = QPointF(x, 45);
+        hidden.visibility = SegmentVisibility::Hidden;
+        views[0].segments.append(hidden);
+        dims.clear();
+        addLinear("forty", { 120, 100 }, { 160, 100 }, { 140, 85 }, 40);
+        const QPointF before = byId("forty").lineWork.textAnchor;
+        const DimensionSolverStats stats = solve();
+        EXPECT_EQ(stats.lineTextCollisions, 0);
+        const QRectF characters = projectedDrawnTextBox(byId("forty"), 3.5);
+        EXPECT_FALSE(segmentMeetsRect(QPointF(100 + x, 70), QPointF(100 + x, 145), characters));
+        if (x > 60)
+            EXPECT_EQ(byId("forty").lineWork.textAnchor, before) << "nothing to move off";
+        else
+            EXPECT_LT(characters.bottom(), 70.0) << "a lane out, past the line's end";
+    }
 }
 
 TEST_F(DimensionLayoutSolverTest, ABendRadiusNoteTakesTheFirstClearDistanceAlongItsDirection)
@@ -740,7 +775,9 @@ TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayF
     }
 
     // Two members of stacked groups sharing one value at one place: no
-    // overlap and no line through a text; with another value, both.
+    // overlap; with another value, an overlap. Neither has a line through
+    // its characters (standing up, y 81.929 to 86.071): the other's tick
+    // ends at 88.
     for (const char* second : { "40", "41" }) {
         SCOPED_TRACE(second);
         dims.clear();
@@ -750,7 +787,7 @@ TEST_F(DimensionLayoutAuditTest, ATextFartherThanItsHeightFromItsOwnLinesIsAwayF
         const DimensionSolverStats stats = audit();
         const int apart = QString(second) == "40" ? 0 : 1;
         EXPECT_EQ(stats.textOverlapsRemaining, apart);
-        EXPECT_EQ(stats.lineTextCollisions, 2 * apart);
+        EXPECT_EQ(stats.lineTextCollisions, 0);
     }
 
     // On a jog of its tick, a value may stand up to 14 mm (four text
@@ -803,29 +840,161 @@ TEST_F(DimensionLayoutAuditTest, ALineThroughAnotherTextNamesTheTextFirst)
 
 // "top" stands above "front", 40 mm of room between them: its 30 below it
 // reaches down past the front's 70 above that. The 70's line at y = 80
-// runs through the 30's value (its box from 74.7 + gap, 0.2 more for the
-// touch) until the two lines are 5.5 apart; each value stays clear of the
-// other's text and extension lines.
+// runs through the 30's characters, drawn 2.2 above its own line and 3.225
+// high (2 x 0.425 x 3.5 + 0.25), until the two lines are 3.8125 apart. The
+// same with the two views' parts swapped, and with either view's dimension
+// made first: each view's values are checked against the other's lines.
 TEST_F(DimensionLayoutAuditTest, AValueOnALineOfAnotherViewIsCrossedToo)
 {
     DrawingViewPlacement top;
     top.id = "top";
     top.sheetBoundsMm = QRectF(100, 20, 80, 40);
     layout.views.append(top);
-    for (const double gap : { 2.0, 5.4, 5.8 }) {
-        SCOPED_TRACE(gap);
+    for (const auto& [valueView, lineView] : { std::pair { "top", "front" }, std::pair { "front", "top" } }) {
+        for (const bool valueFirst : { true, false }) {
+            for (const double gap : { 2.0, 3.78, 3.85 }) {
+                SCOPED_TRACE(testing::Message() << valueView << (valueFirst ? " value first " : " line first ") << gap);
+                dims.clear();
+                if (!valueFirst)
+                    addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
+                addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, valueView);
+                if (valueFirst)
+                    addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70, lineView);
+                ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+                ASSERT_NEAR(lineAcross(byId("seventy")), 80, kEps);
+                const DimensionSolverStats stats = audit();
+                const int crossed = gap < 3.8125 ? 1 : 0;
+                EXPECT_EQ(stats.lineTextCollisions, crossed);
+                ASSERT_EQ(stats.collisions.size(), crossed);
+                if (crossed > 0)
+                    EXPECT_EQ(stats.collisions[0].toJson(),
+                        (LayoutCollision { "lineText", "thirty", "seventy", valueView }.toJson()));
+                EXPECT_EQ(stats.textOverlapsRemaining, 0);
+            }
+        }
+    }
+}
+
+// A value "20" at (130, 120), its characters 3.892 wide (2 x 0.556 x 3.5)
+// and 2.975 high, a quarter more each for the line: x 127.929 to 132.071.
+// A line of the view at x = 130 cuts it, whether a centre line (running 3
+// past the view's top and bottom), a model edge or a hidden line, and is
+// named with no second dimension, as when the line only grazes the edge of
+// its characters (x 132.066); the same value moved a text gap (1 mm) clear
+// of its characters, to x 133.071, is not, although the room kept
+// around a value (8.3 wide) still reaches the line. A leader of another
+// dimension, running up x = 130 to its landing, cuts it alike and is named
+// by its dimension.
+TEST_F(DimensionLayoutAuditTest, EveryLineOfTheViewThatCutsAValueNamesItAndOneAGapAwayDoesNot)
+{
+    struct Line {
+        const char* name;
+        SegmentVisibility visibility;
+        ProjectedSegmentRole role;
+    };
+    const Line lines[] = {
+        { "centre line", SegmentVisibility::Visible, ProjectedSegmentRole::Centerline },
+        { "model edge", SegmentVisibility::Visible, ProjectedSegmentRole::Sharp },
+        { "hidden line", SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp },
+    };
+    for (const Line& line : lines) {
+        for (const double x : { 130.0, 132.066, 133.071 }) {
+            SCOPED_TRACE(testing::Message() << line.name << " value at x " << x);
+            views.clear();
+            addViewOutline();
+            ProjectedSegment segment;
+            segment.start = QPointF(30, -20); // past the view: a centre line is cut to 3 past it
+            segment.end = QPointF(30, 60);
+            segment.visibility = line.visibility;
+            segment.role = line.role;
+            views[0].segments.append(segment);
+            inks = buildViewInk(layout, views);
+            dims.clear();
+            addText("value", { x, 120 }, "20");
+            const DimensionSolverStats stats = audit();
+            const int cut = x < 132.071 ? 1 : 0;
+            EXPECT_EQ(stats.lineTextCollisions, cut);
+            EXPECT_EQ(hasCollision(stats, { "lineText", "value", "", "front" }), cut == 1);
+            EXPECT_EQ(stats.collisions.size(), cut);
+        }
+    }
+
+    // The view's centre line reaches 3 mm past its top edge, to y = 97:
+    // a value whose characters end above that is clear of it.
+    views.clear();
+    addViewOutline();
+    ProjectedSegment centre;
+    centre.start = QPointF(30, -40);
+    centre.end = QPointF(30, 20);
+    centre.role = ProjectedSegmentRole::Centerline;
+    views[0].segments.append(centre);
+    inks = buildViewInk(layout, views);
+    for (const double y : { 95.0, 98.0 }) {
+        SCOPED_TRACE(y);
         dims.clear();
-        addLinear("thirty", { 100, 60 }, { 130, 60 }, { 115, 80 + gap }, 30, "top");
-        addLinear("seventy", { 110, 100 }, { 180, 100 }, { 145, 80 }, 70);
-        ASSERT_NEAR(lineAcross(byId("thirty")), 80 + gap, kEps);
+        addText("value", { 130, y }, "20");
+        EXPECT_EQ(audit().lineTextCollisions, y > 96 ? 1 : 0);
+    }
+    inks.clear();
+
+    // A view folded from "front" to its right: the arrow showing where it
+    // looks from runs along y = 120 from x 193 to 183, 3 mm off the front's
+    // right edge. A value on it is cut; 4 mm below it, its characters end
+    // 2.39 short of it.
+    DrawingViewPlacement folded;
+    folded.id = "aux";
+    folded.foldParentId = "front";
+    folded.sheetBoundsMm = QRectF(220, 100, 40, 40);
+    layout.views.append(folded);
+    for (const double y : { 120.0, 124.0 }) {
+        SCOPED_TRACE(testing::Message() << "arrow, value at y " << y);
+        dims.clear();
+        addText("value", { 188, y }, "20");
+        EXPECT_EQ(hasCollision(audit(), { "lineText", "value", "", "front" }), y < 122);
+    }
+    layout.views.removeLast();
+
+    for (const double x : { 130.0, 133.071 }) {
+        SCOPED_TRACE(testing::Message() << "leader, value at x " << x);
+        dims.clear();
+        addNote("note", { 130, 200 }, { 130, 150 }, "R5", { 0, -1 });
+        addText("value", { x, 175 }, "20");
         const DimensionSolverStats stats = audit();
-        const int crossed = gap < 5.5 ? 1 : 0;
-        EXPECT_EQ(stats.lineTextCollisions, crossed);
-        ASSERT_EQ(stats.collisions.size(), crossed);
-        if (crossed > 0)
-            EXPECT_EQ(
-                stats.collisions[0].toJson(), (LayoutCollision { "lineText", "thirty", "seventy", "top" }.toJson()));
-        EXPECT_EQ(stats.textOverlapsRemaining, 0);
+        const int cut = x < 132.071 ? 1 : 0;
+        EXPECT_EQ(stats.lineTextCollisions, cut);
+        EXPECT_EQ(hasCollision(stats, { "lineText", "value", "note", "front" }), cut == 1);
+    }
+}
+
+// A value written along a 45-degree line, its characters 6.088 by 3.225
+// turned with it: a short line on from its end, half a millimetre past the
+// last character, still lies inside the bounds the turned box takes on the
+// sheet (3.29 each way of its centre) and cuts nothing; one through its
+// middle cuts it.
+TEST_F(DimensionLayoutAuditTest, ASlopingValueIsCutOnlyWhereALineMeetsItsCharacters)
+{
+    addLinear("slope", { 120, 180 }, { 160, 140 }, { 150, 170 }, 56.6);
+    const DimensionLineWork& work = byId("slope").lineWork;
+    ASSERT_NEAR(std::abs(work.textAngleDeg), 45, 1e-9);
+    const double a = work.textAngleDeg * std::numbers::pi / 180;
+    // A point (u, v) of the text's own frame on the sheet.
+    auto at = [&work, a](double u, double v) {
+        return work.textAnchor + QPointF(u * std::cos(a) - v * std::sin(a), u * std::sin(a) + v * std::cos(a));
+    };
+    const QPointF offCorner = at(3.044 + 0.5, 0);
+    ASSERT_LT(std::abs(offCorner.x() - work.textAnchor.x()), 3.29);
+    ASSERT_LT(std::abs(offCorner.y() - work.textAnchor.y()), 3.29);
+    for (const auto& [name, start, end, cut] : { std::tuple { "on from its end", offCorner, at(6, 0), 0 },
+             std::tuple { "through", at(-5, 0), at(5, 0), 1 } }) {
+        SCOPED_TRACE(name);
+        views.clear();
+        addViewOutline();
+        ProjectedSegment line;
+        line.start = start - QPointF(100, 100);
+        line.end = end - QPointF(100, 100);
+        views[0].segments.append(line);
+        inks = buildViewInk(layout, views);
+        EXPECT_EQ(hasCollision(audit(), { "lineText", "slope", "", "front" }), cut == 1);
     }
 }
 
@@ -893,6 +1062,43 @@ TEST(TextBoxInsidePart, InkCentreOrTouchElseTheViewRect)
 // A line over either end of another callout's leader (its arrow's tip or
 // its far end, a knee or a landing's end) runs on that leader, within 0.5
 // mm across; ends of other kinds of line do not count.
+// "R5" asked for at (55, 50), its feature at (55, 45) right above its
+// text: the knee comes 4.45 left of the text's centre, 3.2 under it, so the
+// leader from the feature down to (50.55, 53.2) crosses the text's first
+// character (its characters from x 52.64 and y 48.39, where the leader is at
+// x 53.16). The search takes a place whose leader meets the landing at its
+// end clear of every character.
+TEST(LeaderPlacement, ALeaderComingFromItsTextsSideTakesAPlaceClearOfItsCharacters)
+{
+    QList<ProjectedDimension> dims;
+    ProjectedDimension note;
+    note.sourceDimensionId = "note";
+    note.viewId = "front";
+    note.type = "leader";
+    note.text = "R5";
+    note.status = ProjectedDimensionStatus::Projected;
+    note.witnessPoints = { QPointF(55, 45) };
+    note.textPoint = QPointF(55, 50);
+    note.lineWork = buildLeaderLineWork(QPointF(55, 45), QPointF(55, 50), 0, "R5", QPointF());
+    dims.append(note);
+    ASSERT_TRUE(DrawnText(dims[0], 3.5).meets(dims[0].lineWork.lineStart, dims[0].lineWork.lineEnd))
+        << "the fixture's leader crosses its text";
+
+    LeaderSearchContext context;
+    context.dimensions = &dims;
+    // The view above: every other place lies farther from it, or turns back
+    // toward it, so only the crossing tells the present place from them.
+    context.viewBox = QRectF(35, -60, 40, 40);
+    context.referencePoint = context.viewBox.center();
+    context.drawingArea = QRectF(0, 0, 400, 300);
+    LeaderEntry entry;
+    placeLeaderDimension(context, 0, -1, entry);
+    const DimensionLineWork& work = dims[0].lineWork;
+    EXPECT_FALSE(DrawnText(dims[0], 3.5).meets(work.lineStart, work.lineEnd));
+    ASSERT_EQ(work.extensionLines.size(), 2);
+    EXPECT_EQ(work.extensionLines[0], work.lineEnd) << "the leader meets the landing at its end";
+}
+
 TEST(SharedLeaderHits, ALineOverEitherEndOfALeader)
 {
     const SheetSegment own { QPointF(0, 0), QPointF(20, 0), SheetSegmentKind::Leader };

@@ -162,14 +162,14 @@ TEST_F(DimensionProjectionTest, DuplicatesNeedBothWitnessPointsInEitherOrder)
     DimensionRecord nudged = linear("c", gp_Pnt(0.1, 0, 20.1), gp_Pnt(25.1, 0, 20));
     // Equal length from the same start, the other way: a different dimension.
     const DimensionRecord otherWay = linear("d", gp_Pnt(25, 0, 20), gp_Pnt(50, 0, 20));
-    // The same edge in another view is drawn there too.
+    // The same edge in another view is the same size once more.
     const DimensionRecord inTop = linear("e", gp_Pnt(0, 0, 20), gp_Pnt(25, 0, 20), "top");
 
     const DimensionLayoutResult result = project({ first, reversed, nudged, otherWay, inTop });
     ASSERT_EQ(result.dimensions.size(), 5);
     const ProjectedDimensionStatus expected[] = { ProjectedDimensionStatus::Projected,
         ProjectedDimensionStatus::Duplicate, ProjectedDimensionStatus::Duplicate, ProjectedDimensionStatus::Projected,
-        ProjectedDimensionStatus::Projected };
+        ProjectedDimensionStatus::Duplicate };
     for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(result.dimensions[i].status, expected[i]);
@@ -180,8 +180,8 @@ TEST_F(DimensionProjectionTest, DuplicatesNeedBothWitnessPointsInEitherOrder)
     EXPECT_EQ(result.dimensions[1].lineWork.kind, LineWorkKind::None);
     EXPECT_TRUE(result.dimensions[1].sheetBounds.isNull());
     EXPECT_EQ(result.warnings, QStringList { "duplicateDimension" });
-    EXPECT_EQ(result.projectedCount, 3);
-    EXPECT_EQ(result.omittedCount, 2);
+    EXPECT_EQ(result.projectedCount, 2);
+    EXPECT_EQ(result.omittedCount, 3);
 
     ProjectedDimension projected;
     projected.viewId = "front";
@@ -229,6 +229,7 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     DimensionRecord otherPart = overall;
     otherPart.id = "otherPart";
     otherPart.references = { subShape("q/V5"), subShape("q/V1") };
+    // The same extent in the top view: the same size once more.
     DimensionRecord inTop = overall;
     inTop.id = "inTop";
     inTop.placement.viewId = "top";
@@ -291,7 +292,7 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
         { "wall", ProjectedDimensionStatus::Projected },
         { "overall", ProjectedDimensionStatus::Duplicate },
         { "otherPart", ProjectedDimensionStatus::Duplicate },
-        { "inTop", ProjectedDimensionStatus::Projected },
+        { "inTop", ProjectedDimensionStatus::Duplicate },
         { "faceToFace", ProjectedDimensionStatus::Duplicate },
         { "tick", ProjectedDimensionStatus::Projected },
         { "firstHole", ProjectedDimensionStatus::Projected },
@@ -312,8 +313,9 @@ TEST_F(DimensionProjectionTest, DimensionsToAPlaneCompareTheirExtentAlongTheMeas
     EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
     EXPECT_EQ(result.dimensions[2].omittedReason, "duplicateDimension");
     EXPECT_EQ(result.dimensions[7].omittedReason, "duplicateDimension");
+    EXPECT_EQ(result.dimensions[3].omittedReason, "duplicateDimension");
     EXPECT_EQ(result.dimensions[9].omittedReason, "duplicateDimension");
-    EXPECT_EQ(result.omittedCount, 6);
+    EXPECT_EQ(result.omittedCount, 7);
 }
 
 // Each size of the box measured face to face from the part's origin, with no
@@ -352,9 +354,13 @@ TEST_F(DimensionProjectionTest, ASizeAlongItsAxisMeetsItsOverallSizeInEveryViewT
         { "left", { DistanceAxis::Y, DistanceAxis::Z } },
     };
 
-    std::vector<DimensionRecord> records;
-    std::vector<std::pair<std::string, ProjectedDimensionStatus>> expected;
+    // Each view's records alone: the same sizes in two views are one size
+    // drawn twice, which is another rule's case.
+    std::vector<std::vector<DimensionRecord>> recordsOfView;
+    std::vector<std::vector<std::pair<std::string, ProjectedDimensionStatus>>> expectedOfView;
     for (const auto& [view, axes] : views) {
+        std::vector<DimensionRecord>& records = recordsOfView.emplace_back();
+        std::vector<std::pair<std::string, ProjectedDimensionStatus>>& expected = expectedOfView.emplace_back();
         for (const Size& size : sizes) {
             if (std::find(axes.begin(), axes.end(), size.axis) == axes.end())
                 continue;
@@ -379,6 +385,8 @@ TEST_F(DimensionProjectionTest, ASizeAlongItsAxisMeetsItsOverallSizeInEveryViewT
     // both drawn. (From y = 0 its y size would stand on the first part's two
     // extension lines and be drawn once.)
     for (const char* view : { "top", "bottom" }) {
+        std::vector<DimensionRecord>& records = recordsOfView.emplace_back();
+        std::vector<std::pair<std::string, ProjectedDimensionStatus>>& expected = expectedOfView.emplace_back();
         DimensionRecord ySize
             = linear(QStringLiteral("%1/y/alone").arg(view), gp_Pnt(10, 5, 0), gp_Pnt(60, 55, 10), view);
         ySize.placement.hasDirection = false;
@@ -396,13 +404,44 @@ TEST_F(DimensionProjectionTest, ASizeAlongItsAxisMeetsItsOverallSizeInEveryViewT
         expected.emplace_back(xPosition.id.toStdString(), ProjectedDimensionStatus::Projected);
     }
 
-    const DimensionLayoutResult result = project(records);
-    ASSERT_EQ(result.dimensions.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) {
-        SCOPED_TRACE(expected[i].first);
-        EXPECT_EQ(result.dimensions[int(i)].sourceDimensionId.toStdString(), expected[i].first);
-        EXPECT_EQ(projectedDimensionStatusName(result.dimensions[int(i)].status).toStdString(),
-            projectedDimensionStatusName(expected[i].second).toStdString());
+    for (std::size_t v = 0; v < recordsOfView.size(); ++v) {
+        const std::vector<std::pair<std::string, ProjectedDimensionStatus>>& expected = expectedOfView[v];
+        const DimensionLayoutResult result = project(recordsOfView[v]);
+        ASSERT_EQ(result.dimensions.size(), expected.size());
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            SCOPED_TRACE(expected[i].first);
+            EXPECT_EQ(result.dimensions[int(i)].sourceDimensionId.toStdString(), expected[i].first);
+            EXPECT_EQ(projectedDimensionStatusName(result.dimensions[int(i)].status).toStdString(),
+                projectedDimensionStatusName(expected[i].second).toStdString());
+        }
+    }
+}
+
+// The box's 100 along x, seen at true length in the front and the top view:
+// drawn in the view of the first record, left off in the other whichever
+// comes first, as a size drawn once. Measured between other corners (the
+// back edge, from the other end) it is still the same extent; another
+// extent along x (0 to 60), or the same 100 along another axis, is not.
+TEST_F(DimensionProjectionTest, OneExtentInTwoViewsIsDrawnInTheFirstOnly)
+{
+    for (const char* first : { "front", "top" }) {
+        SCOPED_TRACE(first);
+        const QString second = QString(first) == "front" ? "top" : "front";
+        const DimensionRecord a = linear("a", gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), first);
+        const DimensionRecord b = linear("b", gp_Pnt(100, 50, 20), gp_Pnt(0, 50, 20), second);
+        const DimensionRecord shorter = linear("shorter", gp_Pnt(0, 0, 20), gp_Pnt(60, 0, 20), second);
+        DimensionRecord otherAxis = linear("otherAxis", gp_Pnt(0, 0, 0), gp_Pnt(0, 50, 0), "top");
+        otherAxis.modelValue = 100; // a value alone makes no extent
+        const DimensionLayoutResult result = project({ a, b, shorter, otherAxis });
+        ASSERT_EQ(result.dimensions.size(), 4);
+        EXPECT_EQ(result.dimensions[0].status, ProjectedDimensionStatus::Projected);
+        EXPECT_EQ(result.dimensions[0].viewId, first);
+        EXPECT_EQ(result.dimensions[1].status, ProjectedDimensionStatus::Duplicate);
+        EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
+        EXPECT_EQ(result.dimensions[2].status, ProjectedDimensionStatus::Projected);
+        EXPECT_EQ(result.dimensions[3].status, ProjectedDimensionStatus::Projected);
+        EXPECT_EQ(result.projectedCount, 3);
+        EXPECT_EQ(result.omittedCount, 1);
     }
 }
 

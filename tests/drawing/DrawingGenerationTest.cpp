@@ -352,9 +352,9 @@ TEST_F(DrawingGenerationTest, TextsLeftOverlappingAreCountedAndSaid)
     EXPECT_EQ(report.projectedDimensions.solver.textOverlapsRemaining, 1);
     EXPECT_TRUE(report.layout.sheetLayout.validation.warnings.contains("dimensionTextOverlap:1"))
         << text(report.layout.sheetLayout.validation.warnings);
-    // Each one's dimension line also runs through the other's value.
-    EXPECT_TRUE(drawingReportText(report).endsWith(
-        "omitted dimensions 0; overlapping texts 1; values crossed by lines 2: 100 (a), 90 (b)"))
+    // Both dimension lines run 2.2 under the two values, clear of their
+    // characters: the texts overlap, no line cuts them.
+    EXPECT_TRUE(drawingReportText(report).endsWith("omitted dimensions 0; overlapping texts 1"))
         << drawingReportText(report).toStdString();
 
     // Apart, nothing is said.
@@ -380,7 +380,7 @@ TEST_F(DrawingGenerationTest, FitsAgainWithRoomForADimensionThatSpillsIntoAnothe
     options.viewMargins.insert("right", QMarginsF(1, 2, 3, 4));
     const DrawingOptions before = options;
     DrawingGenerationTimes times;
-    const DrawingReport report = generate({ alongX("t", "top"), spilling }, options, {}, &times);
+    const DrawingReport report = generate({ alongY("t", "top"), spilling }, options, {}, &times);
     ASSERT_TRUE(report.success) << report.error.toStdString();
 
     EXPECT_EQ(times.fits, 2);
@@ -497,7 +497,7 @@ TEST_F(DrawingGenerationTest, ATextNoSheetTakesIsNamedAndTheSheetDoesNotFit)
     // the text past the frame.
     DrawingOptions options;
     options.paperOverride = PaperSize::A4;
-    const DrawingReport report = generate({ pinnedBelow("a1b2c3d4-e5f6", 400), alongX("inside", "top") }, options);
+    const DrawingReport report = generate({ pinnedBelow("a1b2c3d4-e5f6", 400), alongY("inside", "top") }, options);
     ASSERT_TRUE(report.success) << report.error.toStdString();
     const SheetLayout& sheet = report.layout.sheetLayout;
     EXPECT_EQ(sheet.sheetRects.sheet.paperSize, PaperSize::A4);

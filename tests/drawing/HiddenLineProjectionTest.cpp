@@ -428,6 +428,38 @@ TEST(Centerlines, HoleRimsStoredAsArcsOrSplinesGetTheCentreLinesOfWholeCircles)
     EXPECT_EQ(closed[0].centres.size(), 1);
 }
 
+// Four equal fillets on the upright edges of a 40 x 40 x 20 block: eight
+// quarter arcs of radius 5 whose turns add up to two full circles, but about
+// four centres. Arcs lie on one circle only when their centres agree as
+// well as their radii: no hole, no centre lines in any view.
+TEST(Centerlines, EqualCornerFilletsAreNoHole)
+{
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(40, 40, 20).Shape();
+    BRepFilletAPI_MakeFillet corners(box);
+    for (TopExp_Explorer it(box, TopAbs_EDGE); it.More(); it.Next()) {
+        const TopoDS_Edge edge = TopoDS::Edge(it.Current());
+        BRepAdaptor_Curve curve(edge);
+        const gp_Pnt a = curve.Value(curve.FirstParameter());
+        const gp_Pnt b = curve.Value(curve.LastParameter());
+        if (std::abs(a.X() - b.X()) < 1e-9 && std::abs(a.Y() - b.Y()) < 1e-9)
+            corners.Add(5, edge);
+    }
+    corners.Build();
+    ASSERT_TRUE(corners.IsDone());
+    const PartIndex part = partOf(corners.Shape(), "f");
+    int quarters = 0;
+    for (const EdgeRecord& edge : part.edges)
+        quarters += edge.isCircle && !edge.closed && std::abs(edge.circleRadius - 5) < 1e-6 ? 1 : 0;
+    EXPECT_EQ(quarters, 8) << "the fixture has its eight quarter arcs";
+
+    EXPECT_TRUE(collectCircleAxes(part).isEmpty());
+    DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+    for (const char* id : { "top", "front", "right" }) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(centrelinesOf(projectViewHiddenLines(part, *views.findView(id), ProjectionSettings())).isEmpty());
+    }
+}
+
 TEST(Centerlines, OneCircleSideOnAndArcsWithoutAFullCircle)
 {
     CenterlineAxis axis;

@@ -1,4 +1,7 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
+#include "drawing/dimensions/ProjectedDimension.h"
+#include "drawing/dimensions/ProjectedDimensionGeometry.h"
+#include "drawing/layout/SheetGeometry.h"
 
 #include "core/DimensionRecord.h"
 #include "core/ProgressiveGroupLayout.h"
@@ -163,7 +166,9 @@ struct LeaderCase {
     QPointF lineStart, knee, landingEnd, anchorOut;
 };
 
-// Text widths: "" and "R5" 4.5 mm (the minimum), "ten chars!" 13.75 mm.
+// Text widths at 3.5 mm: "", "A" and "R5" 4.5 mm (the minimum), "ten chars!"
+// 16.8875 mm (4.825 character heights: t 0.278, e 0.556, n 0.556, blank
+// 0.278, c 0.556, h 0.556, a 0.556, r 0.333, s 0.556, ! 0.6).
 const LeaderCase kLeaders[] = {
     // No preferred direction and the text on the anchor: the leader starts up
     // and to the right; the knee sits half the text plus 2.2 mm left of the
@@ -180,8 +185,8 @@ const LeaderCase kLeaders[] = {
         { 14.45, 12.4 } },
     // Preferred direction left (not unit), offset 5: the knee lands left of
     // the anchor, so landing and text run left.
-    { "preferred leftward", { 100, 0 }, { 70, -1 }, 5, "ten chars!", { -3, 0 }, { 95, 0 }, { 70, 0 }, { 52.85, 0 },
-        { 60.925, -3.2 } },
+    { "preferred leftward", { 100, 0 }, { 70, -1 }, 5, "ten chars!", { -3, 0 }, { 95, 0 }, { 70, 0 }, { 49.7125, 0 },
+        { 59.35625, -3.2 } },
 };
 
 TEST(LeaderLineWork, TableOfLeaders)
@@ -202,6 +207,33 @@ TEST(LeaderLineWork, TableOfLeaders)
         // The head points from the knee back to the start.
         const QPointF back = c.lineStart - c.knee;
         expectPoint(work.arrows[0].direction, back / std::hypot(back.x(), back.y()), "arrow direction");
+    }
+}
+
+// A long callout, "Ø77.5 cbore Ø116.3 depth 10" (13.287 character heights:
+// two Ø 1.556, ten digits 5.56, two points and four blanks 1.668, c o e e d
+// p h 3.892, r 0.333, t 0.278), 46.5045 wide at 3.5 mm, 33.2175 at 2.5. Its
+// characters start 2.2 past the knee where the leader meets the landing's
+// end, and the landing runs 1.2 past them: the leader, from below and left,
+// crosses none of them, at the text height it is drawn at.
+TEST(LeaderLineWork, TheLeaderMeetsTheLandingAtItsEndClearOfTheCharacters)
+{
+    const QString text = QString::fromUtf8("Ø77.5 cbore Ø116.3 depth 10");
+    for (const auto& [height, width] : { std::pair { 3.5, 46.5045 }, std::pair { 2.5, 33.2175 } }) {
+        SCOPED_TRACE(height);
+        const DimensionLineWork work = buildLeaderLineWork({ 0, 0 }, { 60, -20 }, 0, text, {}, height);
+        EXPECT_NEAR(work.lineEnd.x(), 60 - width / 2 - 2.2, 1e-9);
+        EXPECT_NEAR(work.lineEnd.y(), -16.8, 1e-9);
+        ASSERT_EQ(work.extensionLines.size(), 2);
+        EXPECT_EQ(work.extensionLines[0], work.lineEnd);
+        EXPECT_NEAR(work.extensionLines[1].x(), 60 + width / 2 + 1.2, 1e-9);
+        ProjectedDimension note;
+        note.text = text;
+        note.lineWork = work;
+        const QRectF characters = projectedDrawnTextBox(note, height);
+        EXPECT_NEAR(characters.left(), 60 - width / 2 - 0.125, 1e-9);
+        EXPECT_FALSE(segmentMeetsRect(work.lineStart, work.lineEnd, characters));
+        EXPECT_FALSE(segmentMeetsRect(work.extensionLines[0], work.extensionLines[1], characters));
     }
 }
 

@@ -136,8 +136,12 @@ TEST(ModelSession, ANewMeasurementGetsItsViewAndTheSheetShowsIt)
     ASSERT_TRUE(session.runCommand("measure edge " + length).startsWith("Length: 100"));
     EXPECT_EQ(session.dimensionRecords()[1].placement.viewId, current);
 
+    // The second runs along the line of sight of the view facing F1: seen
+    // end on, its value stands on that view's outline, and is named.
     const QString report = session.runCommand("drawing report");
-    EXPECT_TRUE(report.endsWith("; projected dimensions 2; omitted dimensions 0")) << report.toStdString();
+    EXPECT_TRUE(report.endsWith("; projected dimensions 2; omitted dimensions 0; values crossed by lines 1: 100 ("
+        + session.dimensionRecords()[1].id.left(8) + ")"))
+        << report.toStdString();
 
     EXPECT_EQ(session.runCommand("undo"), "Dimension edit undone");
     EXPECT_EQ(session.dimensionRecords().size(), 1u);

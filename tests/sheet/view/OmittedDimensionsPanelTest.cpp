@@ -224,12 +224,12 @@ TEST(OmittedDimensionsPanel, ListsTheValuesCrossedByLinesLastWithTheirReason)
     OmittedDimensionsPanel* panel = widget.omissionsPanel();
     EXPECT_TRUE(panel->isVisible());
     EXPECT_EQ(panel->summaryText(),
-        "Past the frame or on another value: 1 of 5 dimensions\nCrossed by another dimension's line: 1 of 5 "
+        "Past the frame or on another value: 1 of 5 dimensions\nCrossed by a line: 1 of 5 "
         "dimensions");
     EXPECT_EQ(panel->listText(),
         "100\td0\tIt stands past the sheet's frame and no other paper or scale tried had room for it: move it, or "
-        "choose a larger paper or a smaller scale\nR5\td3\tAnother dimension's line runs through its value, which "
-        "may be read as that dimension's: move one of them");
+        "choose a larger paper or a smaller scale\nR5\td3\tA line runs through its value, which may be misread or "
+        "read as another dimension's: move the value or what the line belongs to");
     EXPECT_TRUE(panel->listLabel()->text().contains("Why it is not on the sheet or cannot be read"));
     EXPECT_TRUE(widget.rect().contains(panel->geometry()));
 
@@ -237,7 +237,7 @@ TEST(OmittedDimensionsPanel, ListsTheValuesCrossedByLinesLastWithTheirReason)
     DrawingReport onlyCrossed = sheetWithCrossedValues();
     onlyCrossed.projectedDimensions.solver.collisions.removeAt(2);
     widget.setDrawing(onlyCrossed);
-    EXPECT_EQ(panel->summaryText(), "Crossed by another dimension's line: 2 of 5 dimensions");
+    EXPECT_EQ(panel->summaryText(), "Crossed by a line: 2 of 5 dimensions");
     widget.setDrawing(sampleSheetReport());
     EXPECT_FALSE(panel->isVisible());
 }

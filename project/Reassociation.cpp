@@ -5,6 +5,7 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "project/DimensionRemeasure.h"
+#include "project/FrameReassociation.h"
 #include "project/GeometryReferenceJson.h"
 #include "project/GeometrySignature.h"
 #include "project/SourceIdentity.h"
@@ -406,6 +407,14 @@ void reassociateAnnotations(
     result.titleBlockTemplate = project.titleBlockTemplate;
     result.titleBlockValues = project.titleBlockValues;
     result.titleBlockTemplateId = project.titleBlockTemplateId;
+    // Frames, datums and hole regimes name geometry as dimensions do, and
+    // follow it the same way.
+    FrameRecords frames { std::move(result.coordinateSystems), std::move(result.datums),
+        std::move(result.holeDatumOverrides) };
+    reassociateFrameRecords(frames, exactMode, model, result.notes);
+    result.coordinateSystems = std::move(frames.coordinateSystems);
+    result.datums = std::move(frames.datums);
+    result.holeDatumOverrides = std::move(frames.holeDatumOverrides);
 
     result.dimensions.reserve(project.dimensions.size());
     for (const DimensionRecord& stored : project.dimensions) {

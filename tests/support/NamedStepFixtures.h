@@ -44,6 +44,12 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
 // bytes (and so the digest) change, the geometry does not.
 bool renameInStepHeader(const QString& path, QString& error);
 
+// Reverses the face list of every CLOSED_SHELL of a STEP file, as another
+// CAD system writes the same solid: the geometry does not change, the order
+// in which faces, edges and vertices are met (and so their numbers) does.
+// Fails when the file has no closed shell.
+bool reverseClosedShells(const QString& path, QString& error);
+
 // Replaces whole numbers in the text of a STEP file, as a hand edit of the
 // file moves geometry: each `from` number (a number token of the file, not a
 // part of one) becomes `to`. Fails, naming it, when a `from` number is not in

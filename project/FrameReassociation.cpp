@@ -58,6 +58,38 @@ QString partOf(const QString& id)
     return parsed ? parsed->partId : QString();
 }
 
+// A record the automatic pass makes again from the model is not the user's
+// to be told of.
+template <typename Record> bool usersOwn(const Record& record)
+{
+    return record.source != QLatin1String("auto") || record.locked;
+}
+
+// The part of the model a frame's owner is: found by its signature, else,
+// as a design edit changes a part's size but not its name, the part of that
+// name (the stored id first, then the one part alone in having it).
+std::optional<QString> ownerPart(
+    const QString& id, const QJsonObject& signature, bool attached, bool exactMode, const ModelIndex& model)
+{
+    const std::optional<QString> found = reattach(id, signature, attached, exactMode, model, true);
+    if (found && findPart(model, *found))
+        return found;
+    const QString name = signature.value(QLatin1String("partName")).toString();
+    if (name.isEmpty())
+        return std::nullopt;
+    if (const PartIndex* part = findPart(model, id); part && part->name == name)
+        return part->id;
+    std::optional<QString> named;
+    for (const PartIndex& part : model.parts) {
+        if (part.name != name)
+            continue;
+        if (named)
+            return std::nullopt;
+        named = part.id;
+    }
+    return named;
+}
+
 void reattachDatums(std::vector<DatumRecord>& datums, bool exactMode, const ModelIndex& model, QStringList& notes)
 {
     for (std::size_t i = 0; i < datums.size(); ++i) {
@@ -74,9 +106,11 @@ void reattachDatums(std::vector<DatumRecord>& datums, bool exactMode, const Mode
             continue;
         }
         datum.dangling = true;
-        notes << QStringLiteral("Datum %1 (%2, on %3): the geometry it stands on is not in the model; it is kept as "
-                                "saved and dangling until it is made again or deleted")
-                     .arg(QString::number(i + 1), jsonValueText(datum.id), jsonValueText(datum.referenceId));
+        if (usersOwn(datum))
+            notes << QStringLiteral(
+                "Datum %1 (%2, on %3): the geometry it stands on is not in the model; it is kept as "
+                "saved and dangling until it is made again or deleted")
+                         .arg(QString::number(i + 1), jsonValueText(datum.id), jsonValueText(datum.referenceId));
     }
 }
 
@@ -113,9 +147,8 @@ void reattachFrames(
         // by id only, as it always did.
         const QJsonObject ownerSignature = system.signatures.value(kOwnerKey).toObject();
         if (!system.ownerId.isEmpty() && !ownerSignature.isEmpty()) {
-            const std::optional<QString> found
-                = reattach(system.ownerId, ownerSignature, attached, exactMode, model, true);
-            if (found && findPart(model, *found))
+            const std::optional<QString> found = ownerPart(system.ownerId, ownerSignature, attached, exactMode, model);
+            if (found)
                 system.ownerId = *found;
             else
                 lost << QStringLiteral("its part %1").arg(jsonValueText(system.ownerId));

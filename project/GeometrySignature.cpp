@@ -198,13 +198,23 @@ QStringList sortedTexts(const QJsonValue& value)
 
 } // namespace
 
-bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
+namespace {
+
+bool isPartKey(const QString& key)
+{
+    return key == QLatin1String("partName") || key == QLatin1String("partBoundsMin")
+        || key == QLatin1String("partBoundsMax");
+}
+
+bool sameSignatureKeys(const QJsonObject& stored, const QJsonObject& candidate, bool withPart)
 {
     if (stored.isEmpty() || stored.keys() != candidate.keys())
         return false;
     const double scale = partScale(stored);
     const QLatin1String faceKinds("adjacentFaceKinds");
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        if (!withPart && isPartKey(it.key()))
+            continue;
         if (it.key() == faceKinds) {
             const QJsonValue other = candidate.value(it.key());
             if (!it.value().isArray() || !other.isArray() || sortedTexts(it.value()) != sortedTexts(other))
@@ -215,6 +225,18 @@ bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
+{
+    return sameSignatureKeys(stored, candidate, true);
+}
+
+bool sameGeometry(const QJsonObject& stored, const QJsonObject& candidate)
+{
+    return sameSignatureKeys(stored, candidate, false);
 }
 
 double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate)

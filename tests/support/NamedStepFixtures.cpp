@@ -143,7 +143,7 @@ bool renameInStepHeader(const QString& path, QString& error)
     return true;
 }
 
-bool reverseClosedShells(const QString& path, QString& error)
+bool reorderClosedShells(const QString& path, const std::function<void(QStringList&)>& reorder, QString& error)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -162,7 +162,7 @@ bool reverseClosedShells(const QString& path, QString& error)
         QStringList faces = match.captured(2).split(QLatin1Char(','));
         for (QString& face : faces)
             face = face.trimmed();
-        std::reverse(faces.begin(), faces.end());
+        reorder(faces);
         result += text.mid(done, match.capturedStart() - done);
         result += match.captured(1) + QLatin1Char(' ') + faces.join(QStringLiteral(", ")) + QStringLiteral(" )");
         done = match.capturedEnd();
@@ -179,6 +179,12 @@ bool reverseClosedShells(const QString& path, QString& error)
         return false;
     }
     return true;
+}
+
+bool reverseClosedShells(const QString& path, QString& error)
+{
+    return reorderClosedShells(
+        path, [](QStringList& faces) { std::reverse(faces.begin(), faces.end()); }, error);
 }
 
 bool replaceNumbersInStepText(

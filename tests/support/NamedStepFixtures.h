@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <STEPControl_StepModelType.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Vec.hxx>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -44,10 +46,12 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
 // bytes (and so the digest) change, the geometry does not.
 bool renameInStepHeader(const QString& path, QString& error);
 
-// Reverses the face list of every CLOSED_SHELL of a STEP file, as another
-// CAD system writes the same solid: the geometry does not change, the order
-// in which faces, edges and vertices are met (and so their numbers) does.
-// Fails when the file has no closed shell.
+// Puts the face list of every CLOSED_SHELL of a STEP file in another order,
+// as another CAD system writes the same solid: the geometry does not change,
+// the order in which faces, edges and vertices are met (and so their
+// numbers) does. Fails when the file has no closed shell.
+bool reorderClosedShells(const QString& path, const std::function<void(QStringList&)>& reorder, QString& error);
+// The same with each face list reversed.
 bool reverseClosedShells(const QString& path, QString& error);
 
 // Replaces whole numbers in the text of a STEP file, as a hand edit of the

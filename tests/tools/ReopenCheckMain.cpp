@@ -133,6 +133,17 @@ bool check(const QString& original, QStringList lines, bool measure, bool revers
                       .arg(after, 0, 'g', 12));
         }
     }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].state != velto::DimensionState::Dangling)
+            continue;
+        QStringList ids;
+        for (const velto::GeometryReference& reference : records[i].references)
+            ids << reference.id + (reference.resolved ? QString() : QStringLiteral(" (lost)"));
+        print(QStringLiteral("  dangling: dimension %1 (%2) on %3")
+                  .arg(i + 1)
+                  .arg(static_cast<int>(records[i].type))
+                  .arg(ids.join(QStringLiteral(", "))));
+    }
     for (const QString& note : restored.notes)
         print(QStringLiteral("  note: %1").arg(note));
     print(QStringLiteral("%1: %2 dimensions, %3 exact, %4 recovered, %5 dangling, %6 changed values")

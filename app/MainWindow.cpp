@@ -209,6 +209,8 @@ void MainWindow::installViewerCallbacks()
         rebuildAnnotationTree();
         requestAutoSave();
     });
+    // Frames, datums and hole regimes are the user's work as dimensions are.
+    viewer->setDatumsChangedCallback([this] { requestAutoSave(); });
     installAnnotationListCallbacks();
     installAnnotationEditors();
 }

@@ -127,6 +127,10 @@ velto::ProjectData MainWindow::projectContent() const
     content.coordinateSystems = datums.coordinateSystems();
     content.activeCoordinateSystemId = datums.activeCoordinateSystemId();
     content.datums = datums.datums();
+    // What the project held that could not be used goes back as it was read.
+    content.coordinateSystems.insert(content.coordinateSystems.end(), datums.setAsideCoordinateSystems().begin(),
+        datums.setAsideCoordinateSystems().end());
+    content.datums.insert(content.datums.end(), datums.setAsideDatums().begin(), datums.setAsideDatums().end());
     content.assemblyPartRelations = datums.assemblyPartRelations();
     content.holeDatumOverrides = datums.holeDatumOverrides();
     storeDrawingState(content);

@@ -71,6 +71,8 @@ QString listSystems(const CsContext& context)
         line += tr("  src=%1").arg(escapeControlCharacters(system.source));
         if (system.locked)
             line += tr("  locked");
+        if (system.dangling)
+            line += tr("  dangling");
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));

@@ -70,6 +70,8 @@ QString listDatums(const DatumContext& context)
             line += tr("  cs=%1").arg(escapeControlCharacters(datum.coordinateSystemId));
         if (datum.locked)
             line += tr("  locked");
+        if (datum.dangling)
+            line += tr("  dangling");
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));

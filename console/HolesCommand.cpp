@@ -155,7 +155,8 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
             return tr("All holes use the common datum (no overrides)");
         QStringList lines;
         for (const velto::HoleDatumOverride& entry : overrides)
-            lines << QStringLiteral("%1  %2").arg(entry.holeId, velto::holeDatumRegimeName(entry.regime));
+            lines << QStringLiteral("%1  %2").arg(entry.holeId, velto::holeDatumRegimeName(entry.regime))
+                    + (entry.dangling ? tr("  dangling") : QString());
         return lines.join(QLatin1Char('\n'));
     }
     if (words.size() != 4)

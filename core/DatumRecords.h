@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 #include <gp_Dir.hxx>
@@ -31,6 +32,14 @@ struct CoordinateSystemRecord {
     QString source = QStringLiteral("user"); // "user", or "auto" for derived frames
     bool locked = false; // the console refuses to delete a locked frame
     bool visible = true;
+    // What the owning part and the reference ids named when the project was
+    // saved, so that a changed model finds them again by their geometry:
+    // "owner" holds the part's signature, "origin", "x", "y" and "z" those of
+    // the sub-shapes of the matching reference ids.
+    QJsonObject signatures;
+    // The owning part or a reference is no longer in the model: the frame
+    // keeps its stored placement and ids, and nothing automatic adopts it.
+    bool dangling = false;
 };
 
 // A datum that dimensions are measured from.
@@ -43,6 +52,12 @@ struct DatumRecord {
     QString coordinateSystemId;
     QString source = QStringLiteral("user");
     bool locked = false;
+    // What the sub-shape the reference id names was when the project was
+    // saved; empty for a datum on a coordinate system.
+    QJsonObject referenceSignature;
+    // The geometry is no longer in the model: the reference id is kept as
+    // saved and names nothing.
+    bool dangling = false;
 };
 
 // Where a part's frame sits in an assembly's frame. Its creators fill every

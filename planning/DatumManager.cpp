@@ -79,6 +79,7 @@ bool DatumManager::addCoordinateSystem(CoordinateSystemRecord record, QString* e
     if (m_activeId.isEmpty())
         m_activeId = record.id;
     m_coordinateSystems.push_back(std::move(record));
+    ++m_revision;
     return true;
 }
 
@@ -100,6 +101,7 @@ bool DatumManager::updateCoordinateSystem(CoordinateSystemRecord record, QString
     if (!validateCoordinateSystemAxes(record, error))
         return false;
     m_coordinateSystems[static_cast<std::size_t>(index)] = std::move(record);
+    ++m_revision;
     return true;
 }
 
@@ -120,6 +122,7 @@ bool DatumManager::removeCoordinateSystem(const QString& id)
     }
     if (m_activeId == id)
         m_activeId = m_coordinateSystems.empty() ? QString() : m_coordinateSystems.front().id;
+    ++m_revision;
     return true;
 }
 
@@ -140,7 +143,10 @@ bool DatumManager::setActiveCoordinateSystem(const QString& id)
 {
     if (coordinateSystemIndex(id) < 0)
         return false;
-    m_activeId = id;
+    if (m_activeId != id) {
+        m_activeId = id;
+        ++m_revision;
+    }
     return true;
 }
 
@@ -153,6 +159,7 @@ bool DatumManager::addDatum(DatumRecord datum, QString* error)
     if (!datum.coordinateSystemId.isEmpty() && coordinateSystemIndex(datum.coordinateSystemId) < 0)
         return fail(error, QStringLiteral("Datum coordinate system was not found"));
     m_datums.push_back(std::move(datum));
+    ++m_revision;
     return true;
 }
 
@@ -166,6 +173,7 @@ bool DatumManager::updateDatum(DatumRecord datum, QString* error)
     if (!datum.coordinateSystemId.isEmpty() && coordinateSystemIndex(datum.coordinateSystemId) < 0)
         return fail(error, QStringLiteral("Datum coordinate system was not found"));
     m_datums[static_cast<std::size_t>(index)] = std::move(datum);
+    ++m_revision;
     return true;
 }
 
@@ -175,6 +183,7 @@ bool DatumManager::removeDatum(const QString& id)
     if (index < 0)
         return false;
     m_datums.erase(m_datums.begin() + index);
+    ++m_revision;
     return true;
 }
 
@@ -196,34 +205,42 @@ QString DatumManager::assemblyDatumId(int axis) const
 void DatumManager::setHoleDatumOverrides(std::vector<HoleDatumOverride> overrides)
 {
     m_holeOverrides = std::move(overrides);
+    ++m_revision;
 }
 
 void DatumManager::setHoleDatumOverride(const QString& holeId, HoleDatumRegime regime, const QString& source)
 {
+    ++m_revision;
+    // A dangling override keeps an id of an older model: it is not this hole.
     for (HoleDatumOverride& entry : m_holeOverrides) {
-        if (entry.holeId == holeId) {
+        if (entry.holeId == holeId && !entry.dangling) {
             entry.regime = regime;
             entry.source = source;
             return;
         }
     }
-    m_holeOverrides.push_back(HoleDatumOverride { holeId, regime, source });
+    HoleDatumOverride entry;
+    entry.holeId = holeId;
+    entry.regime = regime;
+    entry.source = source;
+    m_holeOverrides.push_back(std::move(entry));
 }
 
 bool DatumManager::removeHoleDatumOverride(const QString& holeId)
 {
     const auto it = std::find_if(m_holeOverrides.begin(), m_holeOverrides.end(),
-        [&holeId](const HoleDatumOverride& entry) { return entry.holeId == holeId; });
+        [&holeId](const HoleDatumOverride& entry) { return entry.holeId == holeId && !entry.dangling; });
     if (it == m_holeOverrides.end())
         return false;
     m_holeOverrides.erase(it);
+    ++m_revision;
     return true;
 }
 
 HoleDatumRegime DatumManager::holeDatumRegime(const QString& holeId) const
 {
     for (const HoleDatumOverride& entry : m_holeOverrides) {
-        if (entry.holeId == holeId)
+        if (entry.holeId == holeId && !entry.dangling)
             return entry.regime;
     }
     return HoleDatumRegime::Common;
@@ -232,13 +249,24 @@ HoleDatumRegime DatumManager::holeDatumRegime(const QString& holeId) const
 void DatumManager::load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
     std::vector<AssemblyPartRelation> relations, const QString& activeId, QStringList* notes)
 {
-    // What is dropped goes with the next save: the user is told which.
-    const auto leftOut = [notes](const char* label, std::size_t index, const QString& id, const QString& why) {
+    const auto note = [notes](const QString& text) {
         if (notes)
-            *notes << QStringLiteral("%1 %2 (%3) is left out: %4")
-                          .arg(QLatin1String(label))
-                          .arg(index + 1)
-                          .arg(quotedId(id), why);
+            *notes << text;
+    };
+    // What is dropped goes with the next save: the user is told which.
+    const auto leftOut = [&note](const char* label, std::size_t index, const QString& id, const QString& why) {
+        note(QStringLiteral("%1 %2 (%3) is left out: %4")
+                 .arg(QLatin1String(label))
+                 .arg(index + 1)
+                 .arg(quotedId(id), why));
+    };
+    // What cannot come in is set aside as read, and every save writes it
+    // back: the user can mend it in the file.
+    const auto setAside = [&note](const char* label, std::size_t index, const QString& id, const QString& why) {
+        note(QStringLiteral("%1 %2 (%3) cannot be used: %4; it is kept in the file as written")
+                 .arg(QLatin1String(label))
+                 .arg(index + 1)
+                 .arg(quotedId(id), why));
     };
     // A project without frames keeps the ones made for the freshly loaded
     // model, but its datums and relations are the user's work and come in on
@@ -247,19 +275,52 @@ void DatumManager::load(std::vector<CoordinateSystemRecord> coordinateSystems, s
     if (!keepFrames) {
         clear();
         for (std::size_t i = 0; i < coordinateSystems.size(); ++i) {
-            const QString id = coordinateSystems[i].id;
+            const CoordinateSystemRecord read = coordinateSystems[i];
             QString error;
-            if (!addCoordinateSystem(std::move(coordinateSystems[i]), &error))
-                leftOut("Coordinate system", i, id, error);
+            if (addCoordinateSystem(std::move(coordinateSystems[i]), &error))
+                continue;
+            // A record without an id is one no project file holds.
+            if (read.id.isEmpty()) {
+                leftOut("Coordinate system", i, read.id, error);
+                continue;
+            }
+            setAside("Coordinate system", i, read.id, error);
+            m_setAsideSystems.push_back(read);
         }
     }
     for (std::size_t i = 0; i < datums.size(); ++i) {
-        const QString id = datums[i].id;
+        DatumRecord& datum = datums[i];
+        const QString id = datum.id;
+        // A datum in a frame the project does not hold stays, attached to
+        // nothing, rather than going with the next save.
+        if (!datum.coordinateSystemId.isEmpty() && coordinateSystemIndex(datum.coordinateSystemId) < 0
+            && !id.trimmed().isEmpty()) {
+            note(QStringLiteral("Datum %1 (%2) names the coordinate system %3, which the project does not hold; it "
+                                "is kept in the file as written and dangling")
+                     .arg(i + 1)
+                     .arg(quotedId(id), quotedId(datum.coordinateSystemId)));
+            datum.dangling = true;
+            const int index = datumIndex(id);
+            if (keepFrames && index >= 0)
+                m_datums[static_cast<std::size_t>(index)] = std::move(datum);
+            else if (index < 0)
+                m_datums.push_back(std::move(datum));
+            else
+                m_setAsideDatums.push_back(std::move(datum));
+            continue;
+        }
+        const DatumRecord read = datum;
         QString error;
-        const bool taken = keepFrames && datumIndex(id) >= 0 ? updateDatum(std::move(datums[i]), &error)
-                                                             : addDatum(std::move(datums[i]), &error);
-        if (!taken)
+        const bool taken = keepFrames && datumIndex(id) >= 0 ? updateDatum(std::move(datum), &error)
+                                                             : addDatum(std::move(datum), &error);
+        if (taken)
+            continue;
+        if (id.isEmpty()) {
             leftOut("Datum", i, id, error);
+            continue;
+        }
+        setAside("Datum", i, id, error);
+        m_setAsideDatums.push_back(read);
     }
     for (std::size_t i = 0; i < relations.size(); ++i) {
         AssemblyPartRelation& relation = relations[i];
@@ -281,12 +342,21 @@ void DatumManager::load(std::vector<CoordinateSystemRecord> coordinateSystems, s
         }
         m_relations.push_back(std::move(relation));
     }
-    if (!keepFrames && !activeId.isEmpty() && coordinateSystemIndex(activeId) >= 0)
-        m_activeId = activeId;
+    if (!keepFrames && !activeId.isEmpty()) {
+        if (coordinateSystemIndex(activeId) >= 0)
+            m_activeId = activeId;
+        else
+            note(QStringLiteral("The active coordinate system %1 is not among the usable ones; %2 is active instead")
+                     .arg(quotedId(activeId), m_activeId.isEmpty() ? QStringLiteral("none") : quotedId(m_activeId)));
+    }
+    ++m_revision;
 }
 
 void DatumManager::clear()
 {
+    ++m_revision;
+    m_setAsideSystems.clear();
+    m_setAsideDatums.clear();
     m_coordinateSystems.clear();
     m_datums.clear();
     m_relations.clear();

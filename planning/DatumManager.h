@@ -59,14 +59,24 @@ public:
     HoleDatumRegime holeDatumRegime(const QString& holeId) const;
 
     // Replaces the content with what a project stored, re-validating every
-    // record on the way in and dropping those that fail; each one dropped is
-    // named with its position in its list and the reason in `notes`. An
+    // record on the way in. A frame or datum that fails is set aside (see
+    // below), a datum whose frame is not held comes in dangling, a relation
+    // that fails is dropped; each is named with its position in its list and
+    // the reason in `notes`, as is an active id that names no usable frame. An
     // empty frame list keeps the stored frames and active id (those made for
     // the freshly loaded model) and only brings in the datums, replacing
     // stored ones of the same id, and the relations.
     void load(std::vector<CoordinateSystemRecord> coordinateSystems, std::vector<DatumRecord> datums,
         std::vector<AssemblyPartRelation> relations, const QString& activeId, QStringList* notes = nullptr);
     void clear();
+    // What load could not take in, as it was read: frames and datums the
+    // rules above refuse. Nothing here uses them; a save writes them back.
+    const std::vector<CoordinateSystemRecord>& setAsideCoordinateSystems() const { return m_setAsideSystems; }
+    const std::vector<DatumRecord>& setAsideDatums() const { return m_setAsideDatums; }
+
+    // Counts the changes made to what the manager holds: a caller that saves
+    // compares it with the count it last saved.
+    unsigned long long revision() const { return m_revision; }
 
 private:
     int coordinateSystemIndex(const QString& id) const;
@@ -78,6 +88,9 @@ private:
     std::vector<AssemblyPartRelation> m_relations;
     std::vector<HoleDatumOverride> m_holeOverrides;
     QString m_activeId;
+    std::vector<CoordinateSystemRecord> m_setAsideSystems;
+    std::vector<DatumRecord> m_setAsideDatums;
+    unsigned long long m_revision = 0;
 };
 
 } // namespace velto

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 
 namespace velto {
@@ -13,6 +14,10 @@ struct HoleDatumOverride {
     QString holeId;
     HoleDatumRegime regime = HoleDatumRegime::Local;
     QString source = QStringLiteral("user");
+    // The hole's entry circle as it was when the project was saved.
+    QJsonObject holeSignature;
+    // The circle is no longer in the model: the override applies to no hole.
+    bool dangling = false;
 };
 
 } // namespace velto

@@ -33,6 +33,25 @@ bool fail(QString* error, const char* message)
     return false;
 }
 
+// A signature or flag is written only where it says something: files of
+// records without them read as before.
+void insertIfNotEmpty(QJsonObject& object, const char* key, const QJsonObject& value)
+{
+    if (!value.isEmpty())
+        object.insert(QLatin1String(key), value);
+}
+
+void insertIfTrue(QJsonObject& object, const char* key, bool value)
+{
+    if (value)
+        object.insert(QLatin1String(key), true);
+}
+
+QJsonObject objectMember(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toObject();
+}
+
 bool readAxes(const QJsonObject& object, gp_Dir& x, gp_Dir& y, gp_Dir& z)
 {
     return directionFromJson(object.value(QLatin1String("xDir")), x)
@@ -61,6 +80,8 @@ QJsonObject coordinateSystemToJson(const CoordinateSystemRecord& record)
     o.insert(QStringLiteral("source"), record.source);
     o.insert(QStringLiteral("locked"), record.locked);
     o.insert(QStringLiteral("visible"), record.visible);
+    insertIfNotEmpty(o, "signatures", record.signatures);
+    insertIfTrue(o, "dangling", record.dangling);
     return o;
 }
 
@@ -81,6 +102,8 @@ bool coordinateSystemFromJson(const QJsonObject& object, CoordinateSystemRecord&
     out.source = source(object, QStringLiteral("user"));
     out.locked = object.value(QLatin1String("locked")).toBool(false);
     out.visible = object.value(QLatin1String("visible")).toBool(true);
+    out.signatures = objectMember(object, "signatures");
+    out.dangling = object.value(QLatin1String("dangling")).toBool(false);
     return true;
 }
 
@@ -95,6 +118,8 @@ QJsonObject datumToJson(const DatumRecord& record)
     insertIfNotEmpty(o, "coordinateSystemId", record.coordinateSystemId);
     o.insert(QStringLiteral("source"), record.source);
     o.insert(QStringLiteral("locked"), record.locked);
+    insertIfNotEmpty(o, "referenceSignature", record.referenceSignature);
+    insertIfTrue(o, "dangling", record.dangling);
     return o;
 }
 
@@ -109,6 +134,8 @@ bool datumFromJson(const QJsonObject& object, DatumRecord& out, QString* error)
     out.coordinateSystemId = string(object, "coordinateSystemId");
     out.source = source(object, QStringLiteral("user"));
     out.locked = object.value(QLatin1String("locked")).toBool(false);
+    out.referenceSignature = objectMember(object, "referenceSignature");
+    out.dangling = object.value(QLatin1String("dangling")).toBool(false);
     return true;
 }
 
@@ -147,6 +174,8 @@ QJsonObject holeDatumOverrideToJson(const HoleDatumOverride& override)
     o.insert(QStringLiteral("holeId"), override.holeId);
     o.insert(QStringLiteral("regime"), holeDatumRegimeName(override.regime));
     o.insert(QStringLiteral("source"), override.source);
+    insertIfNotEmpty(o, "holeSignature", override.holeSignature);
+    insertIfTrue(o, "dangling", override.dangling);
     return o;
 }
 
@@ -156,6 +185,8 @@ bool holeDatumOverrideFromJson(const QJsonObject& object, HoleDatumOverride& out
     if (out.holeId.isEmpty() || !parseHoleDatumRegime(string(object, "regime"), out.regime))
         return fail(error, "Hole datum override contains invalid data");
     out.source = source(object, QStringLiteral("user"));
+    out.holeSignature = objectMember(object, "holeSignature");
+    out.dangling = object.value(QLatin1String("dangling")).toBool(false);
     return true;
 }
 

@@ -185,18 +185,58 @@ double partScale(const QJsonObject& stored)
     return 1.0;
 }
 
+// The kinds of the faces about an edge, in no order: they are listed by face
+// number, which another writer of the same solid gives in another order.
+QStringList sortedTexts(const QJsonValue& value)
+{
+    QStringList texts;
+    for (const QJsonValue& element : value.toArray())
+        texts << element.toString();
+    texts.sort();
+    return texts;
+}
+
 } // namespace
 
-bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
+namespace {
+
+bool isPartKey(const QString& key)
+{
+    return key == QLatin1String("partName") || key == QLatin1String("partBoundsMin")
+        || key == QLatin1String("partBoundsMax");
+}
+
+bool sameSignatureKeys(const QJsonObject& stored, const QJsonObject& candidate, bool withPart)
 {
     if (stored.isEmpty() || stored.keys() != candidate.keys())
         return false;
     const double scale = partScale(stored);
+    const QLatin1String faceKinds("adjacentFaceKinds");
     for (auto it = stored.constBegin(); it != stored.constEnd(); ++it) {
+        if (!withPart && isPartKey(it.key()))
+            continue;
+        if (it.key() == faceKinds) {
+            const QJsonValue other = candidate.value(it.key());
+            if (!it.value().isArray() || !other.isArray() || sortedTexts(it.value()) != sortedTexts(other))
+                return false;
+            continue;
+        }
         if (!sameValue(it.value(), candidate.value(it.key()), scale * 1e-9))
             return false;
     }
     return true;
+}
+
+} // namespace
+
+bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate)
+{
+    return sameSignatureKeys(stored, candidate, true);
+}
+
+bool sameGeometry(const QJsonObject& stored, const QJsonObject& candidate)
+{
+    return sameSignatureKeys(stored, candidate, false);
 }
 
 double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate)

@@ -35,6 +35,10 @@ double signatureDistance(const QJsonObject& stored, const QJsonObject& candidate
 // radius and length, a bolt head's corner lies on the bracket's) differ in
 // the keys the score leaves out: end points, part name and box.
 bool sameSignature(const QJsonObject& stored, const QJsonObject& candidate);
+// The same, leaving out what the signature says of the part (name and box):
+// the geometry itself is the stored one to the last digit, on a part that
+// changed elsewhere.
+bool sameGeometry(const QJsonObject& stored, const QJsonObject& candidate);
 // Euclidean distance of two point values, or 1000 when either is no point.
 double signaturePointDistance(const QJsonValue& a, const QJsonValue& b);
 // 1 - |cos| of two axis values (either sense is the same axis), or 1000.

@@ -7,6 +7,7 @@
 #include "project/DatumRecordJson.h"
 #include "project/DimensionRecordJson.h"
 #include "project/DimensionStyleJson.h"
+#include "project/FrameReassociation.h"
 #include "project/JsonValues.h"
 #include "project/ProjectKeptMembers.h"
 #include "project/RecordKeptMembers.h"
@@ -284,6 +285,9 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
     QJsonArray relations;
     QJsonArray overrides;
     const ProjectData::KeptMembers& kept = content.keptMembers;
+    // Signatures describe the model as it is now, as the dimensions' do.
+    FrameRecords frames { content.coordinateSystems, content.datums, content.holeDatumOverrides };
+    refreshFrameSignatures(frames, model);
     const auto byId = [](const auto& record) { return record.id; };
     const bool recordsOk
         = recordsToJson<DimensionRecord>(
@@ -297,16 +301,16 @@ bool writeProjectFile(const QString& projectPath, const StepSourceIdentity& sour
             content.surfaceRoughness, "Surface roughness",
             [&](const SurfaceRoughnessRecord& r) { return surfaceRoughnessToJson(r, model); },
             checkWith<SurfaceRoughnessRecord>(surfaceRoughnessFromJson), kept.surfaceRoughness, byId, roughness, error)
-        && recordsToJson<CoordinateSystemRecord>(content.coordinateSystems, "Coordinate system", coordinateSystemToJson,
+        && recordsToJson<CoordinateSystemRecord>(frames.coordinateSystems, "Coordinate system", coordinateSystemToJson,
             checkWith<CoordinateSystemRecord>(coordinateSystemFromJson), kept.coordinateSystems, byId,
             coordinateSystems, error)
-        && recordsToJson<DatumRecord>(content.datums, "Datum", datumToJson, checkWith<DatumRecord>(datumFromJson),
+        && recordsToJson<DatumRecord>(frames.datums, "Datum", datumToJson, checkWith<DatumRecord>(datumFromJson),
             kept.datums, byId, datums, error)
         && recordsToJson<AssemblyPartRelation>(content.assemblyPartRelations, "Assembly-part relation",
             assemblyPartRelationToJson, checkWith<AssemblyPartRelation>(assemblyPartRelationFromJson),
             kept.assemblyPartRelations, byId, relations, error)
         && recordsToJson<HoleDatumOverride>(
-            content.holeDatumOverrides, "Hole datum override", holeDatumOverrideToJson,
+            frames.holeDatumOverrides, "Hole datum override", holeDatumOverrideToJson,
             checkWith<HoleDatumOverride>(holeDatumOverrideFromJson), kept.holeDatumOverrides,
             [](const HoleDatumOverride& r) { return r.holeId; }, overrides, error);
     if (!recordsOk)

@@ -5,9 +5,11 @@
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "project/DimensionRemeasure.h"
+#include "project/FrameReassociation.h"
 #include "project/GeometryReferenceJson.h"
 #include "project/GeometrySignature.h"
 #include "project/SourceIdentity.h"
+#include "project/UnreadMembers.h"
 
 #include <BRep_Tool.hxx>
 #include <GeomAPI_ProjectPointOnCurve.hxx>
@@ -204,6 +206,76 @@ DimensionRecord keptAsSaved(const DimensionRecord& saved)
     return record;
 }
 
+// The parts the project's references were made on, as their signatures
+// describe them: name and box.
+struct StoredPart {
+    QString name;
+    std::optional<gp_Pnt> low;
+    std::optional<gp_Pnt> high;
+};
+
+void addStoredPart(const QJsonObject& signature, std::vector<StoredPart>& parts)
+{
+    if (signature.isEmpty())
+        return;
+    StoredPart part { signature.value(QLatin1String("partName")).toString(),
+        signaturePoint(signature, QLatin1String("partBoundsMin")),
+        signaturePoint(signature, QLatin1String("partBoundsMax")) };
+    for (const StoredPart& known : parts) {
+        if (known.name == part.name && known.low.has_value() == part.low.has_value()
+            && (!part.low || (known.low->Distance(*part.low) == 0.0 && known.high->Distance(*part.high) == 0.0)))
+            return;
+    }
+    parts.push_back(std::move(part));
+}
+
+// A part of the model that a stored one may be: the same name, or a box
+// within a hundredth of its size (a part renamed, or changed by a design
+// edit, is still the part).
+bool inModel(const StoredPart& stored, const ModelIndex& model)
+{
+    for (const PartIndex& part : model.parts) {
+        if (!stored.name.isEmpty() && part.name == stored.name)
+            return true;
+        if (stored.low && stored.high && part.hasBounds()) {
+            const double size = std::max(1e-6, stored.low->Distance(*stored.high));
+            if (part.boundsMin().Distance(*stored.low) <= 0.01 * size
+                && part.boundsMax().Distance(*stored.high) <= 0.01 * size)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Said once when none of the parts the references were made on is in the
+// model: the project was made on another model, and every record that
+// dangles does so for that reason.
+void noteOtherModel(const ProjectData& project, const ModelIndex& model, QStringList& notes)
+{
+    std::vector<StoredPart> parts;
+    for (const DimensionRecord& record : project.dimensions)
+        for (const GeometryReference& reference : record.references)
+            addStoredPart(reference.signature, parts);
+    for (const SurfaceRoughnessRecord& record : project.surfaceRoughness)
+        addStoredPart(record.faceReference.signature, parts);
+    for (const DatumRecord& datum : project.datums)
+        addStoredPart(datum.referenceSignature, parts);
+    for (const HoleDatumOverride& entry : project.holeDatumOverrides)
+        addStoredPart(entry.holeSignature, parts);
+    if (parts.empty() || model.parts.empty())
+        return;
+    QStringList names;
+    for (const StoredPart& part : parts) {
+        if (inModel(part, model))
+            return;
+        if (names.size() < 5)
+            names << jsonValueText(part.name);
+    }
+    notes.prepend(QStringLiteral("The model is not the one the project was made on: none of its parts has the name "
+                                 "or the size of a part the project's annotations were made on (%1)")
+                      .arg(names.join(QStringLiteral(", "))));
+}
+
 bool sameDigest(const QString& computed, const QString& stored)
 {
     return !stored.isEmpty() && computed.compare(stored, Qt::CaseInsensitive) == 0;
@@ -283,26 +355,40 @@ QJsonObject signatureOf(const SignatureCandidate& candidate)
 
 // The accepted candidate of a search: the best within the limit and clearly
 // ahead of the runner-up; else, among those too close to tell apart by
-// score, the one alone in being the stored geometry to the last digit.
+// score, the one alone in being the stored geometry to the last digit (on
+// its part as stored, else on a part changed elsewhere), or, where two parts
+// hold that geometry alike (coincident copies), the one in the part the
+// stored id names.
 std::optional<std::size_t> acceptedCandidate(
-    const std::vector<SignatureCandidate>& candidates, const QJsonObject& stored)
+    const std::vector<SignatureCandidate>& candidates, const QJsonObject& stored, const QString& storedPart)
 {
     if (candidates.empty() || candidates.front().score > kSignatureAcceptLimit)
         return std::nullopt;
     if (candidates.size() < 2 || candidates[1].score - candidates[0].score >= kSignatureMargin)
         return 0;
-    std::optional<std::size_t> identical;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        const SignatureCandidate& candidate = candidates[i];
-        if (candidate.score - candidates[0].score >= kSignatureMargin)
+    std::vector<std::size_t> identical;
+    for (const auto same : { &sameSignature, &sameGeometry }) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
+            const SignatureCandidate& candidate = candidates[i];
+            if (candidate.score - candidates[0].score >= kSignatureMargin)
+                break;
+            if (same(stored, signatureOf(candidate)))
+                identical.push_back(i);
+        }
+        if (!identical.empty())
             break;
-        if (!sameSignature(stored, signatureOf(candidate)))
-            continue;
-        if (identical)
-            return std::nullopt;
-        identical = i;
     }
-    return identical;
+    if (identical.size() == 1)
+        return identical.front();
+    std::optional<std::size_t> inStoredPart;
+    for (const std::size_t i : identical) {
+        if (storedPart.isEmpty() || !candidates[i].part || candidates[i].part->id != storedPart)
+            continue;
+        if (inStoredPart)
+            return std::nullopt;
+        inStoredPart = i;
+    }
+    return inStoredPart;
 }
 
 } // namespace
@@ -383,7 +469,9 @@ bool reassociateReference(
         return true;
     }
     const std::vector<SignatureCandidate> candidates = signatureCandidates(model, reference.signature);
-    const std::optional<std::size_t> accepted = acceptedCandidate(candidates, reference.signature);
+    const std::optional<StoredSubShapeId> storedId = parseStoredSubShapeId(reference.id);
+    const std::optional<std::size_t> accepted
+        = acceptedCandidate(candidates, reference.signature, storedId ? storedId->partId : reference.id);
     if (!accepted) {
         reference.resolved = false;
         return false;
@@ -406,6 +494,14 @@ void reassociateAnnotations(
     result.titleBlockTemplate = project.titleBlockTemplate;
     result.titleBlockValues = project.titleBlockValues;
     result.titleBlockTemplateId = project.titleBlockTemplateId;
+    // Frames, datums and hole regimes name geometry as dimensions do, and
+    // follow it the same way.
+    FrameRecords frames { std::move(result.coordinateSystems), std::move(result.datums),
+        std::move(result.holeDatumOverrides) };
+    reassociateFrameRecords(frames, exactMode, model, result.notes);
+    result.coordinateSystems = std::move(frames.coordinateSystems);
+    result.datums = std::move(frames.datums);
+    result.holeDatumOverrides = std::move(frames.holeDatumOverrides);
 
     result.dimensions.reserve(project.dimensions.size());
     for (const DimensionRecord& stored : project.dimensions) {
@@ -449,6 +545,22 @@ void reassociateAnnotations(
         }
         result.surfaceRoughness.push_back(std::move(record));
     }
+
+    // A label on a dimension's line that the project does not hold stands
+    // where its saved line was.
+    for (std::size_t i = 0; i < result.surfaceRoughness.size(); ++i) {
+        const SurfaceRoughnessRecord& record = result.surfaceRoughness[i];
+        if (record.attachment.type != SurfaceRoughnessAttachmentType::LeaderLine)
+            continue;
+        const bool held = std::any_of(project.dimensions.begin(), project.dimensions.end(),
+            [&](const DimensionRecord& dimension) { return dimension.id == record.attachment.dimensionId; });
+        if (!held)
+            result.notes << QStringLiteral("Surface roughness %1 (%2) is attached to the dimension %3, which the "
+                                           "project does not hold; it is kept as saved")
+                                .arg(QString::number(i + 1), record.id, jsonValueText(record.attachment.dimensionId));
+    }
+    if (!exactMode)
+        noteOtherModel(project, model, result.notes);
 }
 
 bool reassociateAnnotations(const ProjectData& project, const QString& stepPath, const ModelIndex& model,

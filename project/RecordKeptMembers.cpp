@@ -126,6 +126,8 @@ constexpr KnownMember kCoordinateSystemMembers[] = {
     { "source", JsonKind::Text },
     { "locked", JsonKind::Boolean },
     { "visible", JsonKind::Boolean },
+    { "signatures", JsonKind::Object },
+    { "dangling", JsonKind::Boolean },
 };
 constexpr KnownMember kDatumMembers[] = {
     { "id", JsonKind::Text },
@@ -136,6 +138,8 @@ constexpr KnownMember kDatumMembers[] = {
     { "coordinateSystemId", JsonKind::Text },
     { "source", JsonKind::Text },
     { "locked", JsonKind::Boolean },
+    { "referenceSignature", JsonKind::Object },
+    { "dangling", JsonKind::Boolean },
 };
 constexpr KnownMember kRelationMembers[] = {
     { "id", JsonKind::Text },
@@ -152,6 +156,8 @@ constexpr KnownMember kOverrideMembers[] = {
     { "holeId", JsonKind::Text },
     { "regime", JsonKind::Text },
     { "source", JsonKind::Text },
+    { "holeSignature", JsonKind::Object },
+    { "dangling", JsonKind::Boolean },
 };
 
 // A member its reader takes only while a flag of the same object is true.

@@ -85,10 +85,11 @@ UnreadMembers findUnreadMembers(const QJsonObject& object, std::span<const Known
                 break;
             }
         }
-        // A null holds nothing to lose: it reads as a missing member.
+        // A null where a value belongs is of another type like any other:
+        // the reader takes its default in its place, and the user is told.
         if (!member)
             found.unknown.insert(it.key(), it.value());
-        else if (!it.value().isNull() && !readsAs(it.value(), member->kind))
+        else if (!readsAs(it.value(), member->kind))
             found.unreadable.insert(it.key(), it.value());
     }
     return found;

@@ -217,10 +217,23 @@ void ModelSession::ensureAutomaticFrames()
 {
     if (m_model.parts.empty())
         return;
+    // Frames made for the model are no change of the user's: a change still
+    // to be announced stays so.
+    const unsigned long long before = m_datums.revision();
     ensureAssemblyCoordinateSystem(m_datums, QString());
     for (const PartIndex& part : m_model.parts)
         ensurePartCoordinateSystem(m_datums, part);
     createAssemblyDatums(m_datums, m_model);
+    m_datumsSeen += m_datums.revision() - before;
+}
+
+void ModelSession::noticeDatumChanges()
+{
+    if (m_datums.revision() == m_datumsSeen)
+        return;
+    m_datumsSeen = m_datums.revision();
+    if (m_datumsChanged)
+        m_datumsChanged();
 }
 
 DrawingViewSet& ModelSession::views() const
@@ -292,6 +305,7 @@ bool ModelSession::restoreProject(
     // A project saved before the model had its automatic frames gets them;
     // records it stored under the same ids are refreshed unless locked.
     ensureAutomaticFrames();
+    settleDatumChanges();
     return true;
 }
 
@@ -309,6 +323,7 @@ void ModelSession::clear()
     m_assemblyNodes.clear();
     m_model.clear();
     m_datums.clear();
+    settleDatumChanges();
     m_framesDue = false;
     m_document.Nullify();
 }
@@ -328,6 +343,7 @@ QString ModelSession::runCommand(const QString& line)
         makeDueFrames();
     const QString reply = m_interpreter->execute(line);
     m_commandFailed = m_interpreter->lastLineFailed();
+    noticeDatumChanges();
     return reply;
 }
 
@@ -335,7 +351,9 @@ MeasurementResult ModelSession::measure(const QString& line)
 {
     if (CommandInterpreter::touchesDatums(line))
         makeDueFrames();
-    return m_interpreter->measure(line);
+    MeasurementResult result = m_interpreter->measure(line);
+    noticeDatumChanges();
+    return result;
 }
 
 bool ModelSession::runMeasureBatch(const QStringList& lines, QStringList& replies, QString& error)
@@ -361,13 +379,16 @@ bool ModelSession::runMeasureBatch(const QStringList& lines, QStringList& replie
         m_dimensionNoticeHeld = false;
         notifyDimensionsChanged();
     }
+    noticeDatumChanges();
     return ran;
 }
 
 QString ModelSession::renderPlannedDimensions(const QJsonObject& plan)
 {
     makeDueFrames();
-    return m_interpreter->renderPlannedDimensions(plan);
+    const QString reply = m_interpreter->renderPlannedDimensions(plan);
+    noticeDatumChanges();
+    return reply;
 }
 
 // ---- View state -----------------------------------------------------------

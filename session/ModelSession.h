@@ -176,6 +176,9 @@ public:
     // records.
     void setDimensionsChangedCallback(std::function<void()> callback) { m_dimensionsChanged = std::move(callback); }
     void setRoughnessChangedCallback(std::function<void()> callback) { m_roughnessChanged = std::move(callback); }
+    // Run once a command has changed the frames, datums or hole datum
+    // regimes (not when a load or the automatic frames change them).
+    void setDatumsChangedCallback(std::function<void()> callback) { m_datumsChanged = std::move(callback); }
 
     // ---- View state --------------------------------------------------------
     // The drawing view the camera was last turned along ("view face",
@@ -255,6 +258,10 @@ private:
     bool edit(const std::function<bool(DimensionService&)>& operation);
     bool roughnessEdit(const std::function<bool(SurfaceRoughnessStore&)>& operation);
     void notifyRoughnessChanged();
+    // Announces a change of the datum manager made since the last notice.
+    void noticeDatumChanges();
+    // What the datum manager holds now counts as announced.
+    void settleDatumChanges() const { m_datumsSeen = m_datums.revision(); }
 
     SessionDisplay* m_display = nullptr;
     Handle(TDocStd_Document) m_document;
@@ -277,6 +284,8 @@ private:
     bool m_holdDimensionNotices = false;
     bool m_dimensionNoticeHeld = false;
     std::function<void()> m_roughnessChanged;
+    std::function<void()> m_datumsChanged;
+    mutable unsigned long long m_datumsSeen = 0;
     // The camera as the session keeps it when no display has one: the
     // axonometric start view, turned by the standard views and "view face".
     gp_Dir m_direction;

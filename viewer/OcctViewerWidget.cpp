@@ -179,6 +179,7 @@ OcctViewerWidget::~OcctViewerWidget()
     dimensionEditor = nullptr;
     m_session->setDimensionsChangedCallback(nullptr);
     m_session->setRoughnessChangedCallback(nullptr);
+    m_session->setDatumsChangedCallback(nullptr);
     m_session->setDisplay(nullptr);
     releaseView();
     if (surfaceWatch) {
@@ -493,6 +494,11 @@ void OcctViewerWidget::setDimensionsChangedCallback(std::function<void()> callba
 void OcctViewerWidget::setSurfaceRoughnessChangedCallback(std::function<void()> callback)
 {
     m_session->setRoughnessChangedCallback(std::move(callback));
+}
+
+void OcctViewerWidget::setDatumsChangedCallback(std::function<void()> callback)
+{
+    m_session->setDatumsChangedCallback(std::move(callback));
 }
 
 bool OcctViewerWidget::isViewerReady() const

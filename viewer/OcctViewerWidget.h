@@ -118,6 +118,8 @@ public:
         dimensionSelectionCallback = std::move(callback);
     }
     void setSurfaceRoughnessChangedCallback(std::function<void()> callback);
+    // A command changed the frames, datums or hole datum regimes.
+    void setDatumsChangedCallback(std::function<void()> callback);
     void setRoughnessSelectionCallback(std::function<void(const std::vector<QString>&)> callback)
     {
         roughnessSelectionCallback = std::move(callback);

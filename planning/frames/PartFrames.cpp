@@ -248,10 +248,12 @@ CoordinateSystemRecord makePartCoordinateSystem(const PartIndex& part)
 QString partCoordinateSystemId(const DatumManager& manager, const QString& partId)
 {
     const QString base = kPartFramePrefix + sanitizeIdToken(partId);
-    // The part's own frame, wherever an earlier collision put it.
+    // The part's own frame, wherever an earlier collision put it, or the
+    // automatic frame a reopened project found the part under another id. A
+    // dangling frame names a part the model no longer has.
     for (const CoordinateSystemRecord& system : manager.coordinateSystems()) {
-        if (system.type == CoordinateSystemType::Part && system.ownerId == partId
-            && (system.id == base || isSuffixedId(system.id, base)))
+        if (system.type == CoordinateSystemType::Part && system.ownerId == partId && !system.dangling
+            && (system.id == base || isSuffixedId(system.id, base) || system.source == QLatin1String("auto")))
             return system.id;
     }
     QString id = base;
@@ -263,7 +265,7 @@ QString partCoordinateSystemId(const DatumManager& manager, const QString& partI
 std::optional<CoordinateSystemRecord> findPartCoordinateSystem(const DatumManager& manager, const QString& partId)
 {
     for (const CoordinateSystemRecord& system : manager.coordinateSystems()) {
-        if (system.type == CoordinateSystemType::Part && system.ownerId == partId)
+        if (system.type == CoordinateSystemType::Part && system.ownerId == partId && !system.dangling)
             return system;
     }
     return std::nullopt;

@@ -42,14 +42,21 @@ QString snapshot(const DatumManager& manager)
     for (const CoordinateSystemRecord& record : manager.coordinateSystems())
         frames << (record.parentId.isEmpty() ? record.id : record.id + QLatin1Char('<') + record.parentId);
     for (const DatumRecord& record : manager.datums())
-        datums << record.id;
+        datums << record.id + (record.dangling ? QStringLiteral("~") : QString());
     for (const AssemblyPartRelation& record : manager.assemblyPartRelations())
         relations << record.id;
     for (const HoleDatumOverride& entry : manager.holeDatumOverrides())
         holes << entry.holeId + QLatin1Char('=') + (entry.regime == HoleDatumRegime::Local ? "local" : "common");
+    // What a load set aside, only where there is some.
+    QStringList aside;
+    for (const CoordinateSystemRecord& record : manager.setAsideCoordinateSystems())
+        aside << QStringLiteral("cs:") + record.id;
+    for (const DatumRecord& record : manager.setAsideDatums())
+        aside << QStringLiteral("d:") + record.id;
     return QStringLiteral("cs[%1] datums[%2] relations[%3] holes[%4] active[%5]")
-        .arg(frames.join(QLatin1Char('|')), datums.join(QLatin1Char('|')), relations.join(QLatin1Char('|')),
-            holes.join(QLatin1Char('|')), manager.activeCoordinateSystemId());
+               .arg(frames.join(QLatin1Char('|')), datums.join(QLatin1Char('|')), relations.join(QLatin1Char('|')),
+                   holes.join(QLatin1Char('|')), manager.activeCoordinateSystemId())
+        + (aside.isEmpty() ? QString() : QStringLiteral(" aside[%1]").arg(aside.join(QLatin1Char('|'))));
 }
 
 // Frames a, b in a and c in b, a datum on each frame, relations a-b and b-c,
@@ -411,7 +418,7 @@ TEST(DatumManager, HoleDatumOverrides)
 
     // A stored list may name a hole twice; the first entry counts.
     manager.setHoleDatumOverrides(
-        { { "h", HoleDatumRegime::Local, "user" }, { "h", HoleDatumRegime::Common, "user" } });
+        { { "h", HoleDatumRegime::Local, "user", {}, false }, { "h", HoleDatumRegime::Common, "user", {}, false } });
     EXPECT_EQ(manager.holeDatumRegime("h"), HoleDatumRegime::Local);
     EXPECT_TRUE(manager.removeHoleDatumOverride("h"));
     EXPECT_EQ(manager.holeDatumRegime("h"), HoleDatumRegime::Common);
@@ -441,43 +448,57 @@ TEST(DatumManager, Loading)
     } cases[] = {
         { "no frames keeps the stored ones and takes the datums and relations on them", none,
             { datum("n1"), datum("x", "missing") }, { relation("r", "a", "b"), relation("r2", "old", "old") }, "a",
-            "cs[old] datums[old-d|n1] relations[r2] holes[old-h=local] active[old]",
-            "Datum 2 (\"x\") is left out: Datum coordinate system was not found|Assembly-part relation 1 (\"r\") "
-            "is left out: Coordinate system \"a\" was not found" },
+            "cs[old] datums[old-d|n1|x~] relations[r2] holes[old-h=local] active[old]",
+            "Datum 2 (\"x\") names the coordinate system \"missing\", which the project does not hold; it is kept "
+            "in the file as written and dangling|Assembly-part relation 1 (\"r\") is left out: Coordinate system "
+            "\"a\" was not found" },
         { "everything valid", { frame("a"), frame("b", "a") }, { datum("d", "b") }, { relation("r", "a", "b") }, "b",
             "cs[a|b<a] datums[d] relations[r] holes[] active[b]", "" },
-        { "child before its parent is dropped, and so is what names it", { frame("b", "a"), frame("a") },
-            { datum("d", "b"), datum("e", "a") }, { relation("r", "a", "b") }, "",
-            "cs[a] datums[e] relations[] holes[] active[a]",
-            "Coordinate system 1 (\"b\") is left out: Parent coordinate system was not found|Datum 1 (\"d\") is "
-            "left out: Datum coordinate system was not found|Assembly-part relation 1 (\"r\") is left out: "
+        { "child before its parent is set aside, a datum on it dangles, a relation to it goes",
+            { frame("b", "a"), frame("a") }, { datum("d", "b"), datum("e", "a") }, { relation("r", "a", "b") }, "",
+            "cs[a] datums[d~|e] relations[] holes[] active[a] aside[cs:b]",
+            "Coordinate system 1 (\"b\") cannot be used: Parent coordinate system was not found; it is kept in the "
+            "file as written|Datum 1 (\"d\") names the coordinate system \"b\", which the project does not hold; "
+            "it is kept in the file as written and dangling|Assembly-part relation 1 (\"r\") is left out: "
             "Coordinate system \"b\" was not found" },
-        { "invalid records are dropped", { frame(""), frame("a"), frame("a"), broken, frame("c", "c") },
-            { datum(" "), datum("d"), datum("d"), datum("e", "broken") }, noRelations, "",
-            "cs[a] datums[d] relations[] holes[] active[a]",
-            "Coordinate system 1 (\"\") is left out: Coordinate system id is required|Coordinate system 3 "
-            "(\"a\") is left out: Coordinate system id already exists|Coordinate system 4 (\"broken\") is left "
-            "out: Coordinate system axes are collinear|Coordinate system 5 (\"c\") is left out: Parent coordinate "
-            "system was not found|Datum 1 (\" \") is left out: Datum id is required|Datum 3 (\"d\") is left out: "
-            "Datum id already exists|Datum 4 (\"e\") is left out: Datum coordinate system was not found" },
+        { "invalid records are set aside, those without an id dropped",
+            { frame(""), frame("a"), frame("a"), broken, frame("c", "c") },
+            { datum(""), datum(" "), datum("d"), datum("d"), datum("e", "broken") }, noRelations, "",
+            "cs[a] datums[d|e~] relations[] holes[] active[a] aside[cs:a|cs:broken|cs:c|d: |d:d]",
+            "Coordinate system 1 (\"\") is left out: Coordinate system id is required|Coordinate system 3 (\"a\") "
+            "cannot be used: Coordinate system id already exists; it is kept in the file as written|Coordinate "
+            "system 4 (\"broken\") cannot be used: Coordinate system axes are collinear; it is kept in the file as "
+            "written|Coordinate system 5 (\"c\") cannot be used: Parent coordinate system was not found; it is "
+            "kept in the file as written|Datum 1 (\"\") is left out: Datum id is required|Datum 2 (\" \") cannot "
+            "be used: Datum id is required; it is kept in the file as written|Datum 4 (\"d\") cannot be used: "
+            "Datum id already exists; it is kept in the file as written|Datum 5 (\"e\") names the coordinate "
+            "system \"broken\", which the project does not hold; it is kept in the file as written and dangling" },
         { "relations need an id and two stored frames", { frame("a"), frame("b") }, noDatums,
             { relation("  ", "a", "b"), relation("r1", "a", "x"), relation("r2", "x", "b"), relation("r3", "b", "a") },
             "", "cs[a|b] datums[] relations[r3] holes[] active[a]",
             "Assembly-part relation 1 (\"  \") is left out: Assembly-part relation id is required|Assembly-part "
             "relation 2 (\"r1\") is left out: Coordinate system \"x\" was not found|Assembly-part relation 3 "
             "(\"r2\") is left out: Coordinate system \"x\" was not found" },
-        { "unknown active id: the first accepted frame", { frame("bad", "x"), frame("a"), frame("b") }, noDatums,
-            noRelations, "missing", "cs[a|b] datums[] relations[] holes[] active[a]",
-            "Coordinate system 1 (\"bad\") is left out: Parent coordinate system was not found" },
+        { "unknown active id: the first accepted frame, and the load says so",
+            { frame("bad", "x"), frame("a"), frame("b") }, noDatums, noRelations, "missing",
+            "cs[a|b] datums[] relations[] holes[] active[a] aside[cs:bad]",
+            "Coordinate system 1 (\"bad\") cannot be used: Parent coordinate system was not found; it is kept in "
+            "the file as written|The active coordinate system \"missing\" is not among the usable ones; \"a\" is "
+            "active instead" },
         { "active id compared exactly", { frame("a"), frame("b") }, noDatums, noRelations, "B",
-            "cs[a|b] datums[] relations[] holes[] active[a]", "" },
-        { "active id of a dropped frame", { frame("a"), broken }, noDatums, noRelations, "broken",
-            "cs[a] datums[] relations[] holes[] active[a]",
-            "Coordinate system 2 (\"broken\") is left out: Coordinate system axes are collinear" },
+            "cs[a|b] datums[] relations[] holes[] active[a]",
+            "The active coordinate system \"B\" is not among the usable ones; \"a\" is active instead" },
+        { "active id of a frame set aside", { frame("a"), broken }, noDatums, noRelations, "broken",
+            "cs[a] datums[] relations[] holes[] active[a] aside[cs:broken]",
+            "Coordinate system 2 (\"broken\") cannot be used: Coordinate system axes are collinear; it is kept in "
+            "the file as written|The active coordinate system \"broken\" is not among the usable ones; \"a\" is "
+            "active instead" },
         { "nothing accepted leaves everything empty", { frame("x", "y"), broken }, { datum("d") }, noRelations, "x",
-            "cs[] datums[d] relations[] holes[] active[]",
-            "Coordinate system 1 (\"x\") is left out: Parent coordinate system was not found|Coordinate system 2 "
-            "(\"broken\") is left out: Coordinate system axes are collinear" },
+            "cs[] datums[d] relations[] holes[] active[] aside[cs:x|cs:broken]",
+            "Coordinate system 1 (\"x\") cannot be used: Parent coordinate system was not found; it is kept in the "
+            "file as written|Coordinate system 2 (\"broken\") cannot be used: Coordinate system axes are "
+            "collinear; it is kept in the file as written|The active coordinate system \"x\" is not among the "
+            "usable ones; none is active instead" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

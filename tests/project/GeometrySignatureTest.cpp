@@ -239,3 +239,41 @@ TEST(GeometrySignature, DistanceTable)
     EXPECT_DOUBLE_EQ(relativeDifference(10.0, 12.0), 2.0 / 12.0);
     EXPECT_EQ(signatureAxisDistance(QJsonArray { 0, 0, 0 }, QJsonArray { 0, 0, 1 }), 1000.0);
 }
+
+// What tells look-alikes apart to the last digit: the kinds of the faces
+// about an edge in any order (they are listed by face number, which another
+// writer of the same solid gives otherwise), and, for the geometry alone, not
+// the part's name and box.
+TEST(GeometrySignature, SameSignatureAndSameGeometry)
+{
+    const QJsonObject stored { { "kind", "edge" }, { "curveKind", "circle" }, { "partName", "Block" },
+        { "partBoundsMin", QJsonArray { 0, 0, 0 } }, { "partBoundsMax", QJsonArray { 100, 60, 20 } },
+        { "firstPoint", QJsonArray { 35, 30, 20 } }, { "lastPoint", QJsonArray { 25, 30, 20 } },
+        { "center", QJsonArray { 30, 30, 20 } }, { "radius", 5 }, { "length", 15.707963267948966 },
+        { "adjacentFaceKinds", QJsonArray { "plane", "cylinder" } } };
+    const auto with = [&](const char* key, const QJsonValue& value) {
+        QJsonObject changed = stored;
+        changed.insert(QLatin1String(key), value);
+        return changed;
+    };
+    const struct {
+        const char* name;
+        QJsonObject candidate;
+        bool signature;
+        bool geometry;
+    } cases[] = {
+        { "itself", stored, true, true },
+        { "faces met the other way", with("adjacentFaceKinds", QJsonArray { "cylinder", "plane" }), true, true },
+        { "another face kind", with("adjacentFaceKinds", QJsonArray { "cylinder", "cylinder" }), false, false },
+        { "one face fewer", with("adjacentFaceKinds", QJsonArray { "cylinder" }), false, false },
+        { "the other half of the circle", with("firstPoint", QJsonArray { 25, 30, 20 }), false, false },
+        { "the part longer elsewhere", with("partBoundsMin", QJsonArray { -5, 0, 0 }), false, true },
+        { "the part renamed", with("partName", "Block-2"), false, true },
+        { "a key more", with("midPoint", QJsonArray { 30, 35, 20 }), false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(sameSignature(stored, c.candidate), c.signature);
+        EXPECT_EQ(sameGeometry(stored, c.candidate), c.geometry);
+    }
+}

@@ -1,5 +1,6 @@
 #include "project/ProjectFile.h"
 #include "core/PartIndex.h"
+#include "planning/DatumManager.h"
 #include "project/SourceIdentity.h"
 #include "sheet/SketchEntity.h"
 #include "sheet/TitleBlockTemplate.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -982,4 +984,93 @@ TEST(ProjectFile, UnreadLayoutTitleBlockAndRootMembersAreToldAndKept)
         << unusable.loadNotes.join('\n').toStdString();
     ASSERT_TRUE(writeProjectFile(w.project, w.step, unusable, ModelIndex {}, error)) << error.toStdString();
     EXPECT_EQ(QJsonDocument::fromJson(readBytes(w.project)).object().value("titleBlock"), titleBlock);
+}
+
+// A repeated frame id is renamed to a name no other frame of the file has,
+// also where the file already holds the name the rename would make; the
+// frame that was active stays the active one, through the reader and the
+// datum manager both.
+TEST(ProjectFile, RepeatedFrameIdsTakeANameNoOtherFrameHas)
+{
+    const struct {
+        const char* name;
+        std::vector<const char*> ids;
+        const char* active;
+        double activeOriginX; // each frame's origin is (its position, 0, 0)
+    } cases[] = {
+        { "the rename's first choice is taken by a later frame", { "a", "a", "a-2" }, "a-2", 3.0 },
+        { "taken by an earlier frame", { "a", "a-2", "a" }, "a-2", 2.0 },
+        { "the repeated id is the active one", { "a", "a", "a-2" }, "a", 1.0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Workspace w;
+        QJsonObject root = writtenRoot(w, ProjectData {});
+        QJsonArray frames;
+        for (std::size_t i = 0; i < c.ids.size(); ++i)
+            frames.append(QJsonObject { { "id", c.ids[i] }, { "type", "user" },
+                { "origin", QJsonArray { static_cast<double>(i + 1), 0, 0 } }, { "xDir", QJsonArray { 1, 0, 0 } },
+                { "yDir", QJsonArray { 0, 1, 0 } }, { "zDir", QJsonArray { 0, 0, 1 } } });
+        root.insert("coordinateSystems", frames);
+        root.insert("activeCoordinateSystemId", c.active);
+        ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+
+        ProjectData read;
+        QString error;
+        ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+        ASSERT_EQ(read.coordinateSystems.size(), 3u);
+        QSet<QString> ids;
+        for (const CoordinateSystemRecord& frame : read.coordinateSystems)
+            ids.insert(frame.id);
+        EXPECT_EQ(ids.size(), 3);
+        EXPECT_EQ(read.loadNotes.size(), 1) << read.loadNotes.join('\n').toStdString();
+
+        DatumManager manager;
+        QStringList notes;
+        manager.load(read.coordinateSystems, {}, {}, read.activeCoordinateSystemId, &notes);
+        EXPECT_TRUE(notes.isEmpty()) << notes.join('\n').toStdString();
+        ASSERT_EQ(manager.coordinateSystems().size(), 3u);
+        const std::optional<CoordinateSystemRecord> active = manager.activeCoordinateSystem();
+        ASSERT_TRUE(active.has_value());
+        EXPECT_EQ(active->origin.X(), c.activeOriginX);
+    }
+}
+
+// A null where a value belongs is of another type like any other: it is
+// told, and kept where the writer writes nothing of its own in its place.
+TEST(ProjectFile, ANullWhereAValueBelongsIsToldAndKept)
+{
+    Workspace w;
+    QJsonObject root = writtenRoot(w, fullContent());
+    QJsonArray dimensions = root.value("dimensions").toArray();
+    QJsonObject dimension = dimensions.at(0).toObject();
+    QJsonObject placement = dimension.value("placement").toObject();
+    placement.insert("hasFlyout", true);
+    placement.insert("flyout", QJsonValue::Null);
+    dimension.insert("placement", placement);
+    dimensions.replace(0, dimension);
+    root.insert("dimensions", dimensions);
+    QJsonObject layout = root.value("drawingLayout").toObject();
+    layout.insert("paperOverride", QJsonValue::Null);
+    root.insert("drawingLayout", layout);
+    root.insert("activeCoordinateSystemId", QJsonValue::Null);
+    QJsonArray datums = root.value("datums").toArray();
+    QJsonObject datum = datums.at(0).toObject();
+    datum.insert("name", QJsonValue::Null);
+    datums.replace(0, datum);
+    root.insert("datums", datums);
+    ASSERT_TRUE(writeBytes(w.project, QJsonDocument(root).toJson()));
+
+    ProjectData read;
+    QString error;
+    ASSERT_TRUE(readProjectFile(w.project, read, error)) << error.toStdString();
+    const QString notes = read.loadNotes.join('\n');
+    for (const char* told : { "activeCoordinateSystemId null is not a text", "paperOverride null is not a whole number",
+             "dimension 1 placement flyout null is not a number", "datum 1 name null is not a text" })
+        EXPECT_NE(notes.indexOf(QLatin1String(told)), -1) << told << "\nin\n" << notes.toStdString();
+
+    ASSERT_TRUE(writeProjectFile(w.project, w.step, read, ModelIndex {}, error)) << error.toStdString();
+    const QJsonObject saved = QJsonDocument::fromJson(readBytes(w.project)).object();
+    EXPECT_TRUE(saved.value("activeCoordinateSystemId").isNull());
+    EXPECT_TRUE(saved.value("drawingLayout").toObject().value("paperOverride").isNull());
 }

@@ -139,17 +139,27 @@ void expectNoWrongBinding(const ProjectData& project, const ReassociationResult&
             << before.id.toStdString() << " -> " << record.references[0].id.toStdString();
         const char* key = record.type == DimensionKind::FaceArea ? "area" : "length";
         if (record.type != DimensionKind::Leader) {
+            // The kernel's arc length of some arcs differs from the
+            // signature's in the sixth digit: the value measured on the
+            // model before is the one it must keep.
             const double expected = before.signature.value(QLatin1String(key)).toDouble();
-            EXPECT_NEAR(record.modelValue, expected, 1e-6 * std::max(1.0, expected)) << before.id.toStdString();
+            EXPECT_NEAR(record.modelValue, expected, 1e-5 * std::max(1.0, expected)) << before.id.toStdString();
+            EXPECT_NEAR(record.modelValue, project.dimensions[i].modelValue,
+                1e-9 * std::max(1.0, project.dimensions[i].modelValue))
+                << before.id.toStdString();
         }
     }
 }
 
 } // namespace
 
-// The assembly written again by Open CASCADE, part by part: new part ids, so
-// every reference is looked up by signature, and found unless the model holds
-// an identical twin of what it names.
+// The assembly written again by Open CASCADE, part by part: new part ids and
+// faces in another order, so every reference is looked up by signature, and
+// found unless the model holds an identical twin of what it names. Of the
+// look-alikes above, the halves of a circle and a bolt's circle on a
+// bracket's hole are told apart by their ends and their part, in whatever
+// order their faces are met: such a one found is that geometry to the last
+// digit (its part box may differ in the last digits).
 TEST(ReassociationRealFiles, AssemblyRewrittenByAnotherExporter)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();
@@ -175,11 +185,19 @@ TEST(ReassociationRealFiles, AssemblyRewrittenByAnotherExporter)
     QString error;
     ASSERT_TRUE(reassociateAnnotations(project, path, after, result, error)) << error.toStdString();
     int twins = 0;
-    for (const DimensionRecord& record : project.dimensions)
-        twins += hasTwin(before, record.references[0].id) ? 1 : 0;
+    for (std::size_t i = 0; i < project.dimensions.size(); ++i) {
+        const GeometryReference& reference = project.dimensions[i].references[0];
+        if (!hasTwin(before, reference.id))
+            continue;
+        ++twins;
+        const DimensionRecord& found = result.dimensions[i];
+        if (found.state == DimensionState::Valid)
+            EXPECT_TRUE(sameGeometry(reference.signature, geometrySignature(after, found.references[0].id)))
+                << reference.id.toStdString() << " -> " << found.references[0].id.toStdString();
+    }
     EXPECT_EQ(result.exactCount, 0);
-    EXPECT_EQ(result.danglingCount, twins);
-    EXPECT_EQ(result.recoveredCount, static_cast<int>(project.dimensions.size()) - twins);
+    EXPECT_LE(result.danglingCount, twins);
+    EXPECT_EQ(result.recoveredCount + result.danglingCount, static_cast<int>(project.dimensions.size()));
     EXPECT_LT(twins, static_cast<int>(project.dimensions.size()) / 4);
     expectNoWrongBinding(project, result, after);
 }

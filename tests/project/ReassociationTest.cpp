@@ -596,3 +596,28 @@ TEST(Reassociation, DanglingReferenceStaysDanglingAfterSaveAndReopen)
     EXPECT_EQ(kept.id, lost.id);
     EXPECT_EQ(kept.signature, lost.signature);
 }
+
+// A label on a dimension's line is told when the project holds no dimension
+// of that id; one on a dimension it holds, and one on its face, are not.
+TEST(Reassociation, ALabelOnADimensionTheProjectDoesNotHoldIsTold)
+{
+    const ModelIndex model = modelOf(blockWithHoles(25.0));
+    ProjectData project = projectOn(model, 25.0);
+    project.dimensions[0].id = QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e");
+    SurfaceRoughnessRecord onHeld = project.surfaceRoughness[0];
+    onHeld.id = QStringLiteral("1c9e6679-7425-40de-944b-e07fc1f90ae7");
+    onHeld.attachment.type = SurfaceRoughnessAttachmentType::LeaderLine;
+    onHeld.attachment.dimensionId = project.dimensions[0].id;
+    SurfaceRoughnessRecord onGone = onHeld;
+    onGone.id = QStringLiteral("2c9e6679-7425-40de-944b-e07fc1f90ae7");
+    onGone.attachment.dimensionId = QStringLiteral("9f8fad5b-d9cb-469f-a165-70867728950e");
+    project.surfaceRoughness.push_back(onHeld);
+    project.surfaceRoughness.push_back(onGone);
+    ReassociationResult result;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kOldDigest }, model, result);
+    EXPECT_EQ(result.notes,
+        QStringList { "Surface roughness 3 (2c9e6679-7425-40de-944b-e07fc1f90ae7) is attached to the dimension "
+                      "\"9f8fad5b-d9cb-469f-a165-70867728950e\", which the project does not hold; it is kept as "
+                      "saved" });
+    EXPECT_EQ(result.surfaceRoughness.size(), 3u);
+}

@@ -160,6 +160,8 @@ inline ::testing::AssertionResult sameCoordinateSystem(const CoordinateSystemRec
     VELTO_SAME(source)
     VELTO_SAME(locked)
     VELTO_SAME(visible)
+    VELTO_SAME(signatures)
+    VELTO_SAME(dangling)
     return ::testing::AssertionSuccess();
 }
 
@@ -173,6 +175,8 @@ inline ::testing::AssertionResult sameDatum(const DatumRecord& a, const DatumRec
     VELTO_SAME(coordinateSystemId)
     VELTO_SAME(source)
     VELTO_SAME(locked)
+    VELTO_SAME(referenceSignature)
+    VELTO_SAME(dangling)
     return ::testing::AssertionSuccess();
 }
 
@@ -195,6 +199,8 @@ inline ::testing::AssertionResult sameOverride(const HoleDatumOverride& a, const
     VELTO_SAME(holeId)
     VELTO_SAME(regime)
     VELTO_SAME(source)
+    VELTO_SAME(holeSignature)
+    VELTO_SAME(dangling)
     return ::testing::AssertionSuccess();
 }
 

@@ -237,6 +237,11 @@ std::vector<CoordinateSystemRecord> sampleCoordinateSystems()
     full.source = QStringLiteral("auto");
     full.locked = true;
     full.visible = false;
+    // Kept as saved: the owning part is not in the model.
+    full.signatures = QJsonObject { { QStringLiteral("owner"),
+        QJsonObject { { QStringLiteral("kind"), QStringLiteral("part") },
+            { QStringLiteral("partName"), QStringLiteral("Teil") } } } };
+    full.dangling = true;
     return { bare, full };
 }
 
@@ -258,6 +263,9 @@ std::vector<DatumRecord> sampleDatums()
     full.coordinateSystemId = QStringLiteral("cs-1");
     full.source = QString();
     full.locked = true;
+    full.referenceSignature = QJsonObject { { QStringLiteral("kind"), QStringLiteral("face") },
+        { QStringLiteral("area"), 12.5 }, { QStringLiteral("futureKey"), QStringLiteral("kept") } };
+    full.dangling = true;
     records.push_back(full);
     return records;
 }
@@ -286,6 +294,9 @@ std::vector<HoleDatumOverride> sampleOverrides()
     local.holeId = QStringLiteral("hole-2");
     local.regime = HoleDatumRegime::Local;
     local.source = QStringLiteral("auto");
+    local.holeSignature
+        = QJsonObject { { QStringLiteral("kind"), QStringLiteral("edge") }, { QStringLiteral("radius"), 5.0 } };
+    local.dangling = true;
     return { common, local };
 }
 

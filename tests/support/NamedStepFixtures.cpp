@@ -14,6 +14,9 @@
 
 #include <QFile>
 #include <QRegularExpression>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace velto::test {
 
@@ -138,6 +141,50 @@ bool renameInStepHeader(const QString& path, QString& error)
         return false;
     }
     return true;
+}
+
+bool reorderClosedShells(const QString& path, const std::function<void(QStringList&)>& reorder, QString& error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    // CLOSED_SHELL ( 'name', ( #1, #2, ... ) ): the list may run over lines.
+    static const QRegularExpression shell(QStringLiteral("(CLOSED_SHELL\\s*\\(\\s*'[^']*'\\s*,\\s*\\()([^)]*)\\)"));
+    QString result;
+    qsizetype done = 0;
+    int count = 0;
+    for (QRegularExpressionMatchIterator it = shell.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        QStringList faces = match.captured(2).split(QLatin1Char(','));
+        for (QString& face : faces)
+            face = face.trimmed();
+        reorder(faces);
+        result += text.mid(done, match.capturedStart() - done);
+        result += match.captured(1) + QLatin1Char(' ') + faces.join(QStringLiteral(", ")) + QStringLiteral(" )");
+        done = match.capturedEnd();
+        ++count;
+    }
+    if (count == 0) {
+        error = QStringLiteral("No CLOSED_SHELL in %1").arg(path);
+        return false;
+    }
+    result += text.mid(done);
+    const QByteArray bytes = result.toLatin1();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+bool reverseClosedShells(const QString& path, QString& error)
+{
+    return reorderClosedShells(
+        path, [](QStringList& faces) { std::reverse(faces.begin(), faces.end()); }, error);
 }
 
 bool replaceNumbersInStepText(

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <STEPControl_StepModelType.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Vec.hxx>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -43,6 +45,14 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
 // file, as writing the same model out again under another name does: the
 // bytes (and so the digest) change, the geometry does not.
 bool renameInStepHeader(const QString& path, QString& error);
+
+// Puts the face list of every CLOSED_SHELL of a STEP file in another order,
+// as another CAD system writes the same solid: the geometry does not change,
+// the order in which faces, edges and vertices are met (and so their
+// numbers) does. Fails when the file has no closed shell.
+bool reorderClosedShells(const QString& path, const std::function<void(QStringList&)>& reorder, QString& error);
+// The same with each face list reversed.
+bool reverseClosedShells(const QString& path, QString& error);
 
 // Replaces whole numbers in the text of a STEP file, as a hand edit of the
 // file moves geometry: each `from` number (a number token of the file, not a

@@ -6,8 +6,11 @@
 // value differs from the saved one, and the restore's notes. With --measure,
 // each part also gets measured by hand: its first straight edge, its first
 // circle, the distance of its first two vertices and its first face's area.
+// With --reverse-shell, the face list of every closed shell is reversed
+// instead of the header change (the same geometry, renumbered).
 //
-//   velto-reopen-check [--measure] model.step [more.step ...] -- "holes dimension" "dimension overall" ...
+//   velto-reopen-check [--measure] [--reverse-shell] model.step [more.step ...] -- "holes dimension" "dimension
+//   overall" ...
 #include "core/OcctMessageRouting.h"
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
@@ -62,7 +65,7 @@ QStringList handMeasurements(const velto::ModelIndex& model)
     return lines;
 }
 
-bool check(const QString& original, QStringList lines, bool measure, const QString& folder)
+bool check(const QString& original, QStringList lines, bool measure, bool reverse, const QString& folder)
 {
     const QString step = folder + QStringLiteral("/") + QFileInfo(original).fileName();
     QFile::remove(step);
@@ -102,7 +105,7 @@ bool check(const QString& original, QStringList lines, bool measure, const QStri
         }
         saved = content.dimensions;
     }
-    if (!velto::test::renameInStepHeader(step, error)) {
+    if (!(reverse ? velto::test::reverseClosedShells(step, error) : velto::test::renameInStepHeader(step, error))) {
         print(QStringLiteral("%1: %2").arg(original, error));
         return false;
     }
@@ -130,6 +133,17 @@ bool check(const QString& original, QStringList lines, bool measure, const QStri
                       .arg(after, 0, 'g', 12));
         }
     }
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].state != velto::DimensionState::Dangling)
+            continue;
+        QStringList ids;
+        for (const velto::GeometryReference& reference : records[i].references)
+            ids << reference.id + (reference.resolved ? QString() : QStringLiteral(" (lost)"));
+        print(QStringLiteral("  dangling: dimension %1 (%2) on %3")
+                  .arg(i + 1)
+                  .arg(static_cast<int>(records[i].type))
+                  .arg(ids.join(QStringLiteral(", "))));
+    }
     for (const QString& note : restored.notes)
         print(QStringLiteral("  note: %1").arg(note));
     print(QStringLiteral("%1: %2 dimensions, %3 exact, %4 recovered, %5 dangling, %6 changed values")
@@ -154,12 +168,15 @@ int main(int argc, char** argv)
     QStringList lines;
     bool commands = false;
     bool measure = false;
+    bool reverse = false;
     const QStringList args = app.arguments();
     for (qsizetype i = 1; i < args.size(); ++i) {
         if (!commands && args.at(i) == QLatin1String("--"))
             commands = true;
         else if (!commands && args.at(i) == QLatin1String("--measure"))
             measure = true;
+        else if (!commands && args.at(i) == QLatin1String("--reverse-shell"))
+            reverse = true;
         else
             (commands ? lines : files) << args.at(i);
     }
@@ -170,7 +187,7 @@ int main(int argc, char** argv)
     QTemporaryDir folder;
     int status = 0;
     for (const QString& file : files) {
-        if (!check(file, lines, measure, folder.path()))
+        if (!check(file, lines, measure, reverse, folder.path()))
             status = 2;
     }
     return status;

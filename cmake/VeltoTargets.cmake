@@ -33,6 +33,11 @@ function(velto_use_common target)
   cmake_parse_arguments(ARG "TEST" "" "" ${ARGN})
   target_compile_options(${target} PRIVATE ${VELTO_WARNING_FLAGS})
   if(ARG_TEST)
+    # GCC reads GoogleTest's EXPECT macros under a bare `if` as a dangling
+    # else; without this an optimised GCC build of the tests stops on them.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-dangling-else)
+    endif()
     target_precompile_headers(${target} REUSE_FROM velto_test_pch)
   else()
     target_precompile_headers(${target} REUSE_FROM velto_pch)

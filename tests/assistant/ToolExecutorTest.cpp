@@ -105,7 +105,7 @@ TEST(ToolExecutor, AnArgumentThatIsMissingOrOfTheWrongTypeIsNamed)
             "'view'); nothing was run" },
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.tool + (" " + c.args.toStdString()));
+        SCOPED_TRACE(QString("%1 %2").arg(QString::fromLatin1(c.tool), c.args).toStdString());
         const velto::ToolResult result = call(QString::fromLatin1(c.tool), c.args);
         EXPECT_TRUE(result.isError);
         EXPECT_TRUE(result.handled);

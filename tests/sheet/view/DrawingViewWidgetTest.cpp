@@ -34,7 +34,7 @@ bool near(const QColor& a, const QColor& b, int tolerance = 2)
 
 std::string describe(const QColor& c)
 {
-    return "(" + std::to_string(c.red()) + ", " + std::to_string(c.green()) + ", " + std::to_string(c.blue()) + ")";
+    return QString("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
 }
 
 // A wheel step at a widget position; whether the widget accepted it.

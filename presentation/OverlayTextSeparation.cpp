@@ -368,9 +368,15 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
         return false;
     const overlay::PainterStyle style = overlayRecordStyle(record, scale);
-    const QRectF rect = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
-    if (rect.isEmpty())
+    const QRectF measured = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
+    if (measured.isEmpty())
         return false;
+    // The kernel stands a value's whole line (its descent too) on its
+    // anchor, a little above the line; the overlay writes the digits, which
+    // have no descent, from the same anchor. The box both cover reaches no
+    // lower than the anchor, so that the line of a neighbour in one chain,
+    // level with the value's own, stays clear of it.
+    const QRectF rect = measured.translated(0.0, -measured.bottom());
     const QTransform transform
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))

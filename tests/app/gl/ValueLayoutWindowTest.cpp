@@ -293,12 +293,20 @@ TEST_F(HoleRowWindow, AClickedValueIsDrawnCyanWhileItsMenuIsOpen)
     ASSERT_FALSE(id.isEmpty());
     const QRect box = values.at(id).box.boundingRect().toAlignedRect();
     ASSERT_EQ(cyanPixels(velto::test::viewPixels(viewer), box), 0) << "nothing is selected yet";
-    QMenu* menu = nullptr;
+    // The menu runs a loop of its own: a timer inside it closes it.
+    bool menuSeen = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&menuSeen] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuSeen = true;
+            menu->close();
+        }
+    });
+    closer.start(100);
     const QString sent = velto::test::serverClicks(viewer.mapToGlobal(box.center()), 1, 0);
     ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())); },
-        velto::test::kEventTimeoutMs));
-    menu->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return menuSeen; }, velto::test::kEventTimeoutMs)) << "the click opens its menu";
+    closer.stop();
     // The pointer rests on the background, so that no hover highlight
     // (cyan too) stands on the value.
     moveServerPointer(viewer.mapToGlobal(QPoint(4, viewer.height() - 4)));
@@ -309,13 +317,14 @@ TEST_F(HoleRowWindow, AClickedValueIsDrawnCyanWhileItsMenuIsOpen)
 TEST_F(HoleRowWindow, NoHighlightStaysWhenThePointerLeavesAfterAZoom)
 {
     OcctViewerWidget& viewer = *window->viewerWidget();
-    clickViewButton(*window, "front");
+    clickViewButton(*window, "top");
     settleView(viewer);
-    const std::optional<QPoint> onPart = velto::test::pixelOnFace(viewer, {});
-    ASSERT_TRUE(onPart.has_value());
+    // On the plate's top face, clear of its holes and of the values.
+    const QPoint onPart = viewer.projectToPixel(gp_Pnt(80.0, 38.0, 8.0));
+    ASSERT_TRUE(viewer.rect().contains(onPart));
     const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
     const auto moveTo = moveServerPointer;
-    moveTo(viewer.mapToGlobal(*onPart));
+    moveTo(viewer.mapToGlobal(onPart));
     ASSERT_TRUE(QTest::qWaitFor([&] { return context->HasDetected(); }, velto::test::kEventTimeoutMs))
         << "the part under the pointer is highlighted";
     // One notch of the wheel away, through the X server.

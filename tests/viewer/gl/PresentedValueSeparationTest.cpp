@@ -673,9 +673,9 @@ TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
 }
 
 // Two sizes under the block seen from the top, one's line over the
-// other's value: "240" from x = -70 to 170 pixels on the upper line, "120"
-// from -110 to 10 on a lower line, its value centred at x = -50, under the
-// upper line, above its own line. The lower value's box reaches up to the
+// other's value: "440" from x = -70 to 370 pixels on the upper line, its
+// value far to the right, "120" from -110 to 10 on a lower line, its value
+// centred at x = -50, under the upper line, above its own line. The lower value's box reaches up to the
 // upper line less `gap`: the kernel's label, 0.15 of a text height above its
 // line, as tall as its font's ascent and descent. A line a gap clear of a
 // value leaves it where it is; a line touching it would strike it through,
@@ -699,7 +699,7 @@ TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearS
     const double upperY = -140.0;
     const auto pair = [&](double lowerY) {
         std::vector<velto::DimensionRecord> records {
-            sizeBetween(QStringLiteral("upper"), at(-70, 0), at(170, 0), gp_Dir(1, 0, 0), at(0, upperY), 240.0),
+            sizeBetween(QStringLiteral("upper"), at(-70, 0), at(370, 0), gp_Dir(1, 0, 0), at(0, upperY), 440.0),
             sizeBetween(QStringLiteral("lower"), at(-110, 0), at(10, 0), gp_Dir(1, 0, 0), at(0, lowerY), 120.0),
         };
         for (velto::DimensionRecord& record : records)
@@ -718,7 +718,7 @@ TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearS
         const char* name;
         double gap; // pixels between the lower value's top and the upper line
         bool moves;
-    } cases[] = { { "a gap apart", 0.3 * tall, false }, { "touching", 0.0, true } };
+    } cases[] = { { "a gap apart", 0.3 * tall, false }, { "touching", 0.0, true }, { "crossing", -0.2 * tall, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(widget->setDimensionRecords(pair(upperY - reach - c.gap), style, nullptr));
@@ -739,7 +739,7 @@ TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearS
             EXPECT_NEAR(clear, c.gap, 1.0);
         } else {
             EXPECT_GT(moved, 0.0);
-            EXPECT_GT(clear, 0.0) << "the upper line no longer touches the lower value";
+            EXPECT_GT(clear, 0.5) << "the upper line no longer touches the lower value";
         }
         // Nor does the lower line run through the upper value.
         for (const QLineF& line : lines.at(QStringLiteral("lower")))

@@ -213,10 +213,11 @@ class PlacedTexts {
 public:
     // Whether the box lands on a placed text (within `margin`, as
     // `overlaps` takes it) or another record's dimension line comes within
-    // `lineGap` of it. The boxes and lines of `except`'s record are left out.
+    // `lineGap` of it (lines are not looked at for a negative `lineGap`).
+    // The boxes and lines of `except`'s record are left out.
     bool collides(const TextBox& box, double margin, int except, double lineGap)
     {
-        return collidesWithText(box, margin, except) || crossedByLine(box, lineGap, except);
+        return collidesWithText(box, margin, except) || (lineGap >= 0.0 && crossedByLine(box, lineGap, except));
     }
 
     // Whether the line runs through a placed text of another record than
@@ -447,7 +448,8 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
 // empty): for a linear text wholly between the line's ends or wholly past
 // one of them, for a leader's further out along its landing. Zero when none
 // is found.
-double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, const QPointF& lane = QPointF())
+double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, const QPointF& lane = QPointF(),
+    bool clearOfLines = true)
 {
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
@@ -471,7 +473,8 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
             const TextBox candidate = moved(text.box, s * u + lane);
             if (!view.isEmpty() && !view.contains(candidate.bounds))
                 continue;
-            if (!placed.collides(candidate, -kClearance * text.height, -1, kLineGap * text.height))
+            if (!placed.collides(
+                    candidate, -kClearance * text.height, -1, clearOfLines ? kLineGap * text.height : -1.0))
                 return s;
         }
     }
@@ -617,13 +620,11 @@ QPointF screenMove(const MovableText& text, const Place& place)
     return alongLine(text, place.along) + outBy(text, place.out);
 }
 
-// Whether a value where its record puts it stands on a placed text, within
-// the least gap of one, or is crossed by another's dimension line, or its
-// own line runs through another's text.
+// Whether a value where its record puts it stands on a placed text, or
+// within the least gap of one.
 bool blockedAtHome(const MovableText& text, PlacedTexts& placed, int owner)
 {
-    return placed.collides(text.box, leastGap(text), owner, kLineGap * text.height)
-        || lineBlocked(text, 0, placed, kLineGap * text.height, owner);
+    return placed.collides(text.box, leastGap(text), owner, -1.0);
 }
 
 // One pass over the records in their order: a value that lands on a text
@@ -650,8 +651,15 @@ std::vector<Place> placeValueTexts(
         const MovableText& text = frame[i].text;
         const int owner = static_cast<int>(i);
         const bool ownLine = lineBlocked(text, 0, placed, kLineGap * text.height, owner);
-        if (ownLine || placed.collides(text.box, leastGap(text), owner, kLineGap * text.height))
+        const bool onText = blockedAtHome(text, placed, owner);
+        if (ownLine || onText || placed.collides(text.box, leastGap(text), owner, kLineGap * text.height))
             places[i] = freePlaceOrLane(text, placed, view, ownLine, owner);
+        // Where no place clear of every line is free, a value on another
+        // still goes to the nearest place clear of the texts, as it would
+        // with no lines about: a value struck through reads better than
+        // two on one another.
+        if (onText && !places[i].moved())
+            places[i].along = freePlace(text, placed, view, QPointF(), false);
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), owner);
@@ -661,8 +669,8 @@ std::vector<Place> placeValueTexts(
 }
 
 // Marks the values that stayed where their records put them and still
-// stand on another text or line (or within the least gap of one) as kept;
-// true when it marked any.
+// stand on another text (or within the least gap of one) as kept; true when
+// it marked any.
 bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<Place>& places, PlacedTexts& placed,
     std::vector<char>& kept)
 {

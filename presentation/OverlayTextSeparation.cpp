@@ -345,7 +345,18 @@ struct MovableText {
     QLineF line;
     gp_Vec across;
     QPointF screenAcross;
+    // Where the overlay writes the text, when that differs from its box.
+    QRectF written;
 };
+
+// Whether the text, moved by `by`, lies inside `view` (any place when it is
+// empty), both where the kernel and where the overlay would write it.
+bool insideView(const MovableText& text, const QPointF& by, const QRectF& view)
+{
+    return view.isEmpty()
+        || (view.contains(moved(text.box, by).bounds)
+            && (text.written.isNull() || view.contains(text.written.translated(by))));
+}
 
 // The text's extent along the screen direction `u` and its height.
 void measureAlong(MovableText& text, const QPointF& u)
@@ -382,6 +393,11 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
+    TextBox written;
+    if (makeBox(overlay::planeTransform(
+                    project, layout.textAbove, layout.textDirection, layout.textNormal, style, measured),
+            measured, written))
+        text.written = written.bounds;
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
     const double length = line.Magnitude();
     if (!(length > 0.0) || !std::isfinite(length))
@@ -471,7 +487,7 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
                 continue;
             // A value moved out of the view could not be read at all.
             const TextBox candidate = moved(text.box, s * u + lane);
-            if (!view.isEmpty() && !view.contains(candidate.bounds))
+            if (!insideView(text, s * u + lane, view))
                 continue;
             if (!placed.collides(
                     candidate, -kClearance * text.height, -1, clearOfLines ? kLineGap * text.height : -1.0))
@@ -599,8 +615,7 @@ Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF
         if (lineBlocked(text, out, placed, lineClearance, owner))
             continue;
         const TextBox candidate = moved(text.box, outBy(text, out));
-        if ((view.isEmpty() || view.contains(candidate.bounds))
-            && !placed.collides(candidate, -clearance, owner, lineClearance))
+        if (insideView(text, outBy(text, out), view) && !placed.collides(candidate, -clearance, owner, lineClearance))
             return { 0.0, out };
     }
     for (int lane = 1; lane <= kMostLanes; ++lane) {

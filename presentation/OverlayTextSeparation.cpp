@@ -599,20 +599,23 @@ bool lineBlocked(const MovableText& text, double out, PlacedTexts& placed, doubl
 // its height, where its line crosses no text placed and the value stands
 // clear, a text gap from every other line; else a place along the line of
 // one of the lanes further out. Nowhere (zero) when none is.
-Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF& view, bool ownLineBlocked, int owner)
+Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF& view, bool ownLineBlocked, int owner,
+    bool clearOfLines = true)
 {
     if (!ownLineBlocked) {
-        const double along = freePlace(text, placed, view);
+        const double along = freePlace(text, placed, view, QPointF(), clearOfLines);
         if (along != 0.0)
             return { along, 0.0 };
     }
     if (!(text.height > 0.0) || text.screenAcross.isNull())
         return {};
     const double clearance = kClearance * text.height;
-    const double lineClearance = kLaneLineGap * text.height;
+    const double lineClearance = clearOfLines ? kLaneLineGap * text.height : -1.0;
+    const auto lineFree
+        = [&](double out) { return !clearOfLines || !lineBlocked(text, out, placed, lineClearance, owner); };
     const double step = std::max(1.0, 0.25 * text.height);
     for (double out = step; out <= kMostOut * text.height; out += step) {
-        if (lineBlocked(text, out, placed, lineClearance, owner))
+        if (!lineFree(out))
             continue;
         const TextBox candidate = moved(text.box, outBy(text, out));
         if (insideView(text, outBy(text, out), view) && !placed.collides(candidate, -clearance, owner, lineClearance))
@@ -620,9 +623,9 @@ Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF
     }
     for (int lane = 1; lane <= kMostLanes; ++lane) {
         const double out = lane * kLanePitch * text.height;
-        if (lineBlocked(text, out, placed, lineClearance, owner))
+        if (!lineFree(out))
             continue;
-        const double along = freePlace(text, placed, view, outBy(text, out));
+        const double along = freePlace(text, placed, view, outBy(text, out), clearOfLines);
         if (along != 0.0)
             return { along, out };
     }
@@ -670,11 +673,11 @@ std::vector<Place> placeValueTexts(
         if (ownLine || onText || placed.collides(text.box, leastGap(text), owner, kLineGap * text.height))
             places[i] = freePlaceOrLane(text, placed, view, ownLine, owner);
         // Where no place clear of every line is free, a value on another
-        // still goes to the nearest place clear of the texts, as it would
-        // with no lines about: a value struck through reads better than
-        // two on one another.
+        // still goes to the nearest place clear of the texts (along its
+        // line, or out with it), as if no lines were about: a value struck
+        // through reads better than two on one another.
         if (onText && !places[i].moved())
-            places[i].along = freePlace(text, placed, view, QPointF(), false);
+            places[i] = freePlaceOrLane(text, placed, view, false, owner, false);
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), owner);

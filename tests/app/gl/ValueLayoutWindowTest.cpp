@@ -161,7 +161,7 @@ TEST(ValueLayoutWindow, WalkOfTheSharedFiles)
 
 // A plate 160 x 50 x 8 with a row of eight through holes, Ø6, 9 from its
 // front edge and 18 apart from x = 17: the holes' positions are dimensioned
-// from one side, so that their values crowd along that edge.
+// from one side, stacked, so that their values crowd along that edge.
 QString holeRowPlate()
 {
     TopoDS_Shape plate = BRepPrimAPI_MakeBox(160.0, 50.0, 8.0).Shape();
@@ -201,6 +201,9 @@ protected:
         window = velto::test::windowWith(holeRowPlate()).release();
         window->resize(1300, 850);
         runAutoDimension(*window);
+        // Drawn at 1:4, as the ribbon's scale choice draws them, the values
+        // stand taller than the stack's lanes are apart.
+        window->viewerWidget()->setAnnotationScale(0.25);
     }
     static void TearDownTestSuite()
     {
@@ -224,6 +227,9 @@ TEST_F(HoleRowWindow, EveryValueStandsClearOfTheOthersAndOfTheirLinesInEveryStan
         const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
         const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(viewer);
         seen += static_cast<int>(values.size());
+        // VELTO_VIEWER_IMAGES=<dir> keeps each view for a person to look at.
+        if (const QString keep = qEnvironmentVariable("VELTO_VIEWER_IMAGES"); !keep.isEmpty())
+            velto::test::viewPixels(viewer).save(QDir(keep).filePath(QStringLiteral("hole-row-%1.png").arg(name)));
         for (auto a = values.begin(); a != values.end(); ++a) {
             for (auto b = std::next(a); b != values.end(); ++b) {
                 // The least gap the layout keeps, 0.15 of a text height,

@@ -438,13 +438,19 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         return false;
     const overlay::PainterStyle style = overlayRecordStyle(record, scale);
     const double anchor = gp_Vec(layout.textDirection).Dot(gp_Vec(layout.landingDirection)) >= 0.0 ? 0.0 : 1.0;
-    const QRectF rect = overlay::planarValueTextRect(parts, style, anchor);
-    if (rect.isEmpty())
+    const QRectF measured = overlay::planarValueTextRect(parts, style, anchor);
+    if (measured.isEmpty())
         return false;
+    // Standing on its anchor, as a linear value's box does.
+    const QRectF rect = measured.translated(0.0, -measured.bottom());
     const QTransform transform
         = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
+    TextBox written;
+    if (makeBox(overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, measured),
+            measured, written))
+        text.written = written.bounds;
     text.outwardOnly = true;
     text.along = gp_Vec(layout.landingDirection);
     const double probe = rect.width() * scale;

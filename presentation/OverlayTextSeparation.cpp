@@ -469,7 +469,9 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
 // leaves it clear of the placed texts and inside `view` (when it is not
 // empty): for a linear text wholly between the line's ends or wholly past
 // one of them, for a leader's further out along its landing. Zero when none
-// is found.
+// is found. The text is looked at `lane` (screen pixels) away from where it
+// is, and kept clear of other dimensions' lines unless `clearOfLines` is
+// false.
 double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, const QPointF& lane = QPointF(),
     bool clearOfLines = true)
 {

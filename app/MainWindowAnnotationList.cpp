@@ -128,8 +128,12 @@ void MainWindow::rebuildAnnotationTree()
         const QString group = record.groupId.isEmpty()
             ? QStringLiteral("-")
             : QStringLiteral("%1:%2").arg(velto::dimensionGroupTypeName(record.groupType), record.groupId.left(8));
+        // The value as the view draws it: a diameter or radius without a
+        // symbol of its own is shown with its sign ("2-44" reads as a range).
+        velto::DimensionRecord shown = record;
+        velto::applyDefaultValueSymbol(shown);
         addRow(kDimensionKind, record.id,
-            { record.id.left(8), velto::dimensionKindId(record.type), velto::formatDimensionValue(record), part,
+            { record.id.left(8), velto::dimensionKindId(record.type), velto::formatDimensionValue(shown), part,
                 stateText(record.visible, record.state), group },
             record.state);
     }

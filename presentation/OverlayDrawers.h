@@ -70,7 +70,9 @@ bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixe
 // Moves a leader's text by `shift` along its landing, the landing running on
 // under it.
 void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift);
-// Moves the texts of `layout` by `shift` along its dimension line; a text
+// Moves the texts of `layout` by `shift`: its part across the dimension line
+// takes the line (with its arrowheads, and the extension lines' ends) out to
+// another lane, its part along the line moves the texts along it; a text
 // `textWidth` model units wide that then reaches past an end gets the line
 // continued out to its far side.
 void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth);

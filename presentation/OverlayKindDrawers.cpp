@@ -128,13 +128,25 @@ void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double t
 {
     if (shift.SquareMagnitude() <= 0.0)
         return;
-    layout.textAbove.Translate(shift);
-    layout.textBelow.Translate(shift);
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
     const double length = line.Magnitude();
-    if (!(length > 0.0))
+    if (!(length > 0.0)) {
+        layout.textAbove.Translate(shift);
+        layout.textBelow.Translate(shift);
         return;
+    }
     const gp_Vec e = line / length;
+    // What goes across the line takes the whole dimension line out to
+    // another lane, its extension lines drawn on out to it; what is left
+    // moves the texts along it.
+    const gp_Vec across = shift - e * shift.Dot(e);
+    if (across.SquareMagnitude() > 1e-24 * std::max(1.0, shift.SquareMagnitude())) {
+        for (gp_Pnt* p : { &layout.dimensionStart, &layout.dimensionEnd, &layout.extensionEnd1, &layout.extensionEnd2,
+                 &layout.arrowBase1, &layout.arrowBase2 })
+            p->Translate(across);
+    }
+    layout.textAbove.Translate(shift);
+    layout.textBelow.Translate(shift);
     const gp_Pnt middle((layout.dimensionStart.XYZ() + layout.dimensionEnd.XYZ()) * 0.5);
     const double centre = 0.5 * length + gp_Vec(middle, layout.textAbove).Dot(e);
     const double half = 0.5 * std::max(0.0, textWidth);

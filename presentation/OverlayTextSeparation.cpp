@@ -42,6 +42,22 @@ constexpr int kMostCellsAcross = 64;
 constexpr int kMostStepsPerSide = 80;
 // Layouts of a frame, each keeping the texts the one before left stuck.
 constexpr int kMostRounds = 4;
+// How far out, in its text heights, a linear value is taken with its line
+// when no place along its own line is free; and the lanes further out, a
+// lane pitch apart, along whose lines a place is then looked for.
+constexpr double kMostOut = 12.0;
+constexpr int kMostLanes = 4;
+// Another dimension's line keeps this much of a value's height from it: a
+// line touching a value strikes it through, while the line a neighbour in
+// one chain shares, a little below the value, stays clear.
+constexpr double kLineGap = 0.075;
+// Parallel dimension lines stand a text height plus the text gap apart, as
+// on the sheet (5.8 at a text 3.5 high), so that a value clears the line of
+// its neighbour: a value taken out keeps this much of its height between
+// its box and another's line, and its own line as much from another's value
+// (its box stands 0.15 of its height off its line and is about 1.1 high).
+constexpr double kLanePitch = 5.8 / 3.5;
+constexpr double kLaneLineGap = kLanePitch - 1.25;
 
 struct TextBox {
     std::array<QPointF, 4> corners;
@@ -133,12 +149,106 @@ bool overlaps(const TextBox& a, const TextBox& b, double margin)
     return true;
 }
 
-// The value texts placed so far, bucketed by the grid cells their bounds
-// cover, so that a query looks only at its neighbours.
+double cross(const QPointF& a, const QPointF& b)
+{
+    return a.x() * b.y() - a.y() * b.x();
+}
+
+bool segmentsMeet(const QPointF& a, const QPointF& b, const QPointF& c, const QPointF& d)
+{
+    const double d1 = cross(b - a, c - a);
+    const double d2 = cross(b - a, d - a);
+    const double d3 = cross(d - c, a - c);
+    const double d4 = cross(d - c, b - c);
+    return ((d1 > 0.0) != (d2 > 0.0)) && ((d3 > 0.0) != (d4 > 0.0));
+}
+
+double pointSegmentDistance(const QPointF& p, const QPointF& a, const QPointF& b)
+{
+    const QPointF d = b - a;
+    const double length2 = QPointF::dotProduct(d, d);
+    const double t = length2 > 0.0 ? std::clamp(QPointF::dotProduct(p - a, d) / length2, 0.0, 1.0) : 0.0;
+    const QPointF q = a + t * d - p;
+    return std::hypot(q.x(), q.y());
+}
+
+bool inside(const TextBox& box, const QPointF& p)
+{
+    bool positive = false;
+    bool negative = false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const double side = cross(box.corners[(i + 1) % 4] - box.corners[i], p - box.corners[i]);
+        positive = positive || side > 0.0;
+        negative = negative || side < 0.0;
+    }
+    return !(positive && negative);
+}
+
+// Whether the segment runs through the box or comes within `gap` pixels of
+// it.
+bool lineNearBox(const QLineF& line, const TextBox& box, double gap)
+{
+    if (!box.bounds.adjusted(-gap, -gap, gap, gap)
+             .intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-0.5, -0.5, 0.5, 0.5)))
+        return false;
+    if (inside(box, line.p1()) || inside(box, line.p2()))
+        return true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QPointF& a = box.corners[i];
+        const QPointF& b = box.corners[(i + 1) % 4];
+        if (segmentsMeet(line.p1(), line.p2(), a, b))
+            return true;
+        if (gap > 0.0
+            && (pointSegmentDistance(a, line.p1(), line.p2()) < gap || pointSegmentDistance(line.p1(), a, b) < gap
+                || pointSegmentDistance(line.p2(), a, b) < gap))
+            return true;
+    }
+    return false;
+}
+
+// The value texts placed so far, and the dimension lines they stand on,
+// bucketed by the grid cells their bounds cover, so that a query looks only
+// at its neighbours.
 class PlacedTexts {
 public:
-    // The boxes of `except`'s record are left out.
-    bool collides(const TextBox& box, double margin = kTouching, int except = -1)
+    // Whether the box lands on a placed text (within `margin`, as
+    // `overlaps` takes it) or another record's dimension line comes within
+    // `lineGap` of it (lines are not looked at for a negative `lineGap`).
+    // The boxes and lines of `except`'s record are left out.
+    bool collides(const TextBox& box, double margin, int except, double lineGap)
+    {
+        return collidesWithText(box, margin, except) || (lineGap >= 0.0 && crossedByLine(box, lineGap, except));
+    }
+
+    // Whether the line runs through a placed text of another record than
+    // `except`, or within `gap` of one.
+    bool lineCrossesText(const QLineF& line, double gap, int except)
+    {
+        if (!std::isfinite(line.x1()) || !std::isfinite(line.y1()) || !std::isfinite(line.x2())
+            || !std::isfinite(line.y2()))
+            return false;
+        for (std::size_t i = 0; i < boxes.size(); ++i)
+            if (owners[i] != except && lineNearBox(line, boxes[i], gap))
+                return true;
+        return false;
+    }
+
+    void addLine(const QLineF& line, int owner)
+    {
+        if (std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2()) && std::isfinite(line.y2())
+            && line.length() >= 1.0)
+            lines.push_back({ line, owner });
+    }
+
+    bool crossedByLine(const TextBox& box, double gap, int except)
+    {
+        for (const auto& [line, owner] : lines)
+            if (owner != except && lineNearBox(line, box, gap))
+                return true;
+        return false;
+    }
+
+    bool collidesWithText(const TextBox& box, double margin, int except)
     {
         ++round;
         const auto counts = [&](int i) { return owners[std::size_t(i)] != except; };
@@ -211,6 +321,7 @@ private:
 
     std::vector<TextBox> boxes;
     std::vector<int> owners;
+    std::vector<std::pair<QLineF, int>> lines;
     std::vector<unsigned> seen;
     std::vector<int> oversized;
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -228,7 +339,24 @@ struct MovableText {
     double halfLine = 0.0; // pixels, of a linear record's dimension line
     double halfText = 0.0; // the text's half extent along the line, pixels
     double height = 0.0; // pixels
+    // A linear record's dimension line on screen, and the way out from its
+    // geometry to further lanes: a unit model direction and the overlay
+    // pixels per model unit along it (zero where it has none).
+    QLineF line;
+    gp_Vec across;
+    QPointF screenAcross;
+    // Where the overlay writes the text, when that differs from its box.
+    QRectF written;
 };
+
+// Whether the text, moved by `by`, lies inside `view` (any place when it is
+// empty), both where the kernel and where the overlay would write it.
+bool insideView(const MovableText& text, const QPointF& by, const QRectF& view)
+{
+    return view.isEmpty()
+        || (view.contains(moved(text.box, by).bounds)
+            && (text.written.isNull() || view.contains(text.written.translated(by))));
+}
 
 // The text's extent along the screen direction `u` and its height.
 void measureAlong(MovableText& text, const QPointF& u)
@@ -252,13 +380,24 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
         return false;
     const overlay::PainterStyle style = overlayRecordStyle(record, scale);
-    const QRectF rect = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
-    if (rect.isEmpty())
+    const QRectF measured = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
+    if (measured.isEmpty())
         return false;
+    // The kernel stands a value's whole line (its descent too) on its
+    // anchor, a little above the line; the overlay writes the digits, which
+    // have no descent, from the same anchor. The box both cover reaches no
+    // lower than the anchor, so that the line of a neighbour in one chain,
+    // level with the value's own, stays clear of it.
+    const QRectF rect = measured.translated(0.0, -measured.bottom());
     const QTransform transform
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
+    TextBox written;
+    if (makeBox(overlay::planeTransform(
+                    project, layout.textAbove, layout.textDirection, layout.textNormal, style, measured),
+            measured, written))
+        text.written = written.bounds;
     const gp_Vec line(layout.dimensionStart, layout.dimensionEnd);
     const double length = line.Magnitude();
     if (!(length > 0.0) || !std::isfinite(length))
@@ -270,7 +409,22 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
         return true;
     text.screenAlong = screenLine / length;
     text.halfLine = 0.5 * pixels;
+    text.line = QLineF(project(layout.dimensionStart), project(layout.dimensionEnd));
     measureAlong(text, screenLine / pixels);
+    // Out from the geometry, as the extension lines run; across the line.
+    const gp_Vec e = line / length;
+    gp_Vec out(layout.extensionStart1, layout.extensionEnd1);
+    if (out.SquareMagnitude() <= 0.0)
+        out = gp_Vec(layout.extensionStart2, layout.extensionEnd2);
+    out -= e * out.Dot(e);
+    const double outLength = out.Magnitude();
+    if (outLength > 1e-9 * length && std::isfinite(outLength)) {
+        text.across = out / outLength;
+        const QPointF screenOut = project(layout.dimensionStart.Translated(text.across * length)) - text.line.p1();
+        if (std::isfinite(screenOut.x()) && std::isfinite(screenOut.y())
+            && std::hypot(screenOut.x(), screenOut.y()) >= 1.0)
+            text.screenAcross = screenOut / length;
+    }
     return true;
 }
 
@@ -284,13 +438,19 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         return false;
     const overlay::PainterStyle style = overlayRecordStyle(record, scale);
     const double anchor = gp_Vec(layout.textDirection).Dot(gp_Vec(layout.landingDirection)) >= 0.0 ? 0.0 : 1.0;
-    const QRectF rect = overlay::planarValueTextRect(parts, style, anchor);
-    if (rect.isEmpty())
+    const QRectF measured = overlay::planarValueTextRect(parts, style, anchor);
+    if (measured.isEmpty())
         return false;
+    // Standing on its anchor, as a linear value's box does.
+    const QRectF rect = measured.translated(0.0, -measured.bottom());
     const QTransform transform
         = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
         return false;
+    TextBox written;
+    if (makeBox(overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, measured),
+            measured, written))
+        text.written = written.bounds;
     text.outwardOnly = true;
     text.along = gp_Vec(layout.landingDirection);
     const double probe = rect.width() * scale;
@@ -309,8 +469,11 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
 // leaves it clear of the placed texts and inside `view` (when it is not
 // empty): for a linear text wholly between the line's ends or wholly past
 // one of them, for a leader's further out along its landing. Zero when none
-// is found.
-double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view)
+// is found. The text is looked at `lane` (screen pixels) away from where it
+// is, and kept clear of other dimensions' lines unless `clearOfLines` is
+// false.
+double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, const QPointF& lane = QPointF(),
+    bool clearOfLines = true)
 {
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
@@ -331,10 +494,11 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
             if (!(text.outwardOnly || inside || outside))
                 continue;
             // A value moved out of the view could not be read at all.
-            const TextBox candidate = moved(text.box, s * u);
-            if (!view.isEmpty() && !view.contains(candidate.bounds))
+            const TextBox candidate = moved(text.box, s * u + lane);
+            if (!insideView(text, s * u + lane, view))
                 continue;
-            if (!placed.collides(candidate, -kClearance * text.height))
+            if (!placed.collides(
+                    candidate, -kClearance * text.height, -1, clearOfLines ? kLineGap * text.height : -1.0))
                 return s;
         }
     }
@@ -414,45 +578,133 @@ QPointF alongLine(const MovableText& text, double steps)
     return steps != 0.0 && pixelsPerUnit > 0.0 ? text.screenAlong / pixelsPerUnit * steps : QPointF();
 }
 
+// Where a value goes: `along` pixels along its line, with the line taken
+// `out` pixels further from its geometry.
+struct Place {
+    double along = 0.0;
+    double out = 0.0;
+    bool moved() const { return along != 0.0 || out != 0.0; }
+};
+
+// The screen vector of `pixels` out from the text's line.
+QPointF outBy(const MovableText& text, double pixels)
+{
+    const double pixelsPerUnit = std::hypot(text.screenAcross.x(), text.screenAcross.y());
+    return pixels != 0.0 && pixelsPerUnit > 0.0 ? text.screenAcross / pixelsPerUnit * pixels : QPointF();
+}
+
+// Whether the record's dimension line, `out` pixels out, runs through a
+// text placed for another record or within `gap` of one.
+bool lineBlocked(const MovableText& text, double out, PlacedTexts& placed, double gap, int owner)
+{
+    if (text.line.isNull())
+        return false;
+    return placed.lineCrossesText(text.line.translated(outBy(text, out)), gap, owner);
+}
+
+// The nearest free place of a value that cannot stay: along its own line;
+// else the nearest place out from its geometry, in steps of a quarter of
+// its height, where its line crosses no text placed and the value stands
+// clear, a text gap from every other line; else a place along the line of
+// one of the lanes further out. Nowhere (zero) when none is.
+Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF& view, bool ownLineBlocked, int owner,
+    bool clearOfLines = true)
+{
+    if (!ownLineBlocked) {
+        const double along = freePlace(text, placed, view, QPointF(), clearOfLines);
+        if (along != 0.0)
+            return { along, 0.0 };
+    }
+    if (!(text.height > 0.0) || text.screenAcross.isNull())
+        return {};
+    const double clearance = kClearance * text.height;
+    const double lineClearance = clearOfLines ? kLaneLineGap * text.height : -1.0;
+    const auto lineFree
+        = [&](double out) { return !clearOfLines || !lineBlocked(text, out, placed, lineClearance, owner); };
+    const double step = std::max(1.0, 0.25 * text.height);
+    for (double out = step; out <= kMostOut * text.height; out += step) {
+        if (!lineFree(out))
+            continue;
+        const TextBox candidate = moved(text.box, outBy(text, out));
+        if (insideView(text, outBy(text, out), view) && !placed.collides(candidate, -clearance, owner, lineClearance))
+            return { 0.0, out };
+    }
+    for (int lane = 1; lane <= kMostLanes; ++lane) {
+        const double out = lane * kLanePitch * text.height;
+        if (!lineFree(out))
+            continue;
+        const double along = freePlace(text, placed, view, outBy(text, out), clearOfLines);
+        if (along != 0.0)
+            return { along, out };
+    }
+    return {};
+}
+
+// The screen vector a value moves by to its place.
+QPointF screenMove(const MovableText& text, const Place& place)
+{
+    return alongLine(text, place.along) + outBy(text, place.out);
+}
+
+// Whether a value where its record puts it stands on a placed text, or
+// within the least gap of one.
+bool blockedAtHome(const MovableText& text, PlacedTexts& placed, int owner)
+{
+    return placed.collides(text.box, leastGap(text), owner, -1.0);
+}
+
 // One pass over the records in their order: a value that lands on a text
-// placed before it moves to the nearest free place along its line inside the
-// view, if any.
+// placed before it, or on a line, moves to the nearest free place along its
+// line or out from its geometry, inside the view, if any.
 // The texts of records marked `kept` (those that never move, and values a
 // pass before left stuck on another) are placed first, where their records
-// put them. The answer is how far each value moved, in pixels along its
-// line; `placed` ends with every text where it went.
-std::vector<double> placeValueTexts(
+// put them. The answer is where each value went; `placed` ends with every
+// text and dimension line where it went.
+std::vector<Place> placeValueTexts(
     const std::vector<FrameTexts>& frame, const std::vector<char>& kept, const QRectF& view, PlacedTexts& placed)
 {
-    std::vector<double> steps(frame.size(), 0.0);
-    for (std::size_t i = 0; i < frame.size(); ++i)
-        if (kept[i])
-            for (const TextBox& box : frame[i].home)
-                placed.add(box, static_cast<int>(i));
+    std::vector<Place> places(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (!kept[i])
+            continue;
+        for (const TextBox& box : frame[i].home)
+            placed.add(box, static_cast<int>(i));
+        placed.addLine(frame[i].text.line, static_cast<int>(i));
+    }
     for (std::size_t i = 0; i < frame.size(); ++i) {
         if (kept[i])
             continue;
         const MovableText& text = frame[i].text;
-        if (placed.collides(text.box, leastGap(text)))
-            steps[i] = freePlace(text, placed, view);
-        const QPointF by = alongLine(text, steps[i]);
+        const int owner = static_cast<int>(i);
+        const bool ownLine = lineBlocked(text, 0, placed, kLineGap * text.height, owner);
+        const bool onText = blockedAtHome(text, placed, owner);
+        if (ownLine || onText || placed.collides(text.box, leastGap(text), owner, kLineGap * text.height))
+            places[i] = freePlaceOrLane(text, placed, view, ownLine, owner);
+        // Where no place clear of every line is free, a value on another
+        // still goes to the nearest place clear of the texts (along its
+        // line, or out with it), as if no lines were about: a value struck
+        // through reads better than two on one another.
+        if (onText && !places[i].moved())
+            places[i] = freePlaceOrLane(text, placed, view, false, owner, false);
+        const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
-            placed.add(moved(box, by), static_cast<int>(i));
+            placed.add(moved(box, by), owner);
+        placed.addLine(text.line.translated(outBy(text, places[i].out)), owner);
     }
-    return steps;
+    return places;
 }
 
 // Marks the values that stayed where their records put them and still
 // stand on another text (or within the least gap of one) as kept; true when
 // it marked any.
-bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<double>& steps, PlacedTexts& placed,
+bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<Place>& places, PlacedTexts& placed,
     std::vector<char>& kept)
 {
     bool marked = false;
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (kept[i] || steps[i] != 0.0)
+        if (kept[i] || places[i].moved())
             continue;
-        if (placed.collides(frame[i].text.box, leastGap(frame[i].text), static_cast<int>(i))) {
+        if (blockedAtHome(frame[i].text, placed, static_cast<int>(i))) {
             kept[i] = 1;
             marked = true;
         }
@@ -479,18 +731,21 @@ std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& r
     for (std::size_t i = 0; i < frame.size(); ++i)
         kept[i] = frame[i].movable ? 0 : 1;
     const QRectF view(projection->viewportRect());
-    std::vector<double> steps(records.size(), 0.0);
+    std::vector<Place> places(records.size());
     for (int round = 0; round < kMostRounds; ++round) {
         PlacedTexts placed;
-        steps = placeValueTexts(frame, kept, view, placed);
-        if (!keepStuckTexts(frame, steps, placed, kept))
+        places = placeValueTexts(frame, kept, view, placed);
+        if (!keepStuckTexts(frame, places, placed, kept))
             break;
     }
     for (std::size_t i = 0; i < frame.size(); ++i) {
         const MovableText& text = frame[i].text;
-        const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
-        if (steps[i] != 0.0 && pixelsPerUnit > 0.0)
-            shifts[i] = text.along * (steps[i] / pixelsPerUnit);
+        const double alongPixels = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+        if (places[i].along != 0.0 && alongPixels > 0.0)
+            shifts[i] += text.along * (places[i].along / alongPixels);
+        const double acrossPixels = std::hypot(text.screenAcross.x(), text.screenAcross.y());
+        if (places[i].out != 0.0 && acrossPixels > 0.0)
+            shifts[i] += text.across * (places[i].out / acrossPixels);
     }
     return shifts;
 }

@@ -126,6 +126,16 @@ void drawOverModel(const Handle(AIS_InteractiveObject) & object)
         return drawer;
     }();
     object->SetDynamicHilightAttributes(hover);
+    // The context's own selection colour is a light grey that vanishes on a
+    // grey face; a selected value is cyan, as a hovered one is.
+    static const Handle(Prs3d_Drawer) selected = [] {
+        Handle(Prs3d_Drawer) drawer = new Prs3d_Drawer();
+        drawer->SetMethod(Aspect_TOHM_COLOR);
+        drawer->SetColor(Quantity_NOC_CYAN1);
+        drawer->SetZLayer(Graphic3d_ZLayerId_Topmost);
+        return drawer;
+    }();
+    object->SetHilightAttributes(selected);
 }
 
 void orientLabel(

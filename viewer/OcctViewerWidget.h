@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -439,6 +440,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -570,6 +572,10 @@ private:
     // The hover highlight of a value the presenter has moved since, made
     // again where the value is drawn now.
     void refreshHoverHighlight();
+    // The hover highlight made again of what lies under `cursor` once the
+    // view moved under a resting pointer, or taken away when the pointer is
+    // not over the view (null `cursor`).
+    void rehover(const std::optional<QPoint>& cursor);
     bool pressRight(const QPoint& position, const QPoint& global);
     void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);

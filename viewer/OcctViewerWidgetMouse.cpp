@@ -12,6 +12,7 @@
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -73,7 +75,35 @@ void OcctViewerWidget::wheelEvent(QWheelEvent* event)
     view->SetZoom(factor, Standard_True);
     updatePixelScale();
     syncOverlay();
+    // What the pointer rests on has changed with the zoom.
+    const QPoint position = roundedPosition(event->position());
+    rehover(rect().contains(position) ? std::optional<QPoint>(position) : std::nullopt);
     event->accept();
+}
+
+void OcctViewerWidget::leaveEvent(QEvent* event)
+{
+    // A pointer that has left the view highlights nothing in it; a drag
+    // keeps its own state until its button is released.
+    if (dragState == DragState::None)
+        rehover(std::nullopt);
+    QWidget::leaveEvent(event);
+}
+
+void OcctViewerWidget::rehover(const std::optional<QPoint>& cursor)
+{
+    if (context.IsNull() || view.IsNull())
+        return;
+    if (cursor) {
+        lastCursor = *cursor;
+        const QPoint device = toDevicePixels(*cursor);
+        context->MoveTo(device.x(), device.y(), view, Standard_False);
+    } else if (context->HasDetected()) {
+        context->ClearDetected(Standard_False);
+    } else {
+        return;
+    }
+    view->RedrawImmediate();
 }
 
 void OcctViewerWidget::mousePressEvent(QMouseEvent* event)
@@ -610,9 +640,12 @@ void OcctViewerWidget::finishDrag()
 {
     const DragState finished = dragState;
     if (finished == DragState::Rotate && moved) {
-        // The labels follow the turned view once it stops.
+        // The labels follow the turned view once it stops, and so does the
+        // highlight of what the pointer rests on, if it is still here.
         rescaleToPixels();
         redrawView();
+        const QPoint cursor = mapFromGlobal(QCursor::pos());
+        rehover(rect().contains(cursor) ? std::optional<QPoint>(cursor) : std::nullopt);
     } else if (finished == DragState::MoveDimension && moved && !draggedDimensionId.isEmpty()) {
         storeDraggedDimension();
     } else if (finished == DragState::MoveGroupOrigin && moved && !originGroupId.isEmpty() && !snapVertexId.isEmpty()) {

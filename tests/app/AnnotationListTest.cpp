@@ -204,7 +204,7 @@ TEST_F(AnnotationList, RowsShowEachRecord)
         { kD2, { "d2222222", "point_distance", "40", "F12", "valid", "-" } },
         { kD3, { "d3333333", "edge_length", "10", "-", "valid", "-" } },
         { kD4, { "d4444444", "edge_length", "12.5 (dangling)", "asm/sub", "hidden, dangling", "-" } },
-        { kD5, { "d5555555", "radius", "5 (dangling)", "E1", "dangling", "-" } },
+        { kD5, { "d5555555", "radius", "R5 (dangling)", "E1", "dangling", "-" } },
         { kD6, { "d6666666", "edge_length", "8 (invalid)", "E2", "invalid", "baseline:abc" } },
         { kP1, { "a1111111", "coordinate", "10", "bracket", "valid", "progressive:01234567" } },
         { kR1, { "61111111", "surface_roughness", "Ra 3.2", "bracket (bracket/F12)", "valid", "-" } },
@@ -235,7 +235,7 @@ TEST_F(AnnotationList, RowsShowEachRecord)
     std::vector<DimensionRecord> attached = view().dimensionRecords().toVector();
     attached[4].state = DimensionState::Valid;
     ASSERT_TRUE(view().setDimensionRecords(std::move(attached), velto::DimensionStyle(), &error));
-    EXPECT_EQ(rowTexts(kD5), QStringList({ "d5555555", "radius", "5", "E1", "valid", "-" }));
+    EXPECT_EQ(rowTexts(kD5), QStringList({ "d5555555", "radius", "R5", "E1", "valid", "-" }));
     EXPECT_EQ(row(kD5)->toolTip(2), QString());
     EXPECT_EQ(row(kD5)->foreground(2).style(), Qt::NoBrush);
 }

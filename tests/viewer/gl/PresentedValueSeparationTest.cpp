@@ -16,6 +16,7 @@
 #include "presentation/DimensionPresenter.h"
 
 #include "tests/viewer/ScreenOverlap.h"
+#include "tests/viewer/gl/ShownValueBoxes.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
@@ -556,7 +557,7 @@ std::vector<QString> selectedByClick(OcctViewerWidget& widget, const QPointF& at
     return selected;
 }
 
-TEST(PresentedValueSeparation, AClickInAValueCrossedByAnotherDimensionTakesThatValue)
+TEST(PresentedValueSeparation, AValueAnotherLineWouldCrossIsMovedClearOfItAndAClickInItTakesIt)
 {
     QTemporaryDir dir;
     auto widget = velto::test::shownViewer();
@@ -585,19 +586,23 @@ TEST(PresentedValueSeparation, AClickInAValueCrossedByAnotherDimensionTakesThatV
     widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
     const std::map<QString, ShownValue> shown = shownValues(*widget);
     ASSERT_EQ(shown.size(), 2u);
-    for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries())
-        ASSERT_EQ(entry.textShift.Magnitude(), 0.0) << "the texts stand apart where their records put them";
+    // The second dimension's line would strike the first value through: the
+    // second, laid out after the first, is taken out with its line clear of
+    // it.
     const QPointF across = centreOf(shown.at(QStringLiteral("across")).box);
-    // The second dimension's line runs through the middle of the first text.
-    ASSERT_LT(std::abs(across.x() - widget->projectToPixelF(at(0, 0)).x()), 2.0);
+    EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("across"))->textShift.Magnitude(), 0.0);
+    EXPECT_GT(widget->presenter()->findEntry(QStringLiteral("down"))->textShift.Magnitude(), 0.0);
+    const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(*widget);
+    for (const QLineF& line : lines.at(QStringLiteral("down")))
+        EXPECT_GT(velto::test::lineGap(line, shown.at(QStringLiteral("across")).box), 0.0);
     EXPECT_EQ(selectedByClick(*widget, across), std::vector<QString>({ QStringLiteral("across") }));
-    // A click a little off its middle, still in its text and on the line.
+    // A click a little off its middle, still in its text.
     const QPointF upper = across + 0.3 * (shown.at(QStringLiteral("across")).box[3] - shown.at("across").box[0]);
     EXPECT_EQ(selectedByClick(*widget, upper), std::vector<QString>({ QStringLiteral("across") }));
     // The other's own text, and its line away from any text, take it.
     EXPECT_EQ(selectedByClick(*widget, centreOf(shown.at(QStringLiteral("down")).box)),
         std::vector<QString>({ QStringLiteral("down") }));
-    EXPECT_EQ(selectedByClick(*widget, widget->projectToPixelF(at(0, -40))),
+    EXPECT_EQ(selectedByClick(*widget, lines.at(QStringLiteral("down")).front().pointAt(0.5)),
         std::vector<QString>({ QStringLiteral("down") }));
 }
 
@@ -664,6 +669,81 @@ TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
         EXPECT_GE(apart, 0.15 * tall);
         if (c.gap == 0.0)
             EXPECT_EQ(selectedByClick(*widget, lower.center()), std::vector<QString>({ QStringLiteral("lower") }));
+    }
+}
+
+// Two sizes under the block seen from the top, one's line over the
+// other's value: "440" from x = -70 to 370 pixels on the upper line, its
+// value far to the right, "120" from -110 to 10 on a lower line, its value
+// centred at x = -50, under the upper line, above its own line. The lower value's box reaches up to the
+// upper line less `gap`: the kernel's label, 0.15 of a text height above its
+// line, as tall as its font's ascent and descent. A line a gap clear of a
+// value leaves it where it is; a line touching it would strike it through,
+// and the value goes where no line does.
+TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearStays)
+{
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    widget->resize(800, 500);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+    widget->setViewOrientation(V3d_Zpos);
+    velto::test::settle();
+    const double p = widget->worldUnitsPerPixel();
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
+    const double upperY = -140.0;
+    const auto pair = [&](double lowerY) {
+        std::vector<velto::DimensionRecord> records {
+            sizeBetween(QStringLiteral("upper"), at(-70, 0), at(370, 0), gp_Dir(1, 0, 0), at(0, upperY), 440.0),
+            sizeBetween(QStringLiteral("lower"), at(-110, 0), at(10, 0), gp_Dir(1, 0, 0), at(0, lowerY), 120.0),
+        };
+        for (velto::DimensionRecord& record : records)
+            record.precision = 0;
+        return records;
+    };
+    // How far the lower value's box reaches up from its line, alone.
+    ASSERT_TRUE(widget->setDimensionRecords(pair(upperY - 200.0), style, nullptr));
+    QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
+    const QRectF alone = velto::test::shownValueBoxes(*widget).at(QStringLiteral("lower")).box.boundingRect();
+    const double reach = widget->projectToPixelF(at(0, upperY - 200.0)).y() - alone.top();
+    const double tall = alone.height();
+    ASSERT_GT(reach, tall);
+
+    const struct {
+        const char* name;
+        double gap; // pixels between the lower value's top and the upper line
+        bool moves;
+    } cases[] = { { "a gap apart", 0.3 * tall, false }, { "touching", 0.0, true }, { "crossing", -0.2 * tall, true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(widget->setDimensionRecords(pair(upperY - reach - c.gap), style, nullptr));
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+        const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(*widget);
+        const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(*widget);
+        ASSERT_EQ(values.size(), 2u);
+        ASSERT_EQ(lines.count(QStringLiteral("upper")), 1u);
+        const QPolygonF& lower = values.at(QStringLiteral("lower")).box;
+        double clear = std::numeric_limits<double>::max();
+        for (const QLineF& line : lines.at(QStringLiteral("upper")))
+            clear = std::min(clear, velto::test::lineGap(line, lower));
+        const double moved = widget->presenter()->findEntry(QStringLiteral("lower"))->textShift.Magnitude()
+            + widget->presenter()->findEntry(QStringLiteral("upper"))->textShift.Magnitude();
+        if (!c.moves) {
+            EXPECT_EQ(moved, 0.0);
+            EXPECT_NEAR(clear, c.gap, 1.0);
+        } else {
+            EXPECT_GT(moved, 0.0);
+            EXPECT_GT(clear, 0.5) << "the upper line no longer touches the lower value";
+        }
+        // Nor does the lower line run through the upper value.
+        for (const QLineF& line : lines.at(QStringLiteral("lower")))
+            EXPECT_GT(velto::test::lineGap(line, values.at(QStringLiteral("upper")).box), 0.0);
     }
 }
 

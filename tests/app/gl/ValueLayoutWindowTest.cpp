@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QTimer>
 #include <QToolButton>
@@ -126,15 +127,22 @@ TEST(ValueLayoutWindow, WalkOfTheSharedFiles)
         }
     });
     dismisser.start(500);
+    // The window keeps a project beside the model it opens: it opens copies,
+    // so that the shared files stay as they are and no earlier walk's
+    // project changes this one.
+    QTemporaryDir copies;
+    ASSERT_TRUE(copies.isValid());
     QString report;
     QTextStream out(&report);
     out << "file\tview\tvalues\toverlapping pairs\tpairs nearer than the gap\tvalues crossed by a line\n";
     for (const QString& path : files) {
         if (!only.isEmpty() && !path.contains(only))
             continue;
+        const QString copy = copies.filePath(QFileInfo(path).fileName());
+        ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
         auto window = velto::test::shownWindow();
         window->resize(1500, 950);
-        window->openFile(path);
+        window->openFile(copy);
         ASSERT_TRUE(velto::test::waitForImport(*window)) << path.toStdString();
         runAutoDimension(*window);
         OcctViewerWidget& viewer = *window->viewerWidget();

@@ -48,9 +48,14 @@ enum class StepEntityKind : std::uint8_t {
     Other,
     Face, // ADVANCED_FACE, FACE_SURFACE
     OrientedFace, // ORIENTED_FACE
-    FaceSet, // CLOSED_SHELL, OPEN_SHELL, CONNECTED_FACE_SET
+    FaceSet, // OPEN_SHELL, CONNECTED_FACE_SET
+    ClosedShell, // CLOSED_SHELL: a face set whose every edge bounds two faces
     Edge, // EDGE_CURVE
     OrientedEdge, // ORIENTED_EDGE
+    Bound, // FACE_BOUND, FACE_OUTER_BOUND: a face's outline or one of its holes
+    EdgeLoop, // EDGE_LOOP
+    PolyLoop, // POLY_LOOP: a loop of points, an edge between each two
+    Solid, // MANIFOLD_SOLID_BREP, BREP_WITH_VOIDS, FACETED_BREP
     // SHAPE_DEFINITION_REPRESENTATION: what ties a product (or a feature, or
     // a drawing) to its shape: its definition, then its representation.
     ShapeDefinition,

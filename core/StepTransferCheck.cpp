@@ -768,16 +768,16 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
             cancelled = true;
             return {};
         }
-        const TopoDS_Shape& solid = *piece;
-        const auto uncertainty = uncertainties.find(
-            solid.ShapeType() == TopAbs_SOLID ? solid.TShape().get() : static_cast<const TopoDS_TShape*>(nullptr));
+        const bool solid = piece->ShapeType() == TopAbs_SOLID;
+        const auto uncertainty
+            = uncertainties.find(solid ? piece->TShape().get() : static_cast<const TopoDS_TShape*>(nullptr));
         const double allowed = uncertainty == uncertainties.end() ? 0.0 : uncertainty->second;
         try {
-            const double gap = widestGap(solid);
+            const double gap = widestGap(*piece);
             bool declaredBound = false;
-            if (gapIsWide(solid, gap, allowed, declaredBound)) {
-                gapped.push_back(solid.TShape().get());
-                onlySolids = onlySolids && solid.ShapeType() == TopAbs_SOLID;
+            if (gapIsWide(*piece, gap, allowed, declaredBound)) {
+                gapped.push_back(piece->TShape().get());
+                onlySolids = onlySolids && solid;
                 widest = std::max(widest, gap);
                 if (declaredBound)
                     declared = std::max(declared, allowed);

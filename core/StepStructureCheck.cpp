@@ -109,8 +109,9 @@ private:
 
     // A STEP file starts with ISO-10303-21; and ends with
     // END-ISO-10303-21; (blanks, and the byte-order mark some editors write,
-    // aside). A text that starts so and does not end so was cut short.
-    // Anything else is no STEP file at all, which the kernel's parser says.
+    // aside). A text that starts so, or holds entities, and does not end so
+    // was cut short. Anything else is no STEP file at all, which the
+    // kernel's parser says.
     void checkEnd()
     {
         static constexpr std::string_view kStart = "ISO-10303-21;";
@@ -119,7 +120,10 @@ private:
         if (head.startsWith("\xEF\xBB\xBF"))
             head.remove(0, 3);
         head = head.trimmed().toUpper();
-        if (!head.startsWith(QByteArray::fromRawData(kStart.data(), static_cast<qsizetype>(kStart.size()))))
+        // A comment may stand before the start; entities read tell a STEP
+        // file as well.
+        if (!head.startsWith(QByteArray::fromRawData(kStart.data(), static_cast<qsizetype>(kStart.size())))
+            && m_ids.empty())
             return;
         QByteArray tail = m_tail;
         while (!tail.isEmpty() && isPadding(tail.back()))
@@ -237,7 +241,10 @@ private:
         // After an entity's parameter list only its ';' may follow.
         if (m_awaitingEnd && !isBlank(c) && c != ';' && c != '/') {
             m_awaitingEnd = false;
-            return syntaxFault(m_lines.back(), QStringLiteral("its ';' is missing"));
+            // The next entity's id: the ';' between them was lost. Anything
+            // else follows a ')' too many, or one whose '(' was lost.
+            return syntaxFault(m_lines.back(),
+                c == '#' ? QStringLiteral("its ';' is missing") : QStringLiteral("its parentheses do not pair up"));
         }
         if (m_listWord != ListWord::None && !continueListWord(c))
             return false;

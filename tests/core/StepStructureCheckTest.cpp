@@ -277,6 +277,10 @@ TEST(StepStructureCheck, ALostParenthesisOrSemicolonIsNamedAtItsEntity)
             "The STEP file cannot be read: its syntax is broken in entity #1 on line 8 (its ';' is missing)." },
         { "a lost ';' after a complex instance", "#1=A();\n#2=(B(#1)C())\n#3=D(#2);",
             "The STEP file cannot be read: its syntax is broken in entity #2 on line 9 (its ';' is missing)." },
+        // A '(' lost closes the entity's list early.
+        { "a lost '('", "#1=A();\n#2=EDGE_LOOP('',#1,#1));",
+            "The STEP file cannot be read: its syntax is broken in entity #2 on line 9 (its parentheses do not pair "
+            "up)." },
         { "a comment before the ';'", "#1=A() /* the end */ ;\n#2=(B(#1)C())\n;", "" },
     };
     for (const auto& c : cases) {
@@ -313,6 +317,9 @@ TEST(StepStructureCheck, AFileCutShortIsSaidToEndEarly)
             "The STEP file cannot be read: it ends early (cut short after entity #2 on line 9)." },
         { "in the header", whole.left(30), "The STEP file cannot be read: it ends early (cut short in its header)." },
         { "no STEP file", "a text of another kind", "" },
+        // A writer's comment before the start.
+        { "after a comment, in an entity", "/* a box */\n" + cutAt("#2=B(", 5),
+            "The STEP file cannot be read: it ends early (cut short in entity #2 on line 10)." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

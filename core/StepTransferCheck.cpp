@@ -11,6 +11,7 @@
 #include <BRepCheck_Wire.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom_Plane.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_EntityIterator.hxx>
@@ -42,6 +43,7 @@
 #include <Transfer_Binder.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -650,6 +652,10 @@ QString validityFinding(const Handle(TDocStd_Document) & document, const ModelSh
 // healed or not, stay below a five-thousandth of a part's size
 // (kWidestSoundGap allows a thousandth); the damaged ones seen leave gaps of
 // a two-hundredth and more.
+// The healing does not always widen a tolerance: a face given another
+// face's plane keeps its edges where they were, off its new plane, with
+// their tolerances as they were. A plane's distance to the corners of its
+// face is the gap there.
 double widestGap(const TopoDS_Shape& solid)
 {
     double gap = 0.0;
@@ -657,6 +663,16 @@ double widestGap(const TopoDS_Shape& solid)
         gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
     for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
         gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Vertex(vertices.Current())));
+    for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+        if (plane.IsNull())
+            continue;
+        const gp_Pln onFace = plane->Pln().Transformed(location.Transformation());
+        for (TopExp_Explorer corners(face, TopAbs_VERTEX); corners.More(); corners.Next())
+            gap = std::max(gap, onFace.Distance(BRep_Tool::Pnt(TopoDS::Vertex(corners.Current()))));
+    }
     return gap;
 }
 

@@ -117,10 +117,12 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                 .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1), solid),
             6, 10, {} },
         // Every entity is made and counted; the face whose loop names
-        // another face's edge does not close, and the edge it no longer
-        // names bounds one face.
+        // another face's edge does not close, the edge it no longer names
+        // bounds one face, and the edge it names lies on the far end, 10 mm
+        // off the face's plane.
         { "edge named twice", BoxDamage::EdgeNamedTwice, {},
-            QStringLiteral("The STEP file is damaged: the shell of part \"box\" is open along 1 edge (%1); %2.")
+            QStringLiteral("The STEP file is damaged: the shell of part \"box\" is open along 1 edge (%1); %2; the "
+                           "faces of the solid of \"box\" do not meet at their edges (gaps of up to 10 mm).")
                 .arg(namedTwice.edgeIds.value(0), solid),
             6, 12, {} },
         // The shell lists five faces: the edges of the sixth bound one face
@@ -195,6 +197,12 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                 .arg(commaLost.planeId)
                 .arg(commaLost.line),
             {}, 0, 0, {} },
+        // The box's ends swapped their planes: sound entities, and the
+        // healing widens no tolerance; each end lies 10 mm off its corners.
+        { "end planes swapped", BoxDamage::EndPlanesSwapped, {},
+            QStringLiteral("The STEP file is damaged: the faces of the solid of \"box\" do not meet at their edges "
+                           "(gaps of up to 10 mm)."),
+            6, 12, {} },
         // Sound entities, another part: the healing bridges the gap from the
         // line to the vertices of its edge, 22.36 mm.
         { "line through another point", BoxDamage::LineThroughAnotherPoint, {},

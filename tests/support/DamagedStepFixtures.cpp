@@ -258,6 +258,17 @@ DamagedBox damagedBox(BoxDamage damage)
         text.replace(shell.capturedStart(1), shell.capturedLength(1), faces.join(u','));
         break;
     }
+    case BoxDamage::EndPlanesSwapped: {
+        const QRegularExpression face(QStringLiteral("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),#)(\\d+)"));
+        QRegularExpressionMatchIterator faces = face.globalMatch(text);
+        const QRegularExpressionMatch first = faces.next();
+        const QRegularExpressionMatch second = faces.next();
+        EXPECT_TRUE(first.hasMatch() && second.hasMatch());
+        // The second first, so that the first keeps its place.
+        text.replace(second.capturedStart(2), second.capturedLength(2), first.captured(2));
+        text.replace(first.capturedStart(2), first.capturedLength(2), second.captured(2));
+        break;
+    }
     case BoxDamage::ListOf200000Numbers: {
         QString list = QStringLiteral("0.");
         list.reserve(600000);

@@ -48,6 +48,9 @@ enum class BoxDamage {
     // is open along the face's four edges (edgeIds), the face itself
     // (faceId) still defined.
     ShellLostAFace,
+    // The planes of the first two faces, the box's ends at x = 0 and x = 10,
+    // swapped: each face lies 10 mm off its edges.
+    EndPlanesSwapped,
 };
 
 struct DamagedBox {

@@ -81,6 +81,8 @@ public:
         }
         m_pointPairs.clear();
         std::sort(ids.begin(), ids.end());
+        // Two edges of a loop of points may start at one point.
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         for (std::size_t n = 0; n < ids.size() && n < listed; ++n)
             open.edgeIds.push_back(m_graph.ids[static_cast<std::size_t>(ids[n])]);
         return open;

@@ -12,6 +12,16 @@
 #include <Interface_InterfaceModel.hxx>
 #include <STEPConstruct_ExternRefs.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepBasic_ProductDefinition.hxx>
+#include <StepGeom_Placement.hxx>
+#include <StepRepr_CharacterizedDefinition.hxx>
+#include <StepRepr_HArray1OfRepresentationItem.hxx>
+#include <StepRepr_PropertyDefinition.hxx>
+#include <StepRepr_Representation.hxx>
+#include <StepRepr_RepresentationRelationshipWithTransformation.hxx>
+#include <StepRepr_RepresentedDefinition.hxx>
+#include <StepRepr_ShapeRepresentationRelationship.hxx>
+#include <StepShape_ShapeDefinitionRepresentation.hxx>
 
 #include <fstream>
 #include <vector>
@@ -32,6 +42,63 @@ QString quoted(const QString& name)
     return QStringLiteral("\"%1\"").arg(escapeControlCharacters(name));
 }
 
+// Whether a representation holds more than placements: faces, curves,
+// points, or the shapes of other representations it maps.
+bool holdsGeometry(const Handle(StepRepr_Representation) & representation)
+{
+    if (representation.IsNull() || representation->Items().IsNull())
+        return false;
+    const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
+    for (Standard_Integer i = items->Lower(); i <= items->Upper(); ++i) {
+        if (!items->Value(i).IsNull() && !items->Value(i)->IsKind(STANDARD_TYPE(StepGeom_Placement)))
+            return true;
+    }
+    return false;
+}
+
+// Whether the file itself holds the shape of a product definition: one of
+// its shape representations, or a representation one of those is related
+// to (a writer often puts the solid in a representation of its own), holds
+// geometry. A document attached to such a product (the native file it came
+// from, a drawing, a specification) is no part file: the part is here.
+bool shapeInFile(const Handle(Interface_InterfaceModel) & model, const Handle(StepBasic_ProductDefinition) & part)
+{
+    if (model.IsNull() || part.IsNull())
+        return false;
+    std::vector<Handle(StepRepr_Representation)> own;
+    for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
+        const Handle(StepShape_ShapeDefinitionRepresentation) definition
+            = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(model->Value(n));
+        if (definition.IsNull())
+            continue;
+        const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+        if (property.IsNull() || property->Definition().ProductDefinition() != part)
+            continue;
+        if (holdsGeometry(definition->UsedRepresentation()))
+            return true;
+        own.push_back(definition->UsedRepresentation());
+    }
+    if (own.empty())
+        return false;
+    for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
+        const Handle(StepRepr_ShapeRepresentationRelationship) relation
+            = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(model->Value(n));
+        // A relation with a transformation places a component, another
+        // product.
+        if (relation.IsNull() || relation->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationshipWithTransformation)))
+            continue;
+        for (const Handle(StepRepr_Representation) & representation : own) {
+            if (relation->Rep1() == representation && holdsGeometry(relation->Rep2()))
+                return true;
+            if (relation->Rep2() == representation && holdsGeometry(relation->Rep1()))
+                return true;
+        }
+    }
+    return false;
+}
+
+// The part files the file refers to: documents attached to products whose
+// shape the file does not hold.
 QStringList referencedNames(const Handle(XSControl_WorkSession) & session)
 {
     QStringList names;
@@ -40,8 +107,11 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session)
         return names;
     for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
         const char* name = references.FileName(n);
-        if (name && *name && !names.contains(QString::fromUtf8(name)))
-            names << QString::fromUtf8(name);
+        if (!name || !*name || names.contains(QString::fromUtf8(name)))
+            continue;
+        if (shapeInFile(session->Model(), references.ProdDef(n)))
+            continue;
+        names << QString::fromUtf8(name);
     }
     return names;
 }

@@ -27,7 +27,10 @@ struct StepExternalParts {
 };
 
 // Looks at the part files the parsed model of `path` refers to, and at the
-// ones those refer to in turn, before the kernel's transfer reads them.
+// ones those refer to in turn, before the kernel's transfer reads them. A
+// document attached to a product whose shape the file itself holds (the
+// native file the part came from, named as a 'cad_filename') is no part
+// file.
 // Each part file found is scanned and parsed once more here; a file without
 // external references costs a walk over its entities. `cancel` (may be
 // null) is looked at between the files.

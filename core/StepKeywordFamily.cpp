@@ -68,6 +68,18 @@ bool stepFamilyMayLoop(StepKeywordFamily family)
         || family == StepKeywordFamily::Drawing;
 }
 
+bool stepKeywordCarriesNoShape(std::string_view keyword)
+{
+    // A product definition with its documents is still the product's
+    // definition, which its shape hangs from.
+    if (keyword.substr(0, 18) == "PRODUCT_DEFINITION")
+        return false;
+    return containsAny(keyword,
+        { "APPLICATION_PROTOCOL", "APPLICATION_CONTEXT", "APPROVAL", "PERSON", "ORGANIZATION", "ORGANISATION", "DATE",
+            "_TIME", "CALENDAR", "DOCUMENT", "SECURITY_CLASSIFICATION", "CERTIFICATION", "CONTRACT", "_ASSIGNMENT",
+            "_ROLE", "PRODUCT_CATEGORY", "IDENTIFICATION", "EFFECTIVITY", "ADDRESS" });
+}
+
 const char* stepKeywordFamilyName(StepKeywordFamily family)
 {
     switch (family) {

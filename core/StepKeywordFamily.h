@@ -36,6 +36,14 @@ StepKeywordFamily combinedStepKeywordFamily(StepKeywordFamily parts, StepKeyword
 // callout name each other), and reading them ends.
 bool stepFamilyMayLoop(StepKeywordFamily family);
 
+// Whether an entity of this keyword (in upper case) is product management
+// data that no shape is read from: the protocol and context a file names,
+// approvals, people and organisations, dates and times, documents, security
+// classifications and the assignments that attach them. The kernel never
+// follows their references to read a shape, so a loop among them (a
+// protocol definition that names itself) leaves the shapes to read whole.
+bool stepKeywordCarriesNoShape(std::string_view keyword);
+
 // "annotation", "presentation", "drawing", "feature", "tessellated"; empty for
 // Shape.
 const char* stepKeywordFamilyName(StepKeywordFamily family);

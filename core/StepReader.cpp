@@ -29,6 +29,7 @@
 #include <XSControl_WorkSession.hxx>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <fstream>
 #include <iterator>
@@ -145,13 +146,21 @@ protected:
         const std::streamsize got = m_file->sgetn(m_buffer, sizeof m_buffer);
         if (got <= 0)
             return traits_type::eof();
-        setg(m_buffer, m_buffer, m_buffer + got);
+        // The kernel's parser takes the byte-order mark some editors write
+        // at the start of a UTF-8 text for a syntax fault.
+        std::streamsize skipped = 0;
+        if (std::exchange(m_atStart, false) && got >= 3 && std::memcmp(m_buffer, "\xEF\xBB\xBF", 3) == 0)
+            skipped = 3;
+        if (skipped == got)
+            return underflow();
+        setg(m_buffer, m_buffer + skipped, m_buffer + got);
         return traits_type::to_int_type(*gptr());
     }
 
 private:
     std::streambuf* m_file;
     const std::atomic_bool* m_cancel;
+    bool m_atStart = true;
     char m_buffer[16384];
 };
 
@@ -257,7 +266,8 @@ bool onlyTessellated(const StepEntityGraph& graph)
     bool tessellated = false;
     for (std::size_t n = 0; n < graph.size(); ++n) {
         const StepEntityKind kind = graph.kinds[n];
-        if (kind == StepEntityKind::Face || kind == StepEntityKind::Edge || kind == StepEntityKind::FaceSet)
+        if (kind == StepEntityKind::Face || kind == StepEntityKind::Edge || kind == StepEntityKind::FaceSet
+            || kind == StepEntityKind::ClosedShell)
             return false;
         tessellated = tessellated || graph.families[n] == StepKeywordFamily::Tessellated;
     }
@@ -445,7 +455,6 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
-    QString firstFault;
     for (int stepsOff = 0;; ++stepsOff) {
         stream.clear();
         stream.seekg(0);
@@ -467,24 +476,23 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         if (ran) {
             if (stepsOff > 0 && !result.document.IsNull())
                 result.notes.prepend(
-                    QStringLiteral("The STEP file's %1 %2 not read: the kernel failed on %3 (%4).")
+                    QStringLiteral("The STEP file's %1 %2 not read: the geometry kernel failed on %3, and the shapes "
+                                   "were read without %3.")
                         .arg(optionalStepNames(stepsOff),
                             stepsOff == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                            stepsOff == 1 ? QStringLiteral("it") : QStringLiteral("them"), firstFault));
+                            stepsOff == 1 ? QStringLiteral("it") : QStringLiteral("them")));
             return;
         }
+        // The fault's own text (a signal's name and an address) says
+        // nothing a user can act on.
         abandonRead(result, reader);
-        while (fault.endsWith(QLatin1Char('.')))
-            fault.chop(1);
-        if (firstFault.isEmpty())
-            firstFault = fault;
         // A fault once the shapes are made lies in a step the model can do
         // without: the file is read again without it.
         if (stage != ReadStage::Transfer || !shapesTransferred || stepsOff == kOptionalStepCount || isSet(cancel)) {
             result.cancelled = isSet(cancel);
             if (!result.cancelled)
-                result.error = QStringLiteral("The STEP file is damaged: reading it failed on an invalid entity (%1).")
-                                   .arg(firstFault);
+                result.error = QStringLiteral("The STEP file is damaged: the geometry kernel failed on an invalid "
+                                              "entity while reading its shapes.");
             return;
         }
     }

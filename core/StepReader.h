@@ -22,24 +22,27 @@ struct StepImportResult {
     TDF_LabelSequence freeShapes; // top-level shapes, in the shape tool's order
     QString error; // plain text, not translated
     // On success, how the model falls short of the file: faces, edges,
-    // solids or parts its shapes define that the model lacks, solids that do
-    // not close, faces that miss their edges by more than the file allows,
-    // entities of the shapes that could not be read (one "The STEP file is
-    // damaged: ..." text), and parts whose files are not beside it. Plain,
-    // not translated; empty when the model holds the whole file.
+    // solids or parts its shapes define that the model lacks, shells the
+    // file declares closed that do not close, solids that do not close,
+    // faces that miss their edges by more than the file allows, entities of
+    // the shapes that could not be read (one "The STEP file is damaged: ..."
+    // text), and parts whose files are not beside it. Plain, not
+    // translated; empty when the model holds the whole file.
     QStringList warnings;
     // On success, what the model leaves out without lacking anything of the
     // shapes, as whole sentences: an optional step of the kernel's read that
     // failed and was left out (its GD&T), what the kernel could not read
     // beside the shapes ("3 drawing entities were not read (#680, #681,
-    // #682)."), entities of the shapes read against their types in a model
-    // that still comes out whole. Plain, not translated.
+    // #682)."), construction geometry no face uses, entities of the
+    // geometry that held values of the wrong kind in a model that still
+    // holds every face and edge. Plain, not translated.
     QStringList notes;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
     bool cancelled = false;
 };
 
 // Reads a STEP file into a new XCAF document with names, colours and layers.
+// A UTF-8 byte-order mark before the text is read past.
 // Only regular files are opened (a FIFO or a device would hold the thread),
 // and so are the part files an assembly refers to (core/StepExternalParts.h).
 // A file that names one entity id twice is refused, and so is one whose text

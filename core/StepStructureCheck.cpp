@@ -41,6 +41,7 @@ public:
     {
         if (cancelRequested())
             return false;
+        keepEnds(data, size);
         m_counted = data;
         for (std::size_t i = 0; i < size; ++i) {
             m_cursor = data + i;
@@ -54,6 +55,8 @@ public:
     StepStructureScan finish()
     {
         m_counted = m_cursor = nullptr;
+        if (m_scan.error.isEmpty() && !m_scan.cancelled)
+            checkEnd();
         if (m_scan.error.isEmpty() && !m_scan.cancelled) {
             if (m_state == State::Id)
                 endId();
@@ -82,6 +85,61 @@ public:
 private:
     enum class State { Normal, Id, Literal, String, StringQuote, Binary, CommentOpen, Comment, CommentStar };
     enum class LiteralPart { Integer, Fraction, ExponentSign, Exponent };
+
+    // The first bytes of the text and its last ones, to tell a STEP file
+    // cut short: what follows its cut is lost, and the references to it
+    // would be told as references to entities the file does not define.
+    void keepEnds(const char* data, std::size_t size)
+    {
+        if (m_head.size() < kEndLength)
+            m_head.append(data, std::min<qsizetype>(kEndLength - m_head.size(), static_cast<qsizetype>(size)));
+        // The last bytes before the blanks at the end: some writers pad a
+        // file with a line of blanks, NULs or an end-of-file character.
+        const char* end = data + size;
+        while (end > data && isPadding(end[-1]))
+            --end;
+        const auto kept = static_cast<qsizetype>(end - data);
+        if (kept >= kEndLength)
+            m_tail = QByteArray(end - kEndLength, kEndLength);
+        else if (kept > 0)
+            m_tail = QByteArray(m_tail + QByteArray(data, kept)).right(kEndLength);
+    }
+
+    static bool isPadding(char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7f'; }
+
+    // A STEP file starts with ISO-10303-21; and ends with
+    // END-ISO-10303-21; (blanks, and the byte-order mark some editors write,
+    // aside). A text that starts so, or holds entities, and does not end so
+    // was cut short. Anything else is no STEP file at all, which the
+    // kernel's parser says.
+    void checkEnd()
+    {
+        static constexpr std::string_view kStart = "ISO-10303-21;";
+        static constexpr std::string_view kEnd = "END-ISO-10303-21;";
+        QByteArray head = m_head;
+        if (head.startsWith("\xEF\xBB\xBF"))
+            head.remove(0, 3);
+        head = head.trimmed().toUpper();
+        // A comment may stand before the start; entities read tell a STEP
+        // file as well.
+        if (!head.startsWith(QByteArray::fromRawData(kStart.data(), static_cast<qsizetype>(kStart.size())))
+            && m_ids.empty())
+            return;
+        QByteArray tail = m_tail;
+        while (!tail.isEmpty() && isPadding(tail.back()))
+            tail.chop(1);
+        if (tail.toUpper().endsWith(QByteArray::fromRawData(kEnd.data(), static_cast<qsizetype>(kEnd.size()))))
+            return;
+        QString where;
+        if (m_ids.empty())
+            where = QStringLiteral("in its header");
+        else
+            where = QStringLiteral("%1 entity #%2 on line %3")
+                        .arg(m_inEntity ? QStringLiteral("in") : QStringLiteral("after"))
+                        .arg(static_cast<unsigned long long>(m_ids.back()))
+                        .arg(m_lines.back());
+        m_scan.error = QStringLiteral("The STEP file cannot be read: it ends early (cut short %1).").arg(where);
+    }
 
     bool cancelRequested()
     {
@@ -180,6 +238,14 @@ private:
 
     bool normal(char c)
     {
+        // After an entity's parameter list only its ';' may follow.
+        if (m_awaitingEnd && !isBlank(c) && c != ';' && c != '/') {
+            m_awaitingEnd = false;
+            // The next entity's id: the ';' between them was lost. Anything
+            // else follows a ')' too many, or one whose '(' was lost.
+            return syntaxFault(m_lines.back(),
+                c == '#' ? QStringLiteral("its ';' is missing") : QStringLiteral("its parentheses do not pair up"));
+        }
         if (m_listWord != ListWord::None && !continueListWord(c))
             return false;
         // A digit right after a letter belongs to a keyword (AXIS2_PLACEMENT_3D).
@@ -241,8 +307,8 @@ private:
             return true;
         case ')':
             m_inEnumeration = false;
-            if (m_depth > 0)
-                --m_depth;
+            if (m_depth > 0 && --m_depth == 0 && m_inEntity)
+                m_awaitingEnd = true;
             endElement();
             return true;
         case ',':
@@ -257,12 +323,15 @@ private:
                 ++m_partParameter;
             return true;
         case ';':
-            // A statement ends only outside its lists; a truncated or
-            // unbalanced one is the reader's to report.
-            if (m_depth == 0) {
-                m_inEntity = false;
-                m_readingKeyword = false;
+            // A statement ends only outside its lists: one inside a list
+            // (strings are read apart) ends an entity that lost a ')'.
+            if (m_depth > 0) {
+                countLines(m_counted, m_cursor);
+                return syntaxFault(m_line, QStringLiteral("a ')' is missing"));
             }
+            m_inEntity = false;
+            m_readingKeyword = false;
+            m_awaitingEnd = false;
             return true;
         default:
             break;
@@ -399,17 +468,25 @@ private:
             { "ADVANCED_FACE", StepEntityKind::Face },
             { "FACE_SURFACE", StepEntityKind::Face },
             { "ORIENTED_FACE", StepEntityKind::OrientedFace },
-            { "CLOSED_SHELL", StepEntityKind::FaceSet },
+            { "CLOSED_SHELL", StepEntityKind::ClosedShell },
             { "OPEN_SHELL", StepEntityKind::FaceSet },
             { "CONNECTED_FACE_SET", StepEntityKind::FaceSet },
             { "EDGE_CURVE", StepEntityKind::Edge },
             { "ORIENTED_EDGE", StepEntityKind::OrientedEdge },
+            { "FACE_BOUND", StepEntityKind::Bound },
+            { "FACE_OUTER_BOUND", StepEntityKind::Bound },
+            { "EDGE_LOOP", StepEntityKind::EdgeLoop },
+            { "POLY_LOOP", StepEntityKind::PolyLoop },
+            { "MANIFOLD_SOLID_BREP", StepEntityKind::Solid },
+            { "BREP_WITH_VOIDS", StepEntityKind::Solid },
+            { "FACETED_BREP", StepEntityKind::Solid },
             { "SHAPE_DEFINITION_REPRESENTATION", StepEntityKind::ShapeDefinition },
             { "CONTEXT_DEPENDENT_SHAPE_REPRESENTATION", StepEntityKind::ComponentShape },
         };
         // Keywords are case-insensitive: they are kept in upper case.
         const std::string_view keyword(m_keyword, static_cast<std::size_t>(m_keywordLength));
         m_families.back() = stepKeywordFamily(keyword);
+        m_noShape.back() = !m_keywordCut && stepKeywordCarriesNoShape(keyword);
         noteDocumentReference(keyword);
         for (const auto& entry : known) {
             if (!m_keywordCut && keyword == entry.keyword) {
@@ -432,6 +509,7 @@ private:
     {
         switch (m_kinds.back()) {
         case StepEntityKind::FaceSet:
+        case StepEntityKind::ClosedShell:
             return m_depth == 2 && m_parameter == 1 ? StepReferenceRole::Face : StepReferenceRole::Other;
         case StepEntityKind::OrientedFace:
             return m_depth == 1 && m_parameter == 2 ? StepReferenceRole::Face : StepReferenceRole::Other;
@@ -493,12 +571,19 @@ private:
     bool syntaxFault()
     {
         countLines(m_counted, m_cursor);
+        return syntaxFault(m_line, {});
+    }
+
+    // `what`, when given, says what is wrong in words.
+    bool syntaxFault(std::uint32_t line, const QString& what)
+    {
         const QString where = m_inEntity && !m_ids.empty()
             ? QStringLiteral("entity #%1").arg(static_cast<unsigned long long>(m_ids.back()))
             : QStringLiteral("the header");
-        m_scan.error = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2.")
+        m_scan.error = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2%3.")
                            .arg(where)
-                           .arg(m_line);
+                           .arg(line)
+                           .arg(what.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(what));
         return false;
     }
 
@@ -536,6 +621,7 @@ private:
             m_lines.push_back(m_line);
             m_kinds.push_back(StepEntityKind::Other);
             m_families.push_back(StepKeywordFamily::Shape);
+            m_noShape.push_back(0);
             m_refStart.push_back(static_cast<std::uint32_t>(m_refs.size()));
             m_inEntity = true;
             m_complex = false;
@@ -773,7 +859,7 @@ private:
                 if (target == kNone)
                     continue;
                 if (target == node) {
-                    if (stepFamilyMayLoop(m_families[node]))
+                    if (mayLoop(node))
                         continue;
                     m_scan.error = QStringLiteral("The STEP file cannot be read: entity #%1 refers to itself.")
                                        .arg(static_cast<unsigned long long>(m_ids[node]));
@@ -802,7 +888,7 @@ private:
     // one of them is a loop, which only entities that may loop may form.
     bool closeLoop(std::uint32_t root, std::vector<std::uint32_t>& open, std::vector<std::uint8_t>& inOpen)
     {
-        bool mayLoop = true;
+        bool allMayLoop = true;
         std::size_t members = 0;
         std::uint32_t member = 0;
         do {
@@ -810,15 +896,20 @@ private:
             open.pop_back();
             inOpen[member] = 0;
             ++members;
-            mayLoop = mayLoop && stepFamilyMayLoop(m_families[member]);
+            allMayLoop = allMayLoop && mayLoop(member);
         } while (member != root);
-        if (members == 1 || mayLoop)
+        if (members == 1 || allMayLoop)
             return true;
         m_scan.error
             = QStringLiteral("The STEP file cannot be read: entity #%1 refers back to itself through other entities.")
                   .arg(static_cast<unsigned long long>(m_ids[root]));
         return false;
     }
+
+    // A loop may run through annotations, presentation and drawings, which
+    // the schema makes loop, and through management data, which no shape
+    // is read from; a loop through any entity of the shapes is refused.
+    bool mayLoop(std::uint32_t entity) const { return stepFamilyMayLoop(m_families[entity]) || m_noShape[entity] != 0; }
 
     bool withinChainLimit(std::uint32_t entitiesOnPath)
     {
@@ -869,6 +960,10 @@ private:
     bool m_inEnumeration = false;
     bool m_idAfterValue = false; // the '#' being read follows a whole value
     bool m_inEntity = false;
+    bool m_awaitingEnd = false; // the entity's parameter list has closed: its ';' follows
+    static constexpr qsizetype kEndLength = 64;
+    QByteArray m_head; // the text's first bytes
+    QByteArray m_tail; // and its last
     // The line the text up to m_counted ends on, a CR at its end still to be
     // told from CR LF; m_cursor is the character being read.
     std::uint32_t m_line = 1;
@@ -889,6 +984,7 @@ private:
     std::vector<std::uint32_t> m_lines; // the line entity n starts on
     std::vector<StepEntityKind> m_kinds;
     std::vector<StepKeywordFamily> m_families;
+    std::vector<std::uint8_t> m_noShape; // entity n is management data (stepKeywordCarriesNoShape)
     bool m_refersToDocuments = false;
     std::vector<std::uint32_t> m_refStart; // entity n's references start here in m_refs
     std::vector<std::uint64_t> m_refs;

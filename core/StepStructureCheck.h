@@ -48,9 +48,14 @@ enum class StepEntityKind : std::uint8_t {
     Other,
     Face, // ADVANCED_FACE, FACE_SURFACE
     OrientedFace, // ORIENTED_FACE
-    FaceSet, // CLOSED_SHELL, OPEN_SHELL, CONNECTED_FACE_SET
+    FaceSet, // OPEN_SHELL, CONNECTED_FACE_SET
+    ClosedShell, // CLOSED_SHELL: a face set whose every edge bounds two faces
     Edge, // EDGE_CURVE
     OrientedEdge, // ORIENTED_EDGE
+    Bound, // FACE_BOUND, FACE_OUTER_BOUND: a face's outline or one of its holes
+    EdgeLoop, // EDGE_LOOP
+    PolyLoop, // POLY_LOOP: a loop of points, an edge between each two
+    Solid, // MANIFOLD_SOLID_BREP, BREP_WITH_VOIDS, FACETED_BREP
     // SHAPE_DEFINITION_REPRESENTATION: what ties a product (or a feature, or
     // a drawing) to its shape: its definition, then its representation.
     ShapeDefinition,
@@ -121,8 +126,12 @@ struct StepStructureScan {
 // literals and comments skipped) that collects each entity instance's
 // references and refuses the structures, lists and numbers above (a reference
 // loop only where it runs through an entity that is no annotation,
-// presentation or drawing entity) before the kernel
-// sees them, a word where a value belongs (nan or Infinity for a number,
+// presentation or drawing entity and no management data, see
+// stepKeywordCarriesNoShape) before the kernel sees them, a file that starts
+// as STEP and ends before its END-ISO-10303-21; (cut short: said before the
+// references its lost end leaves dangling), a ';' inside a list (a lost ')')
+// or anything but a ';' after an entity's list (a lost ';'), each named at
+// the entity that lost it, a word where a value belongs (nan or Infinity for a number,
 // which the kernel's parser skips with no more than a note and its
 // translators then crash or hang on), a reference to an entity the file does not define (the
 // translator dereferences it as a null entity), and an id defined twice (the

@@ -3,6 +3,7 @@
 #include "core/DisplayText.h"
 #include "core/DocumentParts.h"
 #include "core/StepShapeCensus.h"
+#include "core/StepShellClosure.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -10,6 +11,7 @@
 #include <BRepCheck_Wire.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom_Plane.hxx>
 #include <Interface_Check.hxx>
 #include <Interface_CheckIterator.hxx>
 #include <Interface_EntityIterator.hxx>
@@ -41,6 +43,7 @@
 #include <Transfer_Binder.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -91,23 +94,33 @@ struct ModelShapes {
     std::size_t faces = 0;
     std::size_t edges = 0;
     std::vector<TopoDS_Shape> solids; // each as first met, with its placement
+    // Shells outside any solid and faces outside any shell: a surface
+    // model, or what the kernel made of a solid it could not build.
+    std::vector<TopoDS_Shape> loose;
 };
 
 ModelShapes modelShapes(const TDF_LabelSequence& freeShapes)
 {
     ModelShapes shapes;
     std::unordered_set<const TopoDS_TShape*> seen;
-    std::vector<TopoDS_Shape> pending;
+    // Each with the type of the shape it was met in.
+    std::vector<std::pair<TopoDS_Shape, TopAbs_ShapeEnum>> pending;
     for (TDF_LabelSequence::Iterator it(freeShapes); it.More(); it.Next())
-        pending.push_back(XCAFDoc_ShapeTool::GetShape(it.Value()));
+        pending.emplace_back(XCAFDoc_ShapeTool::GetShape(it.Value()), TopAbs_COMPOUND);
     while (!pending.empty()) {
-        const TopoDS_Shape shape = std::move(pending.back());
+        const auto [shape, parent] = std::move(pending.back());
         pending.pop_back();
         if (shape.IsNull() || !seen.insert(shape.TShape().get()).second)
             continue;
         switch (shape.ShapeType()) {
         case TopAbs_FACE:
             ++shapes.faces;
+            if (parent == TopAbs_COMPOUND || parent == TopAbs_COMPSOLID)
+                shapes.loose.push_back(shape);
+            break;
+        case TopAbs_SHELL:
+            if (parent != TopAbs_SOLID)
+                shapes.loose.push_back(shape);
             break;
         case TopAbs_EDGE:
             ++shapes.edges;
@@ -121,7 +134,7 @@ ModelShapes modelShapes(const TDF_LabelSequence& freeShapes)
             break;
         }
         for (TopoDS_Iterator sub(shape, Standard_False, Standard_False); sub.More(); sub.Next())
-            pending.push_back(sub.Value());
+            pending.emplace_back(sub.Value(), shape.ShapeType());
     }
     return shapes;
 }
@@ -229,6 +242,9 @@ struct UnreadEntities {
     // follow name no entity, and count without an id).
     std::vector<std::uint64_t> failedIds;
     std::size_t failed = 0;
+    // The entity indices of those the notes name, and how many name none.
+    std::vector<std::uint32_t> failedEntities;
+    std::size_t failedUnnamed = 0;
     // Read against their types, by entity index.
     std::vector<std::uint32_t> misread;
     // Beside the shapes, by family: entity ids.
@@ -288,6 +304,10 @@ UnreadEntities unreadEntities(const StepEntityGraph& graph, const StepShapeCensu
             if (entity != StepEntityGraph::kNone && !ofShapes(graph, census, entity, unread, noted))
                 continue;
             ++unread.failed;
+            if (entity == StepEntityGraph::kNone)
+                ++unread.failedUnnamed;
+            else
+                unread.failedEntities.push_back(entity);
             if (entity != StepEntityGraph::kNone && static_cast<qsizetype>(unread.failedIds.size()) < kListedIds)
                 unread.failedIds.push_back(graph.ids[entity]);
         }
@@ -333,19 +353,39 @@ QString misreadFinding(const StepEntityGraph& graph, const UnreadEntities& unrea
                                             .arg(ids);
 }
 
-QString misreadNote(const StepEntityGraph& graph, const UnreadEntities& unread)
+// Entities of the shapes that held a value of the wrong kind where the
+// model still holds every face and edge of the file: the kernel read a
+// default in the value's place, and that made the same shapes. Only a model
+// of solids is said to close.
+QString misreadNote(const StepEntityGraph& graph, const UnreadEntities& unread, bool solids)
 {
     std::vector<std::uint64_t> listed;
     for (std::size_t n = 0; n < unread.misread.size() && static_cast<qsizetype>(n) < kListedIds; ++n)
         listed.push_back(graph.ids[unread.misread[n]]);
     const QString ids = idList(listed, unread.misread.size());
+    const QString model = solids ? QStringLiteral("every face and edge of the file is there and every solid is closed")
+                                 : QStringLiteral("every face and edge of the file is there");
     if (unread.misread.size() == 1)
-        return QStringLiteral("1 entity of the shapes was read against its type (%1); the model still comes out "
-                              "whole and closed.")
-            .arg(ids);
-    return QStringLiteral("%1 entities of the shapes were read against their types (%2); the model still comes out "
-                          "whole and closed.")
+        return QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (%1), which was read "
+                              "as a default value; %2.")
+            .arg(ids, model);
+    return QStringLiteral("%1 entities of the model's geometry hold values of the wrong kind (%2), which were read "
+                          "as default values; %3.")
         .arg(unread.misread.size())
+        .arg(ids, model);
+}
+
+// Geometry that no face, edge or solid uses (a construction plane, an axis
+// placed beside a solid, a curve of a set of curves) that the kernel could
+// not read, where the model lacks nothing else.
+QString constructionNote(const UnreadEntities& unread)
+{
+    const QString ids = idList(unread.failedIds, unread.failed);
+    if (unread.failed == 1)
+        return QStringLiteral("1 entity of construction geometry that no face or edge uses was not read (%1).")
+            .arg(ids);
+    return QStringLiteral("%1 entities of construction geometry that no face or edge uses were not read (%2).")
+        .arg(unread.failed)
         .arg(ids);
 }
 
@@ -428,7 +468,88 @@ QString unshapedPartFinding(const Handle(Interface_InterfaceModel) & model)
               .arg(names.join(QLatin1String(", ")));
 }
 
-// The product each solid belongs to, for naming it.
+// The entity of the kernel's model for an entity of the graph: the parser
+// keeps the file's order, which is looked at first.
+Handle(Standard_Transient)
+    modelEntity(const StepEntityGraph& graph, const Handle(StepData_StepModel) & model, std::uint32_t entity)
+{
+    if (model.IsNull() || entity >= graph.size())
+        return {};
+    const auto id = static_cast<Standard_Integer>(graph.ids[entity]);
+    const auto n = static_cast<Standard_Integer>(entity) + 1;
+    if (n <= model->NbEntities() && model->IdentLabel(model->Value(n)) == id)
+        return model->Value(n);
+    for (Standard_Integer other = 1; other <= model->NbEntities(); ++other) {
+        if (model->IdentLabel(model->Value(other)) == id)
+            return model->Value(other);
+    }
+    return {};
+}
+
+QString productName(const Handle(StepBasic_ProductDefinition) & part)
+{
+    if (part.IsNull() || part->Formation().IsNull() || part->Formation()->OfProduct().IsNull()
+        || part->Formation()->OfProduct()->Name().IsNull())
+        return {};
+    return escapeControlCharacters(QString::fromUtf8(part->Formation()->OfProduct()->Name()->ToCString()));
+}
+
+// The name of the product whose shape holds `entity`, empty when the file
+// does not tie it to one.
+QString owningProductName(const StepEntityGraph& graph, const Handle(StepData_StepModel) & model, std::uint32_t entity)
+{
+    const Handle(StepShape_ShapeDefinitionRepresentation) definition
+        = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(
+            modelEntity(graph, model, nearestShapeDefinition(graph, entity)));
+    if (definition.IsNull())
+        return {};
+    const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+    if (property.IsNull())
+        return {};
+    return productName(property->Definition().ProductDefinition());
+}
+
+// Shells the file declares closed whose faces do not close
+// (core/StepShellClosure.h): a face, a face's bound or an edge of a loop
+// is lost, whatever shape the kernel made of the rest.
+QString openShellFinding(const StepEntityGraph& graph, const Handle(StepData_StepModel) & model)
+{
+    const std::vector<OpenStepShell> open = openClosedShells(graph, kListedIds);
+    if (open.empty())
+        return {};
+    std::size_t edges = 0;
+    std::vector<std::uint64_t> ids;
+    QStringList names;
+    for (const OpenStepShell& shell : open) {
+        edges += shell.openEdges;
+        for (std::uint64_t id : shell.edgeIds) {
+            if (static_cast<qsizetype>(ids.size()) < kListedIds)
+                ids.push_back(id);
+        }
+        if (names.size() <= kListedNames) {
+            const QString name = owningProductName(graph, model, shell.shell);
+            const QString quoted = name.isEmpty() ? QString() : QStringLiteral("\"%1\"").arg(name);
+            if (!quoted.isEmpty() && !names.contains(quoted))
+                names << quoted;
+        }
+    }
+    if (names.size() > kListedNames) {
+        names = names.mid(0, kListedNames);
+        names << QStringLiteral("...");
+    }
+    const QString along = QStringLiteral("open along %1 %2 (%3)")
+                              .arg(edges)
+                              .arg(edges == 1 ? QStringLiteral("edge") : QStringLiteral("edges"))
+                              .arg(idList(ids, edges));
+    if (open.size() == 1)
+        return names.isEmpty() ? QStringLiteral("a shell of the model is %1").arg(along)
+                               : QStringLiteral("the shell of part %1 is %2").arg(names.front(), along);
+    return names.isEmpty()
+        ? QStringLiteral("%1 shells of the model are %2").arg(open.size()).arg(along)
+        : QStringLiteral("%1 shells (of %2) are %3").arg(open.size()).arg(names.join(QLatin1String(", ")), along);
+}
+
+// The product each solid, shell and face belongs to, for naming it.
 std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocStd_Document) & document)
 {
     std::unordered_map<const TopoDS_TShape*, QString> owners;
@@ -438,9 +559,11 @@ std::unordered_map<const TopoDS_TShape*, QString> solidOwners(const Handle(TDocS
     for (TDF_LabelSequence::Iterator it(labels); it.More(); it.Next()) {
         if (XCAFDoc_ShapeTool::IsAssembly(it.Value()))
             continue;
-        for (TopExp_Explorer solids(XCAFDoc_ShapeTool::GetShape(it.Value()), TopAbs_SOLID); solids.More();
-             solids.Next())
-            owners.emplace(solids.Current().TShape().get(), labelDisplayName(it.Value()));
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value());
+        for (const TopAbs_ShapeEnum type : { TopAbs_SOLID, TopAbs_SHELL, TopAbs_FACE }) {
+            for (TopExp_Explorer pieces(shape, type); pieces.More(); pieces.Next())
+                owners.emplace(pieces.Current().TShape().get(), labelDisplayName(it.Value()));
+        }
     }
     return owners;
 }
@@ -529,6 +652,10 @@ QString validityFinding(const Handle(TDocStd_Document) & document, const ModelSh
 // healed or not, stay below a five-thousandth of a part's size
 // (kWidestSoundGap allows a thousandth); the damaged ones seen leave gaps of
 // a two-hundredth and more.
+// The healing does not always widen a tolerance: a face given another
+// face's plane keeps its edges where they were, off its new plane, with
+// their tolerances as they were. A plane's distance to the corners of its
+// face is the gap there.
 double widestGap(const TopoDS_Shape& solid)
 {
     double gap = 0.0;
@@ -536,6 +663,16 @@ double widestGap(const TopoDS_Shape& solid)
         gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Edge(edges.Current())));
     for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
         gap = std::max(gap, BRep_Tool::Tolerance(TopoDS::Vertex(vertices.Current())));
+    for (TopExp_Explorer faces(solid, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        TopLoc_Location location;
+        const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, location));
+        if (plane.IsNull())
+            continue;
+        const gp_Pln onFace = plane->Pln().Transformed(location.Transformation());
+        for (TopExp_Explorer corners(face, TopAbs_VERTEX); corners.More(); corners.Next())
+            gap = std::max(gap, onFace.Distance(BRep_Tool::Pnt(TopoDS::Vertex(corners.Current()))));
+    }
     return gap;
 }
 
@@ -586,6 +723,10 @@ std::unordered_map<const TopoDS_TShape*, double> solidUncertainties(
         double uncertainty = 0.0;
         if (representation.IsNull() || !declaredUncertainty(representation->ContextOfItems(), uncertainty))
             continue;
+        // Under no solid: the widest any representation declares, for
+        // shells and faces outside solids.
+        double& widest = uncertainties[nullptr];
+        widest = std::max(widest, uncertainty);
         add(TransferBRep::ShapeResult(process, representation), uncertainty);
         const Handle(StepRepr_HArray1OfRepresentationItem) items = representation->Items();
         if (items.IsNull())
@@ -606,7 +747,11 @@ std::unordered_map<const TopoDS_TShape*, double> solidUncertainties(
 bool gapIsWide(const TopoDS_Shape& solid, double gap, double declared, bool& declaredBound)
 {
     declaredBound = false;
-    if (gap <= declared)
+    // A writer rounds its uncertainty, and the healing widens a tolerance a
+    // hair beyond it (1.0001 mm where the file declares 1 mm): a gap the
+    // same as the uncertainty to three digits is within it.
+    const auto shown = [](double value) { return QString::number(value, 'g', 3).toDouble(); };
+    if (gap <= declared || shown(gap) <= shown(declared))
         return false;
     Bnd_Box corners;
     for (TopExp_Explorer vertices(solid, TopAbs_VERTEX); vertices.More(); vertices.Next())
@@ -628,18 +773,27 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
     double widest = 0.0;
     // The widest uncertainty a gapped solid declares, where it is the bound.
     double declared = 0.0;
-    for (const TopoDS_Shape& solid : shapes.solids) {
+    std::vector<const TopoDS_Shape*> pieces;
+    for (const TopoDS_Shape& solid : shapes.solids)
+        pieces.push_back(&solid);
+    for (const TopoDS_Shape& piece : shapes.loose)
+        pieces.push_back(&piece);
+    bool onlySolids = true;
+    for (const TopoDS_Shape* piece : pieces) {
         if (cancel && cancel->load(std::memory_order_acquire)) {
             cancelled = true;
             return {};
         }
-        const auto uncertainty = uncertainties.find(solid.TShape().get());
+        const bool solid = piece->ShapeType() == TopAbs_SOLID;
+        const auto uncertainty
+            = uncertainties.find(solid ? piece->TShape().get() : static_cast<const TopoDS_TShape*>(nullptr));
         const double allowed = uncertainty == uncertainties.end() ? 0.0 : uncertainty->second;
         try {
-            const double gap = widestGap(solid);
+            const double gap = widestGap(*piece);
             bool declaredBound = false;
-            if (gapIsWide(solid, gap, allowed, declaredBound)) {
-                gapped.push_back(solid.TShape().get());
+            if (gapIsWide(*piece, gap, allowed, declaredBound)) {
+                gapped.push_back(piece->TShape().get());
+                onlySolids = onlySolids && solid;
                 widest = std::max(widest, gap);
                 if (declaredBound)
                     declared = std::max(declared, allowed);
@@ -655,11 +809,12 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
     if (declared > 0.0)
         gap += QStringLiteral(", where the file declares an uncertainty of %1 mm")
                    .arg(QString::number(declared, 'g', 3));
+    const QString what = onlySolids ? QStringLiteral("solid") : QStringLiteral("shape");
     if (gapped.size() == 1)
-        return QStringLiteral("the faces of the solid of %1 do not meet at their edges (%2)").arg(names, gap);
-    return QStringLiteral("the faces of %1 solids (of %2) do not meet at their edges (%3)")
+        return QStringLiteral("the faces of the %1 of %2 do not meet at their edges (%3)").arg(what, names, gap);
+    return QStringLiteral("the faces of %1 %2s (of %3) do not meet at their edges (%4)")
         .arg(gapped.size())
-        .arg(names, gap);
+        .arg(what, names, gap);
 }
 
 } // namespace
@@ -681,8 +836,8 @@ StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handl
         if (!finding.isEmpty())
             damage << finding;
     };
-    add(failedFinding(unread));
     add(shortfallFinding(graph, census, transfer, shapes));
+    add(openShellFinding(graph, model));
     add(unshapedPartFinding(model));
     bool cancelled = false;
     add(validityFinding(document, shapes, cancel, cancelled));
@@ -691,15 +846,28 @@ StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handl
     add(gapFinding(document, shapes, solidUncertainties(process, model), cancel, cancelled));
     if (cancelled)
         return {};
+    // An entity that could not be read is damage where the topology uses
+    // it, or where the model lacks anything else; geometry beside the
+    // topology (a construction plane) is no part of any face.
+    bool construction = unread.failed > 0 && unread.failedUnnamed == 0 && damage.isEmpty();
+    if (construction) {
+        const std::vector<bool> topology = usedByTopology(graph);
+        for (std::uint32_t entity : unread.failedEntities)
+            construction = construction && !topology[entity];
+    }
+    if (construction)
+        findings.notes << constructionNote(unread);
+    else if (unread.failed > 0)
+        damage.prepend(failedFinding(unread));
     // Read against its type, an entity of the shapes is damage where the
     // model shows it; otherwise the parameter's default made the same
     // shape, or none that any check tells from it.
     const QString misread = misreadFinding(graph, unread);
     if (!misread.isEmpty()) {
         if (damage.isEmpty())
-            findings.notes << misreadNote(graph, unread);
+            findings.notes << misreadNote(graph, unread, !shapes.solids.empty());
         else
-            damage.insert(unread.failed > 0 ? 1 : 0, misread);
+            damage.insert(unread.failed > 0 && !construction ? 1 : 0, misread);
     }
     findings.notes += besideNotes(unread);
     return findings;

@@ -22,8 +22,8 @@ struct StepTransferFindings {
     // Whole sentences on what the kernel could not read that the model does
     // not miss: entities beside the shapes (annotations, presentation,
     // drawings, form features) that the shapes' products tie to the model,
-    // and entities of the shapes read against their types where nothing
-    // else is amiss.
+    // construction geometry no face uses, and entities of the shapes read
+    // against their types where nothing else is amiss.
     QStringList notes;
 };
 
@@ -41,10 +41,16 @@ struct StepTransferFindings {
 // solid's size, once per solid however often it is placed. A damaged file
 // does not always make the kernel report it: an edge named by the wrong
 // kind of entity is left out with no more than a note of its own wording,
-// and a shortfall shows only here. An entity of the shapes read against its
-// type is damage only beside another finding; alone, the model still comes
-// out whole and closed, and it is a note. Returns nothing when `cancel` (may
-// be null) was set meanwhile.
+// and a shortfall shows only here. A shell the file declares closed that
+// does not close by the file's own faces, bounds and loops
+// (core/StepShellClosure.h) is damage whatever the kernel made of it. An
+// entity of the shapes read against its type is damage only beside another
+// finding; alone, the model still holds every face and edge, and it is a
+// note. So is an entity the kernel could not read that no face, edge or
+// solid uses (a construction plane), where nothing else is amiss. The gaps
+// of shells and faces outside solids are held against the widest
+// uncertainty the file declares. Returns nothing when `cancel` (may be
+// null) was set meanwhile.
 StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfer_TransientProcess) & process,
     const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel);
 

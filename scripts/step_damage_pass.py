@@ -12,10 +12,10 @@ Every outcome falls in one class:
 
   refused   the program refused the file and said why
   warned    it loaded, with the "damaged" warning
-  noted     it loaded with the note that entities of its shapes were read
-            against their types (the kernel's default in a parameter's
+  noted     it loaded with the note that entities of its geometry held
+            values of the wrong kind (the kernel's default in a value's
             place), the same faces and edges as the undamaged file and
-            other volumes: the solids still come out whole and closed
+            other volumes: every face and edge is there
   whole     it loaded without a warning, as the undamaged file: the same
             faces and edges, the same volumes
   changed   it loaded without a warning, with other counts or volumes,
@@ -44,6 +44,11 @@ The damages, one per copy, in turn, each chosen with a fixed seed:
   wrongtype * one parameter replaced by a value of another type (.T., a
              text, a reference, a number, $)
   paren *    one parenthesis of an entity removed
+  face *     one face removed from the list of a CLOSED_SHELL
+  bound *    one bound (a hole's FACE_BOUND) removed from a face that has
+             more than one
+  loopedge * one oriented edge removed from an EDGE_LOOP of two or more
+  swap *     the planes of two faces swapped
 
     step_damage_pass.py [--copies N] [--seed S] [--kinds K,...]
                         [--programs P,...] [--headless PATH] [--velto PATH]
@@ -71,19 +76,25 @@ import tempfile
 import time
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
-DAMAGES = ["retype", "refer", "redefine", "drop", "cut", "byte", "number", "nan", "infinity", "wrongtype", "paren"]
+DAMAGES = ["retype", "refer", "redefine", "drop", "cut", "byte", "number", "nan", "infinity", "wrongtype", "paren",
+           "face", "bound", "loopedge", "swap"]
 # Damages that make no sound file: a load that differs from the undamaged
 # file in anything must say so.
-STRICT = {"retype", "nan", "infinity", "wrongtype", "paren"}
+STRICT = {"retype", "nan", "infinity", "wrongtype", "paren", "face", "bound", "loopedge", "swap"}
 PROGRAMS = ["headless", "mcp", "window"]
 ENTITY = re.compile(rb"#(\d+)\s*=\s*([A-Za-z_][A-Za-z0-9_]*)?\s*\(", re.S)
 REFERENCE = re.compile(rb"#(\d+)")
 NUMBER = re.compile(rb"(?<![#A-Za-z0-9_.])-?\d+\.\d*(?:[Ee][+-]?\d+)?")
 STRING = re.compile(rb"'(?:[^']|'')*'")
 COUNTS = re.compile(r"(\d+) faces, (\d+) edges")
-# The reader's note on entities of the shapes that it read against their
-# types in a model that still comes out whole and closed.
-MISREAD_NOTE = re.compile(r"entit(y|ies) of the shapes (was|were) read against (its|their) types?")
+# The reader's note on entities of the geometry that held values of the
+# wrong kind in a model that still holds every face and edge.
+MISREAD_NOTE = re.compile(r"entit(y|ies) of the model's geometry holds? (a )?values? of the wrong kind")
+# A list of references as the last parameter of an entity: a shell's faces,
+# a loop's edges; and a face's bounds with the surface that follows them.
+LISTED = r"#(\d+)\s*=\s*%s\s*\(\s*'(?:[^']|'')*'\s*,\s*\(([^()]*)\)\s*\)\s*;"
+FACE = re.compile(rb"#(\d+)\s*=\s*(?:ADVANCED_FACE|FACE_SURFACE)\s*\(\s*'(?:[^']|'')*'\s*,\s*\(([^()]*)\)\s*,"
+                  rb"\s*#(\d+)\s*,", re.S)
 VOLUME = re.compile(r"^Volume: (-?[0-9.]+(?:e[+-]?\d+)?)", re.M)
 OPEN_LIMIT = 60
 TOOL_LIMIT = 130
@@ -189,7 +200,52 @@ def damage(text, kind, rng):
         at = rng.choice(parens)
         return text[:at] + text[at + 1:], "#%s: %r at byte %d removed" % (
             m.group(1).decode(), text[at:at + 1].decode(), at)
+    if kind in ("face", "loopedge"):
+        keyword = b"CLOSED_SHELL" if kind == "face" else b"EDGE_LOOP"
+        lists = [m for m in re.finditer((LISTED % keyword.decode()).encode(), text[start:end], re.S)
+                 if len(REFERENCE.findall(m.group(2))) >= 2]
+        if not lists:
+            return text, "no %s with two or more elements" % keyword.decode()
+        m = rng.choice(lists)
+        return removed_reference(text, start + m.start(2), start + m.end(2), rng, "#%s %s" % (
+            m.group(1).decode(), keyword.decode()))
+    if kind == "bound":
+        outer = {m.group(1) for m in re.finditer(rb"#(\d+)\s*=\s*FACE_OUTER_BOUND\s*\(", text[start:end])}
+        faces = []
+        for m in FACE.finditer(text, start, end):
+            bounds = [r for r in REFERENCE.finditer(m.group(2))]
+            inner = [r for r in bounds if r.group(1) not in outer]
+            if len(bounds) >= 2 and inner:
+                faces.append((m, inner))
+        if not faces:
+            return text, "no face with two or more bounds"
+        m, inner = rng.choice(faces)
+        r = rng.choice(inner)
+        return removed_reference(text, m.start(2), m.end(2), rng, "face #%s" % m.group(1).decode(),
+                                 only=r.group(0))
+    if kind == "swap":
+        planes = {m.group(1) for m in re.finditer(rb"#(\d+)\s*=\s*PLANE\s*\(", text[start:end])}
+        faces = [m for m in FACE.finditer(text, start, end) if m.group(3) in planes]
+        pairs = [(a, b) for i, a in enumerate(faces) for b in faces[i + 1:] if a.group(3) != b.group(3)]
+        if not pairs:
+            return text, "no two faces on different planes"
+        a, b = rng.choice(pairs)
+        # b after a in the file: replace b's first, so a's place holds.
+        text = text[: b.start(3)] + a.group(3) + text[b.end(3):]
+        text = text[: a.start(3)] + b.group(3) + text[a.end(3):]
+        return text, "faces #%s and #%s swap planes #%s and #%s" % (
+            a.group(1).decode(), b.group(1).decode(), a.group(3).decode(), b.group(3).decode())
     raise ValueError(kind)
+
+
+def removed_reference(text, start, end, rng, what, only=None):
+    """The text with one reference of the list text[start:end] removed
+    (`only`, or one chosen), the list's commas kept right."""
+    items = [i.strip() for i in text[start:end].split(b",")]
+    gone = only if only is not None else rng.choice(items)
+    kept = list(items)
+    kept.remove(gone)
+    return text[:start] + b",".join(kept) + text[end:], "%s: %s removed" % (what, gone.decode())
 
 
 def totals(reply):

@@ -290,12 +290,14 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
     const QString refused = velto::test::writeDamagedBox(BoxDamage::VertexPointIsDirection, "refused.step");
     const QString partial = velto::test::writeDamagedBox(BoxDamage::FaceTypeMisspelt, "partial.step");
     const QString renamed = velto::test::writeDamagedBox(BoxDamage::TwoEdgesAreOrientedEdges, "renamed.step");
-    const McpRun run
-        = runMcp(toolCall(1, "open_step", { { "path", refused } }) + toolCall(2, "open_step", { { "path", partial } })
-            + toolCall(3, "list_parts", {}) + toolCall(4, "open_step", { { "path", renamed } }));
+    const velto::test::DamagedBox faceLostBox = velto::test::damagedBox(BoxDamage::ShellLostAFace);
+    const QString faceLost = velto::test::writeDamagedBox(BoxDamage::ShellLostAFace, "face-lost.step");
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", refused } })
+        + toolCall(2, "open_step", { { "path", partial } }) + toolCall(3, "list_parts", {})
+        + toolCall(4, "open_step", { { "path", renamed } }) + toolCall(5, "open_step", { { "path", faceLost } }));
     ASSERT_TRUE(run.finished) << "the program did not end";
     EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
-    ASSERT_EQ(run.messages.size(), 4) << run.standardOutput.toStdString();
+    ASSERT_EQ(run.messages.size(), 5) << run.standardOutput.toStdString();
     EXPECT_EQ(run.messages[0].value("result").toObject().value("isError"), true);
     const QString failed = contentTexts(run.messages[0]).value(0);
     EXPECT_TRUE(
@@ -328,6 +330,49 @@ TEST(McpProgram, ADamagedStepFileIsRefusedOrLoadsWithAWarning)
         << run.standardError.toStdString();
     EXPECT_TRUE(QString::fromUtf8(run.standardError).contains("velto: warning: renamed.step: " + renamedWarning + "\n"))
         << run.standardError.toStdString();
+    // A shell that lost a face: its five loose faces load, and the warning
+    // names the edges the lost face bounded.
+    EXPECT_EQ(run.messages[4].value("result").toObject().value("isError"), false);
+    const QString faceLostLoaded = contentTexts(run.messages[4]).value(0);
+    EXPECT_TRUE(faceLostLoaded.contains(QString::fromUtf8("\" \u2014 5 faces, 12 edges, 8 vertices")))
+        << faceLostLoaded.toStdString();
+    EXPECT_TRUE(
+        faceLostLoaded.endsWith("\nWarning: The STEP file is damaged: the shell of part \"box\" is open along 4 "
+                                "edges ("
+            + faceLostBox.edgeIds.join(", ") + ")."))
+        << faceLostLoaded.toStdString();
+}
+
+// Sound files the reader once refused or warned of load whole, without a
+// warning: a part's native file attached as a document, a protocol
+// definition naming itself, a construction plane no face uses.
+TEST(McpProgram, SoundFilesOnceRefusedOrWarnedOfLoadWhole)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    // Copies: a load may save a project beside the file.
+    const QString dir = velto::test::tempPath("sound") + "/";
+    QDir().mkpath(dir);
+    for (const char* file : { "trj10_ch1-id-chs.stp", "bug25176_occ25176.stp", "tr8_ha1_db.stp" })
+        ASSERT_TRUE(QFile::copy(velto::test::realStepExtraDir() + "/" + file, dir + file));
+    const McpRun run = runMcp(toolCall(1, "open_step", { { "path", QString(dir + "trj10_ch1-id-chs.stp") } })
+        + toolCall(2, "open_step", { { "path", QString(dir + "bug25176_occ25176.stp") } })
+        + toolCall(3, "open_step", { { "path", QString(dir + "tr8_ha1_db.stp") } }));
+    ASSERT_TRUE(run.finished) << "the program did not end";
+    ASSERT_EQ(run.messages.size(), 3) << run.standardOutput.toStdString();
+    const char* const faces[] = { "\" \u2014 12 faces, 28 edges, 18 vertices",
+        "\" \u2014 6 faces, 12 edges, 8 vertices", "\" \u2014 6 faces, 12 edges, 8 vertices" };
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(run.messages[i].value("result").toObject().value("isError"), false);
+        const QString loaded = contentTexts(run.messages[i]).value(0);
+        EXPECT_TRUE(loaded.contains(QString::fromUtf8(faces[i]))) << loaded.toStdString();
+        EXPECT_FALSE(loaded.contains("Warning")) << loaded.toStdString();
+    }
+    EXPECT_TRUE(
+        contentTexts(run.messages[2])
+            .value(0)
+            .endsWith("\nNote: 1 entity of construction geometry that no face or edge uses was not read (#20)."))
+        << contentTexts(run.messages[2]).value(0).toStdString();
 }
 
 // What the reader could not read beside the shapes is a note in the reply

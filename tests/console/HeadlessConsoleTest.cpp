@@ -244,6 +244,7 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
     const velto::test::DamagedBox nan = velto::test::damagedBox(BoxDamage::CoordinateIsNan);
     const velto::test::DamagedBox turned = velto::test::damagedBox(BoxDamage::PlaneAxisIsPoint);
     const velto::test::DamagedBox unopened = velto::test::damagedBox(BoxDamage::PlaneParenthesisLost);
+    const velto::test::DamagedBox faceLost = velto::test::damagedBox(BoxDamage::ShellLostAFace);
     const struct {
         const char* name;
         BoxDamage damage;
@@ -309,6 +310,12 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
                            "to 30 mm).\n")
                 .arg(turned.placementId),
             QStringLiteral("\" \u2014 6 faces, 12 edges, 8 vertices") },
+        // The shell lists five faces of six: loaded as five loose faces.
+        { "shell lost a face", BoxDamage::ShellLostAFace, 0,
+            QStringLiteral("velto-headless: warning: The STEP file is damaged: the shell of part \"box\" is open "
+                           "along 4 edges (%1).\n")
+                .arg(faceLost.edgeIds.join(QLatin1String(", "))),
+            QStringLiteral("\" \u2014 5 faces, 12 edges, 8 vertices") },
         // Every entity sound, and another part: the line lies 22.36 mm off
         // the vertices of its edge.
         { "line through another point", BoxDamage::LineThroughAnotherPoint, 0,
@@ -328,5 +335,43 @@ TEST(HeadlessConsole, ADamagedFileIsRefusedOrLoadsWithAWarningAndNeverEndsThePro
             ASSERT_EQ(run.replies.size(), 2);
             EXPECT_TRUE(run.replies[0].endsWith(c.list)) << run.replies[0].toStdString();
         }
+    }
+}
+
+// Sound files the reader once refused or warned of: a part with the name of
+// its native file attached as a document, a protocol definition that names
+// itself, a construction plane no face uses. Each opens whole, with a note
+// at most.
+TEST(HeadlessConsole, SoundFilesOnceRefusedOrWarnedOfOpenWhole)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const struct {
+        const char* file;
+        QString list; // the reply to "list"
+        QString note; // the one note; empty: none
+    } cases[] = {
+        { "trj10_ch1-id-chs.stp", QStringLiteral("0:1:1:1  \"lbracket\" \u2014 12 faces, 28 edges, 18 vertices"), {} },
+        { "bug25176_occ25176.stp",
+            QStringLiteral("0:1:1:1  \"Open CASCADE STEP translator 6.7 2\" \u2014 6 faces, 12 edges, 8 vertices"),
+            {} },
+        { "tr8_ha1_db.stp",
+            QStringLiteral("0:1:1:1:1  \"COMPOUND\" \u2014 6 faces, 12 edges, 8 vertices\n0:1:1:1:2  \"COMPOUND\" "
+                           "\u2014 6 faces, 12 edges, 8 vertices"),
+            QStringLiteral("1 entity of construction geometry that no face or edge uses was not read (#20).") },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // A copy: a load may save a project beside the file.
+        const QString copy = velto::test::tempPath(QLatin1String(c.file));
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(velto::test::realStepExtraDir() + QLatin1Char('/') + QLatin1String(c.file), copy));
+        const velto::test::HeadlessRun run = runHeadless(copy, { "list" });
+        EXPECT_EQ(run.exitCode, 0) << run.standardError.toStdString();
+        ASSERT_EQ(run.replies.size(), 1);
+        EXPECT_EQ(run.replies[0].toStdString(), c.list.toStdString());
+        EXPECT_FALSE(run.standardError.contains(QStringLiteral("warning"))) << run.standardError.toStdString();
+        EXPECT_EQ(
+            run.standardError.contains(QStringLiteral("velto-headless: note: ") + c.note + u'\n'), !c.note.isEmpty())
+            << run.standardError.toStdString();
     }
 }

@@ -92,6 +92,28 @@ TEST(StepExternalParts, PartFilesBesideTheAssemblyAreReadAndMissingOnesNamed)
         "\"pin.stp\").");
 }
 
+// A writer may attach to a part the file the part came from in its own CAD
+// system, a document of type 'cad_filename'. The part's shape is in the
+// STEP file: no part file is missing, whatever the document names.
+TEST(StepExternalParts, ADocumentOfAPartWhoseShapeIsInTheFileIsNoPartFile)
+{
+    QByteArray text = test::damagedBox(test::BoxDamage::None).text;
+    const qsizetype definition = text.indexOf("PRODUCT_DEFINITION('design','',");
+    ASSERT_GE(definition, 0);
+    const qsizetype end = text.indexOf(");", definition);
+    text.replace(end, 2, ",(#90001));");
+    text.replace(definition, 18, "PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS");
+    text.replace("ENDSEC;\nEND-ISO",
+        "#90001=DOCUMENT('None','Main:box:::0','None',#90002);\n#90002=DOCUMENT_TYPE('cad_filename');\nENDSEC;\n"
+        "END-ISO");
+    const QString path = test::tempPath(QStringLiteral("documented.step"));
+    writeAll(path, text);
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(count(result, TopAbs_FACE), 6);
+}
+
 // The kernel reads the part files an assembly names without the checks the
 // assembly's own file passes: a part file that is a FIFO or a folder would
 // hold the reading thread or be misread, a damaged one would crash it, and

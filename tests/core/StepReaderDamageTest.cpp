@@ -65,6 +65,8 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
     const test::DamagedBox turned = test::damagedBox(BoxDamage::PlaneAxisIsPoint);
     const test::DamagedBox unopened = test::damagedBox(BoxDamage::PlaneParenthesisLost);
     const test::DamagedBox commaLost = test::damagedBox(BoxDamage::PlaneCommaLost);
+    const test::DamagedBox namedTwice = test::damagedBox(BoxDamage::EdgeNamedTwice);
+    const test::DamagedBox faceLost = test::damagedBox(BoxDamage::ShellLostAFace);
     const QString solid = QStringLiteral("the solid of \"box\" is not valid");
     // Nothing is left of the box: its faces are listed first, five at most.
     const QString nothingLeft = QStringLiteral("6 of the 6 faces and 12 of the 12 edges its shapes define are missing "
@@ -115,16 +117,29 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                 .arg(renamed.edgeIds.value(0), renamed.edgeIds.value(1), solid),
             6, 10, {} },
         // Every entity is made and counted; the face whose loop names
-        // another face's edge does not close.
-        { "edge named twice", BoxDamage::EdgeNamedTwice, {}, QStringLiteral("The STEP file is damaged: %1.").arg(solid),
+        // another face's edge does not close, the edge it no longer names
+        // bounds one face, and the edge it names lies on the far end, 10 mm
+        // off the face's plane.
+        { "edge named twice", BoxDamage::EdgeNamedTwice, {},
+            QStringLiteral("The STEP file is damaged: the shell of part \"box\" is open along 1 edge (%1); %2; the "
+                           "faces of the solid of \"box\" do not meet at their edges (gaps of up to 10 mm).")
+                .arg(namedTwice.edgeIds.value(0), solid),
             6, 12, {} },
+        // The shell lists five faces: the edges of the sixth bound one face
+        // each. The kernel makes five loose faces of them.
+        { "shell lost a face", BoxDamage::ShellLostAFace, {},
+            QStringLiteral("The STEP file is damaged: the shell of part \"box\" is open along 4 edges (%1).")
+                .arg(faceLost.edgeIds.join(QLatin1String(", "))),
+            5, 12, {} },
         // The library's note names the oriented edge left out. The direction
         // stands in an edge's place, a thirteenth edge the model lacks; the
-        // edge the oriented edge named is made for the neighbouring face.
+        // edge the oriented edge named is made for the neighbouring face,
+        // and bounds that face alone. The writer puts directions first.
         { "oriented edge names a direction", BoxDamage::OrientedEdgeNamesADirection, {},
             QStringLiteral("The STEP file is damaged: 1 entity could not be read (%1); 1 entity has parameters its "
-                           "type does not allow (%1); 1 of the 13 edges its shapes define is missing (%2).")
-                .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId),
+                           "type does not allow (%1); 1 of the 13 edges its shapes define is missing (%2); the shell "
+                           "of part \"box\" is open along 2 edges (%2, %3).")
+                .arg(orientedEdge.orientedEdgeId, orientedEdge.directionId, orientedEdge.edgeIds.value(0)),
             6, 12, {} },
         // Nothing of the solid is made at all; its shape definition still
         // ties its faces and edges to the file's product. The
@@ -167,8 +182,8 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
         // closed; the plane's axis, z instead of x, which turns the face at
         // x = 0 onto z = 0, 30 mm from its far edge.
         { "coordinate .T.", BoxDamage::CoordinateIsLogical, {}, {}, 6, 12,
-            QStringLiteral("1 entity of the shapes was read against its type (%1); the model still comes out whole "
-                           "and closed.")
+            QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (%1), which was read as "
+                           "a default value; every face and edge of the file is there and every solid is closed.")
                 .arg(nan.pointId) },
         { "plane axis is a point", BoxDamage::PlaneAxisIsPoint, {},
             QStringLiteral("The STEP file is damaged: 1 entity has parameters its type does not allow (%1); the faces "
@@ -182,6 +197,12 @@ TEST(StepReaderDamage, ADamagedFileIsRefusedOrLoadsWithWhatItLacksNamed)
                 .arg(commaLost.planeId)
                 .arg(commaLost.line),
             {}, 0, 0, {} },
+        // The box's ends swapped their planes: sound entities, and the
+        // healing widens no tolerance; each end lies 10 mm off its corners.
+        { "end planes swapped", BoxDamage::EndPlanesSwapped, {},
+            QStringLiteral("The STEP file is damaged: the faces of the solid of \"box\" do not meet at their edges "
+                           "(gaps of up to 10 mm)."),
+            6, 12, {} },
         // Sound entities, another part: the healing bridges the gap from the
         // line to the vertices of its edge, 22.36 mm.
         { "line through another point", BoxDamage::LineThroughAnotherPoint, {},
@@ -233,7 +254,8 @@ TEST(StepReaderDamageRealFiles, DamagedCopiesOfARealPartAreRefusedOrWarnedOf)
         // The placement of the part's representation takes its default axis,
         // the one the file gave it: the model comes out the same.
         { "a direction renamed a point", "#13 = DIRECTION(", "#13 = CARTESIAN_POINT(", "", "",
-            "1 entity of the shapes was read against its type (#11); the model still comes out whole and closed." },
+            "1 entity of the model's geometry holds a value of the wrong kind (#11), which was read as a default "
+            "value; every face and edge of the file is there and every solid is closed." },
         { "a radius written .T.", "#735 = CYLINDRICAL_SURFACE('',#736,26.2)", "#735 = CYLINDRICAL_SURFACE('',#736,.T.)",
             "", "The STEP file is damaged: 1 entity has parameters its type does not allow (#735)" },
     };
@@ -316,6 +338,100 @@ TEST(StepReaderDamage, SoundFilesOfEveryKindReadWithoutAWarning)
         if (c.faces >= 0)
             EXPECT_EQ(faceCount(result), c.faces);
     }
+}
+
+// A face that lost the bound of its hole covers the hole: the wall of the
+// hole then meets the plate's face along an edge that bounds the wall
+// alone. The plate beside it, whole, reads without a word.
+TEST(StepReaderDamage, AFaceThatLostItsHolesBoundIsDamageAndTheWholePlateIsQuiet)
+{
+    QStringList holeEdges;
+    const QByteArray whole = test::plateWithHole(false, &holeEdges);
+    // The kernel writes the hole's circle as one closed edge.
+    ASSERT_EQ(holeEdges.size(), 1);
+    const struct {
+        const char* name;
+        QByteArray text;
+        QString warning;
+    } cases[] = {
+        { "whole", whole, {} },
+        { "bound lost", test::plateWithHole(true),
+            QStringLiteral("The STEP file is damaged: the shell of part \"plate\" is open along 1 edge (%1).")
+                .arg(holeEdges.front()) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::tempPath(QStringLiteral("plate.step"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.text);
+        file.close();
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.warnings.join(QLatin1Char('\n')).toStdString(), c.warning.toStdString());
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(QLatin1Char('\n')).toStdString();
+        // Six faces of the block and the wall of the hole.
+        EXPECT_EQ(faceCount(result), 7);
+    }
+}
+
+// Some editors start a UTF-8 text with a byte-order mark, which the
+// kernel's parser takes for a syntax fault: the file is read past it. A
+// file cut short is said to be, not to lack an entity.
+TEST(StepReaderDamage, AByteOrderMarkIsReadPastAndAFileCutShortSaysSo)
+{
+    const QByteArray box = test::damagedBox(BoxDamage::None).text;
+    const QString marked = test::tempPath(QStringLiteral("marked.step"));
+    const QString cut = test::tempPath(QStringLiteral("cut.step"));
+    const std::pair<QString, QByteArray> files[]
+        = { { marked, QByteArray("\xEF\xBB\xBF") + box }, { cut, box.left(box.size() / 2) } };
+    for (const auto& [path, text] : files) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+    }
+    const StepImportResult read = readStepFile(marked, nullptr, {});
+    EXPECT_TRUE(read.error.isEmpty()) << read.error.toStdString();
+    EXPECT_TRUE(read.warnings.isEmpty()) << read.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(faceCount(read), 6);
+    const StepImportResult refused = readStepFile(cut, nullptr, {});
+    EXPECT_TRUE(refused.document.IsNull());
+    EXPECT_TRUE(refused.error.startsWith(QLatin1String("The STEP file cannot be read: it ends early (cut short ")))
+        << refused.error.toStdString();
+}
+
+// A model of no solid (a surface model) whose geometry held a value of the
+// wrong kind still holds every face; its note never says it closes.
+TEST(StepReaderDamage, AModelWithoutSolidsIsNeverSaidToClose)
+{
+    const QString path = test::tempPath(QStringLiteral("surfaces.step"));
+    ASSERT_TRUE(test::writeStepAs(test::makeBox(), STEPControl_ShellBasedSurfaceModel, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    file.close();
+    // The first vertex lies at the box's corner at the origin: its x, 0, is
+    // written .T., which the kernel reads as its default, 0.
+    const QString point
+        = QRegularExpression(QStringLiteral("VERTEX_POINT\\('[^']*',#(\\d+)\\)")).match(text).captured(1);
+    const QRegularExpressionMatch x
+        = QRegularExpression(QStringLiteral("#%1\\s*=\\s*CARTESIAN_POINT\\('[^']*',\\(([^,]+),").arg(point))
+              .match(text);
+    ASSERT_TRUE(x.hasMatch());
+    ASSERT_EQ(x.captured(1).toDouble(), 0.0);
+    text.replace(x.capturedStart(1), x.capturedLength(1), QStringLiteral(".T."));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.toLatin1());
+    file.close();
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(result.notes.join(QLatin1Char('\n')).toStdString(),
+        QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (#%1), which was read as a "
+                       "default value; every face and edge of the file is there.")
+            .arg(point)
+            .toStdString());
+    EXPECT_EQ(faceCount(result), 6);
 }
 
 // One part of an assembly is lost whole: the parts placed several times

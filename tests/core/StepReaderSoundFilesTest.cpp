@@ -51,7 +51,9 @@ TEST(StepReaderSoundFiles, FilesOfOtherSystemsOpenWholeAndSayWhatWasNotRead)
         { "trj4_d2-tc-214.stp", 1, 9, "" },
         // The kernel's GD&T reader crashes on the file; its shapes read whole
         // without it.
-        { "bug33569.stp", 4, 30, "The STEP file's GD&T was not read: the kernel failed on it (SIGSEGV" },
+        { "bug33569.stp", 4, 30,
+            "The STEP file's GD&T was not read: the geometry kernel failed on it, and the shapes were read without "
+            "it." },
         // Shape definitions of 2D drawing representations the kernel cannot
         // type.
         { "trj1_d1-db.stp", 1, 9, "3 drawing entities were not read (#680, #681, #682)." },
@@ -60,6 +62,13 @@ TEST(StepReaderSoundFiles, FilesOfOtherSystemsOpenWholeAndSayWhatWasNotRead)
         { "trj2_f1-db-214.stp", 1, 12, "14 feature entities were not read (#1026, #1027, #1033, #1037, #1048, ...)." },
         // Faces meet their edges within 0.949 mm; the file declares 1.0 mm.
         { "trj8_b1-ec-214.stp", 1, 415, "" },
+        // A document of type 'cad_filename' names the native file the part
+        // came from; the part's shape is in the file.
+        { "trj10_ch1-id-chs.stp", 1, 12, "" },
+        // The protocol definition names itself; nothing of the shape does.
+        { "bug25176_occ25176.stp", 1, 6, "" },
+        // A construction plane in a set of curves, which no face uses.
+        { "tr8_ha1_db.stp", 2, 12, "1 entity of construction geometry that no face or edge uses was not read (#20)." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -166,6 +175,13 @@ TEST(StepReaderSoundFiles, GapsJustWithinWhatTheSolidAllowsAreSoundAndJustBeyond
             "The STEP file is damaged: the faces of the solid of \"cube\" do not meet at their edges (gaps of up to "
             "0.19 mm)." },
         { "0.45 mm where the file declares 0.5 mm", test::cubeWithLineMoved(100.0, 0.45, 0.5), "" },
+        // The healing widens a tolerance a hair past what it bridges: the
+        // same as the uncertainty to three digits is within it, a digit
+        // more is not.
+        { "0.5004 mm where the file declares 0.5 mm", test::cubeWithLineMoved(100.0, 0.5004, 0.5), "" },
+        { "0.506 mm where the file declares 0.5 mm", test::cubeWithLineMoved(100.0, 0.506, 0.5),
+            "The STEP file is damaged: the faces of the solid of \"cube\" do not meet at their edges (gaps of up to "
+            "0.506 mm, where the file declares an uncertainty of 0.5 mm)." },
         { "0.55 mm where the file declares 0.5 mm", test::cubeWithLineMoved(100.0, 0.55, 0.5),
             "The STEP file is damaged: the faces of the solid of \"cube\" do not meet at their edges (gaps of up to "
             "0.55 mm, where the file declares an uncertainty of 0.5 mm)." },

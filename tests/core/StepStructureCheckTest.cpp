@@ -201,6 +201,20 @@ TEST(StepStructureCheck, LoopsAmongAnnotationsAreReadAndLoopsThroughTheShapesRef
             "The STEP file cannot be read: entity #1 refers back to itself through other entities." },
         { "a complex curve referring to itself", "#1=(BOUNDED_CURVE()B_SPLINE_CURVE(1,(#1),.UNSPECIFIED.,.F.,.F.));",
             "The STEP file cannot be read: entity #1 refers to itself." },
+        // Management data no shape is read from: a protocol definition that
+        // names itself (a writer's slip in a sound file), an approval and
+        // its assignment naming each other.
+        { "a protocol definition naming itself",
+            "#1=APPLICATION_PROTOCOL_DEFINITION('committee draft','automotive_design',1997,#1);", "" },
+        { "an approval and its assignment", "#1=APPROVAL(#2,'');#2=APPLIED_APPROVAL_ASSIGNMENT(#1,(#1));", "" },
+        // A product definition is where its shape hangs from.
+        { "a loop through a product definition and its document",
+            "#1=PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS('','',#2,#2,(#3));#2=A();"
+            "#3=APPLIED_DOCUMENT_REFERENCE(#4,'',(#1));#4=DOCUMENT('','','',$);",
+            "The STEP file cannot be read: entity #1 refers back to itself through other entities." },
+        { "a point naming itself beside a protocol definition",
+            "#1=APPLICATION_PROTOCOL_DEFINITION('','',1997,#2);#2=CARTESIAN_POINT('',(#2));",
+            "The STEP file cannot be read: entity #2 refers to itself." },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -242,6 +256,74 @@ TEST(StepStructureCheck, ALostCommaIsBrokenSyntaxNamedByEntityAndLine)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(scanStepStructure(c.text).error.toStdString(), c.error);
+    }
+}
+
+// A lost ')' leaves the ';' inside the entity's list, and a lost ';' lets
+// the entity run on into the next: each is named at the entity that lost
+// it. The data section starts on line 8.
+TEST(StepStructureCheck, ALostParenthesisOrSemicolonIsNamedAtItsEntity)
+{
+    const struct {
+        const char* name;
+        QByteArray data;
+        const char* error;
+    } cases[] = {
+        { "a lost ')'", "#1=A();\n#2=LINE('',#1,#1;\n#3=B();",
+            "The STEP file cannot be read: its syntax is broken in entity #2 on line 9 (a ')' is missing)." },
+        { "a lost ')' of an inner list", "#1=A();\n#2=B();\n#3=EDGE_LOOP('',(#1,#2);",
+            "The STEP file cannot be read: its syntax is broken in entity #3 on line 10 (a ')' is missing)." },
+        { "a lost ';'", "#1=A()\n#2=B(#1);",
+            "The STEP file cannot be read: its syntax is broken in entity #1 on line 8 (its ';' is missing)." },
+        { "a lost ';' after a complex instance", "#1=A();\n#2=(B(#1)C())\n#3=D(#2);",
+            "The STEP file cannot be read: its syntax is broken in entity #2 on line 9 (its ';' is missing)." },
+        // A '(' lost closes the entity's list early.
+        { "a lost '('", "#1=A();\n#2=EDGE_LOOP('',#1,#1));",
+            "The STEP file cannot be read: its syntax is broken in entity #2 on line 9 (its parentheses do not pair "
+            "up)." },
+        { "a comment before the ';'", "#1=A() /* the end */ ;\n#2=(B(#1)C())\n;", "" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanStepStructure(test::stepFileAround(c.data)).error.toStdString(), std::string(c.error));
+    }
+}
+
+// A file cut short loses its end, and with it the entities that others
+// refer to: it is said to end early, where it ends, before any reference
+// is looked at. Blanks, NULs and a byte-order mark around a whole file are
+// no fault, and a text that is no STEP file at all is the parser's to tell.
+TEST(StepStructureCheck, AFileCutShortIsSaidToEndEarly)
+{
+    const QByteArray whole = test::stepFileAround("#1=A(#2);\n#2=B('x');");
+    const auto cutAt = [&whole](const char* at, int past) { return whole.left(whole.indexOf(at) + past); };
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* error;
+    } cases[] = {
+        { "whole", whole, "" },
+        { "blanks and NULs after the end", whole + QByteArray("\n  \r\n\0\0\x1a", 8), "" },
+        { "a byte-order mark", "\xEF\xBB\xBF" + whole, "" },
+        { "in an entity", cutAt("#2=B(", 5),
+            "The STEP file cannot be read: it ends early (cut short in entity #2 on line 9)." },
+        { "in a string", cutAt("#2=B('x'", 7),
+            "The STEP file cannot be read: it ends early (cut short in entity #2 on line 9)." },
+        { "before an entity referred to", cutAt("#2=B(", 0),
+            "The STEP file cannot be read: it ends early (cut short after entity #1 on line 8)." },
+        { "before the end of the data", cutAt("ENDSEC;\nEND-ISO", 0),
+            "The STEP file cannot be read: it ends early (cut short after entity #2 on line 9)." },
+        { "in the last word", whole.left(whole.size() - 3),
+            "The STEP file cannot be read: it ends early (cut short after entity #2 on line 9)." },
+        { "in the header", whole.left(30), "The STEP file cannot be read: it ends early (cut short in its header)." },
+        { "no STEP file", "a text of another kind", "" },
+        // A writer's comment before the start.
+        { "after a comment, in an entity", "/* a box */\n" + cutAt("#2=B(", 5),
+            "The STEP file cannot be read: it ends early (cut short in entity #2 on line 10)." },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(scanStepStructure(c.text).error.toStdString(), std::string(c.error));
     }
 }
 

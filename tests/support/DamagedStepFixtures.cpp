@@ -7,6 +7,10 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,6 +62,37 @@ QString retyped(QString text, const QString& id, const QString& newType)
     EXPECT_TRUE(match.hasMatch()) << id.toStdString();
     text.replace(match.capturedStart(), match.capturedLength(), match.captured(1) + newType + match.captured(2));
     return text;
+}
+
+// The edges of the loops of a face or of a bound, as "#id", in the order
+// the file lists them.
+QStringList edgesOf(const QString& text, const QString& id)
+{
+    const QRegularExpressionMatch entity
+        = QRegularExpression(QStringLiteral("#%1\\s*=\\s*[A-Z_]+\\(([^;]*)\\);").arg(id)).match(text);
+    EXPECT_TRUE(entity.hasMatch()) << id.toStdString();
+    QStringList edges;
+    QRegularExpressionMatchIterator references
+        = QRegularExpression(QStringLiteral("#(\\d+)")).globalMatch(entity.captured(1));
+    while (references.hasNext()) {
+        const QString target = references.next().captured(1);
+        const QRegularExpressionMatch kind
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*([A-Z_]+)\\(([^;]*)\\);").arg(target)).match(text);
+        if (kind.captured(1) == QLatin1String("ORIENTED_EDGE"))
+            edges << QLatin1Char('#')
+                    + QRegularExpression(QStringLiteral("#(\\d+)")).match(kind.captured(2)).captured(1);
+        else if (kind.captured(1) == QLatin1String("FACE_BOUND")
+            || kind.captured(1) == QLatin1String("FACE_OUTER_BOUND") || kind.captured(1) == QLatin1String("EDGE_LOOP"))
+            edges << edgesOf(text, target);
+    }
+    return edges;
+}
+
+QStringList sortedIds(QStringList ids)
+{
+    std::sort(ids.begin(), ids.end(),
+        [](const QString& a, const QString& b) { return a.mid(1).toULongLong() < b.mid(1).toULongLong(); });
+    return ids;
 }
 
 } // namespace
@@ -144,6 +179,7 @@ DamagedBox damagedBox(BoxDamage damage)
         EXPECT_FALSE(direction.isEmpty());
         box.orientedEdgeId = first.captured(1);
         box.directionId = direction;
+        box.edgeIds << first.captured(2);
         text.replace(first.capturedStart(2), first.capturedLength(2), direction);
         break;
     }
@@ -207,6 +243,32 @@ DamagedBox damagedBox(BoxDamage damage)
         text.replace(through.capturedStart(1), through.capturedLength(1), corner.captured(1));
         break;
     }
+    case BoxDamage::ShellLostAFace: {
+        const QString last = box.faceIds.back().mid(1);
+        box.faceId = last;
+        box.edgeIds = sortedIds(edgesOf(text, last));
+        for (QString& id : box.edgeIds)
+            id.remove(0, 1);
+        const QRegularExpressionMatch shell
+            = QRegularExpression(QStringLiteral("#%1\\s*=\\s*CLOSED_SHELL\\('[^']*',\\(([^)]*)\\)").arg(box.shellId))
+                  .match(text);
+        EXPECT_TRUE(shell.hasMatch());
+        QStringList faces = shell.captured(1).split(u',');
+        EXPECT_TRUE(faces.removeOne(QLatin1Char('#') + last));
+        text.replace(shell.capturedStart(1), shell.capturedLength(1), faces.join(u','));
+        break;
+    }
+    case BoxDamage::EndPlanesSwapped: {
+        const QRegularExpression face(QStringLiteral("(ADVANCED_FACE\\('[^']*',\\([^)]*\\),#)(\\d+)"));
+        QRegularExpressionMatchIterator faces = face.globalMatch(text);
+        const QRegularExpressionMatch first = faces.next();
+        const QRegularExpressionMatch second = faces.next();
+        EXPECT_TRUE(first.hasMatch() && second.hasMatch());
+        // The second first, so that the first keeps its place.
+        text.replace(second.capturedStart(2), second.capturedLength(2), first.captured(2));
+        text.replace(first.capturedStart(2), first.capturedLength(2), second.captured(2));
+        break;
+    }
     case BoxDamage::ListOf200000Numbers: {
         QString list = QStringLiteral("0.");
         list.reserve(600000);
@@ -228,6 +290,34 @@ DamagedBox damagedBox(BoxDamage damage)
     }
     box.text = text.toLatin1();
     return box;
+}
+
+QByteArray plateWithHole(bool boundLost, QStringList* holeEdgeIds)
+{
+    const QString path = tempPath(QStringLiteral("plate.step"));
+    const TopoDS_Shape cylinder
+        = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(20, 15, -1), gp_Dir(0, 0, 1)), 5.0, 12.0).Shape();
+    EXPECT_TRUE(writeStep(BRepAlgoAPI_Cut(makeBox(40, 30, 10), cylinder).Shape(), path));
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromLatin1(file.readAll());
+    text.replace(
+        QRegularExpression(QStringLiteral("Open CASCADE STEP translator [0-9.]+ \\d+")), QStringLiteral("plate"));
+    // The first face with a second bound: a plane, its outline and the
+    // hole.
+    const QRegularExpressionMatch face
+        = QRegularExpression(QStringLiteral("#\\d+\\s*=\\s*ADVANCED_FACE\\('[^']*',\\((#\\d+),(#\\d+)\\)")).match(text);
+    EXPECT_TRUE(face.hasMatch());
+    // The writer marks no bound as the outer one: the hole's is the circle,
+    // the outline has four edges.
+    const QStringList first = edgesOf(text, face.captured(1).mid(1));
+    const QStringList second = edgesOf(text, face.captured(2).mid(1));
+    const int hole = first.size() < second.size() ? 1 : 2;
+    if (holeEdgeIds)
+        *holeEdgeIds = sortedIds(hole == 1 ? first : second);
+    if (boundLost)
+        text.replace(face.capturedStart(1), face.capturedEnd(2) - face.capturedStart(1), face.captured(3 - hole));
+    return text.toLatin1();
 }
 
 QByteArray boxBesideADrawing()

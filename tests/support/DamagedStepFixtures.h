@@ -44,6 +44,13 @@ enum class BoxDamage {
     // through the opposite corner (10, 20, 30) instead: a sound entity,
     // 22.36 mm (the root of 10² + 20²) off the vertices of its edge.
     LineThroughAnotherPoint,
+    // The last face of the closed shell removed from its list: the shell
+    // is open along the face's four edges (edgeIds), the face itself
+    // (faceId) still defined.
+    ShellLostAFace,
+    // The planes of the first two faces, the box's ends at x = 0 and x = 10,
+    // swapped: each face lies 10 mm off its edges.
+    EndPlanesSwapped,
 };
 
 struct DamagedBox {
@@ -54,7 +61,7 @@ struct DamagedBox {
     QString vertexId; // the first VERTEX_POINT, whose point the point damages change
     QString faceId; // the face the face damages change
     QStringList faceIds; // every face, in the file's order
-    QStringList edgeIds; // the edges the edge damages change
+    QStringList edgeIds; // the edges the edge damages change (the one an oriented edge no longer names)
     QString orientedEdgeId; // the oriented edge the edge damages change
     QString directionId; // the direction it names instead
     QString pointId; // the point defined twice, or whose coordinate is damaged
@@ -67,6 +74,12 @@ DamagedBox damagedBox(BoxDamage damage);
 
 // Writes the damaged box to a new file in the test's folder.
 QString writeDamagedBox(BoxDamage damage, const QString& name);
+
+// A 40 x 30 x 10 plate with a through hole of diameter 10 at its middle,
+// written by the kernel, named "plate"; with `boundLost`, the bound of the
+// hole (its FACE_BOUND, a circle of one edge) removed from the first planar
+// face that has it. `holeEdgeIds` gets the ids of that bound's edges.
+QByteArray plateWithHole(bool boundLost, QStringList* holeEdgeIds = nullptr);
 
 // The undamaged box with a drawing beside it, as a CAD system writes one
 // into the same file: a shape definition #90001 of the box's product that

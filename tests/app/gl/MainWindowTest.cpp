@@ -15,6 +15,7 @@
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
@@ -160,6 +161,47 @@ TEST(MainWindow, AValueNoStepFileHoldsIsRefusedAndAMisreadEntityNamed)
                        "of the solid of \"box\" do not meet at their edges (gaps of up to 30 mm).")
             .arg(turnedBox.placementId)))
         << status(*window).toStdString();
+
+    // A shell that lost a face loaded as five loose faces with no word.
+    const velto::test::DamagedBox faceLostBox = velto::test::damagedBox(BoxDamage::ShellLostAFace);
+    window->openFile(velto::test::writeDamagedBox(BoxDamage::ShellLostAFace, QStringLiteral("face-lost.step")));
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(faceCount(*window), 5);
+    EXPECT_TRUE(status(*window).endsWith(
+        QStringLiteral(" | The STEP file is damaged: the shell of part \"box\" is open along 4 edges (%1).")
+            .arg(faceLostBox.edgeIds.join(QLatin1String(", ")))))
+        << status(*window).toStdString();
+}
+
+// Sound files the reader once refused or warned of: a part's native file
+// attached as a document, a protocol definition naming itself, a
+// construction plane no face uses. The status line holds the summary, and
+// a note at most.
+TEST(MainWindow, SoundFilesOnceRefusedOrWarnedOfOpenWhole)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    auto window = shownWindow();
+    window->setProperty("suppressErrorDialogs", true);
+    const struct {
+        const char* file;
+        const char* status; // a regular expression for the whole status line
+    } cases[] = {
+        { "trj10_ch1-id-chs.stp", "^trj10_ch1-id-chs\\.stp \\| 1 part\\(s\\) \\| loaded in \\d+ ms$" },
+        { "bug25176_occ25176.stp", "^bug25176_occ25176\\.stp \\| 1 part\\(s\\) \\| loaded in \\d+ ms$" },
+        { "tr8_ha1_db.stp",
+            "^tr8_ha1_db\\.stp \\| 2 part\\(s\\) \\| loaded in \\d+ ms \\| 1 entity of construction geometry that "
+            "no face or edge uses was not read \\(#20\\)\\.$" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        // A copy: a load may save a project beside the file.
+        const QString copy = tempPath(QLatin1String(c.file));
+        ASSERT_TRUE(QFile::copy(velto::test::realStepExtraDir() + QLatin1Char('/') + QLatin1String(c.file), copy));
+        window->openFile(copy);
+        ASSERT_TRUE(waitForImport(*window));
+        EXPECT_TRUE(QRegularExpression(QLatin1String(c.status)).match(status(*window)).hasMatch())
+            << status(*window).toStdString();
+    }
 }
 
 // A copy of a real part with one coordinate of a point written $: the face

@@ -1,5 +1,7 @@
 #include "drawing/layout/SheetGeometry.h"
 
+#include "drawing/sheet/SheetCenterlines.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -127,32 +129,9 @@ bool segmentMeetsRect(const QPointF& p1, const QPointF& p2, const QRectF& rect)
         || std::max(p1.y(), p2.y()) < r.top() || std::min(p1.y(), p2.y()) > r.bottom()) {
         return false;
     }
-    // The part of p1 + t (p2 - p1), t in [0, 1], on the inner side of all
-    // four edges.
-    const double dx = p2.x() - p1.x();
-    const double dy = p2.y() - p1.y();
-    double t0 = 0.0;
-    double t1 = 1.0;
-    const double p[4] = { -dx, dx, -dy, dy };
-    const double q[4] = { p1.x() - r.left(), r.right() - p1.x(), p1.y() - r.top(), r.bottom() - p1.y() };
-    for (int i = 0; i < 4; ++i) {
-        if (p[i] == 0.0) {
-            if (q[i] < 0.0) {
-                return false;
-            }
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0.0) {
-            t0 = std::max(t0, t);
-        } else {
-            t1 = std::min(t1, t);
-        }
-        if (t0 > t1) {
-            return false;
-        }
-    }
-    return true;
+    QPointF a = p1;
+    QPointF b = p2;
+    return clipSegmentToRect(a, b, r);
 }
 
 double estimateTextWidth(const QString& text, double textHeight)

@@ -2,6 +2,7 @@
 
 #include "core/AnalyticFit.h"
 #include "core/AnalyticShape.h"
+#include "core/EdgeLength.h"
 #include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
 
@@ -9,7 +10,6 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -187,10 +187,7 @@ EdgeRecord edgeRecord(const TopoDS_Edge& edge, int number, std::optional<EdgeCir
         } else if (curve.GetType() == GeomAbs_Ellipse) {
             record.curveKind = CurveKind::Ellipse;
         }
-        // The mass-property integration uses a fixed number of Gauss points and
-        // is visibly off on ellipses and splines; the adaptive arc length is
-        // exact to the tolerance.
-        record.length = GCPnts_AbscissaPoint::Length(curve, curve.FirstParameter(), curve.LastParameter(), 1e-9);
+        record.length = edgeCurveLength(curve);
         record.firstPoint = curve.Value(curve.FirstParameter());
         record.lastPoint = curve.Value(curve.LastParameter());
         record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPointTolerance;

@@ -150,6 +150,25 @@ std::optional<CylinderPlan> planCylinder(const TopoDS_Face& face, const FaceCyli
     return plan;
 }
 
+// Whether the edge's stored curve runs along the fitted arc within
+// `tolerance`, from the arc's start to its end: what the rebuilt edge will
+// be must be where the edge was, whatever faces it bounds.
+bool edgeOnArc(const TopoDS_Edge& edge, const EdgeCircle& fit, double tolerance)
+{
+    constexpr int kSamples = 16;
+    const BRepAdaptor_Curve curve(edge);
+    const double first = curve.FirstParameter();
+    const double last = curve.LastParameter();
+    if (!std::isfinite(first) || !std::isfinite(last))
+        return false;
+    for (int i = 0; i <= kSamples; ++i) {
+        if (!(fit.circle.Distance(curve.Value(first + (last - first) * i / kSamples)) <= tolerance))
+            return false;
+    }
+    return ElCLib::Value(fit.first, fit.circle).Distance(curve.Value(first)) <= tolerance
+        && ElCLib::Value(fit.last, fit.circle).Distance(curve.Value(last)) <= tolerance;
+}
+
 bool isPlane(const TopoDS_Face& face)
 {
     return BRepAdaptor_Surface(face, Standard_False).GetType() == GeomAbs_Plane;
@@ -196,7 +215,7 @@ std::optional<EdgePlan> linePlan(const TopoDS_Edge& edge)
         return std::nullopt;
     const gp_Lin line(start, gp_Dir(gp_Vec(start, end)));
     for (int i = 1; i < kSamples; ++i) {
-        if (line.Distance(curve.Value(first + (last - first) * i / kSamples)) > tolerance)
+        if (!(line.Distance(curve.Value(first + (last - first) * i / kSamples)) <= tolerance))
             return std::nullopt;
     }
     EdgePlan plan;
@@ -359,11 +378,12 @@ bool settleCylinderFace(const TopoDS_Face& face, double limit)
         for (int i = 0; i <= kSamples; ++i) {
             const double t = double(i) / kSamples;
             const gp_Pnt2d uv = onFace->Value(first2d + t * (last2d - first2d));
-            farthest
-                = std::max(farthest, surface->Value(uv.X(), uv.Y()).Distance(curve->Value(first + t * (last - first))));
+            const double distance = surface->Value(uv.X(), uv.Y()).Distance(curve->Value(first + t * (last - first)));
+            // A curve gone to nan is as far off as any.
+            if (!(distance <= limit))
+                return false;
+            farthest = std::max(farthest, distance);
         }
-        if (!(farthest <= limit))
-            return false;
         if (farthest > BRep_Tool::Tolerance(edge)) {
             builder.UpdateEdge(edge, farthest);
             for (TopExp_Explorer vertex(edge, TopAbs_VERTEX); vertex.More(); vertex.Next()) {
@@ -380,7 +400,7 @@ bool settleCylinderFace(const TopoDS_Face& face, double limit)
         for (std::size_t i = 0; i < ends.size(); ++i) {
             const gp_Pnt2d& end = ends[i].second;
             const gp_Pnt2d& start = ends[(i + 1) % ends.size()].first;
-            if (std::abs(end.X() - start.X()) * radius + std::abs(end.Y() - start.Y()) > limit)
+            if (!(std::abs(end.X() - start.X()) * radius + std::abs(end.Y() - start.Y()) <= limit))
                 return false;
         }
     }
@@ -408,8 +428,11 @@ TopoDS_Shape rebuild(const TopoDS_Shape& shape, const AnalyticFits& fits)
     NCollection_DataMap<TopoDS_Shape, EdgeCircle, TopTools_ShapeMapHasher> circles;
     for (const auto& [edge, fit] : fits.circles) {
         const TopoDS_Edge own = TopoDS::Edge(copied(edge));
+        const double ownTolerance = fitTolerance(own);
+        if (!edgeOnArc(own, fit, ownTolerance))
+            continue;
         circles.Bind(own, fit);
-        tolerance = std::max(tolerance, fitTolerance(own));
+        tolerance = std::max(tolerance, ownTolerance);
     }
 
     // Every curve on a rebuilt face is found anew from its edge's curve,

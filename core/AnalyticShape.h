@@ -37,7 +37,8 @@ struct AnalyticFits {
 // edges of those faces that are stored as straight splines on their lines.
 // Every curve on a face is then found exactly: a face is rebuilt only where
 // all its edges are lines or circles, and an edge only where every face it
-// bounds is a plane or a rebuilt cylinder; the rest stays as it was. Null
+// bounds is a plane or a rebuilt cylinder, and an edge on its circle only
+// where its own curve runs along it; the rest stays as it was. Null
 // when nothing can be rebuilt, when the rebuild fails or when its result does
 // not hold together (a face's curves off its edges); the caller then keeps
 // the shape.

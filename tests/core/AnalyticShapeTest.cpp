@@ -6,6 +6,9 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepGProp.hxx>
@@ -13,19 +16,24 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <GeomConvert.hxx>
+#include <Geom_Circle.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Cylinder.hxx>
 #include <gp_Lin.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <thread>
 #include <vector>
@@ -223,6 +231,158 @@ TEST(AnalyticShape, ACylinderTheFaceIsNotOnLeavesTheShape)
         EXPECT_TRUE(rebuildOnAnalyticGeometry(part.shape, wrong).IsNull());
         const AnalyticShapeCache cache(part.shape, wrong);
         EXPECT_TRUE(cache.shape().IsSame(part.shape));
+    }
+}
+
+// Fits that no sound fit gives (numbers that are no numbers, a cylinder or
+// circle of no size or of a size past any part, an arc off its edge, a shape
+// that is not the part's own) never make a wrong shape: what is rebuilt is
+// rebuilt on the plate's own cylinders and circles (radii 4 and 5) and has
+// the plate's volume, or nothing is and the part keeps its own shape.
+// Nothing throws or faults on the way.
+TEST(AnalyticShape, HostileFitsNeverMakeAWrongShape)
+{
+    const PartIndex part = partOf(test::splineCylindersAndCirclesCopy(roundedPlateWithHole()));
+    const AnalyticFits right = fitsOf(part);
+    ASSERT_EQ(right.cylinders.size(), 2u);
+    ASSERT_FALSE(right.circles.empty());
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const TopoDS_Shape stranger = test::splineCylindersAndCirclesCopy(roundedPlateWithHole());
+
+    struct Case {
+        const char* fault;
+        std::function<void(AnalyticFits&)> spoil;
+    };
+    const auto everyCylinder = [](const std::function<void(FaceCylinder&)>& spoil) {
+        return [spoil](AnalyticFits& fits) {
+            for (auto& [face, fit] : fits.cylinders)
+                spoil(fit);
+        };
+    };
+    const auto everyCircle = [](const std::function<void(EdgeCircle&)>& spoil) {
+        return [spoil](AnalyticFits& fits) {
+            for (auto& [edge, fit] : fits.circles)
+                spoil(fit);
+        };
+    };
+    const Case cases[] = {
+        { "cylinder radius nan", everyCylinder([nan](FaceCylinder& fit) { fit.radius = nan; }) },
+        { "cylinder radius infinite", everyCylinder([inf](FaceCylinder& fit) { fit.radius = inf; }) },
+        { "cylinder radius 1e308", everyCylinder([](FaceCylinder& fit) { fit.radius = 1e308; }) },
+        { "cylinder radius 0", everyCylinder([](FaceCylinder& fit) { fit.radius = 0.0; }) },
+        { "cylinder axis at nan",
+            everyCylinder([nan](FaceCylinder& fit) { fit.position.SetLocation(gp_Pnt(nan, 0, 0)); }) },
+        { "cylinder axis at 1e308",
+            everyCylinder([](FaceCylinder& fit) { fit.position.SetLocation(gp_Pnt(1e308, 1e308, 0)); }) },
+        { "circle radius nan", everyCircle([nan](EdgeCircle& fit) { fit.circle.SetRadius(nan); }) },
+        { "circle radius 1e308", everyCircle([](EdgeCircle& fit) { fit.circle.SetRadius(1e308); }) },
+        { "circle radius 0.5 too large",
+            everyCircle([](EdgeCircle& fit) { fit.circle.SetRadius(fit.circle.Radius() + 0.5); }) },
+        { "circle range nan", everyCircle([nan](EdgeCircle& fit) { fit.last = nan; }) },
+        { "circle range empty", everyCircle([](EdgeCircle& fit) { fit.last = fit.first; }) },
+        { "circle range a turn too long", everyCircle([](EdgeCircle& fit) { fit.last += 2.0 * kPi; }) },
+        { "the bore's cylinder on the round",
+            [](AnalyticFits& fits) { std::swap(fits.cylinders[0].second, fits.cylinders[1].second); } },
+        { "faces of another shape",
+            [&stranger](AnalyticFits& fits) {
+                TopExp_Explorer it(stranger, TopAbs_FACE);
+                fits.cylinders.front().first = TopoDS::Face(it.Current());
+            } },
+        { "edges of another shape",
+            [&stranger](AnalyticFits& fits) {
+                TopExp_Explorer it(stranger, TopAbs_EDGE);
+                fits.circles.front().first = TopoDS::Edge(it.Current());
+            } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        AnalyticFits wrong = right;
+        c.spoil(wrong);
+        const TopoDS_Shape rebuilt = rebuildOnAnalyticGeometry(part.shape, wrong);
+        const AnalyticShapeCache cache(part.shape, wrong);
+        if (rebuilt.IsNull()) {
+            EXPECT_TRUE(cache.shape().IsSame(part.shape));
+            continue;
+        }
+        EXPECT_TRUE(BRepCheck_Analyzer(rebuilt).IsValid());
+        EXPECT_NEAR(volumeOf(rebuilt), kPlateVolume, 1e-3);
+        const auto plateRadius = [](double r) { return std::abs(r - 4.0) < 1e-5 || std::abs(r - 5.0) < 1e-5; };
+        for (TopExp_Explorer it(rebuilt, TopAbs_FACE); it.More(); it.Next()) {
+            const BRepAdaptor_Surface surface(TopoDS::Face(it.Current()));
+            if (surface.GetType() == GeomAbs_Cylinder)
+                EXPECT_PRED1(plateRadius, surface.Cylinder().Radius());
+        }
+        for (TopExp_Explorer it(rebuilt, TopAbs_EDGE); it.More(); it.Next()) {
+            const BRepAdaptor_Curve curve(TopoDS::Edge(it.Current()));
+            if (curve.GetType() == GeomAbs_Circle)
+                EXPECT_PRED1(plateRadius, curve.Circle().Radius());
+        }
+    }
+}
+
+// A disc whose rim the file stores as a spline: the rim lies on the disc's
+// plane alone, so only the rim's own curve tells a wrong circle (0.5 too
+// large, or turned a quarter round) from the right one.
+TEST(AnalyticShape, ARimOnAPlaneAloneIsRebuiltOnlyOnItsOwnCircle)
+{
+    const gp_Ax2 frame(gp_Pnt(5, 6, 7), gp::DZ());
+    const Handle(Geom_Curve) rim = GeomConvert::CurveToBSplineCurve(new Geom_Circle(frame, 10));
+    const TopoDS_Wire wire = BRepBuilderAPI_MakeWire(BRepBuilderAPI_MakeEdge(rim).Edge()).Wire();
+    const PartIndex part = partOf(BRepBuilderAPI_MakeFace(gp_Pln(frame), wire).Face());
+    const AnalyticFits right = fitsOf(part);
+    ASSERT_EQ(right.circles.size(), 1u);
+    const TopoDS_Shape rebuilt = rebuildOnAnalyticGeometry(part.shape, right);
+    ASSERT_FALSE(rebuilt.IsNull());
+    TopExp_Explorer edge(rebuilt, TopAbs_EDGE);
+    const BRepAdaptor_Curve curve(TopoDS::Edge(edge.Current()));
+    ASSERT_EQ(curve.GetType(), GeomAbs_Circle);
+    EXPECT_NEAR(curve.Circle().Radius(), 10.0, 1e-6);
+    EXPECT_LT(curve.Circle().Location().Distance(gp_Pnt(5, 6, 7)), 1e-6);
+
+    AnalyticFits larger = right;
+    larger.circles.front().second.circle.SetRadius(10.5);
+    EXPECT_TRUE(rebuildOnAnalyticGeometry(part.shape, larger).IsNull());
+    // A whole circle run from another start: the same points, but the
+    // rebuilt edge would begin a quarter turn away from its vertex.
+    AnalyticFits turned = right;
+    turned.circles.front().second.circle.Rotate(gp_Ax1(gp_Pnt(5, 6, 7), gp::DZ()), kPi / 2);
+    EXPECT_TRUE(rebuildOnAnalyticGeometry(part.shape, turned).IsNull());
+}
+
+// Odd parts written with their cylinders as splines: a bore whose seam is
+// not where its cylinder's turn starts, a wall thinner than the fit
+// tolerance, a bore thinner than it, a blind bore with its bottom: each is
+// rebuilt, and holds together with the volume of the part itself.
+TEST(AnalyticShape, OddSplineFacesRebuildWhole)
+{
+    const auto plate = [](double thickness, gp_Ax2 bore, double radius, double depth) {
+        return BRepAlgoAPI_Cut(
+            BRepPrimAPI_MakeBox(60, 40, thickness).Shape(), BRepPrimAPI_MakeCylinder(bore, radius, depth).Shape())
+            .Shape();
+    };
+    const gp_Ax2 through(gp_Pnt(20, 20, -1), gp::DZ());
+    struct Case {
+        const char* part;
+        TopoDS_Shape shape;
+    };
+    const Case cases[] = {
+        { "seam at 135 degrees", plate(8, gp_Ax2(gp_Pnt(20, 20, -1), gp::DZ(), gp_Dir(-1, 1, 0)), 5, 10) },
+        { "seam at 180 degrees, axis reversed", plate(8, gp_Ax2(gp_Pnt(20, 20, 9), -gp::DZ(), -gp::DX()), 5, 10) },
+        { "wall 0.2 um thick", plate(2e-4, through, 5, 10) },
+        { "bore 0.2 um across", plate(8, through, 1e-4, 10) },
+        { "blind bore", plate(8, gp_Ax2(gp_Pnt(20, 20, 3), gp::DZ()), 5, 10) },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.part);
+        const double volume = volumeOf(c.shape);
+        for (const auto& copy : { test::splineCylindersAndCirclesCopy, test::splineSurfacesCopy }) {
+            const PartIndex part = partOf(copy(c.shape));
+            const TopoDS_Shape& analytic = part.analyticShape();
+            ASSERT_FALSE(analytic.IsSame(part.shape));
+            EXPECT_TRUE(BRepCheck_Analyzer(analytic).IsValid());
+            EXPECT_NEAR(volumeOf(analytic), volume, 1e-6 * volume + 1e-6);
+        }
     }
 }
 

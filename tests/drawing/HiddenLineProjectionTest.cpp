@@ -431,10 +431,6 @@ TEST(Centerlines, HoleRimsStoredAsArcsOrSplinesGetTheCentreLinesOfWholeCircles)
     EXPECT_EQ(closed[0].centres.size(), 1);
 }
 
-// Four equal fillets on the upright edges of a 40 x 40 x 20 block: eight
-// quarter arcs of radius 5 whose turns add up to two full circles, but about
-// four centres. Arcs lie on one circle only when their centres agree as
-// well as their radii: no hole, no centre lines in any view.
 // A view's segments in a fixed order whatever way round their lines run:
 // each by its class and its ends, the lower end first.
 struct SegmentKey {
@@ -499,6 +495,10 @@ TEST(ProjectViewHiddenLines, SplineCopyDrawsAsItsAnalyticOriginal)
     }
 }
 
+// Four equal fillets on the upright edges of a 40 x 40 x 20 block: eight
+// quarter arcs of radius 5 whose turns add up to two full circles, but about
+// four centres. Arcs lie on one circle only when their centres agree as
+// well as their radii: no hole, no centre lines in any view.
 TEST(Centerlines, EqualCornerFilletsAreNoHole)
 {
     const TopoDS_Shape box = BRepPrimAPI_MakeBox(40, 40, 20).Shape();

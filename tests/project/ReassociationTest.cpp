@@ -678,9 +678,11 @@ TEST(Reassociation, AFrameOnAPartUsedTwiceIsNotGuessedByItsName)
         } else {
             EXPECT_TRUE(found.dangling);
             EXPECT_EQ(found.ownerId.toStdString(), "P1");
+            // P1 is in the model, as the bracket: the note names the part
+            // the frame was made on, not the id.
             EXPECT_EQ(result.notes.join('\n').toStdString(),
-                "Coordinate system 1 (\"plate-frame\"): its part \"P1\" is not in the model; it keeps its saved "
-                "origin and axes and is dangling");
+                "Coordinate system 1 (\"plate-frame\"): the part it was made on is not in the model; it keeps its "
+                "saved origin and axes and is dangling");
         }
     }
 }

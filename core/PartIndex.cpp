@@ -1,6 +1,7 @@
 #include "core/PartIndex.h"
 
 #include "core/AnalyticFit.h"
+#include "core/AnalyticShape.h"
 #include "core/EdgeLength.h"
 #include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
@@ -103,8 +104,10 @@ void markSolidBodies(PartIndex& part)
 
 namespace {
 
-// Everything of the record but the surface properties.
-FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
+// Everything of the record but the surface properties. `fitted` (when
+// given) receives the cylinder of a face stored as a spline that is one.
+FaceRecord faceRecordWithoutSurfaceTable(
+    const TopoDS_Face& face, int number, std::optional<FaceCylinder>* fitted = nullptr)
 {
     FaceRecord record;
     record.index = number;
@@ -141,6 +144,8 @@ FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
                 setAxis(record, SurfaceKind::Cylinder, cylinder->position);
                 setRadius(record, cylinder->radius);
                 record.outwardFromAxis = cylinder->outward;
+                if (fitted != nullptr && cylinder->fitted)
+                    *fitted = cylinder;
             }
         }
     } catch (const Standard_Failure&) {
@@ -148,17 +153,9 @@ FaceRecord faceRecordWithoutSurfaceTable(const TopoDS_Face& face, int number)
     return record;
 }
 
-} // namespace
-
-FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
-{
-    FaceRecord record = faceRecordWithoutSurfaceTable(face, number);
-    record.surfaceTable = std::make_shared<const FaceSurfaceTable>(std::vector<TopoDS_Face> { face });
-    record.surfaceSlot = 1;
-    return record;
-}
-
-EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
+// The record, and in `fitted` (when given) the circle of an edge stored as a
+// spline that is one.
+EdgeRecord edgeRecord(const TopoDS_Edge& edge, int number, std::optional<EdgeCircle>* fitted = nullptr)
 {
     EdgeRecord record;
     record.index = number;
@@ -183,6 +180,8 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
             record.circleRadius = circle->circle.Radius();
             record.circleAxis = circle->circle.Axis();
             record.isCircle = true;
+            if (fitted != nullptr && circle->fitted)
+                *fitted = circle;
         } else if (curve.GetType() == GeomAbs_Line) {
             record.curveKind = CurveKind::Line;
         } else if (curve.GetType() == GeomAbs_Ellipse) {
@@ -195,6 +194,21 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
     } catch (const Standard_Failure&) {
     }
     return record;
+}
+
+} // namespace
+
+FaceRecord makeFaceRecord(const TopoDS_Face& face, int number)
+{
+    FaceRecord record = faceRecordWithoutSurfaceTable(face, number);
+    record.surfaceTable = std::make_shared<const FaceSurfaceTable>(std::vector<TopoDS_Face> { face });
+    record.surfaceSlot = 1;
+    return record;
+}
+
+EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
+{
+    return edgeRecord(edge, number);
 }
 
 double FaceRecord::area() const
@@ -220,6 +234,11 @@ gp_Pnt PartIndex::boundsMin() const
 gp_Pnt PartIndex::boundsMax() const
 {
     return hasBounds() ? boundsCache->bounds().max : gp_Pnt();
+}
+
+const TopoDS_Shape& PartIndex::analyticShape() const
+{
+    return analyticShapeCache ? analyticShapeCache->shape() : shape;
 }
 
 const TopoDS_Shape& PartIndex::bodyShape() const
@@ -319,10 +338,14 @@ void ModelIndex::addPart(
     for (int n = 1; n <= faceMap.Extent(); ++n)
         faces.push_back(TopoDS::Face(faceMap(n)));
     const auto surfaceTable = std::make_shared<const FaceSurfaceTable>(faces);
+    AnalyticFits fits;
     part.faces.reserve(faces.size());
     for (int n = 1; n <= faceMap.Extent(); ++n) {
         const TopoDS_Face& face = faces[static_cast<std::size_t>(n - 1)];
-        FaceRecord record = faceRecordWithoutSurfaceTable(face, n);
+        std::optional<FaceCylinder> fitted;
+        FaceRecord record = faceRecordWithoutSurfaceTable(face, n, &fitted);
+        if (fitted)
+            fits.cylinders.emplace_back(face, *fitted);
         record.surfaceTable = surfaceTable;
         record.surfaceSlot = n;
         if (faceColour)
@@ -330,8 +353,15 @@ void ModelIndex::addPart(
         part.faces.push_back(std::move(record));
     }
     part.edges.reserve(static_cast<std::size_t>(edgeMap.Extent()));
-    for (int n = 1; n <= edgeMap.Extent(); ++n)
-        part.edges.push_back(makeEdgeRecord(TopoDS::Edge(edgeMap(n)), n));
+    for (int n = 1; n <= edgeMap.Extent(); ++n) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edgeMap(n));
+        std::optional<EdgeCircle> fitted;
+        part.edges.push_back(edgeRecord(edge, n, &fitted));
+        if (fitted)
+            fits.circles.emplace_back(edge, *fitted);
+    }
+    if (!fits.empty())
+        part.analyticShapeCache = std::make_shared<const AnalyticShapeCache>(shape, std::move(fits));
     part.vertices.reserve(static_cast<std::size_t>(vertexMap.Extent()));
     for (int n = 1; n <= vertexMap.Extent(); ++n) {
         const TopoDS_Vertex& vertex = TopoDS::Vertex(vertexMap(n));

@@ -19,6 +19,7 @@
 
 namespace velto {
 
+class AnalyticShapeCache;
 class FaceSurfaceTable;
 class PartBoundsCache;
 
@@ -125,6 +126,18 @@ struct PartIndex {
 
     // Set when some record has inBody false; the body box is then its own.
     std::shared_ptr<const PartBoundsCache> bodyBoundsCache;
+
+    // The shape with the faces and edges that the records take for
+    // cylinders and circles, but that the file stores as splines, rebuilt on
+    // those cylinders and circles (core/AnalyticShape.h): what the geometry
+    // kernel's own algorithms should read, many times faster on it than on
+    // the splines. Rebuilt on the first request from any thread; the shape
+    // itself when the part has no such face or edge or the rebuild fails.
+    const TopoDS_Shape& analyticShape() const;
+
+    // Set when some face or edge is stored as a spline that is a cylinder or
+    // circle.
+    std::shared_ptr<const AnalyticShapeCache> analyticShapeCache;
 
     // Set by isPartShapeValid (core/ShapeCheck.h).
     bool shapeChecked = false;

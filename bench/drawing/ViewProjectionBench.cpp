@@ -248,9 +248,10 @@ void exactVersusEstimate(benchmark::State& state)
         state.SkipWithError(s.error.c_str());
         return;
     }
+    // What the projection removes and holds its budget against.
     std::vector<TopoDS_Shape> shapes;
     for (const velto::PartIndex& part : s.model.parts)
-        shapes.push_back(part.shape);
+        shapes.push_back(part.analyticShape());
     const double estimate = velto::estimatedExactRemovalSeconds(shapes, *s.views->findView(QString::fromLatin1(id)));
     velto::ProjectionSettings settings;
     settings.exactTimeBudgetSeconds = std::numeric_limits<double>::infinity();

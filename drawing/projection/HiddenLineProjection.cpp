@@ -77,16 +77,21 @@ QRectF inkBounds(const QList<ProjectedSegment>& segments, const QList<ProjectedA
 }
 
 // The parts of one projection: their shapes in order, null where a part has
-// none.
+// none. Exact removal reads the parts' analytic shapes: on cylinders and
+// circles stored as splines it takes tens of times longer, for the same
+// lines.
 struct PartSet {
     std::vector<const PartIndex*> parts;
     std::vector<TopoDS_Shape> shapes;
+    std::vector<TopoDS_Shape> exactShapes;
 
     explicit PartSet(std::vector<const PartIndex*> all)
         : parts(std::move(all))
     {
-        for (const PartIndex* part : parts)
+        for (const PartIndex* part : parts) {
             shapes.push_back(part->shape);
+            exactShapes.push_back(part->analyticShape());
+        }
     }
 
     bool anyShape() const
@@ -245,7 +250,7 @@ bool exactFitsBudget(const PartSet& set, const DrawingView& view, const Projecti
         return false;
     if (std::isinf(budget))
         return true;
-    return estimatedExactRemovalSeconds(set.shapes, view) <= budget;
+    return estimatedExactRemovalSeconds(set.exactShapes, view) <= budget;
 }
 
 // One view on its way: whether it is removed exactly, and the run doing so
@@ -276,7 +281,8 @@ ViewOutcome finishView(ViewWork& work, const PartSet& set, const QList<CompoundR
         }
     } else if (work.exact) {
         try {
-            curves = exactCurves(removeHiddenLinesExactly(set.shapes, view, requests), set, requests, settings, view);
+            curves
+                = exactCurves(removeHiddenLinesExactly(set.exactShapes, view, requests), set, requests, settings, view);
             return ViewOutcome::Exact;
         } catch (const Standard_Failure&) {
         }
@@ -286,7 +292,8 @@ ViewOutcome finishView(ViewWork& work, const PartSet& set, const QList<CompoundR
         // A mesh that gives nothing would leave the view off the sheet: the
         // exact removal it stood in for is the last resort, however long.
         try {
-            curves = exactCurves(removeHiddenLinesExactly(set.shapes, view, requests), set, requests, settings, view);
+            curves
+                = exactCurves(removeHiddenLinesExactly(set.exactShapes, view, requests), set, requests, settings, view);
             if (!curves.isEmpty())
                 return ViewOutcome::Exact;
         } catch (const Standard_Failure&) {
@@ -324,7 +331,7 @@ bool projectViews(const PartSet& set, const QList<const DrawingView*>& views, co
     const bool onWorkers = exactViews > 1 || control.cancel != nullptr;
     for (ViewWork& w : work) {
         if (w.exact && onWorkers)
-            w.run = ExactRemovalRun::start(set.shapes, *w.view, requests);
+            w.run = ExactRemovalRun::start(set.exactShapes, *w.view, requests);
     }
     auto abandonFrom = [&work](std::size_t from) {
         for (std::size_t j = from; j < work.size(); ++j) {

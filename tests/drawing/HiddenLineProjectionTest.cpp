@@ -4,6 +4,7 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/ViewCenterlines.h"
 
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/ThreadedScrewFixture.h"
 
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -44,6 +46,7 @@
 #include <numbers>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -426,6 +429,70 @@ TEST(Centerlines, HoleRimsStoredAsArcsOrSplinesGetTheCentreLinesOfWholeCircles)
     const QList<CenterlineAxis> closed = collectCircleAxes(full.parts.front());
     ASSERT_EQ(closed.size(), 1);
     EXPECT_EQ(closed[0].centres.size(), 1);
+}
+
+// A view's segments in a fixed order whatever way round their lines run:
+// each by its class and its ends, the lower end first.
+struct SegmentKey {
+    int visibility = 0;
+    int role = 0;
+    QPointF a;
+    QPointF b;
+};
+
+std::vector<SegmentKey> segmentKeys(const ProjectedView& projected)
+{
+    // Ordered on the ends rounded to a tenth of a micrometre, so that noise
+    // in the last digits changes neither which end comes first nor the
+    // order of the segments.
+    const auto rounded
+        = [](const QPointF& p) { return std::make_pair(std::round(p.x() * 1e4), std::round(p.y() * 1e4)); };
+    const auto order
+        = [&](const SegmentKey& k) { return std::make_tuple(k.visibility, k.role, rounded(k.a), rounded(k.b)); };
+    std::vector<SegmentKey> keys;
+    for (const ProjectedSegment& s : projected.segments) {
+        SegmentKey key { int(s.visibility), int(s.role), s.start, s.end };
+        if (rounded(key.b) < rounded(key.a))
+            std::swap(key.a, key.b);
+        keys.push_back(key);
+    }
+    std::sort(keys.begin(), keys.end(), [&](const SegmentKey& x, const SegmentKey& y) { return order(x) < order(y); });
+    return keys;
+}
+
+// The counterbored block as an exporter writes it with every cylinder and
+// circle a spline: each view of it has the lines, arcs and centre lines of
+// the block itself, seen along an axis, across it and at a slant.
+TEST(ProjectViewHiddenLines, SplineCopyDrawsAsItsAnalyticOriginal)
+{
+    const PartIndex original = partOf(blockWithHole(true), "h");
+    const PartIndex spline = partOf(test::splineCylindersAndCirclesCopy(blockWithHole(true)), "h");
+    ASSERT_FALSE(spline.analyticShape().IsSame(spline.shape)) << "the fixture stores its cylinders as splines";
+    DrawingViewSet views(gp_Pnt(0, 0, 0), gp_Pnt(40, 40, 20));
+    views.addAuxiliaryView("aux-1", gp_Dir(1, -2, 1), "oblique");
+    for (const char* id : { "front", "top", "right", "aux-1" }) {
+        SCOPED_TRACE(id);
+        const DrawingView& view = *views.findView(QString::fromLatin1(id));
+        const ProjectedView expected = projectViewHiddenLines(original, view, ProjectionSettings());
+        const ProjectedView actual = projectViewHiddenLines(spline, view, ProjectionSettings());
+        ASSERT_FALSE(expected.segments.isEmpty());
+        EXPECT_EQ(actual.arcs.size(), expected.arcs.size());
+        const std::vector<SegmentKey> want = segmentKeys(expected);
+        const std::vector<SegmentKey> got = segmentKeys(actual);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].visibility, want[i].visibility) << i;
+            EXPECT_EQ(got[i].role, want[i].role) << i;
+            EXPECT_NEAR(got[i].a.x(), want[i].a.x(), 1e-5) << i;
+            EXPECT_NEAR(got[i].a.y(), want[i].a.y(), 1e-5) << i;
+            EXPECT_NEAR(got[i].b.x(), want[i].b.x(), 1e-5) << i;
+            EXPECT_NEAR(got[i].b.y(), want[i].b.y(), 1e-5) << i;
+        }
+        EXPECT_NEAR(actual.bounds.left(), expected.bounds.left(), 1e-5);
+        EXPECT_NEAR(actual.bounds.right(), expected.bounds.right(), 1e-5);
+        EXPECT_NEAR(actual.bounds.top(), expected.bounds.top(), 1e-5);
+        EXPECT_NEAR(actual.bounds.bottom(), expected.bounds.bottom(), 1e-5);
+    }
 }
 
 // Four equal fillets on the upright edges of a 40 x 40 x 20 block: eight

@@ -3,9 +3,16 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepTools.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_CylindricalSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
@@ -14,6 +21,7 @@
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -23,6 +31,83 @@ namespace velto::test {
 namespace {
 
 constexpr double kApproximation = 1e-6;
+// Where the approximated faces and edges now lie from one another.
+constexpr double kApproximatedTolerance = 1e-5;
+
+// Cylinders and circles approximated in their own parameters, so that the
+// vertices keep their parameters and the faces their curves.
+class SplineCylindersAndCircles : public BRepTools_Modification {
+public:
+    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface) & surface, TopLoc_Location& location,
+        Standard_Real& tolerance, Standard_Boolean& reverseWires, Standard_Boolean& reverseFace) override
+    {
+        if (!isCylinder(face))
+            return Standard_False;
+        const Handle(Geom_Surface) stored = BRep_Tool::Surface(face, location);
+        double u1 = 0.0;
+        double u2 = 0.0;
+        double v1 = 0.0;
+        double v2 = 0.0;
+        BRepTools::UVBounds(face, u1, u2, v1, v2);
+        surface = approximatedSurface(stored, u1, u2, v1 - 1.0, v2 + 1.0);
+        tolerance = std::max(BRep_Tool::Tolerance(face), kApproximatedTolerance);
+        reverseWires = Standard_False;
+        reverseFace = Standard_False;
+        return Standard_True;
+    }
+
+    Standard_Boolean NewCurve(const TopoDS_Edge& edge, Handle(Geom_Curve) & curve, TopLoc_Location& location,
+        Standard_Real& tolerance) override
+    {
+        if (!isCircle(edge))
+            return Standard_False;
+        double first = 0.0;
+        double last = 0.0;
+        const Handle(Geom_Curve) stored = BRep_Tool::Curve(edge, location, first, last);
+        curve = approximated(stored, first, last);
+        tolerance = std::max(BRep_Tool::Tolerance(edge), kApproximatedTolerance);
+        return Standard_True;
+    }
+
+    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
+
+    Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
+        const TopoDS_Face&, Handle(Geom2d_Curve) & curve, Standard_Real& tolerance) override
+    {
+        if (!isCylinder(face) && !isCircle(edge))
+            return Standard_False;
+        double first = 0.0;
+        double last = 0.0;
+        curve = Handle(Geom2d_Curve)::DownCast(BRep_Tool::CurveOnSurface(edge, face, first, last)->Copy());
+        tolerance = std::max(BRep_Tool::Tolerance(edge), kApproximatedTolerance);
+        return Standard_True;
+    }
+
+    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override
+    {
+        return Standard_False;
+    }
+
+    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& face1, const TopoDS_Face& face2,
+        const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override
+    {
+        return BRep_Tool::Continuity(edge, face1, face2);
+    }
+
+private:
+    static bool isCylinder(const TopoDS_Face& face)
+    {
+        return BRep_Tool::Surface(face)->IsKind(STANDARD_TYPE(Geom_CylindricalSurface));
+    }
+
+    static bool isCircle(const TopoDS_Edge& edge)
+    {
+        double first = 0.0;
+        double last = 0.0;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+        return !curve.IsNull() && curve->IsKind(STANDARD_TYPE(Geom_Circle));
+    }
+};
 
 } // namespace
 
@@ -70,6 +155,14 @@ TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape)
     // Elementary surfaces become surfaces of revolution, and those splines.
     return ShapeCustom::ConvertToBSpline(
         ShapeCustom::ConvertToRevolution(shape), Standard_False, Standard_True, Standard_False, Standard_False);
+}
+
+TopoDS_Shape splineCylindersAndCirclesCopy(const TopoDS_Shape& shape)
+{
+    BRepTools_Modifier modifier(shape, new SplineCylindersAndCircles());
+    if (!modifier.IsDone())
+        throw std::runtime_error("the cylinders and circles could not be made splines");
+    return modifier.ModifiedShape(shape);
 }
 
 std::vector<SplineOfKnownLength> splinesOfKnownLength()

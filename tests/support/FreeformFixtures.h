@@ -38,6 +38,11 @@ TopoDS_Shape freeformCopy(const TopoDS_Shape& shape);
 // planes and every edge's curve stay as they were.
 TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape);
 
+// A copy with its cylinders and circles as polynomial splines in their own
+// parameters (within 1e-6), planes, lines and every curve on a face kept:
+// the way some exporters write a part.
+TopoDS_Shape splineCylindersAndCirclesCopy(const TopoDS_Shape& shape);
+
 // A spline edge whose length the geometry gives in closed form.
 struct SplineOfKnownLength {
     const char* name;

@@ -398,7 +398,9 @@ private:
     bool saveBeforeLeavingModel();
     // Another program destroyed the window: save what there is and end.
     void windowDestroyedElsewhere();
-    QString restorePendingProject();
+    // The load status text of the restore; `otherModel` tells whether the
+    // model is not the one the project was made on.
+    QString restorePendingProject(bool& otherModel);
     // After a restore that could not complete: the project's records in the
     // session as read, marked dangling.
     void keepUnrestoredRecords();
@@ -514,6 +516,10 @@ private:
     bool autoSaveEnabled = true;
     bool mcpMode = false;
     bool savePending = false;
+    // The project was opened on a model it was not made on, and nothing has
+    // been made or changed on that model since: the project file is left as
+    // it was read, so that opening the right model again finds it whole.
+    bool projectOnOtherModel = false;
     bool useFrameTemplate = true;
     bool textPropsEditorInstalled = false;
     QString currentRibbonTab;

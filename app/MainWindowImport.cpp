@@ -315,8 +315,9 @@ void MainWindow::onImportFinished(
 
     lastThumbnailPng = pendingProject ? pendingProject->thumbnailPng : QByteArray();
     QString summary;
+    bool otherModel = false;
     if (pendingProject)
-        summary = restorePendingProject();
+        summary = restorePendingProject(otherModel);
     pendingProject.reset();
     restoreDrawingState();
     // Opened while the sheet was shown, the window would stay on the sheet
@@ -328,6 +329,7 @@ void MainWindow::onImportFinished(
     // save, and a protected project's reason is not replaced by a save's.
     savePending = false;
     autoSaveTimer->stop();
+    projectOnOtherModel = otherModel;
 
     // The tree is there before the first part is drawn.
     assemblyTree->setNodes(viewer->assemblyNodes());
@@ -411,8 +413,9 @@ void MainWindow::settleProjectProtection()
                          .arg(kept, projectProblem, where);
 }
 
-QString MainWindow::restorePendingProject()
+QString MainWindow::restorePendingProject(bool& otherModel)
 {
+    otherModel = false;
     // What the view does not hold is carried before anything can fail, so
     // that a restore stopped half-way still keeps the sheet of the project.
     const velto::ProjectData& project = *pendingProject;
@@ -466,6 +469,9 @@ QString MainWindow::restorePendingProject()
                              .arg(roughnessError);
     }
 
+    // A project kept from being written is only held while it could be
+    // written at all.
+    otherModel = restored.otherModel && projectWritable;
     QString summary = tr(" | annotations: %1 exact, %2 recovered, %3 dangling")
                           .arg(restored.exactCount)
                           .arg(restored.recoveredCount)

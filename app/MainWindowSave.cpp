@@ -17,6 +17,8 @@
 
 void MainWindow::requestAutoSave()
 {
+    // Something made or changed on the model makes it the project's.
+    projectOnOtherModel = false;
     // In MCP mode the server saves before it answers each tool call, so the
     // file is current when the client reads the answer; a timer firing in
     // the middle of a call would write a half-done change.
@@ -28,6 +30,7 @@ void MainWindow::requestAutoSave()
 
 void MainWindow::scheduleAutoSave()
 {
+    projectOnOtherModel = false;
     if (autoSaveEnabled && projectWritable && !stepPath.isEmpty() && !projectPath.isEmpty())
         autoSaveTimer->start();
 }
@@ -56,6 +59,10 @@ bool MainWindow::saveProjectNow(QString* error)
 {
     autoSaveTimer->stop();
     if (stepPath.isEmpty() || projectPath.isEmpty())
+        return true;
+    // Written now, the project would take this model's digest and automatic
+    // frames for its own, and the model it was made on would open to notes.
+    if (projectOnOtherModel)
         return true;
     if (!projectWritable) {
         if (error)
@@ -184,6 +191,8 @@ void MainWindow::saveProject()
                "new project file."));
         return;
     }
+    // Saving by hand is making the model the project's.
+    projectOnOtherModel = false;
     QString error;
     if (saveProjectNow(&error))
         showStatus(tr("Saved %1").arg(QFileInfo(projectPath).fileName()), 3000);
@@ -212,5 +221,6 @@ void MainWindow::saveProjectAs()
     projectPath = QFileInfo(name).absoluteFilePath();
     projectStamp = velto::takeProjectFileStamp(projectPath);
     projectWritable = true;
+    projectOnOtherModel = false;
     showStatus(tr("Saved as %1; automatic save now uses this file").arg(QFileInfo(name).fileName()), 5000);
 }

@@ -35,6 +35,14 @@ QString updatedReply(const QString& id)
     return CommandInterpreter::tr("Dimension %1 updated").arg(id.left(8));
 }
 
+// One wording for every deletion, one id or many: a deletion never reads as
+// an update.
+QString deletedReply(qsizetype count)
+{
+    return count == 1 ? CommandInterpreter::tr("Deleted 1 dimension")
+                      : CommandInterpreter::tr("Deleted %1 dimensions").arg(count);
+}
+
 QString notChangedReply()
 {
     return CommandInterpreter::tr("Dimension was not changed");
@@ -181,7 +189,7 @@ QString CommandInterpreter::runDimensionVerb(const QStringList& words, const Dim
     } else if (verb == QLatin1String("hide") && count == 3) {
         changed = host->setDimensionVisible(id, false);
     } else if (verb == QLatin1String("delete") && count == 3) {
-        changed = host->deleteDimensions({ id });
+        return host->deleteDimensions({ id }) ? deletedReply(1) : notChangedReply();
     } else if (verb == QLatin1String("set") && count >= 5) {
         return setDimensionField(words, selection);
     } else if (verb == QLatin1String("convert") && count == 4) {
@@ -457,7 +465,7 @@ QString CommandInterpreter::deleteDimensionList(const QStringList& words)
     }
     if (!host->deleteDimensions(ids))
         return tr("Dimensions were not changed");
-    return tr("Deleted %1 dimensions").arg(ids.size());
+    return deletedReply(ids.size());
 }
 
 QString CommandInterpreter::setGlobalDimensionStyle(const QStringList& words)

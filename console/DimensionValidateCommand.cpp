@@ -89,6 +89,21 @@ QString CommandInterpreter::validateDimensionSet()
             layout.insert(QStringLiteral("valuesCrossedByLines"), crossed.size());
             if (!crossed.isEmpty())
                 layout.insert(QStringLiteral("dimensionsCrossedByLines"), crossed);
+            // A set that covers every feature can still reach the sheet in
+            // part: what the sheet leaves off (a size it already shows, such
+            // as the callout of a hole whose circle another part's callout
+            // names) is named by reason, as the drawing report names it.
+            QJsonObject leftOff;
+            for (const velto::ProjectedDimension& dimension : drawing.projectedDimensions.dimensions) {
+                if (dimension.isProjected())
+                    continue;
+                QJsonArray ids = leftOff.value(dimension.omittedReason).toArray();
+                ids.append(dimension.sourceDimensionId);
+                leftOff.insert(dimension.omittedReason, ids);
+            }
+            layout.insert(QStringLiteral("dimensionsLeftOff"), drawing.projectedDimensions.omittedCount);
+            if (!leftOff.isEmpty())
+                layout.insert(QStringLiteral("leftOffDimensions"), leftOff);
         }
         break;
     }

@@ -24,6 +24,7 @@
 #include "recognition/PointText.h"
 #include "recognition/cache/FeatureCache.h"
 #include "recognition/features/HoleGroups.h"
+#include "recognition/holes/HoleRecord.h"
 
 #include <QSet>
 #include <QUuid>
@@ -92,6 +93,22 @@ const TopoDS_Edge& edgeOf(const SubShapeRef& ref)
     return ref.part->edges[static_cast<std::size_t>(ref.index - 1)].edge;
 }
 
+// Whether the edge is a circle (or an arc of one) that bounds a cylinder or
+// cone of a recognised hole of its part: its entry, a step or its far end.
+bool isHoleCircle(const SubShapeRef& ref, velto::FeatureCache& features)
+{
+    const velto::EdgeRecord& edge = ref.part->edges[static_cast<std::size_t>(ref.index - 1)];
+    if (!edge.isCircle)
+        return false;
+    for (const velto::HoleRecord& hole : features.holes(*ref.part).holes) {
+        for (const int face : edge.adjacentFaces) {
+            if (std::binary_search(hole.faces.begin(), hole.faces.end(), face))
+                return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 void CommandInterpreter::applySymmetricTolerance(DimensionRecord& record, double tolerance)
@@ -147,7 +164,7 @@ QString CommandInterpreter::runHolesCommand(const QStringList& words)
 
 QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
 {
-    if (!datumManager)
+    if (!datumManager || !featureCache)
         return fail(tr("Viewer is not ready"));
     if (words.size() == 2) {
         const std::vector<velto::HoleDatumOverride>& overrides = datumManager->holeDatumOverrides();
@@ -165,18 +182,25 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
     QString holeId = words[2];
     if (!holeId.contains(QLatin1Char('/')) && modelIndex->parts.size() == 1)
         holeId = modelIndex->parts.front().id + QLatin1Char('/') + holeId;
+    const QString notHoleEdge = tr("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)")
+                                    .arg(velto::escapeControlCharacters(words[2]));
     SubShapeRef ref;
     QString error;
-    if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge) {
-        return fail(tr("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)")
-                        .arg(velto::escapeControlCharacters(words[2])));
-    }
+    if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge)
+        return fail(notHoleEdge);
     const QString regimeWord = words[3].toLower();
     if (regimeWord == QLatin1String("auto") || regimeWord == QLatin1String("default")
         || regimeWord == QLatin1String("clear")) {
-        datumManager->removeHoleDatumOverride(holeId);
+        // An override an older build stored on an edge that is no hole can
+        // still be taken away.
+        if (!datumManager->removeHoleDatumOverride(holeId) && !isHoleCircle(ref, *featureCache))
+            return fail(notHoleEdge);
         return tr("Hole %1 reset to the common datum (default)").arg(holeId);
     }
+    // A regime on an edge that is no hole's circle would be stored, listed
+    // and saved while no hole ever reads it.
+    if (!isHoleCircle(ref, *featureCache))
+        return fail(notHoleEdge);
     HoleDatumRegime regime = HoleDatumRegime::Common;
     if (!velto::parseHoleDatumRegime(words[3], regime))
         return fail(tr("Usage: holes datum <holeId> local|common|auto"));

@@ -3,6 +3,7 @@
 #include "core/AnalyticFit.h"
 #include "core/CircularShapeAxis.h"
 #include "core/DimensionService.h"
+#include "core/EdgeLength.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 #include "core/MeasurementGuard.h"
@@ -10,9 +11,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <gp_Lin.hxx>
@@ -46,13 +45,6 @@ gp_Pnt midCurvePoint(const TopoDS_Edge& edge)
 {
     const BRepAdaptor_Curve curve(edge);
     return curve.Value((curve.FirstParameter() + curve.LastParameter()) / 2.0);
-}
-
-double edgeLength(const TopoDS_Edge& edge)
-{
-    GProp_GProps props;
-    BRepGProp::LinearProperties(edge, props, Standard_False, Standard_False);
-    return props.Mass();
 }
 
 MeasurementResult invalidShape()
@@ -97,7 +89,7 @@ MeasurementResult buildArcLength(const TopoDS_Edge& edge, const QString& id)
     DimensionRecord record;
     record.type = DimensionKind::ArcLength;
     record.references = { GeometryReference::fromShape(edge, id) };
-    record.modelValue = edgeLength(edge);
+    record.modelValue = edgeCurveLength(edge);
     record.modelUnit = QStringLiteral("mm");
     record.placement.textPosition = midCurvePoint(edge);
     record.placement.hasTextPosition = true;
@@ -116,7 +108,7 @@ MeasurementResult buildWireLength(const std::vector<TopoDS_Edge>& edges, const Q
         const TopoDS_Edge& edge = edges[i];
         if (edge.IsNull())
             return invalidShape();
-        total += edgeLength(edge);
+        total += edgeCurveLength(edge);
         middles += midCurvePoint(edge).XYZ();
         record.references.push_back(GeometryReference::fromShape(edge, ids[static_cast<qsizetype>(i)]));
     }

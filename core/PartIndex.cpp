@@ -1,6 +1,7 @@
 #include "core/PartIndex.h"
 
 #include "core/AnalyticFit.h"
+#include "core/EdgeLength.h"
 #include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
 
@@ -8,7 +9,6 @@
 #include <BRepAdaptor_Surface.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <GCPnts_AbscissaPoint.hxx>
 #include <Geom_Curve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp.hxx>
@@ -188,10 +188,7 @@ EdgeRecord makeEdgeRecord(const TopoDS_Edge& edge, int number)
         } else if (curve.GetType() == GeomAbs_Ellipse) {
             record.curveKind = CurveKind::Ellipse;
         }
-        // The mass-property integration uses a fixed number of Gauss points and
-        // is visibly off on ellipses and splines; the adaptive arc length is
-        // exact to the tolerance.
-        record.length = GCPnts_AbscissaPoint::Length(curve, curve.FirstParameter(), curve.LastParameter(), 1e-9);
+        record.length = edgeCurveLength(curve);
         record.firstPoint = curve.Value(curve.FirstParameter());
         record.lastPoint = curve.Value(curve.LastParameter());
         record.closed = record.firstPoint.Distance(record.lastPoint) <= kCoincidentPointTolerance;

@@ -16,6 +16,7 @@
 #include <StepGeom_Placement.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
 #include <StepRepr_HArray1OfRepresentationItem.hxx>
+#include <StepRepr_NextAssemblyUsageOccurrence.hxx>
 #include <StepRepr_PropertyDefinition.hxx>
 #include <StepRepr_Representation.hxx>
 #include <StepRepr_RepresentationRelationshipWithTransformation.hxx>
@@ -24,6 +25,8 @@
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 
 #include <fstream>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace velto {
@@ -56,46 +59,76 @@ bool holdsGeometry(const Handle(StepRepr_Representation) & representation)
     return false;
 }
 
-// Whether the file itself holds the shape of a product definition: one of
-// its shape representations, or a representation one of those is related
-// to (a writer often puts the solid in a representation of its own), holds
-// geometry. A document attached to such a product (the native file it came
-// from, a drawing, a specification) is no part file: the part is here.
-bool shapeInFile(const Handle(Interface_InterfaceModel) & model, const Handle(StepBasic_ProductDefinition) & part)
-{
-    if (model.IsNull() || part.IsNull())
-        return false;
-    std::vector<Handle(StepRepr_Representation)> own;
-    for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
-        const Handle(StepShape_ShapeDefinitionRepresentation) definition
-            = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(model->Value(n));
-        if (definition.IsNull())
-            continue;
-        const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
-        if (property.IsNull() || property->Definition().ProductDefinition() != part)
-            continue;
-        if (holdsGeometry(definition->UsedRepresentation()))
-            return true;
-        own.push_back(definition->UsedRepresentation());
-    }
-    if (own.empty())
-        return false;
-    for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
-        const Handle(StepRepr_ShapeRepresentationRelationship) relation
-            = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(model->Value(n));
-        // A relation with a transformation places a component, another
-        // product.
-        if (relation.IsNull() || relation->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationshipWithTransformation)))
-            continue;
-        for (const Handle(StepRepr_Representation) & representation : own) {
-            if (relation->Rep1() == representation && holdsGeometry(relation->Rep2()))
-                return true;
-            if (relation->Rep2() == representation && holdsGeometry(relation->Rep1()))
-                return true;
+// Which product definitions the file itself builds a shape for, gathered in
+// one walk over its entities. A document attached to such a product (the
+// native file it came from, a drawing, a specification) is no part file:
+// the part is here. The kernel too takes the shape in the file and sets the
+// document aside.
+class ShapesInFile {
+public:
+    explicit ShapesInFile(const Handle(Interface_InterfaceModel) & model)
+    {
+        if (model.IsNull())
+            return;
+        for (Standard_Integer n = 1; n <= model->NbEntities(); ++n) {
+            const Handle(Standard_Transient) entity = model->Value(n);
+            if (const Handle(StepShape_ShapeDefinitionRepresentation) definition
+                = Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(entity)) {
+                const Handle(StepRepr_PropertyDefinition) property = definition->Definition().PropertyDefinition();
+                if (property.IsNull() || definition->UsedRepresentation().IsNull())
+                    continue;
+                const Handle(StepBasic_ProductDefinition) part = property->Definition().ProductDefinition();
+                if (!part.IsNull())
+                    m_representations[part.get()].push_back(definition->UsedRepresentation());
+            } else if (const Handle(StepRepr_ShapeRepresentationRelationship) relation
+                = Handle(StepRepr_ShapeRepresentationRelationship)::DownCast(entity)) {
+                // A relation with a transformation places a component, another
+                // product.
+                if (!relation->IsKind(STANDARD_TYPE(StepRepr_RepresentationRelationshipWithTransformation))
+                    && !relation->Rep1().IsNull() && !relation->Rep2().IsNull()) {
+                    m_related.emplace(relation->Rep1().get(), relation->Rep2());
+                    m_related.emplace(relation->Rep2().get(), relation->Rep1());
+                }
+            } else if (const Handle(StepRepr_NextAssemblyUsageOccurrence) usage
+                = Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(entity)) {
+                if (!usage->RelatingProductDefinition().IsNull() && !usage->RelatedProductDefinition().IsNull())
+                    m_assemblies.insert(usage->RelatingProductDefinition().get());
+            }
         }
     }
-    return false;
-}
+
+    // Whether the file holds the shape of `part`: one of its shape
+    // representations, or a representation one of those is related to (a
+    // writer often puts the solid in a representation of its own), holds
+    // geometry; or the part is an assembly whose components the file
+    // places, its shape built of theirs (a part among them that is in a
+    // part file has a document of its own).
+    bool holds(const Handle(StepBasic_ProductDefinition) & part) const
+    {
+        if (part.IsNull())
+            return false;
+        if (m_assemblies.count(part.get()))
+            return true;
+        const auto own = m_representations.find(part.get());
+        if (own == m_representations.end())
+            return false;
+        for (const Handle(StepRepr_Representation) & representation : own->second) {
+            if (holdsGeometry(representation))
+                return true;
+            const auto [first, last] = m_related.equal_range(representation.get());
+            for (auto related = first; related != last; ++related) {
+                if (holdsGeometry(related->second))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::unordered_map<const Standard_Transient*, std::vector<Handle(StepRepr_Representation)>> m_representations;
+    std::unordered_multimap<const Standard_Transient*, Handle(StepRepr_Representation)> m_related;
+    std::unordered_set<const Standard_Transient*> m_assemblies;
+};
 
 // The part files the file refers to: documents attached to products whose
 // shape the file does not hold.
@@ -103,13 +136,14 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session)
 {
     QStringList names;
     STEPConstruct_ExternRefs references(session);
-    if (!references.LoadExternRefs())
+    if (!references.LoadExternRefs() || references.NbExternRefs() == 0)
         return names;
+    const ShapesInFile shapes(session->Model());
     for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
         const char* name = references.FileName(n);
         if (!name || !*name || names.contains(QString::fromUtf8(name)))
             continue;
-        if (shapeInFile(session->Model(), references.ProdDef(n)))
+        if (shapes.holds(references.ProdDef(n)))
             continue;
         names << QString::fromUtf8(name);
     }

@@ -30,7 +30,7 @@ struct StepExternalParts {
 // ones those refer to in turn, before the kernel's transfer reads them. A
 // document attached to a product whose shape the file itself holds (the
 // native file the part came from, named as a 'cad_filename') is no part
-// file.
+// file; nor is one attached to an assembly whose components the file places.
 // Each part file found is scanned and parsed once more here; a file without
 // external references costs a walk over its entities. `cancel` (may be
 // null) is looked at between the files.

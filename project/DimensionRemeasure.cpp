@@ -2,6 +2,7 @@
 
 #include "core/AnalyticFit.h"
 #include "core/CircularShapeAxis.h"
+#include "core/EdgeLength.h"
 #include "core/GeometryHelpers.h"
 #include "core/GeometryTolerances.h"
 #include "core/LazyPartValues.h"
@@ -97,13 +98,6 @@ bool pointDistance(DimensionRecord& record)
     return value > kMinimumMeasuredValue;
 }
 
-double linearLength(const TopoDS_Shape& edge)
-{
-    GProp_GProps props;
-    BRepGProp::LinearProperties(edge, props);
-    return props.Mass();
-}
-
 bool measureOther(DimensionRecord& record)
 {
     const auto [least, most] = dimensionReferenceRange(record.type);
@@ -180,7 +174,7 @@ bool measureOther(DimensionRecord& record)
         for (const GeometryReference& reference : record.references) {
             if (reference.type != ReferenceKind::Edge || !isEdge(reference))
                 return false;
-            sum += linearLength(reference.shape);
+            sum += edgeCurveLength(TopoDS::Edge(reference.shape));
         }
         record.modelValue = sum;
         return sum > kMinimumMeasuredValue;

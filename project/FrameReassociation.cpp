@@ -150,6 +150,11 @@ void reattachFrames(
             const std::optional<QString> found = ownerPart(system.ownerId, ownerSignature, attached, exactMode, model);
             if (found)
                 system.ownerId = *found;
+            else if (findPart(model, system.ownerId))
+                // The id names a part of this model, but not the one the
+                // frame was made on: naming the id would read as if it
+                // were missing.
+                lost << QStringLiteral("the part it was made on");
             else
                 lost << QStringLiteral("its part %1").arg(jsonValueText(system.ownerId));
         }

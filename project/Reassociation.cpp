@@ -250,7 +250,7 @@ bool inModel(const StoredPart& stored, const ModelIndex& model)
 // Said once when none of the parts the references were made on is in the
 // model: the project was made on another model, and every record that
 // dangles does so for that reason.
-void noteOtherModel(const ProjectData& project, const ModelIndex& model, QStringList& notes)
+bool noteOtherModel(const ProjectData& project, const ModelIndex& model, QStringList& notes)
 {
     std::vector<StoredPart> parts;
     for (const DimensionRecord& record : project.dimensions)
@@ -263,17 +263,18 @@ void noteOtherModel(const ProjectData& project, const ModelIndex& model, QString
     for (const HoleDatumOverride& entry : project.holeDatumOverrides)
         addStoredPart(entry.holeSignature, parts);
     if (parts.empty() || model.parts.empty())
-        return;
+        return false;
     QStringList names;
     for (const StoredPart& part : parts) {
         if (inModel(part, model))
-            return;
+            return false;
         if (names.size() < 5)
             names << jsonValueText(part.name);
     }
     notes.prepend(QStringLiteral("The model is not the one the project was made on: none of its parts has the name "
                                  "or the size of a part the project's annotations were made on (%1)")
                       .arg(names.join(QStringLiteral(", "))));
+    return true;
 }
 
 bool sameDigest(const QString& computed, const QString& stored)
@@ -560,7 +561,7 @@ void reassociateAnnotations(
                                 .arg(QString::number(i + 1), record.id, jsonValueText(record.attachment.dimensionId));
     }
     if (!exactMode)
-        noteOtherModel(project, model, result.notes);
+        result.otherModel = noteOtherModel(project, model, result.notes);
 }
 
 bool reassociateAnnotations(const ProjectData& project, const QString& stepPath, const ModelIndex& model,

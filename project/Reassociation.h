@@ -30,6 +30,11 @@ struct ReassociationResult {
     int exactCount = 0; // re-attached with no signature search
     int recoveredCount = 0; // at least one reference found by signature
     int danglingCount = 0;
+    // None of the parts the project's records were made on is in the model
+    // (the first note says so): the project was made on another model, and
+    // the model becomes its own only once the user makes or changes
+    // something on it.
+    bool otherModel = false;
     // What the user has to look at, one plain sentence each: a dimension
     // whose value would change on re-attachment, with both values.
     QStringList notes;

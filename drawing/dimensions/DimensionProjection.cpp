@@ -15,6 +15,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace velto {
@@ -54,6 +55,38 @@ std::vector<gp_Pnt> recordPoints(const DimensionRecord& record, const ModelIndex
     return points;
 }
 
+// Sheet distance within which two centres of equal circles are drawn as one
+// circle: less than a line's width apart.
+constexpr double kOneCircleMm = 0.25;
+
+// A radial dimension drawn on the sheet: the circle it names and what it
+// says of it.
+struct DrawnCircle {
+    QString viewId;
+    long long value = 0; // hundredths
+    QPointF centre;
+    QString text; // without its count
+    int count = 1;
+    int dimensionIndex = 0; // in DimensionLayoutResult::dimensions
+};
+
+// An already projected dimension taken off the sheet again: a later one
+// says all it says of its circle and more.
+void withdraw(DimensionProjection& projection, int dimensionIndex, const QString& reason)
+{
+    DimensionLayoutResult& result = projection.result;
+    ProjectedDimension& projected = result.dimensions[dimensionIndex];
+    projected.status = ProjectedDimensionStatus::Duplicate;
+    projected.omittedReason = reason;
+    projected.lineWork = {};
+    projected.sheetBounds = {};
+    result.projectedCount -= 1;
+    result.omittedCount += 1;
+    appendOnce(result.warnings, reason);
+    std::erase_if(projection.entries,
+        [dimensionIndex](const DimensionProjectionEntry& entry) { return entry.dimensionIndex == dimensionIndex; });
+}
+
 bool overlapsWithArea(const QRectF& a, const QRectF& b)
 {
     const double w = std::min(a.right(), b.right()) - std::max(a.left(), b.left());
@@ -83,6 +116,15 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     // in the top and in the front view is one size, drawn in the view that
     // comes first.
     QHash<QString, QString> modelExtents;
+    // One callout per drawn circle. Coaxial holes of two parts are one
+    // circle in a view that looks along their axis; a callout for each would
+    // give that circle two sizes and two counts ("Ø10" of a nut's hole and
+    // "6-Ø10" of the plate's pattern under it). The one that counts the most
+    // holes stays: its count is the number of such circles the sheet draws,
+    // which the other part's hole, being one of them, does not change. A sum
+    // ("7-Ø10") would send the workshop looking for a seventh circle. The
+    // others are left off as a size already shown at that circle.
+    std::vector<DrawnCircle> circles;
     // Made for the first callout that needs it: most drawings have none.
     std::unique_ptr<ModelSightLines> sight;
     for (const DimensionRecord& record : records) {
@@ -156,6 +198,28 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
+        const QString circleText = radialTextWithoutCount(record, projected.type);
+        DrawnCircle* sameCircle = nullptr;
+        if (!circleText.isEmpty()) {
+            const long long value = std::llround(projected.modelValue * 100.0);
+            const QPointF centre = projected.witnessPoints.front();
+            const auto found = std::find_if(circles.begin(), circles.end(), [&](const DrawnCircle& circle) {
+                const QPointF apart = circle.centre - centre;
+                return circle.viewId == projected.viewId && circle.value == value && circle.text == circleText
+                    && std::hypot(apart.x(), apart.y()) <= kOneCircleMm;
+            });
+            if (found == circles.end()) {
+                circles.push_back({ projected.viewId, value, centre, circleText, dimensionCount(record), 0 });
+                sameCircle = &circles.back();
+            } else if (dimensionCount(record) <= found->count) {
+                omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
+                continue;
+            } else {
+                withdraw(projection, found->dimensionIndex, QStringLiteral("duplicateDimension"));
+                found->count = dimensionCount(record);
+                sameCircle = &*found;
+            }
+        }
         keys.insert(key);
         if (!extent.isEmpty()) {
             extents.insert(extent);
@@ -170,6 +234,9 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
         result.projectedCount += 1;
         result.dimensions.append(projected);
         projection.entries.push_back({ int(result.dimensions.size()) - 1, &record, view, placement });
+        if (sameCircle != nullptr) {
+            sameCircle->dimensionIndex = int(result.dimensions.size()) - 1;
+        }
     }
     return projection;
 }

@@ -212,6 +212,22 @@ QString dimensionDuplicateKey(
     return parts.join(QLatin1Char('|'));
 }
 
+QString radialTextWithoutCount(const DimensionRecord& record, const QString& kind)
+{
+    if (keyClass(kind) != QLatin1String("dia")) {
+        return {};
+    }
+    DimensionRecord uncounted = record;
+    uncounted.style.quantity = 1;
+    applyDefaultValueSymbol(uncounted);
+    return formatDimensionValue(uncounted);
+}
+
+int dimensionCount(const DimensionRecord& record)
+{
+    return std::max(1, record.style.quantity);
+}
+
 QString dimensionExtentKey(const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view)
 {
     const QList<QPointF>& witness = projected.witnessPoints;

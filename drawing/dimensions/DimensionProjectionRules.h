@@ -54,6 +54,16 @@ QPointF placementDirectionInView(const DimensionRecord& record, const DrawingVie
 QString dimensionDuplicateKey(
     const ProjectedDimension& projected, const DimensionRecord& record, const DrawingView& view);
 
+// What a radial dimension says of its circle with its count left out: "Ø10"
+// for "6-Ø10" and for "Ø10". Empty for other classes. Two of them with the
+// same text, value and centre in one view name one circle with one size,
+// however many holes each counts: the holes of two parts on one axis (a
+// nut's over the plate's pattern) are drawn as that one circle.
+QString radialTextWithoutCount(const DimensionRecord& record, const QString& kind);
+
+// How many holes a dimension's text counts: its quantity, at least 1.
+int dimensionCount(const DimensionRecord& record);
+
 // The extent a linear dimension or a progressive tick spans, that is the two
 // extension lines it stands on (a tick's are its group's origin line and its
 // own): "line" or "tick" | view | value in hundredths | the measuring

@@ -375,8 +375,7 @@ TEST_F(McpArguments, InvalidRequestsAreRefusedAndBatchesFollowTheAgreedVersion)
     const QJsonArray answers = QJsonDocument::fromJson(batch[0]).array();
     ASSERT_EQ(answers.size(), 3) << batch[0].toStdString();
     EXPECT_EQ(answers[0].toObject().value("id"), 11);
-    EXPECT_EQ(
-        McpPipe::resultText(answers[0].toObject().value("result").toObject()), "Dimension " + listed[0] + " updated");
+    EXPECT_EQ(McpPipe::resultText(answers[0].toObject().value("result").toObject()), "Deleted 1 dimension");
     EXPECT_EQ(answers[1].toObject().value("id"), 12);
     EXPECT_EQ(answers[1].toObject().value("error").toObject().value("code"), -32600);
     EXPECT_EQ(answers[2].toObject(), QJsonObject({ { "jsonrpc", "2.0" }, { "id", 13 }, { "result", QJsonObject() } }));

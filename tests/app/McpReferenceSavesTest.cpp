@@ -123,4 +123,53 @@ TEST(McpReferenceSaves, EachFrameAndDatumChangeIsOnDiskWhenTheReplyArrives)
     EXPECT_EQ(server.finish(), 0);
 }
 
+// A hole's regime on an edge that is no hole's circle, a straight edge of
+// the block, is refused by name, to set and to clear alike; nothing is
+// stored, listed or written.
+TEST(McpReferenceSaves, AHoleRegimeOnAnEdgeThatIsNoHolesCircleIsRefusedAndNothingIsWritten)
+{
+    const QString dir = velto::test::tempPath("mcp_hole_regime_refused");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString step = dir + "/block.step";
+    const QString project = dir + "/block.vlt";
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
+
+    velto::ModelSession local;
+    QString error;
+    ASSERT_TRUE(local.openStepFile(step, error)) << error.toStdString();
+    const velto::PartIndex& part = local.model().parts.at(0);
+    QString hole;
+    QString straight;
+    for (const velto::EdgeRecord& edge : part.edges) {
+        if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9 && hole.isEmpty())
+            hole = "E" + QString::number(edge.index);
+        if (edge.curveKind == velto::CurveKind::Line && straight.isEmpty())
+            straight = "E" + QString::number(edge.index);
+    }
+    ASSERT_FALSE(hole.isEmpty() || straight.isEmpty());
+
+    McpPipe server(VELTO_PROGRAM, {}, velto::test::bareProgramEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    const QJsonObject set = server.callTool("run_command", { { "line", QString("holes datum " + hole + " local") } });
+    ASSERT_EQ(set.value("isError"), false) << McpPipe::resultText(set).toStdString();
+    QFile file(project);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    for (const char* regime : { "local", "auto" }) {
+        const QString line = "holes datum " + straight + " " + regime;
+        const QJsonObject refused = server.callTool("run_command", { { "line", line } });
+        EXPECT_EQ(refused.value("isError").toBool(), true) << line.toStdString();
+        EXPECT_EQ(McpPipe::resultText(refused).toStdString(),
+            "\"" + straight.toStdString() + "\" is not a hole edge id (use the hole's entry circle E<n>)");
+    }
+    const QJsonObject listed = server.callTool("run_command", { { "line", "holes datum" } });
+    EXPECT_EQ(McpPipe::resultText(listed).toStdString(), QString(part.id + "/" + hole + "  local").toStdString());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().toStdString(), before.toStdString());
+    EXPECT_EQ(server.finish(), 0);
+}
+
 } // namespace

@@ -435,6 +435,38 @@ TEST_F(McpReplies, RefusalsSpeakOfWhatTheClientSent)
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 
+// A deletion says it deleted, one id or two, through the tool and the
+// console line alike.
+TEST_F(McpReplies, ADeletionSaysItDeletedWhateverTheCount)
+{
+    McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    for (const char* edge : { "E1", "E2", "E3", "E4" })
+        ASSERT_EQ(server.callTool("measure_edge", { { "id", edge } }).value("isError"), false) << edge;
+    QStringList ids;
+    for (const QString& line :
+        McpPipe::resultText(server.callTool("run_command", { { "line", "dimensions list" } })).split('\n'))
+        ids << line.section(' ', 0, 0);
+    ASSERT_EQ(ids.size(), 4) << ids.join('\n').toStdString();
+
+    const struct {
+        const char* tool;
+        QJsonObject arguments;
+        const char* reply;
+    } rows[] = {
+        { "delete_dimensions", { { "ids", QJsonArray { ids[0] } } }, "Deleted 1 dimension" },
+        { "delete_dimensions", { { "ids", QJsonArray { ids[1], ids[2] } } }, "Deleted 2 dimensions" },
+        { "run_command", { { "line", QString("dimension delete " + ids[3]) } }, "Deleted 1 dimension" },
+    };
+    for (const auto& row : rows) {
+        const QJsonObject result = server.callTool(row.tool, row.arguments);
+        EXPECT_EQ(result.value("isError"), false) << shown(result);
+        EXPECT_EQ(McpPipe::resultText(result).toStdString(), row.reply) << shown(row.arguments);
+    }
+    EXPECT_EQ(McpPipe::resultText(server.callTool("run_command", { { "line", "dimensions list" } })), "No dimensions");
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
 // Numbers no view or sheet can hold, and calls that cannot mean anything,
 // are errors that say what was wrong and its allowed range, checked before
 // any record changes: the listing, the exported records and the undo history

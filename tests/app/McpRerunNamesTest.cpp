@@ -247,7 +247,8 @@ TEST_F(McpRerunNames, ProfileFacesOfTheOtherPartAreRefused)
 
 // After each run on ANC101, every requirement the validation reports met
 // addresses the dimension that meets it: by feature + kind, with the part
-// as a prefix or as "part", and as "dimension". A name that fits lines
+// as a prefix or as "part", and as "dimension" (an overall extent also as
+// its size and as its length along the axis). A name that fits lines
 // along several axes lists their ids and how to pick one, and its axis
 // picks the lines along it.
 TEST_F(McpRerunNames, EveryNameTheValidationReportsAddressesItsDimension)
@@ -311,13 +312,21 @@ TEST_F(McpRerunNames, EveryNameTheValidationReportsAddressesItsDimension)
                     continue;
                 const QString slot = it.key();
                 SCOPED_TRACE(QString(id + "/" + slot).toStdString());
-                const QJsonObject forms[] = {
+                QList<QJsonObject> forms {
                     { { "feature", id }, { "kind", slot } },
                     { { "feature", QString(part + "/" + id) }, { "kind", slot } },
                     { { "feature", id }, { "part", part }, { "kind", slot } },
                     { { "dimension", QString(id + "/" + slot) } },
                     { { "dimension", QString(part + "/" + id + "/" + slot) } },
                 };
+                // An overall extent is also asked for as a plan asks for it:
+                // as a size and as a length along its axis.
+                if (kind == "overall") {
+                    for (const char* asked : { "size", "length" }) {
+                        forms << QJsonObject { { "dimension", QString(id + "/" + asked + "/" + slot) } }
+                              << QJsonObject { { "dimension", QString(part + "/" + id + "/" + asked + "/" + slot) } };
+                    }
+                }
                 QStringList replies;
                 for (QJsonObject arguments : forms) {
                     arguments.insert("side", "top");
@@ -327,7 +336,9 @@ TEST_F(McpRerunNames, EveryNameTheValidationReportsAddressesItsDimension)
                 const QString name = id + "/" + slot;
                 // The names fit the same dimensions, whichever form.
                 for (qsizetype i = 1; i < replies.size(); ++i)
-                    EXPECT_EQ(QString(replies[i]).remove(part + "/"), QString(replies[0]).remove(part + "/"));
+                    EXPECT_EQ(QString(replies[i]).remove(part + "/").toStdString(),
+                        QString(replies[0]).remove(part + "/").toStdString())
+                        << shown(forms[i]);
 
                 const QRegularExpressionMatch several = ambiguous.match(replies[0]);
                 const QStringList addressed = addressedIds(replies[0], name);

@@ -1,24 +1,34 @@
 // `velto --mcp` started as clients start it in the background, without a
 // display: the roads script gives the reviewed replies that velto-headless
 // and the window give, and the tools that need pixels say there is none.
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/McpPipe.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/ScriptRoads.h"
+#include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 namespace {
 
@@ -116,6 +126,65 @@ TEST(McpRoads, WithoutADisplayCtc04MeasuresAsTheKernelDoes)
         EXPECT_NEAR(answer.value("structuredContent").toObject().value("modelValue").toDouble(), radius, 1e-9)
             << edge.toStdString();
     }
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// A spline edge's length is one figure in every tool that shows it: the arc
+// length measured is the length the geometry gives in closed form, and the
+// query and the model's description show it rounded to their precision.
+TEST(McpRoads, ASplineEdgeShowsItsExactLengthInEveryTool)
+{
+    // Each spline closed by its chord, a plane face, the two apart in Z.
+    std::vector<TopoDS_Shape> faces;
+    for (const velto::test::SplineOfKnownLength& spline : velto::test::splinesOfKnownLength()) {
+        const BRepAdaptor_Curve curve(spline.edge);
+        const TopoDS_Edge chord
+            = BRepBuilderAPI_MakeEdge(curve.Value(curve.LastParameter()), curve.Value(curve.FirstParameter())).Edge();
+        gp_Trsf apart;
+        apart.SetTranslation(gp_Vec(0, 0, 20.0 * static_cast<double>(faces.size())));
+        faces.push_back(BRepBuilderAPI_Transform(
+            BRepBuilderAPI_MakeFace(BRepBuilderAPI_MakeWire(spline.edge, chord).Wire()).Face(), apart, Standard_True)
+                            .Shape());
+    }
+    const QString step = velto::test::tempPath("splines.step");
+    ASSERT_TRUE(velto::test::writeStep(velto::test::compoundOf(faces), step));
+
+    // 10 * 5 pi / 6 and sqrt(17) + asinh(4) / 4, rounded by hand.
+    const struct {
+        double length;
+        const char* query;
+        double description;
+    } splines[] = {
+        { 26.179938779914943, "length 26.18 mm", 26.1799 },
+        { 4.646783762432936, "length 4.65 mm", 4.6468 },
+    };
+    velto::test::McpPipe server(VELTO_PROGRAM, {}, bareEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    const QJsonObject description = QJsonDocument::fromJson(
+        velto::test::McpPipe::resultText(server.callTool("describe_model", { { "format", "json" } })).toUtf8())
+                                        .object();
+    // Each face a part of its own.
+    int found = 0;
+    for (const QJsonValue& part : description.value("parts").toArray()) {
+        for (const QJsonValue& value : part.toObject().value("edges").toArray()) {
+            const QJsonObject edge = value.toObject();
+            if (edge.value("kind") == "line")
+                continue;
+            const QString id = part.toObject().value("id").toString() + "/" + edge.value("id").toString();
+            SCOPED_TRACE(id.toStdString());
+            const auto spline = std::find_if(std::begin(splines), std::end(splines),
+                [&](const auto& s) { return edge.value("length").toDouble() == s.description; });
+            ASSERT_NE(spline, std::end(splines)) << QJsonDocument(edge).toJson().toStdString();
+            ++found;
+            const QJsonObject measured = server.callTool("measure_arc_length", { { "id", id } });
+            ASSERT_EQ(measured.value("isError"), false) << velto::test::McpPipe::resultText(measured).toStdString();
+            EXPECT_NEAR(
+                measured.value("structuredContent").toObject().value("modelValue").toDouble(), spline->length, 1e-9);
+            const QString query = velto::test::McpPipe::resultText(server.callTool("query", { { "id", id } }));
+            EXPECT_TRUE(query.contains(QLatin1String(spline->query))) << query.toStdString();
+        }
+    }
+    EXPECT_EQ(found, 2);
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

@@ -157,7 +157,7 @@ std::vector<EditCase> editCases()
         { "dimension SHOW {sel}", kLength, kLength, updated(kLength),
             [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_TRUE(a->visible); },
             "dimension hide " + kLength, false },
-        { "dimension delete {sel}", kOffset, "overall/length/x", updated(kOffset),
+        { "dimension delete {sel}", kOffset, "overall/length/x", "Deleted 1 dimension",
             [](const DimensionRecord&, const DimensionRecord* a) { EXPECT_EQ(a, nullptr); }, {}, false },
         { "dimension set {sel} precision 3", kRadius, "3f9", updated(kRadius),
             [](const DimensionRecord&, const DimensionRecord* a) {
@@ -336,8 +336,8 @@ TEST_F(DimensionCommands, SeveralIdsAreDeletedInOneStepAndCountedOnce)
         { "dimension delete 3f2a A7B1", "Deleted 2 dimensions", { kLength, kOffset } },
         // The same dimension named twice, by prefix and by full id, goes once
         // and counts once.
-        { "dimension delete 3f2a " + kLength, "Deleted 1 dimensions", { kLength } },
-        { "dimension delete c0de c0de", "Deleted 1 dimensions", { kOffsetXy } },
+        { "dimension delete 3f2a " + kLength, "Deleted 1 dimension", { kLength } },
+        { "dimension delete c0de c0de", "Deleted 1 dimension", { kOffsetXy } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());

@@ -134,7 +134,7 @@ TEST_F(DimensionHeadless, EveryVerbAndFieldIsListedAndUndoneInOneStep)
     const EditRow rows[] = {
         { {}, "dimension hide {l}", u.arg("{l}"), 'L', "^\\S+  edge_length  100  \\S+  hidden  " },
         { "dimension hide {L}", "dimension show {L}", u.arg("{l}"), 'L', "  100  \\S+  visible  " },
-        { {}, "dimension delete {d}", u.arg("{d}"), 'D', {} },
+        { {}, "dimension delete {d}", "Deleted 1 dimension", 'D', {} },
         { {}, "dimension set {d} precision 3", u.arg("{d}"), 'D', "  point_distance  118\\.322  " },
         { {}, "dimension set {l} style ASME-inch-decimal", u.arg("{l}"), 'L', "  edge_length  3\\.937 in  " },
         { {}, "dimension set {l} unit CM", u.arg("{l}"), 'L', "  edge_length  10  " },

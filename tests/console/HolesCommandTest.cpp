@@ -24,6 +24,7 @@
 #include "tests/support/TestEnvironment.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -45,6 +46,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -467,6 +469,73 @@ TEST_F(HolesCommand, DatumRegimes)
     EXPECT_EQ(run(QStringLiteral("holes datum %1 clear").arg(edge)),
         QStringLiteral("Hole %1 reset to the common datum (default)").arg(edge));
     EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("All holes use the common datum (no overrides)"));
+}
+
+// A 100 x 60 x 10 plate with a through hole of diameter 10 at (30, 30) and
+// a boss of diameter 12, 10 high, standing on it at (70, 30): the boss's
+// circles are circles, but no hole's.
+TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
+{
+    TopoDS_Shape plate = velto::test::makeBox(100.0, 60.0, 10.0);
+    plate = BRepAlgoAPI_Cut(
+        plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30.0, 30.0, -1.0), gp_Dir(0.0, 0.0, 1.0)), 5.0, 12.0).Shape())
+                .Shape();
+    plate = BRepAlgoAPI_Fuse(
+        plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(70.0, 30.0, 10.0), gp_Dir(0.0, 0.0, 1.0)), 6.0, 10.0).Shape())
+                .Shape();
+    load({ { QStringLiteral("p"), plate } });
+    // The first edge of each kind, by where it lies.
+    const auto edgeWhere = [&](const std::function<bool(const velto::EdgeRecord&)>& is) {
+        for (const velto::EdgeRecord& edge : model().parts.front().edges) {
+            if (is(edge))
+                return QStringLiteral("E%1").arg(edge.index);
+        }
+        return QString();
+    };
+    const auto circleAt = [&](const gp_Pnt& centre, double radius) {
+        return edgeWhere([&](const velto::EdgeRecord& edge) {
+            return edge.isCircle && edge.circleCenter.Distance(centre) < 1e-6
+                && std::abs(edge.circleRadius - radius) < 1e-6;
+        });
+    };
+    const QString straight
+        = edgeWhere([](const velto::EdgeRecord& edge) { return edge.curveKind == velto::CurveKind::Line; });
+    const QString bossTop = circleAt(gp_Pnt(70, 30, 20), 6.0);
+    const QString bossFoot = circleAt(gp_Pnt(70, 30, 10), 6.0);
+    const QString holeTop = circleAt(gp_Pnt(30, 30, 10), 5.0);
+    const QString holeFloor = circleAt(gp_Pnt(30, 30, 0), 5.0);
+    for (const QString& id : { straight, bossTop, bossFoot, holeTop, holeFloor })
+        ASSERT_FALSE(id.isEmpty());
+
+    const auto refused = [](const QString& id) {
+        return QStringLiteral("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)").arg(id);
+    };
+    struct Step {
+        QString line;
+        QString reply;
+    };
+    const Step steps[] = {
+        { "holes datum " + straight + " local", refused(straight) },
+        { "holes datum " + bossTop + " common", refused(bossTop) },
+        { "holes datum " + bossFoot + " local", refused(bossFoot) },
+        { "holes datum " + straight + " auto", refused(straight) },
+        { "holes datum", QStringLiteral("All holes use the common datum (no overrides)") },
+        // Either end of the hole names it.
+        { "holes datum " + holeTop + " local", QStringLiteral("Hole p/%1 datum regime: local").arg(holeTop) },
+        { "holes datum " + holeFloor + " common", QStringLiteral("Hole p/%1 datum regime: common").arg(holeFloor) },
+        { "holes datum", QStringLiteral("p/%1  local\np/%2  common").arg(holeTop, holeFloor) },
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(run(step.line), step.reply) << step.line.toStdString();
+        EXPECT_EQ(session.lastCommandFailed(), step.reply.startsWith('"')) << step.line.toStdString();
+    }
+
+    // One a project of an older build holds on the straight edge can still
+    // be taken away.
+    datums().setHoleDatumOverride("p/" + straight, velto::HoleDatumRegime::Local, QStringLiteral("user"));
+    EXPECT_EQ(run("holes datum " + straight + " auto"),
+        QStringLiteral("Hole p/%1 reset to the common datum (default)").arg(straight));
+    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  local\np/%2  common").arg(holeTop, holeFloor));
 }
 
 TEST_F(HolesCommand, HoleTable)

@@ -4,6 +4,8 @@
 // as it was.
 #include "console/ReplacedEdits.h"
 
+#include "tests/console/QStringPrinter.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -35,6 +37,36 @@ TEST(ReplacedEdits, NamesWhatEachReplacedRecordHadOfTheUsers)
             [](DimensionRecord& e, DimensionRecord&) {
                 e.style.toleranceType = ToleranceType::Symmetrical;
                 e.style.upperTolerance = 0.05;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: tolerance" },
+        // Each bound of a deviation on its own: the user's +0.2/0 or
+        // +0.1/-0.05 where the run makes +0.1/0.
+        { "only the upper deviation",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->style.toleranceType = ToleranceType::Deviation;
+                    r->style.upperTolerance = 0.1;
+                }
+                e.style.upperTolerance = 0.2;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: tolerance" },
+        { "only the lower deviation",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->style.toleranceType = ToleranceType::Deviation;
+                    r->style.upperTolerance = 0.1;
+                }
+                e.style.lowerTolerance = 0.05;
+            },
+            "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: tolerance" },
+        { "only the kind of tolerance, the same bounds shown as limits",
+            [](DimensionRecord& e, DimensionRecord& f) {
+                for (DimensionRecord* r : { &e, &f }) {
+                    r->style.toleranceType = ToleranceType::Deviation;
+                    r->style.upperTolerance = 0.1;
+                    r->style.lowerTolerance = 0.05;
+                }
+                e.style.toleranceType = ToleranceType::Limits;
             },
             "1a2b3c4d -> 9f8e7d6c holes/0:1:1:1/E5/pos/x: tolerance" },
         { "a fit class", [](DimensionRecord& e, DimensionRecord&) { e.style.toleranceClass = QStringLiteral("H7"); },

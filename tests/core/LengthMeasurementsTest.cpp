@@ -3,6 +3,7 @@
 #include "core/DimensionService.h"
 
 #include "tests/core/MeasurementShapes.h"
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/ShapeFixtures.h"
 
 #include <BRepBuilderAPI_Transform.hxx>
@@ -253,6 +254,30 @@ TEST(LengthMeasurements, ArcAndWireLengths)
     EXPECT_EQ(service.measureWireLength({ e1.edge, e2.edge, e3.edge }, { "E1", "E2" }).error, refused);
     EXPECT_EQ(service.measureWireLength({}, {}).error, refused);
     EXPECT_EQ(service.records().size(), 3u);
+}
+
+// A spline edge measures its length to the precision the geometry gives, in
+// its arc length, in a wire with a straight edge, and in the part's edge
+// listing that queries and descriptions show; a located copy measures the
+// same.
+TEST(LengthMeasurements, ASplineEdgeMeasuresItsExactLengthWherever)
+{
+    DimensionService service;
+    const TopoDS_Edge segment = test::makeSegment({ 0, 0, -5 }, { 0, 0, 0 });
+    for (const test::SplineOfKnownLength& spline : test::splinesOfKnownLength()) {
+        SCOPED_TRACE(spline.name);
+        const MeasurementResult arc = service.measureArcLength(spline.edge, "E1");
+        ASSERT_TRUE(arc.ok) << arc.error.toStdString();
+        EXPECT_NEAR(arc.record.modelValue, spline.length, 1e-9);
+
+        const MeasurementResult wire = service.measureWireLength({ segment, spline.edge }, { "E2", "E1" });
+        ASSERT_TRUE(wire.ok) << wire.error.toStdString();
+        EXPECT_NEAR(wire.record.modelValue, 5.0 + spline.length, 1e-9);
+
+        const PartIndex part = test::indexPart(moved(spline.edge, gp_Vec(3, -7, 11)));
+        ASSERT_EQ(part.edges.size(), 1u);
+        EXPECT_NEAR(part.edges.front().length, spline.length, 1e-9);
+    }
 }
 
 TEST(LengthMeasurements, CoordinatesKeepTheirSign)

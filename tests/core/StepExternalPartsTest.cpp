@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
@@ -112,6 +114,87 @@ TEST(StepExternalParts, ADocumentOfAPartWhoseShapeIsInTheFileIsNoPartFile)
     ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
     EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
     EXPECT_EQ(count(result, TopAbs_FACE), 6);
+}
+
+// Gives the product named `product` in a STEP file's text the document of
+// the native file it came from, as a writer that records every product's
+// native file does: its definition becomes a
+// PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS naming a DOCUMENT of type
+// 'cad_filename'. `entity` is the first of the two entity numbers added.
+void attachNativeFile(QByteArray& text, const QString& product, const QString& native, int entity)
+{
+    const auto number = [&text](const QString& pattern) {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(text));
+        EXPECT_TRUE(match.hasMatch()) << pattern.toStdString();
+        return match.captured(1);
+    };
+    const QString productId = number(QStringLiteral("#(\\d+) = PRODUCT\\('%1'").arg(product));
+    const QString formation
+        = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION_FORMATION\\('[^']*','[^']*',#%1\\)").arg(productId));
+    const QString definition = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION\\('design','',#%1,").arg(formation));
+    const QByteArray start = QStringLiteral("#%1 = PRODUCT_DEFINITION(").arg(definition).toUtf8();
+    const qsizetype at = text.indexOf(start);
+    ASSERT_GE(at, 0);
+    const qsizetype end = text.indexOf(");", at);
+    text.replace(end, 2, QStringLiteral(",(#%1));").arg(entity).toUtf8());
+    text.replace(at, start.size(),
+        QStringLiteral("#%1 = PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS(").arg(definition).toUtf8());
+    text.replace("ENDSEC;\nEND-ISO",
+        QStringLiteral("#%1 = DOCUMENT('None','%2','None',#%3);\n#%3 = DOCUMENT_TYPE('cad_filename');\nENDSEC;\n"
+                       "END-ISO")
+            .arg(QString::number(entity), native, QString::number(entity + 1))
+            .toUtf8());
+}
+
+// A writer that records each product's native file does so for the
+// assemblies too. An assembly whose components the file places is built of
+// them: its native file is no part file, whether the parts are in the file
+// or in part files beside it. A part that is in a part file is still
+// missing, and named alone, when that file is not there.
+TEST(StepExternalParts, TheNativeFileOfAnAssemblyWhoseComponentsAreInTheFileIsNoPartFile)
+{
+    // A block beside a sub-assembly of a plate and two pins.
+    const std::vector<test::PlacedPart> direct { { QStringLiteral("block"), test::makeBox(10, 20, 30), { gp_Vec() } } };
+    const std::vector<test::PlacedPart> nested {
+        { QStringLiteral("plate"), test::makeBox(40, 40, 5), { gp_Vec() } },
+        { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(5, 5, 5), gp_Vec(35, 35, 5) } },
+    };
+    const auto documented = [](const QString& path) {
+        QByteArray text = readAll(path);
+        attachNativeFile(text, QStringLiteral("frame"), QStringLiteral("Main:frame::*:-1"), 90001);
+        attachNativeFile(text, QStringLiteral("pair"), QStringLiteral("Main:pair assy::*:-1"), 90003);
+        writeAll(path, text);
+    };
+    const QString whole = test::tempPath(QStringLiteral("native-whole")) + QStringLiteral("/frame.stp");
+    QDir().mkpath(QFileInfo(whole).absolutePath());
+    ASSERT_TRUE(test::writeNestedAssemblyStep(
+        whole, QStringLiteral("frame"), direct, QStringLiteral("pair"), gp_Vec(0, 100, 0), nested));
+    documented(whole);
+    const QString folder = test::tempPath(QStringLiteral("native-parts"));
+    QDir().mkpath(folder);
+    const QString split = folder + QStringLiteral("/frame.stp");
+    ASSERT_TRUE(test::writeNestedAssemblyWithPartFiles(
+        split, QStringLiteral("frame"), direct, QStringLiteral("pair"), gp_Vec(0, 100, 0), nested));
+    ASSERT_TRUE(QFile::exists(folder + QStringLiteral("/pin.stp")));
+    documented(split);
+
+    for (const QString& path : { whole, split }) {
+        SCOPED_TRACE(path.toStdString());
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        // The block's six faces, the plate's six, each pin's side and ends.
+        EXPECT_EQ(count(result, TopAbs_SOLID), 4);
+        EXPECT_EQ(count(result, TopAbs_FACE), 18);
+    }
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/pin.stp")));
+    const StepImportResult partial = readStepFile(split, nullptr, {});
+    ASSERT_TRUE(partial.error.isEmpty()) << partial.error.toStdString();
+    EXPECT_EQ(partial.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"pin.stp\").");
+    EXPECT_EQ(count(partial, TopAbs_SOLID), 2);
 }
 
 // The kernel reads the part files an assembly names without the checks the

@@ -65,6 +65,9 @@ TEST(StepReaderSoundFiles, FilesOfOtherSystemsOpenWholeAndSayWhatWasNotRead)
         // A document of type 'cad_filename' names the native file the part
         // came from; the part's shape is in the file.
         { "trj10_ch1-id-chs.stp", 1, 12, "" },
+        // Every product, the assemblies too, names its native file in a
+        // 'cad_filename' document; every part's shape is in the file.
+        { "trj2_as1-id-203.stp", 18, 125, "" },
         // The protocol definition names itself; nothing of the shape does.
         { "bug25176_occ25176.stp", 1, 6, "" },
         // A construction plane in a set of curves, which no face uses.

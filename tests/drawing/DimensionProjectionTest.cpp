@@ -445,6 +445,41 @@ TEST_F(DimensionProjectionTest, OneExtentInTwoViewsIsDrawnInTheFirstOnly)
     }
 }
 
+// The same as along X for the box's other two extents, each measured from
+// opposite ends in two views that both show it: Y in the top and right
+// views, Z in the front and right views, either view first.
+TEST_F(DimensionProjectionTest, OneExtentAlongYOrZInTwoViewsIsDrawnInTheFirstOnly)
+{
+    // Right at scale 1 on the sheet at (130, 30): it looks along X with the
+    // sheet's x along Y.
+    layout.views.append(placement("right", QRectF(-25, -10, 50, 20), QRectF(130, 30, 50, 20)));
+    const struct {
+        const char* name;
+        DimensionRecord first;
+        DimensionRecord second;
+    } rows[] = {
+        { "y, top then right", linear("a", gp_Pnt(0, 0, 0), gp_Pnt(0, 50, 0), "top"),
+            linear("b", gp_Pnt(100, 50, 20), gp_Pnt(100, 0, 20), "right") },
+        { "y, right then top", linear("a", gp_Pnt(100, 50, 20), gp_Pnt(100, 0, 20), "right"),
+            linear("b", gp_Pnt(0, 0, 0), gp_Pnt(0, 50, 0), "top") },
+        { "z, front then right", linear("a", gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 20), "front"),
+            linear("b", gp_Pnt(100, 50, 20), gp_Pnt(100, 50, 0), "right") },
+        { "z, right then front", linear("a", gp_Pnt(100, 50, 20), gp_Pnt(100, 50, 0), "right"),
+            linear("b", gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 20), "front") },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const DimensionLayoutResult result = project({ row.first, row.second });
+        ASSERT_EQ(result.dimensions.size(), 2);
+        EXPECT_EQ(result.dimensions[0].status, ProjectedDimensionStatus::Projected);
+        EXPECT_EQ(result.dimensions[0].viewId, row.first.placement.viewId);
+        EXPECT_EQ(result.dimensions[1].status, ProjectedDimensionStatus::Duplicate);
+        EXPECT_EQ(result.dimensions[1].omittedReason, "duplicateDimension");
+        EXPECT_EQ(result.projectedCount, 1);
+        EXPECT_EQ(result.omittedCount, 1);
+    }
+}
+
 TEST_F(DimensionProjectionTest, DiameterKeysCompareTextsAndLinearKeysDoNot)
 {
     DimensionRecord single;

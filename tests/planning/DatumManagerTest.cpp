@@ -427,6 +427,31 @@ TEST(DatumManager, HoleDatumOverrides)
     EXPECT_TRUE(manager.holeDatumOverrides().empty());
 }
 
+// An override left dangling by a changed model keeps the id its hole had
+// then, which may name another hole now: it gives that hole no regime, and
+// setting or removing that hole's regime leaves the dangling one as saved.
+TEST(DatumManager, ADanglingHoleDatumOverrideIsNoHolesOverride)
+{
+    DatumManager manager;
+    manager.setHoleDatumOverrides({ { "p/E5", HoleDatumRegime::Local, "user", {}, true } });
+    EXPECT_EQ(manager.holeDatumRegime("p/E5"), HoleDatumRegime::Common);
+    EXPECT_FALSE(manager.removeHoleDatumOverride("p/E5"));
+    ASSERT_EQ(manager.holeDatumOverrides().size(), 1u);
+
+    manager.setHoleDatumOverride("p/E5", HoleDatumRegime::Local, "rule");
+    ASSERT_EQ(manager.holeDatumOverrides().size(), 2u);
+    EXPECT_TRUE(manager.holeDatumOverrides()[0].dangling);
+    EXPECT_EQ(manager.holeDatumOverrides()[0].source, "user");
+    EXPECT_FALSE(manager.holeDatumOverrides()[1].dangling);
+    EXPECT_EQ(manager.holeDatumOverrides()[1].source, "rule");
+    EXPECT_EQ(manager.holeDatumRegime("p/E5"), HoleDatumRegime::Local);
+
+    EXPECT_TRUE(manager.removeHoleDatumOverride("p/E5"));
+    ASSERT_EQ(manager.holeDatumOverrides().size(), 1u);
+    EXPECT_TRUE(manager.holeDatumOverrides()[0].dangling);
+    EXPECT_EQ(manager.holeDatumRegime("p/E5"), HoleDatumRegime::Common);
+}
+
 TEST(DatumManager, Loading)
 {
     CoordinateSystemRecord broken = frame("broken");

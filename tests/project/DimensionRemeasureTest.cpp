@@ -1,4 +1,5 @@
 #include "project/DimensionRemeasure.h"
+#include "tests/support/FreeformFixtures.h"
 #include "tests/support/GeometryAssertions.h"
 #include "tests/support/ShapeFixtures.h"
 
@@ -205,6 +206,23 @@ TEST(DimensionRemeasure, ValuesOfEveryKind)
         if (c.ok || c.value != -1.0) {
             EXPECT_NEAR(c.record.modelValue, c.value, 1e-7) << c.name;
         }
+    }
+}
+
+// A project reopened measures a spline edge's arc and wire lengths to the
+// precision the geometry gives, as the measurement that made them did: no
+// note of a changed value.
+TEST(DimensionRemeasure, ASplineEdgeMeasuresItsExactLength)
+{
+    for (const test::SplineOfKnownLength& spline : test::splinesOfKnownLength()) {
+        SCOPED_TRACE(spline.name);
+        DimensionRecord arc = record(DimensionKind::ArcLength, { ref(spline.edge, ReferenceKind::Edge) });
+        ASSERT_TRUE(recomputeDimensionValue(arc));
+        EXPECT_NEAR(arc.modelValue, spline.length, 1e-9);
+        DimensionRecord wire = record(DimensionKind::WireLength,
+            { ref(line(gp::Origin(), gp_Pnt(3, 0, 0)), ReferenceKind::Edge), ref(spline.edge, ReferenceKind::Edge) });
+        ASSERT_TRUE(recomputeDimensionValue(wire));
+        EXPECT_NEAR(wire.modelValue, 3.0 + spline.length, 1e-9);
     }
 }
 

@@ -268,6 +268,7 @@ TEST(GeometrySignature, SameSignatureAndSameGeometry)
         { "one face fewer", with("adjacentFaceKinds", QJsonArray { "cylinder" }), false, false },
         { "the other half of the circle", with("firstPoint", QJsonArray { 25, 30, 20 }), false, false },
         { "the part longer elsewhere", with("partBoundsMin", QJsonArray { -5, 0, 0 }), false, true },
+        { "the part longer at its far end", with("partBoundsMax", QJsonArray { 120, 60, 20 }), false, true },
         { "the part renamed", with("partName", "Block-2"), false, true },
         { "a key more", with("midPoint", QJsonArray { 30, 35, 20 }), false, false },
     };

@@ -621,3 +621,68 @@ TEST(Reassociation, ALabelOnADimensionTheProjectDoesNotHoldIsTold)
                       "saved" });
     EXPECT_EQ(result.surfaceRoughness.size(), 3u);
 }
+
+// A design change lengthens the plate from 100 to 120 mm and renumbers the
+// parts: a frame owned by the plate is found by no part's box, and follows
+// the part of the plate's name only when one part alone has it. In an
+// assembly that uses the plate twice the name names two parts: the frame
+// dangles, where it was, rather than moving onto either.
+TEST(Reassociation, AFrameOnAPartUsedTwiceIsNotGuessedByItsName)
+{
+    const auto plate = [](double length, double z) {
+        TopoDS_Shape shape = BRepPrimAPI_MakeBox(length, 60.0, 8.0).Shape();
+        gp_Trsf up;
+        up.SetTranslation(gp_Vec(0.0, 0.0, z));
+        return shape.Moved(TopLoc_Location(up));
+    };
+    const TopoDS_Shape bracket = BRepPrimAPI_MakeBox(gp_Pnt(200.0, 0.0, 0.0), 40.0, 40.0, 40.0).Shape();
+    const struct {
+        const char* name;
+        bool twice;
+        const char* owner; // empty: dangling
+    } rows[] = {
+        { "one plate", false, "P2" },
+        { "the plate used twice", true, "" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ModelIndex before;
+        before.addPart(QStringLiteral("P1"), QStringLiteral("Plate"), plate(100.0, 0.0));
+        before.addPart(QStringLiteral("P2"), QStringLiteral("Bracket"), bracket);
+        ModelIndex after;
+        after.addPart(QStringLiteral("P1"), QStringLiteral("Bracket"), bracket);
+        after.addPart(QStringLiteral("P2"), QStringLiteral("Plate"), plate(120.0, 0.0));
+        if (row.twice) {
+            before.addPart(QStringLiteral("P3"), QStringLiteral("Plate"), plate(100.0, 50.0));
+            after.addPart(QStringLiteral("P3"), QStringLiteral("Plate"), plate(120.0, 50.0));
+        }
+
+        CoordinateSystemRecord frame;
+        frame.id = QStringLiteral("plate-frame");
+        frame.ownerId = QStringLiteral("P1");
+        frame.origin = gp_Pnt(100.0, 0.0, 8.0);
+        frame.signatures.insert(QStringLiteral("owner"), partSignature(before.parts.front()));
+        ProjectData project;
+        project.sourceSha256 = kOldDigest;
+        project.coordinateSystems.push_back(frame);
+
+        ReassociationResult result;
+        reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, after, result);
+        ASSERT_EQ(result.coordinateSystems.size(), 1u);
+        const CoordinateSystemRecord& found = result.coordinateSystems.front();
+        EXPECT_EQ(found.origin.Distance(frame.origin), 0.0);
+        if (*row.owner) {
+            EXPECT_FALSE(found.dangling);
+            EXPECT_EQ(found.ownerId.toStdString(), row.owner);
+            EXPECT_EQ(result.notes.join('\n').toStdString(), "");
+        } else {
+            EXPECT_TRUE(found.dangling);
+            EXPECT_EQ(found.ownerId.toStdString(), "P1");
+            // P1 is in the model, as the bracket: the note names the part
+            // the frame was made on, not the id.
+            EXPECT_EQ(result.notes.join('\n').toStdString(),
+                "Coordinate system 1 (\"plate-frame\"): the part it was made on is not in the model; it keeps its "
+                "saved origin and axes and is dangling");
+        }
+    }
+}

@@ -388,3 +388,62 @@ TEST(ReferencesFollowModel, GeometryTheModelDoesNotHaveAndAnotherModelAreSaid)
 }
 
 } // namespace
+
+// Another part modelled from the origin too shares the low corner of the
+// block's box: only the far corner (200, 150, 8) against (100, 60, 20) tells
+// that the plate is not the block.
+TEST(ReferencesFollowModel, APartFromTheSameOriginIsAnotherModelByItsFarCorner)
+{
+    const QString step = writeBlock("origin_block.step");
+    const Made made = makeProject(step);
+
+    const QString plate = velto::test::tempPath("origin_plate.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    Reopened other;
+    reopen(made.project, plate, other);
+    ASSERT_FALSE(other.restored.notes.isEmpty());
+    EXPECT_EQ(other.restored.notes.front().toStdString(),
+        "The model is not the one the project was made on: none of its parts has the name or the size of a part the "
+        "project's annotations were made on (\"Block\")");
+    EXPECT_TRUE(other.restored.otherModel);
+
+    // The block under another name is still the block: its box, both
+    // corners, is the one the project was made on.
+    const QString renamed = velto::test::tempPath("origin_block_renamed.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(renamed, { { "Bracket", block() } }));
+    Reopened same;
+    reopen(made.project, renamed, same);
+    EXPECT_FALSE(same.restored.otherModel);
+    EXPECT_EQ(same.restored.notes.join('\n').indexOf("not the one the project was made on"), -1)
+        << same.restored.notes.join('\n').toStdString();
+}
+
+// A project that holds nothing the user made on the geometry (the part frame
+// made active, beside the datums made for the block) is the block's as much
+// as one with dimensions: on the plate it says so.
+TEST(ReferencesFollowModel, AProjectOfFramesOnlyKnowsItsModel)
+{
+    const QString step = writeBlock("framed_block.step");
+    const QString project = velto::defaultProjectPath(step);
+    {
+        velto::ModelSession session;
+        QString error;
+        ASSERT_TRUE(session.openStepFile(step, error)) << error.toStdString();
+        const QString frame = velto::findPartCoordinateSystem(session.datums(), onlyPart(session.model()).id)
+                                  .value_or(velto::CoordinateSystemRecord())
+                                  .id;
+        session.runCommand("cs active " + frame);
+        ASSERT_FALSE(session.lastCommandFailed());
+        save(session, step, project);
+    }
+    const QString plate = velto::test::tempPath("framed_plate.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    Reopened other;
+    reopen(project, plate, other);
+    EXPECT_TRUE(other.restored.otherModel);
+    ASSERT_FALSE(other.restored.notes.isEmpty());
+    EXPECT_TRUE(other.restored.notes.front().startsWith("The model is not the one the project was made on"))
+        << other.restored.notes.join('\n').toStdString();
+}

@@ -1,5 +1,6 @@
 #include "tests/support/FreeformFixtures.h"
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <GeomConvert.hxx>
@@ -9,7 +10,12 @@
 #include <Geom_TrimmedCurve.hxx>
 #include <Precision.hxx>
 #include <ShapeCustom.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 
+#include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace velto::test {
@@ -64,6 +70,43 @@ TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape)
     // Elementary surfaces become surfaces of revolution, and those splines.
     return ShapeCustom::ConvertToBSpline(
         ShapeCustom::ConvertToRevolution(shape), Standard_False, Standard_True, Standard_False, Standard_False);
+}
+
+std::vector<SplineOfKnownLength> splinesOfKnownLength()
+{
+    // One segment of degree 2: knots 0 and 1, each of multiplicity 3.
+    TColStd_Array1OfReal knots(1, 2);
+    knots(1) = 0.0;
+    knots(2) = 1.0;
+    TColStd_Array1OfInteger multiplicities(1, 2);
+    multiplicities(1) = 3;
+    multiplicities(2) = 3;
+
+    // The middle pole where the end tangents meet, weighted by the cosine of
+    // half the angle: the segment is exactly the arc.
+    const double radius = 10.0;
+    const double angle = 5.0 * std::numbers::pi / 6.0;
+    TColgp_Array1OfPnt arcPoles(1, 3);
+    arcPoles(1) = gp_Pnt(radius, 0, 0);
+    arcPoles(2) = gp_Pnt(radius, radius * std::tan(angle / 2.0), 0);
+    arcPoles(3) = gp_Pnt(radius * std::cos(angle), radius * std::sin(angle), 0);
+    TColStd_Array1OfReal weights(1, 3);
+    weights(1) = 1.0;
+    weights(2) = std::cos(angle / 2.0);
+    weights(3) = 1.0;
+    const Handle(Geom_BSplineCurve) arc = new Geom_BSplineCurve(arcPoles, weights, knots, multiplicities, 2);
+
+    // x = 2t, y = 4t^2: y = x^2.
+    TColgp_Array1OfPnt parabolaPoles(1, 3);
+    parabolaPoles(1) = gp_Pnt(0, 0, 0);
+    parabolaPoles(2) = gp_Pnt(1, 0, 0);
+    parabolaPoles(3) = gp_Pnt(2, 4, 0);
+    const Handle(Geom_BSplineCurve) parabola = new Geom_BSplineCurve(parabolaPoles, knots, multiplicities, 2);
+
+    return {
+        { "rational arc", BRepBuilderAPI_MakeEdge(arc).Edge(), radius * angle },
+        { "parabola", BRepBuilderAPI_MakeEdge(parabola).Edge(), std::sqrt(17.0) + std::asinh(4.0) / 4.0 },
+    };
 }
 
 } // namespace velto::test

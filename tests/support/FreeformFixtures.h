@@ -8,8 +8,11 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
+
+#include <vector>
 
 namespace velto::test {
 
@@ -34,5 +37,18 @@ TopoDS_Shape freeformCopy(const TopoDS_Shape& shape);
 // A copy with only its cylinders, cones and spheres made spline surfaces;
 // planes and every edge's curve stay as they were.
 TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape);
+
+// A spline edge whose length the geometry gives in closed form.
+struct SplineOfKnownLength {
+    const char* name;
+    TopoDS_Edge edge;
+    double length;
+};
+// A 150 degree arc of radius 10 in the XY plane written as one rational
+// quadratic segment, from (10, 0, 0) on (length 10 * 5 pi / 6); and the
+// parabola y = x^2 from x = 0 to 2 as one polynomial quadratic segment
+// (length sqrt(17) + asinh(4) / 4). An integration of fixed order is off by
+// 8e-4 and 6e-5 on them.
+std::vector<SplineOfKnownLength> splinesOfKnownLength();
 
 } // namespace velto::test

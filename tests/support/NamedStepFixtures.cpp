@@ -91,7 +91,9 @@ bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, co
     return writeAndClose(document, path, true);
 }
 
-bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
+namespace {
+
+Handle(TDocStd_Document) nestedAssemblyDocument(const QString& assembly, const std::vector<PlacedPart>& direct,
     const QString& sub, const gp_Vec& subOffset, const std::vector<PlacedPart>& nested)
 {
     Handle(TDocStd_Document) document;
@@ -117,7 +119,22 @@ bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const
     addParts(middle, nested);
     addParts(top, direct);
     place(top, subOffset, middle);
-    return writeAndClose(document, path);
+    return document;
+}
+
+} // namespace
+
+bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
+    const QString& sub, const gp_Vec& subOffset, const std::vector<PlacedPart>& nested)
+{
+    return writeAndClose(nestedAssemblyDocument(assembly, direct, sub, subOffset, nested), path);
+}
+
+bool writeNestedAssemblyWithPartFiles(const QString& path, const QString& assembly,
+    const std::vector<PlacedPart>& direct, const QString& sub, const gp_Vec& subOffset,
+    const std::vector<PlacedPart>& nested)
+{
+    return writeAndClose(nestedAssemblyDocument(assembly, direct, sub, subOffset, nested), path, true);
 }
 
 bool renameInStepHeader(const QString& path, QString& error)

@@ -40,6 +40,11 @@ bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, co
 // a sub-assembly, as the brackets of a bracket assembly do.
 bool writeNestedAssemblyStep(const QString& path, const QString& assembly, const std::vector<PlacedPart>& direct,
     const QString& sub, const gp_Vec& subOffset, const std::vector<PlacedPart>& nested);
+// The same with each part in a file of its own beside it, as
+// writeAssemblyWithPartFiles does; both assemblies stay in the file.
+bool writeNestedAssemblyWithPartFiles(const QString& path, const QString& assembly,
+    const std::vector<PlacedPart>& direct, const QString& sub, const gp_Vec& subOffset,
+    const std::vector<PlacedPart>& nested);
 
 // Adds one letter to the file name inside the header's FILE_NAME of a STEP
 // file, as writing the same model out again under another name does: the

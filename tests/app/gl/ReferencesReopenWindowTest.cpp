@@ -5,12 +5,15 @@
 // reversed keeps every dimension in velto-headless, `velto --mcp` and the
 // window alike.
 #include "app/MainWindow.h"
+#include "app/TitleBarWidget.h"
 
 #include "core/PartIndex.h"
 #include "core/SubShapeId.h"
 #include "planning/frames/PartFrames.h"
+#include "project/SourceIdentity.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/McpPipe.h"
@@ -27,6 +30,9 @@
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
+
+#include <BRepPrimAPI_MakeBox.hxx>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +80,14 @@ QString faceAt(const velto::ModelIndex& model, const gp_Pnt& centroid, double ar
         }
     }
     return {};
+}
+
+// A click on the title bar's button of that object name.
+void clickTitleBar(MainWindow& window, const char* name)
+{
+    QToolButton* button = window.titleBarWidget()->findChild<QToolButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    QTest::mouseClick(button, Qt::LeftButton);
 }
 
 // A fresh folder of the test's own with `name` in it, its project removed.
@@ -196,4 +210,99 @@ TEST(ReferencesReopenWindow, TheTieRodWithItsFacesReversedKeepsEveryDimensionInE
     EXPECT_EQ(restore.recovered, made);
     EXPECT_EQ(restore.dangling, 0);
     EXPECT_TRUE(restore.notes.isEmpty()) << restore.notes.join('\n').toStdString();
+}
+
+// A project made in the window by clicks and typed lines; another part's
+// STEP file put in the model's place and opened, the window closed: the
+// project is as it was, and the model it was made on opens it whole, with
+// no note.
+TEST(ReferencesReopenWindow, AProjectOpenedOnAnotherModelAndClosedIsLeftAsItWas)
+{
+    const QString dir = freshFolder("window_other_model");
+    ASSERT_TRUE(QDir().mkpath(dir + "/kept"));
+    const QString block = dir + "/kept/block.step";
+    const QString plate = dir + "/kept/plate.step";
+    const QString step = dir + "/part.step";
+    const QString project = dir + "/part.vlt";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(block, { { "Block", velto::test::makeBoxWithHoles() } }));
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    const auto putInPlace = [&](const QString& from) {
+        QFile::remove(step);
+        return QFile::copy(from, step);
+    };
+    const auto bytes = [&] {
+        QFile file(project);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    // The records and the digest; the picture is the view's of the moment.
+    const auto records = [](QJsonObject root) {
+        root.remove("thumbnail");
+        return root;
+    };
+    QString error;
+    const QString blockHash = velto::computeFileSha256(block, error);
+    ASSERT_EQ(blockHash.size(), 64) << error.toStdString();
+
+    ASSERT_TRUE(putInPlace(block));
+    QByteArray made;
+    {
+        auto window = windowWith(step);
+        OcctViewerWidget& viewer = *window->viewerWidget();
+        window->onRibbonCommand(QStringLiteral("e-rough"), true);
+        const std::optional<QPoint> onFace = velto::test::pixelOnFace(viewer, {});
+        ASSERT_TRUE(onFace.has_value());
+        velto::test::toolClickAt(viewer, *onFace);
+        viewer.updatePendingRoughnessPlacement(*onFace + QPoint(40, -30));
+        ASSERT_TRUE(velto::test::acceptRoughnessLabel(viewer));
+        ASSERT_EQ(viewer.surfaceRoughnessRecords().size(), 1u);
+        const QString face = faceAt(viewer.model(), gp_Pnt(0, 30, 10), 1200.0);
+        ASSERT_FALSE(face.isEmpty());
+        EXPECT_TRUE(typeCommand(*window, "datum create T1 " + face).startsWith("Created datum T1"));
+        clickTitleBar(*window, "CloseButton");
+        ASSERT_FALSE(window->isVisible());
+        made = bytes();
+    }
+    ASSERT_EQ(projectJson(project).value("source").toObject().value("sha256").toString().toStdString(),
+        blockHash.toStdString());
+    ASSERT_EQ(projectJson(project).value("surfaceRoughness").toArray().size(), 1);
+    ASSERT_FALSE(savedDatum(project, "T1").isEmpty());
+
+    ASSERT_TRUE(putInPlace(plate));
+    {
+        auto window = windowWith(step);
+        const velto::ToolProjectRestore restore = window->toolProjectRestore();
+        ASSERT_FALSE(restore.notes.isEmpty());
+        EXPECT_TRUE(restore.notes.front().startsWith("The model is not the one the project was made on"))
+            << restore.notes.join('\n').toStdString();
+        clickTitleBar(*window, "CloseButton");
+        ASSERT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(bytes().toStdString(), made.toStdString())
+        << "the plate's digest or frames were written into the block's project";
+
+    ASSERT_TRUE(putInPlace(block));
+    {
+        auto window = windowWith(step);
+        const velto::ToolProjectRestore restore = window->toolProjectRestore();
+        EXPECT_TRUE(restore.notes.isEmpty()) << restore.notes.join('\n').toStdString();
+        EXPECT_EQ(restore.exact, 1);
+        EXPECT_EQ(restore.dangling, 0);
+        const std::optional<velto::DatumRecord> datum = window->viewerWidget()->datums().findDatum("T1");
+        ASSERT_TRUE(datum.has_value());
+        EXPECT_FALSE(datum->dangling);
+        clickTitleBar(*window, "CloseButton");
+        ASSERT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(QJsonDocument(records(projectJson(project))).toJson().toStdString(),
+        QJsonDocument(records(QJsonDocument::fromJson(made).object())).toJson().toStdString());
+
+    // Saved by hand on the plate, the project is the plate's.
+    ASSERT_TRUE(putInPlace(plate));
+    {
+        auto window = windowWith(step);
+        clickTitleBar(*window, "saveButton");
+        EXPECT_EQ(projectJson(project).value("source").toObject().value("sha256").toString().toStdString(),
+            velto::computeFileSha256(plate, error).toStdString());
+    }
 }

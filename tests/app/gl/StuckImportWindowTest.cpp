@@ -37,8 +37,10 @@ using velto::test::shownWindow;
 using velto::test::waitForImport;
 
 // Far beyond the window's own bound on a cancelled import (1.5 s), for a
-// machine under load.
-constexpr qint64 kGivenUpWithinMs = 3000;
+// sanitizer build on a machine under load (3.9 s seen at a load of 20), and
+// still far below the placed file's import, which runs for minutes: a
+// window that waited for the import would not end within it.
+constexpr qint64 kGivenUpWithinMs = 15000;
 constexpr int kLevels = 40;
 
 // In the child a failed check is told on standard error and counted; the

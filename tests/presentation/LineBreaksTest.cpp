@@ -41,6 +41,10 @@ TEST(LineBreaks, APieceIsLeftOutOnlyWhereABreakLiesOnTheLine)
         { "over the last end", { cut(90, 120) }, { { 0, 90 } } },
         { "over the whole line", { cut(-1, 101) }, {} },
         { "beside the line", { cut(40, 60, 0.5) }, { { 0, 100 } } },
+        // Each end must lie on the line: one off it makes a break of
+        // another line that merely starts or ends on this one.
+        { "its first end off the line", { LineBreak { gp_Pnt(40, 0.5, 0), gp_Pnt(60, 0, 0) } }, { { 0, 100 } } },
+        { "its last end off the line", { LineBreak { gp_Pnt(40, 0, 0), gp_Pnt(60, 0.5, 0) } }, { { 0, 100 } } },
         { "past its end", { cut(110, 120) }, { { 0, 100 } } },
         // A millionth of the line off it is rounding, not another line.
         { "within a millionth", { cut(40, 60, 5e-5) }, { { 0, 40 }, { 60, 100 } } },

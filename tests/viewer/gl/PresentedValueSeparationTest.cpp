@@ -899,4 +899,95 @@ TEST(PresentedValueSeparation, AValueSeenFromBelowIsDrawnWhereItIsClickedAndHigh
     EXPECT_NEAR(seen[V3d_Zneg].width, seen[V3d_Zpos].width, 2);
 }
 
+// Two values side by side seen from the top: "value" along x, from -300 to
+// 300 pixels, its text in the middle of its line 100 pixels below the
+// block's middle; "beside", along y, its line square to the other's and its
+// text turned with it, standing level with the other's text at `gap`
+// pixels from its end, on the side away from its own line. Values less
+// than 0.3 of a text height apart read as one number: the one laid out
+// second moves; one further away stays.
+TEST(PresentedValueSeparation, ValuesSideBySideKeepTheLeastGapAndOnesFurtherApartStay)
+{
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    widget->resize(800, 500);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+    widget->setViewOrientation(V3d_Zpos);
+    velto::test::settle();
+    const double p = widget->worldUnitsPerPixel();
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
+    // "beside" with its line at x = `edge` and its text at y = `level`.
+    const auto pair = [&](double edge, double level) {
+        std::vector<velto::DimensionRecord> records {
+            sizeBetween(QStringLiteral("value"), at(-300, 0), at(300, 0), gp_Dir(1, 0, 0), at(0, -100), 600.0),
+            sizeBetween(QStringLiteral("beside"), at(edge + 60, -250), at(edge + 60, 150), gp_Dir(0, 1, 0),
+                at(edge, level), 7.0),
+        };
+        for (velto::DimensionRecord& record : records)
+            record.precision = 0;
+        return records;
+    };
+    const auto settled = [&] {
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+        return velto::test::shownValueBoxes(*widget);
+    };
+    // Both far apart first: where each box stands by its own line.
+    ASSERT_TRUE(widget->setDimensionRecords(pair(300.0, -100.0), style, nullptr));
+    std::map<QString, velto::test::ShownValueBox> alone = settled();
+    ASSERT_EQ(alone.size(), 2u);
+    const QRectF value = alone.at(QStringLiteral("value")).box.boundingRect();
+    const QRectF beside = alone.at(QStringLiteral("beside")).box.boundingRect();
+    const double tall = value.height();
+    ASSERT_GT(tall, 10.0);
+    const QPointF origin = widget->projectToPixelF(at(0, 0));
+    // Screen pixels per fixture pixel along x and y (y runs up the screen).
+    const double sx = widget->projectToPixelF(at(1, 0)).x() - origin.x();
+    const double sy = widget->projectToPixelF(at(0, 1)).y() - origin.y();
+    ASSERT_GT(std::abs(sx), 0.5);
+    ASSERT_GT(std::abs(sy), 0.5);
+    const double lineX = widget->projectToPixelF(at(300, 0)).x();
+    const double textY = widget->projectToPixelF(at(0, -100)).y();
+    // Its text's sides from its line, and its middle from its text position.
+    const double left = beside.left() - lineX;
+    const double right = beside.right() - lineX;
+    const double middle = beside.center().y() - textY;
+    const bool textLeftOfLine = right <= 0.0;
+    ASSERT_TRUE(textLeftOfLine || left >= 0.0) << "a turned text stands on one side of its line";
+
+    const struct {
+        double gap; // in text heights
+        bool moves;
+    } cases[] = { { 0.2, true }, { 0.45, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        // Its text's near side `gap` from the value's end, its line beyond.
+        const double nearSide = textLeftOfLine ? value.right() + c.gap * tall : value.left() - c.gap * tall;
+        const double lineAt = nearSide - (textLeftOfLine ? left : right);
+        const double edge = (lineAt - origin.x()) / sx;
+        const double level = (value.center().y() - middle - origin.y()) / sy;
+        ASSERT_TRUE(widget->setDimensionRecords(pair(edge, level), style, nullptr));
+        const std::map<QString, velto::test::ShownValueBox> shown = settled();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("value"))->textShift.Magnitude(), 0.0)
+            << "the value laid out first stays";
+        const gp_Vec moved = widget->presenter()->findEntry(QStringLiteral("beside"))->textShift;
+        const double gap
+            = velto::test::boxGap(shown.at(QStringLiteral("value")).box, shown.at(QStringLiteral("beside")).box);
+        if (c.moves) {
+            EXPECT_GT(moved.Magnitude(), 0.0);
+            EXPECT_GE(gap, 0.3 * tall - 0.5);
+        } else {
+            EXPECT_EQ(moved.Magnitude(), 0.0);
+            EXPECT_NEAR(gap, c.gap * tall, 1.0);
+        }
+    }
+}
+
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 
 namespace velto {
@@ -99,11 +100,27 @@ bool usesCustomLineWork(const DimensionRecord& record)
 
 bool buildCustomLineWork(const DimensionPresenter& presenter, const DimensionRecord& record,
     Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error,
-    const gp_Vec& textShift = gp_Vec(0.0, 0.0, 0.0))
+    const gp_Vec& textShift = gp_Vec(0.0, 0.0, 0.0), const std::vector<LineBreak>& lineBreaks = {})
 {
     if (usesCustomAnglePresentation(record))
         return buildAngleDimensionPresentation(presenter, record, label, objects, error);
-    return buildLinearDimensionPresentation(presenter, record, label, objects, error, textShift);
+    return buildLinearDimensionPresentation(presenter, record, label, objects, error, textShift, lineBreaks);
+}
+
+bool finitePoint(const gp_Pnt& p)
+{
+    return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+}
+
+// Whether two lists of breaks leave out the same stretches, within `unnoticed`.
+bool sameBreaks(const std::vector<LineBreak>& a, const std::vector<LineBreak>& b, double unnoticed)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].from.Distance(b[i].from) > unnoticed || a[i].to.Distance(b[i].to) > unnoticed)
+            return false;
+    return true;
 }
 
 // Whether an entry's value text can be moved along its line: a linear
@@ -769,7 +786,7 @@ void DimensionPresenter::restyleEntry(Entry& entry)
     if (entry.customLinear) {
         Handle(AIS_TextLabel) label;
         std::vector<Handle(AIS_InteractiveObject)> objects;
-        if (!buildCustomLineWork(*this, entry.linearRecord, label, objects, error, entry.textShift))
+        if (!buildCustomLineWork(*this, entry.linearRecord, label, objects, error, entry.textShift, entry.lineBreaks))
             return;
         replace(entry.object, label);
         // The same style gives the same objects in the same order.
@@ -786,7 +803,8 @@ void DimensionPresenter::restyleEntry(Entry& entry)
         Handle(AIS_InteractiveObject) line;
         Handle(AIS_InteractiveObject) arrow;
         Handle(AIS_TextLabel) label;
-        if (!buildLeaderNotePresentation(*this, entry.leaderRecord, line, arrow, label, error, entry.textShift))
+        if (!buildLeaderNotePresentation(
+                *this, entry.leaderRecord, line, arrow, label, error, entry.textShift, entry.lineBreaks))
             return;
         replace(entry.leaderLine, line);
         replace(entry.leaderArrow, arrow);
@@ -810,20 +828,34 @@ void DimensionPresenter::restyleEntry(Entry& entry)
 
 bool DimensionPresenter::setValueTextShifts(const QHash<QString, gp_Vec>& shifts)
 {
+    QHash<QString, ValuePlace> places;
+    for (auto it = shifts.constBegin(); it != shifts.constEnd(); ++it)
+        places.insert(it.key(), ValuePlace { it.value(), {} });
+    return setValuePlaces(places);
+}
+
+bool DimensionPresenter::setValuePlaces(const QHash<QString, ValuePlace>& places)
+{
     bool changed = false;
     for (Entry& entry : entries_) {
         if (!movesItsText(entry))
             continue;
-        gp_Vec shift = shifts.value(entry.id, gp_Vec(0.0, 0.0, 0.0));
+        const auto found = places.constFind(entry.id);
+        gp_Vec shift = found == places.constEnd() ? gp_Vec(0.0, 0.0, 0.0) : found->shift;
         // A shift that is not a number puts the text back where its record
         // has it.
         if (!std::isfinite(shift.X()) || !std::isfinite(shift.Y()) || !std::isfinite(shift.Z()))
             shift = gp_Vec(0.0, 0.0, 0.0);
+        std::vector<LineBreak> breaks;
+        if (found != places.constEnd())
+            std::copy_if(found->breaks.begin(), found->breaks.end(), std::back_inserter(breaks),
+                [](const LineBreak& cut) { return finitePoint(cut.from) && finitePoint(cut.to); });
         // Less than a hundredth of a pixel is no move the eye would see.
         const double unnoticed = worldUnitsPerPixel_ > 0.0 ? 0.01 * worldUnitsPerPixel_ : 0.0;
-        if ((shift - entry.textShift).Magnitude() <= unnoticed)
+        if ((shift - entry.textShift).Magnitude() <= unnoticed && sameBreaks(breaks, entry.lineBreaks, unnoticed))
             continue;
         entry.textShift = shift;
+        entry.lineBreaks = std::move(breaks);
         changed = true;
         // An entry a followed view scale left to restyle is built once, with
         // its new shift, when the restyle comes to it.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/DimensionRecord.h"
+#include "presentation/OverlayTextSeparation.h"
 
 #include <QHash>
 #include <QString>
@@ -72,6 +73,9 @@ public:
         // so that it stands clear of the values drawn before it (see
         // setValueTextShifts); linear dimensions and leaders only.
         gp_Vec textShift { 0.0, 0.0, 0.0 };
+        // Stretches of its lines left out where they would run through a
+        // value (see setValuePlaces); linear dimensions and leaders only.
+        std::vector<LineBreak> lineBreaks;
 
         bool isProgressiveMember() const { return progressiveRecord.groupType == DimensionGroupType::Progressive; }
     };
@@ -126,6 +130,10 @@ public:
     // once (those a followed view scale left pending when the restyle comes
     // to them) and the view updated once; true when any changed.
     bool setValueTextShifts(const QHash<QString, gp_Vec>& shifts);
+    // The same, with the stretches of each entry's lines left out where they
+    // would run through a value (layOutOverlayValues); an entry given none
+    // draws its lines whole.
+    bool setValuePlaces(const QHash<QString, ValuePlace>& places);
 
     void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst);
     void selectProgressiveGroup(const QString& groupId, bool clearFirst);

@@ -6,6 +6,7 @@
 #include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/LineBreaks.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/PresentationMessages.h"
 #include "presentation/PresentationRules.h"
@@ -45,7 +46,7 @@ double leaderTextWidth(const DimensionStyle& style, const QString& text)
 
 bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
     Handle(AIS_InteractiveObject) & leaderLine, Handle(AIS_InteractiveObject) & arrowhead,
-    Handle(AIS_TextLabel) & label, QString& error, const gp_Vec& textShift)
+    Handle(AIS_TextLabel) & label, QString& error, const gp_Vec& textShift, const std::vector<LineBreak>& lineBreaks)
 {
     if (record.measurementPoints.empty() || !record.placement.hasTextPosition) {
         error = presentationMessage("Leader note has no anchor or text position");
@@ -70,9 +71,11 @@ bool buildLeaderNotePresentation(const DimensionPresenter& presenter, const Dime
         moveLeaderText(layout, textShift);
 
     std::vector<Handle(AIS_InteractiveObject)> lineWork;
-    const auto addEdges = [&layout](BRep_Builder& builder, TopoDS_Compound& lines) {
-        builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.arrowBase, layout.landingStart).Edge());
-        builder.Add(lines, BRepBuilderAPI_MakeEdge(layout.landingStart, layout.landingEnd).Edge());
+    const auto addEdges = [&layout, &lineBreaks](BRep_Builder& builder, TopoDS_Compound& lines) {
+        for (const auto& [from, to] : { std::pair { layout.arrowBase, layout.landingStart },
+                 std::pair { layout.landingStart, layout.landingEnd } })
+            for (const auto& [a, b] : unbrokenPieces(from, to, lineBreaks))
+                builder.Add(lines, BRepBuilderAPI_MakeEdge(a, b).Edge());
     };
     if (!buildDimensionLineWork(record.style, addEdges, { { layout.arrowBase, layout.leaderDirection } }, planeNormal,
             layout.arrowLength, layout.arrowHalfWidth, lineWork)) {

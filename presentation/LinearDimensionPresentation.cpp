@@ -6,6 +6,7 @@
 #include "presentation/CachedFontTextLabel.h"
 #include "presentation/DimensionBuilders.h"
 #include "presentation/DimensionPresenter.h"
+#include "presentation/LineBreaks.h"
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
 #include "presentation/PresentationMessages.h"
@@ -36,6 +37,19 @@ void addSegment(BRep_Builder& builder, TopoDS_Compound& compound, const gp_Pnt& 
     builder.Add(compound, BRepBuilderAPI_MakeEdge(from, to).Edge());
 }
 
+// The segment less the stretches left out of it where it would run through
+// a value.
+void addBrokenSegment(BRep_Builder& builder, TopoDS_Compound& compound, const gp_Pnt& from, const gp_Pnt& to,
+    const std::vector<LineBreak>& breaks)
+{
+    if (breaks.empty()) {
+        addSegment(builder, compound, from, to);
+        return;
+    }
+    for (const auto& [a, b] : unbrokenPieces(from, to, breaks))
+        addSegment(builder, compound, a, b);
+}
+
 Handle(AIS_TextLabel) makeLinearLabel(const DimensionRecord& record, const QString& text, const gp_Pnt& position,
     const LinearDimensionLayout& layout, Graphic3d_VerticalTextAlignment vertical, double height)
 {
@@ -56,7 +70,7 @@ Handle(AIS_TextLabel) makeLinearLabel(const DimensionRecord& record, const QStri
 
 bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const DimensionRecord& record,
     Handle(AIS_TextLabel) & label, std::vector<Handle(AIS_InteractiveObject)>& objects, QString& error,
-    const gp_Vec& textShift)
+    const gp_Vec& textShift, const std::vector<LineBreak>& lineBreaks)
 {
     gp_Pnt p1;
     gp_Pnt p2;
@@ -108,19 +122,21 @@ bool buildLinearDimensionPresentation(const DimensionPresenter& presenter, const
     }
 
     std::vector<Handle(AIS_InteractiveObject)> lineWork;
-    const auto addEdges = [&layout, &record](BRep_Builder& builder, TopoDS_Compound& lines) {
-        addSegment(builder, lines, layout.dimensionStart, layout.dimensionEnd);
+    const auto addEdges = [&layout, &record, &lineBreaks](BRep_Builder& builder, TopoDS_Compound& lines) {
+        const auto add
+            = [&](const gp_Pnt& from, const gp_Pnt& to) { addBrokenSegment(builder, lines, from, to, lineBreaks); };
+        add(layout.dimensionStart, layout.dimensionEnd);
         if (layout.hasAuxiliary1)
-            addSegment(builder, lines, layout.auxiliaryStart1, layout.auxiliaryEnd1);
+            add(layout.auxiliaryStart1, layout.auxiliaryEnd1);
         if (layout.hasAuxiliary2)
-            addSegment(builder, lines, layout.auxiliaryStart2, layout.auxiliaryEnd2);
-        addSegment(builder, lines, layout.extensionStart1, layout.extensionEnd1);
-        addSegment(builder, lines, layout.extensionStart2, layout.extensionEnd2);
+            add(layout.auxiliaryStart2, layout.auxiliaryEnd2);
+        add(layout.extensionStart1, layout.extensionEnd1);
+        add(layout.extensionStart2, layout.extensionEnd2);
         if (layout.hasTextRunout)
-            addSegment(builder, lines, layout.runoutStart, layout.runoutEnd);
+            add(layout.runoutStart, layout.runoutEnd);
         if (record.hasCornerExtension) {
-            addSegment(builder, lines, record.apex, record.leg0);
-            addSegment(builder, lines, record.apex, record.leg1);
+            add(record.apex, record.leg0);
+            add(record.apex, record.leg1);
         }
     };
     if (!buildDimensionLineWork(record.style, addEdges,

@@ -97,18 +97,18 @@ bool isOverlayDrawable(const DimensionRecord& record)
 
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes, const std::vector<LineBreak>* lineBreaks)
 {
     switch (overlayKind(record)) {
     case OverlayKind::Linear:
         return drawOverlayLinearDimension(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift, textBoxes);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textShift, textBoxes, lineBreaks);
     case OverlayKind::Leader:
         return drawOverlayLeader(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift, lineBreaks);
     case OverlayKind::Radial:
         return drawOverlayRadialDimension(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift, lineBreaks);
     case OverlayKind::Angle:
         return drawOverlayAngleDimension(
             painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);

@@ -45,16 +45,20 @@ void drawOverlayDimensions(QPainter& painter, const std::shared_ptr<IViewportPro
 // One record by its kind (progressive members excepted, a group is drawn
 // whole); true when something was drawn.
 // `textShift` moves the value text of a linear record along its dimension
-// line, or of a leader, radius or diameter along its landing (model units), as the frame's text separation decided; the
-// boxes of the texts painted go to `textBoxes` when given.
+// line, or of a leader, radius or diameter along its landing (model units), as
+// the frame's text separation decided, and `lineBreaks` are the stretches of
+// its lines it leaves out; the boxes of the texts painted go to `textBoxes`
+// when given.
 bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr,
+    const std::vector<LineBreak>* lineBreaks = nullptr);
 
 // Per-kind drawers: true when something was drawn.
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr);
+    bool selected, const gp_Vec& textShift = gp_Vec(), overlay::TextBoxList* textBoxes = nullptr,
+    const std::vector<LineBreak>* lineBreaks = nullptr);
 
 // The layout the overlay draws a linear record with and the model length of
 // one of its text pixels; false when the record cannot be laid out.
@@ -67,8 +71,9 @@ overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double s
 // out.
 bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
     LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale);
-// Moves a leader's text by `shift` along its landing, the landing running on
-// under it.
+// Moves a leader's text by `shift`: along its landing, the landing running on
+// under it; across it, the whole landing with it, the leader turned to
+// reach it from its tip.
 void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift);
 // Moves the texts of `layout` by `shift`: its part across the dimension line
 // takes the line (with its arrowheads, and the extension lines' ends) out to
@@ -78,10 +83,12 @@ void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift);
 void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double textWidth);
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec());
+    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec(),
+    const std::vector<LineBreak>* lineBreaks = nullptr);
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec());
+    bool selected, overlay::TextBoxList* textBoxes = nullptr, const gp_Vec& textShift = gp_Vec(),
+    const std::vector<LineBreak>* lineBreaks = nullptr);
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     bool selected, overlay::TextBoxList* textBoxes = nullptr);

@@ -5,6 +5,7 @@
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionProfile.h"
 #include "core/DimensionValueText.h"
+#include "core/GeometryTolerances.h"
 #include "core/LeaderNoteLayout.h"
 #include "core/LinearDimensionLayout.h"
 #include "core/ProgressiveGroupLayout.h"
@@ -46,12 +47,13 @@ template <typename Draw> bool drawGuarded(Draw&& draw)
     }
 }
 
-overlay::PainterStyle styleFor(
-    const DimensionRecord& record, double scale, bool selected, overlay::TextBoxList* textBoxes = nullptr)
+overlay::PainterStyle styleFor(const DimensionRecord& record, double scale, bool selected,
+    overlay::TextBoxList* textBoxes = nullptr, const std::vector<LineBreak>* lineBreaks = nullptr)
 {
     overlay::PainterStyle style = painterStyleFor(record);
     style.worldUnitsPerPixel = scale;
     style.textBoxes = textBoxes;
+    style.lineBreaks = lineBreaks;
     if (selected)
         style.color = kSelectedColor;
     return style;
@@ -165,7 +167,7 @@ void moveLinearText(LinearDimensionLayout& layout, const gp_Vec& shift, double t
 
 bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes)
+    bool selected, const gp_Vec& textShift, overlay::TextBoxList* textBoxes, const std::vector<LineBreak>* lineBreaks)
 {
     LinearDimensionLayout layout;
     double scale = 1.0;
@@ -173,7 +175,7 @@ bool drawOverlayLinearDimension(QPainter& painter, const DimensionRecord& record
         return false;
     return drawGuarded([&] {
         const DimensionTextParts parts = makeDimensionTextParts(record);
-        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes);
+        const overlay::PainterStyle style = styleFor(record, scale, selected, textBoxes, lineBreaks);
         if (textShift.SquareMagnitude() > 0.0)
             moveLinearText(layout, textShift, overlay::planarValueTextRect(parts, style, 0.5).width() * scale);
         overlay::drawLinearDimension(painter, layout, parts, style, makeProjection(projection));
@@ -247,11 +249,23 @@ void moveLeaderText(LeaderNoteLayout& layout, const gp_Vec& shift)
     // The landing runs on under the text to its new place.
     layout.knee.Translate(shift);
     layout.landingEnd.Translate(shift);
+    // What goes across the landing takes the whole landing with it, and the
+    // leader turns to reach it from its tip.
+    const gp_Vec e(layout.landingDirection);
+    const gp_Vec across = shift - e * shift.Dot(e);
+    if (across.SquareMagnitude() <= 1e-24 * std::max(1.0, shift.SquareMagnitude()))
+        return;
+    layout.landingStart.Translate(across);
+    const gp_Vec towardsTip(layout.knee, layout.tip);
+    if (towardsTip.Magnitude() <= kCoincidentPointTolerance)
+        return;
+    layout.leaderDirection = gp_Dir(towardsTip);
+    layout.arrowBase = layout.tip.Translated(gp_Vec(layout.leaderDirection) * -layout.arrowLength);
 }
 
 bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift, const std::vector<LineBreak>* lineBreaks)
 {
     return drawGuarded([&] {
         LeaderNoteLayout layout;
@@ -261,22 +275,22 @@ bool drawOverlayLeader(QPainter& painter, const DimensionRecord& record,
             return false;
         if (textShift.SquareMagnitude() > 0.0)
             moveLeaderText(layout, textShift);
-        overlay::drawRadialLeader(
-            painter, layout, parts, styleFor(record, scale, selected, textBoxes), makeProjection(projection));
+        overlay::drawRadialLeader(painter, layout, parts, styleFor(record, scale, selected, textBoxes, lineBreaks),
+            makeProjection(projection));
         return true;
     });
 }
 
 bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift)
+    bool selected, overlay::TextBoxList* textBoxes, const gp_Vec& textShift, const std::vector<LineBreak>* lineBreaks)
 {
     return drawGuarded([&] {
         DimensionRecord copy;
         if (!radialAsLeader(record, worldUnitsPerPixel, copy))
             return false;
         return drawOverlayLeader(
-            painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift);
+            painter, copy, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift, lineBreaks);
     });
 }
 

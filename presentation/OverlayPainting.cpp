@@ -34,6 +34,18 @@ void line(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt&
     painter.drawLine(project(projection, from), project(projection, to));
 }
 
+// A line with the stretches the style leaves out of it left out.
+void brokenLine(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& from, const gp_Pnt& to,
+    const PainterStyle& style)
+{
+    if (style.lineBreaks == nullptr || style.lineBreaks->empty()) {
+        line(painter, projection, from, to);
+        return;
+    }
+    for (const auto& [a, b] : unbrokenPieces(from, to, *style.lineBreaks))
+        line(painter, projection, a, b);
+}
+
 void arrow(QPainter& painter, const ProjectionFunction& projection, const gp_Pnt& base, const gp_Pnt& tip,
     const PainterStyle& style)
 {
@@ -354,18 +366,18 @@ void drawLinearDimension(QPainter& painter, const LinearDimensionLayout& layout,
     const PainterStyle& style, const ProjectionFunction& projection)
 {
     applyPen(painter, style);
-    line(painter, projection, layout.dimensionStart, layout.dimensionEnd);
+    brokenLine(painter, projection, layout.dimensionStart, layout.dimensionEnd, style);
     if (layout.hasTextRunout)
-        line(painter, projection, layout.runoutStart, layout.runoutEnd);
+        brokenLine(painter, projection, layout.runoutStart, layout.runoutEnd, style);
     if (layout.hasAuxiliary1)
-        line(painter, projection, layout.auxiliaryStart1, layout.auxiliaryEnd1);
+        brokenLine(painter, projection, layout.auxiliaryStart1, layout.auxiliaryEnd1, style);
     if (layout.hasAuxiliary2)
-        line(painter, projection, layout.auxiliaryStart2, layout.auxiliaryEnd2);
-    line(painter, projection, layout.extensionStart1, layout.extensionEnd1);
-    line(painter, projection, layout.extensionStart2, layout.extensionEnd2);
+        brokenLine(painter, projection, layout.auxiliaryStart2, layout.auxiliaryEnd2, style);
+    brokenLine(painter, projection, layout.extensionStart1, layout.extensionEnd1, style);
+    brokenLine(painter, projection, layout.extensionStart2, layout.extensionEnd2, style);
     if (layout.hasCornerExtension) {
-        line(painter, projection, layout.cornerApex, layout.cornerLeg0);
-        line(painter, projection, layout.cornerApex, layout.cornerLeg1);
+        brokenLine(painter, projection, layout.cornerApex, layout.cornerLeg0, style);
+        brokenLine(painter, projection, layout.cornerApex, layout.cornerLeg1, style);
     }
     arrow(painter, projection, layout.arrowBase1, layout.dimensionStart, style);
     arrow(painter, projection, layout.arrowBase2, layout.dimensionEnd, style);
@@ -415,8 +427,8 @@ void drawRadialLeader(QPainter& painter, const LeaderNoteLayout& layout, const D
     const PainterStyle& style, const ProjectionFunction& projection)
 {
     applyPen(painter, style);
-    line(painter, projection, layout.tip, layout.landingStart);
-    line(painter, projection, layout.landingStart, layout.landingEnd);
+    brokenLine(painter, projection, layout.tip, layout.landingStart, style);
+    brokenLine(painter, projection, layout.landingStart, layout.landingEnd, style);
     arrow(painter, projection, layout.landingStart, layout.tip, style);
 
     // The text starts at the knee and runs away from the leader, or ends there.

@@ -6,6 +6,7 @@
 #include "core/LeaderNoteLayout.h"
 #include "core/LinearDimensionLayout.h"
 #include "core/ProgressiveGroupLayout.h"
+#include "presentation/LineBreaks.h"
 
 #include <QColor>
 #include <QFont>
@@ -58,6 +59,9 @@ struct PainterStyle {
     // its font box (top left, top right, bottom right, bottom left as
     // written) in overlay pixels.
     TextBoxList* textBoxes = nullptr;
+    // Stretches left out of a linear dimension's or leader's lines, where
+    // they would run through a value (unbrokenPieces).
+    const std::vector<LineBreak>* lineBreaks = nullptr;
 };
 
 void applyPen(QPainter& painter, const PainterStyle& style);

@@ -31,9 +31,9 @@ constexpr double kTouching = 0.5;
 // two values do not read as one.
 constexpr double kClearance = 0.3;
 // The gap a text must have from those painted before it to stay where it
-// is: two texts touching read as one value, and the kernel's glyphs stand a
-// little off the box the overlay measures.
-constexpr double kLeastGap = 0.15;
+// is: the same, since values in a row less than a word space apart read as
+// one number.
+constexpr double kLeastGap = kClearance;
 // Grid cells in overlay pixels; a box spanning more cells than this in
 // either direction is kept apart and compared with every query.
 constexpr double kCellPixels = 64.0;
@@ -58,6 +58,15 @@ constexpr double kLineGap = 0.075;
 // (its box stands 0.15 of its height off its line and is about 1.1 high).
 constexpr double kLanePitch = 5.8 / 3.5;
 constexpr double kLaneLineGap = kLanePitch - 1.25;
+// Where a view has no room for a stack of parallel lines at the lane pitch,
+// they close up, a tenth of a text height at a time, to no less than a text
+// height and the least gap apart: the values between them still clear the
+// next line.
+constexpr double kLeastPitch = 1.0 + kLeastGap;
+constexpr double kPitchStep = 0.1;
+// The clear band a line is broken over round a value it would run through,
+// in the value's heights: as wide as the least gap between two values.
+constexpr double kBand = kLeastGap;
 
 struct TextBox {
     std::array<QPointF, 4> corners;
@@ -206,18 +215,42 @@ bool lineNearBox(const QLineF& line, const TextBox& box, double gap)
     return false;
 }
 
-// The value texts placed so far, and the dimension lines they stand on,
-// bucketed by the grid cells their bounds cover, so that a query looks only
-// at its neighbours.
+// The lines a value is kept clear of: none, other records' dimension lines,
+// or every line of theirs (extension and leader lines, landings too).
+enum class Lines { None, Dimension, All };
+
+// A line of a record as drawn for where its value stands.
+struct DrawnLine {
+    gp_Pnt from;
+    gp_Pnt to;
+    QLineF screen;
+    bool dimension = false; // its dimension line, or that line run on to its text
+    // A line its own value stands on or by (dimension line, run-on, leader
+    // and landing): never broken for that value.
+    bool underText = false;
+    // A stroke of an arrowhead: kept clear of, never broken.
+    bool arrowhead = false;
+};
+
+// The value texts placed so far, bucketed by the grid cells their bounds
+// cover, so that a query looks only at its neighbours, and every record's
+// lines: where it was placed, or where its record puts them while it has
+// not been.
 class PlacedTexts {
 public:
-    // Whether the box lands on a placed text (within `margin`, as
-    // `overlaps` takes it) or another record's dimension line comes within
-    // `lineGap` of it (lines are not looked at for a negative `lineGap`).
-    // The boxes and lines of `except`'s record are left out.
-    bool collides(const TextBox& box, double margin, int except, double lineGap)
+    explicit PlacedTexts(std::size_t records)
+        : lines(records)
     {
-        return collidesWithText(box, margin, except) || (lineGap >= 0.0 && crossedByLine(box, lineGap, except));
+    }
+
+    // Whether the box lands on a placed text (within `margin`, as
+    // `overlaps` takes it) or another record's line of the kind `which`
+    // comes within `lineGap` of it. The boxes and lines of `except`'s
+    // record are left out.
+    bool collides(const TextBox& box, double margin, int except, double lineGap, Lines which)
+    {
+        return collidesWithText(box, margin, except)
+            || (which != Lines::None && crossedByLine(box, lineGap, except, which));
     }
 
     // Whether the line runs through a placed text of another record than
@@ -233,18 +266,67 @@ public:
         return false;
     }
 
-    void addLine(const QLineF& line, int owner)
+    // Whether another record than `except` has a dimension line parallel to
+    // `line` (within about a degree), its span overlapping this one's by
+    // more than a pixel, nearer to it than `apart`.
+    bool nearParallelLine(const QLineF& line, double apart, int except) const
     {
-        if (std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2()) && std::isfinite(line.y2())
-            && line.length() >= 1.0)
-            lines.push_back({ line, owner });
+        const double length = line.length();
+        if (!(length >= 1.0) || !std::isfinite(length))
+            return false;
+        const QPointF u = (line.p2() - line.p1()) / length;
+        const QPointF n(-u.y(), u.x());
+        for (std::size_t owner = 0; owner < lines.size(); ++owner) {
+            if (int(owner) == except)
+                continue;
+            for (const Line& other : lines[owner]) {
+                if (!other.dimension)
+                    continue;
+                const QPointF d = other.screen.p2() - other.screen.p1();
+                const double l = std::hypot(d.x(), d.y());
+                if (!(l >= 1.0) || std::abs(cross(u, d)) > 0.02 * l)
+                    continue;
+                const double a = QPointF::dotProduct(other.screen.p1() - line.p1(), u);
+                const double b = QPointF::dotProduct(other.screen.p2() - line.p1(), u);
+                if (std::min(length, std::max(a, b)) - std::max(0.0, std::min(a, b)) <= 1.0)
+                    continue;
+                if (std::abs(QPointF::dotProduct(other.screen.p1() - line.p1(), n)) < apart)
+                    return true;
+            }
+        }
+        return false;
     }
 
-    bool crossedByLine(const TextBox& box, double gap, int except)
+    // The record's lines from now on.
+    void setLines(int owner, const std::vector<DrawnLine>& drawn)
     {
-        for (const auto& [line, owner] : lines)
-            if (owner != except && lineNearBox(line, box, gap))
-                return true;
+        std::vector<Line>& kept = lines[std::size_t(owner)];
+        kept.clear();
+        for (const DrawnLine& d : drawn) {
+            const QLineF& line = d.screen;
+            if (std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2())
+                && std::isfinite(line.y2()) && line.length() >= 1.0)
+                kept.push_back({ line, QRectF(line.p1(), line.p2()).normalized(), d.dimension, d.underText });
+        }
+    }
+
+    // Whether a line of the kind `which` runs through the box or within
+    // `gap` of it: another record's than `except`, or an extension line of
+    // its own (one that runs through its own value as much as another's
+    // would).
+    bool crossedByLine(const TextBox& box, double gap, int except, Lines which)
+    {
+        const QRectF reach = box.bounds.adjusted(-gap - 0.5, -gap - 0.5, gap + 0.5, gap + 0.5);
+        for (std::size_t owner = 0; owner < lines.size(); ++owner) {
+            const bool own = int(owner) == except;
+            if (own && which != Lines::All)
+                continue;
+            for (const Line& line : lines[owner])
+                if ((line.dimension || which == Lines::All) && !(own && line.underText)
+                    && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
+                    && lineNearBox(line.screen, box, gap))
+                    return true;
+        }
         return false;
     }
 
@@ -319,9 +401,16 @@ private:
         return x1 - x0 < kMostCellsAcross && y1 - y0 < kMostCellsAcross;
     }
 
+    struct Line {
+        QLineF screen;
+        QRectF bounds;
+        bool dimension = false;
+        bool underText = false;
+    };
+
     std::vector<TextBox> boxes;
     std::vector<int> owners;
-    std::vector<std::pair<QLineF, int>> lines;
+    std::vector<std::vector<Line>> lines; // by owner
     std::vector<unsigned> seen;
     std::vector<int> oversized;
     std::unordered_map<std::uint64_t, std::vector<int>> cells;
@@ -345,6 +434,9 @@ struct MovableText {
     QLineF line;
     gp_Vec across;
     QPointF screenAcross;
+    // A leader's text, which has no side its geometry lies on, goes across
+    // its landing either way.
+    bool acrossBothWays = false;
     // Where the overlay writes the text, when that differs from its box.
     QRectF written;
 };
@@ -462,18 +554,29 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         return true;
     text.screenAlong = screenLine / probe;
     measureAlong(text, screenLine / pixels);
+    // Across its landing, square to it in the text's plane.
+    const gp_Vec up = gp_Vec(layout.textNormal).Crossed(gp_Vec(layout.landingDirection));
+    if (up.Magnitude() > 1e-12) {
+        text.across = up.Normalized();
+        const QPointF screenUp = project(layout.knee.Translated(text.across * probe)) - project(layout.knee);
+        if (std::isfinite(screenUp.x()) && std::isfinite(screenUp.y())
+            && std::hypot(screenUp.x(), screenUp.y()) >= 1.0) {
+            text.screenAcross = screenUp / probe;
+            text.acrossBothWays = true;
+        }
+    }
     return true;
 }
 
 // The nearest place along the line, in pixels from where the text is, that
-// leaves it clear of the placed texts and inside `view` (when it is not
-// empty): for a linear text wholly between the line's ends or wholly past
-// one of them, for a leader's further out along its landing. Zero when none
-// is found. The text is looked at `lane` (screen pixels) away from where it
-// is, and kept clear of other dimensions' lines unless `clearOfLines` is
-// false.
-double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, const QPointF& lane = QPointF(),
-    bool clearOfLines = true)
+// leaves it clear of the texts placed for other records than `owner` and
+// inside `view` (when it is not empty): for a linear text wholly between
+// the line's ends or wholly past one of them, for a leader's further out
+// along its landing. Zero when none is found. The text is looked at `lane`
+// (screen pixels) away from where it is, and kept clear of the other
+// records' lines `which` names.
+double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, Lines which,
+    const QPointF& lane = QPointF())
 {
     const double pixelsPerUnit = std::hypot(text.screenAlong.x(), text.screenAlong.y());
     if (!(text.height > 0.0) || !(pixelsPerUnit > 0.0) || !std::isfinite(pixelsPerUnit)
@@ -497,8 +600,7 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
             const TextBox candidate = moved(text.box, s * u + lane);
             if (!insideView(text, s * u + lane, view))
                 continue;
-            if (!placed.collides(
-                    candidate, -kClearance * text.height, -1, clearOfLines ? kLineGap * text.height : -1.0))
+            if (!placed.collides(candidate, -kClearance * text.height, owner, kLineGap * text.height, which))
                 return s;
         }
     }
@@ -532,7 +634,105 @@ struct FrameTexts {
     // own box, or what its drawer reports it paints (for a text with a line
     // below it, and for records whose texts never move).
     std::vector<TextBox> home;
+    // The lines of a linear record (its value `textWidth` model units wide)
+    // or of a leader, radius or diameter, where its record puts them.
+    enum class Shape { None, Linear, Leader } shape = Shape::None;
+    LinearDimensionLayout linear;
+    double textWidth = 0.0;
+    LeaderNoteLayout leader;
+    // Pixels out from its geometry its line is taken to stand clear of the
+    // parallel lines inside it (stackParallelLines); `text` and `home`
+    // stand there.
+    double stackedOut = 0.0;
 };
+
+bool finitePoint(const gp_Pnt& p)
+{
+    return std::isfinite(p.X()) && std::isfinite(p.Y()) && std::isfinite(p.Z());
+}
+
+// The record's lines as drawn with its value moved by `shift` (model units).
+std::vector<DrawnLine> drawnLines(
+    const FrameTexts& texts, const gp_Vec& shift, const overlay::ProjectionFunction& project)
+{
+    std::vector<DrawnLine> lines;
+    const auto add = [&](const gp_Pnt& from, const gp_Pnt& to, bool dimension, bool underText) {
+        if (finitePoint(from) && finitePoint(to) && from.SquareDistance(to) > 0.0)
+            lines.push_back({ from, to, QLineF(project(from), project(to)), dimension, underText, false });
+    };
+    // The two strokes of an open arrowhead from its base to its tip, in the
+    // plane of `normal`.
+    const auto arrow = [&](const gp_Pnt& base, const gp_Pnt& tip, const gp_Dir& normal, double halfWidth) {
+        const gp_Vec shaft(base, tip);
+        gp_Vec side = gp_Vec(normal).Crossed(shaft);
+        if (side.Magnitude() <= 1e-12 || !finitePoint(base) || !finitePoint(tip))
+            return;
+        side *= halfWidth / side.Magnitude();
+        for (const gp_Pnt& end : { base.Translated(side), base.Translated(-side) })
+            lines.push_back({ tip, end, QLineF(project(tip), project(end)), false, true, true });
+    };
+    if (texts.shape == FrameTexts::Shape::Linear) {
+        LinearDimensionLayout layout = texts.linear;
+        if (shift.SquareMagnitude() > 0.0)
+            moveLinearText(layout, shift, texts.textWidth);
+        add(layout.dimensionStart, layout.dimensionEnd, true, true);
+        if (layout.hasTextRunout)
+            add(layout.runoutStart, layout.runoutEnd, true, true);
+        if (layout.hasAuxiliary1)
+            add(layout.auxiliaryStart1, layout.auxiliaryEnd1, false, false);
+        if (layout.hasAuxiliary2)
+            add(layout.auxiliaryStart2, layout.auxiliaryEnd2, false, false);
+        add(layout.extensionStart1, layout.extensionEnd1, false, false);
+        add(layout.extensionStart2, layout.extensionEnd2, false, false);
+        if (layout.hasCornerExtension) {
+            add(layout.cornerApex, layout.cornerLeg0, false, false);
+            add(layout.cornerApex, layout.cornerLeg1, false, false);
+        }
+        arrow(layout.arrowBase1, layout.dimensionStart, layout.textNormal, layout.arrowHalfWidth);
+        arrow(layout.arrowBase2, layout.dimensionEnd, layout.textNormal, layout.arrowHalfWidth);
+    } else if (texts.shape == FrameTexts::Shape::Leader) {
+        LeaderNoteLayout layout = texts.leader;
+        if (shift.SquareMagnitude() > 0.0)
+            moveLeaderText(layout, shift);
+        // The kernel draws the leader from the arrowhead's base, the
+        // overlay from its tip: a little apart, and both are broken where
+        // they run through a value.
+        add(layout.arrowBase, layout.landingStart, false, true);
+        add(layout.tip, layout.landingStart, false, true);
+        add(layout.landingStart, layout.landingEnd, false, true);
+        arrow(layout.arrowBase, layout.tip, layout.textNormal, layout.arrowHalfWidth);
+    }
+    return lines;
+}
+
+// The lines of a record drawn by the frame: a linear one's, a leader's, a
+// radius's or a diameter's.
+void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale, FrameTexts& texts)
+{
+    switch (overlayKind(record)) {
+    case OverlayKind::Linear: {
+        double scale = 1.0;
+        if (!overlayLinearLayout(record, worldUnitsPerPixel, drawingScale, texts.linear, scale))
+            return;
+        const double width
+            = overlay::planarValueTextRect(makeDimensionTextParts(record), overlayRecordStyle(record, scale), 0.5)
+                  .width();
+        texts.textWidth = std::isfinite(width) ? width * scale : 0.0;
+        texts.shape = FrameTexts::Shape::Linear;
+        return;
+    }
+    case OverlayKind::Leader:
+    case OverlayKind::Radial: {
+        DimensionTextParts parts;
+        double scale = 1.0;
+        if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale))
+            texts.shape = FrameTexts::Shape::Leader;
+        return;
+    }
+    default:
+        return;
+    }
+}
 
 std::vector<FrameTexts> frameTexts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
@@ -548,6 +748,8 @@ std::vector<FrameTexts> frameTexts(const std::vector<const DimensionRecord*>& re
         const DimensionRecord& record = *records[i];
         FrameTexts& texts = frame[i];
         texts.movable = movableText(record, project, worldUnitsPerPixel, drawingScale, texts.text);
+        if (isOverlayDrawable(record))
+            layOutLines(record, worldUnitsPerPixel, drawingScale, texts);
         if (texts.movable && record.style.belowText.isEmpty()) {
             texts.home = { texts.text.box };
             continue;
@@ -605,37 +807,53 @@ bool lineBlocked(const MovableText& text, double out, PlacedTexts& placed, doubl
 // The nearest free place of a value that cannot stay: along its own line;
 // else the nearest place out from its geometry, in steps of a quarter of
 // its height, where its line crosses no text placed and the value stands
-// clear, a text gap from every other line; else a place along the line of
-// one of the lanes further out. Nowhere (zero) when none is.
-Place freePlaceOrLane(const MovableText& text, PlacedTexts& placed, const QRectF& view, bool ownLineBlocked, int owner,
-    bool clearOfLines = true)
+// clear, a text gap from the other records' lines `which` names; else a
+// place along the line of one of the lanes further out. Nowhere (zero) when
+// none is.
+Place freePlaceOrLane(
+    const MovableText& text, PlacedTexts& placed, const QRectF& view, bool ownLineBlocked, int owner, Lines which)
 {
     if (!ownLineBlocked) {
-        const double along = freePlace(text, placed, view, QPointF(), clearOfLines);
+        const double along = freePlace(text, placed, view, owner, which);
         if (along != 0.0)
             return { along, 0.0 };
     }
     if (!(text.height > 0.0) || text.screenAcross.isNull())
         return {};
     const double clearance = kClearance * text.height;
-    const double lineClearance = clearOfLines ? kLaneLineGap * text.height : -1.0;
-    const auto lineFree
-        = [&](double out) { return !clearOfLines || !lineBlocked(text, out, placed, lineClearance, owner); };
+    const double lineClearance = kLaneLineGap * text.height;
+    // Its line, taken out, keeps clear of the texts placed and, as the lines
+    // of a stack do, a text height and the least gap from the lines beside
+    // it.
+    const auto lineFree = [&](double out) {
+        if (!text.line.isNull()
+            && placed.nearParallelLine(text.line.translated(outBy(text, out)), kLeastPitch * text.height, owner))
+            return false;
+        return which == Lines::None || !lineBlocked(text, out, placed, lineClearance, owner);
+    };
     const double step = std::max(1.0, 0.25 * text.height);
-    for (double out = step; out <= kMostOut * text.height; out += step) {
-        if (!lineFree(out))
-            continue;
-        const TextBox candidate = moved(text.box, outBy(text, out));
-        if (insideView(text, outBy(text, out), view) && !placed.collides(candidate, -clearance, owner, lineClearance))
-            return { 0.0, out };
+    const std::vector<double> senses
+        = text.acrossBothWays ? std::vector<double> { 1.0, -1.0 } : std::vector<double> { 1.0 };
+    for (double distance = step; distance <= kMostOut * text.height; distance += step) {
+        for (const double sense : senses) {
+            const double out = sense * distance;
+            if (!lineFree(out))
+                continue;
+            const TextBox candidate = moved(text.box, outBy(text, out));
+            if (insideView(text, outBy(text, out), view)
+                && !placed.collides(candidate, -clearance, owner, lineClearance, which))
+                return { 0.0, out };
+        }
     }
     for (int lane = 1; lane <= kMostLanes; ++lane) {
-        const double out = lane * kLanePitch * text.height;
-        if (!lineFree(out))
-            continue;
-        const double along = freePlace(text, placed, view, outBy(text, out), clearOfLines);
-        if (along != 0.0)
-            return { along, out };
+        for (const double sense : senses) {
+            const double out = sense * lane * kLanePitch * text.height;
+            if (!lineFree(out))
+                continue;
+            const double along = freePlace(text, placed, view, owner, which, outBy(text, out));
+            if (along != 0.0)
+                return { along, out };
+        }
     }
     return {};
 }
@@ -646,50 +864,247 @@ QPointF screenMove(const MovableText& text, const Place& place)
     return alongLine(text, place.along) + outBy(text, place.out);
 }
 
+// A dimension line that may be taken out to stand clear of the parallel
+// lines inside it, on screen.
+struct StackedLine {
+    std::size_t index = 0; // of its record
+    QPointF along; // unit, one sense for all parallel lines
+    QPointF normal; // unit, square to the line, out from its geometry
+    double offset = 0.0; // pixels along the normal, where its record puts it
+    double low = 0.0; // its span along `along`
+    double high = 0.0;
+    double height = 0.0; // of its value, pixels
+    double perOut = 0.0; // pixels along the normal per pixel out
+};
+
+// The linear records' lines that can be stacked, nearest their geometry
+// first, by side: parallel lines (within about a degree) with one outward
+// normal.
+std::vector<std::vector<StackedLine>> stackSides(const std::vector<FrameTexts>& frame)
+{
+    std::vector<StackedLine> lines;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        const MovableText& text = frame[i].text;
+        if (!frame[i].movable || frame[i].shape != FrameTexts::Shape::Linear || text.line.isNull()
+            || text.screenAcross.isNull() || !(text.height > 0.0))
+            continue;
+        QPointF along = text.line.p2() - text.line.p1();
+        const double length = std::hypot(along.x(), along.y());
+        const double acrossLength = std::hypot(text.screenAcross.x(), text.screenAcross.y());
+        if (!(length >= 1.0) || !(acrossLength > 0.0) || !std::isfinite(length) || !std::isfinite(acrossLength))
+            continue;
+        along /= length;
+        if (along.x() < 0.0 || (along.x() == 0.0 && along.y() < 0.0))
+            along = -along;
+        const QPointF out = text.screenAcross / acrossLength;
+        QPointF normal = out - along * QPointF::dotProduct(out, along);
+        const double square = std::hypot(normal.x(), normal.y());
+        // A line seen running out from its geometry has no side to stack on.
+        if (!(square > 0.5))
+            continue;
+        normal /= square;
+        const double a = QPointF::dotProduct(text.line.p1(), along);
+        const double b = QPointF::dotProduct(text.line.p2(), along);
+        lines.push_back({ i, along, normal, QPointF::dotProduct(text.line.p1(), normal), std::min(a, b), std::max(a, b),
+            text.height, square });
+    }
+    std::stable_sort(
+        lines.begin(), lines.end(), [](const StackedLine& a, const StackedLine& b) { return a.offset < b.offset; });
+    constexpr double kParallel = 0.02;
+    std::vector<std::vector<StackedLine>> sides;
+    for (const StackedLine& line : lines) {
+        const auto side = std::find_if(sides.begin(), sides.end(), [&](const std::vector<StackedLine>& lines) {
+            const StackedLine& first = lines.front();
+            return std::abs(cross(first.along, line.along)) <= kParallel
+                && QPointF::dotProduct(first.normal, line.normal) >= std::cos(kParallel);
+        });
+        if (side == sides.end())
+            sides.push_back({ line });
+        else
+            side->push_back(line);
+    }
+    return sides;
+}
+
+// Where the lines of one side go, `pitch` of the taller value's height
+// apart: each, nearest the geometry first, to the nearest place out from
+// where its record puts it that far from every line placed before whose
+// span overlaps its own (sizes end to end, a chain, share a line), so that a
+// stack is no deeper than the lines over one point of it. Lines `pinned`
+// stay where their records put them, out of the stack: the others stack as
+// if they were not there. Pixels along the normal, per line.
+std::vector<double> stackedOffsets(const std::vector<StackedLine>& side, double pitch, const std::vector<char>& pinned)
+{
+    std::vector<double> offsets(side.size());
+    std::vector<char> placed(side.size(), 0);
+    for (std::size_t k = 0; k < side.size(); ++k)
+        offsets[k] = side[k].offset;
+    for (std::size_t k = 0; k < side.size(); ++k) {
+        if (pinned[k])
+            continue;
+        const StackedLine& line = side[k];
+        double wanted = line.offset;
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t j = 0; j < side.size(); ++j) {
+                const StackedLine& other = side[j];
+                if (j == k || !placed[j] || std::min(other.high, line.high) - std::max(other.low, line.low) <= 1.0)
+                    continue;
+                const double apart = pitch * std::max(other.height, line.height);
+                if (std::abs(offsets[j] - wanted) < apart - 1e-9) {
+                    wanted = offsets[j] + apart;
+                    moved = true;
+                }
+            }
+        }
+        offsets[k] = wanted;
+        placed[k] = 1;
+    }
+    return offsets;
+}
+
+// Parallel dimension lines on one side of the part whose spans overlap on
+// screen stand a lane pitch apart (of the taller value's height), as on the
+// sheet: otherwise the values between them have no room and read as one
+// stack (stackedOffsets). Where the view (when not empty) has no room for a
+// side's stack at that pitch, its lines close up evenly, down to a text
+// height and the least gap apart; a line the view has no room for even then
+// stays where its record puts it, its value parted from the others as any
+// value is. Each line taken out takes its value, extension lines and the
+// texts under it along (FrameTexts::stackedOut).
+void stackParallelLines(std::vector<FrameTexts>& frame, const QRectF& view, double widestPitch = kLanePitch)
+{
+    for (const std::vector<StackedLine>& side : stackSides(frame)) {
+        const auto outOf = [&](const StackedLine& line, double offset) { return (offset - line.offset) / line.perOut; };
+        const auto fits = [&](const StackedLine& line, double offset) {
+            const double out = outOf(line, offset);
+            return !(out > 0.5) || insideView(frame[line.index].text, outBy(frame[line.index].text, out), view);
+        };
+        std::vector<double> offsets;
+        for (double pitch = widestPitch;; pitch = std::max(kLeastPitch, pitch - kPitchStep)) {
+            // Lines with no room out are pinned where they are, one round
+            // at a time, until the rest fit.
+            std::vector<char> pinned(side.size(), 0);
+            bool pinnedAny = false;
+            for (std::size_t round = 0; round <= side.size(); ++round) {
+                offsets = stackedOffsets(side, pitch, pinned);
+                bool more = false;
+                for (std::size_t k = 0; k < side.size(); ++k)
+                    if (!pinned[k] && !fits(side[k], offsets[k]))
+                        pinned[k] = more = true;
+                pinnedAny = pinnedAny || more;
+                if (!more)
+                    break;
+            }
+            if (!pinnedAny || pitch <= kLeastPitch)
+                break;
+        }
+        for (std::size_t k = 0; k < side.size(); ++k) {
+            const StackedLine& line = side[k];
+            const double out = outOf(line, offsets[k]);
+            if (!(out > 0.5) || !fits(line, offsets[k]))
+                continue;
+            FrameTexts& texts = frame[line.index];
+            const QPointF by = outBy(texts.text, out);
+            texts.stackedOut = out;
+            texts.text.box = moved(texts.text.box, by);
+            texts.text.line.translate(by);
+            if (!texts.text.written.isNull())
+                texts.text.written.translate(by);
+            for (TextBox& box : texts.home)
+                box = moved(box, by);
+        }
+    }
+}
+
 // Whether a value where its record puts it stands on a placed text, or
 // within the least gap of one.
 bool blockedAtHome(const MovableText& text, PlacedTexts& placed, int owner)
 {
-    return placed.collides(text.box, leastGap(text), owner, -1.0);
+    return placed.collides(text.box, leastGap(text), owner, 0.0, Lines::None);
+}
+
+// The model vector a value moves by to its place.
+gp_Vec modelShift(const MovableText& text, const Place& place)
+{
+    gp_Vec shift(0.0, 0.0, 0.0);
+    const double alongPixels = std::hypot(text.screenAlong.x(), text.screenAlong.y());
+    if (place.along != 0.0 && alongPixels > 0.0)
+        shift += text.along * (place.along / alongPixels);
+    const double acrossPixels = std::hypot(text.screenAcross.x(), text.screenAcross.y());
+    if (place.out != 0.0 && acrossPixels > 0.0)
+        shift += text.across * (place.out / acrossPixels);
+    return shift;
+}
+
+// The place of a value whose line was taken out to stand clear of the
+// parallel lines inside it (stackParallelLines), counted from where its
+// record puts it.
+Place stacked(const FrameTexts& texts, const Place& place)
+{
+    return { place.along, place.out + texts.stackedOut };
+}
+
+// Where a value that cannot stay goes: along its line or landing, clear of
+// every text and line, where it can. One that stands on another value, or
+// that its own line or another's dimension line strikes, is then taken out
+// with its line to a free lane: clear of every line, else of dimension
+// lines only (the extension lines it stands in are broken at it); and one
+// on another value where none is free, to a place clear of the texts alone,
+// as if no lines were about: a value struck through reads better than two
+// on one another. Nowhere (zero) when none is free: it stays, and whatever
+// line still runs through it is broken there.
+Place placeOf(
+    const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, bool ownLine, bool onText, bool struck)
+{
+    Place place;
+    if (!ownLine)
+        place.along = freePlace(text, placed, view, owner, Lines::All);
+    if (!place.moved() && (ownLine || onText || struck))
+        place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::All);
+    if (!place.moved() && (ownLine || onText || struck))
+        place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::Dimension);
+    if (!place.moved() && onText)
+        place = freePlaceOrLane(text, placed, view, false, owner, Lines::None);
+    return place;
 }
 
 // One pass over the records in their order: a value that lands on a text
 // placed before it, or on a line, moves to the nearest free place along its
-// line or out from its geometry, inside the view, if any.
+// line or out from its geometry, inside the view, if any (placeOf).
 // The texts of records marked `kept` (those that never move, and values a
 // pass before left stuck on another) are placed first, where their records
-// put them. The answer is where each value went; `placed` ends with every
-// text and dimension line where it went.
-std::vector<Place> placeValueTexts(
-    const std::vector<FrameTexts>& frame, const std::vector<char>& kept, const QRectF& view, PlacedTexts& placed)
+// put them. Every record's lines stand where its record puts them until its
+// value is placed. The answer is where each value went; `placed` ends with
+// every text and line where it went.
+std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const std::vector<char>& kept,
+    const QRectF& view, const overlay::ProjectionFunction& project, PlacedTexts& placed)
 {
     std::vector<Place> places(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        placed.setLines(int(i), drawnLines(frame[i], modelShift(frame[i].text, stacked(frame[i], {})), project));
     for (std::size_t i = 0; i < frame.size(); ++i) {
         if (!kept[i])
             continue;
         for (const TextBox& box : frame[i].home)
             placed.add(box, static_cast<int>(i));
-        placed.addLine(frame[i].text.line, static_cast<int>(i));
     }
     for (std::size_t i = 0; i < frame.size(); ++i) {
         if (kept[i])
             continue;
         const MovableText& text = frame[i].text;
         const int owner = static_cast<int>(i);
-        const bool ownLine = lineBlocked(text, 0, placed, kLineGap * text.height, owner);
+        const double lineGap = kLineGap * text.height;
+        const bool ownLine = lineBlocked(text, 0, placed, lineGap, owner);
         const bool onText = blockedAtHome(text, placed, owner);
-        if (ownLine || onText || placed.collides(text.box, leastGap(text), owner, kLineGap * text.height))
-            places[i] = freePlaceOrLane(text, placed, view, ownLine, owner);
-        // Where no place clear of every line is free, a value on another
-        // still goes to the nearest place clear of the texts (along its
-        // line, or out with it), as if no lines were about: a value struck
-        // through reads better than two on one another.
-        if (onText && !places[i].moved())
-            places[i] = freePlaceOrLane(text, placed, view, false, owner, false);
+        const bool struck = placed.crossedByLine(text.box, lineGap, owner, Lines::Dimension);
+        if (ownLine || onText || struck || placed.crossedByLine(text.box, lineGap, owner, Lines::All))
+            places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck);
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), owner);
-        placed.addLine(text.line.translated(outBy(text, places[i].out)), owner);
+        if (places[i].moved())
+            placed.setLines(owner, drawnLines(frame[i], modelShift(text, stacked(frame[i], places[i])), project));
     }
     return places;
 }
@@ -712,56 +1127,169 @@ bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<Plac
     return marked;
 }
 
-// Where each record's value text goes. A value that finds no free place
-// stays where its record puts it, on another; values moved before it might
-// have landed there, on it, and they must not: the frame is laid out again
-// with such values placed first, where they are, until no further one is
-// left (a few rounds at most). Texts that never move (angles, text labels)
-// are placed first from the start. Same records, scales and camera, same
-// places.
-std::vector<gp_Vec> separatedShifts(const std::vector<const DimensionRecord*>& records,
+// The parameters along the segment from `a` to `b` between which it runs
+// inside the convex polygon `corners` (in order round it); false when it
+// does not.
+bool clipToPolygon(const QPointF& a, const QPointF& b, const std::array<QPointF, 4>& corners, double& t0, double& t1)
+{
+    t0 = 0.0;
+    t1 = 1.0;
+    const QPointF d = b - a;
+    // Which side is inside: the corners may run either way round.
+    double area = 0.0;
+    for (std::size_t i = 0; i < 4; ++i)
+        area += cross(corners[i], corners[(i + 1) % 4]);
+    const double sense = area >= 0.0 ? 1.0 : -1.0;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QPointF edge = corners[(i + 1) % 4] - corners[i];
+        // Positive inside.
+        const double at = sense * cross(edge, a - corners[i]);
+        const double rate = sense * cross(edge, d);
+        if (std::abs(rate) < 1e-12) {
+            if (at < 0.0)
+                return false;
+            continue;
+        }
+        const double t = -at / rate;
+        if (rate > 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 >= t1)
+            return false;
+    }
+    return true;
+}
+
+// The box grown by `band` pixels on every side, along its own sides.
+std::array<QPointF, 4> grown(const TextBox& box, double band)
+{
+    const auto unit = [](const QPointF& v) {
+        const double length = std::hypot(v.x(), v.y());
+        return length > 1e-12 ? v / length : QPointF();
+    };
+    const QPointF u = unit(box.corners[1] - box.corners[0]) * band;
+    const QPointF v = unit(box.corners[3] - box.corners[0]) * band;
+    return { box.corners[0] - u - v, box.corners[1] + u - v, box.corners[2] + u + v, box.corners[3] - u + v };
+}
+
+// The stretches of each record's lines, where everything stands, that run
+// through a value or touch it: each left out over the value and a clear
+// band round it, as a drawing breaks an extension line at a value. A
+// record's own dimension line and landing under its own value stay whole.
+std::vector<std::vector<LineBreak>> lineBreaks(const std::vector<FrameTexts>& frame, const std::vector<gp_Vec>& shifts,
+    const std::vector<QPointF>& moves, const overlay::ProjectionFunction& project)
+{
+    struct Value {
+        TextBox box;
+        double height = 0.0;
+        int owner = 0;
+    };
+    std::vector<Value> values;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        for (const TextBox& box : frame[i].home) {
+            const QPointF side = box.corners[3] - box.corners[0];
+            values.push_back({ moved(box, moves[i]), std::hypot(side.x(), side.y()), int(i) });
+        }
+    }
+    std::vector<std::vector<LineBreak>> breaks(frame.size());
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (frame[i].shape == FrameTexts::Shape::None)
+            continue;
+        for (const DrawnLine& line : drawnLines(frame[i], shifts[i], project)) {
+            if (line.arrowhead || !std::isfinite(line.screen.length()))
+                continue;
+            for (const Value& value : values) {
+                if ((value.owner == int(i) && line.underText) || !(value.height > 0.0)
+                    || !lineNearBox(line.screen, value.box, kLineGap * value.height))
+                    continue;
+                double t0 = 0.0;
+                double t1 = 0.0;
+                if (!clipToPolygon(line.screen.p1(), line.screen.p2(), grown(value.box, kBand * value.height), t0, t1))
+                    continue;
+                const gp_Vec d(line.from, line.to);
+                breaks[i].push_back({ line.from.Translated(d * t0), line.from.Translated(d * t1) });
+            }
+        }
+    }
+    return breaks;
+}
+
+// Where each record's value text goes, and what of its lines is left out.
+// A value that finds no free place stays where its record puts it, on
+// another; values moved before it might have landed there, on it, and they
+// must not: the frame is laid out again with such values placed first,
+// where they are, until no further one is left (a few rounds at most).
+// Texts that never move (angles, text labels) are placed first from the
+// start. Same records, scales and camera, same places.
+std::vector<ValuePlace> layOut(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
-    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    std::vector<ValuePlace> answer(records.size());
     // Texts need fonts, and fonts an application with a display.
     if (!projection || !qGuiApp)
-        return shifts;
-    const std::vector<FrameTexts> frame = frameTexts(records, projection, worldUnitsPerPixel, drawingScale);
+        return answer;
+    std::vector<FrameTexts> frame = frameTexts(records, projection, worldUnitsPerPixel, drawingScale);
+    const overlay::ProjectionFunction project = makeProjection(projection);
     std::vector<char> kept(records.size(), 0);
     for (std::size_t i = 0; i < frame.size(); ++i)
         kept[i] = frame[i].movable ? 0 : 1;
     const QRectF view(projection->viewportRect());
+    stackParallelLines(frame, view);
     std::vector<Place> places(records.size());
     for (int round = 0; round < kMostRounds; ++round) {
-        PlacedTexts placed;
-        places = placeValueTexts(frame, kept, view, placed);
+        PlacedTexts placed(frame.size());
+        places = placeValueTexts(frame, kept, view, project, placed);
         if (!keepStuckTexts(frame, places, placed, kept))
             break;
     }
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    std::vector<QPointF> moves(records.size());
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        const MovableText& text = frame[i].text;
-        const double alongPixels = std::hypot(text.screenAlong.x(), text.screenAlong.y());
-        if (places[i].along != 0.0 && alongPixels > 0.0)
-            shifts[i] += text.along * (places[i].along / alongPixels);
-        const double acrossPixels = std::hypot(text.screenAcross.x(), text.screenAcross.y());
-        if (places[i].out != 0.0 && acrossPixels > 0.0)
-            shifts[i] += text.across * (places[i].out / acrossPixels);
+        shifts[i] = modelShift(frame[i].text, stacked(frame[i], places[i]));
+        // The texts in `frame` stand where their lines were stacked.
+        moves[i] = screenMove(frame[i].text, places[i]);
     }
-    return shifts;
+    const std::vector<std::vector<LineBreak>> breaks = lineBreaks(frame, shifts, moves, project);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        answer[i] = { shifts[i], breaks[i] };
+    return answer;
 }
 
 } // namespace
+
+std::vector<ValuePlace> layOutOverlayValues(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    return layOut(records, projection, worldUnitsPerPixel, drawingScale);
+}
+
+std::vector<gp_Vec> stackedLineShifts(const std::vector<const DimensionRecord*>& records,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
+{
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
+    if (!projection || !qGuiApp)
+        return shifts;
+    std::vector<FrameTexts> frame = frameTexts(records, projection, worldUnitsPerPixel, drawingScale);
+    stackParallelLines(frame, QRectF(), kLeastPitch);
+    for (std::size_t i = 0; i < frame.size(); ++i)
+        shifts[i] = modelShift(frame[i].text, stacked(frame[i], {}));
+    return shifts;
+}
 
 std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
     const std::vector<QString>& selectedIds)
 {
-    const std::vector<gp_Vec> shifts = separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
+    const std::vector<ValuePlace> places = layOut(records, projection, worldUnitsPerPixel, drawingScale);
+    std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i] == nullptr)
             continue;
+        shifts[i] = places[i].shift;
         const bool selected = std::find(selectedIds.begin(), selectedIds.end(), records[i]->id) != selectedIds.end();
-        drawOverlayDimension(painter, *records[i], projection, worldUnitsPerPixel, drawingScale, selected, shifts[i]);
+        drawOverlayDimension(painter, *records[i], projection, worldUnitsPerPixel, drawingScale, selected,
+            places[i].shift, nullptr, &places[i].breaks);
     }
     return shifts;
 }
@@ -769,7 +1297,10 @@ std::vector<gp_Vec> paintSeparatedOverlayRecords(QPainter& painter, const std::v
 std::vector<gp_Vec> separateOverlayValueTexts(const std::vector<const DimensionRecord*>& records,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale)
 {
-    return separatedShifts(records, projection, worldUnitsPerPixel, drawingScale);
+    std::vector<gp_Vec> shifts;
+    for (const ValuePlace& place : layOut(records, projection, worldUnitsPerPixel, drawingScale))
+        shifts.push_back(place.shift);
+    return shifts;
 }
 
 } // namespace velto

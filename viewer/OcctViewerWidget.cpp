@@ -964,6 +964,13 @@ bool OcctViewerWidget::presentDimensions(QString* error)
     }
     if (overlayRenderer)
         overlayRenderer->setDimensions(std::move(overlayRecords));
+    // The presentations are new objects the context never selected: what is
+    // selected (a value edited from its menu, its row still selected in the
+    // list) is drawn selected again.
+    if (!selectedGroupId.isEmpty())
+        dimensionPresenter->selectProgressiveGroup(selectedGroupId, true);
+    else if (!selectedDimensionIds.empty())
+        dimensionPresenter->setSelectedDimensions(selectedDimensionIds, true);
     scheduleValueSeparation();
     if (m_session->viewFocus() || !holeDimensionsShown || !hiddenParts.empty())
         filterByViewFocus();

@@ -532,8 +532,13 @@ private:
     // shown instead).
     bool fitCameraTo(const Bnd_Box& box, double margin);
     // Zooms the camera out about the view's centre until the value texts of
-    // the records drawn, where the records put them, lie inside the view.
+    // the records drawn, where the records put them (their stacked lines
+    // taken a lane apart, velto::stackedLineShifts), lie inside the view, by
+    // kMostFrameWidening at most: the model stays large enough to be seen,
+    // and the outermost lines of a stack too deep for the view stay where
+    // they are.
     void widenFrameForValues();
+    static constexpr double kMostFrameWidening = 4.0;
     bool createAnnotationOverlay();
     // Whether the overlay, not the dimension presenter, shows the record.
     bool drawnByOverlay(const velto::DimensionRecord& record) const;

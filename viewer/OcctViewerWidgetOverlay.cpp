@@ -94,15 +94,15 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
     std::shared_ptr<velto::IViewportProjection> projection = through;
     if (!projection)
         projection.reset(static_cast<velto::IViewportProjection*>(this), [](velto::IViewportProjection*) {});
-    QHash<QString, gp_Vec> shifts;
+    QHash<QString, velto::ValuePlace> places;
     QString failure;
     const bool ran = velto::runGuarded(
         [&] {
-            const std::vector<gp_Vec> moved = velto::separateOverlayValueTexts(
+            const std::vector<velto::ValuePlace> laidOut = velto::layOutOverlayValues(
                 records, projection, dimensionPresenter->worldUnitsPerPixel(), dimensionPresenter->drawingScale());
-            for (std::size_t i = 0; i < records.size() && i < moved.size(); ++i)
-                if (moved[i].SquareMagnitude() > 0.0)
-                    shifts.insert(records[i]->id, moved[i]);
+            for (std::size_t i = 0; i < records.size() && i < laidOut.size(); ++i)
+                if (laidOut[i].shift.SquareMagnitude() > 0.0 || !laidOut[i].breaks.empty())
+                    places.insert(records[i]->id, laidOut[i]);
         },
         failure);
     // A record the layout cannot take keeps its value where it is.
@@ -111,7 +111,7 @@ void OcctViewerWidget::separatePresentedValues(const std::shared_ptr<velto::IVie
     // Rebuilding is the kernel's work, and its failure must not reach the
     // event loop this runs from.
     bool changed = false;
-    if (!velto::runGuarded([&] { changed = dimensionPresenter->setValueTextShifts(shifts); }, failure)) {
+    if (!velto::runGuarded([&] { changed = dimensionPresenter->setValuePlaces(places); }, failure)) {
         if (statusCallback)
             statusCallback(QWidget::tr("Dimensions could not be redrawn: %1").arg(failure));
         return;
@@ -144,14 +144,19 @@ void OcctViewerWidget::widenFrameForValues()
     velto::NullPaintDevice device;
     QPainter painter(&device);
     velto::overlay::TextBoxList boxes;
-    // Texts of a fixed pixel size do not shrink with the zoom: a few rounds
-    // bring them inside.
-    for (int round = 0; round < 3; ++round) {
+    const double plain = camera->Scale();
+    // Texts of a fixed pixel size, and stacked lines a fixed pixel pitch
+    // apart, do not shrink with the zoom: a few rounds bring them inside.
+    for (int round = 0; round < 12; ++round) {
         const auto projection = std::make_shared<velto::CameraViewportProjection>(camera->Direction(), camera, rect());
         boxes.clear();
-        for (const velto::DimensionRecord* record : records)
-            velto::drawOverlayDimension(
-                painter, *record, projection, projection->worldUnitsPerPixel(), paperScale, false, gp_Vec(), &boxes);
+        // Stacked lines stand apart, their values out with them: the frame
+        // makes room for them there.
+        const std::vector<gp_Vec> stacked
+            = velto::stackedLineShifts(records, projection, projection->worldUnitsPerPixel(), paperScale);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            velto::drawOverlayDimension(painter, *records[i], projection, projection->worldUnitsPerPixel(), paperScale,
+                false, i < stacked.size() ? stacked[i] : gp_Vec(), &boxes);
         double beyond = 1.0;
         for (const std::array<QPointF, 4>& box : boxes) {
             for (const QPointF& corner : box) {
@@ -165,7 +170,15 @@ void OcctViewerWidget::widenFrameForValues()
         }
         if (!(beyond > 1.0 + 1e-9))
             return;
-        camera->SetScale(camera->Scale() * beyond);
+        // What does not shrink with the zoom is still out by about as much
+        // after it: the frame is widened by twice the excess, so that a few
+        // rounds come near where a deep stack fits.
+        const double widening = 1.0 + 2.0 * (beyond - 1.0);
+        // The model keeps a share of the view a user can still see it in.
+        const double scale = std::min(camera->Scale() * widening, kMostFrameWidening * plain);
+        if (!(scale > camera->Scale()))
+            return;
+        camera->SetScale(scale);
     }
 }
 

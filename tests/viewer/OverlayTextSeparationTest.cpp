@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 
 namespace {
 
@@ -166,18 +167,39 @@ TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
     PaintRecorder frame(800, 500);
     ASSERT_NO_FATAL_FAILURE(expectReadApart(records, alone, frame));
 
-    // The first size painted keeps its place; every text still stands on its
-    // own dimension line (y = -10 - 6i), turned along it, a little above it,
-    // between its ends (x 0 .. size) or past one of them with the line run
-    // out under it.
+    // The lines stood 6 units (15 pixels) apart, less than a text is tall:
+    // each is taken out from the block (to smaller y) until it stands a lane
+    // pitch, a text height and the text gap (5.8 to 3.5 of the value's
+    // height on screen), from the one inside it; the first, nearest the
+    // block, stays. Every text stands on its own line, turned along it, a
+    // little above it, between its ends (x 0 .. size) or past one of them
+    // with the line run out under it.
     EXPECT_LT(QLineF(baselineMiddle(textOf(frame, "100")), baselineMiddle(textOf(alone, "100"))).length(), 0.5);
+    const QPointF x0 = camera->projectToPixelF(gp_Pnt(0, 0, 0));
+    const QPointF u = (camera->projectToPixelF(gp_Pnt(1, 0, 0)) - x0)
+        / QLineF(x0, camera->projectToPixelF(gp_Pnt(1, 0, 0))).length();
+    // Pixels square to the lines, towards the block (larger y).
+    const QPointF n = [&] {
+        const QPointF towardsBlock = camera->projectToPixelF(gp_Pnt(0, 1, 0)) - x0;
+        const QPointF square = towardsBlock - u * QPointF::dotProduct(towardsBlock, u);
+        return square / std::hypot(square.x(), square.y());
+    }();
+    std::vector<double> lineAt;
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(kSizes[i]);
-        const double y = -10.0 - 6.0 * i;
-        const QPointF start = camera->projectToPixelF(gp_Pnt(0, y, 0));
-        const QPointF end = camera->projectToPixelF(gp_Pnt(kSizes[i], y, 0));
-        const QLineF line(start, end);
-        const QPointF u = (end - start) / line.length();
+        // Its dimension line as painted: the line along x as long as the size.
+        const double length = kSizes[i] * QLineF(x0, camera->projectToPixelF(gp_Pnt(1, 0, 0))).length();
+        std::optional<QLineF> own;
+        for (const PaintRecorder::Line& drawn : frame.lines) {
+            const QPointF d = drawn.line.p2() - drawn.line.p1();
+            if (std::abs(u.x() * d.y() - u.y() * d.x()) < 0.5
+                && std::abs(std::abs(QPointF::dotProduct(d, u)) - length) < 0.5)
+                own = drawn.line;
+        }
+        ASSERT_TRUE(own.has_value());
+        const QPointF start = QPointF::dotProduct(own->p2() - own->p1(), u) > 0.0 ? own->p1() : own->p2();
+        const QLineF line(start, start + length * u);
+        lineAt.push_back(QPointF::dotProduct(start - x0, n));
         const PaintRecorder::Text text = textOf(frame, QString::number(kSizes[i]));
         const QPointF at = baselineMiddle(text) - start;
         const double across = u.x() * at.y() - u.y() * at.x();
@@ -210,6 +232,23 @@ TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
         }
         EXPECT_TRUE(between || runOut) << "text from " << low << " to " << high << " along a line of " << line.length()
                                        << " pixels, at " << along;
+    }
+    ASSERT_EQ(lineAt.size(), 4u);
+    EXPECT_NEAR(lineAt[0], QPointF::dotProduct(camera->projectToPixelF(gp_Pnt(0, -10, 0)) - x0, n), 0.5);
+    // The value's height on screen: square to the lines, what must fit
+    // between them; along its side, at most that.
+    const QPolygonF box = textBox(textOf(frame, "100"));
+    double low = 1e9;
+    double high = -1e9;
+    for (const QPointF& p : box) {
+        low = std::min(low, QPointF::dotProduct(p, n));
+        high = std::max(high, QPointF::dotProduct(p, n));
+    }
+    const double side = QLineF(box[0], box[3]).length();
+    for (std::size_t i = 1; i < lineAt.size(); ++i) {
+        SCOPED_TRACE(kSizes[i]);
+        EXPECT_GE(lineAt[i - 1] - lineAt[i], 5.8 / 3.5 * (high - low) - 0.5) << "a lane out from the one inside";
+        EXPECT_LE(lineAt[i - 1] - lineAt[i], 5.8 / 3.5 * side + 1.0) << "and no further";
     }
 
     // The same records and camera paint the same picture.
@@ -247,7 +286,7 @@ TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)
     EXPECT_EQ(hit->id, "size90");
 }
 
-TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndTextLabelsStay)
+TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndOutAndTextLabelsStay)
 {
     std::vector<DimensionRecord> records = baselineStack();
     std::vector<const DimensionRecord*> pointers;
@@ -257,12 +296,12 @@ TEST(OverlayTextSeparation, ShiftsRunAlongTheLinesAndTextLabelsStay)
         = velto::separateOverlayValueTexts(pointers, axonometricCamera(), kUnitsPerPixel, 0.0);
     ASSERT_EQ(shifts.size(), 4u);
     EXPECT_EQ(shifts[0].Magnitude(), 0.0) << "the first text painted stays";
-    EXPECT_GT(std::abs(shifts[1].X()), 0.0) << "the second lands on the first";
     for (std::size_t i = 1; i < shifts.size(); ++i) {
         SCOPED_TRACE(i);
-        // Along the lines (x) only.
-        EXPECT_EQ(shifts[i].Y(), 0.0);
+        // In the plane of the sizes (z = 0), along the lines (x) and out from
+        // the block, which lies at y >= 0 behind the lines: never towards it.
         EXPECT_EQ(shifts[i].Z(), 0.0);
+        EXPECT_LT(shifts[i].Y(), 0.0) << "the stacked line is taken out";
     }
     // Nothing to move without a camera, and nothing for text labels.
     for (const gp_Vec& shift : velto::separateOverlayValueTexts(pointers, nullptr, kUnitsPerPixel, 0.0))
@@ -298,7 +337,11 @@ TEST(OverlayTextSeparation, ALinearValueStepsAsideFromANoteAlreadyPainted)
     paintFrame(frame, records);
     ASSERT_EQ(frame.texts.size(), 2u);
     EXPECT_LT(largestSharedArea(frame.texts), 1.0);
-    EXPECT_EQ(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+    // The note's knee lies on the size's line (y = -10): the note moves on
+    // along its landing, clear of it, and no line runs through it.
+    EXPECT_NE(textOf(frame, "NOTE").transform, textOf(alone, "NOTE").transform);
+    for (const PaintRecorder::Line& line : frame.lines)
+        EXPECT_FALSE(velto::test::lineThrough(textBox(textOf(frame, "NOTE")), line.line));
 }
 
 DimensionRecord note(const QString& id, const QString& text, const gp_Pnt& tip, const gp_Pnt& knee)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLineF>
 #include <QPainterPath>
 #include <QPolygonF>
 
@@ -30,6 +31,18 @@ inline double sharedArea(const QPolygonF& a, const QPolygonF& b)
     for (const QPolygonF& polygon : pa.intersected(pb).toFillPolygons())
         total += polygonArea(polygon);
     return total;
+}
+
+// Whether the segment runs through the convex polygon or touches it.
+inline bool lineThrough(const QPolygonF& polygon, const QLineF& line)
+{
+    if (polygon.containsPoint(line.p1(), Qt::OddEvenFill) || polygon.containsPoint(line.p2(), Qt::OddEvenFill))
+        return true;
+    for (int i = 0; i < polygon.size(); ++i)
+        if (QLineF(polygon[i], polygon[(i + 1) % polygon.size()]).intersects(line, nullptr)
+            == QLineF::BoundedIntersection)
+            return true;
+    return false;
 }
 
 } // namespace velto::test

@@ -11,6 +11,7 @@
 #include "app/RibbonButton.h"
 #include "app/RibbonWidget.h"
 #include "app/ViewToolbarWidget.h"
+#include "dialogs/DimensionTextDialog.h"
 #include "presentation/OverlayDrawers.h"
 
 #include "tests/app/gl/ViewerClicks.h"
@@ -18,11 +19,13 @@
 #include "tests/support/TestData.h"
 #include "tests/viewer/gl/ShownValueBoxes.h"
 
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -35,6 +38,9 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 
 #include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
 
 namespace {
 
@@ -64,11 +70,48 @@ void settleView(OcctViewerWidget& viewer)
     QCoreApplication::processEvents();
 }
 
+// A value's least gap from another: 0.3 of the lower one's height, less
+// half a pixel for the glyphs' rounding.
+double leastValueGap(const velto::test::ShownValueBox& a, const velto::test::ShownValueBox& b)
+{
+    return 0.3 * std::min(a.height, b.height) - 0.5;
+}
+
+// Where two dimension lines drawn on screen stand too near: parallel,
+// their spans overlapping by more than a pixel, and closer than a text
+// height and the text gap (5.8 to 3.5, as on the sheet) of the taller
+// value, less a pixel. The distance between them in pixels when they do.
+std::optional<double> tooNearParallel(const QLineF& a, const QLineF& b, double pitch)
+{
+    const QPointF da = a.p2() - a.p1();
+    const QPointF db = b.p2() - b.p1();
+    const double la = std::hypot(da.x(), da.y());
+    const double lb = std::hypot(db.x(), db.y());
+    if (la < 2.0 || lb < 2.0)
+        return std::nullopt;
+    const QPointF u = da / la;
+    if (std::abs(u.x() * db.y() - u.y() * db.x()) > 0.02 * lb)
+        return std::nullopt;
+    const double a0 = 0.0;
+    const double a1 = la;
+    const double b0 = QPointF::dotProduct(b.p1() - a.p1(), u);
+    const double b1 = QPointF::dotProduct(b.p2() - a.p1(), u);
+    if (std::min(a1, std::max(b0, b1)) - std::max(a0, std::min(b0, b1)) <= 1.0)
+        return std::nullopt;
+    const QPointF n(-u.y(), u.x());
+    const double apart = std::abs(QPointF::dotProduct(b.p1() - a.p1(), n));
+    if (apart >= pitch - 1.0)
+        return std::nullopt;
+    return apart;
+}
+
 struct ViewCount {
     int values = 0;
     int overlapping = 0; // pairs of values sharing pixels
-    int tooNear = 0; // pairs nearer than 0.15 of a text height, but apart
-    int crossed = 0; // values another dimension's line touches or crosses
+    int tooNear = 0; // pairs nearer than 0.3 of a text height, but apart
+    int crossed = 0; // values a drawn line (an arrowhead aside) touches or crosses
+    int crossedByArrowheads = 0; // values only an arrowhead touches
+    int stacked = 0; // pairs of parallel dimension lines nearer than a lane pitch
     QStringList named;
 };
 
@@ -76,7 +119,8 @@ ViewCount countView(const OcctViewerWidget& viewer)
 {
     ViewCount count;
     const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
-    const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(viewer);
+    const std::map<QString, std::vector<velto::test::ShownLine>> lines = velto::test::shownLines(viewer, true);
+    const std::map<QString, std::vector<velto::test::ShownLine>> bare = velto::test::shownLines(viewer, false);
     count.values = static_cast<int>(values.size());
     for (auto a = values.begin(); a != values.end(); ++a) {
         for (auto b = std::next(a); b != values.end(); ++b) {
@@ -84,19 +128,47 @@ ViewCount countView(const OcctViewerWidget& viewer)
             if (gap <= 0.0) {
                 ++count.overlapping;
                 count.named << QStringLiteral("\"%1\" on \"%2\"").arg(a->second.text, b->second.text);
-            } else if (gap < 0.15 * std::min(a->second.height, b->second.height)) {
+            } else if (gap < leastValueGap(a->second, b->second)) {
                 ++count.tooNear;
+                count.named << QStringLiteral("\"%1\" by \"%2\"").arg(a->second.text, b->second.text);
             }
         }
-        for (const auto& [id, segments] : lines) {
-            if (id == a->first)
+        const auto crossedBy = [&](const std::map<QString, std::vector<velto::test::ShownLine>>& drawn) {
+            for (const auto& [id, segments] : drawn)
+                for (const velto::test::ShownLine& line : segments)
+                    if (!(id == a->first && line.underOwnValue)
+                        && velto::test::lineGap(line.line, a->second.box) <= 0.0)
+                        return true;
+            return false;
+        };
+        if (crossedBy(bare)) {
+            ++count.crossed;
+            count.named << QStringLiteral("\"%1\" crossed").arg(a->second.text);
+        } else if (crossedBy(lines)) {
+            ++count.crossedByArrowheads;
+            count.named << QStringLiteral("\"%1\" touched by an arrowhead").arg(a->second.text);
+        }
+    }
+    for (auto a = bare.begin(); a != bare.end(); ++a) {
+        for (auto b = std::next(a); b != bare.end(); ++b) {
+            const auto va = values.find(a->first);
+            const auto vb = values.find(b->first);
+            if (va == values.end() || vb == values.end())
                 continue;
-            const bool crossed = std::any_of(segments.begin(), segments.end(),
-                [&](const QLineF& line) { return velto::test::lineGap(line, a->second.box) <= 0.0; });
-            if (crossed) {
-                ++count.crossed;
-                break;
-            }
+            // A text height and the least gap.
+            const double pitch = 1.3 * std::max(va->second.height, vb->second.height);
+            bool near = false;
+            for (const velto::test::ShownLine& la : a->second)
+                for (const velto::test::ShownLine& lb : b->second)
+                    if (la.dimension && lb.dimension && !near)
+                        if (const std::optional<double> apart = tooNearParallel(la.line, lb.line, pitch)) {
+                            near = true;
+                            count.named << QStringLiteral("\"%1\" %2 px from \"%3\"")
+                                               .arg(va->second.text)
+                                               .arg(*apart, 0, 'f', 1)
+                                               .arg(vb->second.text);
+                        }
+            count.stacked += near ? 1 : 0;
         }
     }
     return count;
@@ -134,14 +206,15 @@ TEST(ValueLayoutWindow, WalkOfTheSharedFiles)
     ASSERT_TRUE(copies.isValid());
     QString report;
     QTextStream out(&report);
-    out << "file\tview\tvalues\toverlapping pairs\tpairs nearer than the gap\tvalues crossed by a line\n";
+    out << "file\tview\tvalues\toverlapping pairs\tpairs nearer than the gap\tvalues crossed by a line\tvalues "
+           "touched by an arrowhead only\tparallel lines nearer than a lane\n";
     for (const QString& path : files) {
         if (!only.isEmpty() && !path.contains(only))
             continue;
         const QString copy = copies.filePath(QFileInfo(path).fileName());
         ASSERT_TRUE(QFile::copy(path, copy)) << path.toStdString();
         auto window = velto::test::shownWindow();
-        window->resize(1500, 950);
+        window->resize(1280, 1000);
         window->openFile(copy);
         ASSERT_TRUE(velto::test::waitForImport(*window)) << path.toStdString();
         runAutoDimension(*window);
@@ -154,8 +227,8 @@ TEST(ValueLayoutWindow, WalkOfTheSharedFiles)
             settleView(viewer);
             const ViewCount count = countView(viewer);
             out << QFileInfo(path).fileName() << '\t' << name << '\t' << count.values << '\t' << count.overlapping
-                << '\t' << count.tooNear << '\t' << count.crossed << '\t' << count.named.join(QStringLiteral(", "))
-                << '\n';
+                << '\t' << count.tooNear << '\t' << count.crossed << '\t' << count.crossedByArrowheads << '\t'
+                << count.stacked << '\t' << count.named.join(QStringLiteral(", ")) << '\n';
             velto::test::viewPixels(viewer).save(QDir(reportDir).filePath(stem + '-' + name + ".png"));
         }
     }
@@ -240,10 +313,7 @@ TEST_F(HoleRowWindow, EveryValueStandsClearOfTheOthersAndOfTheirLinesInEveryStan
             velto::test::viewPixels(viewer).save(QDir(keep).filePath(QStringLiteral("hole-row-%1.png").arg(name)));
         for (auto a = values.begin(); a != values.end(); ++a) {
             for (auto b = std::next(a); b != values.end(); ++b) {
-                // The least gap the layout keeps, 0.15 of a text height,
-                // less half a pixel for the glyphs' rounding.
-                const double least = 0.15 * std::min(a->second.height, b->second.height) - 0.5;
-                EXPECT_GE(velto::test::boxGap(a->second.box, b->second.box), least)
+                EXPECT_GE(velto::test::boxGap(a->second.box, b->second.box), leastValueGap(a->second, b->second))
                     << a->second.text.toStdString() << " and " << b->second.text.toStdString();
             }
             for (const auto& [id, segments] : lines) {
@@ -351,5 +421,193 @@ TEST_F(HoleRowWindow, NoHighlightStaysWhenThePointerLeavesAfterAZoom)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !context->HasDetected(); }, velto::test::kEventTimeoutMs))
         << "the highlight went with the pointer";
 }
+
+// ---- Dense real parts after Auto Dimension --------------------------------
+
+// The real files the dense layouts are looked at on: CTC-02 (a casting with
+// 84 holes) and CTC-04 (a plate with 42), dimensioned by Auto Dimension.
+struct DenseFile {
+    const char* folder; // "step" or "step-extra"
+    const char* name;
+};
+
+void PrintTo(const DenseFile& file, std::ostream* out)
+{
+    *out << file.name;
+}
+
+class DenseValueLayoutWindow : public ::testing::TestWithParam<DenseFile> { };
+
+// What a user reads wrong in a view at its fit zoom: values nearer one
+// another than the least gap, a drawn line (arrowheads too; model edges
+// aside) through a value where it is not broken, parallel dimension lines of
+// one side nearer than a text height and the least gap. Each as a text,
+// naming the values.
+QStringList misreadings(const OcctViewerWidget& viewer)
+{
+    QStringList found;
+    const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
+    const std::map<QString, std::vector<velto::test::ShownLine>> lines = velto::test::shownLines(viewer, true);
+    for (auto a = values.begin(); a != values.end(); ++a) {
+        for (auto b = std::next(a); b != values.end(); ++b) {
+            const double gap = velto::test::boxGap(a->second.box, b->second.box);
+            if (gap < leastValueGap(a->second, b->second))
+                found << QStringLiteral("\"%1\" %2 px from \"%3\"")
+                             .arg(a->second.text)
+                             .arg(gap, 0, 'f', 1)
+                             .arg(b->second.text);
+        }
+        for (const auto& [id, drawn] : lines)
+            for (const velto::test::ShownLine& line : drawn)
+                if (!(id == a->first && line.underOwnValue) && velto::test::lineGap(line.line, a->second.box) <= 0.0)
+                    found << QStringLiteral("\"%1\" crossed by a line of %2").arg(a->second.text, id.left(8));
+    }
+    for (auto a = lines.begin(); a != lines.end(); ++a)
+        for (auto b = std::next(a); b != lines.end(); ++b) {
+            const auto va = values.find(a->first);
+            const auto vb = values.find(b->first);
+            if (va == values.end() || vb == values.end())
+                continue;
+            const double pitch = 1.3 * std::max(va->second.height, vb->second.height);
+            for (const velto::test::ShownLine& la : a->second)
+                for (const velto::test::ShownLine& lb : b->second)
+                    if (la.dimension && lb.dimension)
+                        if (const std::optional<double> apart = tooNearParallel(la.line, lb.line, pitch))
+                            found << QStringLiteral("lines of \"%1\" and \"%2\" %3 px apart")
+                                         .arg(va->second.text, vb->second.text)
+                                         .arg(*apart, 0, 'f', 1);
+        }
+    return found;
+}
+
+// The ribbon's button clicked through the X server.
+void clickRibbonButton(MainWindow& window, const char* id)
+{
+    RibbonButton* button = window.ribbonWidget()->button(QLatin1String(id));
+    ASSERT_NE(button, nullptr) << id;
+    const QString sent = velto::test::serverClicks(button->mapToGlobal(button->rect().center()), 1, 0);
+    ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
+}
+
+// The middle of `action`'s item in `menu`, on the screen.
+QPoint actionCentre(QMenu& menu, const QString& text)
+{
+    for (QAction* action : menu.actions())
+        if (action->text() == text)
+            return menu.mapToGlobal(menu.actionGeometry(action).center());
+    return QPoint(-1, -1);
+}
+
+// Each file in a window of its own (a copy in a folder of the test's own,
+// for the project the window keeps beside it), dimensioned by Auto
+// Dimension, each standard view chosen from the view toolbar with the mouse:
+// at the fit zoom every value reads on its own. Then one value is edited
+// from its menu (right click, Edit Value, OK in the dialog): while its row
+// stays selected in the list, the view draws it cyan.
+TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelected)
+{
+    const DenseFile file = GetParam();
+    const bool extra = QLatin1String(file.folder) == QLatin1String("step-extra");
+    if (extra)
+        VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    else
+        VELTO_REQUIRE_REAL_STEP_FILES();
+    const QString source = QDir(extra ? velto::test::realStepExtraDir() : velto::test::realStepDir())
+                               .filePath(QString::fromLatin1(file.name));
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString copy = folder.filePath(QString::fromLatin1(file.name));
+    ASSERT_TRUE(QFile::copy(source, copy)) << source.toStdString();
+    auto window = velto::test::shownWindow();
+    window->resize(1280, 1000);
+    window->openFile(copy);
+    ASSERT_TRUE(velto::test::waitForImport(*window));
+    OcctViewerWidget& viewer = *window->viewerWidget();
+    clickRibbonButton(*window, "d-auto-dim");
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !window->isAutoDimensionRunning() && viewer.dimensionRecords().size() > 20; }, 600000))
+        << "Auto Dimension dimensions the part";
+    // The pointer rests off the view, so that no hover highlight is drawn.
+    moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
+
+    for (const char* name : kViews) {
+        SCOPED_TRACE(name);
+        clickViewButton(*window, name);
+        settleView(viewer);
+        if (const QString keep = qEnvironmentVariable("VELTO_VIEWER_IMAGES"); !keep.isEmpty())
+            velto::test::viewPixels(viewer).save(
+                QDir(keep).filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(copy).completeBaseName(), name)));
+        const QStringList found = misreadings(viewer);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
+    }
+
+    // A linear value well inside the view of the top.
+    clickViewButton(*window, "top");
+    settleView(viewer);
+    const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
+    QString id;
+    for (const auto& [valueId, value] : values) {
+        const velto::DimensionRecord* record = viewer.dimensions()->findDimension(valueId);
+        if (record && velto::overlayKind(*record) == velto::OverlayKind::Linear
+            && viewer.rect().adjusted(40, 40, -40, -40).contains(value.box.boundingRect().toRect())) {
+            id = valueId;
+            break;
+        }
+    }
+    ASSERT_FALSE(id.isEmpty());
+    // Right click on it, Edit Value in its menu, OK in the dialog, each
+    // through the X server; the menu and the dialog run loops of their own,
+    // so a timer inside them does the clicking.
+    bool edited = false;
+    QString failure;
+    QTimer clicker;
+    QObject::connect(&clicker, &QTimer::timeout, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            const QPoint at = actionCentre(*menu, QStringLiteral("Edit Value"));
+            failure += at.x() < 0 ? QStringLiteral("no Edit Value in the menu; ") : velto::test::serverClicks(at, 1, 0);
+            return;
+        }
+        if (auto* dialog = qobject_cast<DimensionTextDialog*>(QApplication::activeModalWidget())) {
+            QDialogButtonBox* buttons = dialog->findChild<QDialogButtonBox*>();
+            QPushButton* ok = buttons ? buttons->button(QDialogButtonBox::Ok) : nullptr;
+            if (!ok) {
+                failure += QStringLiteral("no OK in the dialog; ");
+                dialog->reject();
+                return;
+            }
+            failure += velto::test::serverClicks(ok->mapToGlobal(ok->rect().center()), 1, 0);
+            edited = true;
+        }
+    });
+    clicker.start(200);
+    const QString sent
+        = velto::test::serverClicks(viewer.mapToGlobal(values.at(id).box.boundingRect().center().toPoint()), 1, 0, 3);
+    ASSERT_TRUE(sent.isEmpty()) << sent.toStdString();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return edited && !QApplication::activeModalWidget(); }, velto::test::kEventTimeoutMs))
+        << "the menu's Edit Value opens the dialog and OK closes it";
+    clicker.stop();
+    EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return viewer.dimensions()->findDimension(id) && viewer.dimensions()->findDimension(id)->styleOverride; },
+        velto::test::kEventTimeoutMs))
+        << "OK stores the edit";
+    moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
+    settleView(viewer);
+    EXPECT_EQ(window->selectedDimensionIds(), std::vector<QString>({ id })) << "its row stays selected";
+    const std::map<QString, velto::test::ShownValueBox> after = velto::test::shownValueBoxes(viewer);
+    ASSERT_EQ(after.count(id), 1u);
+    // Unselected it has none; the glyphs' smoothed edges leave only a few
+    // pixels of the pure colour in a small value.
+    EXPECT_GE(cyanPixels(velto::test::viewPixels(viewer), after.at(id).box.boundingRect().toAlignedRect()), 3)
+        << "the edited value is drawn selected";
+}
+
+INSTANTIATE_TEST_SUITE_P(RealParts, DenseValueLayoutWindow,
+    ::testing::Values(
+        DenseFile { "step-extra", "nist_ctc_02_asme1_ap203.stp" }, DenseFile { "step", "nist_ctc_04_asme1_ap203.stp" }),
+    [](const ::testing::TestParamInfo<DenseFile>& info) {
+        return std::string(QString::fromLatin1(info.param.name).section(u'_', 0, 2).toLatin1().constData());
+    });
 
 } // namespace

@@ -190,11 +190,12 @@ inline void leftClick(QWidget* widget, const QPoint& at)
     QApplication::sendEvent(widget, &release);
 }
 
-// Clicks the left button `clicks` times at a point of the screen, `gapMs`
-// apart, through the X server as a mouse does (xdotool's XTest events, with
-// the server's own times): the events are queued before the program has
-// handled the first. Empty when they were sent, else why not.
-inline QString serverClicks(const QPoint& global, int clicks, int gapMs)
+// Clicks the left button (or `button`, 3 the right one) `clicks` times at a
+// point of the screen, `gapMs` apart, through the X server as a mouse does
+// (xdotool's XTest events, with the server's own times): the events are
+// queued before the program has handled the first. Empty when they were
+// sent, else why not.
+inline QString serverClicks(const QPoint& global, int clicks, int gapMs, int button = 1)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     if (tool.isEmpty())
@@ -203,7 +204,7 @@ inline QString serverClicks(const QPoint& global, int clicks, int gapMs)
     process.start(tool,
         { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
             QString::number(global.y()), QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks),
-            QStringLiteral("--delay"), QString::number(gapMs), QStringLiteral("1") });
+            QStringLiteral("--delay"), QString::number(gapMs), QString::number(button) });
     // xdotool waits for the server only, never for this program's events.
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
         return QStringLiteral("xdotool failed: ") + QString::fromLocal8Bit(process.readAllStandardError());

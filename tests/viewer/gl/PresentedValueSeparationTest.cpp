@@ -35,9 +35,14 @@
 #include <AIS_Shape.hxx>
 #include <AIS_TextLabel.hxx>
 #include <BRepBndLib.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <Prs3d_TextAspect.hxx>
+#include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Vertex.hxx>
 #include <V3d_TypeOfOrientation.hxx>
 #include <gp_Pln.hxx>
 
@@ -165,6 +170,27 @@ double settleUntilApart(const OcctViewerWidget& widget, int milliseconds)
     return shared;
 }
 
+// The y of a size's dimension line: the longest edge of its line work along
+// x.
+double dimensionLineY(const velto::DimensionPresenter::Entry& entry)
+{
+    const Handle(AIS_Shape) lines = Handle(AIS_Shape)::DownCast(entry.linearObjects.at(0));
+    double longest = -1.0;
+    double y = 0.0;
+    for (TopExp_Explorer edges(lines->Shape(), TopAbs_EDGE); edges.More(); edges.Next()) {
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(TopoDS::Edge(edges.Current()), first, last);
+        const gp_Pnt a = BRep_Tool::Pnt(first);
+        const gp_Pnt b = BRep_Tool::Pnt(last);
+        if (std::abs(a.Y() - b.Y()) < 1e-9 && std::abs(a.Z() - b.Z()) < 1e-9 && a.Distance(b) > longest) {
+            longest = a.Distance(b);
+            y = a.Y();
+        }
+    }
+    return y;
+}
+
 // The x range the line work of a size's entry covers.
 std::pair<double, double> lineWorkAlongX(const velto::DimensionPresenter::Entry& entry)
 {
@@ -198,6 +224,8 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
     QString refused;
     ASSERT_TRUE(widget->setDimensionRecords(std::move(records), style, &refused)) << refused.toStdString();
     ASSERT_EQ(widget->presenter()->entries().size(), 4u);
+    // Fitted again, the view makes room for the stack.
+    widget->setAxonometricView();
     // Shown at once where the records put them, before the view settles.
     const std::map<QString, ShownValue> before = shownValues(*widget);
     ASSERT_EQ(before.size(), 4u) << "every value lies in its plane";
@@ -206,30 +234,50 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
     EXPECT_LT(settleUntilApart(*widget, 5000), 1.0);
     const std::map<QString, ShownValue> after = shownValues(*widget);
     ASSERT_EQ(after.size(), 4u);
-    int moved = 0;
-    int outside = 0;
-    for (const velto::DimensionPresenter::Entry& entry : widget->presenter()->entries()) {
-        const gp_Pnt& was = before.at(entry.id).at;
-        const gp_Pnt& is = after.at(entry.id).at;
-        // Along its own dimension line only.
-        EXPECT_NEAR(is.Y(), was.Y(), 1e-9) << entry.id.toStdString();
-        EXPECT_NEAR(is.Z(), was.Z(), 1e-9) << entry.id.toStdString();
-        if (std::abs(is.X() - was.X()) > 1e-9)
-            ++moved;
-        // A text carried past an end has its line drawn out under it.
-        const double length = entry.linearRecord.modelValue;
-        const double half = 0.5 * after.at(entry.id).widthPixels * pixel;
-        const auto [from, to] = lineWorkAlongX(entry);
-        if (is.X() + half > length) {
-            EXPECT_GE(to, is.X() + 0.8 * half) << entry.id.toStdString();
-            ++outside;
-        }
-        if (is.X() - half < 0.0) {
-            EXPECT_LE(from, is.X() - 0.8 * half) << entry.id.toStdString();
-            ++outside;
-        }
+    // The lines stood 8 pixels apart, less than a value is tall: each but the
+    // first, nearest the block, is taken out, away from the block (to
+    // smaller y: the block lies at y >= 0), until it stands at least a text
+    // height and the least gap (1.3 of the value's height on screen) from the
+    // one inside it. Each value stays on its own line, as far above it as
+    // before, and one carried past an end has its line drawn out under it.
+    const QPointF origin = widget->projectToPixelF(gp_Pnt(0, 0, 0));
+    const QPointF u = widget->projectToPixelF(gp_Pnt(1, 0, 0)) - origin;
+    const QPointF n = QPointF(-u.y(), u.x()) / std::hypot(u.x(), u.y());
+    std::vector<double> across; // pixels along n, per line
+    for (int i = 0; i < 4; ++i) {
+        const QString id = QStringLiteral("size%1").arg(i);
+        SCOPED_TRACE(id.toStdString());
+        const velto::DimensionPresenter::Entry* entry = widget->presenter()->findEntry(id);
+        ASSERT_NE(entry, nullptr);
+        const double home = -pixel * (20.0 + 8.0 * i);
+        const double y = dimensionLineY(*entry);
+        if (i == 0)
+            EXPECT_NEAR(y, home, 1e-6 * pixel) << "the line nearest the block stays";
+        else
+            EXPECT_LT(y, home - 0.5 * pixel) << "the line is taken out away from the block";
+        const gp_Pnt& was = before.at(id).at;
+        const gp_Pnt& is = after.at(id).at;
+        EXPECT_NEAR(is.Y() - y, was.Y() - home, 1e-6 * pixel) << "its value goes with it";
+        EXPECT_NEAR(is.Z(), was.Z(), 1e-9);
+        across.push_back(QPointF::dotProduct(widget->projectToPixelF(gp_Pnt(0, y, 0)) - origin, n));
+        const double length = entry->linearRecord.modelValue;
+        const double half = 0.5 * after.at(id).widthPixels * pixel;
+        const auto [from, to] = lineWorkAlongX(*entry);
+        if (is.X() + half > length)
+            EXPECT_GE(to, is.X() + 0.8 * half);
+        if (is.X() - half < 0.0)
+            EXPECT_LE(from, is.X() - 0.8 * half);
     }
-    EXPECT_GE(moved, 2);
+    ASSERT_EQ(across.size(), 4u);
+    const QPolygonF& firstBox = after.at(QStringLiteral("size0")).box;
+    double low = 1e9;
+    double high = -1e9;
+    for (const QPointF& corner : firstBox) {
+        low = std::min(low, QPointF::dotProduct(corner, n));
+        high = std::max(high, QPointF::dotProduct(corner, n));
+    }
+    for (std::size_t i = 1; i < across.size(); ++i)
+        EXPECT_GE(std::abs(across[i] - across[i - 1]), 1.3 * (high - low) - 0.5) << "lines " << i - 1 << " and " << i;
 
     // A click on a moved value takes it, where it is drawn.
     QString farthest;
@@ -255,7 +303,6 @@ TEST(PresentedValueSeparation, StackedValuesStandApartOnTheirOwnLinesOnceTheView
         },
         [&](QMenu&) { selectedWithMenu = widget->selectedDimensions(); }));
     EXPECT_EQ(selectedWithMenu, std::vector<QString>({ farthest }));
-    EXPECT_GE(outside, 1) << "the fixture leaves too little room between the ends";
 
     // VELTO_VIEWER_IMAGES=<dir> keeps an image of them for a person to look at.
     const QString keep = qEnvironmentVariable("VELTO_VIEWER_IMAGES");
@@ -587,11 +634,14 @@ TEST(PresentedValueSeparation, AValueAnotherLineWouldCrossIsMovedClearOfItAndACl
     const std::map<QString, ShownValue> shown = shownValues(*widget);
     ASSERT_EQ(shown.size(), 2u);
     // The second dimension's line would strike the first value through: the
-    // second, laid out after the first, is taken out with its line clear of
-    // it.
+    // first, which has room along its own line, moves along it (x only) clear
+    // of the line, and the second stays.
     const QPointF across = centreOf(shown.at(QStringLiteral("across")).box);
-    EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("across"))->textShift.Magnitude(), 0.0);
-    EXPECT_GT(widget->presenter()->findEntry(QStringLiteral("down"))->textShift.Magnitude(), 0.0);
+    const gp_Vec moved = widget->presenter()->findEntry(QStringLiteral("across"))->textShift;
+    EXPECT_GT(std::abs(moved.X()), 0.0);
+    EXPECT_EQ(moved.Y(), 0.0);
+    EXPECT_EQ(moved.Z(), 0.0);
+    EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("down"))->textShift.Magnitude(), 0.0);
     const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(*widget);
     for (const QLineF& line : lines.at(QStringLiteral("down")))
         EXPECT_GT(velto::test::lineGap(line, shown.at(QStringLiteral("across")).box), 0.0);
@@ -606,6 +656,11 @@ TEST(PresentedValueSeparation, AValueAnotherLineWouldCrossIsMovedClearOfItAndACl
         std::vector<QString>({ QStringLiteral("down") }));
 }
 
+// Two sizes of one span by the block seen from the top, one line above the
+// other (a stack): their texts stand one over the other, as far apart as the
+// lines less a text height. Lines nearer than a text height and the least
+// gap are parted, the outer one taken out away from the geometry they
+// measure, and the values with them; lines a lane pitch apart stay.
 TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
 {
     QTemporaryDir dir;
@@ -620,66 +675,65 @@ TEST(PresentedValueSeparation, ValuesThatTouchArePartedAndOnesAGapApartStay)
     const double p = widget->worldUnitsPerPixel();
     velto::DimensionStyle style = widget->dimensionStyle();
     style.textHeightPixels = kTextPixels;
-    // Two sizes of one span under the block, one line above the other: their
-    // texts stand one over the other, as far apart as the lines less a text
-    // height. The text height is the label's, measured in its font.
+    // Both measure from x = -150 to 150 pixels, 150 pixels below the block's
+    // middle; "outer" has its line 200 pixels above that, "inner" `spacing`
+    // nearer. The text height is the label's, measured in its font.
     const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
     const auto pair = [&](double spacing) {
         return std::vector<velto::DimensionRecord> {
-            sizeBetween(QStringLiteral("upper"), at(-150, 0), at(150, 0), gp_Dir(1, 0, 0), at(0, 60), 160.0),
+            sizeBetween(QStringLiteral("outer"), at(-150, -150), at(150, -150), gp_Dir(1, 0, 0), at(0, 50), 160.0),
             sizeBetween(
-                QStringLiteral("lower"), at(-150, 0), at(150, 0), gp_Dir(1, 0, 0), at(0, 60.0 - spacing), 160.0),
+                QStringLiteral("inner"), at(-150, -150), at(150, -150), gp_Dir(1, 0, 0), at(0, 50.0 - spacing), 160.0),
         };
     };
-    ASSERT_TRUE(widget->setDimensionRecords(pair(200.0), style, nullptr));
+    ASSERT_TRUE(widget->setDimensionRecords(pair(50.0), style, nullptr));
     QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
     const std::map<QString, ShownValue> alone = shownValues(*widget);
     ASSERT_EQ(alone.size(), 2u);
-    const QRectF box = alone.at(QStringLiteral("upper")).box.boundingRect();
-    const double tall = box.height();
+    const double tall = alone.at(QStringLiteral("outer")).box.boundingRect().height();
     ASSERT_GT(tall, 10.0);
     widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
 
-    // The gap between the texts, in text heights; the least a text keeps
-    // from those before it without moving is 0.15.
+    // The lines' spacing in text heights: 1 puts the texts on one another's
+    // edge; a text height and the least gap (1.3) is the least a stack keeps.
     const struct {
-        double gap;
+        double spacing;
         bool parted;
-    } cases[] = { { -0.05, true }, { 0.0, true }, { 0.08, true }, { 0.25, false } };
+    } cases[] = { { 0.95, true }, { 1.0, true }, { 1.08, true }, { 1.25, true }, { 1.8, false } };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.gap);
-        ASSERT_TRUE(widget->setDimensionRecords(pair(tall * (1.0 + c.gap)), style, nullptr));
+        SCOPED_TRACE(c.spacing);
+        ASSERT_TRUE(widget->setDimensionRecords(pair(tall * c.spacing), style, nullptr));
         QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
         const std::map<QString, ShownValue> shown = shownValues(*widget);
         ASSERT_EQ(shown.size(), 2u);
-        const QRectF upper = shown.at(QStringLiteral("upper")).box.boundingRect();
-        const QRectF lower = shown.at(QStringLiteral("lower")).box.boundingRect();
-        EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("upper"))->textShift.Magnitude(), 0.0);
-        const double moved = widget->presenter()->findEntry(QStringLiteral("lower"))->textShift.Magnitude() / p;
+        const QRectF outer = shown.at(QStringLiteral("outer")).box.boundingRect();
+        const QRectF inner = shown.at(QStringLiteral("inner")).box.boundingRect();
+        EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("inner"))->textShift.Magnitude(), 0.0);
+        const gp_Vec moved = widget->presenter()->findEntry(QStringLiteral("outer"))->textShift;
+        const double outerLine = dimensionLineY(*widget->presenter()->findEntry(QStringLiteral("outer")));
+        const double innerLine = dimensionLineY(*widget->presenter()->findEntry(QStringLiteral("inner")));
         if (!c.parted) {
-            EXPECT_EQ(moved, 0.0);
-            EXPECT_NEAR(
-                std::max(upper.top(), lower.top()) - std::min(upper.bottom(), lower.bottom()), 0.25 * tall, 1.5);
+            EXPECT_EQ(moved.Magnitude(), 0.0);
+            EXPECT_NEAR(inner.top() - outer.bottom(), (c.spacing - 1.0) * tall, 1.5);
             continue;
         }
-        // Moved along its line until a gap lies between them.
-        EXPECT_GT(moved, 0.0);
-        const double apart = std::max({ lower.left() - upper.right(), upper.left() - lower.right(),
-            lower.top() - upper.bottom(), upper.top() - lower.bottom() });
-        EXPECT_GE(apart, 0.15 * tall);
-        if (c.gap == 0.0)
-            EXPECT_EQ(selectedByClick(*widget, lower.center()), std::vector<QString>({ QStringLiteral("lower") }));
+        // Taken out, up, away from the points it measures.
+        EXPECT_GT(moved.Y(), 0.0) << "out from the geometry, not towards it";
+        EXPECT_GE((outerLine - innerLine) / p, 1.3 * tall - 0.5);
+        EXPECT_GE(inner.top() - outer.bottom(), 0.3 * tall - 0.5);
+        if (c.spacing == 1.0)
+            EXPECT_EQ(selectedByClick(*widget, outer.center()), std::vector<QString>({ QStringLiteral("outer") }));
     }
 }
 
-// Two sizes under the block seen from the top, one's line over the
-// other's value: "440" from x = -70 to 370 pixels on the upper line, its
-// value far to the right, "120" from -110 to 10 on a lower line, its value
-// centred at x = -50, under the upper line, above its own line. The lower value's box reaches up to the
-// upper line less `gap`: the kernel's label, 0.15 of a text height above its
-// line, as tall as its font's ascent and descent. A line a gap clear of a
-// value leaves it where it is; a line touching it would strike it through,
-// and the value goes where no line does.
+// Two sizes beside the block seen from the top: "value" along x from -100
+// to 100 pixels, its text in the middle of its line 100 pixels below the
+// block's middle; "line" along y, its dimension line a vertical at `edge`
+// pixels, running from 50 above the middle to 300 below, past the value's
+// right end, its own text 200 below. The value's box reaches right to half its width, measured in
+// the label's font. A line a gap clear of a value leaves it where it is; a
+// line touching it would strike it through, and the value goes along its
+// own line to where no line does.
 TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearStays)
 {
     QTemporaryDir dir;
@@ -696,54 +750,51 @@ TEST(PresentedValueSeparation, AValueANeighboursLineTouchesMovesAndOneAGapClearS
     style.textHeightPixels = kTextPixels;
     widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
     const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
-    const double upperY = -140.0;
-    const auto pair = [&](double lowerY) {
+    const auto pair = [&](double edge) {
         std::vector<velto::DimensionRecord> records {
-            sizeBetween(QStringLiteral("upper"), at(-70, 0), at(370, 0), gp_Dir(1, 0, 0), at(0, upperY), 440.0),
-            sizeBetween(QStringLiteral("lower"), at(-110, 0), at(10, 0), gp_Dir(1, 0, 0), at(0, lowerY), 120.0),
+            sizeBetween(QStringLiteral("value"), at(-100, 0), at(100, 0), gp_Dir(1, 0, 0), at(0, -100), 200.0),
+            sizeBetween(QStringLiteral("line"), at(edge, 50), at(edge, -300), gp_Dir(0, 1, 0), at(edge, -200), 350.0),
         };
         for (velto::DimensionRecord& record : records)
             record.precision = 0;
         return records;
     };
-    // How far the lower value's box reaches up from its line, alone.
-    ASSERT_TRUE(widget->setDimensionRecords(pair(upperY - 200.0), style, nullptr));
+    // How far the value's box reaches right of its middle, alone.
+    ASSERT_TRUE(widget->setDimensionRecords(pair(300.0), style, nullptr));
     QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
-    const QRectF alone = velto::test::shownValueBoxes(*widget).at(QStringLiteral("lower")).box.boundingRect();
-    const double reach = widget->projectToPixelF(at(0, upperY - 200.0)).y() - alone.top();
+    const QRectF alone = velto::test::shownValueBoxes(*widget).at(QStringLiteral("value")).box.boundingRect();
+    const double reach = alone.right() - widget->projectToPixelF(at(0, -100)).x();
     const double tall = alone.height();
-    ASSERT_GT(reach, tall);
+    ASSERT_GT(reach, 0.5 * tall);
+    ASSERT_LT(reach, 90.0) << "the value fits its line";
 
     const struct {
         const char* name;
-        double gap; // pixels between the lower value's top and the upper line
+        double gap; // pixels between the value's right end and the line
         bool moves;
     } cases[] = { { "a gap apart", 0.3 * tall, false }, { "touching", 0.0, true }, { "crossing", -0.2 * tall, true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(widget->setDimensionRecords(pair(upperY - reach - c.gap), style, nullptr));
+        ASSERT_TRUE(widget->setDimensionRecords(pair(reach + c.gap), style, nullptr));
         QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
         QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
         const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(*widget);
         const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(*widget);
         ASSERT_EQ(values.size(), 2u);
-        ASSERT_EQ(lines.count(QStringLiteral("upper")), 1u);
-        const QPolygonF& lower = values.at(QStringLiteral("lower")).box;
+        ASSERT_EQ(lines.count(QStringLiteral("line")), 1u);
+        const QPolygonF& value = values.at(QStringLiteral("value")).box;
         double clear = std::numeric_limits<double>::max();
-        for (const QLineF& line : lines.at(QStringLiteral("upper")))
-            clear = std::min(clear, velto::test::lineGap(line, lower));
-        const double moved = widget->presenter()->findEntry(QStringLiteral("lower"))->textShift.Magnitude()
-            + widget->presenter()->findEntry(QStringLiteral("upper"))->textShift.Magnitude();
+        for (const QLineF& line : lines.at(QStringLiteral("line")))
+            clear = std::min(clear, velto::test::lineGap(line, value));
+        const gp_Vec moved = widget->presenter()->findEntry(QStringLiteral("value"))->textShift;
         if (!c.moves) {
-            EXPECT_EQ(moved, 0.0);
+            EXPECT_EQ(moved.Magnitude(), 0.0);
             EXPECT_NEAR(clear, c.gap, 1.0);
         } else {
-            EXPECT_GT(moved, 0.0);
-            EXPECT_GT(clear, 0.5) << "the upper line no longer touches the lower value";
+            EXPECT_GT(moved.Magnitude(), 0.0);
+            EXPECT_EQ(moved.Y(), 0.0) << "along its own line";
+            EXPECT_GT(clear, 0.5) << "the line no longer touches the value";
         }
-        // Nor does the lower line run through the upper value.
-        for (const QLineF& line : lines.at(QStringLiteral("lower")))
-            EXPECT_GT(velto::test::lineGap(line, values.at(QStringLiteral("upper")).box), 0.0);
     }
 }
 
@@ -846,6 +897,97 @@ TEST(PresentedValueSeparation, AValueSeenFromBelowIsDrawnWhereItIsClickedAndHigh
     EXPECT_NEAR(seen[V3d_Zneg].nearEdge, seen[V3d_Zpos].nearEdge, 2);
     EXPECT_NEAR(seen[V3d_Zneg].farEdge, seen[V3d_Zpos].farEdge, 2);
     EXPECT_NEAR(seen[V3d_Zneg].width, seen[V3d_Zpos].width, 2);
+}
+
+// Two values side by side seen from the top: "value" along x, from -300 to
+// 300 pixels, its text in the middle of its line 100 pixels below the
+// block's middle; "beside", along y, its line square to the other's and its
+// text turned with it, standing level with the other's text at `gap`
+// pixels from its end, on the side away from its own line. Values less
+// than 0.3 of a text height apart read as one number: the one laid out
+// second moves; one further away stays.
+TEST(PresentedValueSeparation, ValuesSideBySideKeepTheLeastGapAndOnesFurtherApartStay)
+{
+    QTemporaryDir dir;
+    auto widget = velto::test::shownViewer();
+    widget->resize(800, 500);
+    velto::test::settle();
+    if (widget->annotationOverlay() != nullptr)
+        GTEST_SKIP() << "a compositing manager runs: the overlay, not the kernel, draws these values";
+    ASSERT_TRUE(velto::test::displayBlock(*widget, dir.filePath("block.step")));
+    widget->setViewOrientation(V3d_Zpos);
+    velto::test::settle();
+    const double p = widget->worldUnitsPerPixel();
+    velto::DimensionStyle style = widget->dimensionStyle();
+    style.textHeightPixels = kTextPixels;
+    widget->setMeasureMode(OcctViewerWidget::MeasureMode::None);
+    const auto at = [p](double x, double y) { return gp_Pnt(10.0 + x * p, 5.0 + y * p, 5.0); };
+    // "beside" with its line at x = `edge` and its text at y = `level`.
+    const auto pair = [&](double edge, double level) {
+        std::vector<velto::DimensionRecord> records {
+            sizeBetween(QStringLiteral("value"), at(-300, 0), at(300, 0), gp_Dir(1, 0, 0), at(0, -100), 600.0),
+            sizeBetween(QStringLiteral("beside"), at(edge + 60, -250), at(edge + 60, 150), gp_Dir(0, 1, 0),
+                at(edge, level), 7.0),
+        };
+        for (velto::DimensionRecord& record : records)
+            record.precision = 0;
+        return records;
+    };
+    const auto settled = [&] {
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 300);
+        QTest::qWait(2 * velto::DimensionPresenter::kRestyleSettleMs + 100);
+        return velto::test::shownValueBoxes(*widget);
+    };
+    // Both far apart first: where each box stands by its own line.
+    ASSERT_TRUE(widget->setDimensionRecords(pair(300.0, -100.0), style, nullptr));
+    std::map<QString, velto::test::ShownValueBox> alone = settled();
+    ASSERT_EQ(alone.size(), 2u);
+    const QRectF value = alone.at(QStringLiteral("value")).box.boundingRect();
+    const QRectF beside = alone.at(QStringLiteral("beside")).box.boundingRect();
+    const double tall = value.height();
+    ASSERT_GT(tall, 10.0);
+    const QPointF origin = widget->projectToPixelF(at(0, 0));
+    // Screen pixels per fixture pixel along x and y (y runs up the screen).
+    const double sx = widget->projectToPixelF(at(1, 0)).x() - origin.x();
+    const double sy = widget->projectToPixelF(at(0, 1)).y() - origin.y();
+    ASSERT_GT(std::abs(sx), 0.5);
+    ASSERT_GT(std::abs(sy), 0.5);
+    const double lineX = widget->projectToPixelF(at(300, 0)).x();
+    const double textY = widget->projectToPixelF(at(0, -100)).y();
+    // Its text's sides from its line, and its middle from its text position.
+    const double left = beside.left() - lineX;
+    const double right = beside.right() - lineX;
+    const double middle = beside.center().y() - textY;
+    const bool textLeftOfLine = right <= 0.0;
+    ASSERT_TRUE(textLeftOfLine || left >= 0.0) << "a turned text stands on one side of its line";
+
+    const struct {
+        double gap; // in text heights
+        bool moves;
+    } cases[] = { { 0.2, true }, { 0.45, false } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gap);
+        // Its text's near side `gap` from the value's end, its line beyond.
+        const double nearSide = textLeftOfLine ? value.right() + c.gap * tall : value.left() - c.gap * tall;
+        const double lineAt = nearSide - (textLeftOfLine ? left : right);
+        const double edge = (lineAt - origin.x()) / sx;
+        const double level = (value.center().y() - middle - origin.y()) / sy;
+        ASSERT_TRUE(widget->setDimensionRecords(pair(edge, level), style, nullptr));
+        const std::map<QString, velto::test::ShownValueBox> shown = settled();
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(widget->presenter()->findEntry(QStringLiteral("value"))->textShift.Magnitude(), 0.0)
+            << "the value laid out first stays";
+        const gp_Vec moved = widget->presenter()->findEntry(QStringLiteral("beside"))->textShift;
+        const double gap
+            = velto::test::boxGap(shown.at(QStringLiteral("value")).box, shown.at(QStringLiteral("beside")).box);
+        if (c.moves) {
+            EXPECT_GT(moved.Magnitude(), 0.0);
+            EXPECT_GE(gap, 0.3 * tall - 0.5);
+        } else {
+            EXPECT_EQ(moved.Magnitude(), 0.0);
+            EXPECT_NEAR(gap, c.gap * tall, 1.0);
+        }
+    }
 }
 
 } // namespace

@@ -30,7 +30,8 @@ namespace velto::test {
 
 struct ShownValueBox {
     QPolygonF box; // on screen, four corners
-    double height = 0.0; // pixels
+    double height = 0.0; // pixels, of the font's ascent and descent
+    double labelHeight = 0.0; // pixels, the height the label is given
     QString text;
 };
 
@@ -49,6 +50,7 @@ inline ShownValueBox labelBox(const OcctViewerWidget& widget, const Handle(AIS_T
     const double width = k * metrics.horizontalAdvance(value.text);
     const double tall = k * (metrics.ascent() + metrics.descent());
     value.height = tall;
+    value.labelHeight = height;
     const Handle(Prs3d_TextAspect)& aspect = label->Attributes()->TextAspect();
     const Graphic3d_HorizontalTextAlignment h = aspect->HorizontalJustification();
     const double x0 = h == Graphic3d_HTA_LEFT ? 0.0 : h == Graphic3d_HTA_RIGHT ? -width : -0.5 * width;
@@ -108,6 +110,81 @@ inline std::map<QString, std::vector<QLineF>> shownDimensionLines(const OcctView
             if (a.Distance(b) <= 0.0 || std::abs(gp_Vec(a, b).Normalized().Dot(gp_Vec(along))) < 0.99)
                 continue;
             lines[entry.id].push_back(QLineF(widget.projectToPixelF(a), widget.projectToPixelF(b)));
+        }
+    }
+    return lines;
+}
+
+// A straight line the presenter draws, on screen.
+struct ShownLine {
+    QLineF line;
+    // A line its own value stands on or by: a linear dimension's line along
+    // its measured direction, a leader and its landing.
+    bool underOwnValue = false;
+    // A linear dimension's line along its measured direction.
+    bool dimension = false;
+};
+
+// The edges of an object's shape on screen.
+inline std::vector<QLineF> shownEdges(const OcctViewerWidget& widget, const Handle(AIS_InteractiveObject) & object)
+{
+    std::vector<QLineF> edges;
+    const Handle(AIS_Shape) shape = Handle(AIS_Shape)::DownCast(object);
+    if (shape.IsNull())
+        return edges;
+    for (TopExp_Explorer explorer(shape->Shape(), TopAbs_EDGE); explorer.More(); explorer.Next()) {
+        TopoDS_Vertex first;
+        TopoDS_Vertex last;
+        TopExp::Vertices(TopoDS::Edge(explorer.Current()), first, last);
+        if (first.IsNull() || last.IsNull())
+            continue;
+        const gp_Pnt a = BRep_Tool::Pnt(first);
+        const gp_Pnt b = BRep_Tool::Pnt(last);
+        if (a.Distance(b) > 0.0)
+            edges.push_back(QLineF(widget.projectToPixelF(a), widget.projectToPixelF(b)));
+    }
+    return edges;
+}
+
+// Every line the presenter draws for its shown entries, by id: line work,
+// leaders and landings, progressive groups' lines, and, with `arrowheads`,
+// the strokes of the arrowheads.
+inline std::map<QString, std::vector<ShownLine>> shownLines(const OcctViewerWidget& widget, bool arrowheads = false)
+{
+    std::map<QString, std::vector<ShownLine>> lines;
+    for (const DimensionPresenter::Entry& entry : widget.presenter()->entries()) {
+        if (!entry.visible)
+            continue;
+        std::vector<ShownLine>& own = lines[entry.id];
+        const auto add = [&](const Handle(AIS_InteractiveObject) & object, bool underOwnValue) {
+            for (const QLineF& line : shownEdges(widget, object))
+                own.push_back({ line, underOwnValue, false });
+        };
+        if (entry.customLinear && !entry.linearObjects.empty()) {
+            const bool along = entry.linearRecord.placement.hasDirection;
+            const gp_Dir direction = along ? entry.linearRecord.placement.direction : gp_Dir(1.0, 0.0, 0.0);
+            const gp_Pnt origin(0.0, 0.0, 0.0);
+            QPointF screenDirection
+                = widget.projectToPixelF(origin.Translated(gp_Vec(direction))) - widget.projectToPixelF(origin);
+            const double length = std::hypot(screenDirection.x(), screenDirection.y());
+            for (const QLineF& line : shownEdges(widget, entry.linearObjects.front())) {
+                const QPointF d = line.p2() - line.p1();
+                const double l = std::hypot(d.x(), d.y());
+                // Along the measured direction on screen: its dimension line.
+                const bool dimension = along && length > 1e-9 && l > 1e-9
+                    && std::abs(d.x() * screenDirection.y() - d.y() * screenDirection.x()) < 0.02 * l * length;
+                own.push_back({ line, dimension, dimension });
+            }
+            if (arrowheads)
+                for (std::size_t i = 1; i < entry.linearObjects.size() && i < 3; ++i)
+                    add(entry.linearObjects[i], true);
+        }
+        add(entry.leaderLine, true);
+        add(entry.memberLines, true);
+        add(entry.groupBaseline, false);
+        if (arrowheads) {
+            add(entry.leaderArrow, true);
+            add(entry.memberArrow, true);
         }
     }
     return lines;

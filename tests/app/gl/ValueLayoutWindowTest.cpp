@@ -358,6 +358,28 @@ int cyanPixels(const QImage& image, const QRect& area)
     return count;
 }
 
+// Pixels of `area` tinted cyan and tinted yellow: the colour blended with
+// whatever lies under a glyph's smoothed edge keeps its hue, while the pure
+// colour may cover only a few pixels of a small value.
+struct Tints {
+    int cyan = 0;
+    int yellow = 0;
+};
+
+Tints tintedPixels(const QImage& image, const QRect& area)
+{
+    Tints tints;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.green() - c.red() > 80 && c.blue() - c.red() > 80)
+                ++tints.cyan;
+            else if (c.red() - c.blue() > 80 && c.green() - c.blue() > 80)
+                ++tints.yellow;
+        }
+    return tints;
+}
+
 TEST_F(HoleRowWindow, AClickedValueIsDrawnCyanWhileItsMenuIsOpen)
 {
     OcctViewerWidget& viewer = *window->viewerWidget();
@@ -597,10 +619,11 @@ TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelect
     EXPECT_EQ(window->selectedDimensionIds(), std::vector<QString>({ id })) << "its row stays selected";
     const std::map<QString, velto::test::ShownValueBox> after = velto::test::shownValueBoxes(viewer);
     ASSERT_EQ(after.count(id), 1u);
-    // Unselected it has none; the glyphs' smoothed edges leave only a few
-    // pixels of the pure colour in a small value.
-    EXPECT_GE(cyanPixels(velto::test::viewPixels(viewer), after.at(id).box.boundingRect().toAlignedRect()), 3)
-        << "the edited value is drawn selected";
+    // Unselected it is yellow and has no cyan at all.
+    const Tints tints = tintedPixels(velto::test::viewPixels(viewer), after.at(id).box.boundingRect().toAlignedRect());
+    EXPECT_GE(tints.cyan, 10) << "the edited value is drawn selected (" << tints.cyan << " cyan, " << tints.yellow
+                              << " yellow pixels)";
+    EXPECT_GT(tints.cyan, tints.yellow) << "the edited value is drawn selected";
 }
 
 INSTANTIATE_TEST_SUITE_P(RealParts, DenseValueLayoutWindow,

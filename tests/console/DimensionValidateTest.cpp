@@ -88,6 +88,43 @@ TEST(DimensionValidateHeadless, ReportsCoverageAndLayoutOfAMeasuredBlock)
     EXPECT_EQ(session.send("dimension validate"), text);
 }
 
+// What the sheet leaves off is named under the reason it is left off, not
+// only when it is a size already shown: the same block with its length and
+// its hole's radius measured, the radius hidden, has the radius under
+// "hiddenDimension" and nothing else left off.
+TEST(DimensionValidateHeadless, NamesWhatTheSheetLeavesOffUnderItsReason)
+{
+    const QString step = velto::test::tempPath(QStringLiteral("validate-hidden.step"));
+    ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
+    velto::ModelIndex model;
+    model.addPart(QStringLiteral("p"), QStringLiteral("p"), velto::test::readStepShape(step));
+    QString hole;
+    QString length;
+    for (const velto::EdgeRecord& e : model.parts.front().edges) {
+        if (e.isCircle && std::abs(e.circleRadius - 5.0) < 1e-6 && hole.isEmpty())
+            hole = QStringLiteral("E%1").arg(e.index);
+        if (e.curveKind == velto::CurveKind::Line && std::abs(e.length - 100.0) < 1e-6 && length.isEmpty())
+            length = QStringLiteral("E%1").arg(e.index);
+    }
+    ASSERT_FALSE(hole.isEmpty());
+    ASSERT_FALSE(length.isEmpty());
+
+    velto::test::HeadlessSession session(step);
+    ASSERT_TRUE(session.isRunning());
+    const auto idOf = [](const QString& reply) { return reply.section("[dimension ", 1).chopped(1); };
+    const QString lengthId = idOf(session.send("measure edge " + length));
+    const QString radiusId = idOf(session.send("measure radius " + hole));
+    ASSERT_FALSE(lengthId.isEmpty());
+    ASSERT_FALSE(radiusId.isEmpty());
+    ASSERT_EQ(session.send("dimension hide " + radiusId), "Dimension " + radiusId.left(8) + " updated");
+
+    const QString text = session.send("dimension validate");
+    const QJsonObject layout = parseObject(text).value("layout").toObject();
+    EXPECT_EQ(layout.value("dimensionsLeftOff").toInt(-1), 1) << text.toStdString();
+    const QJsonObject expected { { "hiddenDimension", QJsonArray { radiusId } } };
+    EXPECT_EQ(layout.value("leftOffDimensions").toObject(), expected) << text.toStdString();
+}
+
 TEST(DimensionValidate, RecordChecksComeBeforeAuditIssues)
 {
     velto::ModelSession session;

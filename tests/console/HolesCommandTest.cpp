@@ -504,7 +504,14 @@ TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
     const QString bossFoot = circleAt(gp_Pnt(70, 30, 10), 6.0);
     const QString holeTop = circleAt(gp_Pnt(30, 30, 10), 5.0);
     const QString holeFloor = circleAt(gp_Pnt(30, 30, 0), 5.0);
-    for (const QString& id : { straight, bossTop, bossFoot, holeTop, holeFloor })
+    // The seam of the hole's own wall: an edge of the hole's faces, straight,
+    // 5 from the hole's axis at x = y = 30 at both ends.
+    const QString seam = edgeWhere([](const velto::EdgeRecord& edge) {
+        const auto offAxis = [](const gp_Pnt& p) { return std::hypot(p.X() - 30.0, p.Y() - 30.0); };
+        return edge.curveKind == velto::CurveKind::Line && std::abs(offAxis(edge.firstPoint) - 5.0) < 1e-6
+            && std::abs(offAxis(edge.lastPoint) - 5.0) < 1e-6;
+    });
+    for (const QString& id : { straight, seam, bossTop, bossFoot, holeTop, holeFloor })
         ASSERT_FALSE(id.isEmpty());
 
     const auto refused = [](const QString& id) {
@@ -516,6 +523,7 @@ TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
     };
     const Step steps[] = {
         { "holes datum " + straight + " local", refused(straight) },
+        { "holes datum " + seam + " local", refused(seam) },
         { "holes datum " + bossTop + " common", refused(bossTop) },
         { "holes datum " + bossFoot + " local", refused(bossFoot) },
         { "holes datum " + straight + " auto", refused(straight) },

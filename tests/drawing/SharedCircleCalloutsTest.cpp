@@ -140,6 +140,26 @@ TEST_F(SharedCircleCalloutsTest, OfThreeCalloutsOnOneCircleTheLargestCountStays)
     }
 }
 
+// A larger count that replaced the kept callout is the one a later count
+// is held against: of 2, 4 and then 3 on one circle the 4 stays, though the
+// 3 counts more than the 2 the circle first had.
+TEST_F(SharedCircleCalloutsTest, ACountBelowTheOneThatReplacedTheFirstLeavesItStanding)
+{
+    const DimensionRecord two = callout("two", gp_Pnt(60, 30, 20), 10, 2);
+    const DimensionRecord four = callout("four", gp_Pnt(60, 30, 10), 10, 4);
+    const DimensionRecord three = callout("three", gp_Pnt(60, 30, 0), 10, 3);
+    const std::vector<DimensionRecord> records { two, four, three };
+    const DimensionProjection projection = project(records);
+    EXPECT_EQ(outcome(projection.result),
+        (std::vector<std::string> {
+            "two duplicate duplicateDimension", "four projected", "three duplicate duplicateDimension" }));
+    EXPECT_EQ(projection.result.projectedCount, 1);
+    EXPECT_EQ(projection.result.omittedCount, 2);
+    ASSERT_EQ(projection.entries.size(), 1u);
+    EXPECT_EQ(projection.entries.front().record->id, "four");
+    EXPECT_EQ(projection.result.dimensions[1].text, "4-Ø10");
+}
+
 // Only one circle with one size is one callout's: another size, another
 // text beside the count (a blind hole's depth), or a centre
 // more than a quarter millimetre away on the sheet is a callout of its own.

@@ -37,6 +37,10 @@ TEST(LineBreaks, APieceIsLeftOutOnlyWhereABreakLiesOnTheLine)
         { "given from its far end", { cut(60, 40) }, { { 0, 40 }, { 60, 100 } } },
         { "two, out of order", { cut(70, 80), cut(10, 20) }, { { 0, 10 }, { 20, 70 }, { 80, 100 } } },
         { "two overlapping", { cut(30, 50), cut(45, 60) }, { { 0, 30 }, { 60, 100 } } },
+        // The one inside ends before the one around it: the line stays
+        // broken to the outer one's end.
+        { "one inside another", { cut(30, 60), cut(40, 50) }, { { 0, 30 }, { 60, 100 } } },
+        { "one inside another, given first", { cut(40, 50), cut(30, 60) }, { { 0, 30 }, { 60, 100 } } },
         { "over the first end", { cut(-5, 10) }, { { 10, 100 } } },
         { "over the last end", { cut(90, 120) }, { { 0, 90 } } },
         { "over the whole line", { cut(-1, 101) }, {} },

@@ -85,10 +85,10 @@ std::vector<DimensionRecord> baselineStack()
 }
 
 // The box a recorded text covers on screen, from the font it is drawn in.
-QPolygonF textBox(const PaintRecorder::Text& text)
+QPolygonF textBox(const PaintRecorder::Text& text, double pixels = kTextPixels)
 {
     QFont font(QStringLiteral("Arial"));
-    font.setPixelSize(static_cast<int>(kTextPixels));
+    font.setPixelSize(static_cast<int>(pixels));
     const QFontMetricsF metrics(font);
     const QRectF rect(text.at.x(), text.at.y() - metrics.ascent(), metrics.horizontalAdvance(text.text),
         metrics.ascent() + metrics.descent());
@@ -257,6 +257,65 @@ TEST(OverlayTextSeparation, StackedBaselineSizesAreReadApartEachOnItsOwnLine)
     ASSERT_EQ(again.texts.size(), frame.texts.size());
     for (std::size_t i = 0; i < frame.texts.size(); ++i)
         EXPECT_EQ(again.texts[i].transform, frame.texts[i].transform);
+}
+
+// Pixels square to the painted dimension line of the size to x = `length`
+// (towards the block, larger model y), from the block's corner; nothing
+// when no such line is painted.
+std::optional<double> paintedLineOffset(const PaintRecorder& frame, double length)
+{
+    const auto camera = axonometricCamera();
+    const QPointF x0 = camera->projectToPixelF(gp_Pnt(0, 0, 0));
+    const QPointF unit = camera->projectToPixelF(gp_Pnt(1, 0, 0)) - x0;
+    const QPointF u = unit / std::hypot(unit.x(), unit.y());
+    const QPointF towardsBlock = camera->projectToPixelF(gp_Pnt(0, 1, 0)) - x0;
+    QPointF n = towardsBlock - u * QPointF::dotProduct(towardsBlock, u);
+    n /= std::hypot(n.x(), n.y());
+    const double pixels = length * std::hypot(unit.x(), unit.y());
+    for (const PaintRecorder::Line& drawn : frame.lines) {
+        const QPointF d = drawn.line.p2() - drawn.line.p1();
+        if (std::abs(u.x() * d.y() - u.y() * d.x()) < 0.5
+            && std::abs(std::abs(QPointF::dotProduct(d, u)) - pixels) < 0.5)
+            return QPointF::dotProduct(drawn.line.p1() - x0, n);
+    }
+    return std::nullopt;
+}
+
+// Two sizes of the stack, one value twice as tall as the other: their lines
+// stand a lane pitch (5.8 to 3.5) of the taller value's height apart,
+// whichever of the two is inside, as the sheet stacks them by its texts.
+TEST(OverlayTextSeparation, StackedLinesStandALanePitchOfTheTallerValueApart)
+{
+    for (const bool tallInside : { true, false }) {
+        SCOPED_TRACE(tallInside ? "the taller value inside" : "the taller value outside");
+        DimensionRecord inner = baselineSize(100, -10.0);
+        DimensionRecord outer = baselineSize(90, -16.0);
+        (tallInside ? inner : outer).style.textHeightPixels = 2.0 * kTextPixels;
+        PaintRecorder frame(800, 500);
+        paintFrame(frame, { inner, outer });
+        const std::optional<double> innerAt = paintedLineOffset(frame, 100);
+        const std::optional<double> outerAt = paintedLineOffset(frame, 90);
+        ASSERT_TRUE(innerAt && outerAt);
+        // The taller value's height on screen, square to the lines: what a
+        // lane must hold.
+        const auto camera = axonometricCamera();
+        const QPointF x0 = camera->projectToPixelF(gp_Pnt(0, 0, 0));
+        const QPointF unit = camera->projectToPixelF(gp_Pnt(1, 0, 0)) - x0;
+        const QPointF u = unit / std::hypot(unit.x(), unit.y());
+        const auto across = [&](const QPolygonF& box) {
+            double low = 1e9;
+            double high = -1e9;
+            for (const QPointF& p : box) {
+                low = std::min(low, u.x() * p.y() - u.y() * p.x());
+                high = std::max(high, u.x() * p.y() - u.y() * p.x());
+            }
+            return high - low;
+        };
+        const double tall = across(textBox(textOf(frame, tallInside ? "100" : "90"), 2.0 * kTextPixels));
+        const double small = across(textBox(textOf(frame, tallInside ? "90" : "100")));
+        ASSERT_GT(tall, 1.8 * small) << "the taller value must be the one measured";
+        EXPECT_GE(*innerAt - *outerAt, 5.8 / 3.5 * tall - 0.5);
+    }
 }
 
 TEST(OverlayTextSeparation, AClickOnAMovedValueFindsItsDimension)

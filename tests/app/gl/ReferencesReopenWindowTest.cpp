@@ -13,6 +13,9 @@
 #include "project/SourceIdentity.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "sheet/view/DrawingViewWidget.h"
+
+#include "tests/app/ModalScript.h"
 #include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/HeadlessConsole.h"
@@ -22,6 +25,7 @@
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -305,4 +309,73 @@ TEST(ReferencesReopenWindow, AProjectOpenedOnAnotherModelAndClosedIsLeftAsItWas)
         EXPECT_EQ(projectJson(project).value("source").toObject().value("sha256").toString().toStdString(),
             velto::computeFileSha256(plate, error).toStdString());
     }
+}
+
+// A title-block edit is something made on the model, as a datum is: on a
+// project opened on another model, a field added to the title block is on
+// disk once the window closes, and the project is that model's now. The
+// edit goes through the window's own save, not a dimension's.
+TEST(ReferencesReopenWindow, ATitleBlockEditOnAnotherModelIsSavedAndMakesTheProjectThatModels)
+{
+    const QString dir = freshFolder("window_other_model_title_block");
+    ASSERT_TRUE(QDir().mkpath(dir + "/kept"));
+    const QString block = dir + "/kept/block.step";
+    const QString plate = dir + "/kept/plate.step";
+    const QString step = dir + "/part.step";
+    const QString project = dir + "/part.vlt";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(block, { { "Block", velto::test::makeBoxWithHoles() } }));
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    const auto putInPlace = [&](const QString& from) {
+        QFile::remove(step);
+        return QFile::copy(from, step);
+    };
+    QString error;
+    const QString blockHash = velto::computeFileSha256(block, error);
+    const QString plateHash = velto::computeFileSha256(plate, error);
+    ASSERT_EQ(plateHash.size(), 64) << error.toStdString();
+    const auto savedHash
+        = [&] { return projectJson(project).value("source").toObject().value("sha256").toString().toStdString(); };
+
+    ASSERT_TRUE(putInPlace(block));
+    {
+        auto window = windowWith(step);
+        clickTitleBar(*window, "saveButton");
+    }
+    ASSERT_EQ(savedHash(), blockHash.toStdString());
+
+    ASSERT_TRUE(putInPlace(plate));
+    {
+        auto window = windowWith(step);
+        const velto::ToolProjectRestore restore = window->toolProjectRestore();
+        ASSERT_FALSE(restore.notes.isEmpty());
+        ASSERT_TRUE(restore.notes.front().startsWith("The model is not the one the project was made on"))
+            << restore.notes.join('\n').toStdString();
+        window->showDrawingPage();
+        ASSERT_TRUE(window->drawingViewWidget()->hasDrawing());
+        window->runDrawingRibbonCommand(QStringLiteral("tb-edit-tmpl"));
+        ASSERT_EQ(window->drawingViewWidget()->mode(), velto::DrawingViewWidget::TemplateLayoutMode);
+        ASSERT_EQ(savedHash(), blockHash.toStdString()) << "nothing is written before the edit";
+        ASSERT_TRUE(
+            velto::test::answerDialog<QDialog>([&] { window->runDrawingRibbonCommand(QStringLiteral("tb-add-field")); },
+                [](QDialog* dialog) {
+                    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+                    edits.at(0)->setText(QStringLiteral("drawing_no"));
+                    edits.at(1)->setText(QStringLiteral("Drawing No."));
+                    velto::test::okOf(dialog)->click();
+                }));
+        ASSERT_EQ(window->drawingViewWidget()->titleBlock().titleTemplate.fields.size(), 1u);
+        clickTitleBar(*window, "CloseButton");
+        ASSERT_FALSE(window->isVisible());
+    }
+    EXPECT_EQ(savedHash(), plateHash.toStdString());
+    const QJsonArray fields = projectJson(project)
+                                  .value("titleBlock")
+                                  .toObject()
+                                  .value("templateSnapshot")
+                                  .toObject()
+                                  .value("fields")
+                                  .toArray();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.first().toObject().value("id").toString(), "drawing_no");
 }

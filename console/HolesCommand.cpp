@@ -102,7 +102,6 @@ struct CircleHoles {
     // A hole it bounds that has no such circle: no dimension ever reads
     // its regime.
     bool unnamed = false;
-    bool any() const { return unnamed || !ids.isEmpty(); }
 };
 
 CircleHoles holesOfCircle(const SubShapeRef& ref, velto::FeatureCache& features)
@@ -218,9 +217,8 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
     const auto refusal = [&] {
         if (holes.ids.size() > 1)
             return fail(tr("\"%1\" is a circle of %2 holes (%3): name the hole by its own id")
-                            .arg(velto::escapeControlCharacters(words[2]))
-                            .arg(holes.ids.size())
-                            .arg(holes.ids.join(QStringLiteral(", "))));
+                            .arg(velto::escapeControlCharacters(words[2]), QString::number(holes.ids.size()),
+                                holes.ids.join(QStringLiteral(", "))));
         if (holes.unnamed)
             return fail(tr("\"%1\" is a circle of a hole that has no circle of its own diameter to be named by; its "
                            "position is not dimensioned")

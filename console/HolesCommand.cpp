@@ -93,20 +93,38 @@ const TopoDS_Edge& edgeOf(const SubShapeRef& ref)
     return ref.part->edges[static_cast<std::size_t>(ref.index - 1)].edge;
 }
 
-// Whether the edge is a circle (or an arc of one) that bounds a cylinder or
-// cone of a recognised hole of its part: its entry, a step or its far end.
-bool isHoleCircle(const SubShapeRef& ref, velto::FeatureCache& features)
+// The holes a circle (or an arc of one) belongs to: those of its part whose
+// cylinders or cones it bounds, at their entry, a step or their far end.
+struct CircleHoles {
+    // Each hole's id as the hole dimensioning names it, and so reads its
+    // datum regime: its pilot circle nearest the entry. In hole order.
+    QStringList ids;
+    // A hole it bounds that has no such circle: no dimension ever reads
+    // its regime.
+    bool unnamed = false;
+};
+
+CircleHoles holesOfCircle(const SubShapeRef& ref, velto::FeatureCache& features)
 {
+    CircleHoles found;
     const velto::EdgeRecord& edge = ref.part->edges[static_cast<std::size_t>(ref.index - 1)];
     if (!edge.isCircle)
-        return false;
+        return found;
     for (const velto::HoleRecord& hole : features.holes(*ref.part).holes) {
-        for (const int face : edge.adjacentFaces) {
-            if (std::binary_search(hole.faces.begin(), hole.faces.end(), face))
-                return true;
+        const bool bounds = std::any_of(edge.adjacentFaces.begin(), edge.adjacentFaces.end(),
+            [&hole](int face) { return std::binary_search(hole.faces.begin(), hole.faces.end(), face); });
+        if (!bounds)
+            continue;
+        const std::int32_t pilot = velto::findHoleCircularEdge(*ref.part, hole);
+        if (pilot <= 0) {
+            found.unnamed = true;
+            continue;
         }
+        const QString id = velto::scopedSubShapeId(*ref.part, QLatin1Char('E'), pilot);
+        if (!found.ids.contains(id))
+            found.ids << id;
     }
-    return false;
+    return found;
 }
 
 } // namespace
@@ -188,24 +206,49 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
     QString error;
     if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge)
         return fail(notHoleEdge);
+    // A hole is named by its entry circle. Its other circles (the far end,
+    // a blind bottom, the other half of a split entry) name the same hole:
+    // the regime is kept under the hole's id, the one its dimensions read,
+    // and the reply says which.
+    const CircleHoles holes = holesOfCircle(ref, *featureCache);
+    const auto named = [&](const QString& reply, const QString& hole) {
+        return hole == holeId ? reply : QStringLiteral("%1 (%2 is a circle of this hole)").arg(reply, holeId);
+    };
+    const auto refusal = [&] {
+        if (holes.ids.size() > 1)
+            return fail(tr("\"%1\" is a circle of %2 holes (%3): name the hole by its own id")
+                            .arg(velto::escapeControlCharacters(words[2]), QString::number(holes.ids.size()),
+                                holes.ids.join(QStringLiteral(", "))));
+        if (holes.unnamed)
+            return fail(tr("\"%1\" is a circle of a hole that has no circle of its own diameter to be named by; its "
+                           "position is not dimensioned")
+                            .arg(velto::escapeControlCharacters(words[2])));
+        return fail(notHoleEdge);
+    };
     const QString regimeWord = words[3].toLower();
     if (regimeWord == QLatin1String("auto") || regimeWord == QLatin1String("default")
         || regimeWord == QLatin1String("clear")) {
-        // An override an older build stored on an edge that is no hole can
-        // still be taken away.
-        if (!datumManager->removeHoleDatumOverride(holeId) && !isHoleCircle(ref, *featureCache))
-            return fail(notHoleEdge);
-        return tr("Hole %1 reset to the common datum (default)").arg(holeId);
+        // An override an older build stored on the circle itself, which no
+        // hole reads, can still be taken away.
+        const bool stored = datumManager->removeHoleDatumOverride(holeId);
+        if (holes.ids.size() == 1 && (!stored || holes.ids.front() != holeId)) {
+            datumManager->removeHoleDatumOverride(holes.ids.front());
+            return named(tr("Hole %1 reset to the common datum (default)").arg(holes.ids.front()), holes.ids.front());
+        }
+        if (stored)
+            return tr("Hole %1 reset to the common datum (default)").arg(holeId);
+        return refusal();
     }
-    // A regime on an edge that is no hole's circle would be stored, listed
+    // A regime stored under any other id than the hole's would be listed
     // and saved while no hole ever reads it.
-    if (!isHoleCircle(ref, *featureCache))
-        return fail(notHoleEdge);
+    if (holes.ids.size() != 1)
+        return refusal();
     HoleDatumRegime regime = HoleDatumRegime::Common;
     if (!velto::parseHoleDatumRegime(words[3], regime))
         return fail(tr("Usage: holes datum <holeId> local|common|auto"));
-    datumManager->setHoleDatumOverride(holeId, regime, QStringLiteral("user"));
-    return tr("Hole %1 datum regime: %2").arg(holeId, velto::holeDatumRegimeName(regime));
+    const QString hole = holes.ids.front();
+    datumManager->setHoleDatumOverride(hole, regime, QStringLiteral("user"));
+    return named(tr("Hole %1 datum regime: %2").arg(hole, velto::holeDatumRegimeName(regime)), hole);
 }
 
 QString CommandInterpreter::holeTable(const QString& partFilter)

@@ -12,7 +12,10 @@
 #include <Interface_InterfaceModel.hxx>
 #include <STEPConstruct_ExternRefs.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepBasic_DocumentFile.hxx>
+#include <StepBasic_HArray1OfDocument.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionWithAssociatedDocuments.hxx>
 #include <StepGeom_Placement.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
 #include <StepRepr_HArray1OfRepresentationItem.hxx>
@@ -23,6 +26,9 @@
 #include <StepRepr_RepresentedDefinition.hxx>
 #include <StepRepr_ShapeRepresentationRelationship.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
+#include <TCollection_HAsciiString.hxx>
+#include <TopExp_Explorer.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 #include <fstream>
 #include <unordered_map>
@@ -130,20 +136,52 @@ private:
     std::unordered_set<const Standard_Transient*> m_assemblies;
 };
 
+// Whether the kernel's transfer takes the document for a part file at all:
+// it sets aside one whose format is given as other than STEP.
+bool readAsStep(const STEPConstruct_ExternRefs& references, Standard_Integer n)
+{
+    const Handle(TCollection_HAsciiString) format = references.Format(n);
+    if (format.IsNull())
+        return true;
+    const QString text = QString::fromLatin1(format->ToCString()).trimmed();
+    return text.compare(QLatin1String("STEP AP203"), Qt::CaseInsensitive) == 0
+        || text.compare(QLatin1String("STEP AP214"), Qt::CaseInsensitive) == 0;
+}
+
 // The part files the file refers to: documents attached to products whose
-// shape the file does not hold.
-QStringList referencedNames(const Handle(XSControl_WorkSession) & session)
+// shape the file does not hold. A product whose part file the file names by
+// a typed document reference (a document file, with its format) may carry
+// documents of its own as well, listed with its definition: the file it
+// came from in its own CAD system, a drawing. They are no part files, and
+// with `setAside` they are taken out of the session's model: the kernel
+// would read the one it meets last for the part, the native file, and lose
+// the part from its place.
+QStringList referencedNames(const Handle(XSControl_WorkSession) & session, bool setAside)
 {
     QStringList names;
     STEPConstruct_ExternRefs references(session);
     if (!references.LoadExternRefs() || references.NbExternRefs() == 0)
         return names;
+    std::unordered_set<const Standard_Transient*> typed;
+    for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
+        if (!references.DocFile(n).IsNull() && !references.ProdDef(n).IsNull() && readAsStep(references, n))
+            typed.insert(references.ProdDef(n).get());
+    }
     const ShapesInFile shapes(session->Model());
     for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
+        const Handle(StepBasic_ProductDefinition) part = references.ProdDef(n);
+        if (setAside && references.DocFile(n).IsNull() && !part.IsNull() && typed.count(part.get())) {
+            if (const Handle(StepBasic_ProductDefinitionWithAssociatedDocuments) documented
+                = Handle(StepBasic_ProductDefinitionWithAssociatedDocuments)::DownCast(part))
+                documented->SetDocIds(Handle(StepBasic_HArray1OfDocument)());
+            continue;
+        }
+        if (!readAsStep(references, n))
+            continue;
         const char* name = references.FileName(n);
         if (!name || !*name || names.contains(QString::fromUtf8(name)))
             continue;
-        if (shapes.holds(references.ProdDef(n)))
+        if (shapes.holds(part))
             continue;
         names << QString::fromUtf8(name);
     }
@@ -169,15 +207,14 @@ public:
                 m_parts.cancelled = true;
                 return false;
             }
-            // The kernel looks beside the file that refers to the part, then
-            // takes the name as it stands (from the working directory).
-            QFileInfo part(QDir(folder).filePath(name));
+            // The kernel looks beside the file that refers to the part (the
+            // reader names the main file by its absolute path), and nowhere
+            // else.
+            const QFileInfo part(QDir(folder).filePath(name));
             if (!part.exists()) {
                 if (!m_parts.missing.contains(name))
                     m_parts.missing << name;
-                part = QFileInfo(name);
-                if (!part.exists())
-                    continue;
+                continue;
             }
             if (!part.isFile())
                 return refuse(QStringLiteral("the part file %1 it refers to is not a regular file").arg(quoted(name)));
@@ -199,9 +236,14 @@ private:
     bool visit(const QString& canonical, const QString& name, QStringList& chain)
     {
         m_seen << canonical;
+        // Of a file that is empty, or no STEP text, or STEP text without a
+        // shape, the kernel makes an empty part without a word: each is
+        // named with why.
+        if (QFileInfo(canonical).size() == 0)
+            return unreadable(name, QStringLiteral("is empty"));
         std::ifstream stream(QFile::encodeName(canonical).toStdString(), std::ios::in | std::ios::binary);
         if (!stream.is_open())
-            return true; // the kernel cannot open it either: the part is missing
+            return unreadable(name, QStringLiteral("cannot be opened"));
         const StepStructureScan scan = scanStepStructure(stream, m_cancel);
         if (scan.cancelled) {
             m_parts.cancelled = true;
@@ -217,15 +259,33 @@ private:
         }
         STEPControl_Reader reader;
         if (reader.ReadFile(QFile::encodeName(canonical).constData()) != IFSelect_RetDone)
-            return true; // not read by the kernel either: the part is missing
+            return unreadable(name, QStringLiteral("is not a STEP file"));
         const Handle(Interface_InterfaceModel) model = reader.WS()->Model();
         const Handle(Interface_Check) check = model.IsNull() ? Handle(Interface_Check)() : model->GlobalCheck();
+        // The parser's grammar notes an empty data section as a fault; it is
+        // sound STEP that holds nothing.
+        if (scan.graph.size() == 0)
+            return unreadable(name, QStringLiteral("holds no shape"));
         if (!check.IsNull() && check->NbFails() > 0)
             return refuse(QStringLiteral("its part file %1 is damaged: its syntax is broken").arg(quoted(name)));
+        const QStringList names = referencedNames(reader.WS(), false);
+        if (names.isEmpty()) {
+            if (!m_parts.mustHoldShape.contains(name))
+                m_parts.mustHoldShape << name;
+            return true;
+        }
         chain << canonical;
-        const bool walked = walk(canonical, referencedNames(reader.WS()), chain);
+        const bool walked = walk(canonical, names, chain);
         chain.removeLast();
         return walked;
+    }
+
+    bool unreadable(const QString& name, const QString& why)
+    {
+        const QString entry = QStringLiteral("%1 %2").arg(quoted(name), why);
+        if (!m_parts.unreadable.contains(entry))
+            m_parts.unreadable << entry;
+        return true;
     }
 
     bool refuse(const QString& reason)
@@ -247,13 +307,32 @@ StepExternalParts checkExternalParts(
     StepExternalParts parts;
     if (session.IsNull())
         return parts;
-    const QStringList names = referencedNames(session);
+    const QStringList names = referencedNames(session, true);
     if (names.isEmpty())
         return parts;
     const QFileInfo main(path);
     QStringList chain { main.canonicalFilePath() };
     PartFileWalk(parts, cancel).walk(main.absoluteFilePath(), names, chain);
     return parts;
+}
+
+void checkPartFileShapes(StepExternalParts& parts,
+    const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files,
+    const Handle(TDocStd_Document) & document)
+{
+    if (document.IsNull())
+        return;
+    for (const QString& name : std::as_const(parts.mustHoldShape)) {
+        const QByteArray key = name.toUtf8();
+        const Handle(STEPCAFControl_ExternFile)* file = files.Seek(TCollection_AsciiString(key.constData()));
+        // One the kernel did not take for any part is no part's loss.
+        if (!file || file->IsNull())
+            continue;
+        const TDF_Label label = (*file)->GetLabel();
+        const TopoDS_Shape shape = label.IsNull() ? TopoDS_Shape() : XCAFDoc_ShapeTool::GetShape(label);
+        if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More())
+            parts.unreadable << QStringLiteral("%1 holds no shape").arg(quoted(name));
+    }
 }
 
 } // namespace velto

@@ -282,14 +282,35 @@ QString quotedNames(const QStringList& names)
     return quoted.join(QLatin1String(", "));
 }
 
+// The part files whose parts the model lacks, as a warning: those not beside
+// the file, then those beside it that cannot be read, each with why.
+QStringList partFileWarnings(const StepExternalParts& parts)
+{
+    QStringList warnings;
+    if (!parts.missing.isEmpty())
+        warnings << QStringLiteral("Parts are missing from the model: the part files the STEP file refers to are not "
+                                   "beside it (%1).")
+                        .arg(quotedNames(parts.missing));
+    if (!parts.unreadable.isEmpty())
+        warnings << QStringLiteral("Parts are missing from the model: part files the STEP file refers to are beside "
+                                   "it but cannot be read (%1).")
+                        .arg(parts.unreadable.join(QLatin1String("; ")));
+    return warnings;
+}
+
 // Why a model came out without any displayable shape.
 QString nothingShownError(
     const StepEntityGraph& graph, const StepExternalParts& parts, const StepTransferFindings& findings)
 {
-    if (!parts.missing.isEmpty())
-        return QStringLiteral("The STEP file holds no shapes of its own: its parts are in part files that are not "
-                              "beside it (%1).")
-            .arg(quotedNames(parts.missing));
+    if (!parts.missing.isEmpty() || !parts.unreadable.isEmpty()) {
+        QStringList where;
+        if (!parts.missing.isEmpty())
+            where << QStringLiteral("that are not beside it (%1)").arg(quotedNames(parts.missing));
+        if (!parts.unreadable.isEmpty())
+            where << QStringLiteral("that cannot be read (%1)").arg(parts.unreadable.join(QLatin1String("; ")));
+        return QStringLiteral("The STEP file holds no shapes of its own: its parts are in part files %1.")
+            .arg(where.join(QLatin1String(" or ")));
+    }
     if (onlyTessellated(graph))
         return QStringLiteral("The STEP file holds only tessellated geometry (meshes), which this version cannot "
                               "show.");
@@ -315,7 +336,11 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     reader.SetLayerMode(Standard_True);
     for (int n = 0; n < stepsOff; ++n)
         kOptionalSteps[n].turnOff(reader);
-    if (reader.ChangeReader().ReadStream(path.toUtf8().constData(), input) != IFSelect_RetDone) {
+    // The kernel finds the part files an assembly refers to beside the file
+    // by the name the stream is read under; a relative one would send it
+    // to the working directory.
+    if (reader.ChangeReader().ReadStream(QFileInfo(path).absoluteFilePath().toUtf8().constData(), input)
+        != IFSelect_RetDone) {
         result.document.Nullify();
         if (isSet(cancel))
             result.cancelled = true;
@@ -340,7 +365,7 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     // The transfer reads the part files an assembly refers to, which no
     // check has seen yet. Looking for them costs the entity graph the
     // transfer would build again: only a file that names documents pays.
-    const StepExternalParts parts = graph.refersToDocuments
+    StepExternalParts parts = graph.refersToDocuments
         ? checkExternalParts(reader.ChangeReader().WS(), path, cancel.get())
         : StepExternalParts();
     if (parts.cancelled || !parts.error.isEmpty()) {
@@ -358,6 +383,9 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     // Afterwards it is nearly free, and every outcome still carries the unit.
     readLengthUnit(reader.ChangeReader(), result);
 
+    if (!parts.mustHoldShape.isEmpty())
+        checkPartFileShapes(parts, reader.ExternFiles(), result.document);
+
     if (transferred) {
         XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
         // The kernel's notes name only some of what a damaged file loses; the
@@ -373,10 +401,7 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
             result.freeShapes.Clear();
             result.error = nothingShownError(graph, parts, findings);
         } else {
-            if (!parts.missing.isEmpty())
-                result.warnings << QStringLiteral("Parts are missing from the model: the part files the STEP file "
-                                                  "refers to are not beside it (%1).")
-                                       .arg(quotedNames(parts.missing));
+            result.warnings << partFileWarnings(parts);
             if (!findings.damage.isEmpty())
                 result.warnings
                     << QStringLiteral("The STEP file is damaged: %1.").arg(findings.damage.join(QLatin1String("; ")));
@@ -388,7 +413,7 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     result.document.Nullify();
     if (isSet(cancel)) {
         result.cancelled = true;
-    } else if (!parts.missing.isEmpty() || onlyTessellated(graph)) {
+    } else if (!parts.missing.isEmpty() || !parts.unreadable.isEmpty() || onlyTessellated(graph)) {
         result.error = nothingShownError(graph, parts, {});
     } else if (reader.NbRootsForTransfer() == 0) {
         // A well-formed file with nothing to transfer: the library reports it

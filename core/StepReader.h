@@ -26,8 +26,9 @@ struct StepImportResult {
     // file declares closed that do not close, solids that do not close,
     // faces that miss their edges by more than the file allows, entities of
     // the shapes that could not be read (one "The STEP file is damaged: ..."
-    // text), and parts whose files are not beside it. Plain, not
-    // translated; empty when the model holds the whole file.
+    // text), and parts whose files are not beside it or, beside it, give
+    // no shape (empty, not STEP, or holding none). Plain, not translated;
+    // empty when the model holds the whole file.
     QStringList warnings;
     // On success, what the model leaves out without lacking anything of the
     // shapes, as whole sentences: an optional step of the kernel's read that

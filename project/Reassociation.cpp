@@ -247,10 +247,7 @@ bool inModel(const StoredPart& stored, const ModelIndex& model)
     return false;
 }
 
-// Said once when none of the parts the references were made on is in the
-// model: the project was made on another model, and every record that
-// dangles does so for that reason.
-bool noteOtherModel(const ProjectData& project, const ModelIndex& model, QStringList& notes)
+std::vector<StoredPart> storedParts(const ProjectData& project)
 {
     std::vector<StoredPart> parts;
     for (const DimensionRecord& record : project.dimensions)
@@ -262,6 +259,15 @@ bool noteOtherModel(const ProjectData& project, const ModelIndex& model, QString
         addStoredPart(datum.referenceSignature, parts);
     for (const HoleDatumOverride& entry : project.holeDatumOverrides)
         addStoredPart(entry.holeSignature, parts);
+    return parts;
+}
+
+// Said once when none of the parts the references were made on is in the
+// model: the project was made on another model, and every record that
+// dangles does so for that reason.
+bool noteOtherModel(const ProjectData& project, const ModelIndex& model, QStringList& notes)
+{
+    const std::vector<StoredPart> parts = storedParts(project);
     if (parts.empty() || model.parts.empty())
         return false;
     QStringList names;
@@ -273,6 +279,79 @@ bool noteOtherModel(const ProjectData& project, const ModelIndex& model, QString
     }
     notes.prepend(QStringLiteral("The model is not the one the project was made on: none of its parts has the name "
                                  "or the size of a part the project's annotations were made on (%1)")
+                      .arg(names.join(QStringLiteral(", "))));
+    return true;
+}
+
+// A record the automatic pass makes again from whatever model is loaded is
+// no evidence of which model the project was made on.
+template <typename Record> bool madeByTheUser(const Record& record)
+{
+    return record.source != QLatin1String("auto") || record.locked;
+}
+
+bool namesGeometry(const QString& id)
+{
+    return parseStoredSubShapeId(id).has_value();
+}
+
+// What the user made on geometry, and how much of it the model holds again:
+// dimensions, roughness labels, datums, frames and hole regimes.
+struct UsersWork {
+    int made = 0;
+    int found = 0;
+    void add(bool stillAttached)
+    {
+        ++made;
+        found += stillAttached ? 1 : 0;
+    }
+};
+
+UsersWork usersWork(const ReassociationResult& result)
+{
+    UsersWork work;
+    for (const DimensionRecord& record : result.dimensions) {
+        if (std::any_of(record.references.begin(), record.references.end(),
+                [](const GeometryReference& reference) { return !isOriginReference(reference); }))
+            work.add(record.state == DimensionState::Valid);
+    }
+    for (const SurfaceRoughnessRecord& record : result.surfaceRoughness)
+        work.add(record.state == DimensionState::Valid);
+    for (const DatumRecord& datum : result.datums) {
+        if (madeByTheUser(datum) && datum.type != DatumReferenceType::CoordinateSystem
+            && namesGeometry(datum.referenceId))
+            work.add(!datum.dangling);
+    }
+    for (const CoordinateSystemRecord& system : result.coordinateSystems) {
+        if (madeByTheUser(system)
+            && (namesGeometry(system.originRefId) || namesGeometry(system.xRefId) || namesGeometry(system.yRefId)
+                || namesGeometry(system.zRefId)))
+            work.add(!system.dangling);
+    }
+    for (const HoleDatumOverride& entry : result.holeDatumOverrides) {
+        if (namesGeometry(entry.holeId))
+            work.add(!entry.dangling);
+    }
+    return work;
+}
+
+// Said once when a part of the model has the name of one the project was
+// made on, yet nothing the user made on geometry is found in the model
+// again: many files name their product alike (after the writer, or
+// "COMPOUND"), and the name alone does not make it the project's model.
+bool noteNothingFound(const ProjectData& project, const ReassociationResult& result, QStringList& notes)
+{
+    const UsersWork work = usersWork(result);
+    if (work.made == 0 || work.found > 0)
+        return false;
+    QStringList names;
+    for (const StoredPart& part : storedParts(project)) {
+        if (names.size() < 5 && !names.contains(jsonValueText(part.name)))
+            names << jsonValueText(part.name);
+    }
+    notes.prepend(QStringLiteral("The model is not the one the project was made on: none of the geometry the "
+                                 "project's annotations were made on is in it, though a part of it has the name of "
+                                 "one they were made on (%1)")
                       .arg(names.join(QStringLiteral(", "))));
     return true;
 }
@@ -561,7 +640,8 @@ void reassociateAnnotations(
                                 .arg(QString::number(i + 1), record.id, jsonValueText(record.attachment.dimensionId));
     }
     if (!exactMode)
-        result.otherModel = noteOtherModel(project, model, result.notes);
+        result.otherModel
+            = noteOtherModel(project, model, result.notes) || noteNothingFound(project, result, result.notes);
 }
 
 bool reassociateAnnotations(const ProjectData& project, const QString& stepPath, const ModelIndex& model,

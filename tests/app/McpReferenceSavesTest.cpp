@@ -50,17 +50,22 @@ TEST(McpReferenceSaves, EachFrameAndDatumChangeIsOnDiskWhenTheReplyArrives)
     ASSERT_TRUE(velto::test::writeStep(velto::test::makeBoxWithHoles(), step));
 
     // The ids the server will give: the same reader and index in this
-    // process. The hole is the Ø10 through hole at (25, 30).
+    // process. The hole is the Ø10 through hole at (25, 30), by its id: the
+    // circle its regime is kept under, whichever of its circles names it.
     velto::ModelSession local;
     QString error;
     ASSERT_TRUE(local.openStepFile(step, error)) << error.toStdString();
     const velto::PartIndex& part = local.model().parts.at(0);
-    QString hole;
+    QString circle;
     for (const velto::EdgeRecord& edge : part.edges) {
-        if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9 && hole.isEmpty())
-            hole = velto::scopedSubShapeId(part, QLatin1Char('E'), edge.index);
+        if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9 && circle.isEmpty())
+            circle = velto::scopedSubShapeId(part, QLatin1Char('E'), edge.index);
     }
-    ASSERT_FALSE(hole.isEmpty());
+    ASSERT_FALSE(circle.isEmpty());
+    local.runCommand("holes datum " + circle + " local");
+    ASSERT_EQ(local.datums().holeDatumOverrides().size(), 1u);
+    const QString hole = local.datums().holeDatumOverrides().front().holeId;
+    local.runCommand("holes datum " + circle + " auto");
     const QString face = velto::scopedSubShapeId(part, QLatin1Char('F'), 3);
     const QString frame
         = velto::findPartCoordinateSystem(local.datums(), part.id).value_or(velto::CoordinateSystemRecord()).id;
@@ -139,15 +144,19 @@ TEST(McpReferenceSaves, AHoleRegimeOnAnEdgeThatIsNoHolesCircleIsRefusedAndNothin
     QString error;
     ASSERT_TRUE(local.openStepFile(step, error)) << error.toStdString();
     const velto::PartIndex& part = local.model().parts.at(0);
-    QString hole;
+    QString circle;
     QString straight;
     for (const velto::EdgeRecord& edge : part.edges) {
-        if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9 && hole.isEmpty())
-            hole = "E" + QString::number(edge.index);
+        if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9 && circle.isEmpty())
+            circle = "E" + QString::number(edge.index);
         if (edge.curveKind == velto::CurveKind::Line && straight.isEmpty())
             straight = "E" + QString::number(edge.index);
     }
-    ASSERT_FALSE(hole.isEmpty() || straight.isEmpty());
+    ASSERT_FALSE(circle.isEmpty() || straight.isEmpty());
+    // The hole by its id, the circle its regime is kept under.
+    local.runCommand("holes datum " + circle + " local");
+    ASSERT_EQ(local.datums().holeDatumOverrides().size(), 1u);
+    const QString hole = local.datums().holeDatumOverrides().front().holeId.section('/', -1);
 
     McpPipe server(VELTO_PROGRAM, {}, velto::test::bareProgramEnvironment());
     ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);

@@ -514,6 +514,12 @@ TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
     for (const QString& id : { straight, seam, bossTop, bossFoot, holeTop, holeFloor })
         ASSERT_FALSE(id.isEmpty());
 
+    // The hole's id is the circle its position dimensions name.
+    run(QStringLiteral("holes dimension"));
+    const QString hole = holeEdgeAt(QStringLiteral("p"), 30.0).section(QLatin1Char('/'), 1);
+    ASSERT_TRUE(hole == holeTop || hole == holeFloor) << hole.toStdString();
+    const QString otherEnd = hole == holeTop ? holeFloor : holeTop;
+
     const auto refused = [](const QString& id) {
         return QStringLiteral("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)").arg(id);
     };
@@ -528,10 +534,11 @@ TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
         { "holes datum " + bossFoot + " local", refused(bossFoot) },
         { "holes datum " + straight + " auto", refused(straight) },
         { "holes datum", QStringLiteral("All holes use the common datum (no overrides)") },
-        // Either end of the hole names it.
-        { "holes datum " + holeTop + " local", QStringLiteral("Hole p/%1 datum regime: local").arg(holeTop) },
-        { "holes datum " + holeFloor + " common", QStringLiteral("Hole p/%1 datum regime: common").arg(holeFloor) },
-        { "holes datum", QStringLiteral("p/%1  local\np/%2  common").arg(holeTop, holeFloor) },
+        // Either end of the hole names it, and the regime is the hole's.
+        { "holes datum " + otherEnd + " local",
+            QStringLiteral("Hole p/%1 datum regime: local (p/%2 is a circle of this hole)").arg(hole, otherEnd) },
+        { "holes datum " + hole + " common", QStringLiteral("Hole p/%1 datum regime: common").arg(hole) },
+        { "holes datum", QStringLiteral("p/%1  common").arg(hole) },
     };
     for (const Step& step : steps) {
         EXPECT_EQ(run(step.line), step.reply) << step.line.toStdString();
@@ -543,7 +550,92 @@ TEST_F(HolesCommand, DatumRegimesOnlyOnTheCirclesOfAHole)
     datums().setHoleDatumOverride("p/" + straight, velto::HoleDatumRegime::Local, QStringLiteral("user"));
     EXPECT_EQ(run("holes datum " + straight + " auto"),
         QStringLiteral("Hole p/%1 reset to the common datum (default)").arg(straight));
-    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  local\np/%2  common").arg(holeTop, holeFloor));
+    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  common").arg(hole));
+}
+
+// A 100 x 60 x 10 plate with a through hole of diameter 10 at (30, 30) and a
+// blind hole of diameter 8 at (70, 30), 6 deep from the top. A hole's other
+// circles (its far end, a blind hole's bottom) set the hole's own regime,
+// stored under the id its dimensions read; nothing is stored under the
+// circle named.
+TEST_F(HolesCommand, ARegimeNamedByAHolesOtherCircleIsTheHoles)
+{
+    TopoDS_Shape plate = velto::test::makeBox(100.0, 60.0, 10.0);
+    plate = BRepAlgoAPI_Cut(
+        plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(30.0, 30.0, -1.0), gp_Dir(0.0, 0.0, 1.0)), 5.0, 12.0).Shape())
+                .Shape();
+    plate = BRepAlgoAPI_Cut(
+        plate, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(70.0, 30.0, 4.0), gp_Dir(0.0, 0.0, 1.0)), 4.0, 7.0).Shape())
+                .Shape();
+    load({ { QStringLiteral("p"), plate } });
+    const auto circleAt = [&](const gp_Pnt& centre, double radius) {
+        for (const velto::EdgeRecord& edge : model().parts.front().edges) {
+            if (edge.isCircle && edge.circleCenter.Distance(centre) < 1e-6
+                && std::abs(edge.circleRadius - radius) < 1e-6)
+                return QStringLiteral("E%1").arg(edge.index);
+        }
+        return QString();
+    };
+    run(QStringLiteral("holes dimension"));
+    const QString through = holeEdgeAt(QStringLiteral("p"), 30.0).section(QLatin1Char('/'), 1);
+    const QString blind = holeEdgeAt(QStringLiteral("p"), 70.0).section(QLatin1Char('/'), 1);
+    const QString throughTop = circleAt(gp_Pnt(30, 30, 10), 5.0);
+    const QString throughFloor = circleAt(gp_Pnt(30, 30, 0), 5.0);
+    const QString blindBottom = circleAt(gp_Pnt(70, 30, 4), 4.0);
+    ASSERT_EQ(blind, circleAt(gp_Pnt(70, 30, 10), 4.0));
+    ASSERT_TRUE(through == throughTop || through == throughFloor) << through.toStdString();
+    const QString farEnd = through == throughTop ? throughFloor : throughTop;
+    ASSERT_FALSE(farEnd.isEmpty() || blindBottom.isEmpty());
+
+    const auto partFramed = [&](const QString& hole) {
+        const std::vector<DimensionRecord> positions = withKeyPrefix("holes/p/" + hole + "/pos/");
+        EXPECT_FALSE(positions.empty()) << hole.toStdString();
+        return std::all_of(positions.begin(), positions.end(), [&](const DimensionRecord& record) {
+            return record.coordinateSystemId == velto::partCoordinateSystemId(datums(), QStringLiteral("p"))
+                && record.datumId.isEmpty();
+        });
+    };
+    ASSERT_FALSE(partFramed(through));
+    ASSERT_FALSE(partFramed(blind));
+
+    struct Step {
+        QString line;
+        QString reply;
+    };
+    const Step steps[] = {
+        { "holes datum " + farEnd + " local",
+            QStringLiteral("Hole p/%1 datum regime: local (p/%2 is a circle of this hole)").arg(through, farEnd) },
+        { "holes datum " + blindBottom + " local",
+            QStringLiteral("Hole p/%1 datum regime: local (p/%2 is a circle of this hole)").arg(blind, blindBottom) },
+        { "holes datum", QStringLiteral("p/%1  local\np/%2  local").arg(through, blind) },
+    };
+    for (const Step& step : steps) {
+        EXPECT_EQ(run(step.line), step.reply) << step.line.toStdString();
+        EXPECT_FALSE(session.lastCommandFailed()) << step.line.toStdString();
+    }
+    // Both holes are measured in the part's frame from their own datum.
+    run(QStringLiteral("holes dimension"));
+    EXPECT_TRUE(partFramed(through));
+    EXPECT_TRUE(partFramed(blind));
+
+    // Common, and back to the default, by the other circles too.
+    EXPECT_EQ(run("holes datum " + blindBottom + " common"),
+        QStringLiteral("Hole p/%1 datum regime: common (p/%2 is a circle of this hole)").arg(blind, blindBottom));
+    run(QStringLiteral("holes dimension"));
+    EXPECT_FALSE(partFramed(blind));
+    EXPECT_EQ(run("holes datum " + farEnd + " auto"),
+        QStringLiteral("Hole p/%1 reset to the common datum (default) (p/%2 is a circle of this hole)")
+            .arg(through, farEnd));
+    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  common").arg(blind));
+
+    // One an older build stored under the far end itself goes with the
+    // hole's own when the far end is cleared.
+    datums().setHoleDatumOverride("p/" + farEnd, velto::HoleDatumRegime::Local, QStringLiteral("user"));
+    datums().setHoleDatumOverride("p/" + through, velto::HoleDatumRegime::Local, QStringLiteral("user"));
+    EXPECT_EQ(run("holes datum " + farEnd + " clear"),
+        QStringLiteral("Hole p/%1 reset to the common datum (default) (p/%2 is a circle of this hole)")
+            .arg(through, farEnd));
+    EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  common").arg(blind));
 }
 
 TEST_F(HolesCommand, HoleTable)

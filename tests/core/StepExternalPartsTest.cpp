@@ -1,5 +1,7 @@
 #include "core/StepReader.h"
 
+#include "core/DocumentParts.h"
+
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
@@ -10,6 +12,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <BRepBndLib.hxx>
+#include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 
@@ -18,6 +22,7 @@
 #include <chrono>
 #include <functional>
 #include <future>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -249,6 +254,192 @@ TEST(StepExternalParts, APartFileThatMayNotBeReadRefusesTheAssembly)
         EXPECT_TRUE(result->document.IsNull());
         EXPECT_EQ(result->error.toStdString(), c.error);
     }
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// A STEP text that the kernel reads whole and that defines no shape: a
+// product alone, or nothing at all.
+QByteArray stepWithoutShape(bool withProduct)
+{
+    QByteArray text
+        = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('part','',(''),(''),'','','');\n"
+          "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n";
+    if (withProduct)
+        text += "#1=APPLICATION_CONTEXT('mechanical design');\n#2=PRODUCT_CONTEXT('',#1,'mechanical');\n"
+                "#3=PRODUCT('pin','pin','',(#2));\n#4=PRODUCT_DEFINITION_FORMATION('','',#3);\n"
+                "#5=PRODUCT_DEFINITION_CONTEXT('part definition',#1,'design');\n"
+                "#6=PRODUCT_DEFINITION('design','',#4,#5);\n";
+    return text + "ENDSEC;\nEND-ISO-10303-21;\n";
+}
+
+// A part file that is beside the assembly but gives the kernel no shape
+// leaves its part empty: it is named with why, as a missing one is, and the
+// rest of the assembly loads.
+TEST(StepUnreadablePartFiles, APartFileThatGivesNoShapeIsNamedWithWhyAndTheRestLoads)
+{
+    const struct {
+        const char* name;
+        QByteArray text;
+        const char* why;
+    } cases[] = {
+        { "empty", QByteArray(), "is empty" },
+        { "text", "These are the notes on the pin.\n", "is not a STEP file" },
+        { "binary", QByteArray("\x00\x01\x02\xff\xfePK\x03\x04", 10), "is not a STEP file" },
+        { "no entities", stepWithoutShape(false), "holds no shape" },
+        { "a product alone", stepWithoutShape(true), "holds no shape" },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("unreadable-%1").arg(++round));
+        const QString frame = writeFrame(folder);
+        writeAll(folder + QStringLiteral("/pin.stp"), c.text);
+        const StepImportResult result = readStepFile(frame, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+            std::string("Parts are missing from the model: part files the STEP file refers to are beside it but "
+                        "cannot be read (\"pin.stp\" ")
+                + c.why + ").");
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        // The block at both its places.
+        EXPECT_EQ(count(result, TopAbs_SOLID), 2);
+        EXPECT_EQ(count(result, TopAbs_FACE), 12);
+    }
+}
+
+// Several part files that cannot be read, each for its own reason, and one
+// that is not there: each is named once, the missing one apart, and the two
+// parts whose files are sound load. With no sound part file left there is
+// nothing to show, and the refusal names them all.
+TEST(StepUnreadablePartFiles, EachPartFileIsNamedAndASoundOneStillLoads)
+{
+    const QString folder = test::tempPath(QStringLiteral("unreadable-several"));
+    QDir().mkpath(folder);
+    const QString path = folder + QStringLiteral("/rig.stp");
+    ASSERT_TRUE(test::writeAssemblyWithPartFiles(path, QStringLiteral("rig"),
+        { { QStringLiteral("block"), test::makeBox(10, 20, 30), { gp_Vec(0, 0, 0) } },
+            { QStringLiteral("pin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } },
+            { QStringLiteral("washer"), test::makeCylinder(6, 2), { gp_Vec(200, 0, 0) } },
+            { QStringLiteral("nut"), test::makeBox(8, 8, 5), { gp_Vec(300, 0, 0) } },
+            { QStringLiteral("plate"), test::makeBox(40, 40, 5), { gp_Vec(400, 0, 0) } },
+            { QStringLiteral("bolt"), test::makeCylinder(3, 30), { gp_Vec(500, 0, 0) } } }));
+    writeAll(folder + QStringLiteral("/pin.stp"), QByteArray());
+    writeAll(folder + QStringLiteral("/washer.stp"), "not a model\n");
+    writeAll(folder + QStringLiteral("/nut.stp"), stepWithoutShape(true));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bolt.stp")));
+
+    const StepImportResult result = readStepFile(path, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it "
+        "(\"bolt.stp\").\n"
+        "Parts are missing from the model: part files the STEP file refers to are beside it but cannot be read "
+        "(\"pin.stp\" is empty; \"washer.stp\" is not a STEP file; \"nut.stp\" holds no shape).");
+    // The block's six faces and the plate's six.
+    EXPECT_EQ(count(result, TopAbs_SOLID), 2);
+    EXPECT_EQ(count(result, TopAbs_FACE), 12);
+
+    writeAll(folder + QStringLiteral("/block.stp"), QByteArray());
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/plate.stp")));
+    const StepImportResult none = readStepFile(path, nullptr, {});
+    EXPECT_TRUE(none.document.IsNull());
+    EXPECT_EQ(none.error.toStdString(),
+        "The STEP file holds no shapes of its own: its parts are in part files that are not beside it "
+        "(\"plate.stp\", \"bolt.stp\") or that cannot be read (\"block.stp\" is empty; \"pin.stp\" is empty; "
+        "\"washer.stp\" is not a STEP file; \"nut.stp\" holds no shape).");
+}
+
+// The kernel finds part files beside the file it reads, by the name it reads
+// the file under: an assembly opened by a path relative to the working
+// directory loads whole, and a part file that is only in the working
+// directory is not the part's.
+TEST(StepUnreadablePartFiles, AnAssemblyOpenedByARelativePathFindsItsPartFiles)
+{
+    const QString folder = test::tempPath(QStringLiteral("relative"));
+    QDir(folder).removeRecursively();
+    const QString frame = writeFrame(folder + QStringLiteral("/frame"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(folder));
+    const StepImportResult whole = readStepFile(QStringLiteral("frame/frame.stp"), nullptr, {});
+    ASSERT_TRUE(QFile::rename(QStringLiteral("frame/pin.stp"), QStringLiteral("pin.stp")));
+    const StepImportResult moved = readStepFile(QStringLiteral("frame/frame.stp"), nullptr, {});
+    ASSERT_TRUE(QDir::setCurrent(before));
+
+    ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+    EXPECT_TRUE(whole.warnings.isEmpty()) << whole.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(count(whole, TopAbs_SOLID), 3);
+    ASSERT_TRUE(moved.error.isEmpty()) << moved.error.toStdString();
+    EXPECT_EQ(moved.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"pin.stp\").");
+    EXPECT_EQ(count(moved, TopAbs_SOLID), 2);
+}
+
+// The parts of an assembly by name, each with its face count and where its
+// shape's box starts: a part left empty, or standing outside its place,
+// shows here.
+std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> partsByName(const StepImportResult& result)
+{
+    std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts;
+    for (const DocumentLeafPart& leaf : collectLeafParts(result.document, result.freeShapes)) {
+        TopTools_IndexedMapOfShape faces;
+        gp_Pnt low;
+        if (!leaf.shape.IsNull()) {
+            TopExp::MapShapes(leaf.shape, TopAbs_FACE, faces);
+            Bnd_Box box;
+            BRepBndLib::AddOptimal(leaf.shape, box, false, false);
+            if (!box.IsVoid())
+                low = box.CornerMin();
+        }
+        parts[leaf.name.toStdString()].emplace_back(faces.Extent(), low);
+    }
+    return parts;
+}
+
+// Every product of the assembly carries the native file it came from, the
+// parts in part files too. A part's native file is no part file: the part
+// file beside it is read, the part stands at its place, and nothing is said
+// to be missing. Only the part file is named when it is not there, or
+// cannot be read.
+TEST(StepUnreadablePartFiles, TheNativeFileOfAPartInAPartFileIsNoMissingPart)
+{
+    const QString folder = test::tempPath(QStringLiteral("native-part"));
+    const QString frame = writeFrame(folder);
+    QByteArray text = readAll(frame);
+    attachNativeFile(text, QStringLiteral("frame"), QStringLiteral("n1.asm"), 90001);
+    attachNativeFile(text, QStringLiteral("block"), QStringLiteral("n2.prt"), 90003);
+    attachNativeFile(text, QStringLiteral("pin"), QStringLiteral("n47.prt"), 90005);
+    writeAll(frame, text);
+    // A native file beside the STEP files is no STEP file either.
+    writeAll(folder + QStringLiteral("/n2.prt"), QByteArray("\x00\x01native", 8));
+
+    const StepImportResult whole = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
+    EXPECT_TRUE(whole.warnings.isEmpty()) << whole.warnings.join(u'\n').toStdString();
+    const std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts = partsByName(whole);
+    ASSERT_EQ(parts.size(), 2u);
+    ASSERT_EQ(parts.at("block").size(), 2u);
+    ASSERT_EQ(parts.at("pin").size(), 1u);
+    EXPECT_EQ(parts.at("block")[0].first, 6);
+    EXPECT_EQ(parts.at("block")[1].first, 6);
+    EXPECT_EQ(parts.at("pin")[0].first, 3);
+    // The cylinder of radius 2 placed at x = 100.
+    EXPECT_NEAR(parts.at("pin")[0].second.X(), 98.0, 1e-6);
+
+    writeAll(folder + QStringLiteral("/pin.stp"), QByteArray());
+    const StepImportResult empty = readStepFile(frame, nullptr, {});
+    EXPECT_EQ(empty.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: part files the STEP file refers to are beside it but cannot be read "
+        "(\"pin.stp\" is empty).");
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/pin.stp")));
+    const StepImportResult missing = readStepFile(frame, nullptr, {});
+    EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"pin.stp\").");
+    EXPECT_EQ(count(missing, TopAbs_SOLID), 2);
 }
 
 } // namespace

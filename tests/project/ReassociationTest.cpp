@@ -686,3 +686,66 @@ TEST(Reassociation, AFrameOnAPartUsedTwiceIsNotGuessedByItsName)
         }
     }
 }
+
+// Whether the model is the one the project was made on, by what of the
+// user's is found in it. Made on the block: the two holes' diameters, and an
+// automatic datum on its face x = 0, which the automatic pass makes on any
+// model. A plain block of the same name has that face but neither hole: nothing of the user's is found, and it is
+// another model whatever its name. The block with its through hole moved keeps the blind hole: the same model, changed.
+// A part of another name and size is another model by that.
+TEST(Reassociation, AModelOnWhichNothingOfTheUsersIsFoundIsAnotherOneWhateverItsName)
+{
+    const ModelIndex before = modelOf(blockWithHoles(25.0));
+    const PartIndex& part = before.parts.front();
+    const int throughTop = findCircle(part, 5.0, 20.0);
+    const int blindTop = findCircle(part, 4.0, 20.0);
+    const int left = findFace(part,
+        [](const FaceRecord& f) { return f.surfaceKind == SurfaceKind::Plane && std::abs(f.centroid().X()) < 1e-9; });
+    ASSERT_TRUE(throughTop && blindTop && left);
+    ProjectData project;
+    project.sourceSha256 = kOldDigest;
+    project.dimensions.push_back(dimension(DimensionKind::Diameter,
+        { stored(before, scopedSubShapeId(part, QLatin1Char('E'), throughTop), ReferenceKind::Edge) }, 10.0));
+    project.dimensions.push_back(dimension(DimensionKind::Diameter,
+        { stored(before, scopedSubShapeId(part, QLatin1Char('E'), blindTop), ReferenceKind::Edge) }, 8.0));
+    DatumRecord automatic;
+    automatic.id = QStringLiteral("datum-assembly-x");
+    automatic.type = DatumReferenceType::Face;
+    automatic.referenceId = scopedSubShapeId(part, QLatin1Char('F'), left);
+    automatic.referenceSignature = geometrySignature(before, automatic.referenceId);
+    automatic.source = QStringLiteral("auto");
+    project.datums.push_back(automatic);
+
+    const struct {
+        const char* name;
+        ModelIndex model;
+        bool otherModel;
+        const char* note; // the first note's start; empty: none of this kind
+    } rows[] = {
+        { "a plain block of the same name", modelOf(BRepPrimAPI_MakeBox(100.0, 60.0, 20.0).Shape()), true,
+            "The model is not the one the project was made on: none of the geometry the project's annotations were "
+            "made on is in it, though a part of it has the name of one they were made on (\"Block\")" },
+        { "the block with its through hole moved", modelOf(blockWithHoles(27.0)), false, "" },
+        { "a plate", modelOf(BRepPrimAPI_MakeBox(200.0, 150.0, 8.0).Shape(), QStringLiteral("P"), "Plate"), true,
+            "The model is not the one the project was made on: none of its parts has the name or the size of a part "
+            "the project's annotations were made on (\"Block\")" },
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        ReassociationResult result;
+        reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, row.model, result);
+        EXPECT_EQ(result.otherModel, row.otherModel);
+        const QString notes = result.notes.join('\n');
+        if (*row.note)
+            EXPECT_TRUE(notes.startsWith(QLatin1String(row.note))) << notes.toStdString();
+        else
+            EXPECT_EQ(notes.indexOf("not the one the project was made on"), -1) << notes.toStdString();
+    }
+    // The face x = 0 is found on the plain block: only the user's work tells
+    // the model.
+    ReassociationResult plain;
+    reassociateAnnotations(project, StepSourceIdentity { {}, kNewDigest }, rows[0].model, plain);
+    ASSERT_EQ(plain.datums.size(), 1u);
+    EXPECT_FALSE(plain.datums.front().dangling);
+    EXPECT_EQ(plain.danglingCount, 2);
+}

@@ -136,7 +136,7 @@ struct Made {
     QString partId;
     QString faceDatum; // DA on the face x = 0
     QString vertexDatum; // DB on the corner (100, 60, 20)
-    QString hole; // the override on the hole's first top arc
+    QString hole; // the override on the hole, set by its first top arc and kept under the hole's id
     gp_Pnt holeMiddle;
     QString activeFrame;
     gp_Pnt frameOrigin;
@@ -152,21 +152,24 @@ Made makeProject(const QString& step)
     made.partId = onlyPart(session.model()).id;
     made.faceDatum = faceAt(session.model(), gp_Pnt(0, 30, 10), 1200.0);
     made.vertexDatum = vertexAt(session.model(), gp_Pnt(100, 60, 20));
-    made.hole = holeArc(session.model());
+    const QString arc = holeArc(session.model());
     EXPECT_FALSE(made.faceDatum.isEmpty());
     EXPECT_FALSE(made.vertexDatum.isEmpty());
-    EXPECT_FALSE(made.hole.isEmpty());
-    made.holeMiddle = edgeMiddle(session.model(), made.hole).value_or(gp_Pnt());
+    EXPECT_FALSE(arc.isEmpty());
     made.activeFrame
         = velto::findPartCoordinateSystem(session.datums(), made.partId).value_or(velto::CoordinateSystemRecord()).id;
     const QStringList lines { QString("datum create DA " + made.faceDatum),
-        QString("datum create DB " + made.vertexDatum), QString("holes datum " + made.hole + " local"),
+        QString("datum create DB " + made.vertexDatum), QString("holes datum " + arc + " local"),
         QString("cs active " + made.activeFrame) };
     for (const QString& line : lines) {
         const QString reply = session.runCommand(line);
         EXPECT_FALSE(session.lastCommandFailed()) << line.toStdString() << ": " << reply.toStdString();
     }
     EXPECT_EQ(session.datums().activeCoordinateSystemId(), made.activeFrame);
+    EXPECT_EQ(session.datums().holeDatumOverrides().size(), 1u);
+    if (!session.datums().holeDatumOverrides().empty())
+        made.hole = session.datums().holeDatumOverrides().front().holeId;
+    made.holeMiddle = edgeMiddle(session.model(), made.hole).value_or(gp_Pnt());
     made.frameOrigin = session.datums().activeCoordinateSystem().value_or(velto::CoordinateSystemRecord()).origin;
     made.project = velto::defaultProjectPath(step);
     save(session, step, made.project);
@@ -446,4 +449,42 @@ TEST(ReferencesFollowModel, AProjectOfFramesOnlyKnowsItsModel)
     ASSERT_FALSE(other.restored.notes.isEmpty());
     EXPECT_TRUE(other.restored.notes.front().startsWith("The model is not the one the project was made on"))
         << other.restored.notes.join('\n').toStdString();
+}
+
+// Many files name their product alike (after the writer that made them, or
+// "COMPOUND"): a part of the block's name on which nothing the user made on
+// the block is found again is another model all the same, and said to be.
+// The block itself, changed (its hole moved), still finds what is left of
+// it and is the project's model.
+TEST(ReferencesFollowModel, APartOfTheSameNameOnWhichNothingIsFoundIsAnotherModel)
+{
+    const QString step = writeBlock("named_block.step");
+    const Made made = makeProject(step);
+
+    const QString plate = velto::test::tempPath("named_plate.step");
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        plate, { { "Block", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    Reopened other;
+    reopen(made.project, plate, other);
+    EXPECT_TRUE(other.restored.otherModel);
+    ASSERT_FALSE(other.restored.notes.isEmpty());
+    EXPECT_EQ(other.restored.notes.front().toStdString(),
+        "The model is not the one the project was made on: none of the geometry the project's annotations were made "
+        "on is in it, though a part of it has the name of one they were made on (\"Block\")");
+    EXPECT_TRUE(datumOf(other.session, "DA").dangling);
+    EXPECT_TRUE(datumOf(other.session, "DB").dangling);
+
+    // The hole moved 4 mm along X: the face and the corner are the block's.
+    const QString changed = velto::test::tempPath("named_block_changed.step");
+    const TopoDS_Shape box = BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(100, 60, 20)).Shape();
+    const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(34, 30, -1), gp::DZ()), 5, 22).Shape();
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        changed, { { "Block", velto::test::splitClosed(BRepAlgoAPI_Cut(box, hole).Shape()) } }));
+    Reopened same;
+    reopen(made.project, changed, same);
+    EXPECT_FALSE(same.restored.otherModel);
+    EXPECT_EQ(same.restored.notes.join('\n').indexOf("not the one the project was made on"), -1)
+        << same.restored.notes.join('\n').toStdString();
+    EXPECT_FALSE(datumOf(same.session, "DA").dangling);
+    EXPECT_FALSE(datumOf(same.session, "DB").dangling);
 }

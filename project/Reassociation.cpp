@@ -349,10 +349,11 @@ bool noteNothingFound(const ProjectData& project, const ReassociationResult& res
         if (names.size() < 5 && !names.contains(jsonValueText(part.name)))
             names << jsonValueText(part.name);
     }
-    notes.prepend(QStringLiteral("The model is not the one the project was made on: none of the geometry the "
-                                 "project's annotations were made on is in it, though a part of it has the name of "
-                                 "one they were made on (%1)")
-                      .arg(names.join(QStringLiteral(", "))));
+    notes.prepend(
+        QStringLiteral("The model is not the one the project was made on: none of the geometry the "
+                       "project's annotations were made on is in it, though a part of it has the name or the size of "
+                       "one they were made on (%1)")
+            .arg(names.join(QStringLiteral(", "))));
     return true;
 }
 

@@ -113,9 +113,10 @@ TEST(McpSameNameModel, AProjectOpenedOnAnotherPartOfTheSameNameIsLeftAsItWas)
         for (const char* line : { "cs list", "datum list", "holes datum", "describe" })
             EXPECT_EQ(server.callTool("run_command", { { "line", line } }).value("isError"), false) << line;
     });
-    EXPECT_NE(mistaken.indexOf("\nNote: The model is not the one the project was made on: none of the geometry the "
-                               "project's annotations were made on is in it, though a part of it has the name of one "
-                               "they were made on (\"COMPOUND\")"),
+    EXPECT_NE(mistaken.indexOf(
+                  "\nNote: The model is not the one the project was made on: none of the geometry the "
+                  "project's annotations were made on is in it, though a part of it has the name or the size of one "
+                  "they were made on (\"COMPOUND\")"),
         -1)
         << mistaken.toStdString();
     EXPECT_EQ(bytesOf(project).toStdString(), made.toStdString());

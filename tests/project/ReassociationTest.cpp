@@ -724,9 +724,17 @@ TEST(Reassociation, AModelOnWhichNothingOfTheUsersIsFoundIsAnotherOneWhateverIts
     } rows[] = {
         { "a plain block of the same name", modelOf(BRepPrimAPI_MakeBox(100.0, 60.0, 20.0).Shape()), true,
             "The model is not the one the project was made on: none of the geometry the project's annotations were "
-            "made on is in it, though a part of it has the name of one they were made on (\"Block\")" },
+            "made on is in it, though a part of it has the name or the size of one they were made on (\"Block\")" },
         { "the block with its through hole moved", modelOf(blockWithHoles(27.0)), false, "" },
+        // From the block's origin: only its far corner tells its box apart.
         { "a plate", modelOf(BRepPrimAPI_MakeBox(200.0, 150.0, 8.0).Shape(), QStringLiteral("P"), "Plate"), true,
+            "The model is not the one the project was made on: none of its parts has the name or the size of a part "
+            "the project's annotations were made on (\"Block\")" },
+        // To the block's far corner: only its near corner tells it apart.
+        { "a strip",
+            modelOf(BRepPrimAPI_MakeBox(gp_Pnt(50.0, 0.0, 0.0), gp_Pnt(100.0, 60.0, 20.0)).Shape(), QStringLiteral("S"),
+                "Strip"),
+            true,
             "The model is not the one the project was made on: none of its parts has the name or the size of a part "
             "the project's annotations were made on (\"Block\")" },
     };

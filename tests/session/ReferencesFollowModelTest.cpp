@@ -470,7 +470,7 @@ TEST(ReferencesFollowModel, APartOfTheSameNameOnWhichNothingIsFoundIsAnotherMode
     ASSERT_FALSE(other.restored.notes.isEmpty());
     EXPECT_EQ(other.restored.notes.front().toStdString(),
         "The model is not the one the project was made on: none of the geometry the project's annotations were made "
-        "on is in it, though a part of it has the name of one they were made on (\"Block\")");
+        "on is in it, though a part of it has the name or the size of one they were made on (\"Block\")");
     EXPECT_TRUE(datumOf(other.session, "DA").dangling);
     EXPECT_TRUE(datumOf(other.session, "DB").dangling);
 

@@ -92,7 +92,7 @@ TEST(SameNameModelWindow, AProjectOpenedOnAnotherPartOfTheSameNameAndClosedIsLef
         ASSERT_FALSE(restore.notes.isEmpty());
         EXPECT_EQ(restore.notes.front().toStdString(),
             "The model is not the one the project was made on: none of the geometry the project's annotations were "
-            "made on is in it, though a part of it has the name of one they were made on (\"COMPOUND\")");
+            "made on is in it, though a part of it has the name or the size of one they were made on (\"COMPOUND\")");
         closeByTitleBar(*window);
     }
     EXPECT_EQ(bytesOf(project).toStdString(), made.toStdString())

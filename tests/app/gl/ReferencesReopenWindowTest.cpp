@@ -103,6 +103,31 @@ QString freshFolder(const QString& name)
     return dir;
 }
 
+// A folder holding a block with holes and a plate, each named after itself
+// and kept aside, and the model's place, `part.step`, that either is put in;
+// the project of the model is `part.vlt`.
+struct BlockOrPlate {
+    explicit BlockOrPlate(const QString& name)
+        : dir(freshFolder(name))
+    {
+        EXPECT_TRUE(QDir().mkpath(dir + "/kept"));
+        EXPECT_TRUE(velto::test::writeNamedPartsStep(block, { { "Block", velto::test::makeBoxWithHoles() } }));
+        EXPECT_TRUE(velto::test::writeNamedPartsStep(
+            plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
+    }
+    bool putInPlace(const QString& from) const
+    {
+        QFile::remove(step);
+        return QFile::copy(from, step);
+    }
+
+    const QString dir;
+    const QString block = dir + "/kept/block.step";
+    const QString plate = dir + "/kept/plate.step";
+    const QString step = dir + "/part.step";
+    const QString project = dir + "/part.vlt";
+};
+
 } // namespace
 
 TEST(ReferencesReopenWindow, ADatumAndTheActiveFrameAreSavedWhenMadeAndReopenOnTheSameGeometry)
@@ -222,19 +247,12 @@ TEST(ReferencesReopenWindow, TheTieRodWithItsFacesReversedKeepsEveryDimensionInE
 // no note.
 TEST(ReferencesReopenWindow, AProjectOpenedOnAnotherModelAndClosedIsLeftAsItWas)
 {
-    const QString dir = freshFolder("window_other_model");
-    ASSERT_TRUE(QDir().mkpath(dir + "/kept"));
-    const QString block = dir + "/kept/block.step";
-    const QString plate = dir + "/kept/plate.step";
-    const QString step = dir + "/part.step";
-    const QString project = dir + "/part.vlt";
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(block, { { "Block", velto::test::makeBoxWithHoles() } }));
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(
-        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
-    const auto putInPlace = [&](const QString& from) {
-        QFile::remove(step);
-        return QFile::copy(from, step);
-    };
+    const BlockOrPlate files("window_other_model");
+    const QString& block = files.block;
+    const QString& plate = files.plate;
+    const QString& step = files.step;
+    const QString& project = files.project;
+    const auto putInPlace = [&](const QString& from) { return files.putInPlace(from); };
     const auto bytes = [&] {
         QFile file(project);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -317,19 +335,12 @@ TEST(ReferencesReopenWindow, AProjectOpenedOnAnotherModelAndClosedIsLeftAsItWas)
 // edit goes through the window's own save, not a dimension's.
 TEST(ReferencesReopenWindow, ATitleBlockEditOnAnotherModelIsSavedAndMakesTheProjectThatModels)
 {
-    const QString dir = freshFolder("window_other_model_title_block");
-    ASSERT_TRUE(QDir().mkpath(dir + "/kept"));
-    const QString block = dir + "/kept/block.step";
-    const QString plate = dir + "/kept/plate.step";
-    const QString step = dir + "/part.step";
-    const QString project = dir + "/part.vlt";
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(block, { { "Block", velto::test::makeBoxWithHoles() } }));
-    ASSERT_TRUE(velto::test::writeNamedPartsStep(
-        plate, { { "Plate", BRepPrimAPI_MakeBox(gp_Pnt(0, 0, 0), gp_Pnt(200, 150, 8)).Shape() } }));
-    const auto putInPlace = [&](const QString& from) {
-        QFile::remove(step);
-        return QFile::copy(from, step);
-    };
+    const BlockOrPlate files("window_other_model_title_block");
+    const QString& block = files.block;
+    const QString& plate = files.plate;
+    const QString& step = files.step;
+    const QString& project = files.project;
+    const auto putInPlace = [&](const QString& from) { return files.putInPlace(from); };
     QString error;
     const QString blockHash = velto::computeFileSha256(block, error);
     const QString plateHash = velto::computeFileSha256(plate, error);

@@ -215,8 +215,10 @@ bool lineNearBox(const QLineF& line, const TextBox& box, double gap)
     return false;
 }
 
-// The lines a value is kept clear of: none, other records' dimension lines,
-// or every line of theirs (extension and leader lines, landings too).
+// The lines a value is kept clear of: none, other records' dimension lines
+// and arrowheads (which a value is never drawn through: an arrowhead is not
+// broken), or every line of theirs (extension and leader lines, landings
+// too).
 enum class Lines { None, Dimension, All };
 
 // A line of a record as drawn for where its value stands.
@@ -306,7 +308,8 @@ public:
             const QLineF& line = d.screen;
             if (std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2())
                 && std::isfinite(line.y2()) && line.length() >= 1.0)
-                kept.push_back({ line, QRectF(line.p1(), line.p2()).normalized(), d.dimension, d.underText });
+                kept.push_back(
+                    { line, QRectF(line.p1(), line.p2()).normalized(), d.dimension, d.underText, d.arrowhead });
         }
     }
 
@@ -322,7 +325,7 @@ public:
             if (own && which != Lines::All)
                 continue;
             for (const Line& line : lines[owner])
-                if ((line.dimension || which == Lines::All) && !(own && line.underText)
+                if ((line.dimension || line.arrowhead || which == Lines::All) && !(own && line.underText)
                     && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
                     && lineNearBox(line.screen, box, gap))
                     return true;
@@ -406,6 +409,7 @@ private:
         QRectF bounds;
         bool dimension = false;
         bool underText = false;
+        bool arrowhead = false;
     };
 
     std::vector<TextBox> boxes;
@@ -439,6 +443,10 @@ struct MovableText {
     bool acrossBothWays = false;
     // Where the overlay writes the text, when that differs from its box.
     QRectF written;
+    // The strokes of a linear record's arrowheads on screen: taken out with
+    // its line, they must not land on a value either, since an arrowhead is
+    // never broken.
+    std::vector<QLineF> arrows;
 };
 
 // Whether the text, moved by `by`, lies inside `view` (any place when it is
@@ -503,6 +511,10 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     text.halfLine = 0.5 * pixels;
     text.line = QLineF(project(layout.dimensionStart), project(layout.dimensionEnd));
     measureAlong(text, screenLine / pixels);
+    for (const auto& [base, tip] : { std::pair { layout.arrowBase1, layout.dimensionStart },
+             std::pair { layout.arrowBase2, layout.dimensionEnd } })
+        for (const QLineF& stroke : overlay::arrowheadStrokes(project(base), project(tip), style.arrowHalfWidth, style))
+            text.arrows.push_back(stroke);
     // Out from the geometry, as the extension lines run; across the line.
     const gp_Vec e = line / length;
     gp_Vec out(layout.extensionStart1, layout.extensionEnd1);
@@ -640,6 +652,8 @@ struct FrameTexts {
     LinearDimensionLayout linear;
     double textWidth = 0.0;
     LeaderNoteLayout leader;
+    // What its lines are drawn with (the arrowheads' pixel size).
+    overlay::PainterStyle style;
     // Pixels out from its geometry its line is taken to stand clear of the
     // parallel lines inside it (stackParallelLines); `text` and `home`
     // stand there.
@@ -660,16 +674,14 @@ std::vector<DrawnLine> drawnLines(
         if (finitePoint(from) && finitePoint(to) && from.SquareDistance(to) > 0.0)
             lines.push_back({ from, to, QLineF(project(from), project(to)), dimension, underText, false });
     };
-    // The two strokes of an open arrowhead from its base to its tip, in the
-    // plane of `normal`.
-    const auto arrow = [&](const gp_Pnt& base, const gp_Pnt& tip, const gp_Dir& normal, double halfWidth) {
-        const gp_Vec shaft(base, tip);
-        gp_Vec side = gp_Vec(normal).Crossed(shaft);
-        if (side.Magnitude() <= 1e-12 || !finitePoint(base) || !finitePoint(tip))
+    // Arrowheads are drawn on screen at their pixel size, whatever plane
+    // their line lies in: as seen, not as laid into the plane.
+    const auto arrow = [&](const gp_Pnt& base, const gp_Pnt& tip) {
+        if (!finitePoint(base) || !finitePoint(tip))
             return;
-        side *= halfWidth / side.Magnitude();
-        for (const gp_Pnt& end : { base.Translated(side), base.Translated(-side) })
-            lines.push_back({ tip, end, QLineF(project(tip), project(end)), false, true, true });
+        for (const QLineF& stroke :
+            overlay::arrowheadStrokes(project(base), project(tip), texts.style.arrowHalfWidth, texts.style))
+            lines.push_back({ tip, tip, stroke, false, true, true });
     };
     if (texts.shape == FrameTexts::Shape::Linear) {
         LinearDimensionLayout layout = texts.linear;
@@ -688,8 +700,8 @@ std::vector<DrawnLine> drawnLines(
             add(layout.cornerApex, layout.cornerLeg0, false, false);
             add(layout.cornerApex, layout.cornerLeg1, false, false);
         }
-        arrow(layout.arrowBase1, layout.dimensionStart, layout.textNormal, layout.arrowHalfWidth);
-        arrow(layout.arrowBase2, layout.dimensionEnd, layout.textNormal, layout.arrowHalfWidth);
+        arrow(layout.arrowBase1, layout.dimensionStart);
+        arrow(layout.arrowBase2, layout.dimensionEnd);
     } else if (texts.shape == FrameTexts::Shape::Leader) {
         LeaderNoteLayout layout = texts.leader;
         if (shift.SquareMagnitude() > 0.0)
@@ -700,7 +712,8 @@ std::vector<DrawnLine> drawnLines(
         add(layout.arrowBase, layout.landingStart, false, true);
         add(layout.tip, layout.landingStart, false, true);
         add(layout.landingStart, layout.landingEnd, false, true);
-        arrow(layout.arrowBase, layout.tip, layout.textNormal, layout.arrowHalfWidth);
+        // The overlay points it from the landing's start.
+        arrow(layout.landingStart, layout.tip);
     }
     return lines;
 }
@@ -718,6 +731,7 @@ void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, doubl
             = overlay::planarValueTextRect(makeDimensionTextParts(record), overlayRecordStyle(record, scale), 0.5)
                   .width();
         texts.textWidth = std::isfinite(width) ? width * scale : 0.0;
+        texts.style = overlayRecordStyle(record, scale);
         texts.shape = FrameTexts::Shape::Linear;
         return;
     }
@@ -725,8 +739,10 @@ void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, doubl
     case OverlayKind::Radial: {
         DimensionTextParts parts;
         double scale = 1.0;
-        if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale))
+        if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale)) {
+            texts.style = overlayRecordStyle(record, scale);
             texts.shape = FrameTexts::Shape::Leader;
+        }
         return;
     }
     default:
@@ -829,6 +845,12 @@ Place freePlaceOrLane(
         if (!text.line.isNull()
             && placed.nearParallelLine(text.line.translated(outBy(text, out)), kLeastPitch * text.height, owner))
             return false;
+        // Its arrowheads go out with it, and are never broken at a value;
+        // only a value that would stand on another goes where they touch one.
+        for (const QLineF& stroke : text.arrows)
+            if (which != Lines::None
+                && placed.lineCrossesText(stroke.translated(outBy(text, out)), kLineGap * text.height, owner))
+                return false;
         return which == Lines::None || !lineBlocked(text, out, placed, lineClearance, owner);
     };
     const double step = std::max(1.0, 0.25 * text.height);
@@ -1078,9 +1100,10 @@ Place placeOf(
 // value is placed. The answer is where each value went; `placed` ends with
 // every text and line where it went.
 std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const std::vector<char>& kept,
-    const QRectF& view, const overlay::ProjectionFunction& project, PlacedTexts& placed)
+    const QRectF& view, const overlay::ProjectionFunction& project, PlacedTexts& placed, std::vector<char>& stuck)
 {
     std::vector<Place> places(frame.size());
+    stuck.assign(frame.size(), 0);
     for (std::size_t i = 0; i < frame.size(); ++i)
         placed.setLines(int(i), drawnLines(frame[i], modelShift(frame[i].text, stacked(frame[i], {})), project));
     for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -1100,6 +1123,7 @@ std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const s
         const bool struck = placed.crossedByLine(text.box, lineGap, owner, Lines::Dimension);
         if (ownLine || onText || struck || placed.crossedByLine(text.box, lineGap, owner, Lines::All))
             places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck);
+        stuck[i] = onText && !places[i].moved() ? 1 : 0;
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), owner);
@@ -1109,15 +1133,18 @@ std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const s
     return places;
 }
 
-// Marks the values that stayed where their records put them and still
-// stand on another text (or within the least gap of one) as kept; true when
-// it marked any.
+// Marks the values that found no place when their turn came (`stuck`),
+// stayed where their records put them and still stand on another text (or
+// within the least gap of one) as kept; true when it marked any.
 bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<Place>& places, PlacedTexts& placed,
-    std::vector<char>& kept)
+    const std::vector<char>& stuck, std::vector<char>& kept)
 {
     bool marked = false;
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (kept[i] || places[i].moved())
+        // Only a value that stood on another when its turn came and found no
+        // place: one that another, unable to move, landed on later moves
+        // aside from it in the next round instead of staying there too.
+        if (kept[i] || places[i].moved() || !stuck[i])
             continue;
         if (blockedAtHome(frame[i].text, placed, static_cast<int>(i))) {
             kept[i] = 1;
@@ -1239,8 +1266,9 @@ std::vector<ValuePlace> layOut(const std::vector<const DimensionRecord*>& record
     std::vector<Place> places(records.size());
     for (int round = 0; round < kMostRounds; ++round) {
         PlacedTexts placed(frame.size());
-        places = placeValueTexts(frame, kept, view, project, placed);
-        if (!keepStuckTexts(frame, places, placed, kept))
+        std::vector<char> stuck;
+        places = placeValueTexts(frame, kept, view, project, placed, stuck);
+        if (!keepStuckTexts(frame, places, placed, stuck, kept))
             break;
     }
     std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));

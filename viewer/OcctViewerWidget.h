@@ -581,6 +581,10 @@ private:
     // view moved under a resting pointer, or taken away when the pointer is
     // not over the view (null `cursor`).
     void rehover(const std::optional<QPoint>& cursor);
+    // The value the overlay draws under `cursor` (none for a null one) lit
+    // as hovered, as the context lights the presentation under the pointer;
+    // true when there is one.
+    bool hoverOverlayValue(const std::optional<QPoint>& cursor);
     bool pressRight(const QPoint& position, const QPoint& global);
     void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);

@@ -123,6 +123,8 @@ struct ShownLine {
     bool underOwnValue = false;
     // A linear dimension's line along its measured direction.
     bool dimension = false;
+    // A stroke of an arrowhead.
+    bool arrowhead = false;
 };
 
 // The edges of an object's shape on screen.

@@ -555,8 +555,10 @@ void rotateByServerDrag(OcctViewerWidget& viewer, const QPoint& by)
     // From a point with no value under it: a right press on a value opens
     // its menu.
     QPoint start = viewer.rect().center();
-    for (int k = 0; k < 400 && viewer.hitTestDimension(start); ++k)
-        start = viewer.rect().center() + QPoint((k % 20 - 10) * 12, (k / 20 - 10) * 12);
+    const QRect inner = viewer.rect().adjusted(100, 100, -100, -100);
+    for (int y = inner.top(); y <= inner.bottom() && viewer.hitTestDimension(start); y += 20)
+        for (int x = inner.left(); x <= inner.right() && viewer.hitTestDimension(start); x += 20)
+            start = QPoint(x, y);
     ASSERT_EQ(viewer.hitTestDimension(start), nullptr);
     const QPoint from = viewer.mapToGlobal(start);
     QStringList arguments { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
@@ -572,14 +574,26 @@ void rotateByServerDrag(OcctViewerWidget& viewer, const QPoint& by)
         << "the drag turned the view";
 }
 
-// Cyan-tinted pixels in each value's box, by id, in what the view shows.
+// Cyan-tinted pixels inside each value's box (not its bounding rectangle,
+// which a slanted value shares with the lines beside it), by id, in what the
+// view shows.
 std::map<QString, int> litValues(OcctViewerWidget& viewer, const std::map<QString, velto::test::ShownValueBox>& values)
 {
     const QImage pixels = velto::test::viewPixels(viewer);
     std::map<QString, int> lit;
-    for (const auto& [id, value] : values)
-        if (const int cyan = tintedPixels(pixels, value.box.boundingRect().toAlignedRect()).cyan; cyan > 0)
+    for (const auto& [id, value] : values) {
+        const QRect area = value.box.boundingRect().toAlignedRect();
+        int cyan = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(pixels.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(pixels.width() - 1, area.right()); ++x) {
+                const QColor c = pixels.pixelColor(x, y);
+                if (value.box.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) && c.green() - c.red() > 80
+                    && c.blue() - c.red() > 80)
+                    ++cyan;
+            }
+        if (cyan > 0)
             lit[id] = cyan;
+    }
     return lit;
 }
 

@@ -6,6 +6,7 @@
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace velto {
 
@@ -447,6 +449,13 @@ struct MovableText {
     // its line, they must not land on a value either, since an arrowhead is
     // never broken.
     std::vector<QLineF> arrows;
+    // A leader's arrowhead, drawn from its landing's start to its tip, on
+    // screen: a text taken across its landing takes the landing's start
+    // along, and the arrowhead turns with the leader.
+    bool leaderArrow = false;
+    QPointF landingStart;
+    QPointF tip;
+    overlay::PainterStyle arrowStyle;
 };
 
 // Whether the text, moved by `by`, lies inside `view` (any place when it is
@@ -472,6 +481,31 @@ void measureAlong(MovableText& text, const QPointF& u)
     text.height = std::hypot(side.x(), side.y());
 }
 
+// How far below its baseline the ink of the text reaches, in the text's
+// own pixels: the tails of "p" or "(" in a note, nothing for digits.
+double inkBelowBaseline(const QString& text, const overlay::PainterStyle& style)
+{
+    if (text.isEmpty())
+        return 0.0;
+    const double below = QFontMetricsF(overlay::makeTextFont(style)).tightBoundingRect(text).bottom();
+    return std::isfinite(below) ? std::max(0.0, below) : 0.0;
+}
+
+// The box a value's text covers, in its own pixels, from the advance box
+// `measured` of its text (baseline at y = 0): the kernel stands the whole
+// line, its descent too, on the anchor, a little above the line; the
+// overlay writes it from the same anchor, and its digits have no descent.
+// The box both cover reaches no lower than the anchor, so that the line of
+// a neighbour in one chain, level with the value's own, stays clear of it;
+// but a glyph whose ink hangs below the baseline (the overlay draws it
+// there) takes the box down with it.
+QRectF valueBox(const QRectF& measured, const QString& text, const overlay::PainterStyle& style)
+{
+    QRectF rect = measured.translated(0.0, -measured.bottom());
+    rect.setBottom(rect.bottom() + inkBelowBaseline(text, style));
+    return rect;
+}
+
 bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
     double drawingScale, MovableText& text)
 {
@@ -483,12 +517,7 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     const QRectF measured = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
     if (measured.isEmpty())
         return false;
-    // The kernel stands a value's whole line (its descent too) on its
-    // anchor, a little above the line; the overlay writes the digits, which
-    // have no descent, from the same anchor. The box both cover reaches no
-    // lower than the anchor, so that the line of a neighbour in one chain,
-    // level with the value's own, stays clear of it.
-    const QRectF rect = measured.translated(0.0, -measured.bottom());
+    const QRectF rect = valueBox(measured, joinDimensionTextParts(makeDimensionTextParts(record)), style);
     const QTransform transform
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
@@ -546,7 +575,7 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (measured.isEmpty())
         return false;
     // Standing on its anchor, as a linear value's box does.
-    const QRectF rect = measured.translated(0.0, -measured.bottom());
+    const QRectF rect = valueBox(measured, joinDimensionTextParts(parts), style);
     const QTransform transform
         = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
@@ -557,6 +586,10 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         text.written = written.bounds;
     text.outwardOnly = true;
     text.along = gp_Vec(layout.landingDirection);
+    text.leaderArrow = true;
+    text.landingStart = project(layout.landingStart);
+    text.tip = project(layout.tip);
+    text.arrowStyle = style;
     const double probe = rect.width() * scale;
     if (!(probe > 0.0) || !std::isfinite(probe))
         return true;
@@ -578,6 +611,35 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         }
     }
     return true;
+}
+
+// Whether a linear value moved `s` pixels along its line (and by `lane`),
+// standing past an end of it, has the line run on out to it along another
+// record's parallel dimension line, nearer to it than a text height and the
+// least gap.
+bool runsAlongAnother(const MovableText& text, double s, const QPointF& lane, PlacedTexts& placed, int owner)
+{
+    if (text.line.isNull() || !(text.halfLine > 0.0))
+        return false;
+    const QPointF u = (text.line.p2() - text.line.p1()) / text.line.length();
+    QPointF centre;
+    for (const QPointF& corner : text.box.corners)
+        centre += 0.25 * corner;
+    const QPointF middle = text.line.center();
+    const double at = QPointF::dotProduct(centre - middle, u) + s;
+    double from = 0.0;
+    double to = 0.0;
+    if (at + text.halfText > text.halfLine) {
+        from = text.halfLine;
+        to = at + text.halfText;
+    } else if (at - text.halfText < -text.halfLine) {
+        from = -text.halfLine;
+        to = at - text.halfText;
+    } else {
+        return false;
+    }
+    const QLineF runout(middle + from * u + lane, middle + to * u + lane);
+    return placed.nearParallelLine(runout, kLeastPitch * text.height, owner);
 }
 
 // The nearest place along the line, in pixels from where the text is, that
@@ -611,6 +673,11 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
             // A value moved out of the view could not be read at all.
             const TextBox candidate = moved(text.box, s * u + lane);
             if (!insideView(text, s * u + lane, view))
+                continue;
+            // Past an end its line runs on out to it: not along another
+            // dimension's line, where the two values would read as one
+            // number and the arrowheads as one line's.
+            if (!text.outwardOnly && runsAlongAnother(text, s, lane, placed, owner))
                 continue;
             if (!placed.collides(candidate, -kClearance * text.height, owner, kLineGap * text.height, which))
                 return s;
@@ -811,6 +878,20 @@ QPointF outBy(const MovableText& text, double pixels)
     return pixels != 0.0 && pixelsPerUnit > 0.0 ? text.screenAcross / pixelsPerUnit * pixels : QPointF();
 }
 
+// The strokes of the record's arrowheads with its value taken `out` pixels
+// out: a linear record's go out with its line, a leader's turns to the
+// landing's new start.
+std::vector<QLineF> arrowsOut(const MovableText& text, double out)
+{
+    if (text.leaderArrow)
+        return overlay::arrowheadStrokes(
+            text.landingStart + outBy(text, out), text.tip, text.arrowStyle.arrowHalfWidth, text.arrowStyle);
+    std::vector<QLineF> strokes;
+    for (const QLineF& stroke : text.arrows)
+        strokes.push_back(stroke.translated(outBy(text, out)));
+    return strokes;
+}
+
 // Whether the record's dimension line, `out` pixels out, runs through a
 // text placed for another record or within `gap` of one.
 bool lineBlocked(const MovableText& text, double out, PlacedTexts& placed, double gap, int owner)
@@ -847,10 +928,10 @@ Place freePlaceOrLane(
             return false;
         // Its arrowheads go out with it, and are never broken at a value;
         // only a value that would stand on another goes where they touch one.
-        for (const QLineF& stroke : text.arrows)
-            if (which != Lines::None
-                && placed.lineCrossesText(stroke.translated(outBy(text, out)), kLineGap * text.height, owner))
-                return false;
+        if (which != Lines::None)
+            for (const QLineF& stroke : arrowsOut(text, out))
+                if (placed.lineCrossesText(stroke, kLineGap * text.height, owner))
+                    return false;
         return which == Lines::None || !lineBlocked(text, out, placed, lineClearance, owner);
     };
     const double step = std::max(1.0, 0.25 * text.height);
@@ -897,7 +978,17 @@ struct StackedLine {
     double high = 0.0;
     double height = 0.0; // of its value, pixels
     double perOut = 0.0; // pixels along the normal per pixel out
+    // Pixels along `along` per pixel out: a line seen slanted (in an
+    // axonometric or turned view) slides along itself as it goes out.
+    double slide = 0.0;
 };
+
+// The span of the line along its direction with it taken out to `offset`.
+std::pair<double, double> spanAt(const StackedLine& line, double offset)
+{
+    const double by = (offset - line.offset) / line.perOut * line.slide;
+    return { line.low + by, line.high + by };
+}
 
 // The linear records' lines that can be stacked, nearest their geometry
 // first, by side: parallel lines (within about a degree) with one outward
@@ -928,7 +1019,7 @@ std::vector<std::vector<StackedLine>> stackSides(const std::vector<FrameTexts>& 
         const double a = QPointF::dotProduct(text.line.p1(), along);
         const double b = QPointF::dotProduct(text.line.p2(), along);
         lines.push_back({ i, along, normal, QPointF::dotProduct(text.line.p1(), normal), std::min(a, b), std::max(a, b),
-            text.height, square });
+            text.height, square, QPointF::dotProduct(out, along) });
     }
     std::stable_sort(
         lines.begin(), lines.end(), [](const StackedLine& a, const StackedLine& b) { return a.offset < b.offset; });
@@ -970,7 +1061,13 @@ std::vector<double> stackedOffsets(const std::vector<StackedLine>& side, double 
             moved = false;
             for (std::size_t j = 0; j < side.size(); ++j) {
                 const StackedLine& other = side[j];
-                if (j == k || !placed[j] || std::min(other.high, line.high) - std::max(other.low, line.low) <= 1.0)
+                if (j == k || !placed[j])
+                    continue;
+                // Where both stand: a slanted line slides along as it goes
+                // out, onto a span it did not share where it was.
+                const auto [low, high] = spanAt(line, wanted);
+                const auto [otherLow, otherHigh] = spanAt(other, offsets[j]);
+                if (std::min(otherHigh, high) - std::max(otherLow, low) <= 1.0)
                     continue;
                 const double apart = pitch * std::max(other.height, line.height);
                 if (std::abs(offsets[j] - wanted) < apart - 1e-9) {

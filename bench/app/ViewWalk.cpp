@@ -42,6 +42,7 @@
 #include <Bnd_Box.hxx>
 
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -138,8 +139,33 @@ struct Count {
     int values = 0;
     int touching = 0;
     int crossed = 0;
+    int stacked = 0; // pairs of parallel dimension lines nearer than a text height and the gap
     QStringList named;
 };
+
+// How far apart two dimension lines drawn on screen stand, when they are
+// parallel, their spans overlap by more than a pixel and they stand nearer
+// than `pitch` less a pixel.
+std::optional<double> tooNearParallel(const QLineF& a, const QLineF& b, double pitch)
+{
+    const QPointF da = a.p2() - a.p1();
+    const QPointF db = b.p2() - b.p1();
+    const double la = std::hypot(da.x(), da.y());
+    const double lb = std::hypot(db.x(), db.y());
+    if (la < 2.0 || lb < 2.0)
+        return std::nullopt;
+    const QPointF u = da / la;
+    if (std::abs(u.x() * db.y() - u.y() * db.x()) > 0.02 * lb)
+        return std::nullopt;
+    const double b0 = QPointF::dotProduct(b.p1() - a.p1(), u);
+    const double b1 = QPointF::dotProduct(b.p2() - a.p1(), u);
+    if (std::min(la, std::max(b0, b1)) - std::max(0.0, std::min(b0, b1)) <= 1.0)
+        return std::nullopt;
+    const double apart = std::abs(QPointF::dotProduct(b.p1() - a.p1(), QPointF(-u.y(), u.x())));
+    if (apart >= pitch - 1.0)
+        return std::nullopt;
+    return apart;
+}
 
 Count countView(const Shown& shown)
 {
@@ -168,6 +194,27 @@ Count countView(const Shown& shown)
                 }
         count.crossed += crossed ? 1 : 0;
     }
+    // Parallel dimension lines of two values stand a text height and the
+    // least gap (of the taller value) apart.
+    for (auto a = shown.lines.begin(); a != shown.lines.end(); ++a)
+        for (auto b = std::next(a); b != shown.lines.end(); ++b) {
+            const auto va = shown.values.find(a->first);
+            const auto vb = shown.values.find(b->first);
+            if (va == shown.values.end() || vb == shown.values.end())
+                continue;
+            const double pitch = 1.3 * std::max(va->second.height, vb->second.height);
+            std::optional<double> nearest;
+            for (const velto::test::ShownLine& la : a->second)
+                for (const velto::test::ShownLine& lb : b->second)
+                    if (la.dimension && lb.dimension && !nearest)
+                        nearest = tooNearParallel(la.line, lb.line, pitch);
+            if (nearest) {
+                ++count.stacked;
+                count.named << QStringLiteral("lines of \"%1\" and \"%2\" %3 px apart")
+                                   .arg(va->second.text, vb->second.text)
+                                   .arg(*nearest, 0, 'f', 1);
+            }
+        }
     return count;
 }
 
@@ -238,6 +285,25 @@ QString hoverCheck(MainWindow& window, OcctViewerWidget& viewer, const Shown& sh
         .arg(missed.isEmpty() ? QString() : QStringLiteral(" (") + missed.join(u", ") + u')');
 }
 
+// What finding what lies under the pointer costs (each pointer move over
+// the view does it), in milliseconds: the first move after the view
+// settled, and the mean of the moves that follow it, over points spread
+// across the view.
+QPair<double, double> hoverMilliseconds(OcctViewerWidget& viewer)
+{
+    QElapsedTimer timer;
+    double first = 0.0;
+    double rest = 0.0;
+    int probes = 0;
+    for (int y = 1; y <= 5; ++y)
+        for (int x = 1; x <= 5; ++x, ++probes) {
+            timer.start();
+            viewer.hitTestDimension(QPoint(viewer.width() * x / 6, viewer.height() * y / 6));
+            (probes == 0 ? first : rest) += double(timer.nsecsElapsed()) / 1e6;
+        }
+    return { first, rest / (probes - 1) };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -252,8 +318,9 @@ int main(int argc, char** argv)
     QTemporaryDir copies;
     QString report;
     QTextStream out(&report);
-    out << "file\tview\tvalues\ttouching pairs\tvalues crossed\tmodel width share\tmodel height share\thover\t"
-           "named\n";
+    out << "file\tview\tvalues\ttouching pairs\tvalues crossed\tlines nearer than a lane\tmodel width share\tmodel "
+           "height share\thover\t"
+           "first hit test ms\tnext hit tests ms\tnamed\n";
     // A file the window refuses says so in a message box: closed and noted.
     QTimer dismisser;
     QObject::connect(&dismisser, &QTimer::timeout, [] {
@@ -294,14 +361,20 @@ int main(int argc, char** argv)
             const QSizeF share = modelShare(viewer);
             window.screen()->grabWindow(0).save(reports.filePath(stem + '-' + name + ".png"));
             const QString hover = hoverCheck(window, viewer, shown, 6);
+            pointerTo(window.mapToGlobal(QPoint(4, 4)));
+            settle(viewer);
+            const QPair<double, double> hitMs = hoverMilliseconds(viewer);
             out << QFileInfo(path).fileName() << '\t' << name << '\t' << count.values << '\t' << count.touching << '\t'
-                << count.crossed << '\t' << QString::number(share.width(), 'f', 2) << '\t'
+                << count.crossed << '\t' << count.stacked << '\t' << QString::number(share.width(), 'f', 2) << '\t'
                 << QString::number(share.height(), 'f', 2) << '\t' << hover << '\t'
+                << QString::number(hitMs.first, 'f', 2) << '\t' << QString::number(hitMs.second, 'f', 2) << '\t'
                 << count.named.join(QStringLiteral(", ")) << '\n';
             out.flush();
-            std::fprintf(stderr, "%s %s: %d values, %d touching, %d crossed, model %.2f x %.2f, %s\n", qPrintable(stem),
-                qPrintable(name), count.values, count.touching, count.crossed, share.width(), share.height(),
-                qPrintable(hover));
+            std::fprintf(stderr,
+                "%s %s: %d values, %d touching, %d crossed, %d lines too near, model %.2f x %.2f, %s, hit test %.2f "
+                "ms first, %.2f ms next\n",
+                qPrintable(stem), qPrintable(name), count.values, count.touching, count.crossed, count.stacked,
+                share.width(), share.height(), qPrintable(hover), hitMs.first, hitMs.second);
         };
         for (const char* name : { "front", "back", "top", "bottom", "left", "right", "axo" }) {
             QToolButton* button = window.findChild<QToolButton*>(QString::fromLatin1(name));
@@ -313,15 +386,32 @@ int main(int argc, char** argv)
         // Turned from the axonometric view by a drag of the right button,
         // from a point with no value under it (a right press on a value
         // opens its menu).
+        // A progressive group's tick opens a menu too; the middle of the
+        // view, else a point along its border, where a dense view still has
+        // room.
+        const auto free = [&](const QPoint& at) {
+            return !viewer.hitTestDimension(at)
+                && viewer.hitTestProgressiveGroup(at).kind != velto::ProgressiveGroupHit::Tick;
+        };
         QPoint start = viewer.rect().center();
-        for (int k = 0; k < 400 && viewer.hitTestDimension(start); ++k)
-            start = viewer.rect().center() + QPoint((k % 20 - 10) * 12, (k / 20 - 10) * 12);
+        const QRect ring = viewer.rect().adjusted(12, 12, -12, -12);
+        for (int k = 0; !free(start) && k < 2 * (ring.width() + ring.height()); k += 10) {
+            const int w = ring.width();
+            const int h = ring.height();
+            start = k < w       ? QPoint(ring.left() + k, ring.top())
+                : k < w + h     ? QPoint(ring.right(), ring.top() + k - w)
+                : k < 2 * w + h ? QPoint(ring.right() - (k - w - h), ring.bottom())
+                                : QPoint(ring.left(), ring.bottom() - (k - 2 * w - h));
+        }
+        // Towards the middle, so that the pointer stays over the view.
+        const int dx = start.x() > viewer.width() / 2 ? -35 : 35;
+        const int dy = start.y() > viewer.height() / 2 ? -20 : 20;
         const QPoint from = viewer.mapToGlobal(start);
         xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
             QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("mousemove"),
-            QStringLiteral("--sync"), QString::number(from.x() + 35), QString::number(from.y() + 20),
-            QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x() + 70),
-            QString::number(from.y() + 40), QStringLiteral("mouseup"), QStringLiteral("3") });
+            QStringLiteral("--sync"), QString::number(from.x() + dx), QString::number(from.y() + dy),
+            QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x() + 2 * dx),
+            QString::number(from.y() + 2 * dy), QStringLiteral("mouseup"), QStringLiteral("3") });
         walkView(QStringLiteral("turned"));
         window.close();
         waitMs(300);

@@ -552,19 +552,32 @@ void rotateByServerDrag(OcctViewerWidget& viewer, const QPoint& by)
 {
     const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     ASSERT_FALSE(tool.isEmpty());
-    // From a point with no value under it: a right press on a value opens
-    // its menu.
+    // From a point with nothing a right press takes (it opens the menu of
+    // a value, or of a progressive group's tick): the middle of the view,
+    // else a point along its border, where a dense view still has room.
+    const auto free = [&](const QPoint& at) {
+        return !viewer.hitTestDimension(at)
+            && viewer.hitTestProgressiveGroup(at).kind != velto::ProgressiveGroupHit::Tick;
+    };
     QPoint start = viewer.rect().center();
-    const QRect inner = viewer.rect().adjusted(100, 100, -100, -100);
-    for (int y = inner.top(); y <= inner.bottom() && viewer.hitTestDimension(start); y += 20)
-        for (int x = inner.left(); x <= inner.right() && viewer.hitTestDimension(start); x += 20)
-            start = QPoint(x, y);
-    ASSERT_EQ(viewer.hitTestDimension(start), nullptr);
+    const QRect ring = viewer.rect().adjusted(12, 12, -12, -12);
+    for (int k = 0; !free(start) && k < 2 * (ring.width() + ring.height()); k += 10) {
+        const int w = ring.width();
+        const int h = ring.height();
+        start = k < w       ? QPoint(ring.left() + k, ring.top())
+            : k < w + h     ? QPoint(ring.right(), ring.top() + k - w)
+            : k < 2 * w + h ? QPoint(ring.right() - (k - w - h), ring.bottom())
+                            : QPoint(ring.left(), ring.bottom() - (k - 2 * w - h));
+    }
+    ASSERT_TRUE(free(start)) << "a point of the view where a right press turns it";
+    // Turned towards the middle, so that the pointer stays over the view.
+    const QPoint inward(start.x() > viewer.width() / 2 ? -std::abs(by.x()) : std::abs(by.x()),
+        start.y() > viewer.height() / 2 ? -std::abs(by.y()) : std::abs(by.y()));
     const QPoint from = viewer.mapToGlobal(start);
     QStringList arguments { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
         QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("3") };
     for (int step = 1; step <= 4; ++step) {
-        const QPoint at = from + by * step / 4;
+        const QPoint at = from + inward * step / 4;
         arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
                   << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
     }

@@ -106,14 +106,36 @@ inline ShownOverlay shownOverlay(OcctViewerWidget& viewer)
         }
         const bool leader = overlayKind(record) == OverlayKind::Leader || overlayKind(record) == OverlayKind::Radial;
         std::vector<ShownLine>& lines = shown.lines[record.id];
+        const auto isArrowhead = [&](std::size_t k) {
+            const QLineF& line = recorder.lines[k].line;
+            return (k + 1 < recorder.lines.size() && arrowheadPair(line, recorder.lines[k + 1].line))
+                || (k > 0 && arrowheadPair(recorder.lines[k - 1].line, line));
+        };
+        // The dimension line runs between the tips of its arrowheads: a
+        // short stroke beside it along the same direction (the leg of a
+        // corner's extension) is not one.
+        std::vector<QPointF> tips;
+        for (std::size_t k = 0; k < recorder.lines.size(); ++k)
+            if (isArrowhead(k))
+                tips.push_back(recorder.lines[k].line.p1());
+        const auto throughATip = [&](const QLineF& line) {
+            if (tips.empty())
+                return true;
+            const QPointF u = (line.p2() - line.p1()) / line.length();
+            for (const QPointF& tip : tips) {
+                const QPointF d = tip - line.p1();
+                if (std::abs(u.x() * d.y() - u.y() * d.x()) < 1.0)
+                    return true;
+            }
+            return false;
+        };
         for (std::size_t k = 0; k < recorder.lines.size(); ++k) {
             const QLineF& line = recorder.lines[k].line;
-            const bool arrowhead = (k + 1 < recorder.lines.size() && arrowheadPair(line, recorder.lines[k + 1].line))
-                || (k > 0 && arrowheadPair(recorder.lines[k - 1].line, line));
+            const bool arrowhead = isArrowhead(k);
             const QPointF d = line.p2() - line.p1();
             const double length = std::hypot(along.x(), along.y());
             const bool dimension = !arrowhead && length > 1e-9 && line.length() > 1e-9
-                && std::abs(d.x() * along.y() - d.y() * along.x()) < 0.02 * line.length() * length;
+                && std::abs(d.x() * along.y() - d.y() * along.x()) < 0.02 * line.length() * length && throughATip(line);
             lines.push_back({ line, dimension || leader || arrowhead, dimension, arrowhead });
         }
     }

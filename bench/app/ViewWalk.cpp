@@ -315,6 +315,10 @@ int main(int argc, char** argv)
         return 2;
     }
     const QDir reports(QString::fromLocal8Bit(argv[1]));
+    if (!QDir().mkpath(reports.absolutePath())) {
+        std::fprintf(stderr, "cannot make the report folder %s\n", argv[1]);
+        return 2;
+    }
     QTemporaryDir copies;
     QString report;
     QTextStream out(&report);

@@ -656,20 +656,20 @@ DimensionRecord sizeAlongX(const QString& id, double from, double to, double lin
 }
 
 // Each record painted by the frame as it lays them out together, into a
-// recorder of its own.
-std::vector<std::unique_ptr<PaintRecorder>> paintedApart(const std::vector<DimensionRecord>& records)
+// recorder of its own; seen from above unless another camera is given.
+std::vector<std::unique_ptr<PaintRecorder>> paintedApart(const std::vector<DimensionRecord>& records,
+    const std::shared_ptr<velto::CameraViewportProjection>& seenBy = planCamera(), double unitsPerPixel = 0.5)
 {
     std::vector<const DimensionRecord*> pointers;
     for (const DimensionRecord& record : records)
         pointers.push_back(&record);
-    const auto camera = planCamera();
-    const std::vector<velto::ValuePlace> places = velto::layOutOverlayValues(pointers, camera, 0.5, 0.0);
+    const std::vector<velto::ValuePlace> places = velto::layOutOverlayValues(pointers, seenBy, unitsPerPixel, 0.0);
     std::vector<std::unique_ptr<PaintRecorder>> painted;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        painted.push_back(std::make_unique<PaintRecorder>(800, 400));
+        painted.push_back(std::make_unique<PaintRecorder>(800, 500));
         QPainter painter(painted.back().get());
         velto::drawOverlayDimension(
-            painter, records[i], camera, 0.5, 0.0, false, places[i].shift, nullptr, &places[i].breaks);
+            painter, records[i], seenBy, unitsPerPixel, 0.0, false, places[i].shift, nullptr, &places[i].breaks);
     }
     return painted;
 }
@@ -753,6 +753,36 @@ TEST(OverlayTextSeparation, AShortSizesValueIsNotCarriedAlongItsNeighboursLine)
                 << b.line.x1() << "," << b.line.y1() << " to " << b.line.x2() << "," << b.line.y2();
     const QRectF shortValue = inkOf(painted[1]->texts[0]).boundingRect();
     EXPECT_LE(shortValue.right(), 800.0) << "inside the view";
+}
+
+TEST(OverlayTextSeparation, SlantedLinesStackedOutArePartedWhereTheyStand)
+{
+    // Seen from the axonometric eye, a size's line along x taken out (to
+    // -y) slides along itself on screen, towards smaller x. Three sizes on
+    // the block's bottom face, out of it: from 0 to 40 with lines at
+    // y = -10 and -11, one over the other (the second is taken out a pitch),
+    // and from -20 to 2 at y = -21, which on screen ends short of them where
+    // they stand, but reaches 10 pixels along the second once it has slid
+    // out, 10 pixels beside it. Every pair
+    // of lines sharing a stretch stands a text height and the gap apart.
+    const std::vector<DimensionRecord> records
+        = { sizeAlongX("inner", 0, 40, -10), sizeAlongX("outer", 0, 40, -11), sizeAlongX("short", -20, 2, -21) };
+    const auto painted = paintedApart(records, axonometricCamera(), kUnitsPerPixel);
+    // The lines along the sizes' direction on screen.
+    const auto camera = axonometricCamera();
+    const QPointF x = camera->projectToPixelF(gp_Pnt(1, 0, 0)) - camera->projectToPixelF(gp_Pnt(0, 0, 0));
+    const auto alongX = [&x](const QLineF& line) {
+        return std::abs(line.dx() * x.y() - line.dy() * x.x()) < 0.02 * line.length() * std::hypot(x.x(), x.y());
+    };
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double height = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
+    for (std::size_t i = 0; i < painted.size(); ++i)
+        for (std::size_t j = i + 1; j < painted.size(); ++j)
+            for (const PaintRecorder::Line& a : painted[i]->lines)
+                for (const PaintRecorder::Line& b : painted[j]->lines)
+                    EXPECT_FALSE(alongX(a.line) && alongX(b.line) && sideBySide(a.line, b.line, 1.3 * height - 1.0))
+                        << records[i].id.toStdString() << " and " << records[j].id.toStdString();
 }
 
 } // namespace

@@ -698,6 +698,9 @@ TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedVal
     rotateByServerDrag(viewer, QPoint(70, 40));
     moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
     check(QStringLiteral("turned"));
+    // Where the turn left the values, not where another view had them.
+    if (file.composited)
+        expectHoverLightsTheValueUnderThePointer(*window, viewer, 5);
 
     clickViewButton(*window, "top");
     settleView(viewer);

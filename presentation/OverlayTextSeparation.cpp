@@ -217,11 +217,11 @@ bool lineNearBox(const QLineF& line, const TextBox& box, double gap)
     return false;
 }
 
-// The lines a value is kept clear of: none, other records' dimension lines
-// and arrowheads (which a value is never drawn through: an arrowhead is not
-// broken), or every line of theirs (extension and leader lines, landings
-// too).
-enum class Lines { None, Dimension, All };
+// The lines a value is kept clear of: none, other records' arrowheads
+// alone (which a value is never drawn through: an arrowhead is not broken,
+// where a line is), their dimension lines and arrowheads, or every line of
+// theirs (extension and leader lines, landings too).
+enum class Lines { None, Arrowheads, Dimension, All };
 
 // A line of a record as drawn for where its value stands.
 struct DrawnLine {
@@ -327,8 +327,8 @@ public:
             if (own && which != Lines::All)
                 continue;
             for (const Line& line : lines[owner])
-                if ((line.dimension || line.arrowhead || which == Lines::All) && !(own && line.underText)
-                    && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
+                if ((line.arrowhead || (line.dimension && which != Lines::Arrowheads) || which == Lines::All)
+                    && !(own && line.underText) && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
                     && lineNearBox(line.screen, box, gap))
                     return true;
         }
@@ -932,7 +932,8 @@ Place freePlaceOrLane(
             for (const QLineF& stroke : arrowsOut(text, out))
                 if (placed.lineCrossesText(stroke, kLineGap * text.height, owner))
                     return false;
-        return which == Lines::None || !lineBlocked(text, out, placed, lineClearance, owner);
+        return which == Lines::None || which == Lines::Arrowheads
+            || !lineBlocked(text, out, placed, lineClearance, owner);
     };
     const double step = std::max(1.0, 0.25 * text.height);
     const std::vector<double> senses
@@ -1169,12 +1170,14 @@ Place stacked(const FrameTexts& texts, const Place& place)
 // that its own line or another's dimension line strikes, is then taken out
 // with its line to a free lane: clear of every line, else of dimension
 // lines only (the extension lines it stands in are broken at it); and one
-// on another value where none is free, to a place clear of the texts alone,
-// as if no lines were about: a value struck through reads better than two
-// on one another. Nowhere (zero) when none is free: it stays, and whatever
-// line still runs through it is broken there.
-Place placeOf(
-    const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, bool ownLine, bool onText, bool struck)
+// on another value, or touched by an arrowhead, where none is free, to a
+// place clear of the texts and the arrowheads alone, its lines broken where
+// they cross; one on another value where even that is not free, clear of
+// the texts alone, as if no lines were about: a value struck through reads
+// better than two on one another. Nowhere (zero) when none is free: it
+// stays, and whatever line still runs through it is broken there.
+Place placeOf(const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, bool ownLine, bool onText,
+    bool struck, bool arrowed)
 {
     Place place;
     if (!ownLine)
@@ -1183,6 +1186,8 @@ Place placeOf(
         place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::All);
     if (!place.moved() && (ownLine || onText || struck))
         place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::Dimension);
+    if (!place.moved() && (onText || arrowed))
+        place = freePlaceOrLane(text, placed, view, false, owner, Lines::Arrowheads);
     if (!place.moved() && onText)
         place = freePlaceOrLane(text, placed, view, false, owner, Lines::None);
     return place;
@@ -1218,8 +1223,9 @@ std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const s
         const bool ownLine = lineBlocked(text, 0, placed, lineGap, owner);
         const bool onText = blockedAtHome(text, placed, owner);
         const bool struck = placed.crossedByLine(text.box, lineGap, owner, Lines::Dimension);
+        const bool arrowed = struck && placed.crossedByLine(text.box, lineGap, owner, Lines::Arrowheads);
         if (ownLine || onText || struck || placed.crossedByLine(text.box, lineGap, owner, Lines::All))
-            places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck);
+            places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck, arrowed);
         stuck[i] = onText && !places[i].moved() ? 1 : 0;
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)

@@ -155,19 +155,25 @@ double textAdvance(const DimensionTextParts& parts, const PainterStyle& style)
         + main.horizontalAdvance(parts.trailing);
 }
 
-void drawArrowhead(
-    QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style)
+std::vector<QLineF> arrowheadStrokes(
+    const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style)
 {
     const QPointF shaft = tip - base;
     const double length = std::hypot(shaft.x(), shaft.y());
     // A shaft from a point that is not a number has no direction either.
     if (!(length >= 0.5) || !std::isfinite(length))
-        return;
+        return {};
     const QPointF u = shaft / length;
     const QPointF n(-u.y(), u.x());
     const double size = style.arrowLength > 0.0 ? style.arrowLength : length;
-    painter.drawLine(tip, tip - size * u + halfWidth * n);
-    painter.drawLine(tip, tip - size * u - halfWidth * n);
+    return { QLineF(tip, tip - size * u + halfWidth * n), QLineF(tip, tip - size * u - halfWidth * n) };
+}
+
+void drawArrowhead(
+    QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style)
+{
+    for (const QLineF& stroke : arrowheadStrokes(base, tip, halfWidth, style))
+        painter.drawLine(stroke);
 }
 
 QPointF projectedAxis(const ProjectionFunction& projection, const gp_Pnt& point, const gp_Vec& axis, double length)

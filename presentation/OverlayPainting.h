@@ -10,6 +10,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -76,6 +77,11 @@ double textAdvance(const DimensionTextParts& parts, const PainterStyle& style);
 // `base`; nothing for a shaft under half a pixel.
 void drawArrowhead(
     QPainter& painter, const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style);
+// The two strokes drawArrowhead draws, each from the tip: the style's arrow
+// length back along the shaft (the shaft's when that is not positive) and
+// `halfWidth` to either side, on screen whatever plane the shaft lies in.
+std::vector<QLineF> arrowheadStrokes(
+    const QPointF& base, const QPointF& tip, double halfWidth, const PainterStyle& style);
 QPointF projectedAxis(const ProjectionFunction& project, const gp_Pnt& point, const gp_Vec& axis, double length);
 // The transform `paintInPlane` paints with, from the text's own pixels to
 // overlay pixels; a `textBox` (in the text's own pixels) seen from behind is

@@ -6,6 +6,7 @@
 #include "presentation/OverlayDrawers.h"
 #include "presentation/OverlayPainting.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
 
@@ -19,6 +20,7 @@
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 
 namespace velto {
 
@@ -215,9 +217,11 @@ bool lineNearBox(const QLineF& line, const TextBox& box, double gap)
     return false;
 }
 
-// The lines a value is kept clear of: none, other records' dimension lines,
-// or every line of theirs (extension and leader lines, landings too).
-enum class Lines { None, Dimension, All };
+// The lines a value is kept clear of: none, other records' arrowheads
+// alone (which a value is never drawn through: an arrowhead is not broken,
+// where a line is), their dimension lines and arrowheads, or every line of
+// theirs (extension and leader lines, landings too).
+enum class Lines { None, Arrowheads, Dimension, All };
 
 // A line of a record as drawn for where its value stands.
 struct DrawnLine {
@@ -306,7 +310,8 @@ public:
             const QLineF& line = d.screen;
             if (std::isfinite(line.x1()) && std::isfinite(line.y1()) && std::isfinite(line.x2())
                 && std::isfinite(line.y2()) && line.length() >= 1.0)
-                kept.push_back({ line, QRectF(line.p1(), line.p2()).normalized(), d.dimension, d.underText });
+                kept.push_back(
+                    { line, QRectF(line.p1(), line.p2()).normalized(), d.dimension, d.underText, d.arrowhead });
         }
     }
 
@@ -322,8 +327,8 @@ public:
             if (own && which != Lines::All)
                 continue;
             for (const Line& line : lines[owner])
-                if ((line.dimension || which == Lines::All) && !(own && line.underText)
-                    && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
+                if ((line.arrowhead || (line.dimension && which != Lines::Arrowheads) || which == Lines::All)
+                    && !(own && line.underText) && reach.intersects(line.bounds.adjusted(-0.5, -0.5, 0.5, 0.5))
                     && lineNearBox(line.screen, box, gap))
                     return true;
         }
@@ -406,6 +411,7 @@ private:
         QRectF bounds;
         bool dimension = false;
         bool underText = false;
+        bool arrowhead = false;
     };
 
     std::vector<TextBox> boxes;
@@ -439,6 +445,17 @@ struct MovableText {
     bool acrossBothWays = false;
     // Where the overlay writes the text, when that differs from its box.
     QRectF written;
+    // The strokes of a linear record's arrowheads on screen: taken out with
+    // its line, they must not land on a value either, since an arrowhead is
+    // never broken.
+    std::vector<QLineF> arrows;
+    // A leader's arrowhead, drawn from its landing's start to its tip, on
+    // screen: a text taken across its landing takes the landing's start
+    // along, and the arrowhead turns with the leader.
+    bool leaderArrow = false;
+    QPointF landingStart;
+    QPointF tip;
+    overlay::PainterStyle arrowStyle;
 };
 
 // Whether the text, moved by `by`, lies inside `view` (any place when it is
@@ -464,6 +481,31 @@ void measureAlong(MovableText& text, const QPointF& u)
     text.height = std::hypot(side.x(), side.y());
 }
 
+// How far below its baseline the ink of the text reaches, in the text's
+// own pixels: the tails of "p" or "(" in a note, nothing for digits.
+double inkBelowBaseline(const QString& text, const overlay::PainterStyle& style)
+{
+    if (text.isEmpty())
+        return 0.0;
+    const double below = QFontMetricsF(overlay::makeTextFont(style)).tightBoundingRect(text).bottom();
+    return std::isfinite(below) ? std::max(0.0, below) : 0.0;
+}
+
+// The box a value's text covers, in its own pixels, from the advance box
+// `measured` of its text (baseline at y = 0): the kernel stands the whole
+// line, its descent too, on the anchor, a little above the line; the
+// overlay writes it from the same anchor, and its digits have no descent.
+// The box both cover reaches no lower than the anchor, so that the line of
+// a neighbour in one chain, level with the value's own, stays clear of it;
+// but a glyph whose ink hangs below the baseline (the overlay draws it
+// there) takes the box down with it.
+QRectF valueBox(const QRectF& measured, const QString& text, const overlay::PainterStyle& style)
+{
+    QRectF rect = measured.translated(0.0, -measured.bottom());
+    rect.setBottom(rect.bottom() + inkBelowBaseline(text, style));
+    return rect;
+}
+
 bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction& project, double worldUnitsPerPixel,
     double drawingScale, MovableText& text)
 {
@@ -475,12 +517,7 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     const QRectF measured = overlay::planarValueTextRect(makeDimensionTextParts(record), style, 0.5);
     if (measured.isEmpty())
         return false;
-    // The kernel stands a value's whole line (its descent too) on its
-    // anchor, a little above the line; the overlay writes the digits, which
-    // have no descent, from the same anchor. The box both cover reaches no
-    // lower than the anchor, so that the line of a neighbour in one chain,
-    // level with the value's own, stays clear of it.
-    const QRectF rect = measured.translated(0.0, -measured.bottom());
+    const QRectF rect = valueBox(measured, joinDimensionTextParts(makeDimensionTextParts(record)), style);
     const QTransform transform
         = overlay::planeTransform(project, layout.textAbove, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
@@ -503,6 +540,10 @@ bool linearText(const DimensionRecord& record, const overlay::ProjectionFunction
     text.halfLine = 0.5 * pixels;
     text.line = QLineF(project(layout.dimensionStart), project(layout.dimensionEnd));
     measureAlong(text, screenLine / pixels);
+    for (const auto& [base, tip] : { std::pair { layout.arrowBase1, layout.dimensionStart },
+             std::pair { layout.arrowBase2, layout.dimensionEnd } })
+        for (const QLineF& stroke : overlay::arrowheadStrokes(project(base), project(tip), style.arrowHalfWidth, style))
+            text.arrows.push_back(stroke);
     // Out from the geometry, as the extension lines run; across the line.
     const gp_Vec e = line / length;
     gp_Vec out(layout.extensionStart1, layout.extensionEnd1);
@@ -534,7 +575,7 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
     if (measured.isEmpty())
         return false;
     // Standing on its anchor, as a linear value's box does.
-    const QRectF rect = measured.translated(0.0, -measured.bottom());
+    const QRectF rect = valueBox(measured, joinDimensionTextParts(parts), style);
     const QTransform transform
         = overlay::planeTransform(project, layout.knee, layout.textDirection, layout.textNormal, style, rect);
     if (!makeBox(transform, rect, text.box))
@@ -545,6 +586,10 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         text.written = written.bounds;
     text.outwardOnly = true;
     text.along = gp_Vec(layout.landingDirection);
+    text.leaderArrow = true;
+    text.landingStart = project(layout.landingStart);
+    text.tip = project(layout.tip);
+    text.arrowStyle = style;
     const double probe = rect.width() * scale;
     if (!(probe > 0.0) || !std::isfinite(probe))
         return true;
@@ -566,6 +611,35 @@ bool leaderText(const DimensionRecord& record, const overlay::ProjectionFunction
         }
     }
     return true;
+}
+
+// Whether a linear value moved `s` pixels along its line (and by `lane`),
+// standing past an end of it, has the line run on out to it along another
+// record's parallel dimension line, nearer to it than a text height and the
+// least gap.
+bool runsAlongAnother(const MovableText& text, double s, const QPointF& lane, PlacedTexts& placed, int owner)
+{
+    if (text.line.isNull() || !(text.halfLine > 0.0))
+        return false;
+    const QPointF u = (text.line.p2() - text.line.p1()) / text.line.length();
+    QPointF centre;
+    for (const QPointF& corner : text.box.corners)
+        centre += 0.25 * corner;
+    const QPointF middle = text.line.center();
+    const double at = QPointF::dotProduct(centre - middle, u) + s;
+    double from = 0.0;
+    double to = 0.0;
+    if (at + text.halfText > text.halfLine) {
+        from = text.halfLine;
+        to = at + text.halfText;
+    } else if (at - text.halfText < -text.halfLine) {
+        from = -text.halfLine;
+        to = at - text.halfText;
+    } else {
+        return false;
+    }
+    const QLineF runout(middle + from * u + lane, middle + to * u + lane);
+    return placed.nearParallelLine(runout, kLeastPitch * text.height, owner);
 }
 
 // The nearest place along the line, in pixels from where the text is, that
@@ -599,6 +673,11 @@ double freePlace(const MovableText& text, PlacedTexts& placed, const QRectF& vie
             // A value moved out of the view could not be read at all.
             const TextBox candidate = moved(text.box, s * u + lane);
             if (!insideView(text, s * u + lane, view))
+                continue;
+            // Past an end its line runs on out to it: not along another
+            // dimension's line, where the two values would read as one
+            // number and the arrowheads as one line's.
+            if (!text.outwardOnly && runsAlongAnother(text, s, lane, placed, owner))
                 continue;
             if (!placed.collides(candidate, -kClearance * text.height, owner, kLineGap * text.height, which))
                 return s;
@@ -640,6 +719,8 @@ struct FrameTexts {
     LinearDimensionLayout linear;
     double textWidth = 0.0;
     LeaderNoteLayout leader;
+    // What its lines are drawn with (the arrowheads' pixel size).
+    overlay::PainterStyle style;
     // Pixels out from its geometry its line is taken to stand clear of the
     // parallel lines inside it (stackParallelLines); `text` and `home`
     // stand there.
@@ -660,16 +741,14 @@ std::vector<DrawnLine> drawnLines(
         if (finitePoint(from) && finitePoint(to) && from.SquareDistance(to) > 0.0)
             lines.push_back({ from, to, QLineF(project(from), project(to)), dimension, underText, false });
     };
-    // The two strokes of an open arrowhead from its base to its tip, in the
-    // plane of `normal`.
-    const auto arrow = [&](const gp_Pnt& base, const gp_Pnt& tip, const gp_Dir& normal, double halfWidth) {
-        const gp_Vec shaft(base, tip);
-        gp_Vec side = gp_Vec(normal).Crossed(shaft);
-        if (side.Magnitude() <= 1e-12 || !finitePoint(base) || !finitePoint(tip))
+    // Arrowheads are drawn on screen at their pixel size, whatever plane
+    // their line lies in: as seen, not as laid into the plane.
+    const auto arrow = [&](const gp_Pnt& base, const gp_Pnt& tip) {
+        if (!finitePoint(base) || !finitePoint(tip))
             return;
-        side *= halfWidth / side.Magnitude();
-        for (const gp_Pnt& end : { base.Translated(side), base.Translated(-side) })
-            lines.push_back({ tip, end, QLineF(project(tip), project(end)), false, true, true });
+        for (const QLineF& stroke :
+            overlay::arrowheadStrokes(project(base), project(tip), texts.style.arrowHalfWidth, texts.style))
+            lines.push_back({ tip, tip, stroke, false, true, true });
     };
     if (texts.shape == FrameTexts::Shape::Linear) {
         LinearDimensionLayout layout = texts.linear;
@@ -688,8 +767,8 @@ std::vector<DrawnLine> drawnLines(
             add(layout.cornerApex, layout.cornerLeg0, false, false);
             add(layout.cornerApex, layout.cornerLeg1, false, false);
         }
-        arrow(layout.arrowBase1, layout.dimensionStart, layout.textNormal, layout.arrowHalfWidth);
-        arrow(layout.arrowBase2, layout.dimensionEnd, layout.textNormal, layout.arrowHalfWidth);
+        arrow(layout.arrowBase1, layout.dimensionStart);
+        arrow(layout.arrowBase2, layout.dimensionEnd);
     } else if (texts.shape == FrameTexts::Shape::Leader) {
         LeaderNoteLayout layout = texts.leader;
         if (shift.SquareMagnitude() > 0.0)
@@ -700,7 +779,8 @@ std::vector<DrawnLine> drawnLines(
         add(layout.arrowBase, layout.landingStart, false, true);
         add(layout.tip, layout.landingStart, false, true);
         add(layout.landingStart, layout.landingEnd, false, true);
-        arrow(layout.arrowBase, layout.tip, layout.textNormal, layout.arrowHalfWidth);
+        // The overlay points it from the landing's start.
+        arrow(layout.landingStart, layout.tip);
     }
     return lines;
 }
@@ -718,6 +798,7 @@ void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, doubl
             = overlay::planarValueTextRect(makeDimensionTextParts(record), overlayRecordStyle(record, scale), 0.5)
                   .width();
         texts.textWidth = std::isfinite(width) ? width * scale : 0.0;
+        texts.style = overlayRecordStyle(record, scale);
         texts.shape = FrameTexts::Shape::Linear;
         return;
     }
@@ -725,8 +806,10 @@ void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, doubl
     case OverlayKind::Radial: {
         DimensionTextParts parts;
         double scale = 1.0;
-        if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale))
+        if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale)) {
+            texts.style = overlayRecordStyle(record, scale);
             texts.shape = FrameTexts::Shape::Leader;
+        }
         return;
     }
     default:
@@ -795,6 +878,20 @@ QPointF outBy(const MovableText& text, double pixels)
     return pixels != 0.0 && pixelsPerUnit > 0.0 ? text.screenAcross / pixelsPerUnit * pixels : QPointF();
 }
 
+// The strokes of the record's arrowheads with its value taken `out` pixels
+// out: a linear record's go out with its line, a leader's turns to the
+// landing's new start.
+std::vector<QLineF> arrowsOut(const MovableText& text, double out)
+{
+    if (text.leaderArrow)
+        return overlay::arrowheadStrokes(
+            text.landingStart + outBy(text, out), text.tip, text.arrowStyle.arrowHalfWidth, text.arrowStyle);
+    std::vector<QLineF> strokes;
+    for (const QLineF& stroke : text.arrows)
+        strokes.push_back(stroke.translated(outBy(text, out)));
+    return strokes;
+}
+
 // Whether the record's dimension line, `out` pixels out, runs through a
 // text placed for another record or within `gap` of one.
 bool lineBlocked(const MovableText& text, double out, PlacedTexts& placed, double gap, int owner)
@@ -829,7 +926,14 @@ Place freePlaceOrLane(
         if (!text.line.isNull()
             && placed.nearParallelLine(text.line.translated(outBy(text, out)), kLeastPitch * text.height, owner))
             return false;
-        return which == Lines::None || !lineBlocked(text, out, placed, lineClearance, owner);
+        // Its arrowheads go out with it, and are never broken at a value;
+        // only a value that would stand on another goes where they touch one.
+        if (which != Lines::None)
+            for (const QLineF& stroke : arrowsOut(text, out))
+                if (placed.lineCrossesText(stroke, kLineGap * text.height, owner))
+                    return false;
+        return which == Lines::None || which == Lines::Arrowheads
+            || !lineBlocked(text, out, placed, lineClearance, owner);
     };
     const double step = std::max(1.0, 0.25 * text.height);
     const std::vector<double> senses
@@ -875,7 +979,17 @@ struct StackedLine {
     double high = 0.0;
     double height = 0.0; // of its value, pixels
     double perOut = 0.0; // pixels along the normal per pixel out
+    // Pixels along `along` per pixel out: a line seen slanted (in an
+    // axonometric or turned view) slides along itself as it goes out.
+    double slide = 0.0;
 };
+
+// The span of the line along its direction with it taken out to `offset`.
+std::pair<double, double> spanAt(const StackedLine& line, double offset)
+{
+    const double by = (offset - line.offset) / line.perOut * line.slide;
+    return { line.low + by, line.high + by };
+}
 
 // The linear records' lines that can be stacked, nearest their geometry
 // first, by side: parallel lines (within about a degree) with one outward
@@ -906,7 +1020,7 @@ std::vector<std::vector<StackedLine>> stackSides(const std::vector<FrameTexts>& 
         const double a = QPointF::dotProduct(text.line.p1(), along);
         const double b = QPointF::dotProduct(text.line.p2(), along);
         lines.push_back({ i, along, normal, QPointF::dotProduct(text.line.p1(), normal), std::min(a, b), std::max(a, b),
-            text.height, square });
+            text.height, square, QPointF::dotProduct(out, along) });
     }
     std::stable_sort(
         lines.begin(), lines.end(), [](const StackedLine& a, const StackedLine& b) { return a.offset < b.offset; });
@@ -948,7 +1062,13 @@ std::vector<double> stackedOffsets(const std::vector<StackedLine>& side, double 
             moved = false;
             for (std::size_t j = 0; j < side.size(); ++j) {
                 const StackedLine& other = side[j];
-                if (j == k || !placed[j] || std::min(other.high, line.high) - std::max(other.low, line.low) <= 1.0)
+                if (j == k || !placed[j])
+                    continue;
+                // Where both stand: a slanted line slides along as it goes
+                // out, onto a span it did not share where it was.
+                const auto [low, high] = spanAt(line, wanted);
+                const auto [otherLow, otherHigh] = spanAt(other, offsets[j]);
+                if (std::min(otherHigh, high) - std::max(otherLow, low) <= 1.0)
                     continue;
                 const double apart = pitch * std::max(other.height, line.height);
                 if (std::abs(offsets[j] - wanted) < apart - 1e-9) {
@@ -1050,12 +1170,14 @@ Place stacked(const FrameTexts& texts, const Place& place)
 // that its own line or another's dimension line strikes, is then taken out
 // with its line to a free lane: clear of every line, else of dimension
 // lines only (the extension lines it stands in are broken at it); and one
-// on another value where none is free, to a place clear of the texts alone,
-// as if no lines were about: a value struck through reads better than two
-// on one another. Nowhere (zero) when none is free: it stays, and whatever
-// line still runs through it is broken there.
-Place placeOf(
-    const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, bool ownLine, bool onText, bool struck)
+// on another value, or touched by an arrowhead, where none is free, to a
+// place clear of the texts and the arrowheads alone, its lines broken where
+// they cross; one on another value where even that is not free, clear of
+// the texts alone, as if no lines were about: a value struck through reads
+// better than two on one another. Nowhere (zero) when none is free: it
+// stays, and whatever line still runs through it is broken there.
+Place placeOf(const MovableText& text, PlacedTexts& placed, const QRectF& view, int owner, bool ownLine, bool onText,
+    bool struck, bool arrowed)
 {
     Place place;
     if (!ownLine)
@@ -1064,6 +1186,8 @@ Place placeOf(
         place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::All);
     if (!place.moved() && (ownLine || onText || struck))
         place = freePlaceOrLane(text, placed, view, ownLine, owner, Lines::Dimension);
+    if (!place.moved() && (onText || arrowed))
+        place = freePlaceOrLane(text, placed, view, false, owner, Lines::Arrowheads);
     if (!place.moved() && onText)
         place = freePlaceOrLane(text, placed, view, false, owner, Lines::None);
     return place;
@@ -1078,9 +1202,10 @@ Place placeOf(
 // value is placed. The answer is where each value went; `placed` ends with
 // every text and line where it went.
 std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const std::vector<char>& kept,
-    const QRectF& view, const overlay::ProjectionFunction& project, PlacedTexts& placed)
+    const QRectF& view, const overlay::ProjectionFunction& project, PlacedTexts& placed, std::vector<char>& stuck)
 {
     std::vector<Place> places(frame.size());
+    stuck.assign(frame.size(), 0);
     for (std::size_t i = 0; i < frame.size(); ++i)
         placed.setLines(int(i), drawnLines(frame[i], modelShift(frame[i].text, stacked(frame[i], {})), project));
     for (std::size_t i = 0; i < frame.size(); ++i) {
@@ -1098,8 +1223,10 @@ std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const s
         const bool ownLine = lineBlocked(text, 0, placed, lineGap, owner);
         const bool onText = blockedAtHome(text, placed, owner);
         const bool struck = placed.crossedByLine(text.box, lineGap, owner, Lines::Dimension);
+        const bool arrowed = struck && placed.crossedByLine(text.box, lineGap, owner, Lines::Arrowheads);
         if (ownLine || onText || struck || placed.crossedByLine(text.box, lineGap, owner, Lines::All))
-            places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck);
+            places[i] = placeOf(text, placed, view, owner, ownLine, onText, struck, arrowed);
+        stuck[i] = onText && !places[i].moved() ? 1 : 0;
         const QPointF by = screenMove(text, places[i]);
         for (const TextBox& box : frame[i].home)
             placed.add(moved(box, by), owner);
@@ -1109,15 +1236,18 @@ std::vector<Place> placeValueTexts(const std::vector<FrameTexts>& frame, const s
     return places;
 }
 
-// Marks the values that stayed where their records put them and still
-// stand on another text (or within the least gap of one) as kept; true when
-// it marked any.
+// Marks the values that found no place when their turn came (`stuck`),
+// stayed where their records put them and still stand on another text (or
+// within the least gap of one) as kept; true when it marked any.
 bool keepStuckTexts(const std::vector<FrameTexts>& frame, const std::vector<Place>& places, PlacedTexts& placed,
-    std::vector<char>& kept)
+    const std::vector<char>& stuck, std::vector<char>& kept)
 {
     bool marked = false;
     for (std::size_t i = 0; i < frame.size(); ++i) {
-        if (kept[i] || places[i].moved())
+        // Only a value that stood on another when its turn came and found no
+        // place: one that another, unable to move, landed on later moves
+        // aside from it in the next round instead of staying there too.
+        if (kept[i] || places[i].moved() || !stuck[i])
             continue;
         if (blockedAtHome(frame[i].text, placed, static_cast<int>(i))) {
             kept[i] = 1;
@@ -1239,8 +1369,9 @@ std::vector<ValuePlace> layOut(const std::vector<const DimensionRecord*>& record
     std::vector<Place> places(records.size());
     for (int round = 0; round < kMostRounds; ++round) {
         PlacedTexts placed(frame.size());
-        places = placeValueTexts(frame, kept, view, project, placed);
-        if (!keepStuckTexts(frame, places, placed, kept))
+        std::vector<char> stuck;
+        places = placeValueTexts(frame, kept, view, project, placed, stuck);
+        if (!keepStuckTexts(frame, places, placed, stuck, kept))
             break;
     }
     std::vector<gp_Vec> shifts(records.size(), gp_Vec(0.0, 0.0, 0.0));

@@ -47,10 +47,17 @@ struct ValuePlace {
 // height and the text gap apart (5.8 to 3.5, as on the sheet), its
 // dimension line and extension lines going out with it; where no place
 // clear of every line is free, to one clear of other dimension lines, and
-// a value on another where none is, to one clear of texts only. Places lie
-// inside the viewport. Parallel dimension lines on one side of the part,
-// whose spans overlap, are first taken out from the geometry, nearest
+// a value on another where none is, to one clear of texts only. Nowhere
+// does a value go where its arrowheads (a leader's turned to its landing's
+// new start) would touch a text placed, nor where its line, run on out to
+// it past an end, would run along another record's parallel dimension line
+// nearer than a text height and the least gap. Places lie inside the
+// viewport. Parallel dimension lines on one side of the part,
+// whose spans overlap where they stand (a line seen slanted slides along
+// itself as it goes out), are first taken out from the geometry, nearest
 // first, until each stands at least a lane pitch from the one inside it.
+// A value's box reaches as low as the ink of its glyphs hangs below their
+// baseline.
 // Angles and text labels stay where they are, and so does a text with no
 // free place within reach; nothing is moved onto either: they are placed
 // before all others. A line still running through a value where everything

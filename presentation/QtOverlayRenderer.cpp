@@ -115,6 +115,8 @@ bool QtOverlayRenderer::removeDimension(const QString& id)
         return false;
     records.erase(it);
     sharedRecords.reset();
+    if (hoveredId == id)
+        hoveredId.clear();
     repaint();
     return true;
 }
@@ -125,6 +127,7 @@ void QtOverlayRenderer::clearDimensions()
     sharedRecords.reset();
     previews.clear();
     selectedIds.clear();
+    hoveredId.clear();
     repaint();
 }
 
@@ -174,6 +177,14 @@ void QtOverlayRenderer::setSelectedDimensions(const std::vector<QString>& ids, b
         selectedIds.clear();
     for (const QString& id : ids)
         addSelected(selectedIds, id);
+    repaint();
+}
+
+void QtOverlayRenderer::setHoveredDimension(const QString& id)
+{
+    if (hoveredId == id)
+        return;
+    hoveredId = id;
     repaint();
 }
 
@@ -319,6 +330,8 @@ void QtOverlayRenderer::setDimensions(std::vector<DimensionRecord> list)
 {
     records = std::move(list);
     sharedRecords.reset();
+    if (!hoveredId.isEmpty() && findById(records, hoveredId) == records.end())
+        hoveredId.clear();
     repaint();
 }
 
@@ -341,6 +354,9 @@ void QtOverlayRenderer::repaint()
     snapshot->dimensions = sharedRecords;
     snapshot->previews = previews;
     snapshot->selectedDimensions = selectedIds;
+    // A hovered value is drawn as a selected one is.
+    if (!hoveredId.isEmpty())
+        addSelected(snapshot->selectedDimensions, hoveredId);
     snapshot->roughness = roughness;
     snapshot->roughnessPreviews = roughnessPreviews;
     snapshot->selectedRoughness = selectedRoughness;

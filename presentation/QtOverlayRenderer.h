@@ -42,6 +42,11 @@ public:
     void setDimensionsVisibility(const QHash<QString, bool>& visibility);
     void setDimensionsVisible(bool visible) override;
     void setSelectedDimensions(const std::vector<QString>& ids, bool clearFirst) override;
+    // The record under the pointer, drawn in the selection colour as the
+    // context draws a presentation it detects; empty for none. Repaints only
+    // when it changes.
+    void setHoveredDimension(const QString& id);
+    const QString& hoveredDimension() const { return hoveredId; }
     void selectProgressiveGroup(const QString& groupId, bool clearFirst) override;
     bool isEmpty() const override;
     int dimensionCount() const override;
@@ -84,6 +89,7 @@ private:
     std::shared_ptr<const std::vector<DimensionRecord>> sharedRecords;
     std::vector<DimensionRecord> previews;
     std::vector<QString> selectedIds;
+    QString hoveredId;
     std::vector<SurfaceRoughnessRecord> roughness;
     std::vector<SurfaceRoughnessRecord> roughnessPreviews;
     std::vector<QString> selectedRoughness;

@@ -17,6 +17,10 @@ packages=(
   fonts-liberation
   # Clicks through the X server, as a mouse makes them, for the window tests.
   xdotool
+  # A compositing manager, as every desktop runs: the window tests start it
+  # on their own display, so the translucent annotation overlay users see is
+  # the one under test.
+  xcompmgr
   # A Japanese font: without one a Japanese interface shows boxes.
   fonts-ipafont-gothic
   # Qt's own dialogs (file dialogs, standard buttons) in Japanese.

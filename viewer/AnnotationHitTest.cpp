@@ -420,7 +420,10 @@ const DimensionRecord* hitTestDimension(const DimensionList& records, const IVie
     // The overlay moves value texts apart as it paints the whole frame; a
     // value is found where it was painted, not where its record puts it.
     std::vector<gp_Vec> shifts(shown.size(), gp_Vec(0.0, 0.0, 0.0));
-    if (scales.overlayDraws) {
+    if (scales.overlayDraws && scales.overlayShifts) {
+        shifts = scales.overlayShifts(shown);
+        shifts.resize(shown.size(), gp_Vec(0.0, 0.0, 0.0));
+    } else if (scales.overlayDraws) {
         const std::shared_ptr<IViewportProjection> lent(
             std::shared_ptr<IViewportProjection>(), const_cast<IViewportProjection*>(&projection));
         shifts = separateOverlayValueTexts(

@@ -69,6 +69,11 @@ struct AnnotationScales {
     // record puts it (see DimensionPresenter::setValueTextShifts); empty:
     // not at all.
     std::function<gp_Vec(const DimensionRecord&)> presentedTextShift;
+    // Where the overlay moves the values of `shown` (the records drawn, in
+    // their order) for the view as it is, as separateOverlayValueTexts
+    // lays them out: a view may keep the layout of its camera and records
+    // rather than lay them out on every pointer move. Empty: laid out here.
+    std::function<std::vector<gp_Vec>(const std::vector<const DimensionRecord*>& shown)> overlayShifts;
 };
 
 // Pixel tolerances of the hit tests.

@@ -810,8 +810,10 @@ void OcctViewerWidget::fitAll(double margin)
             box.Add(part.boundsMax());
         }
     }
+    // Only what this view draws: the values a view focus leaves to other
+    // views would shrink the part to make room for nothing.
     for (const velto::DimensionRecord& record : dimensionRecords()) {
-        if (!record.visible || record.state != velto::DimensionState::Valid)
+        if (!isDimensionDrawn(record))
             continue;
         for (const gp_Pnt& p : record.measurementPoints)
             box.Add(p);

@@ -479,6 +479,11 @@ private:
     void clickViewFace(const MeasurePick& pick);
     // The drawers' scales, so that hit tests lay annotations out as drawn.
     velto::AnnotationScales annotationScales() const;
+    // Where the overlay moves the values of `shown` (records of
+    // dimensionRecords()) for the camera as it is: laid out once per camera,
+    // scales and records, and kept for the pointer moves that follow.
+    std::vector<gp_Vec> overlayValueShifts(
+        const std::vector<const velto::DimensionRecord*>& shown, double worldUnitsPerPixel, double drawingScale) const;
 
     // What the widget shows of its session (velto::SessionDisplay).
     std::optional<gp_Dir> cameraDirection() const override;
@@ -581,6 +586,10 @@ private:
     // view moved under a resting pointer, or taken away when the pointer is
     // not over the view (null `cursor`).
     void rehover(const std::optional<QPoint>& cursor);
+    // The value the overlay draws under `cursor` (none for a null one) lit
+    // as hovered, as the context lights the presentation under the pointer;
+    // true when there is one.
+    bool hoverOverlayValue(const std::optional<QPoint>& cursor);
     bool pressRight(const QPoint& position, const QPoint& global);
     void pressLeft(const QPoint& position, Qt::KeyboardModifiers modifiers);
     void pressGroupHit(const ProgressiveGroupHit& hit, bool selectGroupOnBaseline);
@@ -648,6 +657,20 @@ private:
     // While every roughness label is placed at once: each face's nearest
     // points prepared once for all its labels.
     mutable std::unique_ptr<velto::FaceNearestPoints> placementFaces;
+    // The overlay's layout of the values as the hit test last asked for it
+    // (overlayValueShifts): the records it was made of (the list holds them,
+    // so that no other record can take their place in memory), the camera
+    // (projection and orientation matrices), the view's size and the scales.
+    struct KeptValueLayout {
+        velto::DimensionList list;
+        std::vector<const velto::DimensionRecord*> shown;
+        std::vector<double> camera;
+        QSize size;
+        double worldUnitsPerPixel = 0.0;
+        double drawingScale = 0.0;
+        std::vector<gp_Vec> shifts;
+    };
+    mutable std::optional<KeptValueLayout> keptValueLayout;
     velto::PickSequence pickSequence;
     std::vector<velto::SnapCandidate> snapCandidates;
     int snapIndex = 0;

@@ -4,6 +4,7 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "presentation/DimensionPresenter.h"
+#include "presentation/OverlayTextSeparation.h"
 #include "presentation/QtOverlayRenderer.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
@@ -24,6 +25,13 @@ velto::AnnotationScales OcctViewerWidget::annotationScales() const
     if (overlayRenderer && !(scales.drawingScale > 0.0))
         scales.drawingScale = overlayRenderer->drawingScale();
     scales.overlayDraws = overlayRenderer != nullptr;
+    if (scales.overlayDraws) {
+        scales.overlayShifts
+            = [this, units = scales.hasPresenter ? scales.worldUnitsPerPixel : 0.0, paper = scales.drawingScale](
+                  const std::vector<const velto::DimensionRecord*>& shown) {
+                  return overlayValueShifts(shown, units, paper);
+              };
+    }
     // What is not drawn is never hit.
     scales.isDrawn = [this](const velto::DimensionRecord& record) { return isDimensionDrawn(record); };
     if (dimensionPresenter && !overlayRenderer) {
@@ -38,6 +46,29 @@ velto::AnnotationScales OcctViewerWidget::annotationScales() const
         }
     }
     return scales;
+}
+
+std::vector<gp_Vec> OcctViewerWidget::overlayValueShifts(
+    const std::vector<const velto::DimensionRecord*>& shown, double worldUnitsPerPixel, double drawingScale) const
+{
+    std::vector<double> camera;
+    if (!view.IsNull() && !view->Camera().IsNull()) {
+        const Handle(Graphic3d_Camera)& current = view->Camera();
+        for (const Graphic3d_Mat4d* matrix : { &current->ProjectionMatrix(), &current->OrientationMatrix() })
+            for (int row = 0; row < 4; ++row)
+                for (int column = 0; column < 4; ++column)
+                    camera.push_back(matrix->GetValue(row, column));
+    }
+    const velto::DimensionList& list = dimensionRecords();
+    const KeptValueLayout* kept = keptValueLayout ? &*keptValueLayout : nullptr;
+    if (kept && kept->list.isSameStateAs(list) && kept->shown == shown && kept->camera == camera && kept->size == size()
+        && kept->worldUnitsPerPixel == worldUnitsPerPixel && kept->drawingScale == drawingScale)
+        return kept->shifts;
+    const std::shared_ptr<velto::IViewportProjection> lent(
+        std::shared_ptr<velto::IViewportProjection>(), const_cast<OcctViewerWidget*>(this));
+    keptValueLayout = KeptValueLayout { list, shown, std::move(camera), size(), worldUnitsPerPixel, drawingScale,
+        velto::separateOverlayValueTexts(shown, lent, worldUnitsPerPixel, drawingScale) };
+    return keptValueLayout->shifts;
 }
 
 const velto::DimensionRecord* OcctViewerWidget::hitTestDimension(const QPoint& cursor) const

@@ -87,18 +87,37 @@ void OcctViewerWidget::leaveEvent(QEvent* event)
     // keeps its own state until its button is released.
     if (dragState == DragState::None)
         rehover(std::nullopt);
+    hoverOverlayValue(std::nullopt);
     QWidget::leaveEvent(event);
+}
+
+bool OcctViewerWidget::hoverOverlayValue(const std::optional<QPoint>& cursor)
+{
+    if (!overlayRenderer)
+        return false;
+    QString id;
+    // Only where a click would take the value: with no measuring under way
+    // and nothing dragged.
+    if (cursor && dragState == DragState::None && measureMode == MeasureMode::None && rect().contains(*cursor))
+        if (const velto::DimensionRecord* hit = hitTestDimension(*cursor); hit && drawnByOverlay(*hit))
+            id = hit->id;
+    overlayRenderer->setHoveredDimension(id);
+    return !id.isEmpty();
 }
 
 void OcctViewerWidget::rehover(const std::optional<QPoint>& cursor)
 {
     if (context.IsNull() || view.IsNull())
         return;
-    if (cursor) {
+    const bool onValue = hoverOverlayValue(cursor);
+    if (cursor)
         lastCursor = *cursor;
+    if (cursor && !onValue) {
         const QPoint device = toDevicePixels(*cursor);
         context->MoveTo(device.x(), device.y(), view, Standard_False);
     } else if (context->HasDetected()) {
+        // Off the view, or on a value the overlay draws over the model,
+        // which a click takes and which is lit alone.
         context->ClearDetected(Standard_False);
     } else {
         return;
@@ -326,8 +345,17 @@ void OcctViewerWidget::mouseMoveEvent(QMouseEvent* event)
 
 void OcctViewerWidget::hoverAt(const QPoint& position, Qt::KeyboardModifiers modifiers)
 {
-    const QPoint device = toDevicePixels(position);
-    context->MoveTo(device.x(), device.y(), view, Standard_True);
+    if (hoverOverlayValue(position)) {
+        // The value the overlay draws over the model is what a click takes:
+        // it is lit alone, not the face behind it.
+        if (context->HasDetected()) {
+            context->ClearDetected(Standard_False);
+            view->RedrawImmediate();
+        }
+    } else {
+        const QPoint device = toDevicePixels(position);
+        context->MoveTo(device.x(), device.y(), view, Standard_True);
+    }
     if (measureMode == MeasureMode::None && modifiers.testFlag(Qt::ControlModifier) && !selectedGroupId.isEmpty()) {
         showSnapMarker(position);
         redrawView();

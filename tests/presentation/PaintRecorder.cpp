@@ -45,7 +45,7 @@ public:
     void drawEllipse(const QRectF&) override { ++recorder.ellipses; }
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
-        recorder.texts.push_back({ item.text(), at, transform, pen.color() });
+        recorder.texts.push_back({ item.text(), at, transform, pen.color(), item.font() });
     }
     void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override { }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QFont>
 #include <QLineF>
 #include <QPaintDevice>
 #include <QPaintEngine>
@@ -14,8 +15,8 @@
 namespace velto::test {
 
 // A paint device that keeps what was painted on it: lines in device
-// coordinates, paths, polylines, ellipses and texts with the transform they
-// were drawn under, each with its pen colour.
+// coordinates, paths, polylines, ellipses and texts with the transform and
+// font they were drawn under, each with its pen colour.
 class PaintRecorder : public QPaintDevice {
 public:
     struct Line {
@@ -31,6 +32,7 @@ public:
         QPointF at;
         QTransform transform;
         QColor color;
+        QFont font;
     };
 
     explicit PaintRecorder(int width = 800, int height = 600);

@@ -105,6 +105,7 @@ TEST_F(RendererFixture, OperationsThatMatchNothingDoNotRepaint)
         { "clearRoughness", [&] { renderer.clearRoughness(); } },
         { "clearRoughnessPreview", [&] { renderer.clearRoughnessPreview(); } },
         { "setSelectionEnabled", [&] { renderer.setSelectionEnabled(false); } },
+        { "setHoveredDimension none while none is", [&] { renderer.setHoveredDimension(QString()); } },
         { "updateWorldUnitsPerPixel 0", [&] { renderer.updateWorldUnitsPerPixel(0.0); } },
         { "updateWorldUnitsPerPixel -1", [&] { renderer.updateWorldUnitsPerPixel(-1.0); } },
         { "updateRoughness unknown",
@@ -132,6 +133,15 @@ TEST_F(RendererFixture, OperationsThatMatchNothingDoNotRepaint)
     renderer.updateWorldUnitsPerPixel(0.5);
     EXPECT_TRUE(repainted());
     EXPECT_DOUBLE_EQ(renderer.storedWorldUnitsPerPixel(), 0.5);
+
+    // Every move of the pointer over one value hovers it again: only the
+    // first repaints.
+    installMarker();
+    renderer.setHoveredDimension("a");
+    EXPECT_TRUE(repainted());
+    installMarker();
+    renderer.setHoveredDimension("a");
+    EXPECT_FALSE(repainted());
 }
 
 TEST_F(RendererFixture, VisibilityFlagsEveryRecordWithTheId)

@@ -567,6 +567,58 @@ TEST(QtOverlayRendererPaint, TheDimensionSwitchLeavesRoughnessAndPreviewsAreCyan
     EXPECT_EQ(texts["40"], kCyan);
 }
 
+// The value under the pointer is painted in the selection colour, as the
+// context lights a presentation under the pointer; the one beside it, the
+// selection and the stored records are left as they are, and nothing stays
+// lit once the pointer has left, or once the hovered record is gone.
+TEST(QtOverlayRendererPaint, TheHoveredValueAloneIsCyanUntilThePointerLeavesIt)
+{
+    auto overlay = std::make_shared<velto::AnnotationOverlay>(nullptr);
+    overlay->resize(800, 400);
+    velto::QtOverlayRenderer renderer(topCamera(), overlay);
+    DimensionRecord under = linearRecord("under");
+    DimensionRecord beside = linearRecord("beside");
+    beside.measurementPoints = { gp_Pnt(0, 60, 0), gp_Pnt(25, 60, 0) };
+    beside.modelValue = 25;
+    beside.placement.plane = gp_Pln(gp_Pnt(0, 60, 0), gp_Dir(0, 0, 1));
+    beside.placement.textPosition = gp_Pnt(12.5, 70, 0);
+    renderer.setDimensions({ under, beside });
+    const auto colours = [&overlay] {
+        PaintRecorder recorder(800, 400);
+        overlay->render(&recorder);
+        std::map<QString, QColor> texts;
+        for (const auto& t : recorder.texts)
+            texts[t.text] = t.color;
+        return texts;
+    };
+    ASSERT_EQ(colours(), (std::map<QString, QColor> { { "40", kGold }, { "25", kGold } }));
+
+    renderer.setHoveredDimension("under");
+    EXPECT_EQ(colours(), (std::map<QString, QColor> { { "40", kCyan }, { "25", kGold } }));
+    EXPECT_TRUE(renderer.selectedDimensionIds().empty()) << "a hover selects nothing";
+    // Selected and hovered at once, then the pointer moves on to the other.
+    renderer.setSelectedDimensions({ "under" }, true);
+    renderer.setHoveredDimension("beside");
+    EXPECT_EQ(colours(), (std::map<QString, QColor> { { "40", kCyan }, { "25", kCyan } }));
+    renderer.setSelectedDimensions({}, true);
+    renderer.setHoveredDimension(QString());
+    EXPECT_EQ(colours(), (std::map<QString, QColor> { { "40", kGold }, { "25", kGold } }));
+
+    // A hovered record that goes takes its highlight with it: a record of
+    // that id added later is not lit.
+    for (const bool removedAlone : { true, false }) {
+        SCOPED_TRACE(removedAlone ? "removed" : "refreshed without it");
+        renderer.setHoveredDimension("under");
+        if (removedAlone)
+            EXPECT_TRUE(renderer.removeDimension("under"));
+        else
+            renderer.setDimensions({ beside });
+        EXPECT_TRUE(renderer.hoveredDimension().isEmpty());
+        renderer.setDimensions({ under, beside });
+        EXPECT_EQ(colours(), (std::map<QString, QColor> { { "40", kGold }, { "25", kGold } }));
+    }
+}
+
 } // namespace
 
 // A roughness label painted by the overlay over a face tinted in its own

@@ -26,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -686,6 +687,161 @@ TEST(OverlayTextSeparation, NoValueIsMovedOutOfTheView)
         EXPECT_GE(textBox(text).boundingRect().left(), 0.0);
     }
     EXPECT_GT(moved, 0);
+}
+
+// ---- Seen from above: 0.5 units a pixel, the origin at (400, 200) ---------
+
+std::shared_ptr<velto::CameraViewportProjection> planCamera()
+{
+    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
+    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
+    camera->SetCenter(gp_Pnt(0, 0, 0));
+    camera->SetEye(gp_Pnt(0, 0, 500));
+    camera->SetUp(gp_Dir(0, 1, 0));
+    camera->SetZRange(1.0, 1000.0);
+    camera->SetScale(200.0);
+    camera->SetAspect(2.0);
+    return std::make_shared<velto::CameraViewportProjection>(gp_Dir(0, 0, 1), camera, QRect(0, 0, 800, 400));
+}
+
+// A size along x from `from` to `to`, its line and value at y = `lineY`.
+DimensionRecord sizeAlongX(const QString& id, double from, double to, double lineY)
+{
+    DimensionRecord record = baselineSize(to - from, lineY);
+    record.id = id;
+    record.measurementPoints = { gp_Pnt(from, 0, 0), gp_Pnt(to, 0, 0) };
+    record.placement.textPosition = gp_Pnt(0.5 * (from + to), lineY, 0);
+    return record;
+}
+
+// Each record painted by the frame as it lays them out together, into a
+// recorder of its own; seen from above unless another camera is given.
+std::vector<std::unique_ptr<PaintRecorder>> paintedApart(const std::vector<DimensionRecord>& records,
+    const std::shared_ptr<velto::CameraViewportProjection>& seenBy = planCamera(), double unitsPerPixel = 0.5)
+{
+    std::vector<const DimensionRecord*> pointers;
+    for (const DimensionRecord& record : records)
+        pointers.push_back(&record);
+    const std::vector<velto::ValuePlace> places = velto::layOutOverlayValues(pointers, seenBy, unitsPerPixel, 0.0);
+    std::vector<std::unique_ptr<PaintRecorder>> painted;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        painted.push_back(std::make_unique<PaintRecorder>(800, 500));
+        QPainter painter(painted.back().get());
+        velto::drawOverlayDimension(
+            painter, records[i], seenBy, unitsPerPixel, 0.0, false, places[i].shift, nullptr, &places[i].breaks);
+    }
+    return painted;
+}
+
+// The box the ink of a painted text covers on screen.
+QPolygonF inkOf(const PaintRecorder::Text& text)
+{
+    return text.transform.map(QPolygonF(QFontMetricsF(text.font).tightBoundingRect(text.text).translated(text.at)));
+}
+
+TEST(OverlayTextSeparation, NoLineRunsThroughTheTailsOfANotesLetters)
+{
+    // A note's "p" hangs below its baseline, where a value's digits never
+    // reach. Where the note stands alone, a size's line is laid along its
+    // text 2 pixels under the baseline (the tails reach about 4 pixels
+    // down), and over the text's length: together, that line runs clear of
+    // the tails, or is broken there.
+    const DimensionRecord depth = note("note", "depth", gp_Pnt(-40, -40, 0), gp_Pnt(0, 0, 0));
+    const auto alone = paintedApart({ depth });
+    ASSERT_EQ(alone[0]->texts.size(), 1u);
+    const PaintRecorder::Text text = alone[0]->texts[0];
+    const QRectF ink = inkOf(text).boundingRect();
+    const QPointF baseline = text.transform.map(text.at);
+    ASSERT_GT(ink.bottom(), baseline.y() + 3.0) << "the fixture needs tails below the baseline";
+    const double lineY = -(baseline.y() + 2.0 - 200.0) * 0.5;
+    const double left = (ink.left() - 20.0 - 400.0) * 0.5;
+    const double right = (ink.right() + 20.0 - 400.0) * 0.5;
+    // Its value far to the side, out of the way.
+    DimensionRecord size = sizeAlongX("size", left, right, lineY);
+    size.measurementPoints = { gp_Pnt(left, lineY - 30.0, 0), gp_Pnt(right, lineY - 30.0, 0) };
+    size.placement.textPosition = gp_Pnt(right + 40.0, lineY, 0);
+
+    const auto together = paintedApart({ depth, size });
+    ASSERT_EQ(together[0]->texts.size(), 1u);
+    const QPolygonF tails = inkOf(together[0]->texts[0]);
+    ASSERT_FALSE(together[1]->lines.empty());
+    for (const PaintRecorder::Line& line : together[1]->lines)
+        EXPECT_FALSE(velto::test::lineThrough(tails, line.line))
+            << line.line.x1() << "," << line.line.y1() << " to " << line.line.x2() << "," << line.line.y2();
+}
+
+// Whether two painted lines run side by side nearer than `apart`: parallel,
+// sharing more than a pixel of their length.
+bool sideBySide(const QLineF& a, const QLineF& b, double apart)
+{
+    const double length = a.length();
+    if (length < 2.0 || b.length() < 2.0)
+        return false;
+    const QPointF u = (a.p2() - a.p1()) / length;
+    const QPointF d = b.p2() - b.p1();
+    if (std::abs(u.x() * d.y() - u.y() * d.x()) > 0.02 * b.length())
+        return false;
+    const double b0 = QPointF::dotProduct(b.p1() - a.p1(), u);
+    const double b1 = QPointF::dotProduct(b.p2() - a.p1(), u);
+    if (std::min(length, std::max(b0, b1)) - std::max(0.0, std::min(b0, b1)) <= 1.0)
+        return false;
+    const QPointF off = b.p1() - a.p1();
+    return std::abs(u.x() * off.y() - u.y() * off.x()) < apart;
+}
+
+TEST(OverlayTextSeparation, AShortSizesValueIsNotCarriedAlongItsNeighboursLine)
+{
+    // Two sizes in one chain along y = 10: from 0 to 180 (pixels 400 to
+    // 760) and on to 190 (760 to 780), at the view's right edge. The short
+    // size's value is wider than its line: past its right end it would
+    // leave the view, past its left end its line, run on out to it, would
+    // lie on the long size's line, the two values on one line read as one
+    // number. Wherever it goes, no line of the short size runs along the
+    // long one's nearer than a text height and the least gap.
+    const std::vector<DimensionRecord> chain = { sizeAlongX("long", 0, 180, 10), sizeAlongX("short", 180, 190, 10) };
+    const auto painted = paintedApart(chain);
+    ASSERT_EQ(painted[0]->texts.size(), 1u);
+    ASSERT_EQ(painted[1]->texts.size(), 1u);
+    const double pitch = 1.3 * kTextPixels;
+    // The lines along the sizes' direction: the dimension lines, and a
+    // line run on out to a value.
+    const auto alongX = [](const QLineF& line) { return std::abs(line.dy()) < 0.02 * line.length(); };
+    for (const PaintRecorder::Line& a : painted[0]->lines)
+        for (const PaintRecorder::Line& b : painted[1]->lines)
+            EXPECT_FALSE(alongX(a.line) && alongX(b.line) && sideBySide(a.line, b.line, pitch - 1.0))
+                << b.line.x1() << "," << b.line.y1() << " to " << b.line.x2() << "," << b.line.y2();
+    const QRectF shortValue = inkOf(painted[1]->texts[0]).boundingRect();
+    EXPECT_LE(shortValue.right(), 800.0) << "inside the view";
+}
+
+TEST(OverlayTextSeparation, SlantedLinesStackedOutArePartedWhereTheyStand)
+{
+    // Seen from the axonometric eye, a size's line along x taken out (to
+    // -y) slides along itself on screen, towards smaller x. Three sizes on
+    // the block's bottom face, out of it: from 0 to 40 with lines at
+    // y = -10 and -11, one over the other (the second is taken out a pitch),
+    // and from -20 to 2 at y = -21, which on screen ends short of them where
+    // they stand, but reaches 10 pixels along the second once it has slid
+    // out, 10 pixels beside it. Every pair
+    // of lines sharing a stretch stands a text height and the gap apart.
+    const std::vector<DimensionRecord> records
+        = { sizeAlongX("inner", 0, 40, -10), sizeAlongX("outer", 0, 40, -11), sizeAlongX("short", -20, 2, -21) };
+    const auto painted = paintedApart(records, axonometricCamera(), kUnitsPerPixel);
+    // The lines along the sizes' direction on screen.
+    const auto camera = axonometricCamera();
+    const QPointF x = camera->projectToPixelF(gp_Pnt(1, 0, 0)) - camera->projectToPixelF(gp_Pnt(0, 0, 0));
+    const auto alongX = [&x](const QLineF& line) {
+        return std::abs(line.dx() * x.y() - line.dy() * x.x()) < 0.02 * line.length() * std::hypot(x.x(), x.y());
+    };
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(static_cast<int>(kTextPixels));
+    const double height = QFontMetricsF(font).ascent() + QFontMetricsF(font).descent();
+    for (std::size_t i = 0; i < painted.size(); ++i)
+        for (std::size_t j = i + 1; j < painted.size(); ++j)
+            for (const PaintRecorder::Line& a : painted[i]->lines)
+                for (const PaintRecorder::Line& b : painted[j]->lines)
+                    EXPECT_FALSE(alongX(a.line) && alongX(b.line) && sideBySide(a.line, b.line, 1.3 * height - 1.0))
+                        << records[i].id.toStdString() << " and " << records[j].id.toStdString();
 }
 
 } // namespace

@@ -14,9 +14,11 @@
 #include "dialogs/DimensionTextDialog.h"
 #include "presentation/OverlayDrawers.h"
 
+#include "tests/app/gl/CompositingManager.h"
 #include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/TestData.h"
+#include "tests/viewer/gl/ShownOverlayValues.h"
 #include "tests/viewer/gl/ShownValueBoxes.h"
 
 #include <QDialogButtonBox>
@@ -446,30 +448,51 @@ TEST_F(HoleRowWindow, NoHighlightStaysWhenThePointerLeavesAfterAZoom)
 
 // ---- Dense real parts after Auto Dimension --------------------------------
 
-// The real files the dense layouts are looked at on: CTC-02 (a casting with
-// 84 holes) and CTC-04 (a plate with 42), dimensioned by Auto Dimension.
+// The real files the dense layouts are looked at on, dimensioned by Auto
+// Dimension: CTC-02 (a casting with 84 holes) and ANC101 (a bracket) with a
+// compositing manager, where the overlay draws the values users see, and
+// CTC-04 (a plate with 42 holes) without one, where the kernel draws them.
 struct DenseFile {
     const char* folder; // "step" or "step-extra"
     const char* name;
+    bool composited;
+    std::size_t leastRecords; // Auto Dimension makes more than these
 };
 
 void PrintTo(const DenseFile& file, std::ostream* out)
 {
-    *out << file.name;
+    *out << file.name << (file.composited ? " composited" : "");
 }
 
 class DenseValueLayoutWindow : public ::testing::TestWithParam<DenseFile> { };
 
-// What a user reads wrong in a view at its fit zoom: values nearer one
-// another than the least gap, a drawn line (arrowheads too; model edges
-// aside) through a value where it is not broken, parallel dimension lines of
-// one side nearer than a text height and the least gap. Each as a text,
-// naming the values.
-QStringList misreadings(const OcctViewerWidget& viewer)
+// The values and lines the view shows: the overlay's where it draws them,
+// else the kernel's.
+struct Shown {
+    std::map<QString, velto::test::ShownValueBox> values;
+    std::map<QString, std::vector<velto::test::ShownLine>> lines;
+};
+
+Shown shownNow(OcctViewerWidget& viewer)
+{
+    if (viewer.annotationOverlay()) {
+        velto::test::ShownOverlay overlay = velto::test::shownOverlay(viewer);
+        EXPECT_TRUE(overlay.unmatched.isEmpty())
+            << "painted here but not by the overlay: " << overlay.unmatched.join(u", ").toStdString();
+        return { std::move(overlay.values), std::move(overlay.lines) };
+    }
+    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true) };
+}
+
+// What a user reads wrong in a view: values nearer one another than the
+// least gap, a drawn line (arrowheads too; model edges aside) through a
+// value where it is not broken, parallel dimension lines of one side nearer
+// than a text height and the least gap. Each as a text, naming the values.
+QStringList misreadings(const Shown& shown)
 {
     QStringList found;
-    const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
-    const std::map<QString, std::vector<velto::test::ShownLine>> lines = velto::test::shownLines(viewer, true);
+    const auto& values = shown.values;
+    const auto& lines = shown.lines;
     for (auto a = values.begin(); a != values.end(); ++a) {
         for (auto b = std::next(a); b != values.end(); ++b) {
             const double gap = velto::test::boxGap(a->second.box, b->second.box);
@@ -482,7 +505,10 @@ QStringList misreadings(const OcctViewerWidget& viewer)
         for (const auto& [id, drawn] : lines)
             for (const velto::test::ShownLine& line : drawn)
                 if (!(id == a->first && line.underOwnValue) && velto::test::lineGap(line.line, a->second.box) <= 0.0)
-                    found << QStringLiteral("\"%1\" crossed by a line of %2").arg(a->second.text, id.left(8));
+                    found << QStringLiteral("\"%1\" crossed by %2 of %3")
+                                 .arg(a->second.text,
+                                     line.arrowhead ? QStringLiteral("an arrowhead") : QStringLiteral("a line"),
+                                     values.count(id) ? QStringLiteral("\"%1\"").arg(values.at(id).text) : id.left(8));
     }
     for (auto a = lines.begin(); a != lines.end(); ++a)
         for (auto b = std::next(a); b != lines.end(); ++b) {
@@ -520,13 +546,109 @@ QPoint actionCentre(QMenu& menu, const QString& text)
     return QPoint(-1, -1);
 }
 
+// The view turned by a drag of the right button through the X server, as a
+// user turns it, from the view's middle by `by` pixels in a few steps.
+void rotateByServerDrag(OcctViewerWidget& viewer, const QPoint& by)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    ASSERT_FALSE(tool.isEmpty());
+    // From a point with nothing a right press takes (it opens the menu of
+    // a value, or of a progressive group's tick): the middle of the view,
+    // else a point along its border, where a dense view still has room.
+    const auto free = [&](const QPoint& at) {
+        return !viewer.hitTestDimension(at)
+            && viewer.hitTestProgressiveGroup(at).kind != velto::ProgressiveGroupHit::Tick;
+    };
+    QPoint start = viewer.rect().center();
+    const QRect ring = viewer.rect().adjusted(12, 12, -12, -12);
+    for (int k = 0; !free(start) && k < 2 * (ring.width() + ring.height()); k += 10) {
+        const int w = ring.width();
+        const int h = ring.height();
+        start = k < w       ? QPoint(ring.left() + k, ring.top())
+            : k < w + h     ? QPoint(ring.right(), ring.top() + k - w)
+            : k < 2 * w + h ? QPoint(ring.right() - (k - w - h), ring.bottom())
+                            : QPoint(ring.left(), ring.bottom() - (k - 2 * w - h));
+    }
+    ASSERT_TRUE(free(start)) << "a point of the view where a right press turns it";
+    // Turned towards the middle, so that the pointer stays over the view.
+    const QPoint inward(start.x() > viewer.width() / 2 ? -std::abs(by.x()) : std::abs(by.x()),
+        start.y() > viewer.height() / 2 ? -std::abs(by.y()) : std::abs(by.y()));
+    const QPoint from = viewer.mapToGlobal(start);
+    QStringList arguments { QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(from.x()),
+        QString::number(from.y()), QStringLiteral("mousedown"), QStringLiteral("3") };
+    for (int step = 1; step <= 4; ++step) {
+        const QPoint at = from + inward * step / 4;
+        arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mousemove")
+                  << QStringLiteral("--sync") << QString::number(at.x()) << QString::number(at.y());
+    }
+    arguments << QStringLiteral("sleep") << QStringLiteral("0.1") << QStringLiteral("mouseup") << QStringLiteral("3");
+    ASSERT_EQ(QProcess::execute(tool, arguments), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return viewer.currentViewLabel() == QStringLiteral("Custom"); }, 5000))
+        << "the drag turned the view";
+}
+
+// Cyan-tinted pixels inside each value's box (not its bounding rectangle,
+// which a slanted value shares with the lines beside it), by id, in what the
+// view shows.
+std::map<QString, int> litValues(OcctViewerWidget& viewer, const std::map<QString, velto::test::ShownValueBox>& values)
+{
+    const QImage pixels = velto::test::viewPixels(viewer);
+    std::map<QString, int> lit;
+    for (const auto& [id, value] : values) {
+        const QRect area = value.box.boundingRect().toAlignedRect();
+        int cyan = 0;
+        for (int y = std::max(0, area.top()); y <= std::min(pixels.height() - 1, area.bottom()); ++y)
+            for (int x = std::max(0, area.left()); x <= std::min(pixels.width() - 1, area.right()); ++x) {
+                const QColor c = pixels.pixelColor(x, y);
+                if (value.box.containsPoint(QPointF(x + 0.5, y + 0.5), Qt::OddEvenFill) && c.green() - c.red() > 80
+                    && c.blue() - c.red() > 80)
+                    ++cyan;
+            }
+        if (cyan > 0)
+            lit[id] = cyan;
+    }
+    return lit;
+}
+
+// The pointer, moved by the X server onto values of the view one after
+// another, lights the one under it and no other; moved onto the ribbon, it
+// leaves none lit. At most `most` values, spread over the view.
+void expectHoverLightsTheValueUnderThePointer(MainWindow& window, OcctViewerWidget& viewer, std::size_t most)
+{
+    const std::map<QString, velto::test::ShownValueBox> values = shownNow(viewer).values;
+    ASSERT_FALSE(values.empty());
+    ASSERT_TRUE(litValues(viewer, values).empty()) << "nothing is lit before the pointer comes";
+    const std::size_t step = std::max<std::size_t>(1, values.size() / most);
+    std::size_t k = 0;
+    int hovered = 0;
+    for (const auto& [id, value] : values) {
+        if (k++ % step != 0)
+            continue;
+        const QPointF middle = value.box.boundingRect().center();
+        if (!viewer.rect().contains(middle.toPoint()))
+            continue;
+        SCOPED_TRACE(value.text.toStdString());
+        moveServerPointer(viewer.mapToGlobal(middle.toPoint()));
+        const std::map<QString, int> lit = litValues(viewer, values);
+        EXPECT_EQ(lit.size(), 1u) << "one value lit";
+        EXPECT_GE(lit.count(id) ? lit.at(id) : 0, 10) << "the value under the pointer is lit";
+        ++hovered;
+    }
+    EXPECT_GE(hovered, std::min<int>(int(values.size()), 3));
+    QWidget* ribbon = window.ribbonWidget();
+    moveServerPointer(ribbon->mapToGlobal(ribbon->rect().center()));
+    EXPECT_TRUE(litValues(viewer, values).empty()) << "nothing stays lit once the pointer has left";
+}
+
 // Each file in a window of its own (a copy in a folder of the test's own,
 // for the project the window keeps beside it), dimensioned by Auto
-// Dimension, each standard view chosen from the view toolbar with the mouse:
-// at the fit zoom every value reads on its own. Then one value is edited
+// Dimension, each standard view and the axonometric one chosen from the
+// view toolbar with the mouse, then the axonometric view turned with the
+// mouse: where the view rests every value reads on its own. The pointer,
+// moved onto the values, lights the one under it. Then one value is edited
 // from its menu (right click, Edit Value, OK in the dialog): while its row
 // stays selected in the list, the view draws it cyan.
-TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelected)
+TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedValueStaysSelected)
 {
     const DenseFile file = GetParam();
     const bool extra = QLatin1String(file.folder) == QLatin1String("step-extra");
@@ -534,6 +656,11 @@ TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelect
         VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
     else
         VELTO_REQUIRE_REAL_STEP_FILES();
+    std::optional<velto::test::CompositingManager> compositing;
+    if (file.composited) {
+        compositing.emplace();
+        ASSERT_TRUE(compositing->failure().isEmpty()) << compositing->failure().toStdString();
+    }
     const QString source = QDir(extra ? velto::test::realStepExtraDir() : velto::test::realStepDir())
                                .filePath(QString::fromLatin1(file.name));
     QTemporaryDir folder;
@@ -545,28 +672,43 @@ TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelect
     window->openFile(copy);
     ASSERT_TRUE(velto::test::waitForImport(*window));
     OcctViewerWidget& viewer = *window->viewerWidget();
+    ASSERT_EQ(viewer.annotationOverlay() != nullptr, file.composited)
+        << "the overlay draws the values where, and only where, a compositing manager runs";
     clickRibbonButton(*window, "d-auto-dim");
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !window->isAutoDimensionRunning() && viewer.dimensionRecords().size() > 20; }, 600000))
+        [&] { return !window->isAutoDimensionRunning() && viewer.dimensionRecords().size() > file.leastRecords; },
+        600000))
         << "Auto Dimension dimensions the part";
     // The pointer rests off the view, so that no hover highlight is drawn.
     moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
 
-    for (const char* name : kViews) {
-        SCOPED_TRACE(name);
-        clickViewButton(*window, name);
+    const QString stem = QFileInfo(copy).completeBaseName() + (file.composited ? "-composited" : "");
+    const auto check = [&](const QString& name) {
+        SCOPED_TRACE(name.toStdString());
         settleView(viewer);
         if (const QString keep = qEnvironmentVariable("VELTO_VIEWER_IMAGES"); !keep.isEmpty())
-            velto::test::viewPixels(viewer).save(
-                QDir(keep).filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(copy).completeBaseName(), name)));
-        const QStringList found = misreadings(viewer);
+            velto::test::viewPixels(viewer).save(QDir(keep).filePath(QStringLiteral("%1-%2.png").arg(stem, name)));
+        const QStringList found = misreadings(shownNow(viewer));
         EXPECT_TRUE(found.isEmpty()) << found.join(QStringLiteral("\n")).toStdString();
+    };
+    for (const char* name : { "front", "back", "top", "bottom", "left", "right", "axo" }) {
+        clickViewButton(*window, name);
+        check(QString::fromLatin1(name));
     }
+    rotateByServerDrag(viewer, QPoint(70, 40));
+    moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
+    check(QStringLiteral("turned"));
+    // Where the turn left the values, not where another view had them.
+    if (file.composited)
+        expectHoverLightsTheValueUnderThePointer(*window, viewer, 5);
 
-    // A linear value well inside the view of the top.
     clickViewButton(*window, "top");
     settleView(viewer);
-    const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
+    if (file.composited)
+        expectHoverLightsTheValueUnderThePointer(*window, viewer, 10);
+
+    // A linear value well inside the view of the top.
+    const std::map<QString, velto::test::ShownValueBox> values = shownNow(viewer).values;
     QString id;
     for (const auto& [valueId, value] : values) {
         const velto::DimensionRecord* record = viewer.dimensions()->findDimension(valueId);
@@ -617,7 +759,7 @@ TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelect
     moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
     settleView(viewer);
     EXPECT_EQ(window->selectedDimensionIds(), std::vector<QString>({ id })) << "its row stays selected";
-    const std::map<QString, velto::test::ShownValueBox> after = velto::test::shownValueBoxes(viewer);
+    const std::map<QString, velto::test::ShownValueBox> after = shownNow(viewer).values;
     ASSERT_EQ(after.count(id), 1u);
     // Unselected it is yellow and has no cyan at all.
     const Tints tints = tintedPixels(velto::test::viewPixels(viewer), after.at(id).box.boundingRect().toAlignedRect());
@@ -627,10 +769,12 @@ TEST_P(DenseValueLayoutWindow, EveryStandardViewReadsAndAnEditedValueStaysSelect
 }
 
 INSTANTIATE_TEST_SUITE_P(RealParts, DenseValueLayoutWindow,
-    ::testing::Values(
-        DenseFile { "step-extra", "nist_ctc_02_asme1_ap203.stp" }, DenseFile { "step", "nist_ctc_04_asme1_ap203.stp" }),
+    ::testing::Values(DenseFile { "step-extra", "nist_ctc_02_asme1_ap203.stp", true, 20 },
+        DenseFile { "step", "ANC101.stp", true, 8 }, DenseFile { "step", "nist_ctc_04_asme1_ap203.stp", false, 20 }),
     [](const ::testing::TestParamInfo<DenseFile>& info) {
-        return std::string(QString::fromLatin1(info.param.name).section(u'_', 0, 2).toLatin1().constData());
+        return std::string(
+                   QString::fromLatin1(info.param.name).section(u'_', 0, 2).section(u'.', 0, 0).toLatin1().constData())
+            + (info.param.composited ? "_composited" : "");
     });
 
 } // namespace

@@ -30,7 +30,7 @@ namespace velto::test {
 
 struct ShownValueBox {
     QPolygonF box; // on screen, four corners
-    double height = 0.0; // pixels, of the font's ascent and descent
+    double height = 0.0; // pixels on screen, of the font's ascent and descent
     double labelHeight = 0.0; // pixels, the height the label is given
     QString text;
 };
@@ -64,6 +64,9 @@ inline ShownValueBox labelBox(const OcctViewerWidget& widget, const Handle(AIS_T
         for (const auto& [u, w] :
             { std::pair { x0, y0 }, { x0 + width, y0 }, { x0 + width, y0 + tall }, { x0, y0 + tall } })
             value.box << widget.projectToPixelF(at.Translated(u * x + w * y));
+        // As tall as it stands on screen: a plane seen slanted shortens it,
+        // as it does a value the overlay draws in its plane.
+        value.height = QLineF(value.box[0], value.box[3]).length();
     } else {
         const QPointF at = widget.projectToPixelF(label->Position());
         // Screen y grows downwards.
@@ -123,6 +126,8 @@ struct ShownLine {
     bool underOwnValue = false;
     // A linear dimension's line along its measured direction.
     bool dimension = false;
+    // A stroke of an arrowhead.
+    bool arrowhead = false;
 };
 
 // The edges of an object's shape on screen.
@@ -167,12 +172,28 @@ inline std::map<QString, std::vector<ShownLine>> shownLines(const OcctViewerWidg
             QPointF screenDirection
                 = widget.projectToPixelF(origin.Translated(gp_Vec(direction))) - widget.projectToPixelF(origin);
             const double length = std::hypot(screenDirection.x(), screenDirection.y());
+            // The legs of a corner's extension, from the record's apex: a
+            // leg along the measured direction is not a dimension line.
+            const velto::DimensionRecord& record = entry.linearRecord;
+            const auto cornerLeg = [&](const QLineF& line) {
+                if (!record.hasCornerExtension)
+                    return false;
+                const QPointF apex = widget.projectToPixelF(record.apex);
+                for (const gp_Pnt& leg : { record.leg0, record.leg1 }) {
+                    const QPointF end = widget.projectToPixelF(leg);
+                    if ((QLineF(line.p1(), apex).length() < 0.5 && QLineF(line.p2(), end).length() < 0.5)
+                        || (QLineF(line.p2(), apex).length() < 0.5 && QLineF(line.p1(), end).length() < 0.5))
+                        return true;
+                }
+                return false;
+            };
             for (const QLineF& line : shownEdges(widget, entry.linearObjects.front())) {
                 const QPointF d = line.p2() - line.p1();
                 const double l = std::hypot(d.x(), d.y());
                 // Along the measured direction on screen: its dimension line.
                 const bool dimension = along && length > 1e-9 && l > 1e-9
-                    && std::abs(d.x() * screenDirection.y() - d.y() * screenDirection.x()) < 0.02 * l * length;
+                    && std::abs(d.x() * screenDirection.y() - d.y() * screenDirection.x()) < 0.02 * l * length
+                    && !cornerLeg(line);
                 own.push_back({ line, dimension, dimension });
             }
             if (arrowheads)

@@ -149,6 +149,28 @@ QPointF curveStart(const ViewCurve& curve)
                                               : curve.ellipse.pointAt(curve.ellipse.start);
 }
 
+bool finitePoint(const QPointF& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y());
+}
+
+// Whether every number the curve is drawn from is a number.
+bool finiteCurve(const ViewCurve& curve)
+{
+    switch (curve.kind) {
+    case ViewCurve::Kind::Arc:
+        return finitePoint(curve.arc.centre) && std::isfinite(curve.arc.radius) && std::isfinite(curve.arc.startAngle)
+            && std::isfinite(curve.arc.sweep);
+    case ViewCurve::Kind::Ellipse:
+        return finitePoint(curve.ellipse.centre) && finitePoint(curve.ellipse.axisU) && finitePoint(curve.ellipse.axisV)
+            && std::isfinite(curve.ellipse.start) && std::isfinite(curve.ellipse.sweep);
+    case ViewCurve::Kind::Line:
+    case ViewCurve::Kind::Polyline:
+        break;
+    }
+    return std::all_of(curve.points.begin(), curve.points.end(), finitePoint);
+}
+
 double curveSize(const ViewCurve& curve)
 {
     return curve.kind == ViewCurve::Kind::Arc ? curve.arc.radius : curve.ellipse.largestRadius();
@@ -259,7 +281,15 @@ public:
     }
 
 private:
-    QPointF at(double t) const { return projectToView(m_curve.Value(t), m_view); }
+    // A point the view cannot place (a curve that overflows) ends the chain
+    // as a kernel failure does.
+    QPointF at(double t) const
+    {
+        const QPointF p = projectToView(m_curve.Value(t), m_view);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            throw Standard_Failure("curve point out of range");
+        return p;
+    }
 
     // Appends the points after `pa` up to `pb`.
     void refine(double ta, const QPointF& pa, double tb, const QPointF& pb, int halvings)
@@ -325,10 +355,12 @@ int projectedPieceCount(GeomAbs_CurveType curveType, double range, double sample
     const double span = std::abs(range);
     if (span <= 1e-9 || curveType == GeomAbs_Line)
         return 1;
+    // Counted in doubles: a parameter range from a file may be far larger
+    // than an int holds.
     if (curveType == GeomAbs_Circle || curveType == GeomAbs_Ellipse)
-        return std::max(8, int(std::ceil(span / kCirclePieceAngle)));
+        return int(std::clamp(std::ceil(span / kCirclePieceAngle), 8.0, 4096.0));
     const double step = std::max(sampleStep, 0.05);
-    return std::clamp(int(std::ceil(span / step)), 4, 96);
+    return int(std::clamp(std::ceil(span / step), 4.0, 96.0));
 }
 
 bool projectEdgeCurve(
@@ -394,6 +426,8 @@ bool projectEdgeCurve(
     } catch (const Standard_Failure&) {
         special.reset();
     }
+    if (special && !finiteCurve(*special))
+        special.reset();
     const bool conic = special && special->kind != ViewCurve::Kind::Line;
     if (conic) {
         try {

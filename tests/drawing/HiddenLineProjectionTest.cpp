@@ -128,6 +128,7 @@ TEST(ProjectedPieceCount, FollowsTheCurveTypeAndStep)
         { GeomAbs_BSplineCurve, 100.0, 0.35, 96 },
         { GeomAbs_BSplineCurve, 0.5, 0.35, 4 },
         { GeomAbs_BSplineCurve, 1.0, 0.01, 20 }, // a step below 0.05 acts as 0.05
+        { GeomAbs_BSplineCurve, 1e13, 0.35, 96 }, // a range no int could count the pieces of
         { GeomAbs_Circle, 1e-10, 0.35, 1 },
     };
     for (const Case& c : cases)

@@ -223,6 +223,24 @@ TEST(ViewCurve, AFreeFormCurveIsAChainWithinItsToleranceAnchoredWhereItsPieceCou
     }
 }
 
+// A curve far larger than any paper (a file's numbers 1e12 mm, a chain
+// asked for to a micron) stops at the chain's limit of points, every one of
+// them a number.
+TEST(ViewCurve, AHugeCurveGivesABoundedChain)
+{
+    Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, 9);
+    for (int i = 0; i <= 8; ++i)
+        through->SetValue(i + 1, gp_Pnt(1e12 * i, 1e12 * std::sin(i), 0.0));
+    GeomAPI_Interpolate interpolate(through, false, 1e-9);
+    interpolate.Perform();
+    ViewCurve curve;
+    ASSERT_TRUE(projectEdgeCurve(BRepBuilderAPI_MakeEdge(interpolate.Curve()).Edge(), top(), 0.35, 1e-3, curve));
+    ASSERT_EQ(curve.kind, ViewCurve::Kind::Polyline);
+    EXPECT_LE(curve.points.size(), 20000 + 200);
+    for (const QPointF& p : curve.points)
+        EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
+}
+
 TEST(ViewCurve, AChainIsAsFineAsTheLargestPaperShowingThePartWouldShow)
 {
     // 0.005 mm on the long side of A0 (1189 mm) showing the part whole.

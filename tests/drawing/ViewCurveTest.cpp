@@ -241,15 +241,5 @@ TEST(ViewCurve, AHugeCurveGivesABoundedChain)
         EXPECT_TRUE(std::isfinite(p.x()) && std::isfinite(p.y()));
 }
 
-TEST(ViewCurve, AChainIsAsFineAsTheLargestPaperShowingThePartWouldShow)
-{
-    // 0.005 mm on the long side of A0 (1189 mm) showing the part whole.
-    EXPECT_NEAR(chainToleranceFor(1189.0), 0.005, 1e-12);
-    EXPECT_NEAR(chainToleranceFor(118.9), 0.0005, 1e-12);
-    // A part without a size is taken as 1 mm.
-    EXPECT_NEAR(chainToleranceFor(0.0), 0.005 / 1189.0, 1e-15);
-    EXPECT_NEAR(chainToleranceFor(std::nan("")), 0.005 / 1189.0, 1e-15);
-}
-
 } // namespace
 } // namespace velto

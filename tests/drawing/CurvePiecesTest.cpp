@@ -2,12 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace velto {
+
+void PrintTo(ProjectedCurve::Kind kind, std::ostream* os)
+{
+    const char* names[] = { "Arc", "Ellipse", "Chain" };
+    *os << names[std::clamp(int(kind), 0, 2)];
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;

@@ -2,6 +2,7 @@
 
 #include "drawing/DrawingViewSet.h"
 
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
 #include <GeomAPI_Interpolate.hxx>
@@ -9,15 +10,26 @@
 #include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_HArray1OfPnt.hxx>
 #include <TopoDS_Edge.hxx>
+#include <gp_Circ.hxx>
+#include <gp_Elips.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <ostream>
 #include <string>
 
 namespace velto {
+
+void PrintTo(ViewCurve::Kind kind, std::ostream* os)
+{
+    const char* names[] = { "Line", "Arc", "Ellipse", "Polyline" };
+    *os << names[std::clamp(int(kind), 0, 3)];
+}
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -220,6 +232,42 @@ TEST(ViewCurve, AFreeFormCurveIsAChainWithinItsToleranceAnchoredWhereItsPieceCou
         // its 200 mm or so (and its 40 knots) is plenty; halving steps may
         // take up to twice as many.
         EXPECT_LT(curve.points.size(), 2.0 * 200.0 / std::sqrt(25.6 * tolerance) + 80);
+    }
+}
+
+// A circle seen at a slant, and an ellipse seen any way, is the image of the
+// conic point for point: at every parameter of the edge the drawn ellipse
+// passes through the image (x, -y) of the edge's own point.
+TEST(ViewCurve, AConicSeenAtASlantIsItsImageParameterForParameter)
+{
+    struct Case {
+        const char* what;
+        TopoDS_Edge edge;
+    };
+    const gp_Ax2 tiltedAboutX(gp_Pnt(5, -3, 2), gp_Dir(0, std::sin(kPi / 4), std::cos(kPi / 4)));
+    const gp_Ax2 tiltedAboutY(gp_Pnt(-7, 4, 1), gp_Dir(std::sin(kPi / 6), 0, std::cos(kPi / 6)), gp_Dir(0, 1, 0));
+    const Case cases[] = {
+        { "a circle at 45 degrees", BRepBuilderAPI_MakeEdge(gp_Circ(tiltedAboutX, 4)).Edge() },
+        { "an ellipse 10 by 4 at 30 degrees, part of it",
+            BRepBuilderAPI_MakeEdge(gp_Elips(tiltedAboutY, 10, 4), 0.3, 2.5).Edge() },
+        { "an ellipse 10 by 4 face-on",
+            BRepBuilderAPI_MakeEdge(gp_Elips(gp_Ax2(gp_Pnt(1, 1, 1), gp_Dir(0, 0, 1)), 10, 4)).Edge() },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        ViewCurve curve;
+        ASSERT_TRUE(projectEdgeCurve(row.edge, top(), 0.35, 1e-3, curve));
+        ASSERT_EQ(curve.kind, ViewCurve::Kind::Ellipse);
+        const BRepAdaptor_Curve adaptor(row.edge);
+        EXPECT_NEAR(curve.ellipse.start, adaptor.FirstParameter(), 1e-12);
+        EXPECT_NEAR(curve.ellipse.start + curve.ellipse.sweep, adaptor.LastParameter(), 1e-12);
+        for (int i = 0; i <= 16; ++i) {
+            const double t = adaptor.FirstParameter() + (adaptor.LastParameter() - adaptor.FirstParameter()) * i / 16.0;
+            const gp_Pnt p = adaptor.Value(t);
+            const QPointF drawn = curve.ellipse.pointAt(t);
+            EXPECT_NEAR(drawn.x(), p.X(), 1e-9) << i;
+            EXPECT_NEAR(drawn.y(), -p.Y(), 1e-9) << i;
+        }
     }
 }
 

@@ -192,7 +192,9 @@ struct SheetCurve {
 };
 
 // How far p lies from the curve: the nearest of its samples, then narrowed
-// down between that sample's neighbours.
+// down between that sample's neighbours (on a closed curve, a nearest
+// sample at either end is narrowed down at both, where the curve meets
+// itself).
 double distanceTo(const SheetCurve& curve, const QPointF& p)
 {
     auto d = [&](double t) {
@@ -203,17 +205,25 @@ double distanceTo(const SheetCurve& curve, const QPointF& p)
     int best = 0;
     for (int i = 1; i <= curve.samples; ++i)
         best = d(curve.lo + step * i) < d(curve.lo + step * best) ? i : best;
-    double a = curve.lo + step * std::max(best - 1, 0);
-    double b = curve.lo + step * std::min(best + 1, curve.samples);
-    for (int i = 0; i < 60; ++i) {
-        const double m1 = a + (b - a) / 3.0;
-        const double m2 = b - (b - a) / 3.0;
-        if (d(m1) < d(m2))
-            b = m2;
-        else
-            a = m1;
-    }
-    return d(0.5 * (a + b));
+    auto narrowed = [&](int around) {
+        double a = curve.lo + step * std::max(around - 1, 0);
+        double b = curve.lo + step * std::min(around + 1, curve.samples);
+        for (int i = 0; i < 60; ++i) {
+            const double m1 = a + (b - a) / 3.0;
+            const double m2 = b - (b - a) / 3.0;
+            if (d(m1) < d(m2))
+                b = m2;
+            else
+                a = m1;
+        }
+        return d(0.5 * (a + b));
+    };
+    const QPointF start = curve.at(curve.lo);
+    const QPointF end = curve.at(curve.hi);
+    const bool closed = std::hypot(end.x() - start.x(), end.y() - start.y()) < 1e-9;
+    if (closed && (best == 0 || best == curve.samples))
+        return std::min(narrowed(0), narrowed(curve.samples));
+    return narrowed(best);
 }
 
 QPointF pointOf(const QJsonValue& value)

@@ -189,6 +189,14 @@ struct SheetCurve {
     double lo = 0.0;
     double hi = 1.0;
     int samples = 100;
+    std::vector<QPointF> points; // at lo + (hi - lo) i / samples
+
+    void sample()
+    {
+        points.clear();
+        for (int i = 0; i <= samples; ++i)
+            points.push_back(at(lo + (hi - lo) * i / samples));
+    }
 };
 
 // How far p lies from the curve: the nearest of its samples, then narrowed
@@ -203,8 +211,15 @@ double distanceTo(const SheetCurve& curve, const QPointF& p)
     };
     const double step = (curve.hi - curve.lo) / curve.samples;
     int best = 0;
-    for (int i = 1; i <= curve.samples; ++i)
-        best = d(curve.lo + step * i) < d(curve.lo + step * best) ? i : best;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int i = 0; i <= curve.samples; ++i) {
+        const QPointF& q = curve.points[std::size_t(i)];
+        const double squared = (q.x() - p.x()) * (q.x() - p.x()) + (q.y() - p.y()) * (q.y() - p.y());
+        if (squared < nearest) {
+            nearest = squared;
+            best = i;
+        }
+    }
     auto narrowed = [&](int around) {
         double a = curve.lo + step * std::max(around - 1, 0);
         double b = curve.lo + step * std::min(around + 1, curve.samples);
@@ -218,8 +233,8 @@ double distanceTo(const SheetCurve& curve, const QPointF& p)
         }
         return d(0.5 * (a + b));
     };
-    const QPointF start = curve.at(curve.lo);
-    const QPointF end = curve.at(curve.hi);
+    const QPointF start = curve.points.front();
+    const QPointF end = curve.points.back();
     const bool closed = std::hypot(end.x() - start.x(), end.y() - start.y()) < 1e-9;
     if (closed && (best == 0 || best == curve.samples))
         return std::min(narrowed(0), narrowed(curve.samples));
@@ -278,6 +293,7 @@ TEST(SheetCurveAccuracy, EveryPieceOfEveryCurveLiesWithinFiveHundredthsOfAMillim
                 onSheet.hi = curve.hi;
                 // A sample every millimetre of paper or so.
                 onSheet.samples = std::max(100, int(200.0 * scale.factor()));
+                onSheet.sample();
                 exact.push_back(onSheet);
             }
 

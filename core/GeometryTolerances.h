@@ -53,6 +53,11 @@ inline constexpr double kSegmentParameterSlack = 1e-7;
 // which recognisers call two positions one).
 inline constexpr double kFitToleranceFloor = 1e-4;
 inline constexpr double kFitToleranceCeiling = 0.01;
+// A drawing draws such a curve as the circle it stands for up to this much
+// of its own tolerance: exporters approximate circles of large parts more
+// coarsely than recognisers would call two positions one, and the sheet
+// checks on its own scale how far the fit strays on paper.
+inline constexpr double kDrawnFitToleranceCeiling = 0.1;
 
 // The smallest positive normal double: the floor of sizes that must not be
 // zero (an arrowhead, a divisor).

@@ -13,6 +13,7 @@
 #include "drawing/layout/DimensionLayoutSolver.h"
 #include "drawing/projection/HiddenLineProjection.h"
 #include "drawing/sheet/SheetCenterlines.h"
+#include "drawing/sheet/SheetInkCut.h"
 
 #include <QHash>
 #include <QMap>
@@ -227,6 +228,9 @@ DrawingReport generateDrawing(const ModelIndex& model, const std::vector<Dimensi
     for (int refits = 0;; ++refits) {
         report.layout = std::move(layout);
         const Clock::time_point start = Clock::now();
+        // The curves are cut for the scale the fit chose, before anything
+        // reads the sheet's lines.
+        cutViewInkForSheet(report.projectedViews, report.layout.sheetLayout);
         const SheetLayout& sheet = report.layout.sheetLayout;
         report.projectedDimensions = projectDrawingDimensions(records, sheet, viewSet, model, style,
             report.projectedViews, drawingDimensionLayoutStages(sheet, viewSet, style, report.projectedViews));

@@ -4,6 +4,7 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -53,6 +54,21 @@ bool ProjectedArc::isFullCircle() const
 QPointF ProjectedArc::pointAt(double angle) const
 {
     return centre + radius * QPointF(std::cos(angle), std::sin(angle));
+}
+
+QPointF ProjectedEllipse::pointAt(double t) const
+{
+    return centre + std::cos(t) * axisU + std::sin(t) * axisV;
+}
+
+double ProjectedEllipse::largestRadius() const
+{
+    // |axisU cos t + axisV sin t|² = m + d cos 2t + c sin 2t, largest
+    // where the two waves add up.
+    const double uu = QPointF::dotProduct(axisU, axisU);
+    const double vv = QPointF::dotProduct(axisV, axisV);
+    const double uv = QPointF::dotProduct(axisU, axisV);
+    return std::sqrt(std::max(0.0, 0.5 * (uu + vv) + std::hypot(0.5 * (uu - vv), uv)));
 }
 
 QJsonObject ProjectedView::toJson() const

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -83,6 +84,66 @@ std::vector<std::pair<double, double>> uncovered(
     return left;
 }
 
+// How many equal steps an ellipse is tried in for ink: fine enough that a
+// stretch left over ends within 0.05 rad of where the ink ends.
+int ellipseSteps(const ProjectedEllipse& ellipse)
+{
+    return std::clamp(int(std::ceil(std::abs(ellipse.sweep) / 0.05)), 8, 512);
+}
+
+// How far along a conic (an angle of an arc, a parameter of an ellipse)
+// each point of its stored chain lies from the conic's start, in the
+// conic's own sense: rising from 0 to the sweep.
+std::vector<double> alongConic(const QList<QPointF>& points, const std::function<double(const QPointF&)>& offset)
+{
+    std::vector<double> along;
+    along.reserve(std::size_t(points.size()));
+    for (const QPointF& p : points) {
+        double a = offset(p);
+        // Past a whole turn, or back to the start of a closed curve.
+        while (!along.empty() && a < along.back() - std::numbers::pi)
+            a += kTwoPi;
+        along.push_back(a);
+    }
+    return along;
+}
+
+// The stretch [low, high] of a fitted conic's stored chain (`along` as
+// above), its ends put on the chain where it passes them.
+void sliceStoredChain(
+    const ViewCurve& whole, const std::vector<double>& along, double low, double high, ViewCurve& piece)
+{
+    piece.points.clear();
+    piece.sagitta.clear();
+    piece.anchors.clear();
+    const QList<QPointF>& points = whole.points;
+    if (points.size() < 2 || along.size() != std::size_t(points.size()))
+        return;
+    double slack = 0.0;
+    for (const double s : whole.sagitta)
+        slack = std::max(slack, s);
+    auto pointAt = [&](double a) {
+        std::size_t i = 1;
+        while (i + 1 < along.size() && along[i] < a)
+            ++i;
+        const double span = along[i] - along[i - 1];
+        const double t = span > 0.0 ? std::clamp((a - along[i - 1]) / span, 0.0, 1.0) : 0.0;
+        return points[qsizetype(i - 1)] + t * (points[qsizetype(i)] - points[qsizetype(i - 1)]);
+    };
+    auto append = [&](const QPointF& p, bool anchor) {
+        if (!piece.points.isEmpty())
+            piece.sagitta.append(slack);
+        piece.points.append(p);
+        piece.anchors.append(anchor);
+    };
+    append(pointAt(low), true);
+    for (std::size_t i = 0; i < along.size(); ++i) {
+        if (along[i] > low && along[i] < high)
+            append(points[qsizetype(i)], i < std::size_t(whole.anchors.size()) && whole.anchors[qsizetype(i)]);
+    }
+    append(pointAt(high), true);
+}
+
 struct Straight {
     QPointF a;
     QPointF b;
@@ -102,6 +163,11 @@ public:
             if (curve.kind == ViewCurve::Kind::Arc) {
                 const double r = curve.arc.radius;
                 widen(QRectF(curve.arc.centre - QPointF(r, r), curve.arc.centre + QPointF(r, r)));
+            } else if (curve.kind == ViewCurve::Kind::Ellipse) {
+                const ProjectedEllipse& e = curve.ellipse;
+                const QPointF reach(
+                    std::abs(e.axisU.x()) + std::abs(e.axisV.x()), std::abs(e.axisU.y()) + std::abs(e.axisV.y()));
+                widen(QRectF(e.centre - reach, e.centre + reach));
             } else {
                 for (const QPointF& p : curve.points)
                     widen(QRectF(p, p));
@@ -131,6 +197,16 @@ public:
                 [](double x, const ProjectedArc& other) { return x < other.centre.x(); });
             m_arcs.insert(at, arc);
             m_largestRadius = std::max(m_largestRadius, arc.radius);
+            break;
+        }
+        case ViewCurve::Kind::Ellipse: {
+            // Its chords, each widened by how far it strays from the curve.
+            const ProjectedEllipse& e = curve.ellipse;
+            const int pieces = ellipseSteps(e);
+            const double step = e.sweep / double(pieces);
+            const double slack = e.largestRadius() * (1.0 - std::cos(0.5 * step));
+            for (int i = 0; i < pieces; ++i)
+                addStraight({ e.pointAt(e.start + step * i), e.pointAt(e.start + step * (i + 1)), slack });
             break;
         }
         }
@@ -280,12 +356,80 @@ QList<ViewCurve> uncoveredArc(const ViewCurve& hidden, const InkIndex& ink, doub
     });
     if (covered.empty())
         return { hidden };
+    // A fitted arc's stored chain runs the arc's own way, which may be
+    // backwards.
+    const ProjectedArc& own = hidden.arc;
+    const std::vector<double> along = alongConic(hidden.points, [&own](const QPointF& p) {
+        const double angle = std::atan2(p.y() - own.centre.y(), p.x() - own.centre.x());
+        return own.sweep >= 0.0 ? angleAfter(angle, own.startAngle) : angleAfter(own.startAngle, angle);
+    });
     QList<ViewCurve> left;
     for (const auto& [low, high] : uncovered(std::move(covered), total, 2.0 * tolerance / arc.radius)) {
         ViewCurve piece = hidden;
         piece.arc = arc;
         piece.arc.startAngle = arc.startAngle + low;
         piece.arc.sweep = high - low;
+        if (!hidden.points.isEmpty()) {
+            const double sweep = std::abs(own.sweep);
+            // In the stored chain's sense: from the other end when the arc
+            // runs backwards.
+            const double from = own.sweep >= 0.0 ? low : sweep - high;
+            const double to = own.sweep >= 0.0 ? high : sweep - low;
+            sliceStoredChain(hidden, along, from, to, piece);
+            if (own.sweep < 0.0) {
+                piece.arc.startAngle += piece.arc.sweep;
+                piece.arc.sweep = -piece.arc.sweep;
+            }
+        }
+        left.append(piece);
+    }
+    return left;
+}
+
+// Whether ink passes within the reach of the point: the chord's own slack
+// plus the slack of the ink that covers it.
+bool onInk(const QPointF& p, double slack, InkIndex& ink, double tolerance);
+
+// The stretches of a hidden ellipse that no ink covers, tried in equal
+// steps along it.
+QList<ViewCurve> uncoveredEllipse(const ViewCurve& hidden, InkIndex& ink, double tolerance)
+{
+    const ProjectedEllipse& e = hidden.ellipse;
+    const int pieces = ellipseSteps(e);
+    const double step = e.sweep / double(pieces);
+    std::vector<std::pair<double, double>> covered;
+    for (int i = 0; i < pieces; ++i) {
+        bool all = true;
+        for (const double t : { 0.0, 0.25, 0.5, 0.75, 1.0 }) {
+            if (!onInk(e.pointAt(e.start + step * (i + t)), 0.0, ink, tolerance)) {
+                all = false;
+                break;
+            }
+        }
+        if (all)
+            covered.emplace_back(double(i), double(i + 1));
+    }
+    if (covered.empty())
+        return { hidden };
+    // Parameter of a point of the stored chain: where the ellipse's own
+    // frame puts it.
+    const double det = e.axisU.x() * e.axisV.y() - e.axisU.y() * e.axisV.x();
+    const std::vector<double> along = alongConic(hidden.points, [&e, det](const QPointF& p) {
+        if (std::abs(det) <= 0.0)
+            return 0.0;
+        const QPointF r = p - e.centre;
+        const double c = (r.x() * e.axisV.y() - r.y() * e.axisV.x()) / det;
+        const double s = (e.axisU.x() * r.y() - e.axisU.y() * r.x()) / det;
+        const double t = std::atan2(s, c);
+        return e.sweep >= 0.0 ? angleAfter(t, e.start) : angleAfter(e.start, t);
+    });
+    QList<ViewCurve> left;
+    for (const auto& [low, high] : uncovered(std::move(covered), double(pieces), 0.0)) {
+        ViewCurve piece = hidden;
+        piece.ellipse.start = e.start + step * low;
+        piece.ellipse.sweep = step * (high - low);
+        if (!hidden.points.isEmpty())
+            sliceStoredChain(hidden, along, std::abs(step) * low, std::abs(step) * high, piece);
         left.append(piece);
     }
     return left;
@@ -312,12 +456,17 @@ QList<ViewCurve> uncoveredChain(const ViewCurve& hidden, InkIndex& ink, double t
     ViewCurve run = hidden;
     run.points.clear();
     run.sagitta.clear();
+    run.anchors.clear();
     bool anyDropped = false;
+    auto anchorAt = [&hidden](qsizetype i) { return i < hidden.anchors.size() && hidden.anchors[i]; };
     auto closeRun = [&] {
-        if (run.points.size() >= 2)
+        if (run.points.size() >= 2) {
+            run.anchors.back() = true;
             left.append(run);
+        }
         run.points.clear();
         run.sagitta.clear();
+        run.anchors.clear();
     };
     for (qsizetype i = 0; i + 1 < hidden.points.size(); ++i) {
         const QPointF p = hidden.points[i];
@@ -335,9 +484,12 @@ QList<ViewCurve> uncoveredChain(const ViewCurve& hidden, InkIndex& ink, double t
             closeRun();
             continue;
         }
-        if (run.points.isEmpty())
+        if (run.points.isEmpty()) {
             run.points.append(p);
+            run.anchors.append(true);
+        }
         run.points.append(q);
+        run.anchors.append(anchorAt(i + 1));
         run.sagitta.append(slack);
     }
     if (!anyDropped)
@@ -358,6 +510,8 @@ void dropCoincidentInk(QList<ViewCurve>& curves, double tolerance)
             return uncoveredLine(curve, ink, tolerance);
         case ViewCurve::Kind::Arc:
             return uncoveredArc(curve, ink, tolerance);
+        case ViewCurve::Kind::Ellipse:
+            return uncoveredEllipse(curve, ink, tolerance);
         case ViewCurve::Kind::Polyline:
             break;
         }

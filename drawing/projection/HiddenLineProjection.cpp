@@ -4,6 +4,7 @@
 #include "core/PartIndex.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/CoincidentInk.h"
+#include "drawing/projection/CurvePieces.h"
 #include "drawing/projection/ViewCenterlines.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -42,38 +43,35 @@ constexpr double kSecondsPerWorkUnit = 0.75e-5;
 
 constexpr double kMinSegmentLength = kCoincidentPointTolerance;
 
-// The extent of the ink: the segments' end points and, for arcs, the points
-// where they turn along u or v, which their chords cut inside.
-QRectF inkBounds(const QList<ProjectedSegment>& segments, const QList<ProjectedArc>& arcs)
+// The extent of the ink: the ends of the straight segments and each curve
+// whole (an arc to where it turns along u or v, which its chords cut
+// inside).
+QRectF inkBounds(const QList<ProjectedSegment>& segments, const QList<ProjectedCurve>& curves)
 {
-    if (segments.isEmpty())
-        return {};
-    double minU = segments.front().start.x();
-    double maxU = minU;
-    double minV = segments.front().start.y();
-    double maxV = minV;
-    const auto add = [&](const QPointF& p) {
-        minU = std::min(minU, p.x());
-        maxU = std::max(maxU, p.x());
-        minV = std::min(minV, p.y());
-        maxV = std::max(maxV, p.y());
+    QRectF bounds;
+    bool any = false;
+    auto add = [&](const QRectF& box) {
+        bounds = any ? QRectF(QPointF(std::min(bounds.left(), box.left()), std::min(bounds.top(), box.top())),
+                     QPointF(std::max(bounds.right(), box.right()), std::max(bounds.bottom(), box.bottom())))
+                     : box;
+        any = true;
     };
     for (const ProjectedSegment& segment : segments) {
-        add(segment.start);
-        add(segment.end);
+        if (segment.curve < 0)
+            add(QRectF(segment.start, segment.end).normalized());
     }
-    constexpr double kTurn = 2.0 * std::numbers::pi;
-    for (const ProjectedArc& arc : arcs) {
-        for (int quarter = 0; quarter < 4; ++quarter) {
-            const double angle = quarter * std::numbers::pi / 2.0;
-            // How far along the arc's own sense the angle lies from its start.
-            const double along = std::fmod(
-                std::fmod((arc.sweep >= 0.0 ? angle - arc.startAngle : arc.startAngle - angle), kTurn) + kTurn, kTurn);
-            if (arc.isFullCircle() || along <= std::abs(arc.sweep))
-                add(arc.pointAt(angle));
-        }
-    }
-    return QRectF(QPointF(minU, minV), QPointF(maxU, maxV));
+    for (const ProjectedCurve& curve : curves)
+        add(curveBounds(curve));
+    return any ? bounds : QRectF();
+}
+
+// How fine the chains of a part's curves are: for the largest paper its
+// box could fill.
+double partChainTolerance(const PartIndex& part)
+{
+    if (!part.hasBounds())
+        return chainToleranceFor(0.0);
+    return chainToleranceFor(part.boundsMin().Distance(part.boundsMax()));
 }
 
 // The parts of one projection: their shapes in order, null where a part has
@@ -105,9 +103,10 @@ void appendExactCurves(const TopoDS_Shape& compound, const CompoundRequest& requ
 {
     if (compound.IsNull())
         return;
+    const double chainTolerance = partChainTolerance(part);
     for (TopExp_Explorer it(compound, TopAbs_EDGE); it.More(); it.Next()) {
         ViewCurve curve;
-        if (!projectEdgeCurve(TopoDS::Edge(it.Current()), view, settings.sampleStep, curve))
+        if (!projectEdgeCurve(TopoDS::Edge(it.Current()), view, settings.sampleStep, chainTolerance, curve))
             continue;
         curve.visibility = request.visible ? SegmentVisibility::Visible : SegmentVisibility::Hidden;
         curve.role = request.role;
@@ -223,18 +222,18 @@ ProjectedView assembleView(const QString& viewId, const QString& sourcePartId, c
             for (const ViewCurve* curve : byPart.value(part->id))
                 appendCurveSegments(*curve, own);
         }
-        own.bounds = inkBounds(own.segments, own.arcs);
+        own.bounds = inkBounds(own.segments, own.curves);
         own.segments.append(addCenterlines(*part, view, settings));
         if (own.segments.isEmpty())
             continue;
-        const int arcOffset = int(joined.arcs.size());
+        const int curveOffset = int(joined.curves.size());
         joined.bounds = joined.segments.isEmpty() ? own.bounds : joined.bounds.united(own.bounds);
         for (ProjectedSegment& segment : own.segments) {
-            if (segment.arc >= 0)
-                segment.arc += arcOffset;
+            if (segment.curve >= 0)
+                segment.curve += curveOffset;
         }
         joined.segments.append(own.segments);
-        joined.arcs.append(own.arcs);
+        joined.curves.append(own.curves);
     }
     return joined;
 }
@@ -390,7 +389,7 @@ void sampleProjectedEdges(const TopoDS_Edge& edge, SegmentVisibility visibility,
     const PartIndex& part, const ProjectionSettings& settings, const DrawingView& view, ProjectedView& target)
 {
     ViewCurve curve;
-    if (!projectEdgeCurve(edge, view, settings.sampleStep, curve))
+    if (!projectEdgeCurve(edge, view, settings.sampleStep, partChainTolerance(part), curve))
         return;
     curve.visibility = visibility;
     curve.role = role;

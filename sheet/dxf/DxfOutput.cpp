@@ -408,6 +408,33 @@ void DxfOutput::extendPlanarArc(const DxfVector& centre, double radius, double s
         extend(at(quarter));
 }
 
+void DxfOutput::extendPlanarEllipse(
+    const DxfVector& centre, const DxfVector& majorAxis, double ratio, double startParam, double endParam)
+{
+    // centre + a cos s + b sin s, b the long axis turned a quarter and
+    // shortened by the ratio.
+    const double ax = majorAxis.x;
+    const double ay = majorAxis.y;
+    const double bx = -ratio * ay;
+    const double by = ratio * ax;
+    auto at = [&](double s) {
+        return DxfVector { centre.x + ax * std::cos(s) + bx * std::sin(s),
+            centre.y + ay * std::cos(s) + by * std::sin(s), centre.z };
+    };
+    constexpr double turn = 2.0 * 3.14159265358979323846;
+    double sweep = std::fmod(endParam - startParam, turn);
+    if (sweep <= 0.0)
+        sweep += turn;
+    extend(at(startParam));
+    extend(at(startParam + sweep));
+    // Each coordinate turns where its wave does, every half turn.
+    for (const double turning : { std::atan2(bx, ax), std::atan2(by, ay) }) {
+        for (double s = turning + std::ceil((startParam - turning) / (0.5 * turn)) * 0.5 * turn; s < startParam + sweep;
+             s += 0.5 * turn)
+            extend(at(s));
+    }
+}
+
 void DxfOutput::line(const DxfVector& start, const DxfVector& end, const QString& layer, std::optional<int> lineweight)
 {
     if (m_finished || !finite(start) || !finite(end))
@@ -483,6 +510,22 @@ void DxfOutput::arcInPlane(const DxfVector& centre, double radius, double startD
     m_writer->dxfString(100, "AcDbArc");
     m_writer->dxfReal(50, startDeg);
     m_writer->dxfReal(51, endDeg);
+}
+
+void DxfOutput::ellipseInPlane(const DxfVector& centre, const DxfVector& majorAxis, double ratio, double startParam,
+    double endParam, const QString& layer)
+{
+    if (m_finished || !finite(centre) || !finite(majorAxis) || !std::isfinite(ratio) || !std::isfinite(startParam)
+        || !std::isfinite(endParam) || !(ratio > 0.0) || ratio > 1.0)
+        return;
+    extendPlanarEllipse(centre, majorAxis, ratio, startParam, endParam);
+    beginEntity("ELLIPSE", layer, std::nullopt);
+    m_writer->dxfString(100, "AcDbEllipse");
+    m_writer->point(10, centre);
+    m_writer->point(11, { majorAxis.x, majorAxis.y, 0.0 });
+    m_writer->dxfReal(40, ratio);
+    m_writer->dxfReal(41, startParam);
+    m_writer->dxfReal(42, endParam);
 }
 
 void DxfOutput::mtext(const DxfMText& text, const QString& layer)

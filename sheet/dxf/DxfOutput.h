@@ -119,6 +119,13 @@ public:
     // (degrees from +X), for arcs whose ends lie too close together to tell
     // the angles from the points.
     void arcInPlane(const DxfVector& centre, double radius, double startDeg, double endDeg, const QString& layer);
+    // An ellipse in the XY plane: `majorAxis` runs from the centre to one
+    // end of the long axis, `ratio` is the short axis over the long one (0
+    // to 1; other ratios are left out), and the ellipse runs
+    // counter-clockwise from `startParam` to `endParam`, radians of its own
+    // parameter from the long axis (0 and 2 pi for a whole one).
+    void ellipseInPlane(const DxfVector& centre, const DxfVector& majorAxis, double ratio, double startParam,
+        double endParam, const QString& layer);
     void mtext(const DxfMText& text, const QString& layer);
 
     int entityCount() const { return m_entityCount; }
@@ -132,6 +139,8 @@ private:
     void extend(const DxfVector& p);
     void extendBall(const DxfVector& centre, double radius);
     void extendPlanarArc(const DxfVector& centre, double radius, double startDeg, double endDeg);
+    void extendPlanarEllipse(
+        const DxfVector& centre, const DxfVector& majorAxis, double ratio, double startParam, double endParam);
 
     bool m_hasExtents = false;
     DxfVector m_extentMin;

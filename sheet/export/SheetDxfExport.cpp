@@ -166,6 +166,46 @@ public:
             m_out.arcInPlane(centre, arc.radius, from, to, layer);
     }
 
+    // A view's ellipse as an ELLIPSE, its long axis and ratio found from the
+    // two axes it is drawn with; the y flip turns it the other way, and DXF
+    // ellipses run counter-clockwise from their long axis.
+    void emitEllipse(const SheetEllipse& ellipse, const QString& layer)
+    {
+        const QPointF u(ellipse.axisU.x(), -ellipse.axisU.y());
+        const QPointF v(ellipse.axisV.x(), -ellipse.axisV.y());
+        // u cos t + v sin t is longest at t0.
+        const double t0
+            = 0.5 * std::atan2(2.0 * QPointF::dotProduct(u, v), QPointF::dotProduct(u, u) - QPointF::dotProduct(v, v));
+        const QPointF major = std::cos(t0) * u + std::sin(t0) * v;
+        const QPointF minor = -std::sin(t0) * u + std::cos(t0) * v;
+        const double a = std::hypot(major.x(), major.y());
+        if (!(a > kCoincidentPointTolerance))
+            return;
+        const double ratio = std::min(std::hypot(minor.x(), minor.y()) / a, 1.0);
+        // The ellipse's own parameter s runs with t where the short axis
+        // stands a quarter turn counter-clockwise of the long one.
+        const bool forwards = major.x() * minor.y() - major.y() * minor.x() > 0.0;
+        const double end = ellipse.start + ellipse.sweep;
+        double from = forwards ? ellipse.start - t0 : t0 - ellipse.start;
+        double to = forwards ? end - t0 : t0 - end;
+        if (to < from)
+            std::swap(from, to);
+        constexpr double turn = 2.0 * 3.14159265358979323846;
+        const double span = to - from;
+        if (!(span * a > kCoincidentPointTolerance))
+            return;
+        if (span >= turn - 1e-9) {
+            from = 0.0;
+            to = turn;
+        } else {
+            from = std::fmod(std::fmod(from, turn) + turn, turn);
+            to = from + span;
+            if (to > turn)
+                to -= turn;
+        }
+        m_out.ellipseInPlane(flip(ellipse.centre), { major.x(), major.y(), 0.0 }, ratio, from, to, layer);
+    }
+
     static const QString& layerOf(SheetLineInk ink)
     {
         return ink == SheetLineInk::Centerline ? kCenterline : ink == SheetLineInk::Hidden ? kHidden : kVisible;
@@ -176,7 +216,8 @@ public:
         forEachSheetInk(
             m_report,
             [this](const QPointF& start, const QPointF& end, SheetLineInk ink) { emitLine(start, end, layerOf(ink)); },
-            [this](const SheetArc& arc) { emitArc(arc, layerOf(arc.ink)); });
+            [this](const SheetArc& arc) { emitArc(arc, layerOf(arc.ink)); },
+            [this](const SheetEllipse& ellipse) { emitEllipse(ellipse, layerOf(ellipse.ink)); });
 
         const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);
         const double letterHeight = positiveOr(m_report.textHeightMm, 3.5);

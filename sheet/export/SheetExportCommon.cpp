@@ -48,16 +48,35 @@ QPointF SheetArc::pointAt(double angle) const
     return centre + radius * QPointF(std::cos(angle), std::sin(angle));
 }
 
-bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placement, SheetArc& sheetArc)
+QPointF SheetEllipse::pointAt(double t) const
+{
+    return centre + std::cos(t) * axisU + std::sin(t) * axisV;
+}
+
+namespace {
+
+// How the placement scales the view across and down; false when it does
+// not map.
+bool placementScales(const DrawingViewPlacement& placement, double& across, double& down)
 {
     const QRectF source
         = (placement.projectedBounds.isEmpty() ? placement.modelBounds : placement.projectedBounds).normalized();
     const QRectF sheet = placement.sheetBoundsMm;
     if (source.width() <= kCoincidentPointTolerance || source.height() <= kCoincidentPointTolerance)
         return false;
-    const double across = sheet.width() / source.width();
-    const double down = sheet.height() / source.height();
-    if (!(across > 0.0) || !(down > 0.0) || std::abs(across - down) > 1e-6 * std::max(across, down))
+    across = sheet.width() / source.width();
+    down = sheet.height() / source.height();
+    return across > 0.0 && down > 0.0 && std::isfinite(across) && std::isfinite(down);
+}
+
+} // namespace
+
+bool mapArcToSheet(const ProjectedCurve& curve, const DrawingViewPlacement& placement, SheetArc& sheetArc)
+{
+    const ProjectedArc& arc = curve.arc;
+    double across = 0.0;
+    double down = 0.0;
+    if (!placementScales(placement, across, down) || std::abs(across - down) > 1e-6 * std::max(across, down))
         return false;
     QPointF centre;
     if (!mapViewPointToSheet(arc.centre, placement, centre))
@@ -66,8 +85,36 @@ bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placemen
     sheetArc.radius = arc.radius * across;
     sheetArc.startAngle = arc.startAngle;
     sheetArc.sweep = arc.sweep;
-    sheetArc.ink = sheetInkOf(arc.visibility, arc.role);
+    sheetArc.ink = sheetInkOf(curve.visibility, curve.role);
     return std::isfinite(sheetArc.radius) && sheetArc.radius > 0.0;
+}
+
+bool mapEllipseToSheet(const ProjectedCurve& curve, const DrawingViewPlacement& placement, SheetEllipse& sheetEllipse)
+{
+    const ProjectedEllipse& ellipse = curve.ellipse;
+    double across = 0.0;
+    double down = 0.0;
+    QPointF centre;
+    if (!placementScales(placement, across, down) || !mapViewPointToSheet(ellipse.centre, placement, centre))
+        return false;
+    ProjectedEllipse onSheet = ellipse;
+    onSheet.centre = centre;
+    onSheet.axisU = QPointF(ellipse.axisU.x() * across, ellipse.axisU.y() * down);
+    onSheet.axisV = QPointF(ellipse.axisV.x() * across, ellipse.axisV.y() * down);
+    // The short radius of conjugate semi-axes u and v: the area |u x v|
+    // over the long one.
+    const double longest = onSheet.largestRadius();
+    const double area = std::abs(onSheet.axisU.x() * onSheet.axisV.y() - onSheet.axisU.y() * onSheet.axisV.x());
+    if (!std::isfinite(longest) || !(longest > kCoincidentPointTolerance) || !(area / longest >= 1e-6 * longest)
+        || !std::isfinite(ellipse.start) || !std::isfinite(ellipse.sweep))
+        return false;
+    sheetEllipse.centre = onSheet.centre;
+    sheetEllipse.axisU = onSheet.axisU;
+    sheetEllipse.axisV = onSheet.axisV;
+    sheetEllipse.start = ellipse.start;
+    sheetEllipse.sweep = ellipse.sweep;
+    sheetEllipse.ink = sheetInkOf(curve.visibility, curve.role);
+    return true;
 }
 
 const DrawingViewPlacement* findViewPlacement(const DrawingReport& report, const QString& viewId)

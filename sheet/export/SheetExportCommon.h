@@ -3,9 +3,14 @@
 #include "drawing/DrawingReport.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 
+#include <QPainterPath>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace velto {
 
@@ -39,42 +44,100 @@ struct SheetArc {
     QPointF pointAt(double angle) const;
 };
 
-// The arc on the sheet when the placement scales the view alike across and
-// down (so that a circle stays a circle); false otherwise, or when the arc
-// does not map.
-bool mapArcToSheet(const ProjectedArc& arc, const DrawingViewPlacement& placement, SheetArc& sheetArc);
+// A view's ellipse on the sheet: the points centre + axisU cos t + axisV
+// sin t (sheet millimetres, y downwards) for t from `start` through
+// `start + sweep`.
+struct SheetEllipse {
+    QPointF centre;
+    QPointF axisU;
+    QPointF axisV;
+    double start = 0.0;
+    double sweep = 0.0;
+    SheetLineInk ink = SheetLineInk::Visible;
 
-// Calls `line(start, end, ink)` for every segment of the report's projected
-// views and `arc(sheetArc)` for every arc, in sheet millimetres, in the
-// order of the views' segments: an arc that maps onto the sheet stands for
-// its chords, where the first of them would be; the chords of one that does
-// not are lines. Views that are not placed, and segments with an end that
-// does not map, are skipped.
-template <typename Line, typename Arc> void forEachSheetInk(const DrawingReport& report, Line&& line, Arc&& arc)
+    QPointF pointAt(double t) const;
+};
+
+// The arc of the curve on the sheet when the placement scales the view
+// alike across and down (so that a circle stays a circle); false otherwise,
+// or when the arc does not map.
+bool mapArcToSheet(const ProjectedCurve& curve, const DrawingViewPlacement& placement, SheetArc& sheetArc);
+
+// The ellipse of the curve on the sheet; false when it does not map or is
+// too thin to be drawn as an ellipse (its short axis under a millionth of
+// its long one), which its pieces then draw.
+bool mapEllipseToSheet(const ProjectedCurve& curve, const DrawingViewPlacement& placement, SheetEllipse& sheetEllipse);
+
+// Appends centre + u cos t + v sin t, for t from `start` through
+// `start + sweep`, to the path as cubic Bezier pieces of at most an eighth
+// of a turn each (which stray from an ellipse by at most 4.2e-6 of its long
+// radius), each point taken through `map` (an affine map, such as sheet
+// millimetres to device units), from a new start point.
+template <typename Map>
+void appendConicToPath(QPainterPath& path, QPointF centre, QPointF u, QPointF v, double start, double sweep, Map&& map)
+{
+    const int pieces = std::max(1, int(std::ceil(std::abs(sweep) / (0.25 * std::numbers::pi) - 1e-9)));
+    const double step = sweep / double(pieces);
+    const double k = 4.0 / 3.0 * std::tan(step / 4.0);
+    auto point = [&](double t) { return centre + std::cos(t) * u + std::sin(t) * v; };
+    auto tangent = [&](double t) { return -std::sin(t) * u + std::cos(t) * v; };
+    path.moveTo(map(point(start)));
+    for (int i = 0; i < pieces; ++i) {
+        const double a = start + step * double(i);
+        const double b = a + step;
+        path.cubicTo(map(point(a) + k * tangent(a)), map(point(b) - k * tangent(b)), map(point(b)));
+    }
+}
+
+// Calls, for one placed view, `line(start, end, ink)` for every segment,
+// `arc(sheetArc)` for every arc and `ellipse(sheetEllipse)` for every
+// ellipse, in sheet millimetres, in the order of the view's segments: an
+// arc or ellipse that the sheet draws whole (ProjectedCurve::drawnWhole)
+// and that maps onto it stands for its pieces, where the first of them would
+// be; the pieces of any other curve are lines. Segments with an end that
+// does not map are skipped.
+template <typename Line, typename Arc, typename Ellipse>
+void forEachViewInk(
+    const ProjectedView& view, const DrawingViewPlacement& placement, Line&& line, Arc&& arc, Ellipse&& ellipse)
+{
+    enum State { Pieces, ArcToDraw, EllipseToDraw, Drawn };
+    QList<State> state(view.curves.size(), Pieces);
+    QList<SheetArc> sheetArcs(view.curves.size());
+    QList<SheetEllipse> sheetEllipses(view.curves.size());
+    for (qsizetype i = 0; i < view.curves.size(); ++i) {
+        const ProjectedCurve& curve = view.curves[i];
+        if (!curve.drawnWhole())
+            continue;
+        if (curve.kind == ProjectedCurve::Kind::Arc && mapArcToSheet(curve, placement, sheetArcs[i]))
+            state[i] = ArcToDraw;
+        else if (curve.kind == ProjectedCurve::Kind::Ellipse && mapEllipseToSheet(curve, placement, sheetEllipses[i]))
+            state[i] = EllipseToDraw;
+    }
+    for (const ProjectedSegment& segment : view.segments) {
+        if (segment.curve >= 0 && segment.curve < view.curves.size() && state[segment.curve] != Pieces) {
+            if (state[segment.curve] == ArcToDraw)
+                arc(sheetArcs[segment.curve]);
+            else if (state[segment.curve] == EllipseToDraw)
+                ellipse(sheetEllipses[segment.curve]);
+            state[segment.curve] = Drawn;
+            continue;
+        }
+        QPointF start;
+        QPointF end;
+        if (!mapViewPointToSheet(segment.start, placement, start) || !mapViewPointToSheet(segment.end, placement, end))
+            continue;
+        line(start, end, sheetInkOf(segment.visibility, segment.role));
+    }
+}
+
+// forEachViewInk over the report's placed views, in order; views that are
+// not placed are skipped.
+template <typename Line, typename Arc, typename Ellipse>
+void forEachSheetInk(const DrawingReport& report, Line&& line, Arc&& arc, Ellipse&& ellipse)
 {
     for (const ProjectedView& view : report.projectedViews) {
-        const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId);
-        if (!placement)
-            continue;
-        QList<SheetArc> sheetArcs(view.arcs.size());
-        QList<int> state(view.arcs.size(), 0); // 0 chords, 1 arc to write, 2 written
-        for (qsizetype i = 0; i < view.arcs.size(); ++i)
-            state[i] = mapArcToSheet(view.arcs[i], *placement, sheetArcs[i]) ? 1 : 0;
-        for (const ProjectedSegment& segment : view.segments) {
-            if (segment.arc >= 0 && segment.arc < view.arcs.size() && state[segment.arc] != 0) {
-                if (state[segment.arc] == 1) {
-                    arc(sheetArcs[segment.arc]);
-                    state[segment.arc] = 2;
-                }
-                continue;
-            }
-            QPointF start;
-            QPointF end;
-            if (!mapViewPointToSheet(segment.start, *placement, start)
-                || !mapViewPointToSheet(segment.end, *placement, end))
-                continue;
-            line(start, end, sheetInkOf(segment.visibility, segment.role));
-        }
+        if (const DrawingViewPlacement* placement = findViewPlacement(report, view.viewId))
+            forEachViewInk(view, *placement, line, arc, ellipse);
     }
 }
 

@@ -139,20 +139,19 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
     auto arcsOf = [&](SheetLineInk ink) -> QPainterPath& {
         return ink == SheetLineInk::Centerline ? centerArcs : ink == SheetLineInk::Hidden ? hiddenArcs : visibleArcs;
     };
-    constexpr double degrees = 180.0 / 3.14159265358979323846;
+    const auto toPage = [e](const QPointF& p) { return p * e; };
     forEachSheetInk(
         report,
         [&](const QPointF& start, const QPointF& end, SheetLineInk ink) {
             linesOf(ink).append(QLineF(start * e, end * e));
         },
         [&](const SheetArc& arc) {
-            // Qt counts angles the other way round on a page whose y grows
-            // downwards.
-            const QRectF box((arc.centre.x() - arc.radius) * e, (arc.centre.y() - arc.radius) * e, 2.0 * arc.radius * e,
-                2.0 * arc.radius * e);
-            QPainterPath& path = arcsOf(arc.ink);
-            path.arcMoveTo(box, -arc.startAngle * degrees);
-            path.arcTo(box, -arc.startAngle * degrees, -arc.sweep * degrees);
+            appendConicToPath(arcsOf(arc.ink), arc.centre, QPointF(arc.radius, 0.0), QPointF(0.0, arc.radius),
+                arc.startAngle, arc.sweep, toPage);
+        },
+        [&](const SheetEllipse& ellipse) {
+            appendConicToPath(arcsOf(ellipse.ink), ellipse.centre, ellipse.axisU, ellipse.axisV, ellipse.start,
+                ellipse.sweep, toPage);
         });
     const std::tuple<const QPen*, const QList<QLineF>*, const QPainterPath*> batches[]
         = { { &hiddenPen, &hiddenLines, &hiddenArcs }, { &centerPen, &centerLines, &centerArcs },

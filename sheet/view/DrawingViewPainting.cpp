@@ -150,40 +150,32 @@ void DrawingViewWidget::paintViews(QPainter& painter)
         const QPointF offset = moved ? m_viewMoveDelta : QPointF();
         painter.setPen(screenPen(moved ? kDraggedViewFrame : kViewFrame, 1.0, Qt::DashLine));
         painter.drawRect(toWidget(placement->sheetBoundsMm.translated(offset)));
-        // A circle or arc of the view is drawn whole where the placement
-        // keeps it round, as the exports draw it, in place of its chords.
-        QList<SheetArc> arcs(view.arcs.size());
-        QList<int> arcState(view.arcs.size(), 0); // 0 chords, 1 to draw, 2 drawn
-        for (qsizetype i = 0; i < view.arcs.size(); ++i)
-            arcState[i] = mapArcToSheet(view.arcs[i], *placement, arcs[i]) ? 1 : 0;
+        // A circle, arc or ellipse of the view is drawn whole, as the
+        // exports draw it, in place of its pieces.
         const auto penFor = [&](SheetLineInk ink) -> const QPen& {
             return ink == SheetLineInk::Centerline ? centerPen : ink == SheetLineInk::Hidden ? hiddenPen : visiblePen;
         };
-        for (const ProjectedSegment& segment : view.segments) {
-            if (segment.arc >= 0 && segment.arc < view.arcs.size() && arcState[segment.arc] != 0) {
-                if (arcState[segment.arc] == 1) {
-                    arcState[segment.arc] = 2;
-                    const SheetArc& arc = arcs[segment.arc];
-                    const double degrees = 180.0 / std::numbers::pi;
-                    const QRectF box = toWidget(QRectF(arc.centre - QPointF(arc.radius, arc.radius) + offset,
-                        QSizeF(2.0 * arc.radius, 2.0 * arc.radius)));
-                    // Sheet angles turn from +x toward +y (down); Qt's turn up.
-                    QPainterPath path;
-                    path.arcMoveTo(box, -arc.startAngle * degrees);
-                    path.arcTo(box, -arc.startAngle * degrees, -arc.sweep * degrees);
-                    painter.setPen(penFor(arc.ink));
-                    painter.drawPath(path);
-                }
-                continue;
-            }
-            QPointF start;
-            QPointF end;
-            if (!mapViewPointToSheet(segment.start, *placement, start)
-                || !mapViewPointToSheet(segment.end, *placement, end))
-                continue;
-            painter.setPen(penFor(sheetInkOf(segment.visibility, segment.role)));
-            painter.drawLine(toWidget(start + offset), toWidget(end + offset));
-        }
+        const auto onScreen = [&](const QPointF& p) { return toWidget(p + offset); };
+        forEachViewInk(
+            view, *placement,
+            [&](const QPointF& start, const QPointF& end, SheetLineInk ink) {
+                painter.setPen(penFor(ink));
+                painter.drawLine(onScreen(start), onScreen(end));
+            },
+            [&](const SheetArc& arc) {
+                QPainterPath path;
+                appendConicToPath(path, arc.centre, QPointF(arc.radius, 0.0), QPointF(0.0, arc.radius), arc.startAngle,
+                    arc.sweep, onScreen);
+                painter.setPen(penFor(arc.ink));
+                painter.drawPath(path);
+            },
+            [&](const SheetEllipse& ellipse) {
+                QPainterPath path;
+                appendConicToPath(
+                    path, ellipse.centre, ellipse.axisU, ellipse.axisV, ellipse.start, ellipse.sweep, onScreen);
+                painter.setPen(penFor(ellipse.ink));
+                painter.drawPath(path);
+            });
     }
 
     const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);

@@ -194,5 +194,110 @@ TEST(CoincidentInk, HiddenChainChordsOnInkGoWithinTheirSagitta)
     EXPECT_EQ(hiddenOf(far)[0].points.size(), 4);
 }
 
+ViewCurve ellipse(QPointF centre, QPointF u, QPointF v, double start, double sweep, SegmentVisibility visibility)
+{
+    ViewCurve curve;
+    curve.kind = ViewCurve::Kind::Ellipse;
+    curve.ellipse.centre = centre;
+    curve.ellipse.axisU = u;
+    curve.ellipse.axisV = v;
+    curve.ellipse.start = start;
+    curve.ellipse.sweep = sweep;
+    curve.visibility = visibility;
+    return curve;
+}
+
+// A hole's far rim seen at a slant lies under its near rim where the two
+// ellipses coincide; a rim of another size stays.
+TEST(CoincidentInk, HiddenEllipsesLoseWhatLiesOnVisibleInk)
+{
+    // The ellipse about (1, 2) with axes (8, 0) and (0, 3).
+    const QPointF c(1, 2);
+    struct Case {
+        const char* what;
+        ViewCurve cover;
+        double hiddenSweepLeft; // of the parameter, summed over the pieces left
+    };
+    const QList<Case> cases {
+        { "under the same ellipse", ellipse(c, { 8, 0 }, { 0, 3 }, 0.3, 2 * kPi, V), 0 },
+        { "under its first half", ellipse(c, { 8, 0 }, { 0, 3 }, 0.0, kPi, V), kPi },
+        { "under its second half run backwards", ellipse(c, { 8, 0 }, { 0, 3 }, 2 * kPi, -kPi, V), kPi },
+        { "beside an ellipse 0.02 wider", ellipse(c, { 8.02, 0 }, { 0, 3.02 }, 0.0, 2 * kPi, V), 2 * kPi },
+        { "beside a line across it", line({ -10, 2 }, { 10, 2 }, V), 2 * kPi },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        QList<ViewCurve> curves { k.cover, ellipse(c, { 8, 0 }, { 0, 3 }, 0.0, 2 * kPi, H) };
+        dropCoincidentInk(curves, kTolerance);
+        double sweep = 0.0;
+        for (const ViewCurve& piece : hiddenOf(curves)) {
+            EXPECT_EQ(piece.kind, ViewCurve::Kind::Ellipse);
+            sweep += std::abs(piece.ellipse.sweep);
+            // Each piece lies on the hidden ellipse.
+            for (int i = 0; i <= 8; ++i) {
+                const QPointF p = piece.ellipse.pointAt(piece.ellipse.start + piece.ellipse.sweep * i / 8.0) - c;
+                EXPECT_NEAR(std::pow(p.x() / 8, 2) + std::pow(p.y() / 3, 2), 1.0, 1e-9);
+            }
+        }
+        // Tried in steps of 0.05 rad at most.
+        EXPECT_NEAR(sweep, k.hiddenSweepLeft, 0.05);
+    }
+
+    // What is left of a hidden ellipse whose first half lies under a
+    // visible one is its second half: from (1 - 8, 2) on through (1, 2 - 3).
+    QList<ViewCurve> curves { ellipse(c, { 8, 0 }, { 0, 3 }, 0.0, kPi, V),
+        ellipse(c, { 8, 0 }, { 0, 3 }, 0.0, 2 * kPi, H) };
+    dropCoincidentInk(curves, kTolerance);
+    const QList<ViewCurve> hidden = hiddenOf(curves);
+    ASSERT_EQ(hidden.size(), 1);
+    EXPECT_NEAR(hidden[0].ellipse.start, kPi, 0.05);
+    EXPECT_NEAR(hidden[0].ellipse.start + hidden[0].ellipse.sweep, 2 * kPi, 1e-9);
+}
+
+// An arc fitted to a stored curve keeps, in each piece left, the stretch of
+// the stored curve it stands for: its ends where the piece's ends are.
+TEST(CoincidentInk, AFittedArcsStoredCurveIsCutWithIt)
+{
+    const QPointF c(0, 0);
+    for (const bool backwards : { false, true }) {
+        SCOPED_TRACE(backwards ? "stored clockwise" : "stored counter-clockwise");
+        // A hidden full circle of radius 5 stored 0.01 outside it, a point
+        // every degree, in the arc's own sense.
+        ViewCurve hidden = arc(c, 5, 0, backwards ? -2 * kPi : 2 * kPi, H);
+        for (int i = 0; i <= 360; ++i) {
+            const double angle = (backwards ? -i : i) * kPi / 180.0;
+            hidden.points.append(5.01 * QPointF(std::cos(angle), std::sin(angle)));
+            hidden.anchors.append(i % 90 == 0);
+            if (i > 0)
+                hidden.sagitta.append(0.0002);
+        }
+        hidden.fitDeviation = 0.01;
+        // A visible arc over the angles 0 to pi covers the upper half (v
+        // downwards: y from 0 up to 5).
+        QList<ViewCurve> curves { arc(c, 5, 0, kPi, V), hidden };
+        dropCoincidentInk(curves, kTolerance);
+        const QList<ViewCurve> left = hiddenOf(curves);
+        ASSERT_EQ(left.size(), 1);
+        const ViewCurve& piece = left[0];
+        ASSERT_EQ(piece.kind, ViewCurve::Kind::Arc);
+        EXPECT_NEAR(std::abs(piece.arc.sweep), kPi, 1e-6);
+        // The stored stretch runs the arc's way from its start to its end,
+        // every point in the lower half, its ends anchored.
+        ASSERT_GE(piece.points.size(), 170);
+        ASSERT_EQ(piece.anchors.size(), piece.points.size());
+        ASSERT_EQ(piece.sagitta.size(), piece.points.size() - 1);
+        EXPECT_TRUE(piece.anchors.front());
+        EXPECT_TRUE(piece.anchors.back());
+        const QPointF start = piece.arc.pointAt(piece.arc.startAngle);
+        const QPointF end = piece.arc.pointAt(piece.arc.startAngle + piece.arc.sweep);
+        EXPECT_LT(std::hypot(piece.points.front().x() - start.x(), piece.points.front().y() - start.y()), 0.011);
+        EXPECT_LT(std::hypot(piece.points.back().x() - end.x(), piece.points.back().y() - end.y()), 0.011);
+        for (const QPointF& p : piece.points) {
+            EXPECT_LE(p.y(), 1e-9);
+            EXPECT_NEAR(std::hypot(p.x(), p.y()), 5.01, 1e-3);
+        }
+    }
+}
+
 } // namespace
 } // namespace velto

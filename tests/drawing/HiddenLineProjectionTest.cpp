@@ -128,6 +128,7 @@ TEST(ProjectedPieceCount, FollowsTheCurveTypeAndStep)
         { GeomAbs_BSplineCurve, 100.0, 0.35, 96 },
         { GeomAbs_BSplineCurve, 0.5, 0.35, 4 },
         { GeomAbs_BSplineCurve, 1.0, 0.01, 20 }, // a step below 0.05 acts as 0.05
+        { GeomAbs_BSplineCurve, 1e13, 0.35, 96 }, // a range no int could count the pieces of
         { GeomAbs_Circle, 1e-10, 0.35, 1 },
     };
     for (const Case& c : cases)
@@ -167,15 +168,17 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
     }
 
     // The chords name the circle they stand for, which the view keeps whole.
-    ASSERT_EQ(circle.arcs.size(), 1);
-    EXPECT_NEAR(circle.arcs[0].centre.x(), 2, kEps);
-    EXPECT_NEAR(circle.arcs[0].centre.y(), -1, kEps);
-    EXPECT_NEAR(circle.arcs[0].radius, 4, kEps);
-    EXPECT_TRUE(circle.arcs[0].isFullCircle());
+    ASSERT_EQ(circle.curves.size(), 1);
+    ASSERT_EQ(circle.curves[0].kind, ProjectedCurve::Kind::Arc);
+    const ProjectedArc& whole = circle.curves[0].arc;
+    EXPECT_NEAR(whole.centre.x(), 2, kEps);
+    EXPECT_NEAR(whole.centre.y(), -1, kEps);
+    EXPECT_NEAR(whole.radius, 4, kEps);
+    EXPECT_TRUE(whole.isFullCircle());
     for (const ProjectedSegment& s : circle.segments)
-        EXPECT_EQ(s.arc, 0);
-    expectPoint(circle.arcs[0].pointAt(circle.arcs[0].startAngle), circle.segments[0].start.x(),
-        circle.segments[0].start.y(), "the arc starts where its chords do");
+        EXPECT_EQ(s.curve, 0);
+    expectPoint(whole.pointAt(whole.startAngle), circle.segments[0].start.x(), circle.segments[0].start.y(),
+        "the arc starts where its chords do");
 
     // Seen edge-on from the front (u = x, v = -z) the same circle is one
     // line over its whole width, not chords that miss its ends.
@@ -184,7 +187,7 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
         SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("front"), edgeOn);
     ASSERT_EQ(edgeOn.segments.size(), 1);
     expectSegment(edgeOn.segments[0], QPointF(-2, -7), QPointF(6, -7), "circle edge-on");
-    EXPECT_TRUE(edgeOn.arcs.isEmpty());
+    EXPECT_TRUE(edgeOn.curves.isEmpty());
 
     // A quarter from 10 to 100 degrees edge-on reaches x = 2 + 4 cos 10
     // one way and x = 2 + 4 cos 100 the other.
@@ -204,12 +207,13 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
     ProjectedView splineCircle;
     sampleProjectedEdges(BRepBuilderAPI_MakeEdge(spline).Edge(), SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp,
         part, settings, view("top"), splineCircle);
-    ASSERT_EQ(splineCircle.arcs.size(), 1);
-    EXPECT_NEAR(splineCircle.arcs[0].radius, 4, 1e-6);
-    EXPECT_NEAR(splineCircle.arcs[0].centre.x(), 2, 1e-6);
-    EXPECT_NEAR(splineCircle.arcs[0].centre.y(), -1, 1e-6);
-    EXPECT_TRUE(splineCircle.arcs[0].isFullCircle());
-    EXPECT_EQ(splineCircle.arcs[0].visibility, SegmentVisibility::Hidden);
+    ASSERT_EQ(splineCircle.curves.size(), 1);
+    ASSERT_EQ(splineCircle.curves[0].kind, ProjectedCurve::Kind::Arc);
+    EXPECT_NEAR(splineCircle.curves[0].arc.radius, 4, 1e-6);
+    EXPECT_NEAR(splineCircle.curves[0].arc.centre.x(), 2, 1e-6);
+    EXPECT_NEAR(splineCircle.curves[0].arc.centre.y(), -1, 1e-6);
+    EXPECT_TRUE(splineCircle.curves[0].arc.isFullCircle());
+    EXPECT_EQ(splineCircle.curves[0].visibility, SegmentVisibility::Hidden);
 
     // A spline arc from 10 to 100 degrees, run either way, is a quarter arc
     // that starts where the curve does: (2 + 4 cos a, -(1 + 4 sin a)).
@@ -220,20 +224,34 @@ TEST(SampleProjectedEdges, CutsEdgesAndMapsThemWithVDownwards)
         ProjectedView arc;
         sampleProjectedEdges(BRepBuilderAPI_MakeEdge(curve).Edge(), SegmentVisibility::Visible,
             ProjectedSegmentRole::Sharp, part, settings, view("top"), arc);
-        ASSERT_EQ(arc.arcs.size(), 1) << startDegrees;
-        EXPECT_NEAR(arc.arcs[0].radius, 4, 1e-6);
-        expectPoint(arc.arcs[0].centre, 2, -1, "spline arc centre");
-        EXPECT_NEAR(std::abs(arc.arcs[0].sweep), 90 * deg, 1e-6);
-        expectPoint(arc.arcs[0].pointAt(arc.arcs[0].startAngle), 2 + 4 * std::cos(startDegrees * deg),
+        ASSERT_EQ(arc.curves.size(), 1) << startDegrees;
+        ASSERT_EQ(arc.curves[0].kind, ProjectedCurve::Kind::Arc);
+        const ProjectedArc& quarterArc = arc.curves[0].arc;
+        EXPECT_NEAR(quarterArc.radius, 4, 1e-6);
+        expectPoint(quarterArc.centre, 2, -1, "spline arc centre");
+        EXPECT_NEAR(std::abs(quarterArc.sweep), 90 * deg, 1e-6);
+        expectPoint(quarterArc.pointAt(quarterArc.startAngle), 2 + 4 * std::cos(startDegrees * deg),
             -(1 + 4 * std::sin(startDegrees * deg)), "spline arc start");
     }
 
-    // Seen at an angle a circle is an ellipse: chords only.
+    // Seen at an angle a circle is an ellipse, cut into the circle's 18
+    // pieces until a sheet cuts it for its scale. Its plane is tilted 45
+    // degrees about x: from the top (u = x, v = -y) the circle's x stays,
+    // its y shrinks by cos 45, so the long axis is 4 along u and the short
+    // one 4 cos 45 along v.
     ProjectedView oblique;
     sampleProjectedEdges(BRepBuilderAPI_MakeEdge(gp_Circ(gp_Ax2(gp_Pnt(2, 1, 7), gp_Dir(0, 1, 1)), 4)).Edge(),
         SegmentVisibility::Visible, ProjectedSegmentRole::Sharp, part, settings, view("top"), oblique);
     EXPECT_EQ(oblique.segments.size(), 18);
-    EXPECT_TRUE(oblique.arcs.isEmpty());
+    ASSERT_EQ(oblique.curves.size(), 1);
+    ASSERT_EQ(oblique.curves[0].kind, ProjectedCurve::Kind::Ellipse);
+    const ProjectedEllipse& ellipse = oblique.curves[0].ellipse;
+    expectPoint(ellipse.centre, 2, -1, "ellipse centre");
+    EXPECT_NEAR(ellipse.largestRadius(), 4, kEps);
+    for (int i = 0; i < 12; ++i) {
+        const QPointF p = ellipse.pointAt(ellipse.start + ellipse.sweep * i / 12.0) - QPointF(2, -1);
+        EXPECT_NEAR(std::pow(p.x() / 4, 2) + std::pow(p.y() / (4 * std::cos(std::numbers::pi / 4)), 2), 1, 1e-9);
+    }
 
     // Seen end-on, an edge projects to a point and gives nothing.
     ProjectedView endOn;
@@ -476,7 +494,9 @@ TEST(ProjectViewHiddenLines, SplineCopyDrawsAsItsAnalyticOriginal)
         const ProjectedView expected = projectViewHiddenLines(original, view, ProjectionSettings());
         const ProjectedView actual = projectViewHiddenLines(spline, view, ProjectionSettings());
         ASSERT_FALSE(expected.segments.isEmpty());
-        EXPECT_EQ(actual.arcs.size(), expected.arcs.size());
+        ASSERT_EQ(actual.curves.size(), expected.curves.size());
+        for (qsizetype i = 0; i < actual.curves.size(); ++i)
+            EXPECT_EQ(actual.curves[i].kind, expected.curves[i].kind) << i;
         const std::vector<SegmentKey> want = segmentKeys(expected);
         const std::vector<SegmentKey> got = segmentKeys(actual);
         ASSERT_EQ(got.size(), want.size());
@@ -576,7 +596,7 @@ TEST(ProjectDrawingViews, BoundsReachTheArcsNotTheirChords)
     for (const Case& c : { Case { "whole", cylinder, -5.0 }, Case { "half", half, 0.0 } }) {
         SCOPED_TRACE(c.name);
         const ProjectedView top = projectViewHiddenLines(partOf(c.shape), view("top"), settings);
-        ASSERT_FALSE(top.arcs.isEmpty());
+        ASSERT_FALSE(top.curves.isEmpty());
         EXPECT_NEAR(top.bounds.left(), c.left, kEps);
         EXPECT_NEAR(top.bounds.right(), 5, kEps);
         EXPECT_NEAR(top.bounds.top(), -5, kEps);
@@ -595,11 +615,12 @@ TEST(ProjectDrawingViews, AHoleSeenAlongItsAxisIsOneCircleWithoutHiddenLines)
     settings.centerlines = false;
     const ProjectedView top = projectViewHiddenLines(part, *views.findView("top"), settings);
     EXPECT_EQ(countIf(top, SegmentVisibility::Hidden, ProjectedSegmentRole::Sharp), 0);
-    ASSERT_EQ(top.arcs.size(), 1);
-    EXPECT_TRUE(top.arcs[0].isFullCircle());
-    EXPECT_NEAR(top.arcs[0].radius, 5, kEps);
-    EXPECT_NEAR(std::hypot(top.arcs[0].centre.x(), top.arcs[0].centre.y()), 0, kEps);
-    EXPECT_EQ(top.arcs[0].visibility, SegmentVisibility::Visible);
+    ASSERT_EQ(top.curves.size(), 1);
+    ASSERT_EQ(top.curves[0].kind, ProjectedCurve::Kind::Arc);
+    EXPECT_TRUE(top.curves[0].arc.isFullCircle());
+    EXPECT_NEAR(top.curves[0].arc.radius, 5, kEps);
+    EXPECT_NEAR(std::hypot(top.curves[0].arc.centre.x(), top.curves[0].arc.centre.y()), 0, kEps);
+    EXPECT_EQ(top.curves[0].visibility, SegmentVisibility::Visible);
 
     const ProjectedView front = projectViewHiddenLines(part, *views.findView("front"), settings);
     QList<ProjectedSegment> hidden;

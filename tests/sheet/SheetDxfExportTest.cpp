@@ -246,20 +246,22 @@ DrawingReport reportWithArcs()
     DrawingReport report = test::sampleSheetReport();
     ProjectedView& front = report.projectedViews[0];
     auto addArc = [&front](QPointF centre, double radius, double sweep, SegmentVisibility visibility, int pieces) {
-        ProjectedArc arc;
+        ProjectedCurve curve;
+        curve.kind = ProjectedCurve::Kind::Arc;
+        ProjectedArc& arc = curve.arc;
         arc.centre = centre;
         arc.radius = radius;
         arc.startAngle = 0.0;
         arc.sweep = sweep;
-        arc.visibility = visibility;
-        const int index = int(front.arcs.size());
-        front.arcs.append(arc);
+        curve.visibility = visibility;
+        const int index = int(front.curves.size());
+        front.curves.append(curve);
         for (int i = 0; i < pieces; ++i) {
             ProjectedSegment chord;
             chord.start = arc.pointAt(sweep * i / pieces);
             chord.end = arc.pointAt(sweep * (i + 1) / pieces);
             chord.visibility = visibility;
-            chord.arc = index;
+            chord.curve = index;
             front.segments.append(chord);
         }
     };
@@ -304,6 +306,114 @@ TEST(SheetDxfExport, ArcsOfTheViewsAreCirclesAndArcsNotTheirChords)
     EXPECT_EQ(chords.value("Visible/LINE"), 8 + 18);
     EXPECT_EQ(chords.value("Hidden/LINE"), 1 + 8);
     EXPECT_EQ(chords.value("Visible/CIRCLE") + chords.value("Hidden/ARC"), 0);
+}
+
+// The sample's front view (sheet = view + (50, 50), DXF y = 297 - sheet y)
+// with one hidden ellipse, centre + u cos t + v sin t from `start` through
+// `start + sweep`, and the 18 pieces that stand for it.
+DrawingReport reportWithEllipse(QPointF centre, QPointF u, QPointF v, double start, double sweep)
+{
+    DrawingReport report = test::sampleSheetReport();
+    ProjectedView& front = report.projectedViews[0];
+    ProjectedCurve curve;
+    curve.kind = ProjectedCurve::Kind::Ellipse;
+    curve.ellipse = { centre, u, v, start, sweep };
+    curve.visibility = SegmentVisibility::Hidden;
+    front.curves.append(curve);
+    for (int i = 0; i < 18; ++i) {
+        ProjectedSegment piece;
+        piece.start = curve.ellipse.pointAt(start + sweep * i / 18.0);
+        piece.end = curve.ellipse.pointAt(start + sweep * (i + 1) / 18.0);
+        piece.visibility = SegmentVisibility::Hidden;
+        piece.curve = 0;
+        front.segments.append(piece);
+    }
+    return report;
+}
+
+// An ELLIPSE holds its long axis, the ratio of its short one and the
+// parameters where it starts and ends, counted counter-clockwise from the
+// long axis: none of them is how the view keeps an ellipse (any two
+// conjugate axes, a parameter that may run either way). What ezdxf reads
+// back must be the view's ellipse, over the view's stretch of it.
+TEST(SheetDxfExport, EllipsesOfTheViewsAreEllipsesOverTheirOwnStretch)
+{
+    // Axes (10, 0) and (3, 4) about (25, 25): on the sheet |u cos t + v sin
+    // t|² = 62.5 + 37.5 cos 2t + 30 sin 2t, from 62.5 - 48.023 to 62.5 +
+    // 48.023 (48.023 = sqrt(37.5² + 30²)): a long radius of 10.513 and a
+    // short one of 3.8049, a ratio of 0.36193.
+    const QPointF centre(25, 25);
+    const QPointF u(10, 0);
+    const QPointF v(3, 4);
+    struct Case {
+        const char* what;
+        double start;
+        double sweep;
+    };
+    const Case cases[] = {
+        { "a stretch run forwards", 0.4, 2.0 },
+        { "the same stretch run backwards", 2.4, -2.0 },
+        { "a stretch over the parameter's seam", 5.5, 1.5 },
+        { "the whole ellipse", 1.0, 2 * M_PI },
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.what);
+        const QString path = test::tempPath("ellipse.dxf");
+        ASSERT_TRUE(exportDrawingDxf(reportWithEllipse(centre, u, v, row.start, row.sweep), path, nullptr));
+        const test::DxfSummary dxf = test::readDxfWithEzdxf(path, true);
+        ASSERT_TRUE(dxf.error.isEmpty()) << dxf.error.toStdString();
+        EXPECT_EQ(dxf.json.value("auditErrors").toArray(), QJsonArray());
+        EXPECT_EQ(dxf.countsByLayer().value("Hidden/LINE"), 1) << "the sample's own hidden line, no pieces";
+        const QJsonArray ellipses = dxf.entitiesOf("ELLIPSE", "Hidden");
+        ASSERT_EQ(ellipses.size(), 1);
+        const QJsonObject ellipse = ellipses.at(0).toObject();
+        expectPoint(ellipse.value("center"), 75, 222);
+        const QJsonArray major = ellipse.value("majorAxis").toArray();
+        EXPECT_NEAR(std::hypot(major.at(0).toDouble(), major.at(1).toDouble()), 10.513, 1e-3);
+        EXPECT_NEAR(ellipse.value("ratio").toDouble(), 0.36193, 1e-4);
+
+        // The view's ellipse in DXF coordinates.
+        auto exact = [&](double t) {
+            const QPointF p = centre + std::cos(t) * u + std::sin(t) * v;
+            return QPointF(p.x() + 50, 247 - p.y());
+        };
+        const QJsonArray points = ellipse.value("points").toArray();
+        ASSERT_EQ(points.size(), 65);
+        auto at = [&](int i) {
+            const QJsonArray p = points.at(i).toArray();
+            return QPointF(p.at(0).toDouble(), p.at(1).toDouble());
+        };
+        auto near = [](QPointF a, QPointF b) { return std::hypot(a.x() - b.x(), a.y() - b.y()) < 1e-6; };
+        // Its ends are the stretch's ends, either way round, and its middle
+        // the stretch's middle, not that of the rest of the ellipse.
+        const QPointF first = exact(row.start);
+        const QPointF last = exact(row.start + row.sweep);
+        if (std::abs(row.sweep) < 2 * M_PI) {
+            EXPECT_TRUE((near(at(0), first) && near(at(64), last)) || (near(at(0), last) && near(at(64), first)));
+            EXPECT_TRUE(near(at(32), exact(row.start + row.sweep / 2)));
+        } else {
+            // A whole one from its long axis round.
+            EXPECT_NEAR(ellipse.value("startParam").toDouble(), 0.0, 1e-12);
+            EXPECT_NEAR(ellipse.value("endParam").toDouble(), 2 * M_PI, 1e-12);
+        }
+        // Every point lies on the ellipse: (c, s) from u c + v s = p - centre
+        // has c² + s² = 1.
+        for (int i = 0; i < 65; ++i) {
+            const QPointF r = QPointF(at(i).x() - 50, 247 - at(i).y()) - centre;
+            const double det = u.x() * v.y() - u.y() * v.x();
+            const double c = (r.x() * v.y() - r.y() * v.x()) / det;
+            const double s = (u.x() * r.y() - u.y() * r.x()) / det;
+            EXPECT_NEAR(c * c + s * s, 1.0, 1e-9) << i;
+        }
+    }
+
+    // An ellipse thinner than a millionth of its length is drawn as its
+    // pieces.
+    const QString path = test::tempPath("thin.dxf");
+    ASSERT_TRUE(exportDrawingDxf(reportWithEllipse(centre, { 20, 0 }, { 0, 1e-8 }, 0.0, M_PI), path, nullptr));
+    const QMap<QString, int> counts = test::readDxfWithEzdxf(path).countsByLayer();
+    EXPECT_EQ(counts.value("Hidden/ELLIPSE"), 0);
+    EXPECT_EQ(counts.value("Hidden/LINE"), 1 + 18);
 }
 
 TEST(SheetDxfExport, TheArrowsLetterMovesOffADimensionLine)

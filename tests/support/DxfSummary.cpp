@@ -37,11 +37,14 @@ QJsonObject DxfSummary::layer(const QString& name) const
     return {};
 }
 
-DxfSummary readDxfWithEzdxf(const QString& path)
+DxfSummary readDxfWithEzdxf(const QString& path, bool points)
 {
     DxfSummary summary;
     QProcess process;
-    process.start("/usr/bin/python3", { sourceDir() + "/tests/support/dxf_summary.py", path });
+    QStringList arguments { sourceDir() + "/tests/support/dxf_summary.py", path };
+    if (points)
+        arguments << "--points";
+    process.start("/usr/bin/python3", arguments);
     if (!process.waitForFinished(120000)) {
         summary.error = "ezdxf did not finish: " + process.errorString();
         return summary;

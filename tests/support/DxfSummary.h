@@ -21,6 +21,8 @@ struct DxfSummary {
     QJsonObject layer(const QString& name) const;
 };
 
-DxfSummary readDxfWithEzdxf(const QString& path);
+// With `points`, every ARC, CIRCLE and ELLIPSE also carries "points": 65
+// points along it from its start to its end, as ezdxf evaluates it.
+DxfSummary readDxfWithEzdxf(const QString& path, bool points = false);
 
 } // namespace velto::test

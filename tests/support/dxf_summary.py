@@ -1,5 +1,10 @@
 """Reads a DXF file with ezdxf, an independent reader, and prints what the
-tests check as one JSON object."""
+tests check as one JSON object.
+
+    dxf_summary.py FILE [--points]
+
+--points adds to every ARC, CIRCLE and ELLIPSE 65 points along it from its
+start to its end, as ezdxf evaluates it."""
 import json
 import math
 import sys
@@ -11,7 +16,7 @@ def vec(v):
     return [float(v[0]), float(v[1]), float(v[2])]
 
 
-def main(path):
+def main(path, points=False):
     doc = ezdxf.readfile(path)
     auditor = doc.audit()
     out = {
@@ -66,6 +71,9 @@ def main(path):
             item["center"] = vec(ocs.to_wcs(e.dxf.center))
             item["radius"] = e.dxf.radius
             item["extrusion"] = vec(e.dxf.extrusion)
+            if points:
+                angles = list(e.angles(65)) if t == "ARC" else [i * 360.0 / 64 for i in range(65)]
+                item["points"] = [vec(p) for p in e.vertices(angles)]
             if t == "ARC":
                 item["startPoint"] = vec(e.start_point)
                 item["endPoint"] = vec(e.end_point)
@@ -76,6 +84,16 @@ def main(path):
                 c = e.dxf.center
                 item["midPoint"] = vec(ocs.to_wcs((c[0] + e.dxf.radius * math.cos(mid),
                                                    c[1] + e.dxf.radius * math.sin(mid), c[2])))
+        elif t == "ELLIPSE":
+            item["center"] = vec(e.dxf.center)
+            item["majorAxis"] = vec(e.dxf.major_axis)
+            item["ratio"] = e.dxf.ratio
+            item["startParam"] = e.dxf.start_param
+            item["endParam"] = e.dxf.end_param
+            item["startPoint"] = vec(e.start_point)
+            item["endPoint"] = vec(e.end_point)
+            if points:
+                item["points"] = [vec(p) for p in e.vertices(e.params(65))]
         elif t == "MTEXT":
             item["insert"] = vec(e.dxf.insert)
             item["height"] = e.dxf.char_height
@@ -90,4 +108,4 @@ def main(path):
     print(json.dumps(out))
 
 
-main(sys.argv[1])
+main(sys.argv[1], "--points" in sys.argv[2:])

@@ -147,8 +147,8 @@ TEST(DrawingViewRealPart, ScreenAndPdfShowTheSameSheet)
         screenMisses += inkNear(screen, point * 2.0 + origin) ? 0 : 1;
         pageMisses += inkNear(page, point * 2.0) ? 0 : 1;
     };
-    // The page draws a view's arcs as arcs, the screen their chords: the
-    // middle of each arc is on both.
+    // The page and the screen draw a view's arcs and ellipses whole: the
+    // middle of each is on both.
     forEachSheetInk(
         *report,
         [&](const QPointF& a, const QPointF& b, SheetLineInk ink) {
@@ -158,6 +158,15 @@ TEST(DrawingViewRealPart, ScreenAndPdfShowTheSameSheet)
         [&](const SheetArc& arc) {
             if (arc.ink == SheetLineInk::Visible && arc.radius * std::abs(arc.sweep) >= 2.0)
                 check(arc.pointAt(arc.startAngle + arc.sweep / 2.0));
+        },
+        [&](const SheetEllipse& ellipse) {
+            double length = 0.0;
+            for (int i = 0; i < 16; ++i)
+                length += QLineF(ellipse.pointAt(ellipse.start + ellipse.sweep * i / 16.0),
+                    ellipse.pointAt(ellipse.start + ellipse.sweep * (i + 1) / 16.0))
+                              .length();
+            if (ellipse.ink == SheetLineInk::Visible && length >= 2.0)
+                check(ellipse.pointAt(ellipse.start + ellipse.sweep / 2.0));
         });
     EXPECT_GT(segments, 20);
     EXPECT_EQ(screenMisses, 0) << segments;

@@ -1,5 +1,7 @@
 #include "drawing/projection/CurvePieces.h"
 
+#include "tests/support/NearestOnCurve.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,28 +23,12 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
-// The parameter in [lo, hi] where the curve passes nearest p, and how near:
-// the nearest of `samples` points, then narrowed down between its
-// neighbours.
+// The parameter in [lo, hi] where the curve passes nearest p, and how near.
 template <typename Curve>
 std::pair<double, double> nearest(const Curve& at, const QPointF& p, double lo, double hi, int samples)
 {
     auto d = [&](double t) { return std::hypot(at(t).x() - p.x(), at(t).y() - p.y()); };
-    const double step = (hi - lo) / samples;
-    int best = 0;
-    for (int i = 1; i <= samples; ++i)
-        best = d(lo + step * i) < d(lo + step * best) ? i : best;
-    double a = lo + step * std::max(best - 1, 0);
-    double b = lo + step * std::min(best + 1, samples);
-    for (int i = 0; i < 100; ++i) {
-        const double m1 = a + (b - a) / 3.0;
-        const double m2 = b - (b - a) / 3.0;
-        if (d(m1) < d(m2))
-            b = m2;
-        else
-            a = m1;
-    }
-    return { 0.5 * (a + b), d(0.5 * (a + b)) };
+    return test::nearestParameter(d, lo, hi, samples);
 }
 
 // The conic centre + u cos t + v sin t over [start, start + sweep].
@@ -185,17 +171,7 @@ ProjectedCurve parabolaChain(double chainTolerance)
 double parabolaDistance(const QPointF& p)
 {
     auto d = [&](double x) { return std::hypot(x - p.x(), x * x / 10.0 - p.y()); };
-    double a = std::clamp(p.x() - 1.0, 0.0, 20.0);
-    double b = std::clamp(p.x() + 1.0, 0.0, 20.0);
-    for (int i = 0; i < 200; ++i) {
-        const double m1 = a + (b - a) / 3.0;
-        const double m2 = b - (b - a) / 3.0;
-        if (d(m1) < d(m2))
-            b = m2;
-        else
-            a = m1;
-    }
-    return d(0.5 * (a + b));
+    return test::narrowNearest(d, std::clamp(p.x() - 1.0, 0.0, 20.0), std::clamp(p.x() + 1.0, 0.0, 20.0), 200).second;
 }
 
 TEST(CurvePieces, AChainKeepsItsAnchorsAndLeavesRoomForItsOwnStraying)

@@ -2,6 +2,9 @@
 
 #include "drawing/DrawingViewSet.h"
 
+#include "tests/support/FreeformFixtures.h"
+#include "tests/support/NearestOnCurve.h"
+
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRep_Builder.hxx>
@@ -143,8 +146,7 @@ TEST(ViewCurve, ASplineWithinItsOwnToleranceOfACircleIsAnArc)
 }
 
 // The parameter of the curve whose image in the top view passes nearest
-// p, and how near, within [lo, hi]: the nearest of `samples` points, then
-// narrowed down between its neighbours.
+// p, and how near, within [lo, hi].
 std::pair<double, double> nearestOnImage(
     const Handle(Geom_Curve) & curve, const QPointF& p, double lo, double hi, int samples)
 {
@@ -152,21 +154,7 @@ std::pair<double, double> nearestOnImage(
         const gp_Pnt q = curve->Value(t);
         return std::hypot(q.X() - p.x(), -q.Y() - p.y());
     };
-    const double step = (hi - lo) / samples;
-    int best = 0;
-    for (int i = 1; i <= samples; ++i)
-        best = d(lo + step * i) < d(lo + step * best) ? i : best;
-    double a = lo + step * std::max(best - 1, 0);
-    double b = lo + step * std::min(best + 1, samples);
-    for (int i = 0; i < 100; ++i) {
-        const double m1 = a + (b - a) / 3.0;
-        const double m2 = b - (b - a) / 3.0;
-        if (d(m1) < d(m2))
-            b = m2;
-        else
-            a = m1;
-    }
-    return { 0.5 * (a + b), d(0.5 * (a + b)) };
+    return test::nearestParameter(d, lo, hi, samples);
 }
 
 // How far the chord from a to b strays from the curve's image: at 9 points
@@ -193,15 +181,7 @@ TEST(ViewCurve, AFreeFormCurveIsAChainWithinItsToleranceAnchoredWhereItsPieceCou
 {
     // A wave y = 20 sin(x / 8) for x from 0 to 100, its parameter 0 to 1:
     // the fixed rule cuts it into ceil(1 / 0.35) = 3 pieces, raised to 4.
-    Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, 41);
-    Handle(TColStd_HArray1OfReal) parameters = new TColStd_HArray1OfReal(1, 41);
-    for (int i = 0; i <= 40; ++i) {
-        through->SetValue(i + 1, gp_Pnt(2.5 * i, 20.0 * std::sin(2.5 * i / 8.0), 3.0));
-        parameters->SetValue(i + 1, i / 40.0);
-    }
-    GeomAPI_Interpolate interpolate(through, parameters, false, 1e-9);
-    interpolate.Perform();
-    const Handle(Geom_BSplineCurve) wave = interpolate.Curve();
+    const Handle(Geom_BSplineCurve) wave = test::sineWave(20.0, 2.5, 40, 3.0);
     ASSERT_NEAR(wave->LastParameter() - wave->FirstParameter(), 1.0, 1e-9) << "the fixture's parameter runs 0 to 1";
     EXPECT_EQ(projectedPieceCount(GeomAbs_BSplineCurve, 1.0, 0.35), 4);
 

@@ -15,6 +15,8 @@
 #include "sheet/export/SheetPdfExport.h"
 
 #include "tests/support/DxfSummary.h"
+#include "tests/support/FreeformFixtures.h"
+#include "tests/support/NearestOnCurve.h"
 #include "tests/support/PdfPaths.h"
 #include "tests/support/TestEnvironment.h"
 
@@ -26,14 +28,11 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakePrism.hxx>
 #include <BSplCLib.hxx>
-#include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColStd_Array1OfReal.hxx>
-#include <TColStd_HArray1OfReal.hxx>
-#include <TColgp_HArray1OfPnt.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Trsf.hxx>
 
@@ -74,21 +73,6 @@ TopoDS_Wire splineCircle(double r, double z)
     wire.Add(BRepBuilderAPI_MakeEdge(splineHalf(r, z, 0.0)).Edge());
     wire.Add(BRepBuilderAPI_MakeEdge(splineHalf(r, z, kPi)).Edge());
     return wire.Wire();
-}
-
-// The wave y = 15 sin(x / 8) for x from 0 to 60 at z = 0, its parameter 0
-// to 1.
-Handle(Geom_BSplineCurve) wave()
-{
-    Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, 31);
-    Handle(TColStd_HArray1OfReal) parameters = new TColStd_HArray1OfReal(1, 31);
-    for (int i = 0; i <= 30; ++i) {
-        through->SetValue(i + 1, gp_Pnt(2.0 * i, 15.0 * std::sin(2.0 * i / 8.0), 0.0));
-        parameters->SetValue(i + 1, i / 30.0);
-    }
-    GeomAPI_Interpolate interpolate(through, parameters, false, 1e-9);
-    interpolate.Perform();
-    return interpolate.Curve();
 }
 
 // A model curve from lo to hi.
@@ -163,8 +147,9 @@ std::vector<Shape> shapes()
         all.push_back(s);
     }
     {
-        // The wave closed by three lines down to y = -30, drawn up 10.
-        const Handle(Geom_BSplineCurve) w = wave();
+        // The wave y = 15 sin(x / 8) for x from 0 to 60 at z = 0, closed by
+        // three lines down to y = -30, drawn up 10.
+        const Handle(Geom_BSplineCurve) w = test::sineWave(15.0, 2.0, 30, 0.0);
         const gp_Pnt start = w->Value(0.0);
         const gp_Pnt end = w->Value(1.0);
         const gp_Pnt endDown(60, -30, 0);
@@ -221,17 +206,9 @@ double distanceTo(const SheetCurve& curve, const QPointF& p)
         }
     }
     auto narrowed = [&](int around) {
-        double a = curve.lo + step * std::max(around - 1, 0);
-        double b = curve.lo + step * std::min(around + 1, curve.samples);
-        for (int i = 0; i < 60; ++i) {
-            const double m1 = a + (b - a) / 3.0;
-            const double m2 = b - (b - a) / 3.0;
-            if (d(m1) < d(m2))
-                b = m2;
-            else
-                a = m1;
-        }
-        return d(0.5 * (a + b));
+        return test::narrowNearest(
+            d, curve.lo + step * std::max(around - 1, 0), curve.lo + step * std::min(around + 1, curve.samples), 60)
+            .second;
     };
     const QPointF start = curve.points.front();
     const QPointF end = curve.points.back();

@@ -8,6 +8,7 @@
 #include <BRepTools_Modifier.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom2d_Curve.hxx>
+#include <GeomAPI_Interpolate.hxx>
 #include <GeomConvert.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <GeomConvert_ApproxSurface.hxx>
@@ -19,7 +20,9 @@
 #include <ShapeCustom.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_HArray1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_HArray1OfPnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -200,6 +203,19 @@ std::vector<SplineOfKnownLength> splinesOfKnownLength()
         { "rational arc", BRepBuilderAPI_MakeEdge(arc).Edge(), radius * angle },
         { "parabola", BRepBuilderAPI_MakeEdge(parabola).Edge(), std::sqrt(17.0) + std::asinh(4.0) / 4.0 },
     };
+}
+
+Handle(Geom_BSplineCurve) sineWave(double amplitude, double step, int intervals, double z)
+{
+    Handle(TColgp_HArray1OfPnt) through = new TColgp_HArray1OfPnt(1, intervals + 1);
+    Handle(TColStd_HArray1OfReal) parameters = new TColStd_HArray1OfReal(1, intervals + 1);
+    for (int i = 0; i <= intervals; ++i) {
+        through->SetValue(i + 1, gp_Pnt(step * i, amplitude * std::sin(step * i / 8.0), z));
+        parameters->SetValue(i + 1, double(i) / intervals);
+    }
+    GeomAPI_Interpolate interpolate(through, parameters, false, 1e-9);
+    interpolate.Perform();
+    return interpolate.Curve();
 }
 
 } // namespace velto::test

@@ -43,6 +43,11 @@ TopoDS_Shape splineSurfacesCopy(const TopoDS_Shape& shape);
 // the way some exporters write a part.
 TopoDS_Shape splineCylindersAndCirclesCopy(const TopoDS_Shape& shape);
 
+// The wave y = amplitude sin(x / 8) interpolated through intervals + 1 points
+// spaced `step` apart from x = 0, at height z: a free-form curve whose
+// parameter runs from 0 to 1, as some exporters write every curve.
+Handle(Geom_BSplineCurve) sineWave(double amplitude, double step, int intervals, double z);
+
 // A spline edge whose length the geometry gives in closed form.
 struct SplineOfKnownLength {
     const char* name;

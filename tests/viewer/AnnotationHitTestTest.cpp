@@ -5,8 +5,9 @@
 #include "core/DimensionValueText.h"
 #include "viewer/CameraViewportProjection.h"
 
+#include "tests/viewer/PlanCamera.h"
+
 #include <BRepBuilderAPI_MakeEdge.hxx>
-#include <Graphic3d_Camera.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Pln.hxx>
@@ -20,17 +21,10 @@ namespace {
 using velto::DimensionKind;
 using velto::DimensionRecord;
 
+// Seen from above on a view of 200 x 200 pixels, the origin in its middle.
 velto::CameraViewportProjection topCamera(double scale = 200.0)
 {
-    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
-    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
-    camera->SetCenter(gp_Pnt(0, 0, 0));
-    camera->SetEye(gp_Pnt(0, 0, 500));
-    camera->SetUp(gp_Dir(0, 1, 0));
-    camera->SetAspect(1.0);
-    camera->SetScale(scale);
-    camera->SetZRange(1.0, 1000.0);
-    return velto::CameraViewportProjection(gp_Dir(0, 0, 1), camera, QRect(0, 0, 200, 200));
+    return *velto::test::planCamera(QSize(200, 200), scale);
 }
 
 QPoint pixelOf(double x, double y)

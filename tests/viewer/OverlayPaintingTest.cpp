@@ -9,12 +9,12 @@
 #include "viewer/CameraViewportProjection.h"
 
 #include "tests/presentation/PaintRecorder.h"
+#include "tests/viewer/PlanCamera.h"
 
 #include <QPainter>
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
-#include <Graphic3d_Camera.hxx>
 #include <gp_Circ.hxx>
 #include <gp_Elips.hxx>
 
@@ -33,17 +33,10 @@ constexpr double kPi = 3.14159265358979323846;
 const QColor kGold(255, 215, 0);
 const QColor kCyan(0, 255, 255);
 
+// Seen from above, 0.5 units a pixel, the origin at (400, 200).
 std::shared_ptr<velto::CameraViewportProjection> topCamera()
 {
-    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
-    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
-    camera->SetCenter(gp_Pnt(0, 0, 0));
-    camera->SetEye(gp_Pnt(0, 0, 500));
-    camera->SetUp(gp_Dir(0, 1, 0));
-    camera->SetZRange(1.0, 1000.0);
-    camera->SetScale(200.0);
-    camera->SetAspect(2.0);
-    return std::make_shared<velto::CameraViewportProjection>(gp_Dir(0, 0, 1), camera, QRect(0, 0, 800, 400));
+    return velto::test::planCamera();
 }
 
 overlay::ProjectionFunction topProjection()

@@ -11,6 +11,7 @@
 #include "viewer/CameraViewportProjection.h"
 
 #include "tests/presentation/PaintRecorder.h"
+#include "tests/viewer/PlanCamera.h"
 #include "tests/viewer/ScreenOverlap.h"
 
 #include <QFont>
@@ -691,18 +692,7 @@ TEST(OverlayTextSeparation, NoValueIsMovedOutOfTheView)
 
 // ---- Seen from above: 0.5 units a pixel, the origin at (400, 200) ---------
 
-std::shared_ptr<velto::CameraViewportProjection> planCamera()
-{
-    Handle(Graphic3d_Camera) camera = new Graphic3d_Camera();
-    camera->SetProjectionType(Graphic3d_Camera::Projection_Orthographic);
-    camera->SetCenter(gp_Pnt(0, 0, 0));
-    camera->SetEye(gp_Pnt(0, 0, 500));
-    camera->SetUp(gp_Dir(0, 1, 0));
-    camera->SetZRange(1.0, 1000.0);
-    camera->SetScale(200.0);
-    camera->SetAspect(2.0);
-    return std::make_shared<velto::CameraViewportProjection>(gp_Dir(0, 0, 1), camera, QRect(0, 0, 800, 400));
-}
+using velto::test::planCamera;
 
 // A size along x from `from` to `to`, its line and value at y = `lineY`.
 DimensionRecord sizeAlongX(const QString& id, double from, double to, double lineY)

@@ -102,8 +102,8 @@ QList<QPointF> chainPoints(const ProjectedCurve& curve, double tolerance)
     return kept;
 }
 
-// The extremes of c + a cos t + b sin t over [from, from + sweep], one
-// coordinate of an ellipse: at the ends, and where it turns.
+} // namespace
+
 std::pair<double, double> waveRange(double c, double a, double b, double from, double sweep)
 {
     const double to = from + sweep;
@@ -120,8 +120,6 @@ std::pair<double, double> waveRange(double c, double a, double b, double from, d
     }
     return { least, most };
 }
-
-} // namespace
 
 QList<QPointF> cutCurvePoints(const ProjectedCurve& curve, double tolerance)
 {

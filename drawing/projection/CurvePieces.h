@@ -6,6 +6,8 @@
 #include <QPointF>
 #include <QRectF>
 
+#include <utility>
+
 namespace velto {
 
 // The points of the straight pieces a curve is cut into, first to last, so
@@ -24,6 +26,11 @@ QList<QPointF> cutCurvePoints(const ProjectedCurve& curve, double tolerance);
 // it by more than the tolerance is drawn as that curve (drawnAsChain).
 // Straight edges and centre lines stay as they are.
 void recutCurves(ProjectedView& view, double tolerance);
+
+// The least and the most of c + a cos t + b sin t over [from, from + sweep]
+// (sweep of either sign), one coordinate of an ellipse: at the ends, and
+// where it turns.
+std::pair<double, double> waveRange(double c, double a, double b, double from, double sweep);
 
 // The extent of the curve: exact for an arc and an ellipse, the points of a
 // chain.

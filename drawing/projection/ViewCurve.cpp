@@ -79,15 +79,7 @@ std::optional<ViewCurve> edgeOnConicLine(const Conic& conic, double first, doubl
     across.Normalize();
     const double alpha = conic.a * gp_Vec(conic.x).Dot(across);
     const double beta = conic.b * gp_Vec(conic.y).Dot(across);
-    auto s = [&](double t) { return alpha * std::cos(t) + beta * std::sin(t); };
-    double low = std::min(s(first), s(last));
-    double high = std::max(s(first), s(last));
-    const double turning = std::atan2(beta, alpha);
-    const double pi = std::numbers::pi;
-    for (double t = turning + std::ceil((first - turning) / pi) * pi; t <= last; t += pi) {
-        low = std::min(low, s(t));
-        high = std::max(high, s(t));
-    }
+    const auto [low, high] = waveRange(0.0, alpha, beta, first, last - first);
     const QPointF a = projectToView(conic.centre.Translated(low * across), view);
     const QPointF b = projectToView(conic.centre.Translated(high * across), view);
     if (distance(a, b) <= kMinSegmentLength)

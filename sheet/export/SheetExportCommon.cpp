@@ -48,11 +48,6 @@ QPointF SheetArc::pointAt(double angle) const
     return centre + radius * QPointF(std::cos(angle), std::sin(angle));
 }
 
-QPointF SheetEllipse::pointAt(double t) const
-{
-    return centre + std::cos(t) * axisU + std::sin(t) * axisV;
-}
-
 namespace {
 
 // How the placement scales the view across and down; false when it does
@@ -108,11 +103,7 @@ bool mapEllipseToSheet(const ProjectedCurve& curve, const DrawingViewPlacement& 
     if (!std::isfinite(longest) || !(longest > kCoincidentPointTolerance) || !(area / longest >= 1e-6 * longest)
         || !std::isfinite(ellipse.start) || !std::isfinite(ellipse.sweep))
         return false;
-    sheetEllipse.centre = onSheet.centre;
-    sheetEllipse.axisU = onSheet.axisU;
-    sheetEllipse.axisV = onSheet.axisV;
-    sheetEllipse.start = ellipse.start;
-    sheetEllipse.sweep = ellipse.sweep;
+    static_cast<ProjectedEllipse&>(sheetEllipse) = onSheet;
     sheetEllipse.ink = sheetInkOf(curve.visibility, curve.role);
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drawing/DrawingReport.h"
+#include "drawing/ProjectedView.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
 
 #include <QPainterPath>
@@ -44,18 +45,10 @@ struct SheetArc {
     QPointF pointAt(double angle) const;
 };
 
-// A view's ellipse on the sheet: the points centre + axisU cos t + axisV
-// sin t (sheet millimetres, y downwards) for t from `start` through
-// `start + sweep`.
-struct SheetEllipse {
-    QPointF centre;
-    QPointF axisU;
-    QPointF axisV;
-    double start = 0.0;
-    double sweep = 0.0;
+// A view's ellipse on the sheet, in sheet millimetres (y downwards), with
+// the ink it is drawn in.
+struct SheetEllipse : ProjectedEllipse {
     SheetLineInk ink = SheetLineInk::Visible;
-
-    QPointF pointAt(double t) const;
 };
 
 // The arc of the curve on the sheet when the placement scales the view

@@ -5,12 +5,11 @@
 #include "drawing/layout/ProgressiveLabels.h"
 #include "drawing/sheet/ViewLetters.h"
 #include "drawing/sheet/ViewPlacementMapping.h"
-#include "sheet/SheetTextWeight.h"
 #include "sheet/export/SheetExportCommon.h"
+#include "sheet/export/SheetTextPainting.h"
 
 #include <QBuffer>
 #include <QFileInfo>
-#include <QFontMetricsF>
 #include <QLineF>
 #include <QPageLayout>
 #include <QPageSize>
@@ -45,11 +44,6 @@ QPen pen(const QColor& color, double width, Qt::PenStyle style = Qt::SolidLine)
 {
     QPen p(color, std::max(width, 1.0), style, Qt::SquareCap, Qt::MiterJoin);
     return p;
-}
-
-int pixelSize(double mm, double e)
-{
-    return std::max(1, static_cast<int>(std::lround(mm * e)));
 }
 
 QPen sketchEntityPen(double e, const SketchEntity& entity, double lineWeightMm)
@@ -95,24 +89,18 @@ void paintSheetEntities(
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(entity.a * e, entity.radius * e, entity.radius * e);
             break;
-        case SketchEntityKind::Text: {
-            QFont font = painter.font();
-            font.setPixelSize(pixelSize(entity.textProps.heightMm, e));
-            font.setWeight(sheetTextWeight(entity.textProps.lineWeightMm, w));
-            painter.setFont(font);
+        case SketchEntityKind::Text:
+            painter.setFont(sheetEntityTextFont(report, entity.textProps));
             painter.setPen(entity.textProps.color);
-            painter.drawText(entity.a * e, entity.text);
+            paintSheetText(painter, entity.a, entity.text);
             break;
-        }
-        case SketchEntityKind::Note: {
+        case SketchEntityKind::Note:
             painter.setPen(pen(entity.textProps.color, w * e));
             painter.drawLine(entity.a * e, entity.b * e);
-            QFont font = painter.font();
-            font.setPixelSize(pixelSize(entity.textProps.heightMm, e));
-            painter.setFont(font);
-            painter.drawText(entity.b * e, entity.text);
+            painter.setFont(sheetEntityTextFont(report, entity.textProps));
+            painter.setPen(entity.textProps.color);
+            paintSheetText(painter, entity.b, entity.text);
             break;
-        }
         default:
             break;
         }
@@ -167,8 +155,8 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
 
     const double arrowLength = 1.4 * positiveOr(report.arrowSizeMm, 1.75);
     // Placed as the DXF places them, at the report's text height; drawn at
-    // the letters' own 3.2 mm.
-    const double letterHeight = 3.2;
+    // the letters' own height.
+    const QFont letterFont = sheetTextFont(report, kViewLetterHeightMm, QFont::Bold);
     for (const AuxiliaryViewMarks& mark : auxiliaryViewMarks(report, positiveOr(report.textHeightMm, 3.5))) {
         painter.setPen(pen(kArrowInk, report.visibleLineWeightMm * e));
         painter.setBrush(Qt::NoBrush);
@@ -176,103 +164,17 @@ void paintProjectedViews(QPainter& painter, double e, const DrawingReport& repor
         drawOpenArrow(painter, e, mark.arrowTip, mark.arrowTip - mark.arrowTail, arrowLength);
         if (mark.letter.isEmpty())
             continue;
-        QFont font = painter.font();
-        font.setPixelSize(pixelSize(letterHeight, e));
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
+        painter.setFont(letterFont);
         painter.setPen(kLetterInk);
-        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre }) {
-            const QSizeF size(letterHeight * 4.0 * e, letterHeight * 2.0 * e);
-            painter.drawText(
-                QRectF(centre * e - QPointF(size.width(), size.height()) / 2.0, size), Qt::AlignCenter, mark.letter);
-        }
+        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre })
+            paintViewLetter(painter, centre, mark.letter);
     }
-}
-
-void drawCenteredDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg, const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    const QFontMetricsF metrics(painter.font());
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    double w = 0.0;
-    for (const QString& line : lines)
-        w = std::max(w, metrics.horizontalAdvance(line));
-    const double h = metrics.height();
-    const QRectF rect(-w / 2.0 - 2.0, -h / 2.0 - 1.0, w + 4.0, h + 2.0);
-    painter.save();
-    painter.translate(anchor * e);
-    if (std::abs(angleDeg) > 0.01)
-        painter.rotate(angleDeg);
-    painter.setPen(kDimensionInk);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawText(rect, Qt::AlignCenter | Qt::TextDontClip, text);
-    painter.restore();
-}
-
-void drawToleranceDimensionText(QPainter& painter, double e, const QPointF& anchor, double angleDeg,
-    const ProjectedDimension& dimension, double toleranceTextHeightMm)
-{
-    const QFont mainFont = painter.font();
-    QFont smallFont = mainFont;
-    smallFont.setPixelSize(pixelSize(positiveOr(toleranceTextHeightMm, 1.75), e));
-    const QFontMetricsF main(mainFont);
-    const QFontMetricsF small(smallFont);
-
-    const double valueW = main.horizontalAdvance(dimension.valueText);
-    const double trailingW = main.horizontalAdvance(dimension.trailingText);
-    const double tolW = std::max(
-        small.horizontalAdvance(dimension.upperToleranceText), small.horizontalAdvance(dimension.lowerToleranceText));
-    const double h = main.height();
-    const double gap = std::max(0.08 * h, 0.5);
-
-    painter.save();
-    painter.translate(anchor * e);
-    if (std::abs(angleDeg) > 0.01)
-        painter.rotate(angleDeg);
-    painter.setPen(kDimensionInk);
-    painter.setBrush(Qt::NoBrush);
-
-    const double x0 = -(gap + valueW + tolW + trailingW) / 2.0;
-    const double y0 = main.ascent() - h / 2.0;
-    painter.setFont(mainFont);
-    painter.drawText(QPointF(x0, y0), dimension.valueText);
-
-    const double xt = x0 + valueW + gap;
-    const double cs = small.capHeight() > 0.0 ? small.capHeight() : 0.7 * small.ascent();
-    const double cm = main.capHeight() > 0.0 ? main.capHeight() : 0.7 * main.ascent();
-    const double o = std::max(0.3 * cs, 1.0);
-    double r = y0 - cm / 2.0 + o / 2.0 + cs;
-    double t = r - cs - o;
-    if (r > y0) {
-        t -= r - y0;
-        r = y0;
-    }
-    painter.setFont(smallFont);
-    if (!dimension.upperToleranceText.isEmpty())
-        painter.drawText(QPointF(xt, t), dimension.upperToleranceText);
-    if (!dimension.lowerToleranceText.isEmpty())
-        painter.drawText(QPointF(xt, r), dimension.lowerToleranceText);
-
-    painter.setFont(mainFont);
-    if (!dimension.trailingText.isEmpty())
-        painter.drawText(QPointF(xt + tolW, y0), dimension.trailingText);
-    if (!dimension.belowText.isEmpty())
-        painter.drawText(QPointF(-main.horizontalAdvance(dimension.belowText) / 2.0, y0 + h), dimension.belowText);
-    painter.restore();
-    painter.setFont(mainFont);
 }
 
 void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& report)
 {
     const double arrowSize = positiveOr(report.arrowSizeMm, 1.75);
-    QFont font = painter.font();
-    if (!report.fontFamily.isEmpty())
-        font.setFamily(report.fontFamily);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    font.setPixelSize(pixelSize(positiveOr(report.textHeightMm, 3.5), e));
-    font.setWeight(sheetTextWeight(report.textLineWeightMm, positiveOr(report.dimensionLineWeightMm, 0.25)));
-    painter.setFont(font);
+    const SheetValueFonts fonts = sheetValueFonts(report);
     const QPen dimensionPen = pen(kDimensionInk, report.dimensionLineWeightMm * e);
 
     const QList<ProjectedDimension>& dimensions = report.projectedDimensions.dimensions;
@@ -305,15 +207,13 @@ void paintSheetDimensions(QPainter& painter, double e, const DrawingReport& repo
         }
         if (shownBefore[d])
             continue;
-        if (dimension.upperToleranceText.isEmpty() && dimension.lowerToleranceText.isEmpty())
-            drawCenteredDimensionText(painter, e, anchor, angle, dimension.text);
-        else
-            drawToleranceDimensionText(painter, e, anchor, angle, dimension, report.toleranceTextHeightMm);
+        paintSheetValue(painter, fonts, dimension, anchor, angle, kDimensionInk);
     }
 }
 
-void paintStandardTitleBlock(QPainter& painter, double e, const SheetLayout& layout)
+void paintStandardTitleBlock(QPainter& painter, double e, const DrawingReport& report)
 {
+    const SheetLayout& layout = report.layout.sheetLayout;
     const QRectF r = layout.sheetRects.titleBlockRect;
     if (r.width() <= kCoincidentPointTolerance || r.height() <= kCoincidentPointTolerance)
         return;
@@ -327,26 +227,18 @@ void paintStandardTitleBlock(QPainter& painter, double e, const SheetLayout& lay
     const double column = r.left() + 0.34 * r.width();
     painter.drawLine(QPointF(column, r.top()) * e, QPointF(column, r.bottom()) * e);
 
-    QFont font = painter.font();
-    font.setPixelSize(pixelSize(2.4, e));
-    font.setWeight(QFont::Normal);
-    painter.setFont(font);
+    painter.setFont(sheetTextFont(report, kTitleBlockTextHeightMm, QFont::Normal));
     painter.setPen(kTitleInk);
     QStringList labels;
     QStringList values;
     standardTitleBlockRows(layout, labels, values);
-    for (int i = 0; i < 4; ++i) {
-        const double top = r.top() + i * row;
-        const QRectF label(QPointF(r.left() + 1.5, top) * e, QPointF(column - 1.5, top + row) * e);
-        const QRectF value(QPointF(column + 1.5, top) * e, QPointF(r.right() - 1.5, top + row) * e);
-        painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, labels[i]);
-        painter.drawText(value, Qt::AlignLeft | Qt::AlignVCenter, values[i]);
-    }
+    paintStandardTitleBlockTexts(painter, layout, labels, values);
 }
 
-void paintTemplateTitleBlock(QPainter& painter, double e, const SheetLayout& layout, const TitleBlockState& titleBlock)
+void paintTemplateTitleBlock(
+    QPainter& painter, double e, const DrawingReport& report, const TitleBlockState& titleBlock)
 {
-    const QRectF r = layout.sheetRects.titleBlockRect;
+    const QRectF r = report.layout.sheetLayout.sheetRects.titleBlockRect;
     if (r.isEmpty())
         return;
     for (const TitleBlockField& field : titleBlock.titleTemplate.fields) {
@@ -358,15 +250,8 @@ void paintTemplateTitleBlock(QPainter& painter, double e, const SheetLayout& lay
         QString text = titleBlockValue(titleBlock.values, field.id);
         if (text.isEmpty())
             text = field.defaultValue;
-        QFont font = painter.font();
-        font.setPixelSize(pixelSize(field.fontSize * 1.333, e));
-        font.setWeight(QFont::Normal);
-        painter.setFont(font);
         painter.setPen(kTitleInk);
-        const Qt::Alignment horizontal = field.align == TitleBlockFieldAlign::Left ? Qt::AlignLeft
-            : field.align == TitleBlockFieldAlign::Right                           ? Qt::AlignRight
-                                                                                   : Qt::AlignHCenter;
-        painter.drawText(box.adjusted(1.5 * e, 0.0, -1.5 * e, 0.0), horizontal | Qt::AlignVCenter, text);
+        paintTemplateFieldText(painter, report, field, f, text);
     }
 }
 
@@ -409,14 +294,15 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         writer.setPageLayout(
             QPageLayout(QPageSize(paper, QPageSize::Millimeter, QStringLiteral("sheet"), QPageSize::ExactMatch),
                 QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        writer.setResolution(600);
+        // Sheet texts are laid out in the units the page is drawn in.
+        writer.setResolution(static_cast<int>(kSheetTextDotsPerInch));
         writer.setTitle(QStringLiteral("Velto 2D drawing"));
         writer.setCreator(QStringLiteral("Velto"));
 
         QPainter painter;
         if (!painter.begin(&writer))
             return fail(cannotOpen);
-        const double e = writer.resolution() / 25.4;
+        const double e = kSheetTextUnitsPerMm;
         painter.setRenderHint(QPainter::Antialiasing, true);
         painter.fillRect(QRectF(0.0, 0.0, paper.width() * e, paper.height() * e), Qt::white);
 
@@ -434,9 +320,9 @@ bool exportDrawingPdf(const DrawingReport& report, const std::vector<SketchEntit
         paintProjectedViews(painter, e, report);
         paintSheetDimensions(painter, e, report);
         if (drawsStandardTitleBlock(titleBlock))
-            paintStandardTitleBlock(painter, e, layout);
+            paintStandardTitleBlock(painter, e, report);
         if (drawsTemplateFields(titleBlock))
-            paintTemplateTitleBlock(painter, e, layout, titleBlock);
+            paintTemplateTitleBlock(painter, e, report, titleBlock);
         paintSheetEntities(painter, e, sketchEntities, report);
         if (!painter.end())
             return fail(QStringLiteral("Failed to write PDF file: %1").arg(path));

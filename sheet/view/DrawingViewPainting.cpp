@@ -1,8 +1,10 @@
 // The screen's own rendering of the sheet: its colours, pens, paper shadow
 // and badge differ from the PDF export on purpose (the page sits on a grey
-// desk and pens never go below one pixel, whatever the zoom).
-#include "sheet/SheetTextWeight.h"
+// desk and pens never go below one pixel, whatever the zoom). Its texts do
+// not: they are the PDF's, laid out as the PDF lays them out and scaled to
+// the zoom, so that the page shows how much room a text takes on paper.
 #include "sheet/export/SheetExportCommon.h"
+#include "sheet/export/SheetTextPainting.h"
 #include "sheet/view/DrawingViewWidget.h"
 
 #include "drawing/dimensions/LineWorkBuilders.h"
@@ -180,6 +182,7 @@ void DrawingViewWidget::paintViews(QPainter& painter)
 
     const double arrowLength = 1.4 * positiveOr(m_report.arrowSizeMm, 1.75);
     const double tan15 = std::tan(15.0 * std::numbers::pi / 180.0);
+    const QFont letterFont = sheetTextFont(m_report, kViewLetterHeightMm, QFont::Bold);
     // The letters go where the exports put them: beside the arrow and over
     // the view, each on a spot clear of the dimensions.
     for (const AuxiliaryViewMarks& mark : auxiliaryViewMarks(m_report, positiveOr(m_report.textHeightMm, 3.5))) {
@@ -197,28 +200,17 @@ void DrawingViewWidget::paintViews(QPainter& painter)
         }
         if (mark.letter.isEmpty())
             continue;
-        QFont font = painter.font();
-        font.setPointSize(9);
-        font.setWeight(QFont::Bold);
-        painter.setFont(font);
+        const ScopedSheetTextUnits text(painter, m_zoom, m_pan);
+        painter.setFont(letterFont);
         painter.setPen(kViewLetter);
-        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre }) {
-            const QPointF at = toWidget(centre);
-            painter.drawText(QRectF(at - QPointF(40.0, 20.0), QSizeF(80.0, 40.0)), Qt::AlignCenter, mark.letter);
-        }
+        for (const QPointF& centre : { mark.arrowLetterCentre, mark.viewLetterCentre })
+            paintViewLetter(painter, centre, mark.letter);
     }
 }
 
 void DrawingViewWidget::paintDimensions(QPainter& painter)
 {
-    QFont font = painter.font();
-    if (!m_report.fontFamily.isEmpty())
-        font.setFamily(m_report.fontFamily);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    font.setPointSizeF(std::max(positiveOr(m_report.textHeightMm, 3.5) * m_zoom, 6.0));
-    font.setWeight(sheetTextWeight(m_report.textLineWeightMm, positiveOr(m_report.dimensionLineWeightMm, 0.25)));
-    painter.setFont(font);
-
+    const SheetValueFonts fonts = sheetValueFonts(m_report);
     const double lineWidth = std::max(m_zoom * m_report.dimensionLineWeightMm, 1.0);
     const QList<ProjectedDimension>& dimensions = m_report.projectedDimensions.dimensions;
     const QList<bool> shownBefore = progressiveValuesShownBefore(dimensions);
@@ -260,10 +252,8 @@ void DrawingViewWidget::paintDimensions(QPainter& painter)
         // is being dragged away from the others.
         if (shownBefore[i] && d.isNull())
             continue;
-        if (dimension.upperToleranceText.isEmpty() && dimension.lowerToleranceText.isEmpty())
-            paintDimensionText(painter, textAt + d, angle, dimension.text, color);
-        else
-            paintDimensionTextParts(painter, textAt + d, angle, dimension, color);
+        const ScopedSheetTextUnits text(painter, m_zoom, m_pan);
+        paintSheetValue(painter, fonts, dimension, textAt + d, angle, color);
     }
 }
 
@@ -276,78 +266,6 @@ void DrawingViewWidget::paintArrowhead(QPainter& painter, const QPointF& tip, co
     painter.setBrush(Qt::NoBrush);
     painter.drawLine(toWidget(corners[0]), toWidget(corners[1]));
     painter.drawLine(toWidget(corners[0]), toWidget(corners[2]));
-}
-
-void DrawingViewWidget::paintDimensionText(
-    QPainter& painter, const QPointF& point, double angleDeg, const QString& text, const QColor& color)
-{
-    if (text.isEmpty())
-        return;
-    // A text with line breaks (a note, a callout with a second line) is sized
-    // by its longest line and not clipped to one line's height.
-    const QFontMetricsF metrics(painter.font());
-    double w = 0.0;
-    for (const QString& line : text.split(QLatin1Char('\n')))
-        w = std::max(w, metrics.horizontalAdvance(line));
-    const double h = metrics.height();
-    painter.save();
-    painter.translate(toWidget(point));
-    if (std::abs(angleDeg) > 0.01)
-        painter.rotate(angleDeg);
-    painter.setPen(color);
-    painter.setBrush(Qt::NoBrush);
-    painter.drawText(
-        QRectF(-w / 2.0 - 2.0, -h / 2.0 - 1.0, w + 4.0, h + 2.0), Qt::AlignCenter | Qt::TextDontClip, text);
-    painter.restore();
-}
-
-void DrawingViewWidget::paintDimensionTextParts(
-    QPainter& painter, const QPointF& point, double angleDeg, const ProjectedDimension& dimension, const QColor& color)
-{
-    const QFont mainFont = painter.font();
-    QFont smallFont = mainFont;
-    smallFont.setPointSizeF(std::max(positiveOr(m_report.toleranceTextHeightMm, 1.75) * m_zoom, 4.0));
-    const QFontMetricsF main(mainFont);
-    const QFontMetricsF small(smallFont);
-
-    const double b = main.horizontalAdvance(dimension.valueText);
-    const double c = main.horizontalAdvance(dimension.trailingText);
-    const double k = std::max(
-        small.horizontalAdvance(dimension.upperToleranceText), small.horizontalAdvance(dimension.lowerToleranceText));
-    const double g = std::max(0.08 * main.height(), 0.5);
-
-    painter.save();
-    painter.translate(toWidget(point));
-    if (std::abs(angleDeg) > 0.01)
-        painter.rotate(angleDeg);
-    painter.setPen(color);
-    painter.setBrush(Qt::NoBrush);
-
-    const double x0 = -(g + b + k + c) / 2.0;
-    const double y0 = main.ascent() - main.height() / 2.0;
-    painter.setFont(mainFont);
-    painter.drawText(QPointF(x0, y0), dimension.valueText);
-
-    const double x1 = x0 + b + g;
-    const double capT = small.capHeight() > 0.0 ? small.capHeight() : 0.7 * small.ascent();
-    const double capM = main.capHeight() > 0.0 ? main.capHeight() : 0.7 * main.ascent();
-    const double s = std::max(0.3 * capT, 1.0);
-    const double yL = std::min(y0, y0 - capM / 2.0 + s / 2.0 + capT);
-    const double yU = yL - capT - s;
-    painter.setFont(smallFont);
-    if (!dimension.upperToleranceText.isEmpty())
-        painter.drawText(QPointF(x1, yU), dimension.upperToleranceText);
-    if (!dimension.lowerToleranceText.isEmpty())
-        painter.drawText(QPointF(x1, yL), dimension.lowerToleranceText);
-
-    painter.setFont(mainFont);
-    if (!dimension.trailingText.isEmpty())
-        painter.drawText(QPointF(x1 + k, y0), dimension.trailingText);
-    if (!dimension.belowText.isEmpty())
-        painter.drawText(
-            QPointF(-main.horizontalAdvance(dimension.belowText) / 2.0, y0 + main.height()), dimension.belowText);
-    painter.restore();
-    painter.setFont(mainFont);
 }
 
 void DrawingViewWidget::paintTitleBlock(QPainter& painter)
@@ -363,41 +281,28 @@ void DrawingViewWidget::paintTitleBlock(QPainter& painter)
     const double column = r.left() + 0.34 * r.width();
     painter.drawLine(QPointF(column, r.top()), QPointF(column, r.bottom()));
 
-    QFont font = painter.font();
-    font.setPointSizeF(std::max(2.2 * m_zoom, 6.0));
-    painter.setFont(font);
-    painter.setPen(kTitleBlock);
     QStringList labels;
     QStringList values;
     standardTitleBlockRows(layout, labels, values);
-    const QString translated[] = { tr("STANDARD"), tr("SCALE"), tr("SHEET"), tr("UNIT") };
-    for (int j = 0; j < 4; ++j) {
-        const double top = r.top() + j * q;
-        painter.drawText(
-            QRectF(r.left() + 4.0, top, column - r.left() - 8.0, q), Qt::AlignLeft | Qt::AlignVCenter, translated[j]);
-        painter.drawText(
-            QRectF(column + 4.0, top, r.right() - column - 8.0, q), Qt::AlignLeft | Qt::AlignVCenter, values[j]);
-    }
+    const ScopedSheetTextUnits text(painter, m_zoom, m_pan);
+    painter.setFont(sheetTextFont(m_report, kTitleBlockTextHeightMm, QFont::Normal));
+    painter.setPen(kTitleBlock);
+    paintStandardTitleBlockTexts(painter, layout, { tr("STANDARD"), tr("SCALE"), tr("SHEET"), tr("UNIT") }, values);
 }
 
 void DrawingViewWidget::paintTemplateFields(QPainter& painter)
 {
     for (const TitleBlockField& field : m_titleBlock.titleTemplate.fields) {
-        const QRectF r = toWidget(templateFieldRect(field));
+        const QRectF box = templateFieldRect(field);
         painter.setBrush(Qt::NoBrush);
         painter.setPen(screenPen(kTitleBlock, 1.0));
-        painter.drawRect(r);
+        painter.drawRect(toWidget(box));
         QString text = titleBlockValue(m_titleBlock.values, field.id);
         if (text.isEmpty())
             text = field.defaultValue;
-        QFont font = painter.font();
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(m_zoom * field.fontSize * 1.333))));
-        painter.setFont(font);
+        const ScopedSheetTextUnits units(painter, m_zoom, m_pan);
         painter.setPen(kTitleBlock);
-        const Qt::Alignment horizontal = field.align == TitleBlockFieldAlign::Left ? Qt::AlignLeft
-            : field.align == TitleBlockFieldAlign::Right                           ? Qt::AlignRight
-                                                                                   : Qt::AlignHCenter;
-        painter.drawText(r.adjusted(2.0, 0.0, -2.0, 0.0), horizontal | Qt::AlignVCenter, text);
+        paintTemplateFieldText(painter, m_report, field, box, text);
     }
 }
 
@@ -405,19 +310,22 @@ void DrawingViewWidget::paintSketchEntities(
     QPainter& painter, const std::vector<SketchEntity>& entities, bool markSelection)
 {
     const double base = positiveOr(m_report.visibleLineWeightMm, 0.25);
-    const auto setTextFont = [&](const SketchEntity& entity) {
-        QFont font = painter.font();
-        font.setPointSizeF(std::max(m_zoom * entity.textProps.heightMm, 6.0));
-        font.setWeight(sheetTextWeight(entity.textProps.lineWeightMm, base));
+    // A text as the PDF draws it, its base line starting at `startMm`.
+    const auto paintText = [&](const QFont& font, const QPointF& startMm, const QString& text, const QColor& color) {
+        const ScopedSheetTextUnits units(painter, m_zoom, m_pan);
         painter.setFont(font);
+        painter.setPen(color);
+        paintSheetText(painter, startMm, text);
     };
-    // The box marking a selected text whose base line starts at `start`.
-    const auto markText = [&](const QPointF& start, const QString& text) {
-        const QFontMetricsF metrics(painter.font());
+    // The box marking a selected text whose base line starts at `startMm`.
+    const auto markText = [&](const QFont& font, const QPointF& startMm, const QString& text) {
+        const QFontMetricsF metrics(font);
+        const double toPixels = m_zoom / kSheetTextUnitsPerMm;
+        const QPointF start = toWidget(startMm);
         painter.setPen(screenPen(withAlpha(kSelectedEntity, 160), 1.0, Qt::DashLine));
         painter.setBrush(withAlpha(kSelectedEntity, 40));
-        painter.drawRect(QRectF(start.x() - 2.0, start.y() - metrics.ascent() - 2.0,
-            metrics.horizontalAdvance(text) + 4.0, metrics.height() + 4.0));
+        painter.drawRect(QRectF(start.x() - 2.0, start.y() - metrics.ascent() * toPixels - 2.0,
+            metrics.horizontalAdvance(text) * toPixels + 4.0, metrics.height() * toPixels + 4.0));
     };
     const auto markGrips = [&](std::initializer_list<QPointF> points) {
         painter.setPen(Qt::NoPen);
@@ -453,16 +361,14 @@ void DrawingViewWidget::paintSketchEntities(
             break;
         }
         case SketchEntityKind::Text: {
-            setTextFont(entity);
-            painter.setPen(selected ? kSelectedEntity : entity.textProps.color);
-            const QPointF start = toWidget(entity.a);
-            painter.drawText(start, entity.text);
+            const QFont font = sheetEntityTextFont(m_report, entity.textProps);
+            paintText(font, entity.a, entity.text, selected ? kSelectedEntity : entity.textProps.color);
             if (selected)
-                markText(start, entity.text);
+                markText(font, entity.a, entity.text);
             break;
         }
         case SketchEntityKind::Note: {
-            setTextFont(entity);
+            const QFont font = sheetEntityTextFont(m_report, entity.textProps);
             const QColor color = selected ? kSelectedEntity : entity.textProps.color;
             painter.setPen(screenPen(color, std::max(base * m_zoom, 1.0)));
             painter.setBrush(Qt::NoBrush);
@@ -470,13 +376,12 @@ void DrawingViewWidget::paintSketchEntities(
             // The head points at a, the point the note is about: its barbs
             // lie along the leader, on the side of the text.
             paintArrowhead(painter, entity.a, entity.a - entity.b);
-            const QFontMetricsF metrics(painter.font());
-            const QPointF start = toWidget(entity.b) + QPointF(4.0, 0.3 * metrics.ascent());
-            painter.setPen(color);
-            painter.drawText(start, entity.text);
+            // The text stands where the exports put it: its base line
+            // starts at the leader's end.
+            paintText(font, entity.b, entity.text, color);
             if (selected) {
                 markGrips({ toWidget(entity.a) });
-                markText(start, entity.text);
+                markText(font, entity.b, entity.text);
             }
             break;
         }

@@ -151,10 +151,6 @@ private:
     void paintViews(QPainter& painter);
     void paintDimensions(QPainter& painter);
     void paintArrowhead(QPainter& painter, const QPointF& tip, const QPointF& direction);
-    void paintDimensionText(
-        QPainter& painter, const QPointF& point, double angleDeg, const QString& text, const QColor& color);
-    void paintDimensionTextParts(QPainter& painter, const QPointF& point, double angleDeg,
-        const ProjectedDimension& dimension, const QColor& color);
     void paintTitleBlock(QPainter& painter);
     void paintTemplateFields(QPainter& painter);
     void paintSketchLayer(QPainter& painter);

@@ -3,7 +3,8 @@
 // chosen scale, the DXF and PDF exports) at 1:5, 1:1 and 5:1, and every
 // piece of line work the DXF holds, as ezdxf reads it, held against the
 // shape's exact curves mapped onto the sheet. A piece may stray 0.05 mm on
-// paper.
+// paper; every Bezier curve of the PDF, read by pdf_paths.py, 0.03 mm at
+// its middle.
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
 #include "core/PartIndex.h"
@@ -41,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -53,6 +55,8 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kPaperTolerance = 0.05;
+// The sheet draws a circle within 0.03 mm on paper.
+constexpr double kCurveMiddleTolerance = 0.03;
 
 // Half a circle of radius r about the z axis at height z, from angle
 // `from`, stored as a spline whose parameter runs from 0 to 1.
@@ -343,12 +347,24 @@ TEST(SheetCurveAccuracy, EveryPieceOfEveryCurveLiesWithinFiveHundredthsOfAMillim
             // The page draws what the DXF does: the circles as curves, the
             // free-form's pieces as lines.
             ASSERT_TRUE(exportDrawingPdf(report, stem + ".pdf", nullptr));
-            const test::PdfPathCounts paths = test::countPdfPaths(stem + ".pdf");
+            const test::PdfPaths paths = test::readPdfPaths(stem + ".pdf");
             ASSERT_TRUE(paths.error.isEmpty()) << paths.error.toStdString();
             if (shape.circleTurns > 0.0 || shape.ellipses)
                 EXPECT_GE(paths.curves, 8) << "an eighth of a turn per curve";
             else
                 EXPECT_EQ(paths.curves, 0);
+            // Each curve of the PDF runs through the shape's curve at its
+            // middle, where a Bezier piece strays most from a circle.
+            ASSERT_EQ(paths.cubics.size(), paths.curves);
+            double worstMiddle = 0.0;
+            for (const std::array<QPointF, 4>& p : paths.cubics) {
+                const QPointF middle = paths.toSheetMm((p[0] + 3.0 * p[1] + 3.0 * p[2] + p[3]) / 8.0);
+                double nearest = std::numeric_limits<double>::infinity();
+                for (const SheetCurve& curve : exact)
+                    nearest = std::min(nearest, distanceTo(curve, middle));
+                worstMiddle = std::max(worstMiddle, nearest);
+            }
+            EXPECT_LE(worstMiddle, kCurveMiddleTolerance) << "mm on paper, at a PDF curve's middle";
         }
     }
 }

@@ -1,7 +1,8 @@
 #include "sheet/export/SheetPdfExport.h"
 
-#include "tests/support/FileSizeLimit.h"
 #include "tests/sheet/SheetReportFixture.h"
+#include "tests/support/FileSizeLimit.h"
+#include "tests/support/PdfPaths.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -10,6 +11,9 @@
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
 
 namespace velto {
 namespace {
@@ -119,6 +123,42 @@ TEST(SheetPdfExport, PortraitSheetAndTemplateTitleBlock)
     EXPECT_TRUE(text.contains("K. Sato"));
     EXPECT_FALSE(text.contains("nobody"));
     EXPECT_FALSE(text.contains("STANDARD"));
+}
+
+// A Bezier piece of a circle strays from it most at its middle: a piece of
+// 45 degrees with handles k r long ends at r from the centre and passes, at
+// its middle, r (cos 22.5 + 0.75 k sin 22.5) from it, which is r only for
+// k = 4/3 tan 11.25 degrees.
+TEST(SheetPdfExport, EveryPieceOfACircleOrArcRunsThroughItAtItsMiddle)
+{
+    // A circle of radius 40 about (150, 100) and an arc of radius 20 about
+    // (90, 100) over 100 degrees, three pieces of 33 1/3 degrees.
+    const DrawingReport report = test::circleSheetReport();
+    const struct {
+        QPointF centre;
+        double radius;
+    } circles[] = { { { 150, 100 }, 40 }, { { 90, 100 }, 20 } };
+    const QString path = test::tempPath("circle.pdf");
+    ASSERT_TRUE(exportDrawingPdf(report, path, nullptr));
+    const test::PdfPaths paths = test::readPdfPaths(path);
+    ASSERT_TRUE(paths.error.isEmpty()) << paths.error.toStdString();
+    ASSERT_EQ(paths.cubics.size(), 8 + 3) << "an eighth of a turn at most per piece";
+    double worstEnd = 0.0;
+    double worstMiddle = 0.0;
+    for (const std::array<QPointF, 4>& p : paths.cubics) {
+        const auto off = [&](const QPointF& point) {
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const auto& circle : circles) {
+                const QPointF d = point - circle.centre;
+                nearest = std::min(nearest, std::abs(std::hypot(d.x(), d.y()) - circle.radius));
+            }
+            return nearest;
+        };
+        worstEnd = std::max({ worstEnd, off(paths.toSheetMm(p[0])), off(paths.toSheetMm(p[3])) });
+        worstMiddle = std::max(worstMiddle, off(paths.toSheetMm((p[0] + 3.0 * p[1] + 3.0 * p[2] + p[3]) / 8.0)));
+    }
+    EXPECT_LE(worstEnd, 0.03) << "mm on paper";
+    EXPECT_LE(worstMiddle, 0.03) << "mm on paper";
 }
 
 TEST(SheetPdfExport, FailuresLeaveTheOldFileAsItWas)

@@ -3,6 +3,8 @@
 #include "drawing/dimensions/LineWorkBuilders.h"
 
 #include <algorithm>
+#include <cmath>
+#include <numbers>
 
 namespace velto::test {
 
@@ -114,6 +116,35 @@ DrawingReport sampleSheetReport()
     dimensions.push_back(progressive);
     report.projectedDimensions.projectedCount = 5;
     report.projectedDimensions.omittedCount = 1;
+    return report;
+}
+
+DrawingReport circleSheetReport()
+{
+    DrawingReport report = sampleSheetReport();
+    report.projectedDimensions = {};
+    SheetLayout& layout = report.layout.sheetLayout;
+    layout.views.resize(1);
+    layout.views[0].sheetBoundsMm = QRectF(50, 50, 200, 100);
+    report.projectedViews.resize(1);
+    ProjectedView& front = report.projectedViews[0];
+    const auto arc = [](QPointF centre, double radius, double start, double sweep) {
+        ProjectedCurve curve;
+        curve.kind = ProjectedCurve::Kind::Arc;
+        curve.arc.centre = centre;
+        curve.arc.radius = radius;
+        curve.arc.startAngle = start;
+        curve.arc.sweep = sweep;
+        return curve;
+    };
+    const double pi = std::numbers::pi;
+    front.curves = { arc({ 50, 25 }, 20, 0.0, 2.0 * pi), arc({ 20, 25 }, 10, 0.3, 100.0 * pi / 180.0) };
+    // One piece of each names it; the sheet draws the curve in its place.
+    ProjectedSegment circlePiece = segment({ 70, 25 }, { 50, 45 });
+    circlePiece.curve = 0;
+    ProjectedSegment arcPiece = segment({ 20 + 10 * std::cos(0.3), 25 + 10 * std::sin(0.3) }, { 20, 35 });
+    arcPiece.curve = 1;
+    front.segments = { circlePiece, arcPiece };
     return report;
 }
 

@@ -24,6 +24,14 @@ namespace velto::test {
 //     break and MTEXT control characters
 DrawingReport sampleSheetReport();
 
+// The sample sheet with view "front" alone, placed at twice its size (its
+// plane (0, 0)-(100, 50) onto (50, 50)-(250, 150)), and no dimensions. It
+// holds two curves seen face-on, drawn whole: a full circle of radius 20
+// about (50, 25), on the sheet one of radius 40 about (150, 100), and an
+// arc of radius 10 about (20, 25) from 0.3 rad over 100 degrees, on the
+// sheet one of radius 20 about (90, 100).
+DrawingReport circleSheetReport();
+
 // One line, one circle and one text.
 std::vector<SketchEntity> sampleFrameEntities();
 // One note, plus a line shorter than 1e-7, a circle of radius 1e-7 and an

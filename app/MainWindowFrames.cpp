@@ -6,6 +6,7 @@
 #include "dialogs/MillimetreBox.h"
 
 #include "app/ToastWidget.h"
+#include "dialogs/SaveFileDialog.h"
 #include "dialogs/TitleBlockFieldDialog.h"
 #include "dialogs/TitleBlockTemplateDialog.h"
 #include "dialogs/TitleBlockValuesDialog.h"
@@ -275,6 +276,10 @@ void MainWindow::saveTitleBlockTemplate()
             return;
         titleTemplate.id = entered;
         titleTemplate.name = entered;
+        // A typed id names a file that may hold another template.
+        const QString file = velto::titleBlockTemplatePath(entered);
+        if (!file.isEmpty() && !SaveFileDialog::confirmReplace(this, tr("Save Title Block Template"), file))
+            return;
     }
     QString error;
     if (!velto::saveTitleBlockTemplate(titleTemplate, &error)) {

@@ -187,8 +187,17 @@ void MainWindow::editTitleBlockValues()
             kToastMs);
         return;
     }
+    // The fields stand out while their values are edited. The values mode
+    // takes every left click for the fields, so the sheet goes back to its
+    // mode and tool afterwards: the tools act as they did before.
+    const int mode = drawingView->mode();
+    const int tool = drawingView->tool();
     drawingView->setMode(velto::DrawingViewWidget::TitleBlockValuesMode);
-    if (runTitleBlockValuesDialog())
+    const bool accepted = runTitleBlockValuesDialog();
+    drawingView->setMode(mode);
+    if (drawingView->tool() != tool)
+        drawingView->setTool(tool);
+    if (accepted)
         toast->showMessage(tr("Title block values updated"), kToastMs);
 }
 

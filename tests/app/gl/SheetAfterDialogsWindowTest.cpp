@@ -72,6 +72,9 @@ struct DialogRow {
     const char* name;
     // The Line tool armed before the dialog rather than after it.
     bool lineArmedBefore;
+    // The row runs while the title block's template is being edited (Edit
+    // Template on), where a press beside every field acts with the tool.
+    bool templateEditing;
     std::function<void(MainWindow&)> open;
     std::function<void(QDialog*)> answer;
 };
@@ -106,16 +109,19 @@ TEST(SheetAfterDialogsWindow, EveryDialogOfThePageLeavesTheToolsWorking)
         okOf(dialog)->click();
     };
     const DialogRow rows[] = {
-        { "Choose Title Block Template, OK", false, command("tb-choose"), chooseShop },
-        { "Edit Values, OK with a value typed", false, command("tb-values"), typeValue },
-        { "Edit Values, OK unchanged", false, command("tb-values"), [](QDialog* d) { okOf(d)->click(); } },
-        { "Edit Values, Cancel", false, command("tb-values"), cancel },
-        { "Edit Values, OK, Line armed before", true, command("tb-values"), [](QDialog* d) { okOf(d)->click(); } },
-        { "Edit Values, Cancel, Line armed before", true, command("tb-values"), cancel },
-        { "Title Block Size, OK", false, command("tb-layout"), widen },
-        { "Title Block Size, Cancel", true, command("tb-layout"), cancel },
-        { "Choose Title Block Template, Cancel", false, command("tb-choose"), cancel },
-        { "Export 2D Drawing, Cancel", true, [](MainWindow& w) { w.exportDrawing(true); },
+        { "Choose Title Block Template, OK", false, false, command("tb-choose"), chooseShop },
+        { "Edit Values, OK with a value typed", false, false, command("tb-values"), typeValue },
+        { "Edit Values, OK unchanged", false, false, command("tb-values"), [](QDialog* d) { okOf(d)->click(); } },
+        { "Edit Values, Cancel", false, false, command("tb-values"), cancel },
+        { "Edit Values, OK, Line armed before", true, false, command("tb-values"),
+            [](QDialog* d) { okOf(d)->click(); } },
+        { "Edit Values, Cancel, Line armed before", true, false, command("tb-values"), cancel },
+        { "Edit Values, OK, Line armed while editing the template", true, true, command("tb-values"),
+            [](QDialog* d) { okOf(d)->click(); } },
+        { "Title Block Size, OK", false, false, command("tb-layout"), widen },
+        { "Title Block Size, Cancel", true, false, command("tb-layout"), cancel },
+        { "Choose Title Block Template, Cancel", false, false, command("tb-choose"), cancel },
+        { "Export 2D Drawing, Cancel", true, false, [](MainWindow& w) { w.exportDrawing(true); },
             [](QDialog* d) { d->reject(); } },
     };
     int row = 0;
@@ -127,6 +133,8 @@ TEST(SheetAfterDialogsWindow, EveryDialogOfThePageLeavesTheToolsWorking)
         // Each row starts with no tool, as after Esc.
         QTest::keyClick(sheet, Qt::Key_Escape);
         ASSERT_EQ(sheet->tool(), DrawingViewWidget::PanTool);
+        if (dialogRow.templateEditing)
+            window->runDrawingRibbonCommand(QStringLiteral("tb-edit-tmpl"));
         if (dialogRow.lineArmedBefore)
             QTest::mouseClick(line, Qt::LeftButton);
         ASSERT_TRUE(answerDialog<QDialog>([&] { dialogRow.open(*window); }, dialogRow.answer)) << "no dialog came";
@@ -150,6 +158,10 @@ TEST(SheetAfterDialogsWindow, EveryDialogOfThePageLeavesTheToolsWorking)
         EXPECT_NEAR(drawn.a.y(), from.y(), pixel);
         EXPECT_NEAR(drawn.b.x(), to.x(), pixel);
         EXPECT_NEAR(drawn.b.y(), to.y(), pixel);
+        if (dialogRow.templateEditing) {
+            EXPECT_EQ(sheet->mode(), DrawingViewWidget::TemplateLayoutMode) << "the template editing went on";
+            window->runDrawingRibbonCommand(QStringLiteral("tb-edit-tmpl"));
+        }
     }
     // The values typed went in: the dialog itself still did its work.
     EXPECT_EQ(velto::titleBlockValue(sheet->titleBlock().values, QStringLiteral("drawing_no")), QStringLiteral("VT-7"));

@@ -4,13 +4,13 @@
 #include "app/MainWindow.h"
 
 #include "app/ToastWidget.h"
+#include "dialogs/SaveFileDialog.h"
 #include "drawing/DrawingReport.h"
 #include "sheet/export/SheetDxfExport.h"
 #include "sheet/export/SheetPdfExport.h"
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
-#include <QFileDialog>
 #include <QFileInfo>
 
 void MainWindow::exportDrawing(bool dxf)
@@ -25,12 +25,10 @@ void MainWindow::exportDrawing(bool dxf)
         return;
     }
     const QString filter = dxf ? tr("DXF files (*.dxf)") : tr("PDF files (*.pdf)");
-    QString path = QFileDialog::getSaveFileName(this, tr("Export 2D Drawing"), QString(), filter);
+    const QString path = SaveFileDialog::askPath(
+        this, tr("Export 2D Drawing"), QString(), filter, dxf ? QStringLiteral(".dxf") : QStringLiteral(".pdf"));
     if (path.isEmpty())
         return;
-    const QString suffix = dxf ? QStringLiteral(".dxf") : QStringLiteral(".pdf");
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
 
     velto::TitleBlockState state = drawingView ? drawingView->titleBlock() : velto::TitleBlockState();
     const std::vector<velto::SketchEntity> frame = loadFrameTemplate(report, state, nullptr);

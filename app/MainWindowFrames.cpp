@@ -6,6 +6,7 @@
 #include "dialogs/MillimetreBox.h"
 
 #include "app/ToastWidget.h"
+#include "dialogs/SaveFileDialog.h"
 #include "dialogs/TitleBlockFieldDialog.h"
 #include "dialogs/TitleBlockTemplateDialog.h"
 #include "dialogs/TitleBlockValuesDialog.h"
@@ -186,8 +187,17 @@ void MainWindow::editTitleBlockValues()
             kToastMs);
         return;
     }
+    // The fields stand out while their values are edited. The values mode
+    // takes every left click for the fields, so the sheet goes back to its
+    // mode and tool afterwards: the tools act as they did before.
+    const int mode = drawingView->mode();
+    const int tool = drawingView->tool();
     drawingView->setMode(velto::DrawingViewWidget::TitleBlockValuesMode);
-    if (runTitleBlockValuesDialog())
+    const bool accepted = runTitleBlockValuesDialog();
+    drawingView->setMode(mode);
+    if (drawingView->tool() != tool)
+        drawingView->setTool(tool);
+    if (accepted)
         toast->showMessage(tr("Title block values updated"), kToastMs);
 }
 
@@ -275,6 +285,10 @@ void MainWindow::saveTitleBlockTemplate()
             return;
         titleTemplate.id = entered;
         titleTemplate.name = entered;
+        // A typed id names a file that may hold another template.
+        const QString file = velto::titleBlockTemplatePath(entered);
+        if (!file.isEmpty() && !SaveFileDialog::confirmReplace(this, tr("Save Title Block Template"), file))
+            return;
     }
     QString error;
     if (!velto::saveTitleBlockTemplate(titleTemplate, &error)) {

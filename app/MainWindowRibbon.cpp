@@ -9,12 +9,12 @@
 #include "app/RibbonWidget.h"
 #include "app/ToastWidget.h"
 #include "core/DimensionProfile.h"
+#include "dialogs/SaveFileDialog.h"
 #include "session/ModelSession.h"
 #include "sheet/view/DrawingViewWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QHash>
 #include <QInputDialog>
 #include <QLabel>
@@ -319,14 +319,11 @@ void MainWindow::refreshRecognition()
 
 void MainWindow::exportDimensions(const QString& filter, const QString& format)
 {
-    QString path = QFileDialog::getSaveFileName(this, tr("Export Dimensions"), QString(), filter);
+    // A name without the format's suffix, which the export refuses, gets it.
+    const QString path
+        = SaveFileDialog::askPath(this, tr("Export Dimensions"), QString(), filter, QLatin1Char('.') + format);
     if (path.isEmpty())
         return;
-    // The dialog may hand back a name without the format's suffix, which
-    // the export refuses.
-    const QString suffix = QLatin1Char('.') + format;
-    if (!path.endsWith(suffix, Qt::CaseInsensitive))
-        path += suffix;
     runConsoleLine(QStringLiteral("dimension export %1 %2").arg(format, path));
 }
 

@@ -2,12 +2,12 @@
 // Save As, and the thumbnail stored with the project.
 #include "app/MainWindow.h"
 
+#include "dialogs/SaveFileDialog.h"
 #include "project/ProjectFile.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QSettings>
@@ -207,12 +207,10 @@ void MainWindow::saveProjectAs()
         return;
     }
     const QString suggested = projectPath.isEmpty() ? velto::defaultProjectPath(stepPath) : projectPath;
-    QString name
-        = QFileDialog::getSaveFileName(this, tr("Save Velto project as"), suggested, tr("Velto projects (*.vlt)"));
+    const QString name = SaveFileDialog::askPath(
+        this, tr("Save Velto project as"), suggested, tr("Velto projects (*.vlt)"), QStringLiteral(".vlt"));
     if (name.isEmpty())
         return;
-    if (!name.endsWith(QLatin1String(".vlt"), Qt::CaseInsensitive))
-        name += QLatin1String(".vlt");
     QString error;
     if (!writeProjectFile(name, &error)) {
         QMessageBox::critical(this, tr("Cannot save Velto project"), error);

@@ -2487,6 +2487,15 @@ Close anyway?</source>
     </message>
 </context>
 <context>
+    <name>SaveFileDialog</name>
+    <message>
+        <source>%1 already exists.
+Do you want to replace it?</source>
+        <translation>%1 は既に存在します。
+置き換えますか?</translation>
+    </message>
+</context>
+<context>
     <name>SurfaceRoughnessDialog</name>
     <message>
         <source>Surface Roughness</source>

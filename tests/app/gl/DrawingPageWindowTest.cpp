@@ -357,7 +357,8 @@ TEST(DrawingPageWindow, RealPartRoadFromDimensionsToExportedSheets)
             qobject_cast<QLineEdit*>(table->cellWidget(1, 1))->setText(QStringLiteral("CLAMP BODY"));
             okOf(dialog)->click();
         }));
-    EXPECT_EQ(window->drawingViewWidget()->mode(), velto::DrawingViewWidget::TitleBlockValuesMode);
+    EXPECT_EQ(window->drawingViewWidget()->mode(), velto::DrawingViewWidget::NormalMode)
+        << "the sheet takes clicks again";
     EXPECT_EQ(window->drawingViewWidget()->titleBlock().values.value(QStringLiteral("drawing_no")).toString(),
         QStringLiteral("VT-4040"));
     keepScreenshot(*window, QStringLiteral("drawing-page-window"));

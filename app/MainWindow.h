@@ -2,6 +2,7 @@
 
 #include "app/RibbonItem.h"
 #include "assistant/ToolContext.h"
+#include "core/OpenDocumentFiles.h"
 #include "core/StepReader.h"
 #include "project/ProjectData.h"
 #include "project/ProjectFileGuard.h"
@@ -480,6 +481,9 @@ private:
     QString pendingOpenPath;
     QString stepPath;
     QString projectPath;
+    // No export of the window (nor of its tools) writes over the model shown
+    // or its project, whatever their names.
+    velto::DocumentFilesHold documentFiles { [this] { return velto::DocumentFiles { stepPath, projectPath }; } };
     QString projectOpenPath;
     QString protectionReason;
     // The same reason in the tool texts' English, as it completes "The

@@ -3,6 +3,7 @@
 #include "assistant/ToolLines.h"
 #include "console/CommandInterpreter.h"
 #include "core/DisplayText.h"
+#include "core/OpenDocumentFiles.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -31,6 +32,10 @@ QString refusedPath(const QString& path, const QStringList& suffixes, const QStr
     if (!matches(target))
         return QStringLiteral("Refused to write %1: a %2 file must end in .%3")
             .arg(printablePath(path), kind, suffixes.join(QStringLiteral(", .")));
+    // The model is read by its content, whatever its name.
+    const QString openDocument = refusedOverOpenDocument(path);
+    if (!openDocument.isEmpty())
+        return openDocument;
     if (!target.exists()) {
         // Writing through a dangling link would create whatever it names.
         if (target.isSymLink())

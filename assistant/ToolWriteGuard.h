@@ -8,8 +8,9 @@ namespace velto {
 // Tool calls are steered by a language model that reads text from the model
 // file (part names, descriptions), whether it is the in-app assistant's or an
 // outside client's, so the files the tools write are held to their format:
-// the path must end in the format's extension, hold no NUL, and an existing
-// file there (after following links) must be a regular file of the same kind.
+// the path must end in the format's extension, hold no NUL, name no file of
+// the open model or its project, and an existing file there (after following
+// links) must be a regular file of the same kind.
 // Covers the screenshot and dimension export tools and export lines given to
 // the console tools; the executor applies it to every call. Returns the
 // refusal that the model receives as the tool's error, or an empty string

@@ -127,6 +127,11 @@ CircleHoles holesOfCircle(const SubShapeRef& ref, velto::FeatureCache& features)
     return found;
 }
 
+QString danglingRemovedReply(const QString& id)
+{
+    return CommandInterpreter::tr("Removed the dangling entry %1: it applied to no hole of this model").arg(id);
+}
+
 } // namespace
 
 void CommandInterpreter::applySymmetricTolerance(DimensionRecord& record, double tolerance)
@@ -202,10 +207,29 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
         holeId = modelIndex->parts.front().id + QLatin1Char('/') + holeId;
     const QString notHoleEdge = tr("\"%1\" is not a hole edge id (use the hole's entry circle E<n>)")
                                     .arg(velto::escapeControlCharacters(words[2]));
+    const QString regimeWord = words[3].toLower();
+    const bool reset = regimeWord == QLatin1String("auto") || regimeWord == QLatin1String("default")
+        || regimeWord == QLatin1String("clear");
+    const auto danglingUnder = [this](const QString& id) {
+        const std::vector<velto::HoleDatumOverride>& overrides = datumManager->holeDatumOverrides();
+        return std::any_of(overrides.begin(), overrides.end(),
+            [&id](const velto::HoleDatumOverride& entry) { return entry.dangling && entry.holeId == id; });
+    };
     SubShapeRef ref;
     QString error;
-    if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge)
+    if (!velto::resolveSubShapeRef(*modelIndex, holeId, ref, error) || ref.kind != SubShapeKind::Edge) {
+        // An entry left dangling by a changed model keeps the id of a circle
+        // this model may not have: it is taken away by that id.
+        if (reset && datumManager->removeHoleDatumOverride(holeId))
+            return tr("Hole %1 reset to the common datum (default)").arg(holeId);
+        if (reset && datumManager->removeDanglingHoleDatumOverrides(holeId))
+            return danglingRemovedReply(holeId);
+        if (danglingUnder(holeId))
+            return fail(tr("%1 is a dangling entry: its circle is not in this model, so it applies to no hole; "
+                           "\"holes datum %1 auto\" removes it")
+                            .arg(velto::escapeControlCharacters(holeId)));
         return fail(notHoleEdge);
+    }
     // A hole is named by its entry circle. Its other circles (the far end,
     // a blind bottom, the other half of a split entry) name the same hole:
     // the regime is kept under the hole's id, the one its dimensions read,
@@ -225,19 +249,42 @@ QString CommandInterpreter::runHoleDatumCommand(const QStringList& words)
                             .arg(velto::escapeControlCharacters(words[2])));
         return fail(notHoleEdge);
     };
-    const QString regimeWord = words[3].toLower();
-    if (regimeWord == QLatin1String("auto") || regimeWord == QLatin1String("default")
-        || regimeWord == QLatin1String("clear")) {
-        // An override an older build stored on the circle itself, which no
-        // hole reads, can still be taken away.
-        const bool stored = datumManager->removeHoleDatumOverride(holeId);
-        if (holes.ids.size() == 1 && (!stored || holes.ids.front() != holeId)) {
-            datumManager->removeHoleDatumOverride(holes.ids.front());
-            return named(tr("Hole %1 reset to the common datum (default)").arg(holes.ids.front()), holes.ids.front());
+    if (reset) {
+        // What the reply says is taken away is what `holes datum` no longer
+        // lists: the hole's own entry, one an older build stored on the
+        // circle named itself, and entries left dangling under either id.
+        const QString hole = holes.ids.size() == 1 ? holes.ids.front() : QString();
+        const QString subject = hole.isEmpty() ? holeId : hole;
+        bool live = datumManager->removeHoleDatumOverride(holeId);
+        bool dangling = datumManager->removeDanglingHoleDatumOverrides(holeId);
+        if (!hole.isEmpty() && hole != holeId) {
+            live = datumManager->removeHoleDatumOverride(hole) || live;
+            dangling = datumManager->removeDanglingHoleDatumOverrides(hole) || dangling;
         }
-        if (stored)
-            return tr("Hole %1 reset to the common datum (default)").arg(holeId);
-        return refusal();
+        if (live && dangling)
+            return named(
+                tr("Hole %1 reset to the common datum (default), its dangling entry with it").arg(subject), subject);
+        if (live)
+            return named(tr("Hole %1 reset to the common datum (default)").arg(subject), subject);
+        if (dangling)
+            return named(danglingRemovedReply(subject), subject);
+        if (hole.isEmpty())
+            return refusal();
+        // Nothing to take away: the reply says so, and which entries stay
+        // listed although they apply to no hole.
+        QStringList stay;
+        for (const velto::HoleDatumOverride& entry : datumManager->holeDatumOverrides()) {
+            if (entry.dangling)
+                stay << velto::escapeControlCharacters(entry.holeId);
+        }
+        QString reply = named(tr("Hole %1 already uses the common datum (default); nothing was reset").arg(hole), hole);
+        if (stay.size() == 1)
+            reply += tr(". The dangling entry %1 applies to no hole of this model; a reset naming it removes it")
+                         .arg(stay.front());
+        else if (stay.size() > 1)
+            reply += tr(". The dangling entries %1 apply to no hole of this model; a reset naming one removes it")
+                         .arg(stay.join(QStringLiteral(", ")));
+        return reply;
     }
     // A regime stored under any other id than the hole's would be listed
     // and saved while no hole ever reads it.

@@ -1,5 +1,7 @@
 #include "core/ExportFileWrite.h"
 
+#include "core/OpenDocumentFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,6 +83,12 @@ QString refusedExportTarget(const QString& path, const QString& suffix)
     if (target.fileName().isEmpty() || target.suffix().compare(suffix, Qt::CaseInsensitive) != 0)
         return QStringLiteral("Refused to write %1: a %2 file must end in .%3")
             .arg(shown(path), suffix.toUpper(), suffix.toLower());
+    // The reader takes a model by its content, whatever its name: the
+    // suffix alone does not keep the open model or its project from being
+    // replaced.
+    const QString openDocument = refusedOverOpenDocument(path);
+    if (!openDocument.isEmpty())
+        return openDocument;
     if (occupantOf(QFile::encodeName(path), nullptr) == Occupant::Other)
         return QStringLiteral("Refused to write %1: it is not a regular file").arg(shown(path));
     return {};

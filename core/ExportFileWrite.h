@@ -18,8 +18,9 @@ enum class ExportWrite {
 
 // The one road by which exports (drawing sheets, dimension lists) reach the
 // disk. An export is a file of its format that a person asked for by name, so
-// the name must end in `.suffix` (lower case, compared without case), and
-// only a regular file or a symbolic link may stand in its place: a link is
+// the name must end in `.suffix` (lower case, compared without case), it must
+// not be a file of the user's open work (refusedOverOpenDocument), and only
+// a regular file or a symbolic link may stand in its place: a link is
 // replaced by the new file, never followed, and a FIFO, device or socket is
 // left alone. The bytes go to a new file beside the target, which is synced
 // and moved over the name only when every byte is there; on any failure the
@@ -31,8 +32,9 @@ ExportWrite writeExportFile(const QString& path, const QString& suffix, const QB
 QString exportWriteFailure(ExportWrite result, const QString& path, const QString& message);
 
 // The refusal writeExportFile would give for the name alone (wrong suffix,
-// no regular file in its place), or an empty text: for callers that spend
-// time making the bytes and should refuse first.
+// an open model's or project's file, no regular file in its place), or an
+// empty text: for callers that spend time making the bytes and should refuse
+// first.
 QString refusedExportTarget(const QString& path, const QString& suffix);
 
 } // namespace velto

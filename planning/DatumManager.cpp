@@ -237,6 +237,17 @@ bool DatumManager::removeHoleDatumOverride(const QString& holeId)
     return true;
 }
 
+bool DatumManager::removeDanglingHoleDatumOverrides(const QString& holeId)
+{
+    const auto gone = std::remove_if(m_holeOverrides.begin(), m_holeOverrides.end(),
+        [&holeId](const HoleDatumOverride& entry) { return entry.holeId == holeId && entry.dangling; });
+    if (gone == m_holeOverrides.end())
+        return false;
+    m_holeOverrides.erase(gone, m_holeOverrides.end());
+    ++m_revision;
+    return true;
+}
+
 HoleDatumRegime DatumManager::holeDatumRegime(const QString& holeId) const
 {
     for (const HoleDatumOverride& entry : m_holeOverrides) {

@@ -54,7 +54,11 @@ public:
     void setHoleDatumOverrides(std::vector<HoleDatumOverride> overrides);
     // Updates the first override of the hole, or appends one.
     void setHoleDatumOverride(const QString& holeId, HoleDatumRegime regime, const QString& source);
+    // The hole's override; a dangling one of the same id stays.
     bool removeHoleDatumOverride(const QString& holeId);
+    // The dangling overrides kept under the id: they apply to no hole, but
+    // are listed and saved until taken away by name.
+    bool removeDanglingHoleDatumOverrides(const QString& holeId);
     // Common when no override names the hole.
     HoleDatumRegime holeDatumRegime(const QString& holeId) const;
 

@@ -165,6 +165,8 @@ bool ModelSession::openStepFile(
     const bool loaded = loadModel(read, error, count, warnings, notes);
     if (partCount)
         *partCount = count;
+    if (loaded)
+        m_modelFile = path;
     return loaded;
 }
 
@@ -306,6 +308,7 @@ bool ModelSession::restoreProject(
     // records it stored under the same ids are refreshed unless locked.
     ensureAutomaticFrames();
     settleDatumChanges();
+    m_projectFile = project.projectPath;
     return true;
 }
 
@@ -326,6 +329,8 @@ void ModelSession::clear()
     settleDatumChanges();
     m_framesDue = false;
     m_document.Nullify();
+    m_modelFile.clear();
+    m_projectFile.clear();
 }
 
 void ModelSession::rebuildFeatureCache()

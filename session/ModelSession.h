@@ -5,6 +5,7 @@
 #include "core/DimensionService.h"
 #include "core/DocumentParts.h"
 #include "core/MeasurementResult.h"
+#include "core/OpenDocumentFiles.h"
 #include "core/PartIndex.h"
 #include "core/StepReader.h"
 #include "core/roughness/SurfaceRoughnessStore.h"
@@ -293,6 +294,11 @@ private:
     bool m_viewFocus = true;
     bool m_holeCenterlines = false;
     bool m_commandFailed = false;
+    // The file openStepFile read and the project restoreProject installed:
+    // no export of this process writes over them while they are open.
+    QString m_modelFile;
+    QString m_projectFile;
+    DocumentFilesHold m_documentFiles { [this] { return DocumentFiles { m_modelFile, m_projectFile }; } };
 };
 
 // The time exact hidden-line removal may be estimated to take per drawing

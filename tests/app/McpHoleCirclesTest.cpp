@@ -18,6 +18,7 @@
 #include <QJsonObject>
 
 #include <BRepAlgoAPI_Cut.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <gp_Ax2.hxx>
 
@@ -137,6 +138,101 @@ TEST(HoleCirclesInThePrograms, TheBottomCircleOfABlindHoleSetsThatHole)
         "Hole " + part + "/" + entry + " reset to the common datum (default) (" + part + "/" + bottom
             + " is a circle of this hole)");
     EXPECT_EQ(savedOverrides(dir + "/plate.vlt").size(), 0);
+    EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
+}
+
+// A 60 x 40 x 12 block about the origin with through holes of diameter 6
+// at (-15, 0) and 10 at (15, 0).
+TopoDS_Shape twoHoleBlock()
+{
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-30.0, -20.0, 0.0), gp_Pnt(30.0, 20.0, 12.0)).Shape();
+    for (const auto& [x, radius] : { std::pair { -15.0, 3.0 }, std::pair { 15.0, 5.0 } })
+        block = BRepAlgoAPI_Cut(
+            block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0.0, -1.0), gp_Dir(0.0, 0.0, 1.0)), radius, 14.0).Shape())
+                    .Shape();
+    return block;
+}
+
+// The Ø10 hole of the block set local by its far circle; then the model
+// file holds the block moved 10 mm along X by its placement in an assembly,
+// whose circles are none of those saved and whose part has another id: the
+// entry dangles. Each line's reply is what `holes datum` then lists, and
+// what the project saved before the reply lists when the model is opened
+// again.
+TEST(HoleCirclesInThePrograms, ARegimeLeftDanglingIsListedAndSavedAsTheRepliesSay)
+{
+    const QString dir = velto::test::tempPath("hole_regime_dangling");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString step = dir + "/block.stp";
+    const QString project = dir + "/block.vlt";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(step, { { "Block", twoHoleBlock() } }));
+    QStringList circles;
+    {
+        velto::ModelSession local;
+        QString error;
+        ASSERT_TRUE(local.openStepFile(step, error)) << error.toStdString();
+        for (const velto::EdgeRecord& edge : local.model().parts.front().edges) {
+            if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9
+                && std::abs(edge.circleCenter.X() - 15.0) < 1e-9)
+                circles << QString("E%1").arg(edge.index);
+        }
+    }
+    ASSERT_EQ(circles.size(), 2);
+
+    McpPipe server(VELTO_PROGRAM, {}, velto::test::bareProgramEnvironment());
+    ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+    runLine(server, "holes datum " + circles[0] + " local");
+    const QJsonArray first = savedOverrides(project);
+    ASSERT_EQ(first.size(), 1);
+    const QString old = first[0].toObject().value("holeId").toString();
+    const QString far = old.section('/', 1) == circles[0] ? circles[1] : circles[0];
+    QFile::remove(dir + "/saved.vlt");
+    ASSERT_TRUE(QFile::copy(project, dir + "/saved.vlt"));
+
+    ASSERT_TRUE(
+        velto::test::writeAssemblyStep(step, "Moved", { { "Block", twoHoleBlock(), { gp_Vec(10.0, 0.0, 0.0) } } }));
+    QString part;
+    {
+        velto::ModelSession local;
+        QString error;
+        ASSERT_TRUE(local.openStepFile(step, error)) << error.toStdString();
+        ASSERT_EQ(local.model().parts.size(), 1u);
+        part = local.model().parts.front().id;
+    }
+    ASSERT_NE(part, old.section('/', 0, 0));
+    // The part's shape is the block's: its hole keeps the edge number.
+    const QString hole = part + "/" + old.section('/', 1);
+    const QString byFar = " (" + part + "/" + far + " is a circle of this hole)";
+    const QString stays = old + "  local  dangling";
+    const QString nothing = "Hole " + hole + " already uses the common datum (default); nothing was reset" + byFar
+        + ". The dangling entry " + old + " applies to no hole of this model; a reset naming it removes it";
+    struct Row {
+        QString line;
+        QString reply;
+        QString listed;
+    };
+    const Row rows[] = {
+        { "holes datum " + far + " auto", nothing, stays },
+        { "holes datum " + far + " clear", nothing, stays },
+        { "holes datum " + old + " auto", "Removed the dangling entry " + old + ": it applied to no hole of this model",
+            "All holes use the common datum (no overrides)" },
+        { "holes datum " + far + " common", "Hole " + hole + " datum regime: common" + byFar,
+            stays + "\n" + hole + "  common" },
+        { "holes datum " + far + " local", "Hole " + hole + " datum regime: local" + byFar,
+            stays + "\n" + hole + "  local" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.line.toStdString());
+        QFile::remove(project);
+        ASSERT_TRUE(QFile::copy(dir + "/saved.vlt", project));
+        ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+        EXPECT_EQ(runLine(server, "holes datum"), stays);
+        EXPECT_EQ(runLine(server, row.line), row.reply);
+        EXPECT_EQ(runLine(server, "holes datum"), row.listed);
+        ASSERT_EQ(server.callTool("open_step", { { "path", step } }).value("isError"), false);
+        EXPECT_EQ(runLine(server, "holes datum"), row.listed);
+    }
     EXPECT_EQ(server.finish(), 0) << server.standardError().toStdString();
 }
 

@@ -11,12 +11,17 @@
 #include "planning/DatumManager.h"
 #include "planning/frames/AutoDatums.h"
 #include "planning/frames/PartFrames.h"
+#include "project/ProjectData.h"
+#include "project/ProjectFile.h"
+#include "project/Reassociation.h"
+#include "project/SourceIdentity.h"
 #include "recognition/cache/FeatureCache.h"
 #include "session/ModelSession.h"
 
 #include "tests/console/DimensionRecordText.h"
 #include "tests/console/QStringPrinter.h"
 #include "tests/support/HeadlessConsole.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/RecordingDisplay.h"
 #include "tests/support/ShapeFixtures.h"
@@ -25,15 +30,25 @@
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeSolid.hxx>
+#include <BRepBuilderAPI_Sewing.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepFilletAPI_MakeChamfer.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
+#include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeHalfSpace.hxx>
+#include <BRepPrim_Cylinder.hxx>
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 
 #include <QDir>
 #include <QFileInfo>
@@ -638,6 +653,93 @@ TEST_F(HolesCommand, ARegimeNamedByAHolesOtherCircleIsTheHoles)
     EXPECT_EQ(run(QStringLiteral("holes datum")), QStringLiteral("p/%1  common").arg(blind));
 }
 
+// A 40 x 40 plate 20 thick with a hole of diameter 10 drilled from each
+// side, the two meeting at a circle half way, whose axes are 0.0015 rad
+// apart: just over the 0.001 rad within which two axes are one, so the
+// recogniser takes them as two holes, while the file writes one circle
+// (within 0.008 mm of both) where they meet. The lower hole runs square to
+// a bottom face tilted with it, so that every other edge is exact.
+TopoDS_Shape plateWithTwoHolesMeetingAtACircle()
+{
+    const double tilt = 0.0015;
+    const gp_Pnt meeting(20.0, 20.0, 10.0);
+    const gp_Dir lowerAxis(0.0, -std::sin(tilt), std::cos(tilt));
+    // The upper hole entered from the top, the lower one from the bottom:
+    // the circle where they meet is the far end of both.
+    // Both seams start at (25, 20, 10), square to both axes.
+    BRepPrimAPI_MakeCylinder upper(gp_Ax2(gp_Pnt(20.0, 20.0, 21.0), -gp::DZ(), gp::DX()), 5.0, 11.0);
+    BRepPrimAPI_MakeCylinder lower(
+        gp_Ax2(meeting.Translated(-11.0 * gp_Vec(lowerAxis)), lowerAxis, gp::DX()), 5.0, 11.0);
+    BRepBuilderAPI_Sewing sewing(0.01);
+    sewing.Add(upper.Cylinder().LateralFace());
+    // The upper one's axis points down: its base is the disk above the plate.
+    sewing.Add(upper.Cylinder().BottomFace());
+    sewing.Add(lower.Cylinder().LateralFace());
+    sewing.Add(lower.Cylinder().BottomFace());
+    sewing.Perform();
+    BRepBuilderAPI_MakeSolid bore(TopoDS::Shell(sewing.SewedShape()));
+    TopoDS_Solid cutter = bore.Solid();
+    BRepLib::OrientClosedSolid(cutter);
+
+    const gp_Pnt bottom = meeting.Translated(-10.0 * gp_Vec(lowerAxis));
+    const TopoDS_Face bottomPlane = BRepBuilderAPI_MakeFace(gp_Pln(bottom, lowerAxis), -100, 100, -100, 100);
+    const TopoDS_Shape below
+        = BRepPrimAPI_MakeHalfSpace(bottomPlane, bottom.Translated(-50.0 * gp_Vec(lowerAxis))).Solid();
+    const TopoDS_Shape plate
+        = BRepAlgoAPI_Cut(BRepPrimAPI_MakeBox(gp_Pnt(0, 0, -5), gp_Pnt(40, 40, 20)).Shape(), below).Shape();
+    return BRepAlgoAPI_Cut(plate, cutter).Shape();
+}
+
+// A circle two recognised holes share names neither: a regime set or reset
+// by it is refused, naming both, and each hole is set by its own id.
+TEST_F(HolesCommand, ACircleTwoHolesShareNamesNeither)
+{
+    load({ { QStringLiteral("p"), plateWithTwoHolesMeetingAtACircle() } });
+    ASSERT_EQ(features.holes(model().parts.front()).holes.size(), 2u);
+    const auto circleAt = [&](const gp_Pnt& centre) {
+        for (const velto::EdgeRecord& edge : model().parts.front().edges) {
+            if (edge.isCircle && edge.circleCenter.Distance(centre) < 1e-3 && std::abs(edge.circleRadius - 5.0) < 1e-3)
+                return QStringLiteral("E%1").arg(edge.index);
+        }
+        return QString();
+    };
+    const QString top = circleAt(gp_Pnt(20, 20, 20));
+    const QString shared = circleAt(gp_Pnt(20, 20, 10));
+    // Where the lower axis meets the bottom: 10 mm back along it.
+    const QString bottom = circleAt(gp_Pnt(20, 20 + 10 * std::sin(0.0015), 10 - 10 * std::cos(0.0015)));
+    ASSERT_FALSE(top.isEmpty() || shared.isEmpty() || bottom.isEmpty());
+    const QStringList holes = { "p/" + top, "p/" + bottom };
+
+    struct Step {
+        QString line;
+        QString reply;
+        bool failed;
+    };
+    const QString shares = "\"" + shared + "\" is a circle of 2 holes (";
+    const Step steps[] = {
+        { "holes datum " + shared + " local", "", true },
+        { "holes datum " + shared + " auto", "", true },
+        { "holes datum", "All holes use the common datum (no overrides)", false },
+        { "holes datum " + top + " local", "Hole p/" + top + " datum regime: local", false },
+        { "holes datum " + bottom + " common", "Hole p/" + bottom + " datum regime: common", false },
+        { "holes datum " + shared + " auto", "", true },
+        { "holes datum", "p/" + top + "  local\np/" + bottom + "  common", false },
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.line.toStdString());
+        const QString reply = run(step.line);
+        if (step.reply.isEmpty()) {
+            // The two holes in either order: the order is the recogniser's.
+            EXPECT_TRUE(reply == shares + holes.join(", ") + "): name the hole by its own id"
+                || reply == shares + holes[1] + ", " + holes[0] + "): name the hole by its own id")
+                << reply.toStdString();
+        } else {
+            EXPECT_EQ(reply, step.reply);
+        }
+        EXPECT_EQ(session.lastCommandFailed(), step.failed);
+    }
+}
+
 TEST_F(HolesCommand, HoleTable)
 {
     load({ { QStringLiteral("p"), velto::test::makeBoxWithHoles() }, { QStringLiteral("q"), velto::test::makeBox() } });
@@ -809,6 +911,154 @@ TEST_F(HolesCommand, BlendCalloutsAreOneNotePerGroupAndARerunReplacesOnlyItsPart
 // The test parts: every recognised hole gets its callout and positions and
 // every anchored blend group its note, without a failure on the way. The
 // expected counts are the parts' holes and blend groups as listed by hand.
+// A 60 x 40 x 12 block about the origin with through holes of diameter 6
+// at (-15, 0) and 10 at (15, 0).
+TopoDS_Shape twoHoleBlock()
+{
+    TopoDS_Shape block = BRepPrimAPI_MakeBox(gp_Pnt(-30.0, -20.0, 0.0), gp_Pnt(30.0, 20.0, 12.0)).Shape();
+    for (const auto& [x, radius] : { std::pair { -15.0, 3.0 }, std::pair { 15.0, 5.0 } })
+        block = BRepAlgoAPI_Cut(
+            block, BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, 0.0, -1.0), gp::DZ()), radius, 14.0).Shape())
+                    .Shape();
+    return block;
+}
+
+void saveRegimes(velto::ModelSession& session, const QString& step, const QString& project)
+{
+    velto::ProjectData content;
+    content.globalStyle = session.dimensionStyle();
+    content.holeDatumOverrides = session.datums().holeDatumOverrides();
+    QString error;
+    ASSERT_TRUE(velto::writeProjectFile(project, step, content, session.model(), error)) << error.toStdString();
+}
+
+void openProject(velto::ModelSession& session, const QString& step, const QString& project)
+{
+    QString error;
+    velto::ProjectData read;
+    ASSERT_TRUE(velto::readProjectFile(project, read, error)) << error.toStdString();
+    velto::StepSourceIdentity source;
+    ASSERT_TRUE(session.openStepFile(step, error)) << error.toStdString();
+    ASSERT_TRUE(velto::captureStepSourceIdentity(step, source, error)) << error.toStdString();
+    velto::ReassociationResult restored;
+    ASSERT_TRUE(session.restoreProject(read, source, restored, error)) << error.toStdString();
+}
+
+// The Ø10 hole of the block set local by its far circle and saved; the
+// project reopened on the block moved 10 mm along X, whose circles are
+// none of those saved: the entry dangles. Moved in its geometry, the block
+// keeps its part id, so the dangling entry has the id of the moved hole;
+// moved by its placement in an assembly, the part has another id. Whatever
+// a line answers is what `holes datum` then lists, and what the project
+// saved after it lists when it is opened again.
+TEST(HolesDanglingRegime, EveryReplySaysWhatTheListAndTheSavedProjectHold)
+{
+    const QString dir = velto::test::tempPath(QStringLiteral("dangling-regime"));
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const QString original = dir + "/block.step";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(original, { { "Block", twoHoleBlock() } }));
+    QString far;
+    QString old;
+    {
+        velto::ModelSession session;
+        QString error;
+        ASSERT_TRUE(session.openStepFile(original, error)) << error.toStdString();
+        const velto::PartIndex& part = session.model().parts.front();
+        QStringList circles;
+        for (const velto::EdgeRecord& edge : part.edges) {
+            if (edge.isCircle && std::abs(edge.circleRadius - 5.0) < 1e-9
+                && std::abs(edge.circleCenter.X() - 15.0) < 1e-9)
+                circles << QStringLiteral("E%1").arg(edge.index);
+        }
+        ASSERT_EQ(circles.size(), 2) << circles.join(' ').toStdString();
+        session.runCommand("holes datum " + circles[0] + " local");
+        ASSERT_EQ(session.datums().holeDatumOverrides().size(), 1u);
+        old = session.datums().holeDatumOverrides().front().holeId;
+        // The circle that is not the hole's id, as the user named it.
+        far = old.section('/', 1) == circles[0] ? circles[1] : circles[0];
+        saveRegimes(session, original, dir + "/block.vlt");
+    }
+    const QString oldPart = old.section('/', 0, 0);
+    const QString holeEdge = old.section('/', 1);
+
+    gp_Trsf alongX;
+    alongX.SetTranslation(gp_Vec(10.0, 0.0, 0.0));
+    const QString geometryMoved = dir + "/geometry-moved.step";
+    const QString placedMoved = dir + "/placed-moved.step";
+    ASSERT_TRUE(velto::test::writeNamedPartsStep(
+        geometryMoved, { { "Block", BRepBuilderAPI_Transform(twoHoleBlock(), alongX, true).Shape() } }));
+    ASSERT_TRUE(velto::test::writeAssemblyStep(
+        placedMoved, "Moved", { { "Block", twoHoleBlock(), { gp_Vec(10.0, 0.0, 0.0) } } }));
+
+    const QString none = QStringLiteral("All holes use the common datum (no overrides)");
+    const QString stays = old + "  local  dangling";
+    for (const QString& step : { geometryMoved, placedMoved }) {
+        QString part;
+        {
+            velto::ModelSession session;
+            openProject(session, step, dir + "/block.vlt");
+            ASSERT_EQ(session.model().parts.size(), 1u);
+            part = session.model().parts.front().id;
+            EXPECT_EQ(session.runCommand("holes datum"), stays);
+        }
+        const bool sameId = part == oldPart;
+        ASSERT_EQ(sameId, step == geometryMoved) << part.toStdString();
+        // The moved hole keeps the edge number of its id: the part's shape
+        // is the same but for the move.
+        const QString hole = part + "/" + holeEdge;
+        const QString byFar = " (" + part + "/" + far + " is a circle of this hole)";
+        const QString removed = "Removed the dangling entry " + old + ": it applied to no hole of this model";
+
+        struct Row {
+            QString line;
+            QString reply;
+            QString listed;
+            bool failed = false;
+        };
+        const QString byFarReset = sameId
+            ? QString(removed + byFar)
+            : QString("Hole " + hole + " already uses the common datum (default); nothing was reset" + byFar
+                + ". The dangling entry " + old + " applies to no hole of this model; a reset naming it removes it");
+        const QString byOldLocal = sameId
+            ? QString("Hole " + hole + " datum regime: local")
+            : QString(old
+                + " is a dangling entry: its circle is not in this model, so it applies to no hole; "
+                  "\"holes datum "
+                + old + " auto\" removes it");
+        const std::vector<Row> rows = {
+            // The reset names the moved hole: an entry of its id goes, dangling
+            // or not; without one, nothing does, and the reply says so.
+            { "holes datum " + far + " auto", byFarReset, sameId ? none : stays },
+            { "holes datum " + far + " clear", byFarReset, sameId ? none : stays },
+            // Named by its own id, the dangling entry goes.
+            { "holes datum " + old + " default", removed, none },
+            { "holes datum " + far + " common", "Hole " + hole + " datum regime: common" + byFar,
+                stays + "\n" + hole + "  common" },
+            { "holes datum " + far + " local", "Hole " + hole + " datum regime: local" + byFar,
+                stays + "\n" + hole + "  local" },
+            // A regime on the dangling entry's own id: the moved hole's where
+            // the id is that hole's, else refused.
+            { "holes datum " + old + " local", byOldLocal, sameId ? QString(stays + "\n" + hole + "  local") : stays,
+                !sameId },
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(QString(QFileInfo(step).fileName() + ": " + row.line).toStdString());
+            const QString saved = dir + "/after.vlt";
+            {
+                velto::ModelSession session;
+                openProject(session, step, dir + "/block.vlt");
+                EXPECT_EQ(session.runCommand(row.line), row.reply);
+                EXPECT_EQ(session.lastCommandFailed(), row.failed);
+                EXPECT_EQ(session.runCommand("holes datum"), row.listed);
+                saveRegimes(session, step, saved);
+            }
+            velto::ModelSession reopened;
+            openProject(reopened, step, saved);
+            EXPECT_EQ(reopened.runCommand("holes datum"), row.listed);
+        }
+    }
+}
+
 TEST(HolesRealFiles, HoleAndBlendDimensioning)
 {
     VELTO_REQUIRE_REAL_STEP_FILES();

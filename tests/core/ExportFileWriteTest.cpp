@@ -1,4 +1,5 @@
 #include "core/ExportFileWrite.h"
+#include "core/OpenDocumentFiles.h"
 
 #include "tests/support/FileSizeLimit.h"
 #include "tests/support/TestEnvironment.h"
@@ -170,6 +171,70 @@ TEST(ExportFileWrite, AShortWriteLeavesTheOldFile)
     EXPECT_FALSE(message.isEmpty());
     EXPECT_EQ(readFile(dir + "/old.json"), "old");
     EXPECT_EQ(entries(dir), QStringList({ "old.json" }));
+}
+
+// The reader takes a model by its content, so a STEP file may bear any
+// export's name. The open model and its project are never written over,
+// however the path to them is written; a file of the same name and bytes
+// elsewhere is, and so are they once the work that holds them is closed.
+TEST(ExportFileWrite, NeverReplacesTheOpenModelOrItsProject)
+{
+    const QString dir = freshDir("open work");
+    ASSERT_TRUE(QDir().mkpath(dir + "/sub"));
+    const QByteArray step = "ISO-10303-21;\nHEADER;";
+    const QByteArray project = "{\"formatVersion\": 1}";
+    const QString fromModel = "the file the open model was read from";
+    const QString ofProject = "the open model's project file";
+    for (const QString suffix : { "dxf", "pdf", "json", "csv" }) {
+        SCOPED_TRACE(suffix.toStdString());
+        const QString model = dir + "/part." + suffix;
+        const QString work = dir + "/work." + suffix;
+        writeFile(model, step);
+        writeFile(work, project);
+        ASSERT_TRUE(QFile::link(model, dir + "/link." + suffix));
+        ASSERT_EQ(
+            ::link(QFile::encodeName(model).constData(), QFile::encodeName(dir + "/hard." + suffix).constData()), 0);
+        const QString relative = QDir::current().relativeFilePath(model);
+        ASSERT_TRUE(QDir::isRelativePath(relative));
+        const DocumentFilesHold hold([&] { return DocumentFiles { model, work }; });
+
+        struct Case {
+            QString path;
+            QString message;
+        };
+        const Case cases[] = {
+            { model, "Refused to write " + model + ": it is " + fromModel },
+            { relative, "Refused to write " + relative + ": it is " + fromModel },
+            { dir + "/sub/../part." + suffix,
+                "Refused to write " + dir + "/sub/../part." + suffix + ": it is " + fromModel },
+            { dir + "/link." + suffix,
+                "Refused to write " + dir + "/link." + suffix + ": it is " + fromModel + ", " + model },
+            { dir + "/hard." + suffix,
+                "Refused to write " + dir + "/hard." + suffix + ": it is " + fromModel + ", " + model },
+            { work, "Refused to write " + work + ": it is " + ofProject },
+            { dir + "/sub/../work." + suffix,
+                "Refused to write " + dir + "/sub/../work." + suffix + ": it is " + ofProject },
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.path.toStdString());
+            QString message;
+            EXPECT_EQ(writeExportFile(c.path, suffix, "export", message), ExportWrite::Refused);
+            EXPECT_EQ(message, c.message);
+            EXPECT_EQ(refusedExportTarget(c.path, suffix), c.message);
+        }
+        EXPECT_EQ(readFile(model), step);
+        EXPECT_EQ(readFile(work), project);
+        EXPECT_TRUE(QFileInfo(dir + "/link." + suffix).isSymLink());
+
+        writeFile(dir + "/sub/part." + suffix, step);
+        QString message;
+        EXPECT_EQ(writeExportFile(dir + "/sub/part." + suffix, suffix, "export", message), ExportWrite::Written);
+        EXPECT_EQ(readFile(dir + "/sub/part." + suffix), "export");
+    }
+    QString message;
+    EXPECT_EQ(writeExportFile(dir + "/part.csv", "csv", "export", message), ExportWrite::Written)
+        << message.toStdString();
+    EXPECT_EQ(readFile(dir + "/part.csv"), "export");
 }
 
 } // namespace

@@ -450,6 +450,14 @@ TEST(DatumManager, ADanglingHoleDatumOverrideIsNoHolesOverride)
     ASSERT_EQ(manager.holeDatumOverrides().size(), 1u);
     EXPECT_TRUE(manager.holeDatumOverrides()[0].dangling);
     EXPECT_EQ(manager.holeDatumRegime("p/E5"), HoleDatumRegime::Common);
+
+    // Taken away by its id, it is gone; a live one of the id stays.
+    manager.setHoleDatumOverride("p/E5", HoleDatumRegime::Local, "user");
+    EXPECT_FALSE(manager.removeDanglingHoleDatumOverrides("p/E6"));
+    EXPECT_TRUE(manager.removeDanglingHoleDatumOverrides("p/E5"));
+    ASSERT_EQ(manager.holeDatumOverrides().size(), 1u);
+    EXPECT_FALSE(manager.holeDatumOverrides()[0].dangling);
+    EXPECT_FALSE(manager.removeDanglingHoleDatumOverrides("p/E5"));
 }
 
 TEST(DatumManager, Loading)

@@ -189,9 +189,9 @@ int stepRank(const STEPConstruct_ExternRefs& references, Standard_Integer n, con
 
 // Takes the document of reference `n` away from its product in the
 // session's model, so that the kernel's transfer does not take it for the
-// product's part file. Returns whether the entity graph the kernel finds
-// the references by needs building again.
-bool setAsideDocument(
+// product's part file. The kernel finds what a reference names from the
+// reference itself, not from the graph the session keeps.
+void setAsideDocument(
     const Handle(Interface_InterfaceModel) & model, const STEPConstruct_ExternRefs& references, Standard_Integer n)
 {
     const Handle(StepBasic_ProductDefinition) part = references.ProdDef(n);
@@ -202,14 +202,13 @@ bool setAsideDocument(
         if (const Handle(StepBasic_ProductDefinitionWithAssociatedDocuments) documented
             = Handle(StepBasic_ProductDefinitionWithAssociatedDocuments)::DownCast(part))
             documented->SetDocIds(Handle(StepBasic_HArray1OfDocument)());
-        return false;
+        return;
     }
     if (model.IsNull() || part.IsNull() || part->FrameOfReference().IsNull())
-        return false;
+        return;
     // A document reference names the products it applies to: this one gives
     // way to its context, an item such a reference may name that the kernel
     // takes for no product.
-    bool changed = false;
     for (Standard_Integer e = 1; e <= model->NbEntities(); ++e) {
         const Handle(StepAP214_AppliedDocumentReference) reference
             = Handle(StepAP214_AppliedDocumentReference)::DownCast(model->Value(e));
@@ -222,10 +221,8 @@ bool setAsideDocument(
             StepAP214_DocumentReferenceItem context;
             context.SetValue(part->FrameOfReference());
             items->SetValue(i, context);
-            changed = true;
         }
     }
-    return changed;
 }
 
 // The part files the file refers to: of each product whose shape the file
@@ -266,7 +263,6 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
             documents.emplace_back(part.get(), std::vector<Standard_Integer>());
         documents[at->second].second.push_back(n);
     }
-    bool graphChanged = false;
     for (const auto& [part, refs] : documents) {
         std::size_t chosen = refs.size() - 1;
         if (setAside && refs.size() > 1) {
@@ -279,16 +275,12 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
                 }
             }
             for (std::size_t i = chosen + 1; i < refs.size(); ++i)
-                graphChanged = setAsideDocument(session->Model(), references, refs[i]) || graphChanged;
+                setAsideDocument(session->Model(), references, refs[i]);
         }
         const QString name = QString::fromUtf8(references.FileName(refs[chosen]));
         if (!names.contains(name))
             names << name;
     }
-    // The kernel finds the documents of a product through the entity
-    // graph, which the session keeps while its count of entities holds.
-    if (graphChanged)
-        session->ComputeGraph(Standard_True);
     return names;
 }
 

@@ -541,6 +541,11 @@ TEST(StepDamagedPartFiles, APartFileIsJudgedAsTheSameFileOpenedAlone)
                            "(%1); 1 of the 6 faces its shapes define is missing (%1)")
                 .arg(firstFace),
             {}, {}, 13 },
+        // Sound entities, another part: the box's ends each 10 mm off their
+        // edges. Said of the part file alone, not of the assembly's file.
+        { "end planes swapped", test::damagedBox(test::BoxDamage::EndPlanesSwapped).text,
+            QStringLiteral("the faces of the solid of \"block\" do not meet at their edges (gaps of up to 10 mm)"), {},
+            {}, 15 },
         { "a value of the wrong kind", logical.text, {},
             QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (%1), which was read as "
                            "a default value; every face and edge of the file is there and every solid is closed.")
@@ -584,7 +589,9 @@ TEST(StepDamagedPartFiles, APartFileIsJudgedAsTheSameFileOpenedAlone)
         const StepImportResult single = readStepFile(alone, nullptr, {});
         if (!c.warning.isEmpty())
             EXPECT_EQ(single.warnings.join(u'\n').toStdString(),
-                QStringLiteral("The STEP file is damaged: %1.").arg(c.warning).toStdString());
+                QStringLiteral("The STEP file is damaged: %1.")
+                    .arg(QString(c.warning).replace(QLatin1String("\"block\""), QLatin1String("\"box\"")))
+                    .toStdString());
         if (!c.note.isEmpty())
             EXPECT_EQ(single.notes.join(u'\n').toStdString(), c.note.toStdString());
         if (!c.error.isEmpty())

@@ -191,8 +191,8 @@ int stepRank(const STEPConstruct_ExternRefs& references, Standard_Integer n, con
 // session's model, so that the kernel's transfer does not take it for the
 // product's part file. The kernel finds what a reference names from the
 // reference itself, not from the graph the session keeps.
-void setAsideDocument(
-    const Handle(Interface_InterfaceModel) & model, const STEPConstruct_ExternRefs& references, Standard_Integer n)
+void setAsideDocument(const std::vector<Handle(StepAP214_AppliedDocumentReference)>& documentReferences,
+    const STEPConstruct_ExternRefs& references, Standard_Integer n)
 {
     const Handle(StepBasic_ProductDefinition) part = references.ProdDef(n);
     const Handle(StepBasic_DocumentFile) document = references.DocFile(n);
@@ -204,15 +204,13 @@ void setAsideDocument(
             documented->SetDocIds(Handle(StepBasic_HArray1OfDocument)());
         return;
     }
-    if (model.IsNull() || part.IsNull() || part->FrameOfReference().IsNull())
+    if (part.IsNull() || part->FrameOfReference().IsNull())
         return;
     // A document reference names the products it applies to: this one gives
     // way to its context, an item such a reference may name that the kernel
     // takes for no product.
-    for (Standard_Integer e = 1; e <= model->NbEntities(); ++e) {
-        const Handle(StepAP214_AppliedDocumentReference) reference
-            = Handle(StepAP214_AppliedDocumentReference)::DownCast(model->Value(e));
-        if (reference.IsNull() || reference->AssignedDocument() != document || reference->Items().IsNull())
+    for (const Handle(StepAP214_AppliedDocumentReference) & reference : documentReferences) {
+        if (reference->AssignedDocument() != document || reference->Items().IsNull())
             continue;
         const Handle(StepAP214_HArray1OfDocumentReferenceItem) items = reference->Items();
         for (Standard_Integer i = items->Lower(); i <= items->Upper(); ++i) {
@@ -263,6 +261,10 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
             documents.emplace_back(part.get(), std::vector<Standard_Integer>());
         documents[at->second].second.push_back(n);
     }
+    // The file's document references, gathered at the first document set
+    // aside.
+    std::vector<Handle(StepAP214_AppliedDocumentReference)> documentReferences;
+    bool gathered = false;
     for (const auto& [part, refs] : documents) {
         std::size_t chosen = refs.size() - 1;
         if (setAside && refs.size() > 1) {
@@ -274,8 +276,17 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
                     chosen = i;
                 }
             }
+            const Handle(Interface_InterfaceModel) model = session->Model();
+            if (!gathered && chosen + 1 < refs.size() && !model.IsNull()) {
+                gathered = true;
+                for (Standard_Integer e = 1; e <= model->NbEntities(); ++e) {
+                    if (const Handle(StepAP214_AppliedDocumentReference) reference
+                        = Handle(StepAP214_AppliedDocumentReference)::DownCast(model->Value(e)))
+                        documentReferences.push_back(reference);
+                }
+            }
             for (std::size_t i = chosen + 1; i < refs.size(); ++i)
-                setAsideDocument(session->Model(), references, refs[i]);
+                setAsideDocument(documentReferences, references, refs[i]);
         }
         const QString name = QString::fromUtf8(references.FileName(refs[chosen]));
         if (!names.contains(name))
@@ -350,6 +361,15 @@ public:
                 return refuse(fileName.isEmpty()
                         ? QStringLiteral("it refers to itself as a part file (%1)").arg(quoted(name))
                         : QStringLiteral("its part file %1 refers to itself as a part file").arg(quoted(fileName)));
+            // The kernel takes a name beside the file that differs from the
+            // file's own only in case for that file, and skips it.
+            if (part.absolutePath() == folder
+                && part.fileName().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0) {
+                unreadable(fileName, name,
+                    QStringLiteral("differs only in case from the name of the file that refers to it, which the "
+                                   "geometry kernel takes for that file"));
+                continue;
+            }
             if (chain.contains(canonical))
                 return refuse(QStringLiteral("its part files refer to one another in a loop (%1)").arg(quoted(name)));
             if (chain.size() > kDeepestPartFile)

@@ -393,6 +393,25 @@ TEST(StepUnreadablePartFiles, AnAssemblyOpenedByARelativePathFindsItsPartFiles)
     EXPECT_EQ(count(moved, TopAbs_SOLID), 2);
 }
 
+// The kernel takes a part file whose name differs from the assembly's own
+// only in case for the assembly itself, and leaves its part empty: it is
+// named with why.
+TEST(StepUnreadablePartFiles, APartFileNamedAsTheAssemblyButForCaseIsNamed)
+{
+    const QString folder = test::tempPath(QStringLiteral("case-parts"));
+    const QString frame = writeFrame(folder);
+    writeAll(frame, readAll(frame).replace("'pin.stp'", "'FRAME.stp'"));
+    writeAll(folder + QStringLiteral("/FRAME.stp"), test::damagedBox(test::BoxDamage::None).text);
+    const StepImportResult result = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: part files the STEP file refers to are beside it but cannot be read "
+        "(\"FRAME.stp\" differs only in case from the name of the file that refers to it, which the geometry kernel "
+        "takes for that file).");
+    // The block at both its places.
+    EXPECT_EQ(count(result, TopAbs_FACE), 12);
+}
+
 // The parts of an assembly by name, each with its face count and where its
 // shape's box starts: a part left empty, or standing outside its place,
 // shows here.

@@ -599,22 +599,26 @@ TEST(StepDamagedPartFiles, APartFileIsJudgedAsTheSameFileOpenedAlone)
         EXPECT_EQ(result.notes.join(u'\n').toStdString(),
             c.note.isEmpty() ? std::string()
                              : QStringLiteral("In the part file \"block.stp\", %1").arg(c.note).toStdString());
-        if (c.error.isEmpty())
+        if (c.error.isEmpty()) {
             EXPECT_EQ(count(result, TopAbs_FACE), c.faces);
+        }
 
         // Opened alone, the same file is said to be the same.
         const QString alone = folder + QStringLiteral("/alone.stp");
         writeAll(alone, c.block);
         const StepImportResult single = readStepFile(alone, nullptr, {});
-        if (!c.warning.isEmpty())
+        if (!c.warning.isEmpty()) {
             EXPECT_EQ(single.warnings.join(u'\n').toStdString(),
                 QStringLiteral("The STEP file is damaged: %1.")
                     .arg(QString(c.warning).replace(QLatin1String("\"block\""), QLatin1String("\"box\"")))
                     .toStdString());
-        if (!c.note.isEmpty())
+        }
+        if (!c.note.isEmpty()) {
             EXPECT_EQ(single.notes.join(u'\n').toStdString(), c.note.toStdString());
-        if (!c.error.isEmpty())
+        }
+        if (!c.error.isEmpty()) {
             EXPECT_FALSE(single.error.isEmpty());
+        }
     }
 }
 

@@ -1,7 +1,9 @@
 #include "core/StepExternalParts.h"
 
 #include "core/DisplayText.h"
+#include "core/StepParserFault.h"
 #include "core/StepStructureCheck.h"
+#include "core/StepTransferCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,9 +14,13 @@
 #include <Interface_InterfaceModel.hxx>
 #include <STEPConstruct_ExternRefs.hxx>
 #include <STEPControl_Reader.hxx>
+#include <StepAP214_AppliedDocumentReference.hxx>
+#include <StepAP214_DocumentReferenceItem.hxx>
+#include <StepAP214_HArray1OfDocumentReferenceItem.hxx>
 #include <StepBasic_DocumentFile.hxx>
 #include <StepBasic_HArray1OfDocument.hxx>
 #include <StepBasic_ProductDefinition.hxx>
+#include <StepBasic_ProductDefinitionContext.hxx>
 #include <StepBasic_ProductDefinitionWithAssociatedDocuments.hxx>
 #include <StepGeom_Placement.hxx>
 #include <StepRepr_CharacterizedDefinition.hxx>
@@ -28,8 +34,11 @@
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
+#include <Transfer_TransientProcess.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
 
+#include <algorithm>
 #include <fstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -148,44 +157,165 @@ bool readAsStep(const STEPConstruct_ExternRefs& references, Standard_Integer n)
         || text.compare(QLatin1String("STEP AP214"), Qt::CaseInsensitive) == 0;
 }
 
-// The part files the file refers to: documents attached to products whose
-// shape the file does not hold. A product whose part file the file names by
-// a typed document reference (a document file, with its format) may carry
-// documents of its own as well, listed with its definition: the file it
-// came from in its own CAD system, a drawing. They are no part files, and
-// with `setAside` they are taken out of the session's model: the kernel
-// would read the one it meets last for the part, the native file, and lose
-// the part from its place.
-QStringList referencedNames(const Handle(XSControl_WorkSession) & session, bool setAside)
+// Whether the regular file at `path` holds STEP text: its first bytes,
+// after a byte-order mark and blanks, start the exchange structure.
+bool holdsStepText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray start = file.read(256);
+    if (start.startsWith("\xEF\xBB\xBF"))
+        start.remove(0, 3);
+    return start.trimmed().startsWith("ISO-10303-21");
+}
+
+// How surely a document the kernel would read is a STEP file, the product's
+// part file: 2 when its format is given (the kernel reads only STEP's, see
+// readAsStep) or the file beside holds STEP text, 1 when its name is a STEP
+// file's (the part file, not there or broken), 0 otherwise: the native file
+// of another CAD system, a drawing.
+int stepRank(const STEPConstruct_ExternRefs& references, Standard_Integer n, const QString& name, const QString& folder)
+{
+    if (!references.Format(n).IsNull())
+        return 2;
+    const QFileInfo file(QDir(folder).filePath(name));
+    // Only a regular file is opened: a FIFO would hold the thread.
+    if (file.isFile() && holdsStepText(file.absoluteFilePath()))
+        return 2;
+    const QString suffix = file.suffix().toLower();
+    return suffix == QLatin1String("stp") || suffix == QLatin1String("step") || suffix == QLatin1String("p21") ? 1 : 0;
+}
+
+// Takes the document of reference `n` away from its product in the
+// session's model, so that the kernel's transfer does not take it for the
+// product's part file. The kernel finds what a reference names from the
+// reference itself, not from the graph the session keeps.
+void setAsideDocument(const std::vector<Handle(StepAP214_AppliedDocumentReference)>& documentReferences,
+    const STEPConstruct_ExternRefs& references, Standard_Integer n)
+{
+    const Handle(StepBasic_ProductDefinition) part = references.ProdDef(n);
+    const Handle(StepBasic_DocumentFile) document = references.DocFile(n);
+    // A definition with its documents listed (no document file) gives the
+    // kernel its first named document.
+    if (document.IsNull()) {
+        if (const Handle(StepBasic_ProductDefinitionWithAssociatedDocuments) documented
+            = Handle(StepBasic_ProductDefinitionWithAssociatedDocuments)::DownCast(part))
+            documented->SetDocIds(Handle(StepBasic_HArray1OfDocument)());
+        return;
+    }
+    if (part.IsNull() || part->FrameOfReference().IsNull())
+        return;
+    // A document reference names the products it applies to: this one gives
+    // way to its context, an item such a reference may name that the kernel
+    // takes for no product.
+    for (const Handle(StepAP214_AppliedDocumentReference) & reference : documentReferences) {
+        if (reference->AssignedDocument() != document || reference->Items().IsNull())
+            continue;
+        const Handle(StepAP214_HArray1OfDocumentReferenceItem) items = reference->Items();
+        for (Standard_Integer i = items->Lower(); i <= items->Upper(); ++i) {
+            if (items->Value(i).Value() != part)
+                continue;
+            StepAP214_DocumentReferenceItem context;
+            context.SetValue(part->FrameOfReference());
+            items->SetValue(i, context);
+        }
+    }
+}
+
+// The part files the file refers to: of each product whose shape the file
+// does not hold, the document the kernel's transfer takes for its part
+// file. Where the product carries several documents, the part file is the
+// one that is STEP (stepRank; of equals, the last, as the kernel takes
+// it), and with `setAside` the documents after it are taken out of the
+// session's model. Without, the kernel takes the last one it reads, and
+// that one is named. Names are looked at beside `folder`.
+QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const QString& folder, bool setAside)
 {
     QStringList names;
     STEPConstruct_ExternRefs references(session);
     if (!references.LoadExternRefs() || references.NbExternRefs() == 0)
         return names;
-    std::unordered_set<const Standard_Transient*> typed;
-    for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
-        if (!references.DocFile(n).IsNull() && !references.ProdDef(n).IsNull() && readAsStep(references, n))
-            typed.insert(references.ProdDef(n).get());
-    }
     const ShapesInFile shapes(session->Model());
+    // The documents of each product whose shape is elsewhere, in the
+    // kernel's order.
+    std::vector<std::pair<const Standard_Transient*, std::vector<Standard_Integer>>> documents;
+    std::unordered_map<const Standard_Transient*, std::size_t> productIndex;
+    std::unordered_map<const Standard_Transient*, bool> held;
     for (Standard_Integer n = 1; n <= references.NbExternRefs(); ++n) {
         const Handle(StepBasic_ProductDefinition) part = references.ProdDef(n);
-        if (setAside && references.DocFile(n).IsNull() && !part.IsNull() && typed.count(part.get())) {
-            if (const Handle(StepBasic_ProductDefinitionWithAssociatedDocuments) documented
-                = Handle(StepBasic_ProductDefinitionWithAssociatedDocuments)::DownCast(part))
-                documented->SetDocIds(Handle(StepBasic_HArray1OfDocument)());
+        if (part.IsNull())
             continue;
-        }
+        // The guard: a document of another format is none the kernel reads.
         if (!readAsStep(references, n))
             continue;
         const char* name = references.FileName(n);
-        if (!name || !*name || names.contains(QString::fromUtf8(name)))
+        if (!name || !*name)
             continue;
-        if (shapes.holds(part))
+        const auto known = held.find(part.get());
+        const bool holds = known != held.end() ? known->second : (held[part.get()] = shapes.holds(part));
+        if (holds)
             continue;
-        names << QString::fromUtf8(name);
+        const auto [at, added] = productIndex.emplace(part.get(), documents.size());
+        if (added)
+            documents.emplace_back(part.get(), std::vector<Standard_Integer>());
+        documents[at->second].second.push_back(n);
+    }
+    // The file's document references, gathered at the first document set
+    // aside.
+    std::vector<Handle(StepAP214_AppliedDocumentReference)> documentReferences;
+    bool gathered = false;
+    for (const auto& [part, refs] : documents) {
+        std::size_t chosen = refs.size() - 1;
+        if (setAside && refs.size() > 1) {
+            int best = -1;
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                const int rank = stepRank(references, refs[i], QString::fromUtf8(references.FileName(refs[i])), folder);
+                if (rank >= best) {
+                    best = rank;
+                    chosen = i;
+                }
+            }
+            const Handle(Interface_InterfaceModel) model = session->Model();
+            if (!gathered && chosen + 1 < refs.size() && !model.IsNull()) {
+                gathered = true;
+                for (Standard_Integer e = 1; e <= model->NbEntities(); ++e) {
+                    if (const Handle(StepAP214_AppliedDocumentReference) reference
+                        = Handle(StepAP214_AppliedDocumentReference)::DownCast(model->Value(e)))
+                        documentReferences.push_back(reference);
+                }
+            }
+            for (std::size_t i = chosen + 1; i < refs.size(); ++i)
+                setAsideDocument(documentReferences, references, refs[i]);
+        }
+        const QString name = QString::fromUtf8(references.FileName(refs[chosen]));
+        if (!names.contains(name))
+            names << name;
     }
     return names;
+}
+
+// Adds `entry` under `referrer`, once.
+void addName(std::vector<PartFileNames>& groups, const QString& referrer, const QString& entry)
+{
+    auto group = std::find_if(
+        groups.begin(), groups.end(), [&referrer](const PartFileNames& g) { return g.referrer == referrer; });
+    if (group == groups.end())
+        group = groups.insert(groups.end(), PartFileNames { referrer, {} });
+    if (!group->names.contains(entry))
+        group->names << entry;
+}
+
+// What a refusal of the structure check or the parser says of a file,
+// without its start and its full stop: what the refusal of an assembly
+// says of its part file.
+QString refusalDetail(QString error)
+{
+    if (error.startsWith(kRefusal))
+        error.remove(0, kRefusal.size());
+    while (error.endsWith(QLatin1Char('.')))
+        error.chop(1);
+    return error;
 }
 
 class PartFileWalk {
@@ -197,9 +327,10 @@ public:
     }
 
     // The part files `file` refers to (`names`), each looked at before the
-    // files it refers to in turn. `chain` holds the files from the main
+    // files it refers to in turn. `fileName` is the name `file` goes by,
+    // empty for the STEP file opened; `chain` holds the files from the main
     // file down to `file`.
-    bool walk(const QString& file, const QStringList& names, QStringList& chain)
+    bool walk(const QString& file, const QString& fileName, const QStringList& names, QStringList& chain)
     {
         const QString folder = QFileInfo(file).absolutePath();
         for (const QString& name : names) {
@@ -212,80 +343,91 @@ public:
             // else.
             const QFileInfo part(QDir(folder).filePath(name));
             if (!part.exists()) {
-                if (!m_parts.missing.contains(name))
-                    m_parts.missing << name;
+                // A link is there, to nothing: no missing file, a broken one.
+                if (part.isSymLink())
+                    unreadable(fileName, name,
+                        QStringLiteral("is a symbolic link to %1, which is not there")
+                            .arg(quoted(part.symLinkTarget())));
+                else
+                    addName(m_parts.missing, fileName, name);
                 continue;
             }
             if (!part.isFile())
                 return refuse(QStringLiteral("the part file %1 it refers to is not a regular file").arg(quoted(name)));
             const QString canonical = part.canonicalFilePath();
-            // A file naming itself is one the kernel tells and skips.
+            // The kernel skips a file that names itself, and the part is
+            // lost from the model.
             if (canonical == chain.back())
+                return refuse(fileName.isEmpty()
+                        ? QStringLiteral("it refers to itself as a part file (%1)").arg(quoted(name))
+                        : QStringLiteral("its part file %1 refers to itself as a part file").arg(quoted(fileName)));
+            // The kernel takes a name beside the file that differs from the
+            // file's own only in case for that file, and skips it.
+            if (part.absolutePath() == folder
+                && part.fileName().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0) {
+                unreadable(fileName, name,
+                    QStringLiteral("differs only in case from the name of the file that refers to it, which the "
+                                   "geometry kernel takes for that file"));
                 continue;
+            }
             if (chain.contains(canonical))
                 return refuse(QStringLiteral("its part files refer to one another in a loop (%1)").arg(quoted(name)));
             if (chain.size() > kDeepestPartFile)
                 return refuse(QStringLiteral("its part files are nested more than %1 deep").arg(kDeepestPartFile));
-            if (!m_seen.contains(canonical) && !visit(canonical, name, chain))
+            if (!m_seen.contains(canonical) && !visit(canonical, fileName, name, chain))
                 return false;
         }
         return true;
     }
 
 private:
-    bool visit(const QString& canonical, const QString& name, QStringList& chain)
+    bool visit(const QString& canonical, const QString& referrer, const QString& name, QStringList& chain)
     {
         m_seen << canonical;
         // Of a file that is empty, or no STEP text, or STEP text without a
         // shape, the kernel makes an empty part without a word: each is
         // named with why.
         if (QFileInfo(canonical).size() == 0)
-            return unreadable(name, QStringLiteral("is empty"));
+            return unreadable(referrer, name, QStringLiteral("is empty"));
         std::ifstream stream(QFile::encodeName(canonical).toStdString(), std::ios::in | std::ios::binary);
         if (!stream.is_open())
-            return unreadable(name, QStringLiteral("cannot be opened"));
-        const StepStructureScan scan = scanStepStructure(stream, m_cancel);
+            return unreadable(referrer, name, QStringLiteral("cannot be opened"));
+        StepStructureScan scan = scanStepStructure(stream, m_cancel);
         if (scan.cancelled) {
             m_parts.cancelled = true;
             return false;
         }
-        if (!scan.error.isEmpty()) {
-            QString detail = scan.error;
-            if (detail.startsWith(kRefusal))
-                detail.remove(0, kRefusal.size());
-            while (detail.endsWith(QLatin1Char('.')))
-                detail.chop(1);
-            return refuse(QStringLiteral("its part file %1 is damaged: %2").arg(quoted(name), detail));
-        }
+        if (!scan.error.isEmpty())
+            return refuseDamaged(name, scan.error);
         STEPControl_Reader reader;
         if (reader.ReadFile(QFile::encodeName(canonical).constData()) != IFSelect_RetDone)
-            return unreadable(name, QStringLiteral("is not a STEP file"));
-        const Handle(Interface_InterfaceModel) model = reader.WS()->Model();
-        const Handle(Interface_Check) check = model.IsNull() ? Handle(Interface_Check)() : model->GlobalCheck();
-        // The parser's grammar notes an empty data section as a fault; it is
-        // sound STEP that holds nothing.
+            return unreadable(referrer, name, QStringLiteral("is not a STEP file"));
+        // An empty data section is sound STEP that holds nothing.
         if (scan.graph.size() == 0)
-            return unreadable(name, QStringLiteral("holds no shape"));
-        if (!check.IsNull() && check->NbFails() > 0)
-            return refuse(QStringLiteral("its part file %1 is damaged: its syntax is broken").arg(quoted(name)));
-        const QStringList names = referencedNames(reader.WS(), false);
-        if (names.isEmpty()) {
-            if (!m_parts.mustHoldShape.contains(name))
-                m_parts.mustHoldShape << name;
+            return unreadable(referrer, name, QStringLiteral("holds no shape"));
+        const QString fault = stepParserFault(reader.WS()->Model(), scan.graph);
+        if (!fault.isEmpty())
+            return refuseDamaged(name, fault);
+        const QStringList names = referencedNames(reader.WS(), QFileInfo(canonical).absolutePath(), false);
+        m_parts.files.push_back({ name, referrer, std::move(scan.graph), names.isEmpty() });
+        if (names.isEmpty())
             return true;
-        }
         chain << canonical;
-        const bool walked = walk(canonical, names, chain);
+        const bool walked = walk(canonical, name, names, chain);
         chain.removeLast();
         return walked;
     }
 
-    bool unreadable(const QString& name, const QString& why)
+    bool unreadable(const QString& referrer, const QString& name, const QString& why)
     {
-        const QString entry = QStringLiteral("%1 %2").arg(quoted(name), why);
-        if (!m_parts.unreadable.contains(entry))
-            m_parts.unreadable << entry;
+        addName(m_parts.unreadable, referrer, QStringLiteral("%1 %2").arg(quoted(name), why));
         return true;
+    }
+
+    // The refusal the part file would get opened alone, naming it.
+    bool refuseDamaged(const QString& name, const QString& error)
+    {
+        return refuse(QStringLiteral("its part file %1 is damaged: %2").arg(quoted(name), refusalDetail(error)));
     }
 
     bool refuse(const QString& reason)
@@ -307,31 +449,83 @@ StepExternalParts checkExternalParts(
     StepExternalParts parts;
     if (session.IsNull())
         return parts;
-    const QStringList names = referencedNames(session, true);
+    const QFileInfo main(path);
+    const QStringList names = referencedNames(session, main.absolutePath(), true);
     if (names.isEmpty())
         return parts;
-    const QFileInfo main(path);
     QStringList chain { main.canonicalFilePath() };
-    PartFileWalk(parts, cancel).walk(main.absoluteFilePath(), names, chain);
+    PartFileWalk(parts, cancel).walk(main.absoluteFilePath(), QString(), names, chain);
     return parts;
 }
 
-void checkPartFileShapes(StepExternalParts& parts,
-    const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files,
-    const Handle(TDocStd_Document) & document)
+std::unordered_set<const TopoDS_TShape*> partFileShapes(
+    const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files)
 {
-    if (document.IsNull())
+    std::unordered_set<const TopoDS_TShape*> shapes;
+    for (NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>::Iterator it(files); it.More();
+         it.Next()) {
+        if (it.Value().IsNull() || it.Value()->GetLabel().IsNull())
+            continue;
+        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value()->GetLabel());
+        if (!shape.IsNull())
+            shapes.insert(shape.TShape().get());
+    }
+    return shapes;
+}
+
+void checkPartFileTransfers(StepExternalParts& parts,
+    const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files,
+    const Handle(TDocStd_Document) & document, const std::atomic_bool* cancel)
+{
+    if (document.IsNull() || parts.files.empty())
         return;
-    for (const QString& name : std::as_const(parts.mustHoldShape)) {
-        const QByteArray key = name.toUtf8();
+    const std::unordered_set<const TopoDS_TShape*> read = partFileShapes(files);
+    for (const CheckedPartFile& part : parts.files) {
+        if (cancel && cancel->load(std::memory_order_acquire)) {
+            parts.cancelled = true;
+            return;
+        }
+        const QByteArray key = part.name.toUtf8();
         const Handle(STEPCAFControl_ExternFile)* file = files.Seek(TCollection_AsciiString(key.constData()));
         // One the kernel did not take for any part is no part's loss.
         if (!file || file->IsNull())
             continue;
         const TDF_Label label = (*file)->GetLabel();
         const TopoDS_Shape shape = label.IsNull() ? TopoDS_Shape() : XCAFDoc_ShapeTool::GetShape(label);
-        if (shape.IsNull() || !TopExp_Explorer(shape, TopAbs_VERTEX).More())
-            parts.unreadable << QStringLiteral("%1 holds no shape").arg(quoted(name));
+        const bool shown = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
+        const Handle(XSControl_WorkSession) session = (*file)->GetWS();
+        const Handle(Transfer_TransientProcess) process = session.IsNull() || session->TransferReader().IsNull()
+            ? Handle(Transfer_TransientProcess)()
+            : session->TransferReader()->TransientProcess();
+        StepTransferFindings findings;
+        if (!process.IsNull()) {
+            std::unordered_set<const TopoDS_TShape*> others = read;
+            if (!shape.IsNull())
+                others.erase(shape.TShape().get());
+            TDF_LabelSequence own;
+            if (!label.IsNull())
+                own.Append(label);
+            findings = checkStepTransfer(part.graph, process, document, own, cancel, others);
+            if (cancel && cancel->load(std::memory_order_acquire)) {
+                parts.cancelled = true;
+                return;
+            }
+        }
+        const QString name = quoted(part.name);
+        if (!findings.damage.isEmpty() && !shown) {
+            // Opened alone, the file would be refused.
+            parts.error = kRefusal
+                + QStringLiteral("its part file %1 is damaged: %2, and no displayable shape is left.")
+                      .arg(name, findings.damage.join(QLatin1String("; ")));
+            return;
+        }
+        if (!findings.damage.isEmpty())
+            parts.damage << QStringLiteral("The part file %1 is damaged: %2.")
+                                .arg(name, findings.damage.join(QLatin1String("; ")));
+        for (const QString& note : std::as_const(findings.notes))
+            parts.notes << QStringLiteral("In the part file %1, %2").arg(name, note);
+        if (part.mustHoldShape && !shown)
+            addName(parts.unreadable, part.referrer, QStringLiteral("%1 holds no shape").arg(name));
     }
 }
 

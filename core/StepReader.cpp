@@ -3,12 +3,12 @@
 #include "core/DisplayText.h"
 #include "core/KernelFaultGuard.h"
 #include "core/StepExternalParts.h"
+#include "core/StepParserFault.h"
 #include "core/StepStructureCheck.h"
 #include "core/StepTransferCheck.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Check.hxx>
@@ -172,54 +172,6 @@ Handle(Transfer_TransientProcess) transientProcess(STEPControl_Reader& reader)
     return session->TransferReader()->TransientProcess();
 }
 
-// The fault the kernel's parser noted on the file, empty when it read the
-// whole text. The parser skips what it cannot parse (a lost parenthesis, a
-// value no STEP file holds) with no more than a note in the model's global
-// check, "Undefined Parsing: Line 121: Incorrect syntax: ...", and leaves
-// an entity behind that reads as another one, or crashes or hangs the
-// translators. Its line count starts at 2: the line is one less.
-QString parserFault(STEPControl_Reader& reader, const StepEntityGraph& graph)
-{
-    const Handle(XSControl_WorkSession) session = reader.WS();
-    const Handle(Interface_InterfaceModel) model
-        = session.IsNull() ? Handle(Interface_InterfaceModel)() : session->Model();
-    if (model.IsNull())
-        return {};
-    const Handle(Interface_Check) check = model->GlobalCheck(Standard_True);
-    // The parser's grammar wants at least one entity: it notes an empty
-    // data section, which is sound STEP and holds no shape, as a fault.
-    if (check.IsNull() || check->NbFails() == 0 || graph.size() == 0)
-        return {};
-    // The notes on references to what the parser skipped follow from it and
-    // are not counted.
-    const QRegularExpression lineText(QStringLiteral("^Undefined Parsing: Line (\\d+):"));
-    std::uint32_t first = 0;
-    int faults = 0;
-    for (Standard_Integer n = 1; n <= check->NbFails(); ++n) {
-        const QRegularExpressionMatch line = lineText.match(QString::fromLatin1(check->CFail(n)));
-        if (!line.hasMatch())
-            continue;
-        if (faults++ == 0)
-            first = std::max(line.captured(1).toUInt(), 2u) - 1;
-    }
-    if (faults == 0)
-        return QStringLiteral("The STEP file cannot be read: the STEP parser reports: %1.")
-            .arg(escapeControlCharacters(QString::fromLatin1(check->CFail(1))));
-    // The entity that starts last at or before that line.
-    const auto after = std::upper_bound(graph.lines.begin(), graph.lines.end(), first);
-    const QString where = after == graph.lines.begin()
-        ? QStringLiteral("the header")
-        : QStringLiteral("entity #%1")
-              .arg(static_cast<unsigned long long>(
-                  graph.ids[static_cast<std::size_t>(after - graph.lines.begin() - 1)]));
-    QString text
-        = QStringLiteral("The STEP file cannot be read: its syntax is broken in %1 on line %2").arg(where).arg(first);
-    if (faults > 1)
-        text += faults == 2 ? QStringLiteral(" and in 1 more place")
-                            : QStringLiteral(" and in %1 more places").arg(faults - 1);
-    return text + QLatin1Char('.');
-}
-
 // The steps of the library's read beyond the shapes and their assembly
 // structure, in the order they are given up when the read faults after the
 // shapes were transferred: the GD&T reader crashes on some sound files
@@ -282,34 +234,61 @@ QString quotedNames(const QStringList& names)
     return quoted.join(QLatin1String(", "));
 }
 
-// The part files whose parts the model lacks, as a warning: those not beside
-// the file, then those beside it that cannot be read, each with why.
-QStringList partFileWarnings(const StepExternalParts& parts)
+// Which file refers to a group of part files.
+QString referringFile(const PartFileNames& group)
+{
+    return group.referrer.isEmpty()
+        ? QStringLiteral("the STEP file")
+        : QStringLiteral("the part file \"%1\"").arg(escapeControlCharacters(group.referrer));
+}
+
+// The part files whose parts the model lacks, as warnings, for each file
+// that refers to them: those not beside it, then those beside it that
+// cannot be read, each with why. `from` picks the groups of the STEP file
+// itself (true) or of its part files (false).
+QStringList partFileWarnings(const StepExternalParts& parts, bool from)
 {
     QStringList warnings;
-    if (!parts.missing.isEmpty())
-        warnings << QStringLiteral("Parts are missing from the model: the part files the STEP file refers to are not "
-                                   "beside it (%1).")
-                        .arg(quotedNames(parts.missing));
-    if (!parts.unreadable.isEmpty())
-        warnings << QStringLiteral("Parts are missing from the model: part files the STEP file refers to are beside "
-                                   "it but cannot be read (%1).")
-                        .arg(parts.unreadable.join(QLatin1String("; ")));
+    for (const PartFileNames& group : parts.missing) {
+        if (group.referrer.isEmpty() == from)
+            warnings << QStringLiteral("Parts are missing from the model: the part files %1 refers to are not beside "
+                                       "it (%2).")
+                            .arg(referringFile(group), quotedNames(group.names));
+    }
+    for (const PartFileNames& group : parts.unreadable) {
+        if (group.referrer.isEmpty() == from)
+            warnings << QStringLiteral("Parts are missing from the model: part files %1 refers to are beside it but "
+                                       "cannot be read (%2).")
+                            .arg(referringFile(group), group.names.join(QLatin1String("; ")));
+    }
     return warnings;
+}
+
+QStringList partFileWarnings(const StepExternalParts& parts)
+{
+    return partFileWarnings(parts, true) + partFileWarnings(parts, false);
 }
 
 // Why a model came out without any displayable shape.
 QString nothingShownError(
     const StepEntityGraph& graph, const StepExternalParts& parts, const StepTransferFindings& findings)
 {
-    if (!parts.missing.isEmpty() || !parts.unreadable.isEmpty()) {
+    if (parts.lacksParts()) {
         QStringList where;
-        if (!parts.missing.isEmpty())
-            where << QStringLiteral("that are not beside it (%1)").arg(quotedNames(parts.missing));
-        if (!parts.unreadable.isEmpty())
-            where << QStringLiteral("that cannot be read (%1)").arg(parts.unreadable.join(QLatin1String("; ")));
-        return QStringLiteral("The STEP file holds no shapes of its own: its parts are in part files %1.")
-            .arg(where.join(QLatin1String(" or ")));
+        for (const PartFileNames& group : parts.missing) {
+            if (group.referrer.isEmpty())
+                where << QStringLiteral("that are not beside it (%1)").arg(quotedNames(group.names));
+        }
+        for (const PartFileNames& group : parts.unreadable) {
+            if (group.referrer.isEmpty())
+                where << QStringLiteral("that cannot be read (%1)").arg(group.names.join(QLatin1String("; ")));
+        }
+        QString text = QStringLiteral("The STEP file holds no shapes of its own: its parts are in part files");
+        text += where.isEmpty() ? QStringLiteral(".") : QStringLiteral(" %1.").arg(where.join(QLatin1String(" or ")));
+        // Those the part files refer to in turn, each under its part file.
+        for (const QString& nested : partFileWarnings(parts, false))
+            text += QLatin1Char(' ') + nested;
+        return text;
     }
     if (onlyTessellated(graph))
         return QStringLiteral("The STEP file holds only tessellated geometry (meshes), which this version cannot "
@@ -356,7 +335,9 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     }
     // A cancel cuts the parser's input short, which it may note as a fault
     // too: asked after the cancel check.
-    const QString fault = parserFault(reader.ChangeReader(), graph);
+    const Handle(XSControl_WorkSession) session = reader.ChangeReader().WS();
+    const QString fault
+        = stepParserFault(session.IsNull() ? Handle(Interface_InterfaceModel)() : session->Model(), graph);
     if (!fault.isEmpty()) {
         result.document.Nullify();
         result.error = fault;
@@ -383,15 +364,22 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     // Afterwards it is nearly free, and every outcome still carries the unit.
     readLengthUnit(reader.ChangeReader(), result);
 
-    if (!parts.mustHoldShape.isEmpty())
-        checkPartFileShapes(parts, reader.ExternFiles(), result.document);
+    // Each part file is held against its own file, as the STEP file is.
+    checkPartFileTransfers(parts, reader.ExternFiles(), result.document, cancel.get());
+    if (!parts.error.isEmpty() && !isSet(cancel)) {
+        result.document.Nullify();
+        result.error = parts.error;
+        return;
+    }
 
     if (transferred) {
         XCAFDoc_DocumentTool::ShapeTool(result.document->Main())->GetFreeShapes(result.freeShapes);
         // The kernel's notes name only some of what a damaged file loses; the
-        // model itself is held against the file.
-        const StepTransferFindings findings = checkStepTransfer(
-            graph, transientProcess(reader.ChangeReader()), result.document, result.freeShapes, cancel.get());
+        // model itself is held against the file, without what its part files
+        // gave.
+        const StepTransferFindings findings = checkStepTransfer(graph, transientProcess(reader.ChangeReader()),
+            result.document, result.freeShapes, cancel.get(),
+            parts.files.empty() ? std::unordered_set<const TopoDS_TShape*>() : partFileShapes(reader.ExternFiles()));
         if (isSet(cancel)) {
             result.document.Nullify();
             result.freeShapes.Clear();
@@ -405,7 +393,9 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
             if (!findings.damage.isEmpty())
                 result.warnings
                     << QStringLiteral("The STEP file is damaged: %1.").arg(findings.damage.join(QLatin1String("; ")));
+            result.warnings << parts.damage;
             result.notes += findings.notes;
+            result.notes += parts.notes;
         }
         return;
     }
@@ -413,7 +403,7 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
     result.document.Nullify();
     if (isSet(cancel)) {
         result.cancelled = true;
-    } else if (!parts.missing.isEmpty() || !parts.unreadable.isEmpty() || onlyTessellated(graph)) {
+    } else if (parts.lacksParts() || onlyTessellated(graph)) {
         result.error = nothingShownError(graph, parts, {});
     } else if (reader.NbRootsForTransfer() == 0) {
         // A well-formed file with nothing to transfer: the library reports it

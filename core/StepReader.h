@@ -26,9 +26,11 @@ struct StepImportResult {
     // file declares closed that do not close, solids that do not close,
     // faces that miss their edges by more than the file allows, entities of
     // the shapes that could not be read (one "The STEP file is damaged: ..."
-    // text), and parts whose files are not beside it or, beside it, give
-    // no shape (empty, not STEP, or holding none). Plain, not translated;
-    // empty when the model holds the whole file.
+    // text), parts whose files are not beside it or, beside it, give no
+    // shape (empty, not STEP, holding none, a link to nothing), and part
+    // files that are damaged as the same file opened alone would be ("The
+    // part file "pin.stp" is damaged: ..."). Plain, not translated; empty
+    // when the model holds the whole file.
     QStringList warnings;
     // On success, what the model leaves out without lacking anything of the
     // shapes, as whole sentences: an optional step of the kernel's read that
@@ -36,7 +38,8 @@ struct StepImportResult {
     // beside the shapes ("3 drawing entities were not read (#680, #681,
     // #682)."), construction geometry no face uses, entities of the
     // geometry that held values of the wrong kind in a model that still
-    // holds every face and edge. Plain, not translated.
+    // holds every face and edge; those of a part file name it ("In the part
+    // file "pin.stp", ..."). Plain, not translated.
     QStringList notes;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
     bool cancelled = false;

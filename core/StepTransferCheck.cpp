@@ -99,10 +99,10 @@ struct ModelShapes {
     std::vector<TopoDS_Shape> loose;
 };
 
-ModelShapes modelShapes(const TDF_LabelSequence& freeShapes)
+ModelShapes modelShapes(const TDF_LabelSequence& freeShapes, const std::unordered_set<const TopoDS_TShape*>& otherFiles)
 {
     ModelShapes shapes;
-    std::unordered_set<const TopoDS_TShape*> seen;
+    std::unordered_set<const TopoDS_TShape*> seen = otherFiles;
     // Each with the type of the shape it was met in.
     std::vector<std::pair<TopoDS_Shape, TopAbs_ShapeEnum>> pending;
     for (TDF_LabelSequence::Iterator it(freeShapes); it.More(); it.Next())
@@ -820,7 +820,8 @@ QString gapFinding(const Handle(TDocStd_Document) & document, const ModelShapes&
 } // namespace
 
 StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfer_TransientProcess) & process,
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel)
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel,
+    const std::unordered_set<const TopoDS_TShape*>& otherFiles)
 {
     StepTransferFindings findings;
     if (document.IsNull())
@@ -828,7 +829,7 @@ StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handl
     const Handle(StepData_StepModel) model
         = process.IsNull() ? Handle(StepData_StepModel)() : Handle(StepData_StepModel)::DownCast(process->Model());
     const TransferMap transfer = mapTransfer(graph, process);
-    const ModelShapes shapes = modelShapes(freeShapes);
+    const ModelShapes shapes = modelShapes(freeShapes, otherFiles);
     const StepShapeCensus census = countShapeEntities(graph, transfer.taken);
     const UnreadEntities unread = unreadEntities(graph, census, process, model);
     QStringList& damage = findings.damage;

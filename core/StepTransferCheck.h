@@ -6,9 +6,11 @@
 
 #include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
+#include <TopoDS_TShape.hxx>
 #include <Transfer_TransientProcess.hxx>
 
 #include <atomic>
+#include <unordered_set>
 
 namespace velto {
 
@@ -50,9 +52,12 @@ struct StepTransferFindings {
 // solid uses (a construction plane), where nothing else is amiss. The gaps
 // of shells and faces outside solids are held against the widest
 // uncertainty the file declares. Returns nothing when `cancel` (may be
-// null) was set meanwhile.
+// null) was set meanwhile. The shapes of `otherFiles` (the part files an
+// assembly refers to, read from files of their own) are no part of the
+// model held against this file.
 StepTransferFindings checkStepTransfer(const StepEntityGraph& graph, const Handle(Transfer_TransientProcess) & process,
-    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel);
+    const Handle(TDocStd_Document) & document, const TDF_LabelSequence& freeShapes, const std::atomic_bool* cancel,
+    const std::unordered_set<const TopoDS_TShape*>& otherFiles = {});
 
 // The widest gap a sound solid leaves between its faces and its edges, as a
 // share of its size (the diagonal of its box), where its file declares no

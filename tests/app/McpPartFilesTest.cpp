@@ -3,6 +3,7 @@
 // cannot be read is named with why in the open's reply and on standard
 // error, and the rest of the assembly is there to work on; a part's native
 // file is no missing part.
+#include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/HeadlessConsole.h"
 #include "tests/support/McpPipe.h"
 #include "tests/support/NamedStepFixtures.h"
@@ -63,6 +64,45 @@ TEST(PartFilesInThePrograms, AnEmptyPartFileIsNamedAndTheRestOfTheAssemblyIsTher
         << headless.standardError.toStdString();
     ASSERT_EQ(headless.replies.size(), 1);
     EXPECT_EQ(headless.replies[0], parts);
+}
+
+// A part file that lost a face from its closed shell is warned of by name,
+// as the same file opened alone is; an assembly that names itself as a part
+// file is refused, and the server goes on.
+TEST(PartFilesInThePrograms, ADamagedPartFileIsNamedAndAnAssemblyNamingItselfRefused)
+{
+    const QString folder = velto::test::tempPath("damaged_part_file_mcp");
+    const QString frame = frameWithAnEmptyPartFile(folder);
+    const velto::test::DamagedBox faceLost = velto::test::damagedBox(velto::test::BoxDamage::ShellLostAFace);
+    writeAll(folder + "/block.stp", faceLost.text);
+    writeAll(folder + "/pin.stp", velto::test::damagedBox(velto::test::BoxDamage::None).text);
+    const QString looped = folder + "/looped.stp";
+    {
+        QFile file(frame);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        writeAll(looped, file.readAll().replace("'pin.stp'", "'looped.stp'"));
+    }
+    const QString warning = "The part file \"block.stp\" is damaged: the shell of part \"box\" is open along 4 edges ("
+        + faceLost.edgeIds.join(", ") + ").";
+
+    McpPipe server(VELTO_PROGRAM, {}, velto::test::bareProgramEnvironment());
+    const QJsonObject opened = server.callTool("open_step", { { "path", frame } });
+    EXPECT_EQ(opened.value("isError"), false);
+    const QString reply = McpPipe::resultText(opened);
+    EXPECT_TRUE(reply.endsWith("\nWarning: " + warning)) << reply.toStdString();
+    const QJsonObject refused = server.callTool("open_step", { { "path", looped } });
+    EXPECT_EQ(refused.value("isError"), true);
+    EXPECT_EQ(McpPipe::resultText(refused),
+        "Import failed for " + looped
+            + ": The STEP file cannot be read: it refers to itself as a part file (\"looped.stp\").");
+    EXPECT_EQ(server.finish(), 0);
+    EXPECT_TRUE(server.standardError().contains("velto: warning: frame.stp: " + warning + "\n"))
+        << server.standardError().toStdString();
+
+    const velto::test::HeadlessRun headless = velto::test::runHeadless(frame, { "list" });
+    EXPECT_EQ(headless.exitCode, 0) << headless.standardError.toStdString();
+    EXPECT_TRUE(headless.standardError.contains("velto-headless: warning: " + warning + "\n"))
+        << headless.standardError.toStdString();
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QDir>
@@ -242,6 +243,19 @@ TEST(StepExternalParts, APartFileThatMayNotBeReadRefusesTheAssembly)
                     readAll(folder + QStringLiteral("/frame.stp")).replace("'pin.stp'", "'frame.stp'"));
             },
             "The STEP file cannot be read: its part files refer to one another in a loop (\"frame.stp\")." },
+        // The kernel skips a file that names itself, and loses its part.
+        { "the assembly naming itself",
+            [](const QString& folder) {
+                const QString frame = folder + QStringLiteral("/frame.stp");
+                writeAll(frame, readAll(frame).replace("'pin.stp'", "'frame.stp'"));
+            },
+            "The STEP file cannot be read: it refers to itself as a part file (\"frame.stp\")." },
+        { "a part file naming itself",
+            [](const QString& folder) {
+                writeAll(folder + QStringLiteral("/pin.stp"),
+                    readAll(folder + QStringLiteral("/frame.stp")).replace("'block.stp'", "'pin.stp'"));
+            },
+            "The STEP file cannot be read: its part file \"pin.stp\" refers to itself as a part file." },
     };
     int round = 0;
     for (const auto& c : cases) {
@@ -379,6 +393,25 @@ TEST(StepUnreadablePartFiles, AnAssemblyOpenedByARelativePathFindsItsPartFiles)
     EXPECT_EQ(count(moved, TopAbs_SOLID), 2);
 }
 
+// The kernel takes a part file whose name differs from the assembly's own
+// only in case for the assembly itself, and leaves its part empty: it is
+// named with why.
+TEST(StepUnreadablePartFiles, APartFileNamedAsTheAssemblyButForCaseIsNamed)
+{
+    const QString folder = test::tempPath(QStringLiteral("case-parts"));
+    const QString frame = writeFrame(folder);
+    writeAll(frame, readAll(frame).replace("'pin.stp'", "'FRAME.stp'"));
+    writeAll(folder + QStringLiteral("/FRAME.stp"), test::damagedBox(test::BoxDamage::None).text);
+    const StepImportResult result = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: part files the STEP file refers to are beside it but cannot be read "
+        "(\"FRAME.stp\" differs only in case from the name of the file that refers to it, which the geometry kernel "
+        "takes for that file).");
+    // The block at both its places.
+    EXPECT_EQ(count(result, TopAbs_FACE), 12);
+}
+
 // The parts of an assembly by name, each with its face count and where its
 // shape's box starts: a part left empty, or standing outside its place,
 // shows here.
@@ -440,6 +473,369 @@ TEST(StepUnreadablePartFiles, TheNativeFileOfAPartInAPartFileIsNoMissingPart)
     EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
         "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"pin.stp\").");
     EXPECT_EQ(count(missing, TopAbs_SOLID), 2);
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// The text of a box the kernel wrote with the first match of `pattern`
+// (its first group) replaced by `to`.
+QByteArray replacedFirst(const QByteArray& text, const QString& pattern, const QString& to)
+{
+    QString edited = QString::fromLatin1(text);
+    const QRegularExpressionMatch match = QRegularExpression(pattern).match(edited);
+    EXPECT_TRUE(match.hasMatch()) << pattern.toStdString();
+    edited.replace(match.capturedStart(1), match.capturedLength(1), to);
+    return edited.toLatin1();
+}
+
+// The first DIRECTION of a STEP text, as "#12".
+QString firstDirection(const QByteArray& text)
+{
+    const QRegularExpressionMatch match
+        = QRegularExpression(QStringLiteral("(#\\d+)\\s*=\\s*DIRECTION\\(")).match(QString::fromLatin1(text));
+    EXPECT_TRUE(match.hasMatch());
+    return match.captured(1);
+}
+
+// A part file gets the checks the same file gets opened alone: the
+// assembly opens, and what the file alone is warned of is said of the part
+// file, by its name; a part file that alone is refused refuses the
+// assembly. Unchecked, each of these opened without a word as another part.
+TEST(StepDamagedPartFiles, APartFileIsJudgedAsTheSameFileOpenedAlone)
+{
+    const QByteArray box = test::damagedBox(test::BoxDamage::None).text;
+    const test::DamagedBox faceLost = test::damagedBox(test::BoxDamage::ShellLostAFace);
+    const test::DamagedBox vertexLost = test::damagedBox(test::BoxDamage::VertexPointIsDirection);
+    const test::DamagedBox logical = test::damagedBox(test::BoxDamage::CoordinateIsLogical);
+    const test::DamagedBox unopened = test::damagedBox(test::BoxDamage::PlaneParenthesisLost);
+    QStringList holeEdges;
+    test::plateWithHole(false, &holeEdges);
+    ASSERT_EQ(holeEdges.size(), 1);
+    const QString direction = firstDirection(box);
+    const QString firstFace = test::damagedBox(test::BoxDamage::None).faceIds.value(0);
+    // The first oriented edge, the edge it names and the loop that lists it.
+    const QRegularExpressionMatch oriented
+        = QRegularExpression(QStringLiteral("(#\\d+)\\s*=\\s*ORIENTED_EDGE\\('[^']*',\\*,\\*,(#\\d+)"))
+              .match(QString::fromLatin1(box));
+    ASSERT_TRUE(oriented.hasMatch());
+    const QRegularExpressionMatch loop = QRegularExpression(
+        QStringLiteral("(#\\d+)\\s*=\\s*EDGE_LOOP\\('[^']*',\\([^)]*%1[,)]").arg(oriented.captured(1)))
+                                             .match(QString::fromLatin1(box));
+    ASSERT_TRUE(loop.hasMatch());
+    const struct {
+        const char* name;
+        QByteArray block; // the text of "block.stp"
+        QString warning; // of the part file; empty: none
+        QString note; // of the part file; empty: none
+        QString error; // of the assembly; empty: it opens
+        int faces; // of the whole model: the block's at both its places and the pin's three
+    } cases[] = {
+        { "sound", box, {}, {}, {}, 15 },
+        // The kernel makes five loose faces of the shell.
+        { "a face dropped from its closed shell", faceLost.text,
+            QStringLiteral("the shell of part \"box\" is open along 4 edges (%1)")
+                .arg(faceLost.edgeIds.join(QLatin1String(", "))),
+            {}, {}, 13 },
+        // The face covers the hole; the plate's six faces and the hole's wall.
+        { "a hole's bound dropped", test::plateWithHole(true),
+            QStringLiteral("the shell of part \"plate\" is open along 1 edge (%1)").arg(holeEdges.front()), {}, {},
+            17 },
+        // The retyped entity and the loop that lists it read against their
+        // types (the writer puts loops first); the edge it named bounds the
+        // neighbouring face alone.
+        { "an oriented edge retyped", replacedFirst(box, QStringLiteral("=\\s*(ORIENTED_EDGE)\\("), "EDGE_LOOP"),
+            QStringLiteral("1 entity could not be read; 2 entities have parameters their types do not allow (%1, "
+                           "%2); the shell of part \"box\" is open along 1 edge (%3)")
+                .arg(loop.captured(1), oriented.captured(1), oriented.captured(2)),
+            {}, {}, 15 },
+        // The face is left out; the library's note on its surface names no
+        // entity.
+        { "a face's surface a direction",
+            replacedFirst(box, QStringLiteral("ADVANCED_FACE\\('[^']*',\\([^)]*\\),(#\\d+)"), direction),
+            QStringLiteral("2 entities could not be read (%1, ...); 1 entity has parameters its type does not allow "
+                           "(%1); 1 of the 6 faces its shapes define is missing (%1)")
+                .arg(firstFace),
+            {}, {}, 13 },
+        // Sound entities, another part: the box's ends each 10 mm off their
+        // edges. Said of the part file alone, not of the assembly's file.
+        { "end planes swapped", test::damagedBox(test::BoxDamage::EndPlanesSwapped).text,
+            QStringLiteral("the faces of the solid of \"block\" do not meet at their edges (gaps of up to 10 mm)"), {},
+            {}, 15 },
+        { "a value of the wrong kind", logical.text, {},
+            QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (%1), which was read as "
+                           "a default value; every face and edge of the file is there and every solid is closed.")
+                .arg(logical.pointId),
+            {}, 15 },
+        { "nothing of the solid left", vertexLost.text, {}, {},
+            QStringLiteral("The STEP file cannot be read: its part file \"block.stp\" is damaged: 1 entity could not "
+                           "be read (%1); 1 entity has parameters its type does not allow (%2); 6 of the 6 faces and "
+                           "12 of the 12 edges its shapes define are missing (%3, ...), and no displayable shape is "
+                           "left.")
+                .arg(vertexLost.solidId, vertexLost.vertexId, vertexLost.faceIds.mid(0, 5).join(QLatin1String(", "))),
+            0 },
+        { "its syntax broken", unopened.text, {}, {},
+            QStringLiteral("The STEP file cannot be read: its part file \"block.stp\" is damaged: its syntax is broken "
+                           "in entity %1 on line %2.")
+                .arg(unopened.planeId)
+                .arg(unopened.line),
+            0 },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("damaged-part-%1").arg(++round));
+        const QString frame = writeFrame(folder);
+        writeAll(folder + QStringLiteral("/block.stp"), c.block);
+        const StepImportResult result = readStepFile(frame, nullptr, {});
+        EXPECT_EQ(result.error.toStdString(), c.error.toStdString());
+        EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+            c.warning.isEmpty()
+                ? std::string()
+                : QStringLiteral("The part file \"block.stp\" is damaged: %1.").arg(c.warning).toStdString());
+        EXPECT_EQ(result.notes.join(u'\n').toStdString(),
+            c.note.isEmpty() ? std::string()
+                             : QStringLiteral("In the part file \"block.stp\", %1").arg(c.note).toStdString());
+        if (c.error.isEmpty()) {
+            EXPECT_EQ(count(result, TopAbs_FACE), c.faces);
+        }
+
+        // Opened alone, the same file is said to be the same.
+        const QString alone = folder + QStringLiteral("/alone.stp");
+        writeAll(alone, c.block);
+        const StepImportResult single = readStepFile(alone, nullptr, {});
+        if (!c.warning.isEmpty()) {
+            EXPECT_EQ(single.warnings.join(u'\n').toStdString(),
+                QStringLiteral("The STEP file is damaged: %1.")
+                    .arg(QString(c.warning).replace(QLatin1String("\"block\""), QLatin1String("\"box\"")))
+                    .toStdString());
+        }
+        if (!c.note.isEmpty()) {
+            EXPECT_EQ(single.notes.join(u'\n').toStdString(), c.note.toStdString());
+        }
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(single.error.isEmpty());
+        }
+    }
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// A part file that is not where the assembly's document points is named
+// for what it is, and under the file that names it: a link to nothing is
+// there and broken, and a part file that is itself an assembly names its
+// own missing part files.
+TEST(StepUnreadablePartFiles, ABrokenLinkAndANestedPartFileAreNamedForWhatTheyAre)
+{
+    const QString folder = test::tempPath(QStringLiteral("linked-parts"));
+    QDir(folder).removeRecursively();
+    const QString frame = writeFrame(folder);
+    // The pin is an assembly in its turn, of a bolt whose file is gone.
+    ASSERT_TRUE(test::writeAssemblyWithPartFiles(folder + QStringLiteral("/pin.stp"), QStringLiteral("pin"),
+        { { QStringLiteral("bolt"), test::makeCylinder(3, 30), { gp_Vec(0, 0, 0) } } }));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bolt.stp")));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/block.stp")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/block-v2.stp"), folder + QStringLiteral("/block.stp")));
+
+    const StepImportResult result = readStepFile(frame, nullptr, {});
+    EXPECT_TRUE(result.document.IsNull());
+    EXPECT_EQ(result.error.toStdString(),
+        QString(
+            "The STEP file holds no shapes of its own: its parts are in part files that cannot be read (\"block.stp\" "
+            "is a symbolic link to \""
+            + folder
+            + "/block-v2.stp\", which is not there). Parts are missing from the model: the part files the "
+              "part file \"pin.stp\" refers to are not beside it (\"bolt.stp\").")
+            .toStdString());
+
+    // With the block there, the model opens, and the bolt's link to
+    // nothing is named under the pin.
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/block.stp")));
+    writeAll(folder + QStringLiteral("/block.stp"), test::damagedBox(test::BoxDamage::None).text);
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/gone.stp"), folder + QStringLiteral("/bolt.stp")));
+    const StepImportResult opened = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(opened.error.isEmpty()) << opened.error.toStdString();
+    EXPECT_EQ(opened.warnings.join(u'\n').toStdString(),
+        QString(
+            "Parts are missing from the model: part files the part file \"pin.stp\" refers to are beside it but cannot "
+            "be read (\"bolt.stp\" is a symbolic link to \""
+            + folder + "/gone.stp\", which is not there).")
+            .toStdString());
+    // The block at both its places.
+    EXPECT_EQ(count(opened, TopAbs_FACE), 12);
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// Attaches to the product named `product` a document file `file` through a
+// document reference, as a writer attaches the native file a part came
+// from; with `format`, the file's format is given as that. Placed before
+// the file's other entities (`first`) or after them: the kernel meets the
+// references in the file's order. Entity numbers from 90001 on.
+void attachDocumentFile(
+    QByteArray& text, const QString& product, const QString& file, const QString& format, bool first)
+{
+    const auto number = [&text](const QString& pattern) {
+        const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(text));
+        EXPECT_TRUE(match.hasMatch()) << pattern.toStdString();
+        return match.captured(1);
+    };
+    const QString productId = number(QStringLiteral("#(\\d+) = PRODUCT\\('%1'").arg(product));
+    const QString formation
+        = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION_FORMATION\\('[^']*','[^']*',#%1\\)").arg(productId));
+    const QString definition = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION\\('design','',#%1,").arg(formation));
+    QString entities = QStringLiteral("#90001 = DOCUMENT_TYPE('cad_filename');\n"
+                                      "#90002 = DOCUMENT_FILE('%1','%1',' ',#90001,' ',' ');\n"
+                                      "#90003 = APPLIED_DOCUMENT_REFERENCE(#90002,' ',(#%2));\n")
+                           .arg(file, definition);
+    if (!format.isEmpty())
+        entities += QStringLiteral("#90004 = PROPERTY_DEFINITION('document property','',#90002);\n"
+                                   "#90005 = PROPERTY_DEFINITION_REPRESENTATION(#90004,#90006);\n"
+                                   "#90006 = SHAPE_REPRESENTATION('document format',(#90007),#90008);\n"
+                                   "#90007 = DESCRIPTIVE_REPRESENTATION_ITEM('data format','%1');\n"
+                                   "#90008 = REPRESENTATION_CONTEXT('','document parameters');\n")
+                        .arg(format);
+    if (first)
+        text.replace("DATA;\n", QByteArray("DATA;\n").append(entities.toUtf8()));
+    else
+        text.replace("ENDSEC;\nEND-ISO", entities.toUtf8().append("ENDSEC;\nEND-ISO"));
+}
+
+// A part's part file and, beside it on the same product, the native file of
+// another CAD system: the part file is the document that is STEP, whichever
+// comes first, and the native file is no missing part. The kernel takes
+// the last document it meets for the part file: after the part file, the
+// native one would leave the pin empty. One whose format is given as
+// another than STEP the kernel never reads.
+TEST(StepUnreadablePartFiles, TheNativeFileBesideAPartFileIsNoPartFileInEitherOrder)
+{
+    const struct {
+        const char* name;
+        const char* format;
+        bool first;
+    } cases[] = {
+        { "untyped, before the part file", "", true },
+        { "untyped, after the part file", "", false },
+        { "of another format, before the part file", "CATIA V5", true },
+        { "of another format, after the part file", "CATIA V5", false },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("catpart-%1").arg(++round));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/frame.stp");
+        ASSERT_TRUE(test::writeAssemblyWithPartFiles(path, QStringLiteral("frame"),
+            { { QStringLiteral("block"), test::makeBox(10, 20, 30), { gp_Vec(0, 0, 0) } },
+                { QStringLiteral("partpin"), test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } }));
+        QByteArray text = readAll(path);
+        attachDocumentFile(
+            text, QStringLiteral("partpin"), QStringLiteral("pin.CATPart"), QLatin1String(c.format), c.first);
+        writeAll(path, text);
+
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        const std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts = partsByName(result);
+        ASSERT_EQ(parts.count("partpin"), 1u);
+        ASSERT_EQ(parts.at("partpin").size(), 1u);
+        // The pin's side and ends, the cylinder of radius 2 at x = 100.
+        EXPECT_EQ(parts.at("partpin")[0].first, 3);
+        EXPECT_NEAR(parts.at("partpin")[0].second.X(), 98.0, 1e-6);
+        EXPECT_EQ(count(result, TopAbs_FACE), 9);
+
+        // Without its part file the pin is missing, and the part file is
+        // named, never the native one.
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/partpin.stp")));
+        const StepImportResult missing = readStepFile(path, nullptr, {});
+        EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
+            "Parts are missing from the model: the part files the STEP file refers to are not beside it "
+            "(\"partpin.stp\").");
+    }
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// The AS1 assembly with its rod in a part file, every product carrying its
+// native file: the rod's 'cad_filename' document 'n47.prt' and its part
+// file 'rod.stp' (a 'geometry' document file known by its external
+// source). The part file is the STEP document whether it comes first or
+// last, and whether it goes by its source or by the identification's id;
+// the rod loads, and no native file is missing. Without the part file, the
+// part file is what is missing.
+TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideItsNativeFile)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const QByteArray shared = readAll(test::realStepExtraDir() + QStringLiteral("/as1-native-docs-rod-part-file.stp"));
+    ASSERT_FALSE(shared.isEmpty());
+    const QByteArray native = "#3168=APPLIED_DOCUMENT_REFERENCE(#3167,' ',(#47));\n";
+    const QByteArray partFile = "#3183=APPLIED_DOCUMENT_REFERENCE(#3176,' ',(#47));\n";
+    ASSERT_TRUE(shared.contains(native));
+    ASSERT_TRUE(shared.contains(partFile));
+    const auto byId = [](QByteArray text) {
+        return text
+            .replace("APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT('#3181'",
+                "APPLIED_EXTERNAL_IDENTIFICATION_ASSIGNMENT('rod.stp'")
+            .replace("EXTERNAL_SOURCE('rod.stp')", "EXTERNAL_SOURCE('')");
+    };
+    const auto partFileFirst = [&](QByteArray text) {
+        return text.replace(native, QByteArray()).replace(partFile, QByteArray(partFile).append(native));
+    };
+    const struct {
+        const char* name;
+        QByteArray text;
+    } cases[] = {
+        { "native file first, by source", shared },
+        { "native file first, by id", byId(shared) },
+        { "part file first, by source", partFileFirst(shared) },
+        { "part file first, by id", byId(partFileFirst(shared)) },
+    };
+    ASSERT_NE(cases[1].text, shared);
+    ASSERT_NE(cases[2].text, shared);
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("rod-%1").arg(++round));
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/as1.stp");
+        writeAll(path, c.text);
+        ASSERT_TRUE(QFile::copy(test::realStepExtraDir() + QStringLiteral("/tie_rod.step"), folder + "/rod.stp"));
+        const StepImportResult result = readStepFile(path, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        // The tie rod's 68 faces in the rod's place, among the assembly's 18
+        // solids.
+        const std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts = partsByName(result);
+        ASSERT_EQ(parts.count("rod_1"), 1u);
+        EXPECT_EQ(parts.at("rod_1").front().first, 68);
+        EXPECT_EQ(count(result, TopAbs_SOLID), 18);
+
+        // By its source, in both orders.
+        if (round % 2 == 0)
+            continue;
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/rod.stp")));
+        const StepImportResult missing = readStepFile(path, nullptr, {});
+        EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
+            "Parts are missing from the model: the part files the STEP file refers to are not beside it "
+            "(\"rod.stp\").");
+    }
 }
 
 } // namespace

@@ -13,12 +13,14 @@
 #include "tests/app/gl/WindowSetup.h"
 #include "tests/support/DamagedStepFixtures.h"
 #include "tests/support/FileSizeLimit.h"
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/OutputCapture.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
@@ -105,6 +107,34 @@ TEST(MainWindow, ADamagedFileSaysInTheStatusBarWhatWasLeftOut)
         status(*window).startsWith(QLatin1String("Existing .vlt file was not loaded and will not be overwritten: ")))
         << status(*window).toStdString();
     EXPECT_TRUE(status(*window).endsWith(QStringLiteral(" | ") + warning)) << status(*window).toStdString();
+}
+
+// An assembly whose part file lost a face from its closed shell opens with
+// the warning naming the part file, as the file alone is warned of.
+TEST(MainWindow, ADamagedPartFileIsNamedOnTheStatusLine)
+{
+    using velto::test::BoxDamage;
+    const QString folder = tempPath(QStringLiteral("damaged-part-window"));
+    QDir().mkpath(folder);
+    const QString frame = folder + QStringLiteral("/frame.stp");
+    ASSERT_TRUE(velto::test::writeAssemblyWithPartFiles(frame, QStringLiteral("frame"),
+        { { QStringLiteral("block"), velto::test::makeBox(10, 20, 30), { gp_Vec(0, 0, 0) } },
+            { QStringLiteral("pin"), velto::test::makeCylinder(2, 20), { gp_Vec(100, 0, 0) } } }));
+    const velto::test::DamagedBox faceLost = velto::test::damagedBox(BoxDamage::ShellLostAFace);
+    {
+        QFile block(folder + QStringLiteral("/block.stp"));
+        ASSERT_TRUE(block.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        block.write(faceLost.text);
+    }
+    auto window = shownWindow();
+    window->openFile(frame);
+    ASSERT_TRUE(waitForImport(*window));
+    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 2u);
+    EXPECT_TRUE(status(*window).endsWith(
+        QStringLiteral(" | The part file \"block.stp\" is damaged: the shell of part \"box\" is open along 4 edges "
+                       "(%1).")
+            .arg(faceLost.edgeIds.join(QLatin1String(", ")))))
+        << status(*window).toStdString();
 }
 
 // What the reader could not read beside the shapes shows as a note on the

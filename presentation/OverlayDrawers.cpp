@@ -111,7 +111,7 @@ bool drawOverlayDimension(QPainter& painter, const DimensionRecord& record,
             painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, textShift, lineBreaks);
     case OverlayKind::Angle:
         return drawOverlayAngleDimension(
-            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes);
+            painter, record, projection, worldUnitsPerPixel, drawingScale, selected, textBoxes, lineBreaks);
     case OverlayKind::Text:
         return drawOverlayTextDimension(painter, record, projection, worldUnitsPerPixel, selected, textBoxes);
     case OverlayKind::Progressive:

@@ -71,6 +71,10 @@ overlay::PainterStyle overlayRecordStyle(const DimensionRecord& record, double s
 // out.
 bool overlayLeaderLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
     LeaderNoteLayout& layout, DimensionTextParts& parts, double& scale);
+// The layout the overlay draws an angle record with and the model length of
+// one of its text pixels; false when it cannot be laid out.
+bool overlayAngleLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    AngleDimensionLayout& layout, double& scale);
 // Moves a leader's text by `shift`: along its landing, the landing running on
 // under it; across it, the whole landing with it, the leader turned to
 // reach it from its tip.
@@ -91,7 +95,7 @@ bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record
     const std::vector<LineBreak>* lineBreaks = nullptr);
 bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes = nullptr);
+    bool selected, overlay::TextBoxList* textBoxes = nullptr, const std::vector<LineBreak>* lineBreaks = nullptr);
 bool drawOverlayTextDimension(QPainter& painter, const DimensionRecord& record,
     const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, bool selected,
     overlay::TextBoxList* textBoxes = nullptr);

@@ -294,17 +294,26 @@ bool drawOverlayRadialDimension(QPainter& painter, const DimensionRecord& record
     });
 }
 
-bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
-    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
-    bool selected, overlay::TextBoxList* textBoxes)
+bool overlayAngleLayout(const DimensionRecord& record, double worldUnitsPerPixel, double drawingScale,
+    AngleDimensionLayout& layout, double& scale)
 {
     return drawGuarded([&] {
-        const double scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        scale = recordScale(record, worldUnitsPerPixel, drawingScale);
+        return layoutAngleRecord(record, scale, layout);
+    });
+}
+
+bool drawOverlayAngleDimension(QPainter& painter, const DimensionRecord& record,
+    const std::shared_ptr<IViewportProjection>& projection, double worldUnitsPerPixel, double drawingScale,
+    bool selected, overlay::TextBoxList* textBoxes, const std::vector<LineBreak>* lineBreaks)
+{
+    return drawGuarded([&] {
+        double scale = 1.0;
         AngleDimensionLayout layout;
-        if (!layoutAngleRecord(record, scale, layout))
+        if (!overlayAngleLayout(record, worldUnitsPerPixel, drawingScale, layout, scale))
             return false;
         overlay::drawAngleDimension(painter, layout, formatDimensionMainText(record),
-            styleFor(record, scale, selected, textBoxes), makeProjection(projection));
+            styleFor(record, scale, selected, textBoxes, lineBreaks), makeProjection(projection));
         return true;
     });
 }

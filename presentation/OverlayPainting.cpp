@@ -403,15 +403,22 @@ void drawAngleDimension(QPainter& painter, const AngleDimensionLayout& layout, c
     const PainterStyle& style, const ProjectionFunction& projection)
 {
     applyPen(painter, style);
-    line(painter, projection, layout.vertex, layout.extensionEnd1);
-    line(painter, projection, layout.vertex, layout.extensionEnd2);
+    brokenLine(painter, projection, layout.vertex, layout.extensionEnd1, style);
+    brokenLine(painter, projection, layout.vertex, layout.extensionEnd2, style);
 
     const double sweep = layout.drawnArcTo - layout.drawnArcFrom;
     const int n = arcSegmentCount(sweep);
-    QPainterPath arc(project(projection, arcPoint(layout, layout.drawnArcFrom)));
-    for (int i = 1; i <= n; ++i)
-        arc.lineTo(project(projection, arcPoint(layout, layout.drawnArcFrom + i * sweep / n)));
-    painter.drawPath(arc);
+    if (style.lineBreaks != nullptr && !style.lineBreaks->empty()) {
+        // Broken where it runs through a value, chord by chord.
+        for (int i = 1; i <= n; ++i)
+            brokenLine(painter, projection, arcPoint(layout, layout.drawnArcFrom + (i - 1) * sweep / n),
+                arcPoint(layout, layout.drawnArcFrom + i * sweep / n), style);
+    } else {
+        QPainterPath arc(project(projection, arcPoint(layout, layout.drawnArcFrom)));
+        for (int i = 1; i <= n; ++i)
+            arc.lineTo(project(projection, arcPoint(layout, layout.drawnArcFrom + i * sweep / n)));
+        painter.drawPath(arc);
+    }
 
     arrow(painter, projection, layout.arrowBase1, layout.arcStart, style);
     arrow(painter, projection, layout.arrowBase2, layout.arcEnd, style);

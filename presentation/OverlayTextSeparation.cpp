@@ -69,6 +69,11 @@ constexpr double kPitchStep = 0.1;
 // The clear band a line is broken over round a value it would run through,
 // in the value's heights: as wide as the least gap between two values.
 constexpr double kBand = kLeastGap;
+// A line is broken at a value it comes nearer to than this many pixels as
+// well, however small the value: a line a pixel wide covers the pixel it
+// runs through, and a glyph's smoothed edge, and its ink where it reaches
+// past its advance, half a pixel beyond its box.
+constexpr double kGrazePixels = 1.5;
 
 struct TextBox {
     std::array<QPointF, 4> corners;
@@ -715,10 +720,11 @@ struct FrameTexts {
     std::vector<TextBox> home;
     // The lines of a linear record (its value `textWidth` model units wide)
     // or of a leader, radius or diameter, where its record puts them.
-    enum class Shape { None, Linear, Leader } shape = Shape::None;
+    enum class Shape { None, Linear, Leader, Angle } shape = Shape::None;
     LinearDimensionLayout linear;
     double textWidth = 0.0;
     LeaderNoteLayout leader;
+    AngleDimensionLayout angle;
     // What its lines are drawn with (the arrowheads' pixel size).
     overlay::PainterStyle style;
     // Pixels out from its geometry its line is taken to stand clear of the
@@ -781,6 +787,20 @@ std::vector<DrawnLine> drawnLines(
         add(layout.landingStart, layout.landingEnd, false, true);
         // The overlay points it from the landing's start.
         arrow(layout.landingStart, layout.tip);
+    } else if (texts.shape == FrameTexts::Shape::Angle) {
+        // An angle never moves its value; its rays and its arc, chord by
+        // chord as drawn, are broken at the other values, and its value
+        // stands on its own arc.
+        const AngleDimensionLayout& layout = texts.angle;
+        add(layout.vertex, layout.extensionEnd1, false, false);
+        add(layout.vertex, layout.extensionEnd2, false, false);
+        const double sweep = layout.drawnArcTo - layout.drawnArcFrom;
+        const int n = overlay::arcSegmentCount(sweep);
+        for (int i = 1; i <= n; ++i)
+            add(arcPoint(layout, layout.drawnArcFrom + (i - 1) * sweep / n),
+                arcPoint(layout, layout.drawnArcFrom + i * sweep / n), false, true);
+        arrow(layout.arrowBase1, layout.arcStart);
+        arrow(layout.arrowBase2, layout.arcEnd);
     }
     return lines;
 }
@@ -809,6 +829,14 @@ void layOutLines(const DimensionRecord& record, double worldUnitsPerPixel, doubl
         if (overlayLeaderLayout(record, worldUnitsPerPixel, drawingScale, texts.leader, parts, scale)) {
             texts.style = overlayRecordStyle(record, scale);
             texts.shape = FrameTexts::Shape::Leader;
+        }
+        return;
+    }
+    case OverlayKind::Angle: {
+        double scale = 1.0;
+        if (overlayAngleLayout(record, worldUnitsPerPixel, drawingScale, texts.angle, scale)) {
+            texts.style = overlayRecordStyle(record, scale);
+            texts.shape = FrameTexts::Shape::Angle;
         }
         return;
     }
@@ -1331,7 +1359,7 @@ std::vector<std::vector<LineBreak>> lineBreaks(const std::vector<FrameTexts>& fr
                 continue;
             for (const Value& value : values) {
                 if ((value.owner == int(i) && line.underText) || !(value.height > 0.0)
-                    || !lineNearBox(line.screen, value.box, kLineGap * value.height))
+                    || !lineNearBox(line.screen, value.box, std::max(kLineGap * value.height, kGrazePixels)))
                     continue;
                 double t0 = 0.0;
                 double t1 = 0.0;

@@ -124,15 +124,21 @@ int cyanPixels(const QImage& image, const QPolygonF& box)
 struct Shown {
     std::map<QString, velto::test::ShownValueBox> values;
     std::map<QString, std::vector<velto::test::ShownLine>> lines;
+    std::map<QString, std::vector<velto::test::PaintRecorder::Text>> valueTexts; // the overlay's
 };
 
 Shown shownNow(OcctViewerWidget& viewer)
 {
     if (viewer.annotationOverlay()) {
+        // The records the overlay cannot draw the kernel still draws, under
+        // the overlay's values and lines: both count.
         velto::test::ShownOverlay overlay = velto::test::shownOverlay(viewer);
-        return { std::move(overlay.values), std::move(overlay.lines) };
+        Shown shown { std::move(overlay.values), std::move(overlay.lines), std::move(overlay.valueTexts) };
+        shown.values.merge(velto::test::shownValueBoxes(viewer));
+        shown.lines.merge(velto::test::shownLines(viewer, true));
+        return shown;
     }
-    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true) };
+    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true), {} };
 }
 
 struct Count {
@@ -167,6 +173,19 @@ std::optional<double> tooNearParallel(const QLineF& a, const QLineF& b, double p
     return apart;
 }
 
+// Whether a line painted runs through a value's box or covers a pixel of
+// its glyphs (where the overlay paints it: the kernel's glyphs are not at
+// hand), as a line that grazes them reads as striking them through.
+bool crosses(const QLineF& line, const QPolygonF& box,
+    const std::map<QString, std::vector<velto::test::PaintRecorder::Text>>& texts, const QString& id)
+{
+    if (velto::test::lineGap(line, box) <= 0.0)
+        return true;
+    const auto glyphs = texts.find(id);
+    return glyphs != texts.end() && velto::test::lineGap(line, box) < 2.0
+        && velto::test::glyphPixelsCovered(glyphs->second, line) > 0;
+}
+
 Count countView(const Shown& shown)
 {
     Count count;
@@ -186,11 +205,14 @@ Count countView(const Shown& shown)
         for (const auto& [id, drawn] : shown.lines)
             for (const velto::test::ShownLine& line : drawn)
                 if (!crossed && !(id == a->first && line.underOwnValue)
-                    && velto::test::lineGap(line.line, a->second.box) <= 0.0) {
+                    && crosses(line.line, a->second.box, shown.valueTexts, a->first)) {
                     crossed = true;
-                    count.named << QStringLiteral("\"%1\" crossed by %2")
+                    const auto by = shown.values.find(id);
+                    count.named << QStringLiteral("\"%1\" crossed by %2 of %3")
                                        .arg(a->second.text,
-                                           line.arrowhead ? QStringLiteral("an arrowhead") : QStringLiteral("a line"));
+                                           line.arrowhead ? QStringLiteral("an arrowhead") : QStringLiteral("a line"),
+                                           by != shown.values.end() ? QStringLiteral("\"%1\"").arg(by->second.text)
+                                                                    : id.left(8));
                 }
         count.crossed += crossed ? 1 : 0;
     }

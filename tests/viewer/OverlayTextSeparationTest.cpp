@@ -18,6 +18,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 
+#include <BRepBuilderAPI_MakeEdge.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <gp_Pln.hxx>
 
@@ -758,6 +759,80 @@ TEST(OverlayTextSeparation, NoLineRunsThroughTheTailsOfANotesLetters)
     for (const PaintRecorder::Line& line : together[1]->lines)
         EXPECT_FALSE(velto::test::lineThrough(tails, line.line))
             << line.line.x1() << "," << line.line.y1() << " to " << line.line.x2() << "," << line.line.y2();
+}
+
+// Every straight piece an angle's record paints: its rays' lines and the
+// chords of its arc.
+std::vector<QLineF> paintedPieces(const PaintRecorder& recorder)
+{
+    std::vector<QLineF> pieces;
+    for (const PaintRecorder::Line& line : recorder.lines)
+        pieces.push_back(line.line);
+    for (const PaintRecorder::Path& path : recorder.paths)
+        for (int k = 1; k < path.path.elementCount(); ++k)
+            pieces.emplace_back(QPointF(path.path.elementAt(k - 1)), QPointF(path.path.elementAt(k)));
+    return pieces;
+}
+
+TEST(OverlayTextSeparation, AnAnglesRayAndArcAreBrokenAtAValueThatStays)
+{
+    // An angle of 90 degrees at the origin, its rays along +x and +y, its
+    // value on the bisector; an area's label (which never moves, nor does
+    // the angle's value) stands on the x ray's line, and another on its
+    // arc. Alone, the angle's lines run through both labels' ink; together
+    // they are broken there.
+    DimensionRecord angle;
+    angle.id = QStringLiteral("angle");
+    angle.type = DimensionKind::Angle;
+    angle.style.textHeightPixels = kTextPixels;
+    angle.modelValue = 90.0;
+    angle.placement.hasPlane = true;
+    angle.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+    angle.placement.hasTextPosition = true;
+    angle.placement.textPosition = gp_Pnt(60, 60, 0);
+    for (const gp_Pnt& end : { gp_Pnt(100, 0, 0), gp_Pnt(0, 100, 0) }) {
+        velto::GeometryReference edge;
+        edge.shape = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), end);
+        angle.references.push_back(edge);
+    }
+    velto::AngleDimensionLayout layout;
+    double scale = 1.0;
+    ASSERT_TRUE(velto::overlayAngleLayout(angle, 0.5, 0.0, layout, scale));
+    const auto label = [](const QString& id, const gp_Pnt& at) {
+        DimensionRecord area;
+        area.id = id;
+        area.type = DimensionKind::FaceArea;
+        area.style.textHeightPixels = kTextPixels;
+        area.style.valueOverride = id.toUpper();
+        area.measurementPoints = { at };
+        area.placement.hasPlane = true;
+        area.placement.plane = gp_Pln(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1));
+        area.placement.hasTextPosition = true;
+        // Its baseline 7 pixels below the point, so that a line through
+        // the point runs through its characters.
+        area.placement.textPosition = at.Translated(gp_Vec(0, -3.5, 0));
+        return area;
+    };
+    const double middle = 0.5 * (layout.drawnArcFrom + layout.drawnArcTo);
+    const DimensionRecord onRay
+        = label(QStringLiteral("ray"), gp_Pnt(0.5 * gp_Vec(layout.vertex, layout.extensionEnd1).Magnitude(), 0, 0));
+    const DimensionRecord onArc = label(QStringLiteral("arc"), velto::arcPoint(layout, 0.5 * middle));
+
+    const auto alone = paintedApart({ angle });
+    const auto together = paintedApart({ angle, onRay, onArc });
+    for (std::size_t k : { std::size_t(1), std::size_t(2) }) {
+        ASSERT_EQ(together[k]->texts.size(), 1u);
+        const QPolygonF ink = inkOf(together[k]->texts[0]);
+        SCOPED_TRACE(together[k]->texts[0].text.toStdString());
+        const std::vector<QLineF> before = paintedPieces(*alone[0]);
+        ASSERT_TRUE(std::any_of(before.begin(), before.end(), [&](const QLineF& line) {
+            return velto::test::lineThrough(ink, line);
+        })) << "the fixture needs the angle's line through the label";
+        for (const QLineF& line : paintedPieces(*together[0]))
+            EXPECT_FALSE(velto::test::lineThrough(ink, line))
+                << line.x1() << "," << line.y1() << " to " << line.x2() << "," << line.y2();
+    }
+    EXPECT_EQ(together[0]->texts.size(), 1u) << "the angle's value is still drawn";
 }
 
 // Whether two painted lines run side by side nearer than `apart`: parallel,

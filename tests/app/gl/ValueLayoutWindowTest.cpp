@@ -467,10 +467,13 @@ void PrintTo(const DenseFile& file, std::ostream* out)
 class DenseValueLayoutWindow : public ::testing::TestWithParam<DenseFile> { };
 
 // The values and lines the view shows: the overlay's where it draws them,
-// else the kernel's.
+// with those of the records it cannot draw, which the kernel draws under
+// it; else the kernel's.
 struct Shown {
     std::map<QString, velto::test::ShownValueBox> values;
     std::map<QString, std::vector<velto::test::ShownLine>> lines;
+    // The overlay's value texts as painted, by id.
+    std::map<QString, std::vector<velto::test::PaintRecorder::Text>> valueTexts;
 };
 
 Shown shownNow(OcctViewerWidget& viewer)
@@ -479,9 +482,25 @@ Shown shownNow(OcctViewerWidget& viewer)
         velto::test::ShownOverlay overlay = velto::test::shownOverlay(viewer);
         EXPECT_TRUE(overlay.unmatched.isEmpty())
             << "painted here but not by the overlay: " << overlay.unmatched.join(u", ").toStdString();
-        return { std::move(overlay.values), std::move(overlay.lines) };
+        Shown shown { std::move(overlay.values), std::move(overlay.lines), std::move(overlay.valueTexts) };
+        shown.values.merge(velto::test::shownValueBoxes(viewer));
+        shown.lines.merge(velto::test::shownLines(viewer, true));
+        return shown;
     }
-    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true) };
+    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true), {} };
+}
+
+// Whether a line painted runs through a value's box, or covers a pixel of
+// its glyphs where the overlay paints them: a line that grazes a value's
+// characters strikes it through as much as one across it.
+bool strikes(const Shown& shown, const QString& id, const QLineF& line)
+{
+    const velto::test::ShownValueBox& value = shown.values.at(id);
+    const double gap = velto::test::lineGap(line, value.box);
+    if (gap <= 0.0)
+        return true;
+    const auto glyphs = shown.valueTexts.find(id);
+    return gap < 2.0 && glyphs != shown.valueTexts.end() && velto::test::glyphPixelsCovered(glyphs->second, line) > 0;
 }
 
 // What a user reads wrong in a view: values nearer one another than the
@@ -504,7 +523,7 @@ QStringList misreadings(const Shown& shown)
         }
         for (const auto& [id, drawn] : lines)
             for (const velto::test::ShownLine& line : drawn)
-                if (!(id == a->first && line.underOwnValue) && velto::test::lineGap(line.line, a->second.box) <= 0.0)
+                if (!(id == a->first && line.underOwnValue) && strikes(shown, a->first, line.line))
                     found << QStringLiteral("\"%1\" crossed by %2 of %3")
                                  .arg(a->second.text,
                                      line.arrowhead ? QStringLiteral("an arrowhead") : QStringLiteral("a line"),
@@ -668,6 +687,7 @@ TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedVal
     const QString copy = folder.filePath(QString::fromLatin1(file.name));
     ASSERT_TRUE(QFile::copy(source, copy)) << source.toStdString();
     auto window = velto::test::shownWindow();
+    const QSize firstSize = window->size();
     window->resize(1280, 1000);
     window->openFile(copy);
     ASSERT_TRUE(velto::test::waitForImport(*window));
@@ -698,6 +718,14 @@ TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedVal
     rotateByServerDrag(viewer, QPoint(70, 40));
     moveServerPointer(window->mapToGlobal(QPoint(4, 4)));
     check(QStringLiteral("turned"));
+    // The window as it first opens lays the same values out in other room:
+    // other values stand in other lines' way.
+    window->resize(firstSize);
+    for (const char* name : { "top", "axo" }) {
+        clickViewButton(*window, name);
+        check(QStringLiteral("%1 at %2 x %3").arg(QLatin1String(name)).arg(firstSize.width()).arg(firstSize.height()));
+    }
+    window->resize(1280, 1000);
     // Where the turn left the values, not where another view had them.
     if (file.composited)
         expectHoverLightsTheValueUnderThePointer(*window, viewer, 5);

@@ -16,6 +16,7 @@
 #include "tests/viewer/gl/ShownValueBoxes.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -27,6 +28,9 @@ namespace velto::test {
 
 struct ShownOverlay {
     std::map<QString, ShownValueBox> values;
+    // The texts painted for each value (its tolerances and trailing text
+    // beside it), as painted: what a line must not cover.
+    std::map<QString, std::vector<PaintRecorder::Text>> valueTexts;
     // Every line painted for a record (arrowheads' strokes too), by id.
     std::map<QString, std::vector<ShownLine>> lines;
     // Texts painted here by record that the overlay's own painting does not
@@ -96,6 +100,9 @@ inline ShownOverlay shownOverlay(OcctViewerWidget& viewer)
             value.box = first.transform.map(QPolygonF(local));
             value.text = first.text;
             shown.values[record.id] = value;
+            for (const PaintRecorder::Text& text : recorder.texts)
+                if (text.transform == first.transform)
+                    shown.valueTexts[record.id].push_back(text);
         }
         // Its dimension line runs along its measured direction on screen.
         QPointF along;
@@ -129,6 +136,12 @@ inline ShownOverlay shownOverlay(OcctViewerWidget& viewer)
             }
             return false;
         };
+        // The arcs of an angle are painted as paths: their straight pieces
+        // are lines like any other.
+        for (const PaintRecorder::Path& path : recorder.paths)
+            for (int k = 1; k < path.path.elementCount(); ++k)
+                lines.push_back({ QLineF(QPointF(path.path.elementAt(k - 1)), QPointF(path.path.elementAt(k))), true,
+                    false, false });
         for (std::size_t k = 0; k < recorder.lines.size(); ++k) {
             const QLineF& line = recorder.lines[k].line;
             const bool arrowhead = isArrowhead(k);
@@ -154,6 +167,51 @@ inline ShownOverlay shownOverlay(OcctViewerWidget& viewer)
         }
     }
     return shown;
+}
+
+// How many pixels of a value's glyphs the line covers, both rasterised as
+// the overlay paints them: the texts smoothed, in their fonts under their
+// transforms, the line unsmoothed with a pen a pixel wide. A pixel counts
+// where the glyph covers at least a third of it and the line half of it: a
+// line that stops, or is broken, clear of the glyphs covers none, and one
+// that grazes them does, whether or not it enters the box round their ink.
+inline int glyphPixelsCovered(const std::vector<PaintRecorder::Text>& texts, const QLineF& line)
+{
+    QRectF bounds;
+    for (const PaintRecorder::Text& text : texts)
+        bounds |= text.transform.mapRect(QFontMetricsF(text.font).boundingRect(text.text).translated(text.at));
+    const QRect area = bounds.toAlignedRect().adjusted(-2, -2, 2, 2);
+    if (area.isEmpty() || area.width() > 4000 || area.height() > 4000
+        || !QRectF(area).intersects(QRectF(line.p1(), line.p2()).normalized().adjusted(-1.0, -1.0, 1.0, 1.0)))
+        return 0;
+    QImage glyphs(area.size(), QImage::Format_Alpha8);
+    glyphs.fill(0);
+    QImage stroke(area.size(), QImage::Format_Alpha8);
+    stroke.fill(0);
+    const QTransform toArea = QTransform::fromTranslate(-area.left(), -area.top());
+    {
+        QPainter painter(&glyphs);
+        painter.setPen(Qt::black);
+        for (const PaintRecorder::Text& text : texts) {
+            painter.setTransform(text.transform * toArea);
+            painter.setFont(text.font);
+            painter.drawText(text.at, text.text);
+        }
+    }
+    {
+        QPainter painter(&stroke);
+        painter.setPen(QPen(Qt::black, 1.0));
+        painter.setTransform(toArea);
+        painter.drawLine(line);
+    }
+    int covered = 0;
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar* g = glyphs.constScanLine(y);
+        const uchar* l = stroke.constScanLine(y);
+        for (int x = 0; x < area.width(); ++x)
+            covered += g[x] >= 85 && l[x] >= 128 ? 1 : 0;
+    }
+    return covered;
 }
 
 } // namespace velto::test

@@ -98,8 +98,9 @@ struct ProjectedCurve {
     ProjectedArc arc;
     ProjectedEllipse ellipse;
     // A chain's points along its curve, every chord within `chainTolerance`
-    // (view mm) of it; a cut keeps the points marked in `anchors`, where
-    // the edge's fixed piece count puts them. For an arc or ellipse fitted
+    // (view mm) of it; the fixed count's cut keeps the points marked in
+    // `anchors`, where the edge's fixed piece count puts them (a sheet's cut
+    // keeps only what its tolerance needs). For an arc or ellipse fitted
     // to a curve stored as a spline: that curve, drawn in its place where
     // the sheet's scale would show `fitDeviation` (view mm, how far the
     // stored curve strays from the fit).

@@ -8,9 +8,10 @@ hole, profile, blend and assembly plans, the arrangement, the dimension audit,
 the drawing report and the drawing's DXF export. The results are cut down to a
 small text (tests/console/golden/<file>.txt): the feature summary, every
 dimension the plans made (kind, value, references, view), the audit findings,
-the drawing report's summary and the DXF's entity counts per layer (read by
-ezdxf, an independent reader). Each golden file was checked by hand against
-the model once; from then on a change shows as a diff.
+the drawing report's summary and the DXF's entity counts per layer and of the
+views' lines shorter than 0.1 mm (read by ezdxf, an independent reader). Each
+golden file was checked by hand against the model once; from then on a change
+shows as a diff.
 
     real_file_goldens.py [--program PATH] [FILE ...]
         regenerates the texts (all files, or the named ones), prints the
@@ -319,10 +320,16 @@ def dxf_section(reply, path):
     errors = doc.audit().errors
     out.append(f"audit errors {len(errors)}")
     counts = {}
+    # The views' lines shorter than 0.1 mm: short edges, or a straight stretch
+    # drawn as a string of specks.
+    short = 0
     for e in doc.modelspace():
         key = f"{e.dxf.layer}/{e.dxftype()}"
         counts[key] = counts.get(key, 0) + 1
+        if e.dxftype() == "LINE" and e.dxf.layer in ("Visible", "Hidden"):
+            short += (e.dxf.end - e.dxf.start).magnitude < 0.1
     out.extend(f"{key} {count}" for key, count in sorted(counts.items()))
+    out.append(f"view LINEs under 0.1 mm {short}")
     return out
 
 

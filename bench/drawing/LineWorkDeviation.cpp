@@ -9,8 +9,9 @@
 // kernel's exact hidden-line removal of the body alone, visible and hidden),
 // sampled to 0.001 mm on paper at the sheet's scale and placed as the view
 // places its ink. A piece's deviation is the largest distance from a point
-// along it (one every 0.1 mm of paper) to the nearest exact curve; a chord
-// of a circle shows its sagitta, a stray line its distance from the model.
+// along it (one every 0.1 mm of paper) to the exact curve it follows (a
+// line drawn for several collinear edges follows each in turn); a chord of
+// a circle shows its sagitta, a stray line its distance from the model.
 //
 //     line_work_deviation [--holes default|progressive|both] [--worst N]
 //                         [--keep DIR] FILE...
@@ -156,15 +157,22 @@ public:
 
     // How far the piece strays: from the one curve it follows best (among
     // those that pass near either of its ends), or, when none does, from
-    // whatever curve lies nearest each of its points. Also where.
-    std::pair<double, QPointF> deviation(const std::vector<QPointF>& points) const
+    // whatever curve lies nearest each of its points. A line may follow
+    // several curves one after the other (collinear edges, or edges seen
+    // edge-on, that meet end to end): it is also measured from the nearest
+    // of those and of the curves that run along it (within a hundredth of a
+    // millimetre of two of its points in a row), whichever strays less.
+    // Also where.
+    std::pair<double, QPointF> deviation(const std::vector<QPointF>& points, bool line) const
     {
         std::vector<int> curves = curvesNear(points.front(), kFollowReachMm);
         for (int c : curvesNear(points.back(), kFollowReachMm)) {
             if (std::find(curves.begin(), curves.end(), c) == curves.end())
                 curves.push_back(c);
         }
-        std::pair<double, QPointF> best { std::numeric_limits<double>::infinity(), points.front() };
+        std::pair<double, QPointF> best = line
+            ? alongAny(points, curves)
+            : std::pair<double, QPointF> { std::numeric_limits<double>::infinity(), points.front() };
         auto along = [&](int curve) {
             std::pair<double, QPointF> worst { 0.0, points.front() };
             for (const QPointF& p : points) {
@@ -188,6 +196,38 @@ public:
 
 private:
     static constexpr double kFollowReachMm = 0.5;
+    static constexpr double kAlongReachMm = 0.01;
+
+    // The largest distance from a point of the piece to the nearest of the
+    // given curves and of those that run along the piece, and where.
+    std::pair<double, QPointF> alongAny(const std::vector<QPointF>& points, std::vector<int> curves) const
+    {
+        std::vector<int> before = curvesNear(points.front(), kAlongReachMm);
+        for (std::size_t i = 1; i < points.size(); ++i) {
+            std::vector<int> here = curvesNear(points[i], kAlongReachMm);
+            for (int c : here) {
+                if (std::find(before.begin(), before.end(), c) != before.end()
+                    && std::find(curves.begin(), curves.end(), c) == curves.end())
+                    curves.push_back(c);
+            }
+            before = std::move(here);
+        }
+        std::pair<double, QPointF> worst { 0.0, points.front() };
+        if (curves.empty())
+            return { std::numeric_limits<double>::infinity(), points.front() };
+        std::sort(curves.begin(), curves.end());
+        for (const QPointF& p : points) {
+            double nearest = kSearchReachMm;
+            visitRings(p, [&](const Stretch& s) {
+                if (std::binary_search(curves.begin(), curves.end(), s.curve))
+                    nearest = std::min(nearest, distanceToSegment(p, s.a, s.b));
+                return nearest;
+            });
+            if (nearest > worst.first)
+                worst = { nearest, p };
+        }
+        return worst;
+    }
 
     struct Stretch {
         QPointF a;
@@ -492,7 +532,7 @@ int measureFile(const QString& path, const QString& style, int worst, const QStr
             m.view = placement.id;
             m.kind = piece.kind;
             m.layer = piece.layer;
-            const auto [deviation, at] = reference.deviation(piece.points);
+            const auto [deviation, at] = reference.deviation(piece.points, piece.kind == QLatin1String("LINE"));
             m.deviation = deviation;
             m.at = at;
             measured.push_back(m);

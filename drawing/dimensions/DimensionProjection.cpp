@@ -3,6 +3,9 @@
 #include "core/AnnotationGeometry.h"
 #include "core/DimensionRecord.h"
 #include "core/DimensionStyle.h"
+#include "core/GeometryTolerances.h"
+#include "core/PartIndex.h"
+#include "core/SubShapeId.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/dimensions/DimensionProjectionRules.h"
 #include "drawing/dimensions/FeatureLeaderTargets.h"
@@ -17,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
 
 namespace velto {
 namespace {
@@ -59,16 +63,88 @@ std::vector<gp_Pnt> recordPoints(const DimensionRecord& record, const ModelIndex
 // circle: less than a line's width apart.
 constexpr double kOneCircleMm = 0.25;
 
-// A radial dimension drawn on the sheet: the circle it names and what it
-// says of it.
+// A radial dimension drawn on the sheet: the circle it stands on, the
+// circles it counts and what it says of them.
 struct DrawnCircle {
     QString viewId;
     long long value = 0; // hundredths
     QPointF centre;
+    QList<QPointF> counted; // the centres of the circles it counts, its own among them
     QString text; // without its count
     int count = 1;
     int dimensionIndex = 0; // in DimensionLayoutResult::dimensions
 };
+
+bool sameSheetPoint(const QPointF& a, const QPointF& b)
+{
+    const QPointF apart = a - b;
+    return std::hypot(apart.x(), apart.y()) <= kOneCircleMm;
+}
+
+// Holes of one callout differ in diameter by no more than this (model mm).
+constexpr double kCountedDiameterTolerance = 0.001;
+
+// A circular edge that rims a hole of this diameter seen along the view: a
+// circle of the diameter on a bore's cylinder of that diameter whose axis
+// runs along the view's direction.
+bool rimsHoleAlongView(const PartIndex& part, const EdgeRecord& edge, double diameter, const gp_Dir& along)
+{
+    if (!edge.inBody || !edge.isCircle || std::abs(2.0 * edge.circleRadius - diameter) > kCountedDiameterTolerance) {
+        return false;
+    }
+    return std::any_of(edge.adjacentFaces.begin(), edge.adjacentFaces.end(), [&](int number) {
+        if (number < 1 || std::size_t(number) > part.faces.size()) {
+            return false;
+        }
+        const FaceRecord& face = part.faces[std::size_t(number - 1)];
+        return face.surfaceKind == SurfaceKind::Cylinder && face.hasAxis && face.hasRadius && !face.outwardFromAxis
+            && std::abs(2.0 * face.radius - diameter) <= kCountedDiameterTolerance
+            && parallelEitherSense(face.axisDirection, along, kRecognitionAngleTolerance);
+    });
+}
+
+// The sheet centres of the circles a hole callout counts: the holes of its
+// part with its diameter that the view sees end-on, each drawn as one circle
+// however many rims it has. The callout names one hole only; the others are
+// found as holes of that diameter, which is sure while they are no more than
+// it counts (the rest of its holes may lie along other axes). More of them
+// means that another callout counts some (another depth or fit), and which
+// cannot be told: the callout then counts its own circle only.
+QList<QPointF> countedCircles(const DimensionRecord& record, const ModelIndex& model, const DrawingView& view,
+    const DrawingViewPlacement& placement, const QPointF& own)
+{
+    const int count = dimensionCount(record);
+    const bool diameter = record.type == DimensionKind::DiameterLeader || record.type == DimensionKind::Diameter;
+    if (count < 2 || !diameter || record.references.empty()) {
+        return { own };
+    }
+    SubShapeRef ref;
+    QString error;
+    if (!resolveSubShapeRef(model, record.references.front().id, ref, error) || ref.part == nullptr
+        || ref.kind != SubShapeKind::Edge || ref.index < 1 || std::size_t(ref.index) > ref.part->edges.size()) {
+        return { own };
+    }
+    const PartIndex& part = *ref.part;
+    const gp_Dir along = view.direction();
+    if (!rimsHoleAlongView(part, part.edges[std::size_t(ref.index - 1)], record.modelValue, along)) {
+        return { own };
+    }
+    QList<QPointF> centres { own };
+    for (const EdgeRecord& edge : part.edges) {
+        QPointF centre;
+        if (!rimsHoleAlongView(part, edge, record.modelValue, along)
+            || !mapModelPointToSheet(edge.circleCenter, view, placement, centre)) {
+            continue;
+        }
+        if (std::none_of(centres.begin(), centres.end(), [&](const QPointF& c) { return sameSheetPoint(c, centre); })) {
+            centres.append(centre);
+            if (centres.size() > count) {
+                return { own };
+            }
+        }
+    }
+    return centres;
+}
 
 // An already projected dimension taken off the sheet again: a later one
 // says all it says of its circle and more.
@@ -122,8 +198,10 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
     // "6-Ø10" of the plate's pattern under it). The one that counts the most
     // holes stays: its count is the number of such circles the sheet draws,
     // which the other part's hole, being one of them, does not change. A sum
-    // ("7-Ø10") would send the workshop looking for a seventh circle. The
-    // others are left off as a size already shown at that circle.
+    // ("7-Ø10") would send the workshop looking for a seventh circle. It
+    // speaks for every circle it counts, not only the one its leader points
+    // at: another callout standing on any of them is left off as a size
+    // already shown there.
     std::vector<DrawnCircle> circles;
     // Made for the first callout that needs it: most drawings have none.
     std::unique_ptr<ModelSightLines> sight;
@@ -198,28 +276,6 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
             omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
             continue;
         }
-        const QString circleText = radialTextWithoutCount(record, projected.type);
-        DrawnCircle* sameCircle = nullptr;
-        if (!circleText.isEmpty()) {
-            const long long value = std::llround(projected.modelValue * 100.0);
-            const QPointF centre = projected.witnessPoints.front();
-            const auto found = std::find_if(circles.begin(), circles.end(), [&](const DrawnCircle& circle) {
-                const QPointF apart = circle.centre - centre;
-                return circle.viewId == projected.viewId && circle.value == value && circle.text == circleText
-                    && std::hypot(apart.x(), apart.y()) <= kOneCircleMm;
-            });
-            if (found == circles.end()) {
-                circles.push_back({ projected.viewId, value, centre, circleText, dimensionCount(record), 0 });
-                sameCircle = &circles.back();
-            } else if (dimensionCount(record) <= found->count) {
-                omit(result, projected, ProjectedDimensionStatus::Duplicate, QStringLiteral("duplicateDimension"));
-                continue;
-            } else {
-                withdraw(projection, found->dimensionIndex, QStringLiteral("duplicateDimension"));
-                found->count = dimensionCount(record);
-                sameCircle = &*found;
-            }
-        }
         keys.insert(key);
         if (!extent.isEmpty()) {
             extents.insert(extent);
@@ -234,8 +290,33 @@ DimensionProjection projectDimensionRecords(const std::vector<DimensionRecord>& 
         result.projectedCount += 1;
         result.dimensions.append(projected);
         projection.entries.push_back({ int(result.dimensions.size()) - 1, &record, view, placement });
-        if (sameCircle != nullptr) {
-            sameCircle->dimensionIndex = int(result.dimensions.size()) - 1;
+        const QString circleText = radialTextWithoutCount(record, projected.type);
+        if (!circleText.isEmpty()) {
+            const QPointF centre = projected.witnessPoints.front();
+            circles.push_back({ projected.viewId, std::llround(projected.modelValue * 100.0), centre,
+                countedCircles(record, model, *view, *placement, centre), circleText, dimensionCount(record),
+                int(result.dimensions.size()) - 1 });
+        }
+    }
+    // The callouts that count the most holes stand first (the earlier of
+    // equal counts); a callout standing on a circle that one of them counts
+    // is taken off again.
+    std::vector<std::size_t> order(circles.size());
+    std::iota(order.begin(), order.end(), std::size_t(0));
+    std::stable_sort(order.begin(), order.end(),
+        [&circles](std::size_t a, std::size_t b) { return circles[a].count > circles[b].count; });
+    std::vector<const DrawnCircle*> standing;
+    for (const std::size_t i : order) {
+        const DrawnCircle& circle = circles[i];
+        const bool counted = std::any_of(standing.begin(), standing.end(), [&circle](const DrawnCircle* other) {
+            return other->viewId == circle.viewId && other->value == circle.value && other->text == circle.text
+                && std::any_of(other->counted.begin(), other->counted.end(),
+                    [&circle](const QPointF& c) { return sameSheetPoint(c, circle.centre); });
+        });
+        if (counted) {
+            withdraw(projection, circle.dimensionIndex, QStringLiteral("duplicateDimension"));
+        } else {
+            standing.push_back(&circle);
         }
     }
     return projection;

@@ -80,19 +80,17 @@ QList<QPointF> chainPoints(const ProjectedCurve& curve, double tolerance)
     std::vector<bool> keep(std::size_t(n), false);
     keep.front() = true;
     keep.back() = true;
-    for (qsizetype i = 0; i < n && i < curve.anchors.size(); ++i)
-        keep[std::size_t(i)] = keep[std::size_t(i)] || curve.anchors[i];
     if (std::isfinite(tolerance) && tolerance > 0.0) {
         // The chain's points stray from the curve by up to its own
-        // tolerance; the pieces cut from them may stray by the rest.
-        const double left = std::max(tolerance - curve.chainTolerance, 0.0);
-        qsizetype from = 0;
-        for (qsizetype i = 1; i < n; ++i) {
-            if (!keep[std::size_t(i)])
-                continue;
-            simplify(points, from, i, left, keep);
-            from = i;
-        }
+        // tolerance; the pieces cut from them may stray by the rest. The
+        // anchors of the fixed count are no points the sheet needs: where a
+        // curve runs straight on paper, one piece draws it, however many
+        // the fixed count put there (a spline whose parameter slows towards
+        // an end crowds them into a string of specks).
+        simplify(points, 0, n - 1, std::max(tolerance - curve.chainTolerance, 0.0), keep);
+    } else {
+        for (qsizetype i = 0; i < n && i < curve.anchors.size(); ++i)
+            keep[std::size_t(i)] = keep[std::size_t(i)] || curve.anchors[i];
     }
     QList<QPointF> kept;
     for (qsizetype i = 0; i < n; ++i) {

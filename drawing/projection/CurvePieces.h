@@ -13,11 +13,12 @@ namespace velto {
 // The points of the straight pieces a curve is cut into, first to last, so
 // that every piece lies within `tolerance` (view mm) of the curve: an arc
 // or ellipse in equal steps of its parameter, never fewer than one per
-// 0.35 rad and 8 (its fixed count); a chain its anchors and, between them,
-// as few of its points as keep every piece within the tolerance less the
-// chain's own. A tolerance that is not above 0 or not finite gives the fixed
-// count: the anchors of a chain. An arc or ellipse drawn as its stored
-// curve (drawnAsChain) is cut as that chain.
+// 0.35 rad and 8 (its fixed count); a chain as few of its points as keep
+// every piece within the tolerance less the chain's own (Douglas-Peucker
+// from its first point to its last), so that a stretch straight on paper
+// is one piece. A tolerance that is not above 0 or not finite gives the
+// fixed count: the anchors of a chain. An arc or ellipse drawn as its
+// stored curve (drawnAsChain) is cut as that chain.
 QList<QPointF> cutCurvePoints(const ProjectedCurve& curve, double tolerance);
 
 // The view's curves cut again so that their pieces lie within `tolerance`

@@ -5,6 +5,7 @@
 #include "drawing/DrawingViewSet.h"
 #include "drawing/projection/CoincidentInk.h"
 #include "drawing/projection/CurvePieces.h"
+#include "drawing/projection/StraightRuns.h"
 #include "drawing/projection/ViewCenterlines.h"
 
 #include <BRepAdaptor_Curve.hxx>
@@ -42,6 +43,11 @@ namespace {
 constexpr double kSecondsPerWorkUnit = 0.75e-5;
 
 constexpr double kMinSegmentLength = kCoincidentPointTolerance;
+
+// How far (view mm) the pieces of one straight run may stray from the line
+// through its ends and still be drawn as that line: far below a pen's width
+// at any scale, far above the noise of the removal's cuts.
+constexpr double kStraightRunTolerance = 1e-5;
 
 // The extent of the ink: the ends of the straight segments and each curve
 // whole (an arc to where it turns along u or v, which its chords cut
@@ -204,6 +210,7 @@ ProjectedView assembleView(const QString& viewId, const QString& sourcePartId, c
     QList<ViewCurve> curves, const DrawingView& view, const ProjectionSettings& settings)
 {
     dropCoincidentInk(curves, kCoincidentInkTolerance);
+    joinStraightRuns(curves, kStraightRunTolerance);
     QHash<QString, QList<const ViewCurve*>> byPart;
     for (const ViewCurve& curve : curves)
         byPart[curve.sourcePartId].append(&curve);

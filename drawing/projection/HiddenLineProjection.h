@@ -45,9 +45,10 @@ struct ProjectionControl {
 
 // One view per requested id known to the set. The parts of a view are
 // projected together, so that each hides what lies behind it in the others;
-// hidden ink that lies on visible ink is dropped. Each part's segments stay
-// together in model order (visible, then hidden, then its centre lines);
-// views without a segment are left out. Each view is removed exactly when
+// hidden ink that lies on visible ink is dropped, and straight pieces that
+// go on along one line are one segment (see joinStraightRuns). Each part's
+// segments stay together in model order (visible, then hidden, then its
+// centre lines); views without a segment are left out. Each view is removed exactly when
 // its estimated time fits the settings' budget (see exactRemovalWork in
 // HiddenLineRemoval.h), several such views side by side on threads of their
 // own; a view estimated to overrun, or whose exact removal fails, is drawn

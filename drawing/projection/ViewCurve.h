@@ -27,8 +27,7 @@ struct ViewCurve {
     // chainToleranceFor); for an arc or ellipse fitted to a curve stored as
     // a spline whose fit strays further than that, the stored curve's, else
     // none. `sagitta` gives each chord's distance from the curve, `anchors`
-    // marks the points every cut keeps (where the fixed piece count puts
-    // them).
+    // marks the points the fixed piece count cuts it at.
     QList<QPointF> points;
     QList<double> sagitta;
     QList<bool> anchors;

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace {
@@ -61,28 +62,32 @@ QString run(const QString& program, const QStringList& arguments)
 }
 
 // A 120 x 80 x 10 plate with six Ø10 holes through it, at x 20, 60 and 100
-// and y 20 and 60, and on it a 30 x 30 x 6 strap with one Ø10 hole over
-// the plate's hole at (20, 20), where the plate's callout stands: seen from
-// above, one circle. The strap comes first in the file, so its callout is
-// made first. The sheet draws "6-Ø10" at that circle, once: six holes, as
-// the top view draws six circles; the strap's "Ø10" is left off as a size
-// that circle already shows, which the drawing report and the validation
-// both say. Both hole styles, the whole road.
+// and y 20 and 60, and on it two 30 x 30 x 6 straps with one Ø10 hole
+// each: one over the plate's hole at (20, 20), one over the hole at (100,
+// 60). Seen from above, each strap's hole and the plate's under it are one
+// circle. The straps come first in the file, so their callouts are made
+// first. The sheet draws "6-Ø10" once, at one of its six circles: six
+// holes, as the top view draws six circles; each strap's "Ø10" is left off
+// as a size those circles already show, whichever circle the plate's
+// leader points at, which the drawing report and the validation both say.
+// Both hole styles, the whole road.
 TEST(SharedCircleCalloutHeadless, CoaxialHolesOfTwoPartsGetOneCallout)
 {
-    const QString path = velto::test::tempPath(QStringLiteral("strap-on-plate.step"));
+    const QString path = velto::test::tempPath(QStringLiteral("straps-on-plate.step"));
     const TopoDS_Shape plate = drilled(
         gp_Pnt(0, 0, 0), 120, 80, 10, { { 20, 20 }, { 60, 20 }, { 100, 20 }, { 20, 60 }, { 60, 60 }, { 100, 60 } });
     const TopoDS_Shape strap = drilled(gp_Pnt(5, 5, 10), 30, 30, 6, { { 20, 20 } });
+    const TopoDS_Shape farStrap = drilled(gp_Pnt(85, 45, 10), 30, 30, 6, { { 100, 60 } });
     ASSERT_TRUE(velto::test::writeAssemblyStep(path, QStringLiteral("strapped plate"),
         { { QStringLiteral("strap"), strap, { gp_Vec(0, 0, 0) } },
+            { QStringLiteral("far strap"), farStrap, { gp_Vec(0, 0, 0) } },
             { QStringLiteral("plate"), plate, { gp_Vec(0, 0, 0) } } }));
 
     for (const char* holes : { "holes dimension", "holes dimension progressive" }) {
         SCOPED_TRACE(holes);
         HeadlessSession session(path);
         ASSERT_TRUE(session.isRunning());
-        EXPECT_TRUE(session.send(holes).startsWith("Created 2 size callout(s)"));
+        EXPECT_TRUE(session.send(holes).startsWith("Created 3 size callout(s)"));
         for (const char* line : { "dimension assembly auto", "profile dimension", "blends dimension",
                  "dimension overall", "dimension auto-arrange all" })
             session.send(line);
@@ -90,35 +95,41 @@ TEST(SharedCircleCalloutHeadless, CoaxialHolesOfTwoPartsGetOneCallout)
         const QString report = session.send("drawing report");
         const QJsonObject sheet = parseObject(session.send("drawing report json"));
 
-        // The two callouts, by their texts: each made once.
+        // The callouts, by their texts: the plate's once, the straps' twice.
         QJsonObject plateCallout;
-        QJsonObject strapCallout;
+        QList<QJsonObject> strapCallouts;
         for (const QJsonValue& value : sheet["projectedDimensions"]["dimensions"].toArray()) {
             const QJsonObject d = value.toObject();
             if (d["type"] != "diameter_leader")
                 continue;
-            QJsonObject& callout = d["text"] == "6-Ø10" ? plateCallout : strapCallout;
-            ASSERT_TRUE(callout.isEmpty()) << d["text"].toString().toStdString();
-            callout = d;
+            if (d["text"] == "6-Ø10") {
+                ASSERT_TRUE(plateCallout.isEmpty());
+                plateCallout = d;
+            } else {
+                EXPECT_EQ(d["text"].toString(), "Ø10");
+                strapCallouts.append(d);
+            }
         }
         ASSERT_FALSE(plateCallout.isEmpty());
-        ASSERT_FALSE(strapCallout.isEmpty());
-        EXPECT_EQ(strapCallout["text"].toString(), "Ø10");
+        ASSERT_EQ(strapCallouts.size(), 2);
         EXPECT_EQ(plateCallout["viewId"].toString(), "top");
-        EXPECT_EQ(strapCallout["viewId"].toString(), "top");
-        // One circle: both callouts' leaders start from the same centre.
-        const QPointF plateCentre = firstWitnessPoint(plateCallout);
-        const QPointF strapCentre = firstWitnessPoint(strapCallout);
-        EXPECT_NEAR(plateCentre.x(), strapCentre.x(), 1e-6);
-        EXPECT_NEAR(plateCentre.y(), strapCentre.y(), 1e-6);
         EXPECT_EQ(plateCallout["status"].toString(), "projected");
-        EXPECT_EQ(strapCallout["status"].toString(), "duplicate");
-        EXPECT_EQ(strapCallout["omittedReason"].toString(), "duplicateDimension");
         const QString plateId = plateCallout["sourceDimensionId"].toString();
-        const QString strapId = strapCallout["sourceDimensionId"].toString();
+        // The straps' holes lie 80 apart along x and 40 along y, at the
+        // sheet's scale: two of the six circles, not one.
+        const QPointF apart = firstWitnessPoint(strapCallouts[0]) - firstWitnessPoint(strapCallouts[1]);
+        EXPECT_NEAR(std::abs(apart.x() / apart.y()), 2.0, 1e-6);
+        QStringList strapIds;
+        for (const QJsonObject& strapCallout : strapCallouts) {
+            EXPECT_EQ(strapCallout["viewId"].toString(), "top");
+            EXPECT_EQ(strapCallout["status"].toString(), "duplicate");
+            EXPECT_EQ(strapCallout["omittedReason"].toString(), "duplicateDimension");
+            strapIds << strapCallout["sourceDimensionId"].toString();
+        }
 
-        // The report counts the strap's callout among the left-off ones and
-        // the validation names it with the same reason, and only such ones.
+        // The report counts the straps' callouts among the left-off ones
+        // and the validation names them with the same reason, and only such
+        // ones.
         const int omitted = sheet["projectedDimensions"]["omittedCount"].toInt();
         EXPECT_TRUE(report.contains(QStringLiteral("omitted dimensions %1 [duplicateDimension").arg(omitted)))
             << report.toStdString();
@@ -128,10 +139,11 @@ TEST(SharedCircleCalloutHeadless, CoaxialHolesOfTwoPartsGetOneCallout)
         EXPECT_EQ(leftOff.keys(), QStringList { "duplicateDimension" });
         const QJsonArray duplicates = leftOff["duplicateDimension"].toArray();
         EXPECT_EQ(duplicates.size(), omitted);
-        EXPECT_TRUE(duplicates.contains(strapId));
+        for (const QString& strapId : strapIds)
+            EXPECT_TRUE(duplicates.contains(strapId)) << strapId.toStdString();
         EXPECT_FALSE(duplicates.contains(plateId));
 
-        // Both exports draw the one callout and not the other.
+        // Both exports draw the one callout and not the others.
         const QString stem = velto::test::tempPath(QString(holes).replace(' ', '-'));
         EXPECT_TRUE(session.send("drawing export pdf " + stem + ".pdf").startsWith("Exported 2D drawing to "));
         EXPECT_TRUE(session.send("drawing export dxf " + stem + ".dxf").startsWith("Exported 2D drawing to "));

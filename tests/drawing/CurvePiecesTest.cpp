@@ -174,7 +174,9 @@ double parabolaDistance(const QPointF& p)
     return test::narrowNearest(d, std::clamp(p.x() - 1.0, 0.0, 20.0), std::clamp(p.x() + 1.0, 0.0, 20.0), 200).second;
 }
 
-TEST(CurvePieces, AChainKeepsItsAnchorsAndLeavesRoomForItsOwnStraying)
+// A sheet's cut keeps what its tolerance needs and no more; the fixed count
+// (no sheet yet) keeps the anchors alone.
+TEST(CurvePieces, AChainIsCutForTheSheetLeavingRoomForItsOwnStraying)
 {
     struct Case {
         const char* what;
@@ -204,12 +206,13 @@ TEST(CurvePieces, AChainKeepsItsAnchorsAndLeavesRoomForItsOwnStraying)
         const int pieces = int(kept.size()) - 1;
         EXPECT_GE(pieces, row.leastPieces);
         EXPECT_LE(pieces, row.mostPieces);
-        for (const double anchor : { 0.0, 5.0, 10.0, 15.0, 20.0 }) {
-            EXPECT_TRUE(std::any_of(kept.begin(), kept.end(), [&](const QPointF& p) { return p.x() == anchor; }))
-                << anchor;
-        }
-        if (!std::isfinite(row.tolerance))
+        EXPECT_EQ(kept.front(), QPointF(0, 0));
+        EXPECT_EQ(kept.back(), QPointF(20, 40));
+        if (!std::isfinite(row.tolerance)) {
+            for (int i = 0; i < 5; ++i)
+                EXPECT_EQ(kept[i], QPointF(5.0 * i, 2.5 * i * i));
             continue;
+        }
         double worst = 0.0;
         for (qsizetype i = 0; i + 1 < kept.size(); ++i) {
             for (int k = 0; k <= 16; ++k)
@@ -217,6 +220,29 @@ TEST(CurvePieces, AChainKeepsItsAnchorsAndLeavesRoomForItsOwnStraying)
         }
         EXPECT_LE(worst, row.budget + 1e-9);
     }
+}
+
+// A chain that runs straight on paper is one piece, however its anchors
+// crowd: a spline's 30 equal parameter steps that slow down towards its
+// end, each point off the line by up to 0.0004 (a part's chain is finer
+// than any sheet, not straighter), cut at 0.001 or more. Cut finer than it
+// bows, it keeps a point where it bows most.
+TEST(CurvePieces, AChainStraightOnPaperIsOnePiece)
+{
+    ProjectedCurve chain;
+    chain.kind = ProjectedCurve::Kind::Chain;
+    for (int i = 0; i <= 30; ++i) {
+        const double x = 20.0 * (1.0 - std::pow(1.0 - i / 30.0, 3.0));
+        chain.points.append(QPointF(x, (i % 2 == 1 ? 0.0004 : 0.0) + 0.0001 * std::sin(x)));
+        chain.anchors.append(true);
+    }
+    chain.chainTolerance = 1e-5;
+    for (const double tolerance : { 0.001, 0.03, 0.15 }) {
+        SCOPED_TRACE(tolerance);
+        EXPECT_EQ(cutCurvePoints(chain, tolerance), (QList<QPointF> { chain.points.front(), chain.points.back() }));
+    }
+    EXPECT_GT(cutCurvePoints(chain, 0.0004).size(), 2);
+    EXPECT_EQ(cutCurvePoints(chain, std::numeric_limits<double>::infinity()).size(), 31);
 }
 
 ProjectedSegment piece(QPointF a, QPointF b, int curve, ProjectedSegmentRole role = ProjectedSegmentRole::Sharp)

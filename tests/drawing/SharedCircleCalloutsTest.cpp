@@ -8,8 +8,15 @@
 
 #include "tests/support/ShapeFixtures.h"
 
+#include <BRepAlgoAPI_Cut.hxx>
+#include <BRepAlgoAPI_Fuse.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <gp_Ax2.hxx>
+
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -185,6 +192,96 @@ TEST_F(SharedCircleCalloutsTest, AnotherSizeTextOrCircleKeepsItsCallout)
     const QStringList texts { projection.result.dimensions[1].text, projection.result.dimensions[2].text,
         projection.result.dimensions[6].text };
     EXPECT_EQ(texts, (QStringList { "Ø12", "Ø10 ↧8", "2x Ø10" }));
+}
+
+// A 100 x 50 x 20 plate with six Ø10 holes through it along z, at x 20, 50
+// and 80 and y 15 and 35, with what a case adds: a Ø10 pin standing on it
+// at (35, 25), or a Ø10 hole along y through it at x 35, z 10.
+TopoDS_Shape sixHolePlate(bool pin, bool sideHole)
+{
+    TopoDS_Shape plate = BRepPrimAPI_MakeBox(100, 50, 20).Shape();
+    for (const double x : { 20.0, 50.0, 80.0 }) {
+        for (const double y : { 15.0, 35.0 }) {
+            const gp_Ax2 axis(gp_Pnt(x, y, -1), gp_Dir(0, 0, 1));
+            plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(axis, 5, 22).Shape()).Shape();
+        }
+    }
+    if (pin) {
+        const gp_Ax2 axis(gp_Pnt(35, 25, 15), gp_Dir(0, 0, 1));
+        plate = BRepAlgoAPI_Fuse(plate, BRepPrimAPI_MakeCylinder(axis, 5, 15).Shape()).Shape();
+    }
+    if (sideHole) {
+        const gp_Ax2 axis(gp_Pnt(35, -1, 10), gp_Dir(0, 1, 0));
+        plate = BRepAlgoAPI_Cut(plate, BRepPrimAPI_MakeCylinder(axis, 5, 52).Shape()).Shape();
+    }
+    return plate;
+}
+
+// A reference to the part's circular edge centred at the point.
+std::optional<GeometryReference> rimAt(const PartIndex& part, const gp_Pnt& centre)
+{
+    for (const EdgeRecord& edge : part.edges) {
+        if (edge.isCircle && edge.circleCenter.Distance(centre) < 1e-6)
+            return GeometryReference::fromShape(edge.edge, part.id + "/E" + QString::number(edge.index));
+    }
+    return std::nullopt;
+}
+
+// The plate's pattern callout names one hole, at (20, 15), and counts six:
+// it stands for all six circles of the top view, so a nut's lone "Ø10" on
+// any of them is left off, in either order, and one elsewhere stays. It
+// speaks for the six only while the plate has no more Ø10 holes seen
+// end-on than it counts: a callout counting five of six leaves the other
+// circles to their own callouts, and a pin of the same diameter or a hole
+// along another axis is no circle it counts.
+TEST_F(SharedCircleCalloutsTest, APatternCalloutStandsForEveryCircleItCounts)
+{
+    struct Case {
+        const char* name;
+        bool pin;
+        bool sideHole;
+        int count;
+        bool patternFirst;
+        std::vector<std::string> expected; // the nuts', at (50, 35), (80, 15) and (50, 25)
+    };
+    const std::vector<std::string> leftOff { "on-hole duplicate duplicateDimension",
+        "on-other-hole duplicate duplicateDimension", "between projected" };
+    const std::vector<std::string> standing { "on-hole projected", "on-other-hole projected", "between projected" };
+    const Case cases[] = {
+        { "six of six, pattern first", false, false, 6, true, leftOff },
+        { "six of six, nuts first", false, false, 6, false, leftOff },
+        { "five of six", false, false, 5, true, standing },
+        { "six and a pin", true, false, 6, true, leftOff },
+        { "six and a side hole", false, true, 6, false, leftOff },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.clear();
+        model.addPart("plate", "plate", sixHolePlate(c.pin, c.sideHole));
+        DimensionRecord pattern = callout("pattern", gp_Pnt(), 10, c.count);
+        pattern.measurementPoints.clear();
+        const std::optional<GeometryReference> rim = rimAt(model.parts.front(), gp_Pnt(20, 15, 20));
+        ASSERT_TRUE(rim.has_value());
+        pattern.references = { *rim };
+        const std::vector<DimensionRecord> nuts { callout("on-hole", gp_Pnt(50, 35, 24), 10, 1),
+            callout("on-other-hole", gp_Pnt(80, 15, 24), 10, 1), callout("between", gp_Pnt(50, 25, 24), 10, 1) };
+        std::vector<DimensionRecord> records = nuts;
+        records.insert(c.patternFirst ? records.begin() : records.end(), pattern);
+        const DimensionProjection projection = project(records);
+        std::vector<std::string> lines = outcome(projection.result);
+        const auto patternLine = c.patternFirst ? lines.begin() : lines.end() - 1;
+        EXPECT_EQ(*patternLine, "pattern projected");
+        lines.erase(patternLine);
+        EXPECT_EQ(lines, c.expected);
+        const int omitted = c.expected == leftOff ? 2 : 0;
+        EXPECT_EQ(projection.result.omittedCount, omitted);
+        EXPECT_EQ(projection.result.projectedCount, 4 - omitted);
+        EXPECT_EQ(projection.entries.size(), std::size_t(4 - omitted));
+        // The pattern's leader starts at the hole its record names.
+        const ProjectedDimension& drawn = projection.result.dimensions[c.patternFirst ? 0 : 3];
+        ASSERT_EQ(drawn.witnessPoints.size(), 1);
+        EXPECT_EQ(drawn.witnessPoints.front(), QPointF(40, 135));
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "drawing/projection/CoincidentInk.h"
 
+#include "drawing/projection/ChordDistance.h"
+
 #include <QRectF>
 
 #include <algorithm>
@@ -26,16 +28,6 @@ double dot(const QPointF& a, const QPointF& b)
 double length(const QPointF& v)
 {
     return std::hypot(v.x(), v.y());
-}
-
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double lengthSquared = dot(d, d);
-    if (lengthSquared <= 0.0)
-        return length(p - a);
-    const double t = std::clamp(dot(p - a, d) / lengthSquared, 0.0, 1.0);
-    return length(p - (a + t * d));
 }
 
 // Where `angle` lies after `start` going the positive way, in [0, 2π).
@@ -441,7 +433,7 @@ bool onInk(const QPointF& p, double slack, InkIndex& ink, double tolerance)
 {
     bool on = false;
     ink.straightsNear(QRectF(p, p), tolerance + slack,
-        [&](const Straight& s) { on = on || distanceToSegment(p, s.a, s.b) <= tolerance + slack + s.slack; });
+        [&](const Straight& s) { on = on || distanceToChord(p, s.a, s.b) <= tolerance + slack + s.slack; });
     if (on)
         return true;
     ink.arcsNear(p, ink.largestArcRadius() + tolerance + slack,

@@ -1,6 +1,7 @@
 #include "drawing/projection/CurvePieces.h"
 
 #include "core/GeometryTolerances.h"
+#include "drawing/projection/ChordDistance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -17,17 +18,6 @@ constexpr int kLeastConicPieces = 8;
 // However small the tolerance, a conic is cut into no more pieces than
 // this: 0.0015 rad each, finer than any paper shows.
 constexpr int kMostConicPieces = 4096;
-
-double distanceToChord(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double lengthSquared = QPointF::dotProduct(d, d);
-    if (lengthSquared <= 0.0)
-        return std::hypot(p.x() - a.x(), p.y() - a.y());
-    const double t = std::clamp(QPointF::dotProduct(p - a, d) / lengthSquared, 0.0, 1.0);
-    const QPointF q = a + t * d;
-    return std::hypot(p.x() - q.x(), p.y() - q.y());
-}
 
 // How many equal steps a conic of this largest radius takes over `sweep`:
 // its fixed count, or more where a chord of a step, which strays from the

@@ -1,5 +1,7 @@
 #include "drawing/projection/StraightRuns.h"
 
+#include "drawing/projection/ChordDistance.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -8,22 +10,6 @@
 
 namespace velto {
 namespace {
-
-double distance(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
-}
-
-// How far p lies from the segment a-b (from a when the segment is a point).
-double distanceToSegment(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
-    if (lengthSquared <= 0.0)
-        return distance(p, a);
-    const double t = std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / lengthSquared, 0.0, 1.0);
-    return distance(p, a + t * d);
-}
 
 bool sameInk(const ViewCurve& a, const ViewCurve& b)
 {
@@ -112,18 +98,18 @@ void joinStraightRuns(QList<ViewCurve>& curves, double tolerance)
                     if (found >= 0 || j == int(i) || gone[std::size_t(j)] || !sameInk(run, curves[j]))
                         return;
                     const ViewCurve& piece = curves[j];
-                    const int at = distance(piece.points[0], joint) <= tolerance
+                    const int at = planeDistance(piece.points[0], joint) <= tolerance
                         ? 0
-                        : (distance(piece.points[1], joint) <= tolerance ? 1 : -1);
+                        : (planeDistance(piece.points[1], joint) <= tolerance ? 1 : -1);
                     if (at < 0)
                         return;
                     const QPointF other = piece.points[1 - at];
                     // On along the line: the joint lies between the two far
                     // ends, within the tolerance of the line through them,
                     // as does every point the two runs passed through.
-                    auto off = [&](const QPointF& p) { return distanceToSegment(p, far, other) > tolerance; };
+                    auto off = [&](const QPointF& p) { return distanceToChord(p, far, other) > tolerance; };
                     const std::vector<QPointF>& theirs = joints[std::size_t(j)];
-                    if (distance(far, other) <= tolerance || off(joint) || off(piece.points[at])
+                    if (planeDistance(far, other) <= tolerance || off(joint) || off(piece.points[at])
                         || std::any_of(through.begin(), through.end(), off)
                         || std::any_of(theirs.begin(), theirs.end(), off))
                         return;

@@ -3,6 +3,7 @@
 #include "core/AnalyticFit.h"
 #include "core/GeometryTolerances.h"
 #include "drawing/DrawingView.h"
+#include "drawing/projection/ChordDistance.h"
 #include "drawing/projection/CurvePieces.h"
 #include "drawing/projection/ViewCenterlines.h"
 
@@ -42,21 +43,6 @@ constexpr qsizetype kMostChainPoints = 20000;
 constexpr int kMostKnotSeeds = 2048;
 constexpr double kSagittaAllowance = 1.25;
 
-double distance(const QPointF& a, const QPointF& b)
-{
-    return std::hypot(b.x() - a.x(), b.y() - a.y());
-}
-
-double distanceToChord(const QPointF& p, const QPointF& a, const QPointF& b)
-{
-    const QPointF d = b - a;
-    const double lengthSquared = d.x() * d.x() + d.y() * d.y();
-    if (lengthSquared <= 0.0)
-        return distance(p, a);
-    const double t = std::clamp(((p.x() - a.x()) * d.x() + (p.y() - a.y()) * d.y()) / lengthSquared, 0.0, 1.0);
-    return distance(p, a + t * d);
-}
-
 // A conic (circle or ellipse) as P(t) = C + a cos t X + b sin t Y.
 struct Conic {
     gp_Pnt centre;
@@ -82,7 +68,7 @@ std::optional<ViewCurve> edgeOnConicLine(const Conic& conic, double first, doubl
     const auto [low, high] = waveRange(0.0, alpha, beta, first, last - first);
     const QPointF a = projectToView(conic.centre.Translated(low * across), view);
     const QPointF b = projectToView(conic.centre.Translated(high * across), view);
-    if (distance(a, b) <= kMinSegmentLength)
+    if (planeDistance(a, b) <= kMinSegmentLength)
         return std::nullopt;
     return ViewCurve::line(a, b);
 }
@@ -189,7 +175,7 @@ std::optional<ViewCurve> straightChain(const QList<QPointF>& points)
     qsizetype far = 0;
     double farthest = 0.0;
     for (qsizetype i = 1; i < points.size(); ++i) {
-        const double d = distance(points[0], points[i]);
+        const double d = planeDistance(points[0], points[i]);
         if (d > farthest) {
             farthest = d;
             far = i;
@@ -383,7 +369,7 @@ bool projectEdgeCurve(
         case GeomAbs_Line: {
             const QPointF a = projectToView(adaptor->Value(first), view);
             const QPointF b = projectToView(adaptor->Value(last), view);
-            if (distance(a, b) <= kMinSegmentLength)
+            if (planeDistance(a, b) <= kMinSegmentLength)
                 return false;
             special = ViewCurve::line(a, b);
             break;
@@ -423,7 +409,7 @@ bool projectEdgeCurve(
     const bool conic = special && special->kind != ViewCurve::Kind::Line;
     if (conic) {
         try {
-            if (distance(curveStart(*special), projectToView(adaptor->Value(first), view))
+            if (planeDistance(curveStart(*special), projectToView(adaptor->Value(first), view))
                 > 1e-6 * std::max(1.0, curveSize(*special)))
                 special.reset();
         } catch (const Standard_Failure&) {
@@ -460,7 +446,7 @@ bool projectEdgeCurve(
     }
     bool anyInk = false;
     for (qsizetype i = 0; i + 1 < chain.points.size(); ++i)
-        anyInk = anyInk || distance(chain.points[i], chain.points[i + 1]) > kMinSegmentLength;
+        anyInk = anyInk || planeDistance(chain.points[i], chain.points[i + 1]) > kMinSegmentLength;
     if (!anyInk)
         return false;
     curve.kind = ViewCurve::Kind::Polyline;
@@ -473,7 +459,7 @@ bool projectEdgeCurve(
 void appendCurveSegments(const ViewCurve& curve, ProjectedView& target)
 {
     if (curve.kind == ViewCurve::Kind::Line) {
-        if (curve.points.size() == 2 && distance(curve.points[0], curve.points[1]) > kMinSegmentLength) {
+        if (curve.points.size() == 2 && planeDistance(curve.points[0], curve.points[1]) > kMinSegmentLength) {
             ProjectedSegment segment;
             segment.start = curve.points[0];
             segment.end = curve.points[1];
@@ -511,7 +497,7 @@ void appendCurveSegments(const ViewCurve& curve, ProjectedView& target)
     const QList<QPointF> points = cutCurvePoints(projected, 0.0);
     bool any = false;
     for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-        if (distance(points[i], points[i + 1]) <= kMinSegmentLength)
+        if (planeDistance(points[i], points[i + 1]) <= kMinSegmentLength)
             continue;
         ProjectedSegment segment;
         segment.start = points[i];

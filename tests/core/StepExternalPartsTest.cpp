@@ -68,6 +68,25 @@ void writeAll(const QString& path, const QByteArray& text)
     file.write(text);
 }
 
+// The model read without error, warning or note.
+void expectReadCleanly(const StepImportResult& result)
+{
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+}
+
+// Once the part file `partFile` is gone from `folder`, the model at `path`
+// names it as missing.
+void expectPartFileMissing(const QString& path, const QString& folder, const std::string& partFile)
+{
+    ASSERT_TRUE(QFile::remove(folder + u'/' + QString::fromStdString(partFile)));
+    const StepImportResult missing = readStepFile(path, nullptr, {});
+    EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
+        "Parts are missing from the model: the part files the STEP file refers to are not beside it (\"" + partFile
+            + "\").");
+}
+
 // With its part files beside it, an assembly loads whole; a part whose file
 // is not there is missing from the model and named, and with none there is
 // nothing to show. A missing file is no damage of the assembly's file.
@@ -77,9 +96,7 @@ TEST(StepExternalParts, PartFilesBesideTheAssemblyAreReadAndMissingOnesNamed)
     const QString frame = writeFrame(folder);
 
     const StepImportResult whole = readStepFile(frame, nullptr, {});
-    ASSERT_TRUE(whole.error.isEmpty()) << whole.error.toStdString();
-    EXPECT_TRUE(whole.warnings.isEmpty()) << whole.warnings.join(u'\n').toStdString();
-    EXPECT_TRUE(whole.notes.isEmpty()) << whole.notes.join(u'\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(expectReadCleanly(whole));
     // The block's six faces at each of its places, the pin's side and ends.
     EXPECT_EQ(count(whole, TopAbs_SOLID), 3);
     EXPECT_EQ(count(whole, TopAbs_FACE), 15);
@@ -187,9 +204,7 @@ TEST(StepExternalParts, TheNativeFileOfAnAssemblyWhoseComponentsAreInTheFileIsNo
     for (const QString& path : { whole, split }) {
         SCOPED_TRACE(path.toStdString());
         const StepImportResult result = readStepFile(path, nullptr, {});
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
-        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectReadCleanly(result));
         // The block's six faces, the plate's six, each pin's side and ends.
         EXPECT_EQ(count(result, TopAbs_SOLID), 4);
         EXPECT_EQ(count(result, TopAbs_FACE), 18);
@@ -745,9 +760,7 @@ TEST(StepUnreadablePartFiles, TheNativeFileBesideAPartFileIsNoPartFileInEitherOr
         writeAll(path, text);
 
         const StepImportResult result = readStepFile(path, nullptr, {});
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
-        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectReadCleanly(result));
         const std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts = partsByName(result);
         ASSERT_EQ(parts.count("partpin"), 1u);
         ASSERT_EQ(parts.at("partpin").size(), 1u);
@@ -758,11 +771,7 @@ TEST(StepUnreadablePartFiles, TheNativeFileBesideAPartFileIsNoPartFileInEitherOr
 
         // Without its part file the pin is missing, and the part file is
         // named, never the native one.
-        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/partpin.stp")));
-        const StepImportResult missing = readStepFile(path, nullptr, {});
-        EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
-            "Parts are missing from the model: the part files the STEP file refers to are not beside it "
-            "(\"partpin.stp\").");
+        ASSERT_NO_FATAL_FAILURE(expectPartFileMissing(path, folder, "partpin.stp"));
     }
 }
 
@@ -817,9 +826,7 @@ TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideIts
         writeAll(path, c.text);
         ASSERT_TRUE(QFile::copy(test::realStepExtraDir() + QStringLiteral("/tie_rod.step"), folder + "/rod.stp"));
         const StepImportResult result = readStepFile(path, nullptr, {});
-        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
-        EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
-        EXPECT_TRUE(result.notes.isEmpty()) << result.notes.join(u'\n').toStdString();
+        ASSERT_NO_FATAL_FAILURE(expectReadCleanly(result));
         // The tie rod's 68 faces in the rod's place, among the assembly's 18
         // solids.
         const std::map<std::string, std::vector<std::pair<int, gp_Pnt>>> parts = partsByName(result);
@@ -830,11 +837,7 @@ TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideIts
         // By its source, in both orders.
         if (round % 2 == 0)
             continue;
-        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/rod.stp")));
-        const StepImportResult missing = readStepFile(path, nullptr, {});
-        EXPECT_EQ(missing.warnings.join(u'\n').toStdString(),
-            "Parts are missing from the model: the part files the STEP file refers to are not beside it "
-            "(\"rod.stp\").");
+        ASSERT_NO_FATAL_FAILURE(expectPartFileMissing(path, folder, "rod.stp"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "drawing/projection/CurvePieces.h"
 
+#include "tests/drawing/ProjectedArcs.h"
 #include "tests/support/NearestOnCurve.h"
 
 #include <gtest/gtest.h>
@@ -48,17 +49,6 @@ struct Conic {
         return nearest([this](double t) { return at(t); }, p, low(), high(), 4000).second;
     }
 };
-
-ProjectedCurve arcCurve(QPointF centre, double radius, double start, double sweep)
-{
-    ProjectedCurve curve;
-    curve.kind = ProjectedCurve::Kind::Arc;
-    curve.arc.centre = centre;
-    curve.arc.radius = radius;
-    curve.arc.startAngle = start;
-    curve.arc.sweep = sweep;
-    return curve;
-}
 
 ProjectedCurve ellipseCurve(const Conic& conic)
 {
@@ -131,8 +121,9 @@ TEST(CurvePieces, ConicPiecesStayWithinTheToleranceAndAreNoFinerThanThatTakes)
     for (const Case& row : cases) {
         SCOPED_TRACE(row.what);
         const Conic& conic = row.conic;
-        const ProjectedCurve curve
-            = row.circle ? arcCurve(conic.centre, conic.u.x(), conic.start, conic.sweep) : ellipseCurve(conic);
+        const ProjectedCurve curve = row.circle
+            ? test::projectedArc(conic.centre, conic.u.x(), conic.start, conic.sweep)
+            : ellipseCurve(conic);
         const QList<QPointF> points = cutCurvePoints(curve, row.tolerance);
         ASSERT_GE(points.size(), 9);
         EXPECT_LT(conic.distance(points.front()), 1e-9);
@@ -258,7 +249,7 @@ ProjectedSegment piece(QPointF a, QPointF b, int curve, ProjectedSegmentRole rol
 TEST(CurvePieces, ARecutPutsEachCurvesNewPiecesWhereItsOldOnesStood)
 {
     ProjectedView view;
-    ProjectedCurve circle = arcCurve({ 0, 0 }, 10, 0.0, 2 * kPi);
+    ProjectedCurve circle = test::projectedArc({ 0, 0 }, 10, 0.0, 2 * kPi);
     circle.visibility = SegmentVisibility::Hidden;
     view.curves.append(circle);
     view.curves.append(parabolaChain(0.0));
@@ -314,7 +305,7 @@ TEST(CurvePieces, AFittedArcIsDrawnAsItsStoredCurveWhereTheSheetWouldShowTheFitO
     // 10.02): drawn whole while the sheet's tolerance takes 0.02, as the
     // stored curve's pieces once it does not.
     ProjectedView view;
-    ProjectedCurve arc = arcCurve({ 0, 0 }, 10, 0.0, kPi);
+    ProjectedCurve arc = test::projectedArc({ 0, 0 }, 10, 0.0, kPi);
     for (int i = 0; i <= 400; ++i) {
         arc.points.append(10.02 * QPointF(std::cos(i * kPi / 400), std::sin(i * kPi / 400)));
         arc.anchors.append(i % 100 == 0);
@@ -357,9 +348,11 @@ TEST(CurvePieces, BoundsReachWhereTheCurvesTurn)
     const Conic quarter { { 1, 1 }, { 3, 4 }, { -2, 1.5 }, 0.0, kPi / 2 };
     const double yTop = 1 + std::sqrt(18.25);
     const std::vector<Case> cases {
-        { "a quarter that turns nowhere", arcCurve({ 0, 0 }, r, 0.0, kPi / 2), QRectF(0, 0, r, r) },
-        { "a quarter about the bottom", arcCurve({ 0, 0 }, r, kPi / 4, kPi / 2), QRectF(-h, h, 2 * h, r - h) },
-        { "the same quarter run backwards", arcCurve({ 0, 0 }, r, 3 * kPi / 4, -kPi / 2), QRectF(-h, h, 2 * h, r - h) },
+        { "a quarter that turns nowhere", test::projectedArc({ 0, 0 }, r, 0.0, kPi / 2), QRectF(0, 0, r, r) },
+        { "a quarter about the bottom", test::projectedArc({ 0, 0 }, r, kPi / 4, kPi / 2),
+            QRectF(-h, h, 2 * h, r - h) },
+        { "the same quarter run backwards", test::projectedArc({ 0, 0 }, r, 3 * kPi / 4, -kPi / 2),
+            QRectF(-h, h, 2 * h, r - h) },
         { "a whole turned ellipse", ellipseCurve(turned),
             QRectF(1 - std::sqrt(13.0), 1 - std::sqrt(18.25), 2 * std::sqrt(13.0), 2 * std::sqrt(18.25)) },
         { "a quarter of it", ellipseCurve(quarter), QRectF(QPointF(-1, 2.5), QPointF(4, yTop)) },

@@ -2,6 +2,8 @@
 
 #include "drawing/dimensions/LineWorkBuilders.h"
 
+#include "tests/drawing/ProjectedArcs.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -29,17 +31,6 @@ DrawingViewPlacement placement(const QString& id, const QRectF& projected, const
     p.projectedBounds = projected;
     p.sheetBoundsMm = sheet;
     return p;
-}
-
-ProjectedDimension dimension(const QString& id, const QString& text)
-{
-    ProjectedDimension d;
-    d.sourceDimensionId = id;
-    d.viewId = "front";
-    d.type = "point_distance";
-    d.text = text;
-    d.status = ProjectedDimensionStatus::Projected;
-    return d;
 }
 
 } // namespace
@@ -77,7 +68,7 @@ DrawingReport sampleSheetReport()
     report.projectedViews = { front, aux, top };
 
     QList<ProjectedDimension>& dimensions = report.projectedDimensions.dimensions;
-    ProjectedDimension linear = dimension("d0", "100");
+    ProjectedDimension linear = projectedDimension("d0", "100");
     linear.lineWork.kind = LineWorkKind::Linear;
     linear.lineWork.extensionLines = { { 50, 100 }, { 50, 110 }, { 150, 100 }, { 150, 110 }, { 7, 7 } };
     linear.lineWork.lineStart = { 50, 108 };
@@ -87,7 +78,7 @@ DrawingReport sampleSheetReport()
     linear.lineWork.textAnchor = { 100, 106 };
     dimensions.push_back(linear);
 
-    ProjectedDimension vertical = dimension("d1", "50");
+    ProjectedDimension vertical = projectedDimension("d1", "50");
     vertical.lineWork.kind = LineWorkKind::Linear;
     vertical.lineWork.lineStart = { 42, 50 };
     vertical.lineWork.lineEnd = { 42, 100 };
@@ -95,9 +86,9 @@ DrawingReport sampleSheetReport()
     vertical.lineWork.textAngleDeg = 90.0;
     dimensions.push_back(vertical);
 
-    ProjectedDimension atOrigin = dimension("d2", "never");
+    ProjectedDimension atOrigin = projectedDimension("d2", "never");
     dimensions.push_back(atOrigin);
-    ProjectedDimension nearOrigin = dimension("d3", "R5");
+    ProjectedDimension nearOrigin = projectedDimension("d3", "R5");
     nearOrigin.textPoint = { 0, 0.001 };
     dimensions.push_back(nearOrigin);
 
@@ -107,7 +98,7 @@ DrawingReport sampleSheetReport()
     hidden.status = ProjectedDimensionStatus::Hidden;
     dimensions.push_back(hidden);
 
-    ProjectedDimension progressive = dimension("d5", QString::fromUtf8(kSampleToleranceText));
+    ProjectedDimension progressive = projectedDimension("d5", QString::fromUtf8(kSampleToleranceText));
     progressive.lineWork.kind = LineWorkKind::Progressive;
     progressive.lineWork.lineStart = { 50, 120 };
     progressive.lineWork.lineEnd = { 120, 120 };
@@ -128,17 +119,9 @@ DrawingReport circleSheetReport()
     layout.views[0].sheetBoundsMm = QRectF(50, 50, 200, 100);
     report.projectedViews.resize(1);
     ProjectedView& front = report.projectedViews[0];
-    const auto arc = [](QPointF centre, double radius, double start, double sweep) {
-        ProjectedCurve curve;
-        curve.kind = ProjectedCurve::Kind::Arc;
-        curve.arc.centre = centre;
-        curve.arc.radius = radius;
-        curve.arc.startAngle = start;
-        curve.arc.sweep = sweep;
-        return curve;
-    };
     const double pi = std::numbers::pi;
-    front.curves = { arc({ 50, 25 }, 20, 0.0, 2.0 * pi), arc({ 20, 25 }, 10, 0.3, 100.0 * pi / 180.0) };
+    front.curves
+        = { projectedArc({ 50, 25 }, 20, 0.0, 2.0 * pi), projectedArc({ 20, 25 }, 10, 0.3, 100.0 * pi / 180.0) };
     // One piece of each names it; the sheet draws the curve in its place.
     ProjectedSegment circlePiece = segment({ 70, 25 }, { 50, 45 });
     circlePiece.curve = 0;
@@ -195,6 +178,17 @@ std::vector<SketchEntity> sampleSketchEntities()
 } // namespace velto::test
 
 namespace velto::test {
+
+ProjectedDimension projectedDimension(const QString& id, const QString& text)
+{
+    ProjectedDimension d;
+    d.sourceDimensionId = id;
+    d.viewId = "front";
+    d.type = "point_distance";
+    d.text = text;
+    d.status = ProjectedDimensionStatus::Projected;
+    return d;
+}
 
 DrawingReport sheetReportFromViews(const QList<ProjectedView>& views)
 {

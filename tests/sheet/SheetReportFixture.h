@@ -38,6 +38,9 @@ std::vector<SketchEntity> sampleFrameEntities();
 // empty text, none of which is drawn.
 std::vector<SketchEntity> sampleSketchEntities();
 
+// A point-distance dimension of view "front", projected, showing `text`.
+ProjectedDimension projectedDimension(const QString& id, const QString& text);
+
 inline const char* const kSampleToleranceText = "\u00d812 {H7} a\\b\nbelow";
 
 } // namespace velto::test

@@ -33,12 +33,7 @@ struct TextWindow {
 
 ProjectedDimension value(const QString& id, const QString& text, const QPointF& at)
 {
-    ProjectedDimension d;
-    d.sourceDimensionId = id;
-    d.viewId = "front";
-    d.type = "point_distance";
-    d.text = text;
-    d.status = ProjectedDimensionStatus::Projected;
+    ProjectedDimension d = test::projectedDimension(id, text);
     d.textPoint = at;
     return d;
 }

@@ -368,13 +368,7 @@ TEST(ReferencesReopenWindow, ATitleBlockEditOnAnotherModelIsSavedAndMakesTheProj
         ASSERT_EQ(window->drawingViewWidget()->mode(), velto::DrawingViewWidget::TemplateLayoutMode);
         ASSERT_EQ(savedHash(), blockHash.toStdString()) << "nothing is written before the edit";
         ASSERT_TRUE(
-            velto::test::answerDialog<QDialog>([&] { window->runDrawingRibbonCommand(QStringLiteral("tb-add-field")); },
-                [](QDialog* dialog) {
-                    const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
-                    edits.at(0)->setText(QStringLiteral("drawing_no"));
-                    edits.at(1)->setText(QStringLiteral("Drawing No."));
-                    velto::test::okOf(dialog)->click();
-                }));
+            velto::test::addTitleBlockField(*window, QStringLiteral("drawing_no"), QStringLiteral("Drawing No.")));
         ASSERT_EQ(window->drawingViewWidget()->titleBlock().titleTemplate.fields.size(), 1u);
         clickTitleBar(*window, "CloseButton");
         ASSERT_FALSE(window->isVisible());

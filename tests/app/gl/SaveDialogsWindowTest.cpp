@@ -209,14 +209,7 @@ TEST(SaveDialogsWindow, ATypedTemplateIdOverAStoredTemplateIsAskedAbout)
     QTest::mouseClick(window->drawingPageButton(), Qt::LeftButton);
     ASSERT_TRUE(window->isDrawingPageShown());
     window->runDrawingRibbonCommand(QStringLiteral("tb-edit-tmpl"));
-    ASSERT_TRUE(
-        velto::test::answerDialog<QDialog>([&] { window->runDrawingRibbonCommand(QStringLiteral("tb-add-field")); },
-            [](QDialog* dialog) {
-                const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
-                edits.at(0)->setText(QStringLiteral("drawing_no"));
-                edits.at(1)->setText(QStringLiteral("Drawing No."));
-                velto::test::okOf(dialog)->click();
-            }));
+    ASSERT_TRUE(velto::test::addTitleBlockField(*window, QStringLiteral("drawing_no"), QStringLiteral("Drawing No.")));
     ASSERT_EQ(window->drawingViewWidget()->titleBlock().titleTemplate.fields.size(), 1u);
 
     ASSERT_TRUE(QDir().mkpath(velto::titleBlockTemplateDir()));

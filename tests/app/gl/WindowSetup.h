@@ -8,6 +8,7 @@
 #include "app/ToastWidget.h"
 #include "viewer/OcctViewerWidget.h"
 
+#include "tests/app/ModalScript.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
@@ -16,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPixmap>
 #include <QScreen>
 #include <QTest>
@@ -123,6 +125,20 @@ inline void clickRibbon(MainWindow& window, const char* id)
 inline QString toastText(const MainWindow& window)
 {
     return window.toastWidget()->text();
+}
+
+// A field added to the title-block template being edited, through the
+// field dialog with its id and label typed and OK clicked. False when no
+// dialog came.
+inline bool addTitleBlockField(MainWindow& window, const QString& id, const QString& label)
+{
+    return answerDialog<QDialog>([&] { window.runDrawingRibbonCommand(QStringLiteral("tb-add-field")); },
+        [&](QDialog* dialog) {
+            const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+            edits.at(0)->setText(id);
+            edits.at(1)->setText(label);
+            okOf(dialog)->click();
+        });
 }
 
 } // namespace velto::test

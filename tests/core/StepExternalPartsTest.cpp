@@ -139,12 +139,9 @@ TEST(StepExternalParts, ADocumentOfAPartWhoseShapeIsInTheFileIsNoPartFile)
     EXPECT_EQ(count(result, TopAbs_FACE), 6);
 }
 
-// Gives the product named `product` in a STEP file's text the document of
-// the native file it came from, as a writer that records every product's
-// native file does: its definition becomes a
-// PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS naming a DOCUMENT of type
-// 'cad_filename'. `entity` is the first of the two entity numbers added.
-void attachNativeFile(QByteArray& text, const QString& product, const QString& native, int entity)
+// The entity number of the design definition of the product named
+// `product`, found through its formation.
+QString productDefinitionNumber(const QByteArray& text, const QString& product)
 {
     const auto number = [&text](const QString& pattern) {
         const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(text));
@@ -154,7 +151,17 @@ void attachNativeFile(QByteArray& text, const QString& product, const QString& n
     const QString productId = number(QStringLiteral("#(\\d+) = PRODUCT\\('%1'").arg(product));
     const QString formation
         = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION_FORMATION\\('[^']*','[^']*',#%1\\)").arg(productId));
-    const QString definition = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION\\('design','',#%1,").arg(formation));
+    return number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION\\('design','',#%1,").arg(formation));
+}
+
+// Gives the product named `product` in a STEP file's text the document of
+// the native file it came from, as a writer that records every product's
+// native file does: its definition becomes a
+// PRODUCT_DEFINITION_WITH_ASSOCIATED_DOCUMENTS naming a DOCUMENT of type
+// 'cad_filename'. `entity` is the first of the two entity numbers added.
+void attachNativeFile(QByteArray& text, const QString& product, const QString& native, int entity)
+{
+    const QString definition = productDefinitionNumber(text, product);
     const QByteArray start = QStringLiteral("#%1 = PRODUCT_DEFINITION(").arg(definition).toUtf8();
     const qsizetype at = text.indexOf(start);
     ASSERT_GE(at, 0);
@@ -701,15 +708,7 @@ namespace {
 void attachDocumentFile(
     QByteArray& text, const QString& product, const QString& file, const QString& format, bool first)
 {
-    const auto number = [&text](const QString& pattern) {
-        const QRegularExpressionMatch match = QRegularExpression(pattern).match(QString::fromUtf8(text));
-        EXPECT_TRUE(match.hasMatch()) << pattern.toStdString();
-        return match.captured(1);
-    };
-    const QString productId = number(QStringLiteral("#(\\d+) = PRODUCT\\('%1'").arg(product));
-    const QString formation
-        = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION_FORMATION\\('[^']*','[^']*',#%1\\)").arg(productId));
-    const QString definition = number(QStringLiteral("#(\\d+) = PRODUCT_DEFINITION\\('design','',#%1,").arg(formation));
+    const QString definition = productDefinitionNumber(text, product);
     QString entities = QStringLiteral("#90001 = DOCUMENT_TYPE('cad_filename');\n"
                                       "#90002 = DOCUMENT_FILE('%1','%1',' ',#90001,' ',' ');\n"
                                       "#90003 = APPLIED_DOCUMENT_REFERENCE(#90002,' ',(#%2));\n")

@@ -1,12 +1,17 @@
 // One callout per drawn circle: the callouts of coaxial holes of several
 // parts, seen along their axis, stand on one circle.
 #include "core/DimensionRecord.h"
+#include "core/DocumentParts.h"
 #include "core/PartIndex.h"
+#include "core/RadiusAngleMeasurements.h"
+#include "core/StepReader.h"
 #include "drawing/DrawingViewSet.h"
 #include "drawing/dimensions/DimensionProjection.h"
 #include "drawing/sheet/SheetLayout.h"
 
+#include "tests/support/NamedStepFixtures.h"
 #include "tests/support/ShapeFixtures.h"
+#include "tests/support/TestEnvironment.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepAlgoAPI_Fuse.hxx>
@@ -18,6 +23,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velto {
@@ -281,6 +287,119 @@ TEST_F(SharedCircleCalloutsTest, APatternCalloutStandsForEveryCircleItCounts)
         const ProjectedDimension& drawn = projection.result.dimensions[c.patternFirst ? 0 : 3];
         ASSERT_EQ(drawn.witnessPoints.size(), 1);
         EXPECT_EQ(drawn.witnessPoints.front(), QPointF(40, 135));
+    }
+}
+
+// A bush 8 high standing on the plate (z 20 to 28), Ø16 outside, its bore of
+// the given diameter on the vertical axis through (x, y).
+TopoDS_Shape bushOver(double x, double y, double bore)
+{
+    const TopoDS_Shape body = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 20), gp_Dir(0, 0, 1)), 8, 8).Shape();
+    const TopoDS_Shape hole = BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(x, y, 19), gp_Dir(0, 0, 1)), bore / 2, 10).Shape();
+    return BRepAlgoAPI_Cut(body, hole).Shape();
+}
+
+// The top view's diameter callout on the part's smallest circle centred at
+// the point (a bush's outer rim shares its bore's centre), measured as the
+// hole command measures it.
+std::optional<DimensionRecord> calloutOnRim(const PartIndex& part, const gp_Pnt& centre, const QString& id)
+{
+    const EdgeRecord* rim = nullptr;
+    for (const EdgeRecord& edge : part.edges) {
+        if (edge.isCircle && edge.circleCenter.Distance(centre) < 1e-6
+            && (rim == nullptr || edge.circleRadius < rim->circleRadius))
+            rim = &edge;
+    }
+    if (rim == nullptr)
+        return std::nullopt;
+    const MeasurementResult measured = measureDiameterLeader(rim->edge, part.id + "/E" + QString::number(rim->index));
+    if (!measured.ok)
+        return std::nullopt;
+    DimensionRecord record = measured.record;
+    record.id = id;
+    record.placement.viewId = QStringLiteral("top");
+    return record;
+}
+
+// A bush over each of the plate's six holes, read from one file with the
+// plate, under the plate's "6-Ø10". At the sheet's one decimal every bore
+// reads "Ø10", yet only a bore of the pattern's size, to the hundredth, is
+// the size already shown on that circle; a bore a few hundredths over it
+// (a reamed fit) is another size and keeps its callout. So on any of the
+// six circles, the one the pattern's leader names too, whichever comes first.
+TEST_F(SharedCircleCalloutsTest, ABushOverAPatternHoleKeepsItsCalloutOnlyForAnotherSize)
+{
+    struct Bush {
+        const char* name;
+        double x;
+        double y;
+        double bore;
+        bool leftOff;
+    };
+    const Bush bushes[] = {
+        { "bush 10.04", 50, 35, 10.04, false },
+        { "bush 10", 80, 15, 10.0, true },
+        // Just inside and just outside the half hundredth on either side.
+        { "bush 10.004", 20, 35, 10.004, true },
+        { "bush 10.006", 50, 15, 10.006, false },
+        { "bush 9.996", 80, 35, 9.996, true },
+        { "bush 9.994", 20, 15, 9.994, false },
+    };
+    std::vector<std::pair<QString, TopoDS_Shape>> parts { { "plate", sixHolePlate(false, false) } };
+    for (const Bush& bush : bushes)
+        parts.emplace_back(bush.name, bushOver(bush.x, bush.y, bush.bore));
+    const QString path = test::tempPath("plate-and-bushes.stp");
+    ASSERT_TRUE(test::writeNamedPartsStep(path, parts));
+    const StepImportResult read = readStepFile(path, nullptr, {});
+    ASSERT_FALSE(read.document.IsNull()) << read.error.toStdString();
+    model.clear();
+    addDocumentParts(model, read.document, read.freeShapes);
+    ASSERT_EQ(model.parts.size(), 7u);
+    auto partNamed = [this](const QString& name) -> const PartIndex* {
+        for (const PartIndex& part : model.parts) {
+            if (part.name == name)
+                return &part;
+        }
+        return nullptr;
+    };
+
+    const PartIndex* plate = partNamed("plate");
+    ASSERT_NE(plate, nullptr);
+    std::optional<DimensionRecord> pattern = calloutOnRim(*plate, gp_Pnt(20, 15, 20), "pattern");
+    ASSERT_TRUE(pattern.has_value());
+    pattern->style.quantity = 6;
+    std::vector<DimensionRecord> onBushes;
+    std::vector<std::string> expected;
+    for (const Bush& bush : bushes) {
+        SCOPED_TRACE(bush.name);
+        const PartIndex* part = partNamed(bush.name);
+        ASSERT_NE(part, nullptr);
+        const std::optional<DimensionRecord> record = calloutOnRim(*part, gp_Pnt(bush.x, bush.y, 28), bush.name);
+        ASSERT_TRUE(record.has_value());
+        EXPECT_NEAR(record->modelValue, bush.bore, 1e-9);
+        onBushes.push_back(*record);
+        expected.push_back(bush.name + std::string(bush.leftOff ? " duplicate duplicateDimension" : " projected"));
+    }
+
+    for (const bool patternFirst : { true, false }) {
+        SCOPED_TRACE(patternFirst ? "pattern first" : "pattern last");
+        std::vector<DimensionRecord> records = onBushes;
+        records.insert(patternFirst ? records.begin() : records.end(), *pattern);
+        const DimensionProjection projection = project(records);
+        const DimensionLayoutResult& result = projection.result;
+        std::vector<std::string> lines = outcome(result);
+        const auto patternLine = patternFirst ? lines.begin() : lines.end() - 1;
+        EXPECT_EQ(*patternLine, "pattern projected");
+        lines.erase(patternLine);
+        EXPECT_EQ(lines, expected);
+        EXPECT_EQ(result.projectedCount, 4);
+        EXPECT_EQ(result.omittedCount, 3);
+        EXPECT_EQ(projection.entries.size(), 4u);
+        QStringList texts;
+        for (const ProjectedDimension& d : result.dimensions)
+            texts << d.text;
+        EXPECT_EQ(texts.count("Ø10"), 6);
+        EXPECT_EQ(texts.count("6-Ø10"), 1);
     }
 }
 

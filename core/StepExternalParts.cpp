@@ -34,7 +34,10 @@
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 #include <TCollection_HAsciiString.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TransferBRep.hxx>
 #include <Transfer_TransientProcess.hxx>
+#include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <XSControl_TransferReader.hxx>
 
@@ -227,9 +230,9 @@ void setAsideDocument(const std::vector<Handle(StepAP214_AppliedDocumentReferenc
 // does not hold, the document the kernel's transfer takes for its part
 // file. Where the product carries several documents, the part file is the
 // one that is STEP (stepRank; of equals, the last, as the kernel takes
-// it), and with `setAside` the documents after it are taken out of the
-// session's model. Without, the kernel takes the last one it reads, and
-// that one is named. Names are looked at beside `folder`.
+// it), and with `setAside` the others are taken out of the session's
+// model. Without, the kernel takes the last one it reads, and that one is
+// named. Names are looked at beside `folder`.
 QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const QString& folder, bool setAside)
 {
     QStringList names;
@@ -277,7 +280,7 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
                 }
             }
             const Handle(Interface_InterfaceModel) model = session->Model();
-            if (!gathered && chosen + 1 < refs.size() && !model.IsNull()) {
+            if (!gathered && !model.IsNull()) {
                 gathered = true;
                 for (Standard_Integer e = 1; e <= model->NbEntities(); ++e) {
                     if (const Handle(StepAP214_AppliedDocumentReference) reference
@@ -285,8 +288,15 @@ QStringList referencedNames(const Handle(XSControl_WorkSession) & session, const
                         documentReferences.push_back(reference);
                 }
             }
-            for (std::size_t i = chosen + 1; i < refs.size(); ++i)
-                setAsideDocument(documentReferences, references, refs[i]);
+            // The kernel reads each document it meets: one before the part
+            // file that is a STEP file too would put its shapes beside the
+            // assembly. (A definition that lists its documents gives the
+            // kernel one reference, so setting those aside never takes the
+            // part file.)
+            for (std::size_t i = 0; i < refs.size(); ++i) {
+                if (i != chosen)
+                    setAsideDocument(documentReferences, references, refs[i]);
+            }
         }
         const QString name = QString::fromUtf8(references.FileName(refs[chosen]));
         if (!names.contains(name))
@@ -441,6 +451,48 @@ private:
     QStringList m_seen;
 };
 
+// What the kernel's transfer of a part file gave the document, by shape:
+// the shape of the label it binds the file's part to, and each top-level
+// shape of the file (its transient process's roots) with the parts of
+// those that are compounds. The kernel adds every top-level shape of a part
+// file to the document, and binds the part to the first alone: the others
+// stand beside the assembly, as do the parts of one that is an assembly.
+std::vector<const TopoDS_TShape*> fileShapes(const Handle(STEPCAFControl_ExternFile) & file)
+{
+    std::vector<const TopoDS_TShape*> shapes;
+    if (file.IsNull())
+        return shapes;
+    std::unordered_set<const TopoDS_TShape*> met;
+    const auto add = [&](const TopoDS_Shape& shape) {
+        if (shape.IsNull() || !met.insert(shape.TShape().get()).second)
+            return false;
+        shapes.push_back(shape.TShape().get());
+        return true;
+    };
+    if (!file->GetLabel().IsNull())
+        add(XCAFDoc_ShapeTool::GetShape(file->GetLabel()));
+    const Handle(XSControl_WorkSession) session = file->GetWS();
+    const Handle(Transfer_TransientProcess) process = session.IsNull() || session->TransferReader().IsNull()
+        ? Handle(Transfer_TransientProcess)()
+        : session->TransferReader()->TransientProcess();
+    if (process.IsNull())
+        return shapes;
+    std::vector<TopoDS_Shape> pending;
+    for (Standard_Integer n = process->NbRoots(); n >= 1; --n)
+        pending.push_back(TransferBRep::ShapeResult(process, process->Root(n)));
+    while (!pending.empty()) {
+        const TopoDS_Shape shape = std::move(pending.back());
+        pending.pop_back();
+        if (!add(shape) || shape.ShapeType() != TopAbs_COMPOUND)
+            continue;
+        std::vector<TopoDS_Shape> parts;
+        for (TopoDS_Iterator it(shape, Standard_False, Standard_False); it.More(); it.Next())
+            parts.push_back(it.Value());
+        pending.insert(pending.end(), parts.rbegin(), parts.rend());
+    }
+    return shapes;
+}
+
 } // namespace
 
 StepExternalParts checkExternalParts(
@@ -458,17 +510,21 @@ StepExternalParts checkExternalParts(
     return parts;
 }
 
+QStringList partFileNames(const Handle(XSControl_WorkSession) & session, const QString& path, bool opened)
+{
+    if (session.IsNull())
+        return {};
+    return referencedNames(session, QFileInfo(path).absolutePath(), opened);
+}
+
 std::unordered_set<const TopoDS_TShape*> partFileShapes(
     const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files)
 {
     std::unordered_set<const TopoDS_TShape*> shapes;
     for (NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>::Iterator it(files); it.More();
          it.Next()) {
-        if (it.Value().IsNull() || it.Value()->GetLabel().IsNull())
-            continue;
-        const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value()->GetLabel());
-        if (!shape.IsNull())
-            shapes.insert(shape.TShape().get());
+        for (const TopoDS_TShape* shape : fileShapes(it.Value()))
+            shapes.insert(shape);
     }
     return shapes;
 }
@@ -479,7 +535,30 @@ void checkPartFileTransfers(StepExternalParts& parts,
 {
     if (document.IsNull() || parts.files.empty())
         return;
-    const std::unordered_set<const TopoDS_TShape*> read = partFileShapes(files);
+    // What each file the kernel read gave, and every shape of them all: a
+    // part file is held against its own file without the others'.
+    std::unordered_map<const STEPCAFControl_ExternFile*, std::vector<const TopoDS_TShape*>> given;
+    std::unordered_set<const TopoDS_TShape*> read;
+    for (NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>::Iterator it(files); it.More();
+         it.Next()) {
+        std::vector<const TopoDS_TShape*> shapes = fileShapes(it.Value());
+        read.insert(shapes.begin(), shapes.end());
+        given[it.Value().get()] = std::move(shapes);
+    }
+    // The top-level shapes of the document, in its order, by what they
+    // hold; an assembly holds no face of its own.
+    std::vector<std::pair<TDF_Label, const TopoDS_TShape*>> topLevel;
+    {
+        TDF_LabelSequence labels;
+        XCAFDoc_DocumentTool::ShapeTool(document->Main())->GetShapes(labels);
+        for (TDF_LabelSequence::Iterator it(labels); it.More(); it.Next()) {
+            if (XCAFDoc_ShapeTool::IsAssembly(it.Value()))
+                continue;
+            const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value());
+            if (!shape.IsNull())
+                topLevel.emplace_back(it.Value(), shape.TShape().get());
+        }
+    }
     for (const CheckedPartFile& part : parts.files) {
         if (cancel && cancel->load(std::memory_order_acquire)) {
             parts.cancelled = true;
@@ -490,9 +569,24 @@ void checkPartFileTransfers(StepExternalParts& parts,
         // One the kernel did not take for any part is no part's loss.
         if (!file || file->IsNull())
             continue;
+        const std::vector<const TopoDS_TShape*>& mine = given[file->get()];
+        const std::unordered_set<const TopoDS_TShape*> ownShapes(mine.begin(), mine.end());
+        // The label the kernel binds the part to holds the file's first
+        // top-level shape; the others stand beside the assembly, each
+        // under a label of its own.
         const TDF_Label label = (*file)->GetLabel();
-        const TopoDS_Shape shape = label.IsNull() ? TopoDS_Shape() : XCAFDoc_ShapeTool::GetShape(label);
-        const bool shown = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
+        TDF_LabelSequence own;
+        if (!label.IsNull())
+            own.Append(label);
+        for (const auto& [other, shape] : topLevel) {
+            if (other != label && ownShapes.count(shape))
+                own.Append(other);
+        }
+        bool shown = false;
+        for (TDF_LabelSequence::Iterator it(own); it.More() && !shown; it.Next()) {
+            const TopoDS_Shape shape = XCAFDoc_ShapeTool::GetShape(it.Value());
+            shown = !shape.IsNull() && TopExp_Explorer(shape, TopAbs_VERTEX).More();
+        }
         const Handle(XSControl_WorkSession) session = (*file)->GetWS();
         const Handle(Transfer_TransientProcess) process = session.IsNull() || session->TransferReader().IsNull()
             ? Handle(Transfer_TransientProcess)()
@@ -500,11 +594,8 @@ void checkPartFileTransfers(StepExternalParts& parts,
         StepTransferFindings findings;
         if (!process.IsNull()) {
             std::unordered_set<const TopoDS_TShape*> others = read;
-            if (!shape.IsNull())
-                others.erase(shape.TShape().get());
-            TDF_LabelSequence own;
-            if (!label.IsNull())
-                own.Append(label);
+            for (const TopoDS_TShape* shape : mine)
+                others.erase(shape);
             findings = checkStepTransfer(part.graph, process, document, own, cancel, others);
             if (cancel && cancel->load(std::memory_order_acquire)) {
                 parts.cancelled = true;

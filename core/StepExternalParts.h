@@ -83,25 +83,36 @@ struct StepExternalParts {
 // part file is the document that is STEP (its format says so, or, with
 // none given, the file beside holds STEP text, or, not there, its name is a
 // STEP file's), whatever their order. The kernel takes the last document it
-// meets for the part file: those after the part file are taken out of the
-// model the session holds before its transfer, else it would lose the part
-// from its place and leave the part file's shape standing alone.
+// meets for the part file, and reads every one: the others are taken out of
+// the model the session holds before its transfer, else one after the part
+// file would lose the part from its place and leave the part file's shape
+// standing alone, and one that is a STEP file too would stand beside the
+// assembly.
 // Each part file found is scanned and parsed once more here; a file without
 // external references costs a walk over its entities. `cancel` (may be
 // null) is looked at between the files.
 StepExternalParts checkExternalParts(
     const Handle(XSControl_WorkSession) & session, const QString& path, const std::atomic_bool* cancel);
 
+// The names of the part files the parsed model of the STEP file at `path`
+// (`session`) has the kernel read, as checkExternalParts finds them: for
+// the file opened (`opened`), documents the kernel would take in their
+// place are set aside in the session's model; in a part file, the kernel
+// takes them as it meets them.
+QStringList partFileNames(const Handle(XSControl_WorkSession) & session, const QString& path, bool opened);
+
 // The shapes the kernel's transfer read from part files (`files`, its
-// record of them): the model of the STEP file itself is held against the
-// file without them.
+// record of them): of each, every top-level shape, the one its part is
+// bound to and those the kernel adds beside the assembly. The model of the
+// STEP file itself is held against the file without them.
 std::unordered_set<const TopoDS_TShape*> partFileShapes(
     const NCollection_DataMap<TCollection_AsciiString, Handle(STEPCAFControl_ExternFile)>& files);
 
 // After the kernel's transfer into `document`: each part file of
 // `parts.files` the kernel read (`files`, by name) is held against its file
-// as a file opened alone is (checkStepTransfer), without the shapes of the
-// part files it refers to in turn. What it lacks is a "damaged" warning
+// as a file opened alone is (checkStepTransfer): every shape its transfer
+// gave, wherever the kernel put it (its part, or beside the assembly),
+// without the shapes of the part files it refers to in turn. What it lacks is a "damaged" warning
 // naming it, what it leaves out without lacking anything a note; a damaged
 // one that left no shape refuses the assembly (`parts.error`), and one that
 // must hold a shape and gave none with a vertex is added to

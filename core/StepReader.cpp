@@ -7,8 +7,10 @@
 #include "core/StepStructureCheck.h"
 #include "core/StepTransferCheck.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <IFSelect_ReturnStatus.hxx>
 #include <Interface_Check.hxx>
@@ -36,6 +38,7 @@
 #include <memory>
 #include <streambuf>
 #include <utility>
+#include <vector>
 
 namespace velto {
 
@@ -76,6 +79,12 @@ public:
     // part files an assembly refers to; its later steps (colours, names,
     // layers, GD&T, views) report no progress.
     bool shapesTransferred() const { return GetPosition() >= kShapesDone; }
+
+    // Whether the transfer had ended its shapes but not yet the part files
+    // an assembly refers to: the later steps of the file itself start at
+    // the end of the range, or, with no part file to read, where the
+    // shapes ended.
+    bool inPartFiles() const { return shapesTransferred() && GetPosition() < kEnd; }
 
     // Drops the callback and the flag even if the library were to keep a
     // reference to the indicator after the transfer.
@@ -196,13 +205,13 @@ const OptionalStep kOptionalSteps[] = {
 constexpr int kOptionalStepCount = static_cast<int>(std::size(kOptionalSteps));
 
 // "GD&T", "GD&T and saved views", "GD&T, saved views and material data".
-QString optionalStepNames(int count)
+QString optionalStepNames(const std::vector<int>& steps)
 {
     QString names;
-    for (int n = 0; n < count; ++n) {
+    for (std::size_t n = 0; n < steps.size(); ++n) {
         if (n > 0)
-            names += n + 1 == count ? QStringLiteral(" and ") : QStringLiteral(", ");
-        names += QLatin1String(kOptionalSteps[n].name);
+            names += n + 1 == steps.size() ? QStringLiteral(" and ") : QStringLiteral(", ");
+        names += QLatin1String(kOptionalSteps[steps[n]].name);
     }
     return names;
 }
@@ -434,6 +443,125 @@ void abandonRead(StepImportResult& result, std::unique_ptr<STEPCAFControl_Reader
     result.cancelled = false;
 }
 
+// Reads the STEP file at `path` alone as the kernel reads a part file, the
+// optional steps before `step` turned off: whether it faults after its
+// shapes, in that step or a later one (or in a part file of its own).
+// `names` gets the part files it refers to.
+bool faultsAfterItsShapes(
+    const QString& path, int step, QStringList& names, const std::shared_ptr<std::atomic_bool>& cancel)
+{
+    auto reader = std::make_unique<STEPCAFControl_Reader>();
+    Handle(ImportProgressIndicator) indicator = new ImportProgressIndicator(cancel, {});
+    Handle(TDocStd_Document) document;
+    QString fault;
+    const bool ran = runKernelFaultGuarded(
+        [&] {
+            document = new TDocStd_Document("BinXCAF");
+            XCAFDoc_DocumentTool::Set(document->Main());
+            reader->SetColorMode(Standard_True);
+            reader->SetNameMode(Standard_True);
+            reader->SetLayerMode(Standard_True);
+            for (int n = 0; n < step; ++n)
+                kOptionalSteps[n].turnOff(*reader);
+            if (reader->ReadFile(QFile::encodeName(path).constData()) != IFSelect_RetDone)
+                return;
+            names = partFileNames(reader->ChangeReader().WS(), path, false);
+            reader->Transfer(document, indicator->Start());
+        },
+        fault);
+    const bool shapesTransferred = indicator->shapesTransferred();
+    indicator->release();
+    if (ran)
+        return false;
+    // Given up as a read that faulted is (abandonRead).
+    runKernelFaultGuarded(
+        [&] {
+            document.Nullify();
+            reader.reset();
+        },
+        fault);
+    (void)reader.release();
+    return shapesTransferred;
+}
+
+// Of the part files `names` beside `folder`, those that fault alone after
+// their shapes in optional step `step` (faultsAfterItsShapes), added to
+// `faulting`: of one that faults, the part files it refers to are read in
+// turn, and it is named only where none of them faults. `seen` holds the
+// files read.
+void addFaultingPartFiles(const QString& folder, const QStringList& names, int step,
+    const std::shared_ptr<std::atomic_bool>& cancel, QStringList& faulting, QSet<QString>& seen)
+{
+    for (const QString& name : names) {
+        const QFileInfo file(QDir(folder).filePath(name));
+        // As the read looked at them (core/StepExternalParts.h): a file
+        // that is not there gave the fault no part.
+        if (isSet(cancel) || !file.isFile() || seen.contains(file.canonicalFilePath()))
+            continue;
+        seen.insert(file.canonicalFilePath());
+        QStringList nested;
+        if (!faultsAfterItsShapes(file.absoluteFilePath(), step, nested, cancel))
+            continue;
+        const qsizetype before = faulting.size();
+        addFaultingPartFiles(file.absolutePath(), nested, step, cancel, faulting, seen);
+        if (faulting.size() == before && !faulting.contains(name))
+            faulting << name;
+    }
+}
+
+// The part files of the assembly at `path` that fault alone where its read
+// faulted while reading them, in optional step `step` with the steps before
+// it turned off. The read's own account of its part files was given up
+// with the read: the assembly is parsed once more for their names, and each
+// is read alone. Costs about a read of the part files, on a path sound files
+// seldom take.
+QStringList partFilesFaultingOn(const QString& path, int step, const std::shared_ptr<std::atomic_bool>& cancel)
+{
+    QStringList names;
+    QString fault;
+    runKernelFaultGuarded(
+        [&] {
+            STEPControl_Reader reader;
+            if (reader.ReadFile(QFile::encodeName(path).constData()) == IFSelect_RetDone)
+                names = partFileNames(reader.WS(), path, true);
+        },
+        fault);
+    QStringList faulting;
+    QSet<QString> seen { QFileInfo(path).canonicalFilePath() };
+    addFaultingPartFiles(QFileInfo(path).absolutePath(), names, step, cancel, faulting, seen);
+    return faulting;
+}
+
+// The notes on the optional steps the read was done without, each naming
+// the file that failed on it: `faultedIn` holds, for each step in order,
+// the part files that fault on it, none where the STEP file itself did.
+QStringList optionalStepNotes(const std::vector<QStringList>& faultedIn)
+{
+    // Each file with its steps, in the order met; the STEP file as no name.
+    std::vector<std::pair<QString, std::vector<int>>> files;
+    for (std::size_t step = 0; step < faultedIn.size(); ++step) {
+        for (const QString& name : faultedIn[step].isEmpty() ? QStringList { QString() } : faultedIn[step]) {
+            auto file
+                = std::find_if(files.begin(), files.end(), [&name](const auto& entry) { return entry.first == name; });
+            if (file == files.end())
+                file = files.insert(files.end(), { name, {} });
+            file->second.push_back(static_cast<int>(step));
+        }
+    }
+    QStringList notes;
+    for (const auto& [name, steps] : files) {
+        const bool one = steps.size() == 1;
+        const QString what
+            = QStringLiteral("%1 %2 not read: the geometry kernel failed on %3, and the shapes were read without %3.")
+                  .arg(optionalStepNames(steps), one ? QStringLiteral("was") : QStringLiteral("were"),
+                      one ? QStringLiteral("it") : QStringLiteral("them"));
+        notes << (name.isEmpty()
+                ? QStringLiteral("The STEP file's %1").arg(what)
+                : QStringLiteral("In the part file \"%1\", the %2").arg(escapeControlCharacters(name), what));
+    }
+    return notes;
+}
+
 void readInto(StepImportResult& result, const QString& path, const std::shared_ptr<std::atomic_bool>& cancel,
     std::function<void(double)>& progress)
 {
@@ -470,6 +598,9 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         return;
     }
 
+    // Of each optional step turned off, the part files that fault on it,
+    // or none where the file itself did.
+    std::vector<QStringList> faultedIn;
     for (int stepsOff = 0;; ++stepsOff) {
         stream.clear();
         stream.seekg(0);
@@ -487,15 +618,11 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
         const bool ran = runKernelFaultGuarded(
             [&] { readOnce(result, *reader, path, input, scan.graph, cancel, indicator, stepsOff, stage); }, fault);
         const bool shapesTransferred = indicator->shapesTransferred();
+        const bool inPartFiles = indicator->inPartFiles();
         indicator->release();
         if (ran) {
-            if (stepsOff > 0 && !result.document.IsNull())
-                result.notes.prepend(
-                    QStringLiteral("The STEP file's %1 %2 not read: the geometry kernel failed on %3, and the shapes "
-                                   "were read without %3.")
-                        .arg(optionalStepNames(stepsOff),
-                            stepsOff == 1 ? QStringLiteral("was") : QStringLiteral("were"),
-                            stepsOff == 1 ? QStringLiteral("it") : QStringLiteral("them")));
+            if (!result.document.IsNull())
+                result.notes = optionalStepNotes(faultedIn) + result.notes;
             return;
         }
         // The fault's own text (a signal's name and an address) says
@@ -510,6 +637,8 @@ void readInto(StepImportResult& result, const QString& path, const std::shared_p
                                               "entity while reading its shapes.");
             return;
         }
+        faultedIn.push_back(
+            inPartFiles && scan.graph.refersToDocuments ? partFilesFaultingOn(path, stepsOff, cancel) : QStringList());
     }
 }
 

@@ -14,9 +14,12 @@
 #include <QRegularExpression>
 
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <Bnd_Box.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <gp.hxx>
+#include <gp_Pln.hxx>
 
 #include <gtest/gtest.h>
 
@@ -786,7 +789,9 @@ namespace {
 // source). The part file is the STEP document whether it comes first or
 // last, and whether it goes by its source or by the identification's id;
 // the rod loads, and no native file is missing. Without the part file, the
-// part file is what is missing.
+// part file is what is missing. Where the native file too is a STEP file
+// beside it, the two are equally STEP, and the part file is the last, as
+// the kernel takes it: the rod still loads, not the other part.
 TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideItsNativeFile)
 {
     VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
@@ -805,17 +810,23 @@ TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideIts
     const auto partFileFirst = [&](QByteArray text) {
         return text.replace(native, QByteArray()).replace(partFile, QByteArray(partFile).append(native));
     };
+    const QByteArray nativeStep = QByteArray(shared).replace("'n47.prt','n47.prt'", "'rod2.stp','rod2.stp'");
     const struct {
         const char* name;
         QByteArray text;
+        bool missing; // whether the rod's part file is then missing
+        const char* native; // a file of step-extra put beside as "rod2.stp"
     } cases[] = {
-        { "native file first, by source", shared },
-        { "native file first, by id", byId(shared) },
-        { "part file first, by source", partFileFirst(shared) },
-        { "part file first, by id", byId(partFileFirst(shared)) },
+        { "native file first, by source", shared, true, nullptr },
+        { "native file first, by id", byId(shared), false, nullptr },
+        { "part file first, by source", partFileFirst(shared), true, nullptr },
+        { "part file first, by id", byId(partFileFirst(shared)), false, nullptr },
+        // The countersunk screw's 28 faces in the rod's place otherwise.
+        { "native file a STEP file beside it, first", nativeStep, false, "M6-1x12-countersunk-screw.step" },
     };
     ASSERT_NE(cases[1].text, shared);
     ASSERT_NE(cases[2].text, shared);
+    ASSERT_NE(cases[4].text, shared);
     int round = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -824,6 +835,9 @@ TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideIts
         const QString path = folder + QStringLiteral("/as1.stp");
         writeAll(path, c.text);
         ASSERT_TRUE(QFile::copy(test::realStepExtraDir() + QStringLiteral("/tie_rod.step"), folder + "/rod.stp"));
+        if (c.native) {
+            ASSERT_TRUE(QFile::copy(test::realStepExtraDir() + u'/' + QLatin1String(c.native), folder + "/rod2.stp"));
+        }
         const StepImportResult result = readStepFile(path, nullptr, {});
         ASSERT_NO_FATAL_FAILURE(expectReadCleanly(result));
         // The tie rod's 68 faces in the rod's place, among the assembly's 18
@@ -834,10 +848,186 @@ TEST(StepUnreadablePartFiles, TheRodOfARealAssemblyLoadsFromItsPartFileBesideIts
         EXPECT_EQ(count(result, TopAbs_SOLID), 18);
 
         // By its source, in both orders.
-        if (round % 2 == 0)
-            continue;
-        ASSERT_NO_FATAL_FAILURE(expectPartFileMissing(path, folder, "rod.stp"));
+        if (c.missing) {
+            ASSERT_NO_FATAL_FAILURE(expectPartFileMissing(path, folder, "rod.stp"));
+        }
     }
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// `solid`, the text of a STEP file of one product, with a second product
+// beside it: a 40 x 40 planar face at z = 50 named "lid", a face outside
+// any solid, as the kernel writes it. The kernel takes the products as the
+// file's top-level shapes in the file's order: the lid's entities stand
+// before the solid's (`first`) or after them, numbered from 90001 on.
+QByteArray withLooseFace(const QByteArray& solid, bool first)
+{
+    const QString path = test::tempPath(QStringLiteral("lid.stp"));
+    EXPECT_TRUE(test::writeNamedPartsStep(path,
+        { { QStringLiteral("lid"),
+            BRepBuilderAPI_MakeFace(gp_Pln(gp_Pnt(0, 0, 50), gp::DZ()), 0.0, 40.0, 0.0, 40.0).Face() } }));
+    const QString lid = QString::fromLatin1(readAll(path));
+    const qsizetype start = lid.indexOf(QLatin1String("DATA;\n"));
+    const qsizetype end = lid.indexOf(QLatin1String("ENDSEC;"), start);
+    EXPECT_TRUE(start >= 0 && end > start);
+    const QString data = lid.mid(start + 6, end - start - 6);
+    QString entities;
+    qsizetype from = 0;
+    QRegularExpressionMatchIterator ids = QRegularExpression(QStringLiteral("#(\\d+)")).globalMatch(data);
+    while (ids.hasNext()) {
+        const QRegularExpressionMatch id = ids.next();
+        entities
+            += data.mid(from, id.capturedStart() - from) + QStringLiteral("#%1").arg(90000 + id.captured(1).toInt());
+        from = id.capturedEnd();
+    }
+    entities += data.mid(from);
+    QByteArray text = solid;
+    if (first)
+        text.replace("DATA;\n", QByteArray("DATA;\n").append(entities.toLatin1()));
+    else
+        text.replace("ENDSEC;\nEND-ISO", entities.toLatin1().append("ENDSEC;\nEND-ISO"));
+    return text;
+}
+
+// A part file whose lid is a top-level shape of its own beside a box: the
+// kernel binds the part to the file's first top-level shape and adds the
+// other to the document beside the assembly. Every shape of the file is the
+// part file's, in either order: a sound one loads quiet with every face, a
+// damaged one is said to be so as the same file alone is, and neither is
+// ever said of the assembly's own file.
+TEST(StepDamagedPartFiles, EveryTopLevelShapeOfAPartFileIsItsOwn)
+{
+    const QByteArray box = test::damagedBox(test::BoxDamage::None).text;
+    const test::DamagedBox faceLost = test::damagedBox(test::BoxDamage::ShellLostAFace);
+    const QByteArray planesSwapped = test::damagedBox(test::BoxDamage::EndPlanesSwapped).text;
+    const test::DamagedBox logical = test::damagedBox(test::BoxDamage::CoordinateIsLogical);
+    const QString shellOpen = QStringLiteral("the shell of part \"box\" is open along 4 edges (%1)")
+                                  .arg(faceLost.edgeIds.join(QLatin1String(", ")));
+    const QString wrongKind
+        = QStringLiteral("1 entity of the model's geometry holds a value of the wrong kind (%1), which was read as a "
+                         "default value; every face and edge of the file is there and every solid is closed.")
+              .arg(logical.pointId);
+    // The solid is named as its label is: first, the part the assembly
+    // names "pin"; after the lid, standing beside the assembly, by its own
+    // file's name.
+    const QString assemblyPath = test::tempPath(QStringLiteral("two-boxes.stp"));
+    ASSERT_TRUE(test::writeAssemblyStep(assemblyPath, QStringLiteral("pair"),
+        { { QStringLiteral("box"), test::makeBox(10, 20, 30), { gp_Vec(0, 0, 0), gp_Vec(50, 0, 0) } } }));
+    const QByteArray assembly = readAll(assemblyPath);
+    const auto gaps = [](const char* name) {
+        return QStringLiteral("the faces of the solid of \"%1\" do not meet at their edges (gaps of up to 10 mm)")
+            .arg(QLatin1String(name));
+    };
+    const struct {
+        const char* name;
+        QByteArray solid; // the file beside the lid
+        bool lidFirst;
+        QString warning; // of the part file; empty: none
+        QString note; // of the part file; empty: none
+        int faces; // the block's at both its places, the file's
+    } cases[] = {
+        { "sound, the box first", box, false, {}, {}, 19 },
+        { "sound, the lid first", box, true, {}, {}, 19 },
+        // The kernel makes five loose faces of the box's shell.
+        { "a face dropped from the box's shell, the box first", faceLost.text, false, shellOpen, {}, 18 },
+        { "a face dropped from the box's shell, the lid first", faceLost.text, true, shellOpen, {}, 18 },
+        { "the box's end planes swapped, the box first", planesSwapped, false, gaps("pin"), {}, 19 },
+        { "the box's end planes swapped, the lid first", planesSwapped, true, gaps("box"), {}, 19 },
+        { "a value of the wrong kind, the box first", logical.text, false, {}, wrongKind, 19 },
+        { "a value of the wrong kind, the lid first", logical.text, true, {}, wrongKind, 19 },
+        // The lid binds the part; the kernel adds the assembly beside it
+        // part by part.
+        { "an assembly of the box at two places, the lid first", assembly, true, {}, {}, 25 },
+    };
+    int round = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempPath(QStringLiteral("two-shapes-%1").arg(++round));
+        const QString frame = writeFrame(folder);
+        const QByteArray pin = withLooseFace(c.solid, c.lidFirst);
+        writeAll(folder + QStringLiteral("/pin.stp"), pin);
+        const StepImportResult result = readStepFile(frame, nullptr, {});
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        EXPECT_EQ(result.warnings.join(u'\n').toStdString(),
+            c.warning.isEmpty()
+                ? std::string()
+                : QStringLiteral("The part file \"pin.stp\" is damaged: %1.").arg(c.warning).toStdString());
+        EXPECT_EQ(result.notes.join(u'\n').toStdString(),
+            c.note.isEmpty() ? std::string()
+                             : QStringLiteral("In the part file \"pin.stp\", %1").arg(c.note).toStdString());
+        EXPECT_EQ(count(result, TopAbs_FACE), c.faces);
+
+        // Opened alone, the same file is said to be the same.
+        const QString alone = folder + QStringLiteral("/alone.stp");
+        writeAll(alone, pin);
+        const StepImportResult single = readStepFile(alone, nullptr, {});
+        EXPECT_EQ(single.warnings.join(u'\n').toStdString(),
+            c.warning.isEmpty()
+                ? std::string()
+                : QStringLiteral("The STEP file is damaged: %1.")
+                      .arg(QString(c.warning).replace(QLatin1String("\"pin\""), QLatin1String("\"box\"")))
+                      .toStdString());
+        EXPECT_EQ(single.notes.join(u'\n').toStdString(), c.note.toStdString());
+        EXPECT_EQ(count(single, TopAbs_FACE), c.faces - 12);
+    }
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// A real file with three top-level products, a solid and two loose faces,
+// that is quiet alone: as a part file it is quiet too, with every face.
+TEST(StepDamagedPartFiles, ARealPartFileOfThreeTopLevelShapesLoadsQuiet)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const QString real = test::realStepExtraDir() + QStringLiteral("/pr1ct.stp");
+    const StepImportResult alone = readStepFile(real, nullptr, {});
+    ASSERT_NO_FATAL_FAILURE(expectReadCleanly(alone));
+    // The solid *MASTER and the loose faces TORUS and CONE.
+    EXPECT_EQ(count(alone, TopAbs_FACE), 15);
+
+    const QString folder = test::tempPath(QStringLiteral("pr1ct-part"));
+    const QString frame = writeFrame(folder);
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/pin.stp")));
+    ASSERT_TRUE(QFile::copy(real, folder + QStringLiteral("/pin.stp")));
+    const StepImportResult result = readStepFile(frame, nullptr, {});
+    ASSERT_NO_FATAL_FAILURE(expectReadCleanly(result));
+    // The block's six faces at each of its places and the part file's 15.
+    EXPECT_EQ(count(result, TopAbs_FACE), 27);
+}
+
+// The kernel's GD&T reader faults inside a real file whose shapes read whole
+// without it. Read as a part file of a part file, the fault is met while the
+// assembly reads its part files: the note names the file it is in, not the
+// assembly, nor the part file that refers to it, nor the sound one beside.
+TEST(StepDamagedPartFiles, AnOptionalStepAPartFileFaultsOnIsNotedOfThatFile)
+{
+    VELTO_REQUIRE_REAL_STEP_EXTRA_FILES();
+    const QString folder = test::tempPath(QStringLiteral("gdt-part"));
+    QDir(folder).removeRecursively();
+    const QString frame = writeFrame(folder);
+    ASSERT_TRUE(test::writeAssemblyWithPartFiles(folder + QStringLiteral("/pin.stp"), QStringLiteral("pin"),
+        { { QStringLiteral("bolt"), test::makeCylinder(3, 30), { gp_Vec(0, 0, 0) } } }));
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bolt.stp")));
+    ASSERT_TRUE(
+        QFile::copy(test::realStepExtraDir() + QStringLiteral("/bug33569.stp"), folder + QStringLiteral("/bolt.stp")));
+
+    const StepImportResult result = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+    EXPECT_TRUE(result.warnings.isEmpty()) << result.warnings.join(u'\n').toStdString();
+    EXPECT_EQ(result.notes.join(u'\n').toStdString(),
+        "In the part file \"bolt.stp\", the GD&T was not read: the geometry kernel failed on it, and the shapes were "
+        "read without it.");
+    // The block's six faces at each of its places and the four parts' 30.
+    EXPECT_EQ(count(result, TopAbs_FACE), 42);
 }
 
 } // namespace

@@ -480,10 +480,14 @@ private:
     QStringList loadNotes;
     QString pendingOpenPath;
     QString stepPath;
+    // The part files the model shown was read from besides stepPath.
+    QStringList stepPartFiles;
     QString projectPath;
-    // No export of the window (nor of its tools) writes over the model shown
-    // or its project, whatever their names.
-    velto::DocumentFilesHold documentFiles { [this] { return velto::DocumentFiles { stepPath, projectPath }; } };
+    // No export of the window (nor of its tools) writes over the model shown,
+    // its part files or its project, whatever their names.
+    velto::DocumentFilesHold documentFiles { [this] {
+        return velto::DocumentFiles { stepPath, projectPath, stepPartFiles };
+    } };
     QString projectOpenPath;
     QString protectionReason;
     // The same reason in the tool texts' English, as it completes "The

@@ -117,6 +117,7 @@ void MainWindow::dropModel()
         viewToolbar->show();
     setEmptyStateVisible(true);
     stepPath.clear();
+    stepPartFiles.clear();
     projectPath.clear();
     projectWritable = false;
     stepSource = velto::StepSourceIdentity();

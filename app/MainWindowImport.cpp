@@ -280,6 +280,7 @@ void MainWindow::onImportFinished(
     QString error = payload->error;
     const QStringList warnings = payload->prepared ? payload->prepared->warnings : QStringList();
     const QStringList notes = payload->prepared ? payload->prepared->notes : QStringList();
+    const QStringList partFiles = payload->prepared ? payload->prepared->partFiles : QStringList();
     int partCount = 0;
     const bool shown = payload->prepared && viewer->displayPreparedModel(*payload->prepared, error, partCount);
     payload->prepared.reset();
@@ -297,6 +298,7 @@ void MainWindow::onImportFinished(
     // The project is the new model's from here on, while the view may still
     // be making its pictures: a save meanwhile writes the right project.
     stepPath = path;
+    stepPartFiles = partFiles;
     projectPath = projectOpenPath.isEmpty() ? velto::defaultProjectPath(path) : projectOpenPath;
     projectWritable = protectionReason.isEmpty();
     projectStamp = openedProjectStamp;

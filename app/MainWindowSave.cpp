@@ -146,6 +146,16 @@ velto::ProjectData MainWindow::projectContent() const
 
 bool MainWindow::writeProjectFile(const QString& path, QString* error)
 {
+    // The reader takes a model by its content, whatever its name, and the
+    // writer follows a link: a save under the model's name, or one of its
+    // part files', or through a link to either, would put the project in its
+    // place. The project file itself is what every save writes.
+    const QString refused = velto::refusedOverOpenModel(path);
+    if (!refused.isEmpty()) {
+        if (error)
+            *error = refused;
+        return false;
+    }
     velto::ProjectData content = projectContent();
     QTemporaryFile thumbnail(QDir::tempPath() + QStringLiteral("/velto-thumbnail-XXXXXX.png"));
     // A hidden view (the window closed, the save in the destructor) has no

@@ -36,16 +36,31 @@ QString cleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
+// `path` as the system reaches it by name: its links followed as far as they
+// go, to a file that is not there too (a save through a link creates it),
+// and the links among its folders.
+QString resolvedName(const QString& path)
+{
+    // The system gives up on longer chains (ELOOP).
+    constexpr int kDeepestLink = 40;
+    QFileInfo info(cleanAbsolute(path));
+    for (int depth = 0; depth < kDeepestLink && info.isSymLink(); ++depth)
+        info.setFile(info.symLinkTarget());
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    return folder.isEmpty() ? cleanAbsolute(info.filePath()) : QDir(folder).filePath(info.fileName());
+}
+
 // One file behind both paths: by identity (device and inode, links followed)
-// where both exist, so that a link or another hard link to it counts; by the
-// name alone where one of them does not exist (yet).
+// where both exist, so that a link or another hard link to it counts; else by
+// the name both reach, so that a held file gone since (or a path to one not
+// there yet) still counts.
 bool sameFile(const QString& a, const QString& b)
 {
     struct stat first { };
     struct stat second { };
     if (::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0)
         return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return cleanAbsolute(a) == cleanAbsolute(b);
+    return resolvedName(a) == resolvedName(b);
 }
 
 QString shown(const QString& path)
@@ -75,7 +90,9 @@ DocumentFilesHold::~DocumentFilesHold()
     }
 }
 
-QString refusedOverOpenDocument(const QString& path)
+namespace {
+
+QString refusedOverHeld(const QString& path, bool projects)
 {
     if (path.isEmpty() || path.contains(QChar(0)))
         return {};
@@ -95,10 +112,26 @@ QString refusedOverOpenDocument(const QString& path)
     for (const DocumentFiles& files : open) {
         if (!files.model.isEmpty() && sameFile(path, files.model))
             return refusal(files.model, QStringLiteral("the file the open model was read from"));
-        if (!files.project.isEmpty() && sameFile(path, files.project))
+        for (const QString& part : files.parts) {
+            if (!part.isEmpty() && sameFile(path, part))
+                return refusal(part, QStringLiteral("a part file the open model was read from"));
+        }
+        if (projects && !files.project.isEmpty() && sameFile(path, files.project))
             return refusal(files.project, QStringLiteral("the open model's project file"));
     }
     return {};
+}
+
+} // namespace
+
+QString refusedOverOpenDocument(const QString& path)
+{
+    return refusedOverHeld(path, true);
+}
+
+QString refusedOverOpenModel(const QString& path)
+{
+    return refusedOverHeld(path, false);
 }
 
 } // namespace velto

@@ -419,7 +419,7 @@ private:
         if (!fault.isEmpty())
             return refuseDamaged(name, fault);
         const QStringList names = referencedNames(reader.WS(), QFileInfo(canonical).absolutePath(), false);
-        m_parts.files.push_back({ name, referrer, std::move(scan.graph), names.isEmpty() });
+        m_parts.files.push_back({ name, referrer, std::move(scan.graph), names.isEmpty(), canonical });
         if (names.isEmpty())
             return true;
         chain << canonical;

@@ -36,6 +36,8 @@ struct CheckedPartFile {
     // It refers to no part files of its own: it must give the transfer a
     // shape.
     bool mustHoldShape = false;
+    // Where it was found, links followed (QFileInfo::canonicalFilePath).
+    QString path;
 };
 
 // The part files that an assembly's STEP file refers to (external

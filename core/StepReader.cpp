@@ -405,6 +405,8 @@ void readOnce(StepImportResult& result, STEPCAFControl_Reader& reader, const QSt
             result.warnings << parts.damage;
             result.notes += findings.notes;
             result.notes += parts.notes;
+            for (const CheckedPartFile& part : parts.files)
+                result.partFiles << part.path;
         }
         return;
     }

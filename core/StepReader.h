@@ -42,6 +42,10 @@ struct StepImportResult {
     // file "pin.stp", ..."). Plain, not translated.
     QStringList notes;
     QString lengthUnit = QStringLiteral("mm"); // the unit the file declares: "mm", "cm", "m" or "in"
+    // On success, the part files the model was read from besides the file
+    // itself (an assembly's external references, and theirs in turn), by
+    // their canonical paths: the user's work lives in them as in the file.
+    QStringList partFiles;
     bool cancelled = false;
 };
 

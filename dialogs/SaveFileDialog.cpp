@@ -13,8 +13,11 @@ QString SaveFileDialog::askPath(
         QFileDialog dialog(parent, caption, QString(), filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
-        // The dialog then appends the suffix to a bare name itself, and its
-        // own replace question is about the suffixed file.
+        // The dialog's own replace question is about the name it hands back,
+        // which may not be the one written ("part.pdf" for a DXF becomes
+        // "part.pdf.dxf"), and it takes a link to nothing for no file: the
+        // question is asked below, once, about the file written.
+        dialog.setOption(QFileDialog::DontConfirmOverwrite);
         dialog.setDefaultSuffix(suffix.startsWith(QLatin1Char('.')) ? suffix.mid(1) : suffix);
         if (!proposed.isEmpty()) {
             const QFileInfo info(proposed);
@@ -30,12 +33,8 @@ QString SaveFileDialog::askPath(
         const QStringList files = dialog.selectedFiles();
         if (files.isEmpty() || files.first().isEmpty())
             return QString();
-        const QString chosen = files.first();
-        const QString path = withSuffix(chosen, suffix);
-        // The dialog asked about the name it handed back; a name another
-        // suffix ("part.pdf" for a DXF) or a platform dialog left without
-        // ours was not asked about in its written form.
-        if (path == chosen || confirmReplace(parent, caption, path))
+        const QString path = withSuffix(files.first(), suffix);
+        if (confirmReplace(parent, caption, path))
             return path;
         proposed = path;
     }

@@ -8,7 +8,7 @@ class QWidget;
 // The save dialog of every export and of Save As. A name typed without the
 // format's suffix, or with another one, is written with the suffix appended;
 // the file asked about before anything is replaced is that file, not the name
-// as typed.
+// as typed, and it is asked about once.
 class SaveFileDialog {
     Q_DECLARE_TR_FUNCTIONS(SaveFileDialog)
 
@@ -17,12 +17,13 @@ public:
     // empty. Empty when the user cancelled; otherwise a path ending in
     // `suffix` (in any letter case) that is new or that the user agreed to
     // replace. A "No" to the replace question opens the dialog again on that
-    // name, as the dialog's own question leaves it open.
+    // name, as a platform dialog's own question leaves it open.
     static QString askPath(
         QWidget* parent, const QString& caption, const QString& start, const QString& filter, const QString& suffix);
 
-    // True when nothing is at `path` or the user agreed to replace what is
-    // there; `title` is the asking dialog's.
+    // True when nothing is at `path` (a link to nothing counts as something
+    // there) or the user agreed to replace what is there; `title` is the
+    // asking dialog's.
     static bool confirmReplace(QWidget* parent, const QString& title, const QString& path);
 
     // `name` as it is when it ends with `suffix` in any letter case, else with

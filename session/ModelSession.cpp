@@ -106,6 +106,7 @@ bool ModelSession::prepareModel(StepImportResult& result, PreparedModel& prepare
             // index then misses.
             prepared.warnings = result.warnings;
             prepared.notes = result.notes;
+            prepared.partFiles = result.partFiles;
             prepared.warnings += addDocumentParts(
                 prepared.model, prepared.document, result.freeShapes, &prepared.leaves, &prepared.assemblyNodes);
         },
@@ -165,8 +166,10 @@ bool ModelSession::openStepFile(
     const bool loaded = loadModel(read, error, count, warnings, notes);
     if (partCount)
         *partCount = count;
-    if (loaded)
+    if (loaded) {
         m_modelFile = path;
+        m_modelPartFiles = read.partFiles;
+    }
     return loaded;
 }
 
@@ -330,6 +333,7 @@ void ModelSession::clear()
     m_framesDue = false;
     m_document.Nullify();
     m_modelFile.clear();
+    m_modelPartFiles.clear();
     m_projectFile.clear();
 }
 

@@ -45,6 +45,7 @@ struct PreparedModel {
     std::vector<AssemblyTreeNode> assemblyNodes;
     QStringList warnings;
     QStringList notes; // what the reader left out that the model does not miss
+    QStringList partFiles; // the part files it was read from (StepImportResult::partFiles)
 };
 
 // One loaded model and everything the console language works on: the
@@ -294,11 +295,15 @@ private:
     bool m_viewFocus = true;
     bool m_holeCenterlines = false;
     bool m_commandFailed = false;
-    // The file openStepFile read and the project restoreProject installed:
-    // no export of this process writes over them while they are open.
+    // The file openStepFile read, with the part files it read beside it, and
+    // the project restoreProject installed: no export of this process writes
+    // over them while they are open.
     QString m_modelFile;
+    QStringList m_modelPartFiles;
     QString m_projectFile;
-    DocumentFilesHold m_documentFiles { [this] { return DocumentFiles { m_modelFile, m_projectFile }; } };
+    DocumentFilesHold m_documentFiles { [this] {
+        return DocumentFiles { m_modelFile, m_projectFile, m_modelPartFiles };
+    } };
 };
 
 // The time exact hidden-line removal may be estimated to take per drawing

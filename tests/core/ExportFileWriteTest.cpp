@@ -196,7 +196,7 @@ TEST(ExportFileWrite, NeverReplacesTheOpenModelOrItsProject)
             ::link(QFile::encodeName(model).constData(), QFile::encodeName(dir + "/hard." + suffix).constData()), 0);
         const QString relative = QDir::current().relativeFilePath(model);
         ASSERT_TRUE(QDir::isRelativePath(relative));
-        const DocumentFilesHold hold([&] { return DocumentFiles { model, work }; });
+        const DocumentFilesHold hold([&] { return DocumentFiles { model, work, {} }; });
 
         struct Case {
             QString path;
@@ -235,6 +235,100 @@ TEST(ExportFileWrite, NeverReplacesTheOpenModelOrItsProject)
     EXPECT_EQ(writeExportFile(dir + "/part.csv", "csv", "export", message), ExportWrite::Written)
         << message.toStdString();
     EXPECT_EQ(readFile(dir + "/part.csv"), "export");
+}
+
+} // namespace
+} // namespace velto
+
+namespace velto {
+namespace {
+
+// An assembly's part files are the user's work as its own file is: while
+// the model read from them is open, none is written over, however the path
+// names it, and the refusal names the part file where the path names it
+// another way. A part file gone or replaced since the open still counts by
+// its name: a file written there is what the assembly would read next.
+// Saves of the project are held to the model's files alone.
+TEST(ExportFileWrite, NeverReplacesAPartFileOfTheOpenModel)
+{
+    const QString dir = QFileInfo(freshDir("open parts")).canonicalFilePath();
+    ASSERT_FALSE(dir.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(dir + "/sub"));
+    const QByteArray step = "ISO-10303-21;\nHEADER;";
+    const QString assembly = dir + "/frame.stp";
+    const QString project = dir + "/frame.vlt";
+    const QString nut = dir + "/nut.dxf";
+    const QString bolt = dir + "/bolt.pdf";
+    const QString plate = dir + "/plate.json";
+    const QString lbr = dir + "/lbr.csv";
+    for (const QString& file : { assembly, nut, bolt, plate, lbr })
+        writeFile(file, step);
+    ASSERT_TRUE(QFile::link(lbr, dir + "/link.csv"));
+    ASSERT_TRUE(QFile::link(dir, dir + "/alias"));
+    ASSERT_EQ(::link(QFile::encodeName(nut).constData(), QFile::encodeName(dir + "/hard.dxf").constData()), 0);
+    const QString relative = QDir::current().relativeFilePath(bolt);
+    ASSERT_TRUE(QDir::isRelativePath(relative));
+    const QString part = ": it is a part file the open model was read from";
+
+    struct Case {
+        QString path;
+        QString suffix;
+        QString message;
+    };
+    const auto refuse = [](const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(QString(c.path).replace(QChar(0), "\\0").toStdString());
+            QString message;
+            EXPECT_EQ(writeExportFile(c.path, c.suffix, "export", message), ExportWrite::Refused);
+            EXPECT_EQ(message, c.message);
+        }
+    };
+    {
+        const DocumentFilesHold hold([&] { return DocumentFiles { assembly, project, { nut, bolt, plate, lbr } }; });
+        refuse({
+            { nut, "dxf", "Refused to write " + nut + part },
+            { relative, "pdf", "Refused to write " + relative + part },
+            { dir + "/sub/../plate.json", "json", "Refused to write " + dir + "/sub/../plate.json" + part },
+            { dir + "/link.csv", "csv", "Refused to write " + dir + "/link.csv" + part + ", " + lbr },
+            { dir + "/hard.dxf", "dxf", "Refused to write " + dir + "/hard.dxf" + part + ", " + nut },
+            { dir + "/alias/bolt.pdf", "pdf", "Refused to write " + dir + "/alias/bolt.pdf" + part + ", " + bolt },
+            // The system would cut the name at the NUL, and write the part.
+            { nut + QChar(0) + ".dxf", "dxf",
+                "Refused to write " + nut + "\\0.dxf: the path contains a NUL character" },
+            { QString(), "dxf", "Refused to write : a DXF file must end in .dxf" },
+        });
+        for (const QString& file : { nut, bolt, plate, lbr })
+            EXPECT_EQ(readFile(file), step) << file.toStdString();
+        EXPECT_TRUE(QFileInfo(dir + "/link.csv").isSymLink());
+        EXPECT_EQ(refusedOverOpenDocument(QString()), QString());
+        EXPECT_EQ(refusedOverOpenDocument(nut + QChar(0)), QString());
+
+        // Gone since the open, or another file in its place.
+        ASSERT_TRUE(QFile::remove(plate));
+        ASSERT_TRUE(QFile::link(plate, dir + "/gone.json"));
+        ASSERT_TRUE(QFile::remove(bolt));
+        writeFile(bolt, "a newer part");
+        refuse({
+            { plate, "json", "Refused to write " + plate + part },
+            { dir + "/alias/plate.json", "json",
+                "Refused to write " + dir + "/alias/plate.json" + part + ", " + plate },
+            { dir + "/gone.json", "json", "Refused to write " + dir + "/gone.json" + part + ", " + plate },
+            { bolt, "pdf", "Refused to write " + bolt + part },
+        });
+        EXPECT_FALSE(QFileInfo::exists(plate));
+        EXPECT_EQ(readFile(bolt), "a newer part");
+
+        // A project is saved over its own file, never over the model's.
+        EXPECT_EQ(refusedOverOpenModel(project), QString());
+        EXPECT_EQ(
+            refusedOverOpenDocument(project), "Refused to write " + project + ": it is the open model's project file");
+        EXPECT_EQ(refusedOverOpenModel(dir + "/link.csv"), "Refused to write " + dir + "/link.csv" + part + ", " + lbr);
+        EXPECT_EQ(refusedOverOpenModel(assembly),
+            "Refused to write " + assembly + ": it is the file the open model was read from");
+    }
+    QString message;
+    EXPECT_EQ(writeExportFile(nut, "dxf", "export", message), ExportWrite::Written) << message.toStdString();
+    EXPECT_EQ(readFile(nut), "export");
 }
 
 } // namespace

@@ -1032,3 +1032,49 @@ TEST(StepDamagedPartFiles, AnOptionalStepAPartFileFaultsOnIsNotedOfThatFile)
 
 } // namespace
 } // namespace velto
+
+namespace velto {
+namespace {
+
+QStringList sorted(QStringList list)
+{
+    list.sort();
+    return list;
+}
+
+// The files a model was read from besides its own, which no export may
+// write over while it is open: every part file the transfer read, nested
+// ones too, by the path the system reaches it by (a link's target). A part
+// file that is not there is none of them, and a file without part files has
+// none.
+TEST(StepExternalParts, TheReadNamesEveryPartFileItReadByItsCanonicalPath)
+{
+    const QString folder = test::tempPath(QStringLiteral("read-part-files"));
+    QDir(folder).removeRecursively();
+    const QString frame = writeFrame(folder);
+    // The pin is an assembly in its turn, of a bolt in a file of its own.
+    ASSERT_TRUE(test::writeAssemblyWithPartFiles(folder + QStringLiteral("/pin.stp"), QStringLiteral("pin"),
+        { { QStringLiteral("bolt"), test::makeCylinder(3, 30), { gp_Vec(0, 0, 0) } } }));
+    ASSERT_TRUE(QFile::rename(folder + QStringLiteral("/block.stp"), folder + QStringLiteral("/block-v2.stp")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("block-v2.stp"), folder + QStringLiteral("/block.stp")));
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    const QString block = canonical + QStringLiteral("/block-v2.stp");
+    const QString pin = canonical + QStringLiteral("/pin.stp");
+
+    const StepImportResult whole = readStepFile(frame, nullptr, {});
+    ASSERT_NO_FATAL_FAILURE(expectReadCleanly(whole));
+    EXPECT_EQ(count(whole, TopAbs_SOLID), 3);
+    EXPECT_EQ(sorted(whole.partFiles), QStringList({ block, canonical + QStringLiteral("/bolt.stp"), pin }));
+
+    ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/bolt.stp")));
+    const StepImportResult partial = readStepFile(frame, nullptr, {});
+    ASSERT_TRUE(partial.error.isEmpty()) << partial.error.toStdString();
+    EXPECT_EQ(sorted(partial.partFiles), QStringList({ block, pin }));
+
+    const StepImportResult alone = readStepFile(block, nullptr, {});
+    ASSERT_NO_FATAL_FAILURE(expectReadCleanly(alone));
+    EXPECT_TRUE(alone.partFiles.isEmpty()) << alone.partFiles.join(u'\n').toStdString();
+}
+
+} // namespace
+} // namespace velto

@@ -1,5 +1,7 @@
 #include "tests/support/NamedStepFixtures.h"
 
+#include "tests/support/ShapeFixtures.h"
+
 #include <IFSelect_ReturnStatus.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Controller.hxx>
@@ -12,7 +14,9 @@
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -135,6 +139,61 @@ bool writeNestedAssemblyWithPartFiles(const QString& path, const QString& assemb
     const std::vector<PlacedPart>& nested)
 {
     return writeAndClose(nestedAssemblyDocument(assembly, direct, sub, subOffset, nested), path, true);
+}
+
+bool renamePartFile(const QString& referrer, const QString& from, const QString& to, QString& error)
+{
+    const QDir folder = QFileInfo(referrer).absoluteDir();
+    if (!QFile::rename(folder.filePath(from), folder.filePath(to))) {
+        error = QStringLiteral("Could not rename %1 to %2").arg(folder.filePath(from), to);
+        return false;
+    }
+    QFile file(referrer);
+    if (!file.open(QIODevice::ReadOnly)) {
+        error = file.errorString();
+        return false;
+    }
+    QByteArray text = file.readAll();
+    file.close();
+    const QByteArray named = QByteArray("'").append(from.toUtf8()).append('\'');
+    if (!text.contains(named)) {
+        error = QStringLiteral("%1 does not name %2").arg(referrer, from);
+        return false;
+    }
+    text.replace(named, QByteArray("'").append(to.toUtf8()).append('\''));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(text) != text.size()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+QString writeAssemblyWithPartFilesNamedAsExports(const QString& folder, QString& error)
+{
+    const QString frame = QDir(folder).filePath(QStringLiteral("frame.stp"));
+    const QString lbr = QDir(folder).filePath(QStringLiteral("lbr.stp"));
+    if (!writeAssemblyWithPartFiles(frame, QStringLiteral("frame"),
+            { { QStringLiteral("nut"), makeBox(20, 20, 10), { gp_Vec(0, 0, 0) } },
+                { QStringLiteral("bolt"), makeCylinder(3, 40), { gp_Vec(50, 0, 0) } },
+                { QStringLiteral("plate"), makeBox(60, 40, 5), { gp_Vec(0, 60, 0) } },
+                { QStringLiteral("lbr"), makeBox(1, 1, 1), { gp_Vec(100, 0, 0) } } })
+        || !writeAssemblyWithPartFiles(
+            lbr, QStringLiteral("lbr"), { { QStringLiteral("rod"), makeCylinder(2, 30), { gp_Vec(0, 0, 0) } } })) {
+        error = QStringLiteral("Could not write the assembly in %1").arg(folder);
+        return {};
+    }
+    const std::pair<QString, QString> renames[] = { { QStringLiteral("nut.stp"), QStringLiteral("nut.dxf") },
+        { QStringLiteral("bolt.stp"), QStringLiteral("bolt.pdf") },
+        { QStringLiteral("plate.stp"), QStringLiteral("plate.json") },
+        { QStringLiteral("lbr.stp"), QStringLiteral("lbr.csv") } };
+    for (const auto& [from, to] : renames) {
+        if (!renamePartFile(frame, from, to, error))
+            return {};
+    }
+    if (!renamePartFile(QDir(folder).filePath(QStringLiteral("lbr.csv")), QStringLiteral("rod.stp"),
+            QStringLiteral("rod.png"), error))
+        return {};
+    return frame;
 }
 
 bool renameInStepHeader(const QString& path, QString& error)

@@ -34,6 +34,18 @@ bool writeAssemblyStep(const QString& path, const QString& assembly, const std::
 // to by name (external references).
 bool writeAssemblyWithPartFiles(const QString& path, const QString& assembly, const std::vector<PlacedPart>& parts);
 
+// Renames the part file `from` beside `referrer`, the STEP file that refers
+// to it, to `to`, and edits the referrer's text to name it so. False, with
+// `error`, when either fails.
+bool renamePartFile(const QString& referrer, const QString& from, const QString& to, QString& error);
+
+// An assembly "frame.stp" in `folder` whose part files bear the names of
+// exports, as the reader takes a part file by its content: a nut "nut.dxf",
+// a bolt "bolt.pdf", a plate "plate.json" and "lbr.csv", an assembly in its
+// turn of a rod in "rod.png". Four parts in all. Returns the assembly's
+// path, or an empty text with `error`.
+QString writeAssemblyWithPartFilesNamedAsExports(const QString& folder, QString& error);
+
 // Writes an assembly two levels deep: `assembly` holds every placement of
 // `direct` and one placement (at `subOffset`) of the sub-assembly `sub`,
 // which holds every placement of `nested`. A part of `nested` thus sits under

@@ -1,11 +1,13 @@
-// The window's exports on a STEP model stored under an export's name (the
-// reader takes it by its content): the save dialog answered with the model's
-// own path, or with a link to it, and the replacement confirmed, the export
-// is refused with the reason and the model keeps its bytes.
+// The window's exports on a STEP model stored under an export's name, or on
+// an assembly whose part files are (the reader takes them by their content):
+// the save dialog answered with the file's own path, or another way to it,
+// and the replacement confirmed, the export is refused with the reason and
+// the file keeps its bytes.
 #include "app/MainWindow.h"
 
 #include "tests/app/ModalScript.h"
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/support/NamedStepFixtures.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,6 +21,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 QByteArray bytesOf(const QString& path)
@@ -27,9 +31,9 @@ QByteArray bytesOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The save dialog given `path`, and the question whether to replace the
-// file there answered Yes.
-bool saveOver(const std::function<void()>& start, const QString& path)
+// The save dialog given `path` (typed in `folder` when one is given), and
+// the question whether to replace the file there answered Yes.
+bool saveOver(const std::function<void()>& start, const QString& path, const QString& folder = QString())
 {
     QTimer yes;
     yes.setInterval(20);
@@ -39,8 +43,11 @@ bool saveOver(const std::function<void()>& start, const QString& path)
             box->button(QMessageBox::Yes)->click();
     });
     yes.start();
-    return velto::test::answerDialog<QFileDialog>(
-        start, [&path](QFileDialog* dialog) { velto::test::acceptSavePath(dialog, path); });
+    return velto::test::answerDialog<QFileDialog>(start, [&](QFileDialog* dialog) {
+        if (!folder.isEmpty())
+            dialog->setDirectory(folder);
+        velto::test::acceptSavePath(dialog, path);
+    });
 }
 
 TEST(OpenModelExportWindow, NoExportOfTheWindowWritesOverTheOpenModel)
@@ -83,6 +90,65 @@ TEST(OpenModelExportWindow, NoExportOfTheWindowWritesOverTheOpenModel)
         }
         EXPECT_TRUE(QFileInfo(link).isSymLink());
     }
+}
+
+// Each export kind once over a part file of the open assembly, and each way
+// of naming it once: as it is, typed relative to the dialog's folder (which
+// the dialog hands back as a whole path), a link and another hard link to
+// it. The assembly opens whole after.
+TEST(OpenModelExportWindow, NoExportOfTheWindowWritesOverAPartFileOfTheOpenAssembly)
+{
+    QString dir = velto::test::tempPath("open-assembly-window");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir + "/sub"));
+    dir = QFileInfo(dir).canonicalFilePath();
+    QString error;
+    const QString frame = velto::test::writeAssemblyWithPartFilesNamedAsExports(dir, error);
+    ASSERT_FALSE(frame.isEmpty()) << error.toStdString();
+    ASSERT_TRUE(QFile::link(dir + "/bolt.pdf", dir + "/link.pdf"));
+    ASSERT_EQ(
+        ::link(QFile::encodeName(dir + "/lbr.csv").constData(), QFile::encodeName(dir + "/hard.csv").constData()), 0);
+    const QStringList partFiles { "nut.dxf", "bolt.pdf", "plate.json", "lbr.csv", "rod.png" };
+    std::vector<QByteArray> before;
+    for (const QString& file : partFiles)
+        before.push_back(bytesOf(dir + "/" + file));
+    auto window = velto::test::windowWith(frame);
+    // The nut, the bolt, the plate and the rod, with nothing left out.
+    ASSERT_EQ(window->viewerWidget()->model().parts.size(), 4u);
+    ASSERT_TRUE(window->toolLoadWarnings().isEmpty()) << window->toolLoadWarnings().join("\n").toStdString();
+
+    const QString ofPart = ": it is a part file the open model was read from";
+    struct Row {
+        QString typed;
+        QString folder; // the dialog's, for a relative name
+        bool onStatusLine;
+        std::function<void(MainWindow&)> start;
+        QString refusal;
+    };
+    const Row rows[] = {
+        { dir + "/nut.dxf", QString(), true, [](MainWindow& window) { window.exportDrawing(true); },
+            "Refused to write " + dir + "/nut.dxf" + ofPart },
+        { dir + "/link.pdf", QString(), true, [](MainWindow& window) { window.exportDrawing(false); },
+            "Refused to write " + dir + "/link.pdf" + ofPart + ", " + dir + "/bolt.pdf" },
+        { "../plate.json", dir + "/sub", false, [](MainWindow& window) { window.onRibbonCommand("d-json", false); },
+            "Refused to write " + dir + "/plate.json" + ofPart },
+        { dir + "/hard.csv", QString(), false, [](MainWindow& window) { window.onRibbonCommand("d-csv", false); },
+            "Refused to write " + dir + "/hard.csv" + ofPart + ", " + dir + "/lbr.csv" },
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.typed.toStdString());
+        EXPECT_TRUE(saveOver([&] { row.start(*window); }, row.typed, row.folder));
+        const QString told = row.onStatusLine ? window->statusBar()->currentMessage() : velto::test::toastText(*window);
+        EXPECT_EQ(told.toStdString(), row.refusal.toStdString());
+    }
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_EQ(bytesOf(dir + "/" + partFiles[qsizetype(i)]), before[i]) << partFiles[qsizetype(i)].toStdString();
+    EXPECT_TRUE(QFileInfo(dir + "/link.pdf").isSymLink());
+
+    window->openFile(frame);
+    ASSERT_TRUE(velto::test::waitForImport(*window));
+    EXPECT_EQ(window->viewerWidget()->model().parts.size(), 4u);
+    EXPECT_TRUE(window->toolLoadWarnings().isEmpty()) << window->toolLoadWarnings().join("\n").toStdString();
 }
 
 } // namespace

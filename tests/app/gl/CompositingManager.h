@@ -2,7 +2,9 @@
 
 // A compositing manager on the test program's own X display, as every
 // desktop runs one: while it runs, a viewer made then draws its values in
-// the translucent annotation overlay, the picture users see.
+// the translucent annotation overlay, the picture users see. Where one
+// already runs (the program run on a desktop, or under a manager started
+// beside it), that one serves and nothing is started or stopped.
 #include "viewer/AnnotationOverlaySupport.h"
 
 #include "tests/support/TestEnvironment.h"
@@ -15,17 +17,16 @@ namespace velto::test {
 
 class CompositingManager {
 public:
-    // Starts xcompmgr (scripts/setup.sh installs it) and waits until the
-    // display has a compositing manager; `failure()` says why not.
+    // Starts xcompmgr (scripts/setup.sh installs it), unless a compositing
+    // manager already runs, and waits until the display has one; `failure()`
+    // says why not.
     CompositingManager()
     {
+        if (hasCompositingManager())
+            return;
         const QString program = QStandardPaths::findExecutable(QStringLiteral("xcompmgr"));
         if (program.isEmpty()) {
             why = QStringLiteral("xcompmgr is not installed (scripts/setup.sh installs it)");
-            return;
-        }
-        if (hasCompositingManager()) {
-            why = QStringLiteral("another compositing manager already runs on this display");
             return;
         }
         process.setProgram(program);
@@ -38,7 +39,7 @@ public:
         if (!QTest::qWaitFor([] { return hasCompositingManager(); }, kEventTimeoutMs))
             why = QStringLiteral("xcompmgr took no hold of the display");
     }
-    // Stops it again, so that the windows made after it have none.
+    // Stops the one it started, so that the windows made after it have none.
     ~CompositingManager()
     {
         if (process.state() == QProcess::NotRunning)

@@ -8,11 +8,13 @@
 #include "viewer/OcctViewerWidget.h"
 
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/console/QStringPrinter.h"
 #include "tests/support/McpPipe.h"
 #include "tests/support/ScriptRoads.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestData.h"
 #include "tests/support/TestEnvironment.h"
+#include "tests/viewer/gl/ShownValueBoxes.h"
 
 #include <QFile>
 #include <QImage>
@@ -24,7 +26,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 using velto::test::tempPath;
 
@@ -55,8 +59,12 @@ TEST(SessionRoadsWindow, TheCommandBoxGivesTheReviewedReplies)
     });
     qunsetenv("VELTO_EXACT_PROJECTION_BUDGET");
     EXPECT_EQ(transcript.toStdString(), velto::test::expectedRoadsTranscript().toStdString());
-    // Every measurement the window made is a presentation of the view too.
-    EXPECT_EQ(window->viewerWidget()->presenter()->entries().size(), window->viewerWidget()->dimensionRecords().size());
+    // Every measurement the window made is drawn in the view too, once.
+    std::vector<QString> made;
+    for (const velto::DimensionRecord& record : window->viewerWidget()->dimensionRecords())
+        made.push_back(record.id);
+    std::sort(made.begin(), made.end());
+    EXPECT_EQ(velto::test::shownDimensionIds(*window->viewerWidget()), made);
 }
 
 TEST(SessionRoadsWindow, TheToolServerWithADisplayGivesTheReviewedReplies)

@@ -17,6 +17,7 @@
 #include "tests/app/gl/CompositingManager.h"
 #include "tests/app/gl/ViewerClicks.h"
 #include "tests/app/gl/WindowSetup.h"
+#include "tests/support/ScopedEnv.h"
 #include "tests/support/TestData.h"
 #include "tests/viewer/gl/ShownOverlayValues.h"
 #include "tests/viewer/gl/ShownValueBoxes.h"
@@ -240,6 +241,30 @@ TEST(ValueLayoutWindow, WalkOfTheSharedFiles)
     file.write(report.toUtf8());
 }
 
+// The values and lines the view shows: the overlay's where it draws them,
+// with those of the records it cannot draw, which the kernel draws under
+// it; else the kernel's.
+struct Shown {
+    std::map<QString, velto::test::ShownValueBox> values;
+    std::map<QString, std::vector<velto::test::ShownLine>> lines;
+    // The overlay's value texts as painted, by id.
+    std::map<QString, std::vector<velto::test::PaintRecorder::Text>> valueTexts;
+};
+
+Shown shownNow(OcctViewerWidget& viewer)
+{
+    if (viewer.annotationOverlay()) {
+        velto::test::ShownOverlay overlay = velto::test::shownOverlay(viewer);
+        EXPECT_TRUE(overlay.unmatched.isEmpty())
+            << "painted here but not by the overlay: " << overlay.unmatched.join(u", ").toStdString();
+        Shown shown { std::move(overlay.values), std::move(overlay.lines), std::move(overlay.valueTexts) };
+        shown.values.merge(velto::test::shownValueBoxes(viewer));
+        shown.lines.merge(velto::test::shownLines(viewer, true));
+        return shown;
+    }
+    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true), {} };
+}
+
 // ---- A plate with a row of holes dimensioned from one side ----------------
 
 // A plate 160 x 50 x 8 with a row of eight through holes, Ø6, 9 from its
@@ -307,8 +332,8 @@ TEST_F(HoleRowWindow, EveryValueStandsClearOfTheOthersAndOfTheirLinesInEveryStan
         SCOPED_TRACE(name);
         clickViewButton(*window, name);
         settleView(viewer);
-        const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
-        const std::map<QString, std::vector<QLineF>> lines = velto::test::shownDimensionLines(viewer);
+        const Shown shown = shownNow(viewer);
+        const std::map<QString, velto::test::ShownValueBox>& values = shown.values;
         seen += static_cast<int>(values.size());
         // VELTO_VIEWER_IMAGES=<dir> keeps each view for a person to look at.
         if (const QString keep = qEnvironmentVariable("VELTO_VIEWER_IMAGES"); !keep.isEmpty())
@@ -318,12 +343,14 @@ TEST_F(HoleRowWindow, EveryValueStandsClearOfTheOthersAndOfTheirLinesInEveryStan
                 EXPECT_GE(velto::test::boxGap(a->second.box, b->second.box), leastValueGap(a->second, b->second))
                     << a->second.text.toStdString() << " and " << b->second.text.toStdString();
             }
-            for (const auto& [id, segments] : lines) {
+            for (const auto& [id, segments] : shown.lines) {
                 if (id == a->first)
                     continue;
-                for (const QLineF& line : segments)
-                    EXPECT_GT(velto::test::lineGap(line, a->second.box), 0.0)
-                        << a->second.text.toStdString() << " is crossed by the line of " << id.left(8).toStdString();
+                for (const velto::test::ShownLine& line : segments)
+                    if (line.dimension)
+                        EXPECT_GT(velto::test::lineGap(line.line, a->second.box), 0.0)
+                            << a->second.text.toStdString() << " is crossed by the line of "
+                            << id.left(8).toStdString();
             }
         }
     }
@@ -388,7 +415,7 @@ TEST_F(HoleRowWindow, AClickedValueIsDrawnCyanWhileItsMenuIsOpen)
     clickViewButton(*window, "top");
     settleView(viewer);
     // A linear value, away from the others' highlight.
-    const std::map<QString, velto::test::ShownValueBox> values = velto::test::shownValueBoxes(viewer);
+    const std::map<QString, velto::test::ShownValueBox> values = shownNow(viewer).values;
     QString id;
     for (const auto& [valueId, value] : values) {
         const velto::DimensionRecord* record = viewer.dimensions()->findDimension(valueId);
@@ -427,9 +454,19 @@ TEST_F(HoleRowWindow, NoHighlightStaysWhenThePointerLeavesAfterAZoom)
     OcctViewerWidget& viewer = *window->viewerWidget();
     clickViewButton(*window, "top");
     settleView(viewer);
-    // On the plate's top face, clear of its holes and of the values.
-    const QPoint onPart = viewer.projectToPixel(gp_Pnt(80.0, 38.0, 8.0));
-    ASSERT_TRUE(viewer.rect().contains(onPart));
+    // On the plate's top face, clear of its holes and of every value and
+    // line: where a value (or its leader) is drawn over the part, the value
+    // is lit instead of the part, as where the overlay draws them.
+    const QRect face
+        = QRect(viewer.projectToPixel(gp_Pnt(4.0, 46.0, 8.0)), viewer.projectToPixel(gp_Pnt(156.0, 20.0, 8.0)))
+              .normalized();
+    const std::optional<QPoint> clear
+        = velto::test::firstPixelAround(viewer.projectToPixel(gp_Pnt(80.0, 38.0, 8.0)), 150, 3, [&](const QPoint& p) {
+              return face.contains(p) && viewer.rect().contains(p) && !viewer.hitTestDimension(p)
+                  && viewer.hitTestProgressiveGroup(p).kind == velto::ProgressiveGroupHit::Nothing;
+          });
+    ASSERT_TRUE(clear.has_value()) << "no pixel of the top face clear of the values";
+    const QPoint onPart = *clear;
     const Handle(AIS_InteractiveContext)& context = viewer.interactiveContext();
     const auto moveTo = moveServerPointer;
     moveTo(viewer.mapToGlobal(onPart));
@@ -451,11 +488,13 @@ TEST_F(HoleRowWindow, NoHighlightStaysWhenThePointerLeavesAfterAZoom)
 // The real files the dense layouts are looked at on, dimensioned by Auto
 // Dimension: CTC-02 (a casting with 84 holes) and ANC101 (a bracket) with a
 // compositing manager, where the overlay draws the values users see, and
-// CTC-04 (a plate with 42 holes) without one, where the kernel draws them.
+// CTC-04 (a plate with 42 holes) with the overlay turned off
+// (VELTO_OVERLAY_DIMS=0), where the kernel draws them, as on a display
+// without a compositing manager.
 struct DenseFile {
     const char* folder; // "step" or "step-extra"
     const char* name;
-    bool composited;
+    bool composited; // else the kernel draws the values, whatever the display
     std::size_t leastRecords; // Auto Dimension makes more than these
 };
 
@@ -465,30 +504,6 @@ void PrintTo(const DenseFile& file, std::ostream* out)
 }
 
 class DenseValueLayoutWindow : public ::testing::TestWithParam<DenseFile> { };
-
-// The values and lines the view shows: the overlay's where it draws them,
-// with those of the records it cannot draw, which the kernel draws under
-// it; else the kernel's.
-struct Shown {
-    std::map<QString, velto::test::ShownValueBox> values;
-    std::map<QString, std::vector<velto::test::ShownLine>> lines;
-    // The overlay's value texts as painted, by id.
-    std::map<QString, std::vector<velto::test::PaintRecorder::Text>> valueTexts;
-};
-
-Shown shownNow(OcctViewerWidget& viewer)
-{
-    if (viewer.annotationOverlay()) {
-        velto::test::ShownOverlay overlay = velto::test::shownOverlay(viewer);
-        EXPECT_TRUE(overlay.unmatched.isEmpty())
-            << "painted here but not by the overlay: " << overlay.unmatched.join(u", ").toStdString();
-        Shown shown { std::move(overlay.values), std::move(overlay.lines), std::move(overlay.valueTexts) };
-        shown.values.merge(velto::test::shownValueBoxes(viewer));
-        shown.lines.merge(velto::test::shownLines(viewer, true));
-        return shown;
-    }
-    return { velto::test::shownValueBoxes(viewer), velto::test::shownLines(viewer, true), {} };
-}
 
 // Whether a line painted runs through a value's box, or covers a pixel of
 // its glyphs where the overlay paints them: a line that grazes a value's
@@ -676,9 +691,12 @@ TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedVal
     else
         VELTO_REQUIRE_REAL_STEP_FILES();
     std::optional<velto::test::CompositingManager> compositing;
+    std::optional<velto::test::ScopedEnv> kernelDrawn;
     if (file.composited) {
         compositing.emplace();
         ASSERT_TRUE(compositing->failure().isEmpty()) << compositing->failure().toStdString();
+    } else {
+        kernelDrawn.emplace("VELTO_OVERLAY_DIMS", QByteArray("0"));
     }
     const QString source = QDir(extra ? velto::test::realStepExtraDir() : velto::test::realStepDir())
                                .filePath(QString::fromLatin1(file.name));
@@ -693,7 +711,7 @@ TEST_P(DenseValueLayoutWindow, EveryViewReadsTheHoveredValueLightsAndAnEditedVal
     ASSERT_TRUE(velto::test::waitForImport(*window));
     OcctViewerWidget& viewer = *window->viewerWidget();
     ASSERT_EQ(viewer.annotationOverlay() != nullptr, file.composited)
-        << "the overlay draws the values where, and only where, a compositing manager runs";
+        << "the overlay draws the values where a compositing manager runs, unless it is turned off";
     clickRibbonButton(*window, "d-auto-dim");
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return !window->isAutoDimensionRunning() && viewer.dimensionRecords().size() > file.leastRecords; },

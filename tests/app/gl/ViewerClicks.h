@@ -150,18 +150,16 @@ inline bool waitForDimensionsComputed(OcctViewerWidget& viewer)
 }
 
 // What the view shows now, as drawn, once its dimensions are computed for
-// the view's scale (a zoom leaves that to a moment later): the annotation
-// overlay's own painting where there is one (with a compositing manager),
-// else the 3D view drawn by the kernel at the view's size, where the
-// dimension presenter draws the records. Both are drawn on demand, so the
-// picture never depends on when the screen caught up.
+// the view's scale (a zoom leaves that to a moment later): the 3D view drawn
+// by the kernel at the view's size, with the dimension presenter's records
+// and the roughness labels, and over it, where there is one (with a
+// compositing manager), the annotation overlay's own painting, laid on as
+// the compositing manager lays its translucent window on the screen. Both
+// are drawn on demand, so the picture never depends on when the screen
+// caught up.
 inline QImage viewPixels(OcctViewerWidget& viewer)
 {
     EXPECT_TRUE(waitForDimensionsComputed(viewer)) << "the dimensions were never computed for the view's scale";
-    if (AnnotationOverlay* overlay = viewer.overlayWindow()) {
-        overlay->syncGeometry();
-        return overlay->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    }
     const int width = viewer.width();
     const int height = viewer.height();
     Image_AlienPixMap pixels;
@@ -176,6 +174,12 @@ inline QImage viewPixels(OcctViewerWidget& viewer)
             image.setPixel(x, y,
                 qRgb(qRound(colour.Red() * 255.0), qRound(colour.Green() * 255.0), qRound(colour.Blue() * 255.0)));
         }
+    if (AnnotationOverlay* overlay = viewer.overlayWindow()) {
+        overlay->syncGeometry();
+        EXPECT_EQ(overlay->size(), image.size()) << "the overlay does not cover the view";
+        // Its own painting only: the window has no background of its own.
+        overlay->render(&image, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
     return image;
 }
 

@@ -10,10 +10,12 @@
 #include "presentation/DimensionPresenter.h"
 #include "viewer/SurfacePicking.h"
 
+#include "tests/console/QStringPrinter.h"
 #include "tests/presentation/PresentationFixtures.h"
 #include "tests/support/NamedStepFixtures.h"
 #include "tests/support/RealStepFiles.h"
 #include "tests/support/TestData.h"
+#include "tests/viewer/gl/ShownValueBoxes.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
 
 #include <QApplication>
@@ -353,10 +355,7 @@ TEST_F(ViewerWidget, RefreshShowsEveryRecordItCanAndReportsTheFirstFailure)
     EXPECT_EQ(error, QStringLiteral("Dimension record is incomplete"));
     EXPECT_EQ(changes, 1);
     ASSERT_EQ(widget->dimensionRecords().size(), 4u);
-    std::vector<QString> shown;
-    for (const auto& entry : widget->presenter()->entries())
-        shown.push_back(entry.id);
-    EXPECT_EQ(shown, (std::vector<QString> { "a", "c" }));
+    EXPECT_EQ(velto::test::shownDimensionIds(*widget), (std::vector<QString> { "a", "c" }));
     EXPECT_TRUE(widget->dimensionStyle().trailingZeros);
     EXPECT_TRUE(widget->dimensionStyle().showUnitSuffix);
     EXPECT_TRUE(widget->dimensionRecords()[0].style.trailingZeros);
@@ -369,14 +368,17 @@ TEST_F(ViewerWidget, RefreshShowsEveryRecordItCanAndReportsTheFirstFailure)
 
 // An image of the view is fitted at its own scale: a kernel dimension is
 // computed for that scale before the image is taken, not left for when the
-// zoom would settle.
+// zoom would settle. The angle has no plane of its own, which the overlay
+// needs: the kernel draws it on every display, with a compositing manager
+// or without.
 TEST_F(ViewerWidget, ImagesShowKernelDimensionsComputedAtTheirScale)
 {
     widget->show();
     settle();
+    velto::DimensionRecord planeless = velto::test::angleRecord("angle", 90);
+    planeless.placement.hasPlane = false;
     QString error;
-    ASSERT_TRUE(widget->setDimensionRecords({ velto::test::angleRecord("angle", 90) }, velto::DimensionStyle(), &error))
-        << error.toStdString();
+    ASSERT_TRUE(widget->setDimensionRecords({ planeless }, velto::DimensionStyle(), &error)) << error.toStdString();
     ASSERT_EQ(widget->presenter()->entries().size(), 1u);
     const Handle(AIS_InteractiveObject) angle = widget->presenter()->entries().front().object;
     const auto computedExtent = [&] {
@@ -434,7 +436,7 @@ TEST_F(ViewerWidget, ConsoleRepliesAsASessionWithoutADisplayDoes)
         EXPECT_EQ(viaWidget.replace(uuid, "<id>").toStdString(), viaSession.replace(uuid, "<id>").toStdString());
     }
     EXPECT_EQ(widget->dimensionRecords().size(), bare.dimensionRecords().size());
-    EXPECT_EQ(widget->presenter()->entries().size(), bare.dimensionRecords().size());
+    EXPECT_EQ(velto::test::shownDimensionIds(*widget).size(), bare.dimensionRecords().size());
 }
 
 } // namespace

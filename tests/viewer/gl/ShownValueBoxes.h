@@ -3,8 +3,9 @@
 // Where the 3D view shows its values and dimension lines on screen, read
 // from what the kernel is given to draw (the labels' font, height, anchor,
 // plane and justification; the line work's edges), independently of the
-// layout that put them there.
+// layout that put them there; and which records the view draws at all.
 #include "presentation/DimensionPresenter.h"
+#include "presentation/QtOverlayRenderer.h"
 #include "viewer/OcctViewerWidget.h"
 
 #include <QFont>
@@ -34,6 +35,23 @@ struct ShownValueBox {
     double labelHeight = 0.0; // pixels, the height the label is given
     QString text;
 };
+
+// The ids of the records the view draws, whichever draws them: the
+// presenter's entries (the kernel's presentations) and the records the
+// annotation overlay paints where a compositing manager runs, sorted. A
+// record drawn by both is there twice.
+inline std::vector<QString> shownDimensionIds(const OcctViewerWidget& widget)
+{
+    std::vector<QString> ids;
+    if (widget.presenter())
+        for (const DimensionPresenter::Entry& entry : widget.presenter()->entries())
+            ids.push_back(entry.id);
+    if (const QtOverlayRenderer* overlay = widget.annotationOverlay())
+        for (const DimensionRecord& record : overlay->dimensions())
+            ids.push_back(record.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
 
 // A label's box: the font at the label's pixel height, from the anchor as
 // the label is justified, laid into its plane one pixel of text a model

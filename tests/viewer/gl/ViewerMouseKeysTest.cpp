@@ -10,6 +10,7 @@
 #include "presentation/DimensionPresenter.h"
 #include "presentation/SurfaceRoughnessPresenter.h"
 
+#include "tests/console/QStringPrinter.h"
 #include "tests/support/ShapeFixtures.h"
 #include "tests/support/TestEnvironment.h"
 #include "tests/viewer/gl/ViewerGlFixtures.h"
@@ -351,18 +352,15 @@ TEST_F(ViewerMouseKeys, DeleteRemovesTheSelectedDimensionsAndRoughnessTogether)
     QString error;
     ASSERT_TRUE(widget->setSurfaceRoughnessRecords({ roughness }, &error)) << error.toStdString();
 
-    const Handle(AIS_InteractiveContext)& context = widget->interactiveContext();
-    context->ClearSelected(Standard_False);
-    std::vector<QString> selected;
-    for (const auto& entry : widget->presenter()->entries()) {
-        if (selected.size() == 3)
-            break;
-        context->AddOrRemoveSelected(entry.object, Standard_False);
-        selected.push_back(entry.id);
-    }
-    ASSERT_EQ(selected.size(), 3u);
+    // Selected as the view selects them (a click, a row of the list), in the
+    // kernel's presentations or in the overlay, whichever draws them; the
+    // label is the kernel's on every display.
+    const std::vector<QString> selected { widget->dimensionRecords()[0].id, widget->dimensionRecords()[1].id,
+        widget->dimensionRecords()[2].id };
+    widget->setSelectedDimensions(selected);
     ASSERT_EQ(widget->roughnessPresentations()->entries().size(), 1u);
-    context->AddOrRemoveSelected(widget->roughnessPresentations()->entries().front().label, Standard_False);
+    widget->interactiveContext()->AddOrRemoveSelected(
+        widget->roughnessPresentations()->entries().front().label, Standard_False);
 
     status.clear();
     QTest::keyClick(widget, Qt::Key_Delete);

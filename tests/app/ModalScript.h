@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -215,6 +216,13 @@ inline void acceptSavePath(QFileDialog* dialog, const QString& path)
         dialog->reject();
         return;
     }
+    // The dialog hands back the files selected in its list before the name
+    // typed, and it selects the name it was opened on once its folder has
+    // been read. Typing deselects them only while the name box has the
+    // keyboard focus, as it has for a user; a test's window may not be
+    // active, so the selection is cleared as typing would.
+    if (auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView")); list && list->selectionModel())
+        list->selectionModel()->clearSelection();
     name->setText(path);
     // The dialog's own accept checks the name; it is protected.
     QMetaObject::invokeMethod(dialog, "accept");

@@ -185,10 +185,14 @@ TEST(SaveDialogsWindow, ATypedNameIsAskedAboutAsTheFileItWillBeWritten)
         EXPECT_TRUE(typedKept()) << "the name as typed was written";
 
         // "Yes": the file is written whole, as the kind writes it.
+        caption.clear();
+        asked.clear();
         ModalScript agreed;
         agreed.then(typeName(typed, &caption)).then(answerReplace(QMessageBox::Yes, &asked));
         EXPECT_TRUE(agreed.run([&] { row.open(*window); })) << "the replace question did not come";
         EXPECT_TRUE(questionsBeyond(agreed).isEmpty()) << agreed.unexpected.join(" / ").toStdString();
+        EXPECT_EQ(caption.toStdString(), row.caption) << agreed.unexpected.join(" / ").toStdString();
+        EXPECT_TRUE(asked.contains(QString::fromLatin1(row.written))) << asked.toStdString();
         const QByteArray bytes = bytesOf(written);
         EXPECT_TRUE(row.sound(bytes)) << bytes.left(200).toStdString()
                                       << "\nstatus: " << window->statusBar()->currentMessage().toStdString()
